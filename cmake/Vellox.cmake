@@ -1,0 +1,58 @@
+# Shared build rules: one INTERFACE target with the common flags, one static library per area,
+# one test executable per area.
+
+add_library(vellox_flags INTERFACE)
+target_compile_features(vellox_flags INTERFACE cxx_std_20)
+target_compile_options(vellox_flags INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_definitions(vellox_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_FOREACH
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    VELLOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
+
+set(VELLOX_PCH_CORE
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+    <QtCore/QObject> <QtCore/QDateTime> <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QJsonArray>
+    <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QRegularExpression> <QtCore/QVariant>
+    <memory> <optional> <functional> <vector> <chrono>)
+set(VELLOX_PCH_WIDGETS ${VELLOX_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QLayout>)
+
+# vellox_add_area(<target> DIR <src dir> [UI] LIBS <libs...>)
+# Sources are every .cpp/.h under DIR (non-recursive), so that areas grow without editing lists.
+function(vellox_add_area target)
+    cmake_parse_arguments(ARG "UI" "DIR" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC vellox_flags ${ARG_LIBS})
+    if(ARG_UI)
+        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_WIDGETS})
+    else()
+        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_CORE})
+    endif()
+endfunction()
+
+# vellox_add_tests(<area> [WIDGETS] LIBS <libs...>)
+# Every .cpp under tests/<area> becomes part of one executable, tests_<area>.
+function(vellox_add_tests area)
+    cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+    string(REPLACE "/" "_" name "${area}")
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+    add_executable(tests_${name} ${sources})
+    if(ARG_WIDGETS)
+        target_link_libraries(tests_${name} PRIVATE vellox_test_main_widgets)
+    else()
+        target_link_libraries(tests_${name} PRIVATE vellox_test_main_core)
+    endif()
+    target_link_libraries(tests_${name} PRIVATE vellox_testsupport ${ARG_LIBS})
+    target_precompile_headers(tests_${name} PRIVATE ${VELLOX_PCH_CORE} <gtest/gtest.h>)
+    gtest_discover_tests(tests_${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLOX_UNIT_TEST=1" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/Clock.h"
+
+#include <QPointer>
+
+#include <vector>
+
+// A clock that only moves when a test advances it. Scheduled calls fire, in due order, from
+// advance(); each fires with now() equal to its due time.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), Qt::UTC));
+    ~FakeClock() override;
+
+    QDateTime now() const override;
+    std::chrono::milliseconds continuousNow() const override;
+    ScheduledCallPtr callAfter(std::chrono::milliseconds delay, QObject *context,
+                               std::function<void()> action) override;
+
+    // Moves both clocks forward, firing every call that falls due on the way.
+    void advance(std::chrono::milliseconds by);
+    // Moves only the wall clock (as when the user sets the system time); fires nothing.
+    void setWallClock(const QDateTime &now);
+    int pendingCount() const;
+
+private:
+    struct Entry;
+    QDateTime m_wall;
+    std::chrono::milliseconds m_continuous{1'000'000};
+    std::vector<std::shared_ptr<Entry>> m_entries;
+    quint64 m_sequence = 0;
+};
+
+// Installs a FakeClock as Clock::shared() for the life of the guard.
+class SharedFakeClock final
+{
+public:
+    SharedFakeClock() { Clock::setShared(&clock); }
+    ~SharedFakeClock() { Clock::setShared(nullptr); }
+    FakeClock clock;
+};
