@@ -1,19 +1,11 @@
 #include "foundation/PrecedentExclusion.h"
 
+#include "foundation/TextTrimming.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
 namespace {
-
-QStringView trimSpacesAndTabs(QStringView text)
-{
-    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
 
 const QRegularExpression &folderPattern()
 {
@@ -40,7 +32,7 @@ bool PrecedentExclusion::isExcluded(QStringView relativePath)
         return false;
 
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        if (folderPattern().match(trimSpacesAndTabs(pieces.at(i))).hasMatch())
+        if (folderPattern().match(trimmedSpacesAndTabs(pieces.at(i))).hasMatch())
             return true;
     }
 
