@@ -98,6 +98,12 @@ bool itemExistsIgnoringCase(const QString &path)
     return false;
 }
 
+bool isSingleName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 QString lastPathComponent(const QString &path)
 {
     QString cleaned = QDir::cleanPath(path);

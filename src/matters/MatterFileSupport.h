@@ -36,6 +36,9 @@ bool isWithin(const QString &path, const QString &root);
 // such names would collide.
 bool itemExistsIgnoringCase(const QString &path);
 
+// Whether `name` names exactly one item inside a folder: not empty, not "." or "..", no "/".
+bool isSingleName(const QString &name);
+
 // The last path component of a path (the folder's own name for a folder path).
 QString lastPathComponent(const QString &path);
 

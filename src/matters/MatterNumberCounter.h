@@ -1,6 +1,6 @@
 #pragma once
 
-#include "matters/MatterNumberFormatStandIn.h"
+#include "matters/SettingsStandIn.h"
 #include "matters/ProcessIdentity.h"
 
 #include <QDateTime>

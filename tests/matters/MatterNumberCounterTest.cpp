@@ -157,12 +157,7 @@ TEST_F(MatterNumberCounterTest, SettingAndAligningTheCounter)
     const QString missing = path(QStringLiteral("Gone"));
     EXPECT_FALSE(counter.setNextSequentialNumber(5, missing).has_value());
     counter.updateSharedCounter(5, missing);
-    bool warned = false;
-    for (const QString &line : log.lines()) {
-        warned |= line.contains(QStringLiteral("[WARNING]"))
-            && line.contains(QStringLiteral(" - Could not update shared counter: "));
-    }
-    EXPECT_TRUE(warned);
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Could not update shared counter: ")));
 }
 
 TEST_F(MatterNumberCounterTest, SettingsScanIsFormatBlind)

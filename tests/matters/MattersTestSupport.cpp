@@ -70,3 +70,13 @@ QString makeFolder(const QString &path)
     QDir().mkpath(path);
     return path;
 }
+
+bool LogCapture::containsPrefix(const QString &level, const QString &prefix) const
+{
+    const QString levelTag = QStringLiteral("[") + level + QStringLiteral("]");
+    for (const QString &line : lines()) {
+        if (line.contains(levelTag) && line.contains(QStringLiteral(" - ") + prefix))
+            return true;
+    }
+    return false;
+}

@@ -28,6 +28,8 @@ public:
     // Whether a line of `level` ("INFO", "WARNING", ...) ends with " - " + message.
     bool contains(const QString &level, const QString &message) const;
     int count(const QString &level, const QString &message) const;
+    // Whether a line of `level` has a message beginning with `prefix`.
+    bool containsPrefix(const QString &level, const QString &prefix) const;
 
 private:
     qint64 m_start = 0;
