@@ -27,8 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Upper bound of one poll while a deadline is pending: the clock may be a test's fake one, which
-// moves without waking anybody, so deadlines are re-read at least this often.
+// Upper bound of one poll while a deadline is pending. Deadlines are on the continuous clock, which
+// counts through suspend while poll()'s own timeout does not, and the clock may be a test's fake
+// one that moves without waking anybody; so they are re-read at least this often.
 constexpr auto kDeadlineSlice = 50ms;
 // Poll interval for the exit of a child when the kernel offers no process descriptor.
 constexpr auto kExitPollSlice = 20ms;
