@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 #include <vector>
 
 // A clock that only moves when a test advances it. Scheduled calls fire, in due order, from
@@ -28,7 +30,8 @@ public:
 private:
     struct Entry;
     QDateTime m_wall;
-    std::chrono::milliseconds m_continuous{1'000'000};
+    // Atomic: code under test may read the continuous clock from its worker threads.
+    std::atomic<std::chrono::milliseconds> m_continuous{std::chrono::milliseconds(1'000'000)};
     std::vector<std::shared_ptr<Entry>> m_entries;
     quint64 m_sequence = 0;
 };
