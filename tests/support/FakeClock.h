@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Clock.h"
+#include "foundation/Logger.h"
 
 #include <QPointer>
 
@@ -41,6 +42,11 @@ class SharedFakeClock final
 {
 public:
     SharedFakeClock() { Clock::setShared(&clock); }
-    ~SharedFakeClock() { Clock::setShared(nullptr); }
+    // The process logger reads the shared clock on its own thread: let it finish with this one first.
+    ~SharedFakeClock()
+    {
+        Logger::shared().flush();
+        Clock::setShared(nullptr);
+    }
     FakeClock clock;
 };
