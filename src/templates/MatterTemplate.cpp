@@ -1,9 +1,9 @@
 #include "templates/MatterTemplate.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -21,15 +21,6 @@ std::optional<QString> joinedWithPackFolder(const std::optional<QString> &folder
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return QString(base + tail);
-}
-
-template <typename T>
-QJsonArray arrayOf(const QList<T> &records)
-{
-    QJsonArray array;
-    for (const T &record : records)
-        array.append(record.toJson());
-    return array;
 }
 } // namespace
 
@@ -68,39 +59,28 @@ tl::expected<MatterTemplate, JsonDecodeError> MatterTemplate::fromJson(const QJs
 
 QJsonObject MatterTemplate::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("name"), name);
-    if (description)
-        object.insert(QLatin1StringView("description"), *description);
-    object.insert(QLatin1StringView("version"), version);
-    if (icon)
-        object.insert(QLatin1StringView("icon"), *icon);
-    if (accentColor)
-        object.insert(QLatin1StringView("accent_color"), *accentColor);
-    if (workflowStages)
-        object.insert(QLatin1StringView("workflow_stages"), QJsonArray::fromStringList(*workflowStages));
-    object.insert(QLatin1StringView("blocks"), arrayOf(blocks));
-    if (hiddenFields)
-        object.insert(QLatin1StringView("hidden_fields"), arrayOf(*hiddenFields));
-    if (overview)
-        object.insert(QLatin1StringView("overview"), arrayOf(*overview));
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("name"), name);
+    writer.setIfPresent(QLatin1StringView("description"), description);
+    writer.set(QLatin1StringView("version"), version);
+    writer.setIfPresent(QLatin1StringView("icon"), icon);
+    writer.setIfPresent(QLatin1StringView("accent_color"), accentColor);
+    writer.setIfPresent(QLatin1StringView("workflow_stages"), workflowStages);
+    writer.setRecords(QLatin1StringView("blocks"), blocks);
+    writer.setRecordsIfPresent(QLatin1StringView("hidden_fields"), hiddenFields);
+    writer.setRecordsIfPresent(QLatin1StringView("overview"), overview);
     if (scales) {
         QJsonObject scaleObject;
         for (auto it = scales->cbegin(); it != scales->cend(); ++it)
             scaleObject.insert(it.key(), it.value().toJson());
-        object.insert(QLatin1StringView("scales"), scaleObject);
+        writer.set(QLatin1StringView("scales"), scaleObject);
     }
-    if (precedentsPath)
-        object.insert(QLatin1StringView("precedents_path"), *precedentsPath);
-    if (matterWorkbookPath)
-        object.insert(QLatin1StringView("matter_workbook_path"), *matterWorkbookPath);
-    if (folders)
-        object.insert(QLatin1StringView("folders"), QJsonArray::fromStringList(*folders));
-    if (calendar)
-        object.insert(QLatin1StringView("calendar"), calendar->toJson());
-    if (features)
-        object.insert(QLatin1StringView("features"), QJsonArray::fromStringList(*features));
-    return object;
+    writer.setIfPresent(QLatin1StringView("precedents_path"), precedentsPath);
+    writer.setIfPresent(QLatin1StringView("matter_workbook_path"), matterWorkbookPath);
+    writer.setIfPresent(QLatin1StringView("folders"), folders);
+    writer.setRecordIfPresent(QLatin1StringView("calendar"), calendar);
+    writer.setIfPresent(QLatin1StringView("features"), features);
+    return writer.object();
 }
 
 QByteArray MatterTemplate::toJsonData() const

@@ -1,9 +1,9 @@
 #include "templates/OverviewCard.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
 
-#include <QJsonArray>
 
 tl::expected<OverviewCard, JsonDecodeError> OverviewCard::fromJson(const QJsonValue &value, const QStringList &path)
 {
@@ -21,13 +21,10 @@ tl::expected<OverviewCard, JsonDecodeError> OverviewCard::fromJson(const QJsonVa
 
 QJsonObject OverviewCard::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("title"), title);
-    object.insert(QLatin1StringView("icon"), icon);
-    QJsonArray rows;
-    for (const OverviewCardField &row : fields)
-        rows.append(row.toJson());
-    object.insert(QLatin1StringView("fields"), rows);
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("title"), title);
+    writer.set(QLatin1StringView("icon"), icon);
+    writer.setRecords(QLatin1StringView("fields"), fields);
+    return writer.object();
 }

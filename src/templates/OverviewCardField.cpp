@@ -1,6 +1,7 @@
 #include "templates/OverviewCardField.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
 
 tl::expected<OverviewCardField, JsonDecodeError> OverviewCardField::fromJson(const QJsonValue &value,
@@ -21,12 +22,11 @@ tl::expected<OverviewCardField, JsonDecodeError> OverviewCardField::fromJson(con
 
 QJsonObject OverviewCardField::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("label"), label);
-    object.insert(QLatin1StringView("key"), key);
-    object.insert(QLatin1StringView("copyable"), copyable);
-    if (icon)
-        object.insert(QLatin1StringView("icon"), *icon);
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("label"), label);
+    writer.set(QLatin1StringView("key"), key);
+    writer.set(QLatin1StringView("copyable"), copyable);
+    writer.setIfPresent(QLatin1StringView("icon"), icon);
+    return writer.object();
 }

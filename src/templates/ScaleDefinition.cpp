@@ -1,8 +1,8 @@
 #include "templates/ScaleDefinition.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
-#include <QJsonArray>
 
 tl::expected<ScaleDefinition, JsonDecodeError> ScaleDefinition::fromJson(const QJsonValue &value, const QStringList &path)
 {
@@ -15,12 +15,8 @@ tl::expected<ScaleDefinition, JsonDecodeError> ScaleDefinition::fromJson(const Q
 
 QJsonObject ScaleDefinition::toJson() const
 {
-    QJsonObject object;
-    if (description)
-        object.insert(QLatin1StringView("description"), *description);
-    QJsonArray tierArray;
-    for (const ScaleTier &tier : tiers)
-        tierArray.append(tier.toJson());
-    object.insert(QLatin1StringView("tiers"), tierArray);
-    return object;
+    JsonObjectWriter writer;
+    writer.setIfPresent(QLatin1StringView("description"), description);
+    writer.setRecords(QLatin1StringView("tiers"), tiers);
+    return writer.object();
 }

@@ -1,7 +1,7 @@
 #include "templates/ScaleTier.h"
 
-#include "foundation/JsonNumber.h"
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
 tl::expected<ScaleTier, JsonDecodeError> ScaleTier::fromJson(const QJsonValue &value, const QStringList &path)
 {
@@ -16,11 +16,10 @@ tl::expected<ScaleTier, JsonDecodeError> ScaleTier::fromJson(const QJsonValue &v
 
 QJsonObject ScaleTier::toJson() const
 {
-    QJsonObject object;
-    if (upTo)
-        object.insert(QLatin1StringView("up_to"), jsonNumber(*upTo));
-    object.insert(QLatin1StringView("base"), jsonNumber(base));
-    object.insert(QLatin1StringView("per_thousand"), jsonNumber(perThousand));
-    object.insert(QLatin1StringView("excess_over"), jsonNumber(excessOver));
-    return object;
+    JsonObjectWriter writer;
+    writer.setIfPresent(QLatin1StringView("up_to"), upTo);
+    writer.set(QLatin1StringView("base"), base);
+    writer.set(QLatin1StringView("per_thousand"), perThousand);
+    writer.set(QLatin1StringView("excess_over"), excessOver);
+    return writer.object();
 }

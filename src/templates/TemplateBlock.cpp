@@ -1,9 +1,9 @@
 #include "templates/TemplateBlock.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
 
-#include <QJsonArray>
 
 QList<TemplateField> TemplateBlock::requiredFields() const
 {
@@ -36,24 +36,15 @@ tl::expected<TemplateBlock, JsonDecodeError> TemplateBlock::fromJson(const QJson
 
 QJsonObject TemplateBlock::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("name"), name);
-    if (description)
-        object.insert(QLatin1StringView("description"), *description);
-    if (workflowStage)
-        object.insert(QLatin1StringView("workflow_stage"), *workflowStage);
-    if (visibleWhen)
-        object.insert(QLatin1StringView("visible_when"), *visibleWhen);
-    QJsonArray fieldArray;
-    for (const TemplateField &field : fields)
-        fieldArray.append(field.toJson());
-    object.insert(QLatin1StringView("fields"), fieldArray);
-    if (collapsed)
-        object.insert(QLatin1StringView("collapsed"), *collapsed);
-    if (personPickerEnabled)
-        object.insert(QLatin1StringView("person_picker"), *personPickerEnabled);
-    if (settlementWorkspace)
-        object.insert(QLatin1StringView("settlement_workspace"), *settlementWorkspace);
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("name"), name);
+    writer.setIfPresent(QLatin1StringView("description"), description);
+    writer.setIfPresent(QLatin1StringView("workflow_stage"), workflowStage);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
+    writer.setRecords(QLatin1StringView("fields"), fields);
+    writer.setIfPresent(QLatin1StringView("collapsed"), collapsed);
+    writer.setIfPresent(QLatin1StringView("person_picker"), personPickerEnabled);
+    writer.setIfPresent(QLatin1StringView("settlement_workspace"), settlementWorkspace);
+    return writer.object();
 }

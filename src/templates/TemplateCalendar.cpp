@@ -1,8 +1,8 @@
 #include "templates/TemplateCalendar.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
-#include <QJsonArray>
 
 tl::expected<TemplateCalendar, JsonDecodeError> TemplateCalendar::fromJson(const QJsonValue &value, const QStringList &path)
 {
@@ -17,20 +17,10 @@ tl::expected<TemplateCalendar, JsonDecodeError> TemplateCalendar::fromJson(const
 
 QJsonObject TemplateCalendar::toJson() const
 {
-    QJsonObject object;
-    if (jurisdiction)
-        object.insert(QLatin1StringView("jurisdiction"), *jurisdiction);
-    if (timezone)
-        object.insert(QLatin1StringView("timezone"), *timezone);
-    QJsonArray rules;
-    for (const TemplateCalendarRule &rule : dates)
-        rules.append(rule.toJson());
-    object.insert(QLatin1StringView("dates"), rules);
-    if (notifications) {
-        QJsonArray reminders;
-        for (const TemplateCalendarNotification &notification : *notifications)
-            reminders.append(notification.toJson());
-        object.insert(QLatin1StringView("notifications"), reminders);
-    }
-    return object;
+    JsonObjectWriter writer;
+    writer.setIfPresent(QLatin1StringView("jurisdiction"), jurisdiction);
+    writer.setIfPresent(QLatin1StringView("timezone"), timezone);
+    writer.setRecords(QLatin1StringView("dates"), dates);
+    writer.setRecordsIfPresent(QLatin1StringView("notifications"), notifications);
+    return writer.object();
 }

@@ -1,8 +1,8 @@
 #include "templates/TemplateCalendarDerive.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
-#include <QJsonArray>
 
 #include <array>
 
@@ -47,21 +47,14 @@ tl::expected<TemplateCalendarDerive, JsonDecodeError> TemplateCalendarDerive::fr
 
 QJsonObject TemplateCalendarDerive::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("op"), opText(op));
-    if (sourceField)
-        object.insert(QLatin1StringView("source_field"), *sourceField);
-    if (days)
-        object.insert(QLatin1StringView("days"), *days);
-    if (months)
-        object.insert(QLatin1StringView("months"), *months);
-    if (sourceFieldDays)
-        object.insert(QLatin1StringView("source_field_days"), *sourceFieldDays);
-    if (defaultDays)
-        object.insert(QLatin1StringView("default_days"), *defaultDays);
-    if (holidaySet)
-        object.insert(QLatin1StringView("holiday_set"), *holidaySet);
-    if (dateIds)
-        object.insert(QLatin1StringView("date_ids"), QJsonArray::fromStringList(*dateIds));
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("op"), opText(op));
+    writer.setIfPresent(QLatin1StringView("source_field"), sourceField);
+    writer.setIfPresent(QLatin1StringView("days"), days);
+    writer.setIfPresent(QLatin1StringView("months"), months);
+    writer.setIfPresent(QLatin1StringView("source_field_days"), sourceFieldDays);
+    writer.setIfPresent(QLatin1StringView("default_days"), defaultDays);
+    writer.setIfPresent(QLatin1StringView("holiday_set"), holidaySet);
+    writer.setIfPresent(QLatin1StringView("date_ids"), dateIds);
+    return writer.object();
 }

@@ -1,8 +1,8 @@
 #include "templates/TemplateCalendarNotification.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
-#include <QJsonArray>
 
 tl::expected<TemplateCalendarNotification, JsonDecodeError>
 TemplateCalendarNotification::fromJson(const QJsonValue &value, const QStringList &path)
@@ -18,14 +18,10 @@ TemplateCalendarNotification::fromJson(const QJsonValue &value, const QStringLis
 
 QJsonObject TemplateCalendarNotification::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("date_id"), dateId);
-    QJsonArray offsets;
-    for (const int offset : offsetDays)
-        offsets.append(offset);
-    object.insert(QLatin1StringView("offset_days"), offsets);
-    if (deliveryTime)
-        object.insert(QLatin1StringView("delivery_time"), *deliveryTime);
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("date_id"), dateId);
+    writer.set(QLatin1StringView("offset_days"), offsetDays);
+    writer.setIfPresent(QLatin1StringView("delivery_time"), deliveryTime);
+    return writer.object();
 }

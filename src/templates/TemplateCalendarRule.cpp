@@ -1,6 +1,7 @@
 #include "templates/TemplateCalendarRule.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 
 QString TemplateCalendarRule::kindText(Kind kind)
 {
@@ -38,27 +39,18 @@ tl::expected<TemplateCalendarRule, JsonDecodeError> TemplateCalendarRule::fromJs
 
 QJsonObject TemplateCalendarRule::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("title"), title);
-    object.insert(QLatin1StringView("kind"), kindText(kind));
-    if (sourceField)
-        object.insert(QLatin1StringView("source_field"), *sourceField);
-    if (stage)
-        object.insert(QLatin1StringView("stage"), *stage);
-    if (icon)
-        object.insert(QLatin1StringView("icon"), *icon);
-    if (time)
-        object.insert(QLatin1StringView("time"), *time);
-    if (defaultTime)
-        object.insert(QLatin1StringView("default_time"), *defaultTime);
-    if (visibleWhen)
-        object.insert(QLatin1StringView("visible_when"), *visibleWhen);
-    if (exposeAs)
-        object.insert(QLatin1StringView("expose_as"), *exposeAs);
-    if (derive)
-        object.insert(QLatin1StringView("derive"), derive->toJson());
-    if (hardDeadline)
-        object.insert(QLatin1StringView("hard_deadline"), *hardDeadline);
-    return object;
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("title"), title);
+    writer.set(QLatin1StringView("kind"), kindText(kind));
+    writer.setIfPresent(QLatin1StringView("source_field"), sourceField);
+    writer.setIfPresent(QLatin1StringView("stage"), stage);
+    writer.setIfPresent(QLatin1StringView("icon"), icon);
+    writer.setIfPresent(QLatin1StringView("time"), time);
+    writer.setIfPresent(QLatin1StringView("default_time"), defaultTime);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
+    writer.setIfPresent(QLatin1StringView("expose_as"), exposeAs);
+    writer.setRecordIfPresent(QLatin1StringView("derive"), derive);
+    writer.setIfPresent(QLatin1StringView("hard_deadline"), hardDeadline);
+    return writer.object();
 }

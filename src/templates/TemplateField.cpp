@@ -1,10 +1,10 @@
 #include "templates/TemplateField.h"
 
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
 #include "templates/NumberText.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -124,31 +124,23 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
 
 QJsonObject TemplateField::toJson() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), id);
-    object.insert(QLatin1StringView("key"), key);
-    object.insert(QLatin1StringView("label"), label);
-    object.insert(QLatin1StringView("type"), fieldTypeText(type));
-    object.insert(QLatin1StringView("required"), required);
-    if (defaultValue)
-        object.insert(QLatin1StringView("default_value"), *defaultValue);
-    if (placeholder)
-        object.insert(QLatin1StringView("placeholder"), *placeholder);
-    if (helpText)
-        object.insert(QLatin1StringView("help_text"), *helpText);
-    if (options)
-        object.insert(QLatin1StringView("options"), QJsonArray::fromStringList(*options));
-    object.insert(QLatin1StringView("allow_other"), allowOther);
-    if (validation)
-        object.insert(QLatin1StringView("validation"), validation->toJson());
-    if (visibleWhen)
-        object.insert(QLatin1StringView("visible_when"), *visibleWhen);
-    if (computedFrom)
-        object.insert(QLatin1StringView("computed_from"), *computedFrom);
-    object.insert(QLatin1StringView("quick_entry"), quickEntry);
-    if (referenceKey)
-        object.insert(QLatin1StringView("reference_key"), *referenceKey);
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("key"), key);
+    writer.set(QLatin1StringView("label"), label);
+    writer.set(QLatin1StringView("type"), fieldTypeText(type));
+    writer.set(QLatin1StringView("required"), required);
+    writer.setIfPresent(QLatin1StringView("default_value"), defaultValue);
+    writer.setIfPresent(QLatin1StringView("placeholder"), placeholder);
+    writer.setIfPresent(QLatin1StringView("help_text"), helpText);
+    writer.setIfPresent(QLatin1StringView("options"), options);
+    writer.set(QLatin1StringView("allow_other"), allowOther);
+    writer.setRecordIfPresent(QLatin1StringView("validation"), validation);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
+    writer.setIfPresent(QLatin1StringView("computed_from"), computedFrom);
+    writer.set(QLatin1StringView("quick_entry"), quickEntry);
+    writer.setIfPresent(QLatin1StringView("reference_key"), referenceKey);
     if (width)
-        object.insert(QLatin1StringView("width"), fieldWidthText(*width));
-    return object;
+        writer.set(QLatin1StringView("width"), fieldWidthText(*width));
+    return writer.object();
 }

@@ -1,7 +1,7 @@
 #include "templates/TemplateFieldValidation.h"
 
-#include "foundation/JsonNumber.h"
 #include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
 #include "templates/NumberText.h"
 
 #include <QRegularExpression>
@@ -86,16 +86,11 @@ tl::expected<TemplateFieldValidation, JsonDecodeError> TemplateFieldValidation::
 
 QJsonObject TemplateFieldValidation::toJson() const
 {
-    QJsonObject object;
-    if (pattern)
-        object.insert(QLatin1StringView("pattern"), *pattern);
-    if (minLength)
-        object.insert(QLatin1StringView("minLength"), *minLength);
-    if (maxLength)
-        object.insert(QLatin1StringView("maxLength"), *maxLength);
-    if (min)
-        object.insert(QLatin1StringView("min"), jsonNumber(*min));
-    if (max)
-        object.insert(QLatin1StringView("max"), jsonNumber(*max));
-    return object;
+    JsonObjectWriter writer;
+    writer.setIfPresent(QLatin1StringView("pattern"), pattern);
+    writer.setIfPresent(QLatin1StringView("minLength"), minLength);
+    writer.setIfPresent(QLatin1StringView("maxLength"), maxLength);
+    writer.setIfPresent(QLatin1StringView("min"), min);
+    writer.setIfPresent(QLatin1StringView("max"), max);
+    return writer.object();
 }
