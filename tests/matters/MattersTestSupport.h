@@ -7,6 +7,13 @@
 #include <QStringList>
 
 #include <chrono>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Waits for a future whose continuation runs on the main thread, serving its events meanwhile.
 template<typename T>
