@@ -115,7 +115,8 @@ QFuture<KeychainService::VoidResult> KeychainService::storeNotionToken(const QSt
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const QByteArray data = encoder.encode(token);
     if (encoder.hasError())
-        return QtFuture::makeReadyFuture(VoidResult(tl::unexpected(KeychainError::unableToStore(SecretStatus::InvalidEncoding))));
+        return QtFuture::makeReadyFuture(
+            VoidResult(tl::unexpected(KeychainError::unableToStore(SecretStatus::InvalidEncoding))));
 
     const QString account = notionTokenAccount();
     // Any existing item goes first (its result does not matter), then the new one is added.

@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 qint32 statusOf(QKeychain::Error error)
@@ -29,55 +30,49 @@ qint32 statusOf(QKeychain::Error error)
     return SecretStatus::InternalComponent;
 }
 
-template <typename Job>
-Job *prepare(Job *job, const QString &account)
+// Starts `job` (named by `account`) and finishes the returned future with what `extract` makes of
+// the finished job. The job deletes itself afterwards.
+template <typename Job, typename Extract>
+auto run(Job *job, const QString &account, Extract extract)
 {
+    using Result = std::invoke_result_t<Extract, Job *>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(account);
-    return job;
+    QObject::connect(job, &QKeychain::Job::finished, job, [promise, job, extract] {
+        promise->addResult(extract(job));
+        promise->finish();
+    });
+    job->start();
+    return promise->future();
+}
+
+qint32 statusOfJob(QKeychain::Job *job)
+{
+    return statusOf(job->error());
 }
 } // namespace
 
 QFuture<SecretReadResult> QtKeychainSecretStore::read(const QString &service, const QString &account)
 {
-    auto promise = std::make_shared<QPromise<SecretReadResult>>();
-    promise->start();
-    auto *job = prepare(new QKeychain::ReadPasswordJob(service), account);
-    QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
+    return run(new QKeychain::ReadPasswordJob(service), account, [](QKeychain::ReadPasswordJob *job) {
         SecretReadResult result{statusOf(job->error()), {}};
         if (result.status == SecretStatus::Success)
             result.data = job->binaryData();
-        promise->addResult(result);
-        promise->finish();
+        return result;
     });
-    job->start();
-    return promise->future();
 }
 
 QFuture<qint32> QtKeychainSecretStore::write(const QString &service, const QString &account, const QByteArray &data)
 {
-    auto promise = std::make_shared<QPromise<qint32>>();
-    promise->start();
-    auto *job = prepare(new QKeychain::WritePasswordJob(service), account);
+    auto *job = new QKeychain::WritePasswordJob(service);
     job->setBinaryData(data);
-    QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
-        promise->addResult(statusOf(job->error()));
-        promise->finish();
-    });
-    job->start();
-    return promise->future();
+    return run(job, account, statusOfJob);
 }
 
 QFuture<qint32> QtKeychainSecretStore::remove(const QString &service, const QString &account)
 {
-    auto promise = std::make_shared<QPromise<qint32>>();
-    promise->start();
-    auto *job = prepare(new QKeychain::DeletePasswordJob(service), account);
-    QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
-        promise->addResult(statusOf(job->error()));
-        promise->finish();
-    });
-    job->start();
-    return promise->future();
+    return run(new QKeychain::DeletePasswordJob(service), account, statusOfJob);
 }

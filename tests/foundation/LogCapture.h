@@ -36,7 +36,8 @@ public:
     {
         int n = 0;
         for (const QString &line : lines()) {
-            if (line.contains(QStringLiteral("] [") + level + QStringLiteral("] ")) && line.endsWith(QStringLiteral(" - ") + message))
+            if (line.contains(QStringLiteral("] [") + level + QStringLiteral("] "))
+                && line.endsWith(QStringLiteral(" - ") + message))
                 ++n;
         }
         return n;

@@ -76,7 +76,8 @@ TEST(StarterFileTest, OwnJsonFormNeedsIdPathAndFolder)
 
 TEST(ConfigurationErrorTest, DescriptionsAndSuggestions)
 {
-    const ConfigurationError notConfigured = ConfigurationError::pathNotConfigured(QStringLiteral("Templates root path"));
+    const ConfigurationError notConfigured
+        = ConfigurationError::pathNotConfigured(QStringLiteral("Templates root path"));
     EXPECT_EQ(notConfigured.description(), QStringLiteral("Templates root path is not configured"));
     EXPECT_EQ(notConfigured.recoverySuggestion(), QStringLiteral("Please configure the path in Preferences."));
 

@@ -22,7 +22,8 @@ TEST(TestServerLaunchFlagsTest, BooleanFlagsMatchWholeArgumentsAnywhere)
     EXPECT_FALSE(none.testMattersRoot());
     EXPECT_FALSE(none.testFinalisedRoot());
 
-    const TestServerLaunchFlags all(args({"--no-notifications", "x", "--allow-writes", "--no-notion", "--test-server"}));
+    const TestServerLaunchFlags all(
+        args({ "--no-notifications", "x", "--allow-writes", "--no-notion", "--test-server" }));
     EXPECT_TRUE(all.testServerEnabled());
     EXPECT_TRUE(all.allowWrites());
     EXPECT_TRUE(all.noNotion());
