@@ -1,7 +1,7 @@
 #pragma once
 
 #include "matters/MatterStoreError.h"
-#include "matters/SettingsStandIn.h"
+#include "foundation/StarterFile.h"
 
 #include <QList>
 #include <QString>

@@ -40,11 +40,11 @@ const QRegularExpression &formatPattern(MatterNumberFormat format)
     static const QRegularExpression purePattern(QStringLiteral("^(\\d{6})"));
     static const QRegularExpression shortPattern(QStringLiteral("^\\d{2}-(\\d{5})"));
     switch (format) {
-    case MatterNumberFormat::pureSequential:
+    case MatterNumberFormat::PureSequential:
         return purePattern;
-    case MatterNumberFormat::yearShortSequential:
+    case MatterNumberFormat::YearShortSequential:
         return shortPattern;
-    case MatterNumberFormat::yearSequential:
+    case MatterNumberFormat::YearSequential:
         break;
     }
     return yearPattern;
@@ -108,11 +108,11 @@ int MatterNumberCounter::currentYear() const
 QString MatterNumberCounter::formatNumber(MatterNumberFormat format, int year, qint64 sequence)
 {
     switch (format) {
-    case MatterNumberFormat::pureSequential:
+    case MatterNumberFormat::PureSequential:
         return QString::asprintf("%06lld", static_cast<long long>(sequence));
-    case MatterNumberFormat::yearShortSequential:
+    case MatterNumberFormat::YearShortSequential:
         return QString::asprintf("%02d-%05lld", year % 100, static_cast<long long>(sequence));
-    case MatterNumberFormat::yearSequential:
+    case MatterNumberFormat::YearSequential:
         break;
     }
     return QString::asprintf("%04d-%05lld", year, static_cast<long long>(sequence));
@@ -142,7 +142,7 @@ qint64 MatterNumberCounter::highestSequenceInEntries(const QString &root, const 
         if (!match.hasMatch())
             continue;
         std::optional<qint64> number;
-        if (format == MatterNumberFormat::pureSequential) {
+        if (format == MatterNumberFormat::PureSequential) {
             number = readDecimal(match.captured(1));
         } else {
             const QStringList pieces = match.captured(0).split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -152,7 +152,7 @@ qint64 MatterNumberCounter::highestSequenceInEntries(const QString &root, const 
             number = readDecimal(pieces.at(1));
             if (!prefix)
                 continue;
-            const int expectedYear = format == MatterNumberFormat::yearShortSequential ? year % 100 : year;
+            const int expectedYear = format == MatterNumberFormat::YearShortSequential ? year % 100 : year;
             if (!ignoringYear && *prefix != expectedYear)
                 continue;
         }
@@ -198,7 +198,7 @@ tl::expected<QString, MatterNumberError> MatterNumberCounter::nextNumber(MatterN
                                                                          bool resetYearly, bool log) const
 {
     const int year = currentYear();
-    const bool ignoringYear = format == MatterNumberFormat::pureSequential || !resetYearly;
+    const bool ignoringYear = format == MatterNumberFormat::PureSequential || !resetYearly;
     const int comparisonYear = ignoringYear ? 0 : year;
     const auto fromFolders =
         highestSequenceInRoots(scanRoots(mattersRoot, alsoScanning), format, comparisonYear, ignoringYear);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "matters/SettingsStandIn.h"
+#include "foundation/MatterNumberFormat.h"
 #include "matters/ProcessIdentity.h"
 
 #include <QDateTime>

@@ -134,11 +134,11 @@ TEST_F(MatterFileWorkerTest, StarterFilesAreFoundCopiedOnceAndKeptInsideTheirRoo
     writeFile(QStringLiteral("Pack/Secret.txt"), "outside");
     const QString matter = makeFolder(path(QStringLiteral("Matters/2025-00042")));
     const QList<StarterFile> starters{
-        {QStringLiteral("1"), QStringLiteral("000 General/Office_Accounting.xlsx"), QStringLiteral("Accounts"), {}},
-        {QStringLiteral("2"), QStringLiteral("Old Checklist.docx"), QStringLiteral("Accounts"), {}},
-        {QStringLiteral("3"), QStringLiteral("../Secret.txt"), {}, {}},
-        {QStringLiteral("4"), QStringLiteral("Cover.docx"), QStringLiteral("../../Elsewhere"), {}},
-        {QStringLiteral("5"), QStringLiteral("Cover.docx"), {}, {}},
+        StarterFile::make(QStringLiteral("000 General/Office_Accounting.xlsx"), QStringLiteral("Accounts")),
+        StarterFile::make(QStringLiteral("Old Checklist.docx"), QStringLiteral("Accounts")),
+        StarterFile::make(QStringLiteral("../Secret.txt"), QString()),
+        StarterFile::make(QStringLiteral("Cover.docx"), QStringLiteral("../../Elsewhere")),
+        StarterFile::make(QStringLiteral("Cover.docx"), QString()),
     };
 
     LogCapture log;
@@ -169,7 +169,7 @@ TEST_F(MatterFileWorkerTest, StarterDestinationThatCannotBeMadeStopsTheCopy)
     const QString matter = makeFolder(path(QStringLiteral("Matters/2025-00042")));
     writeFile(QStringLiteral("Matters/2025-00042/Accounts"), "a file in the way");
     const auto result = MatterFileWorker::copyStarterFiles(
-        {{QStringLiteral("1"), QStringLiteral("A.docx"), QStringLiteral("Accounts"), {}}}, root, matter,
+        {StarterFile::make(QStringLiteral("A.docx"), QStringLiteral("Accounts"))}, root, matter,
         QStringLiteral("2025-00042"));
     EXPECT_FALSE(result.has_value());
 }
