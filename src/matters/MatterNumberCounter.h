@@ -43,6 +43,7 @@ struct MatterNumberError
     QString systemDescription;
 
     QString description() const;
+    bool operator==(const MatterNumberError &other) const = default;
 };
 
 // Shared matter numbering: the next number is one more than the larger of the highest number in

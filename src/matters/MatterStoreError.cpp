@@ -7,6 +7,20 @@ std::optional<MatterManagerError> MatterStoreError::managerError() const
     return std::nullopt;
 }
 
+std::optional<ConfigurationError> MatterStoreError::configurationError() const
+{
+    if (const auto *error = std::get_if<ConfigurationError>(&m_error))
+        return *error;
+    return std::nullopt;
+}
+
+std::optional<MatterNumberError> MatterStoreError::numberError() const
+{
+    if (const auto *error = std::get_if<MatterNumberError>(&m_error))
+        return *error;
+    return std::nullopt;
+}
+
 bool MatterStoreError::is(MatterManagerError::Kind kind) const
 {
     const auto error = managerError();
@@ -15,14 +29,14 @@ bool MatterStoreError::is(MatterManagerError::Kind kind) const
 
 QString MatterStoreError::description() const
 {
-    if (const auto error = managerError())
-        return error->description();
-    return std::get<FileSystemFailure>(m_error).description;
+    return std::visit([](const auto &error) { return error.description(); }, m_error);
 }
 
 QString MatterStoreError::recoverySuggestion() const
 {
     if (const auto error = managerError())
+        return error->recoverySuggestion();
+    if (const auto error = configurationError())
         return error->recoverySuggestion();
     return {};
 }
