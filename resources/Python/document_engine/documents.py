@@ -191,6 +191,8 @@ def validation_messages(path: str, sample_context: dict[str, Any], scratch_paren
         sources = precedent.sources()
     except PrecedentError as error:
         return [f"Cannot check template syntax: {error}"]
+    except Exception as error:  # noqa: BLE001 - a file the readers choke on is that file's problem
+        return [f"Cannot check template syntax: {type(error).__name__}: {error}"]
     messages: list[str] = []
     for source in sources:
         env = _source_env(source)

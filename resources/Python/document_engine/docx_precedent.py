@@ -11,6 +11,7 @@ import html
 import re
 import zipfile
 
+from docx.opc.exceptions import OpcError
 from docx.oxml.ns import qn
 from docxtpl import DocxTemplate
 from lxml import etree
@@ -72,7 +73,7 @@ class DocxPrecedent(Precedent):
         try:
             template = _EngineTemplate(self.path, env)
             template.init_docx()
-        except (zipfile.BadZipFile, KeyError, ValueError, etree.XMLSyntaxError) as error:
+        except (zipfile.BadZipFile, OpcError, KeyError, ValueError, etree.XMLSyntaxError) as error:
             raise PrecedentError(f"Not a valid DOCX file: {error}") from error
         except OSError as error:
             raise PrecedentError(f"Cannot read the precedent: {error.strerror or error}") from error

@@ -11,6 +11,7 @@ from typing import Any, Callable, Iterable
 
 from jinja2 import ChainableUndefined, nodes
 from jinja2.exceptions import TemplateSyntaxError
+from jinja2.exceptions import SecurityError, UndefinedError
 from jinja2.sandbox import SandboxedEnvironment
 from jinja2.utils import missing
 
@@ -39,7 +40,7 @@ class TrackingUndefined(ChainableUndefined):
     __slots__ = ("_key",)
     _recorder: MissingRecorder | None = None
 
-    def __init__(self, hint=None, obj=missing, name=None, exc=None) -> None:  # noqa: D401 - jinja's signature
+    def __init__(self, hint=None, obj=missing, name=None, exc=UndefinedError) -> None:
         super().__init__(hint=hint, obj=obj, name=name, exc=exc)
         if name is None:
             self._key = None
@@ -51,7 +52,8 @@ class TrackingUndefined(ChainableUndefined):
             self._key = None  # a loop variable or a plain value: no field key to report
 
     def _child(self, name: Any) -> "TrackingUndefined":
-        child = type(self)(name=None)
+        child = type(self)(name=None, exc=self._undefined_exception)
+        child._undefined_hint = self._undefined_hint
         child._key = f"{self._key}.{name}" if self._key else None
         return child
 
@@ -64,6 +66,8 @@ class TrackingUndefined(ChainableUndefined):
         return self._child(name)
 
     def __str__(self) -> str:
+        if issubclass(self._undefined_exception, SecurityError):
+            self._fail_with_undefined_error()  # what the sandbox refused is an error, not an empty value
         if self._key and self._recorder is not None:
             self._recorder.record(self._key)
         return ""
