@@ -55,7 +55,10 @@ class ScanTest(EngineTest):
         self.assertEqual([entry["key"] for entry in answer["missing_fields"]], ["client.given_name"])
 
     def test_sample_pack_scan_with_a_partial_context(self):
-        precedents = pack_precedents("Wills")
+        pdf = self.path("Court Form.pdf")
+        with open(pdf, "wb") as handle:
+            handle.write(b"%PDF-1.4\n")
+        precedents = pack_precedents("Wills") + [pdf]  # a PDF precedent has nothing to fill
         answer = self.scan(precedents, {"client.given_name": "Ann", "client.surname": "Lee"})
         keys = [entry["key"] for entry in answer["missing_fields"]]
         self.assertIn("will.executor_name", keys)

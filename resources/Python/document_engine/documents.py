@@ -14,7 +14,7 @@ from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
 from .files import (inside, publish_without_replacing, read_json_object, read_path_list, safe_file_name,
                     temporary_beside, write_json_atomic)
-from .precedent import TemplateSource, open_precedent
+from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
 from .templating import (Placeholder, collect_placeholders, infer_type, label_for, make_environment,
                          merge_placeholders, neutralise_malformed)
 
@@ -45,6 +45,10 @@ def _parse_source(source: TemplateSource):
 
 
 def _placeholders_of(precedent_path: str) -> list[Placeholder]:
+    if os.path.splitext(precedent_path)[1].lower() not in FILLABLE_EXTENSIONS and os.path.isfile(precedent_path):
+        log.warning("Not scanning %s: the engine fills only DOCX, XLSX and RTF precedents",
+                    os.path.basename(precedent_path))
+        return []  # a PDF or legacy .doc precedent has no placeholders the engine could fill
     precedent = open_precedent(precedent_path)
     found: dict[str, Placeholder] = {}
     for source in precedent.sources():

@@ -69,6 +69,9 @@ class Precedent:
         raise NotImplementedError
 
 
+FILLABLE_EXTENSIONS = (".docx", ".xlsx", ".xlsm", ".rtf")
+
+
 def open_precedent(path: str) -> Precedent:
     """Opens a precedent by its extension; fails with a `PrecedentError` for a missing, unreadable or
     unsupported file."""
