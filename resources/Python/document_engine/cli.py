@@ -13,7 +13,17 @@ import sys
 from . import documents, invoice, logsetup, workbook
 from .errors import EngineInputError
 
-SUBCOMMANDS = ("scan-docs", "render-docs", "generate-invoice", "validate-docs", "read-workbook", "update-workbook")
+# Each subcommand with its options, all required but "--precedents-root".
+SUBCOMMANDS = {
+    "scan-docs": ("list the placeholders the context cannot fill", ("--context", "--templates", "--output")),
+    "render-docs": ("fill precedents into an output folder",
+                    ("--context", "--templates", "--output-dir", "--result", "--precedents-root")),
+    "generate-invoice": ("write a tax invoice workbook from an invoice request", ("--context", "--output")),
+    "validate-docs": ("check precedents for template errors", ("--context", "--templates", "--output")),
+    "read-workbook": ("read the field values of a matter workbook", ("--workbook", "--output")),
+    "update-workbook": ("write field values into a matter workbook", ("--workbook", "--context", "--result")),
+}
+_OPTIONAL = {"--precedents-root"}
 
 
 class _Parser(argparse.ArgumentParser):
@@ -26,36 +36,10 @@ class _Parser(argparse.ArgumentParser):
 def build_parser() -> argparse.ArgumentParser:
     parser = _Parser(prog="document_engine", description="Fills precedents and workbooks for Vellox.")
     commands = parser.add_subparsers(dest="command", required=True, parser_class=_Parser)
-
-    scan = commands.add_parser("scan-docs", help="list the placeholders the context cannot fill")
-    scan.add_argument("--context", required=True)
-    scan.add_argument("--templates", required=True)
-    scan.add_argument("--output", required=True)
-
-    render = commands.add_parser("render-docs", help="fill precedents into an output folder")
-    render.add_argument("--context", required=True)
-    render.add_argument("--templates", required=True)
-    render.add_argument("--output-dir", required=True)
-    render.add_argument("--result", required=True)
-    render.add_argument("--precedents-root")
-
-    bill = commands.add_parser("generate-invoice", help="write a tax invoice workbook")
-    bill.add_argument("--context", required=True, help="the invoice request")
-    bill.add_argument("--output", required=True)
-
-    validate = commands.add_parser("validate-docs", help="check precedents for template errors")
-    validate.add_argument("--context", required=True)
-    validate.add_argument("--templates", required=True)
-    validate.add_argument("--output", required=True)
-
-    read = commands.add_parser("read-workbook", help="read the field values of a matter workbook")
-    read.add_argument("--workbook", required=True)
-    read.add_argument("--output", required=True)
-
-    update = commands.add_parser("update-workbook", help="write field values into a matter workbook")
-    update.add_argument("--workbook", required=True)
-    update.add_argument("--context", required=True)
-    update.add_argument("--result", required=True)
+    for name, (summary, options) in SUBCOMMANDS.items():
+        command = commands.add_parser(name, help=summary)
+        for option in options:
+            command.add_argument(option, required=option not in _OPTIONAL)
     return parser
 
 

@@ -235,6 +235,14 @@ def collect_placeholders(template: nodes.Template) -> list[Placeholder]:
         placeholder = found.setdefault(key, Placeholder(key))
         setattr(placeholder.usage, role, True)
 
+    def visit_parts(node: nodes.Node, special: nodes.Node, special_role: str, role: str,
+                    skipped: nodes.Node | None = None) -> None:
+        """Visits one child of `node` in its own role and the other children (but `skipped`) in `role`."""
+        visit(special, special_role)
+        for child in node.iter_child_nodes():
+            if child is not special and child is not skipped:
+                visit(child, role)
+
     def visit(node: nodes.Node, role: str) -> None:
         key = dotted_key(node) if isinstance(node, (nodes.Name, nodes.Getattr, nodes.Getitem)) else None
         if key is not None:
@@ -247,22 +255,13 @@ def collect_placeholders(template: nodes.Template) -> list[Placeholder]:
                 visit(child, "printed")
             return
         if isinstance(node, (nodes.If, nodes.CondExpr)):
-            visit(node.test, "tested")
-            for child in node.iter_child_nodes():
-                if child is not node.test:
-                    visit(child, role)
+            visit_parts(node, node.test, "tested", role)
             return
         if isinstance(node, nodes.For):
-            visit(node.iter, "iterated")
-            for child in node.iter_child_nodes():
-                if child is not node.iter and child is not node.target:
-                    visit(child, role)
+            visit_parts(node, node.iter, "iterated", role, node.target)
             return
         if isinstance(node, nodes.Test):
-            visit(node.node, "tested")
-            for child in node.iter_child_nodes():
-                if child is not node.node:
-                    visit(child, role)
+            visit_parts(node, node.node, "tested", role)
             return
         if isinstance(node, nodes.Compare):
             operands = [node.expr] + [op.expr for op in node.ops]
