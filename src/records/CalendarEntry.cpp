@@ -3,6 +3,7 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "records/RecordHashing.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({{
     {CalendarEntry::Status::skipped, "skipped"},
     {CalendarEntry::Status::hidden, "hidden"},
 }});
-
-// Optional members hash their presence and then their value.
-template <typename T>
-size_t hashOptional(size_t seed, const std::optional<T> &value)
-{
-    seed = qHash(value.has_value(), seed);
-    return value ? qHash(*value, seed) : seed;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "records/RecordHashing.h"
 #include "foundation/UuidText.h"
 
 #include <QRegularExpression>
@@ -108,13 +109,6 @@ private:
     QString m_prefix;
     bool m_hasFallback;
 };
-
-template <typename T>
-size_t hashOptional(size_t seed, const std::optional<T> &value)
-{
-    seed = qHash(value.has_value(), seed);
-    return value ? qHash(*value, seed) : seed;
-}
 
 } // namespace
 

@@ -1,0 +1,124 @@
+#include "records/MatterDestination.h"
+
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+#include "records/RecordHashing.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr RawValueTable<DestinationKind, 6> kKinds({{
+    {DestinationKind::pexaFee, "pexa_fee"},
+    {DestinationKind::waterRates, "water_rates"},
+    {DestinationKind::mortgageDischarge, "mortgage_discharge"},
+    {DestinationKind::professionalFees, "professional_fees"},
+    {DestinationKind::creditor, "creditor"},
+    {DestinationKind::other, "other"},
+}});
+
+// Reads what is left of a typed amount: an optional sign, digits with an optional point (".5" and
+// "5." included), and nothing else. Trailing text such as "12abc" makes it unreadable.
+std::optional<Decimal> readTypedNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    QString plain = (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        plain += QLatin1Char('.') + fraction;
+    const auto value = Decimal::parse(plain);
+    if (!value)
+        return std::nullopt;
+    return match.captured(1) == QLatin1String("-") ? -*value : *value;
+}
+
+// Australian-dollar text of an amount ("$1,234.50").
+// TODO(merge): switch to SharedFormatters::formatAUD(amount.toPlainText()), falling back to "$" and
+// the plain text when it gives nothing.
+QString formattedAmount(const Decimal &amount)
+{
+    return amount.toMoneyText();
+}
+
+} // namespace
+
+QString rawValue(DestinationKind kind)
+{
+    return kKinds.raw(kind);
+}
+
+std::optional<DestinationKind> destinationKindFromRawValue(QStringView text)
+{
+    return kKinds.parse(text);
+}
+
+QList<DestinationKind> allDestinationKinds()
+{
+    return kKinds.allCases();
+}
+
+Decimal MatterDestination::decimalAmount() const
+{
+    QString text = amount;
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    text.remove(QLatin1Char('$'));
+    text.remove(QLatin1Char(','));
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty())
+        return Decimal();
+    return readTypedNumber(text).value_or(Decimal());
+}
+
+QHash<QString, QString> MatterDestination::templateDictionary() const
+{
+    return {
+        {QStringLiteral("name"), name},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("amount_formatted"), formattedAmount(decimalAmount())},
+        {QStringLiteral("kind"), rawValue(kind)},
+        {QStringLiteral("note"), note.value_or(QString())},
+    };
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.uuid(u"id", id);
+    writer.string(u"name", name);
+    writer.string(u"amount", amount);
+    writer.string(u"kind", rawValue(kind));
+    writer.optionalString(u"note", note);
+    return writer.finish();
+}
+
+tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(const QJsonValue &value,
+                                                                             const JsonPath &path)
+{
+    auto reader = JsonObjectReader::open(value, path);
+    if (!reader)
+        return tl::unexpected(reader.error());
+    MatterDestination destination;
+    destination.id = reader->uuid(u"id");
+    destination.name = reader->string(u"name");
+    destination.amount = reader->string(u"amount");
+    destination.kind = reader->rawValue(u"kind", &destinationKindFromRawValue, QStringLiteral("DestinationKind"));
+    destination.note = reader->optionalString(u"note");
+    return reader->finish(std::move(destination));
+}
+
+size_t qHash(const MatterDestination &destination, size_t seed)
+{
+    seed = qHashMulti(seed, destination.id, destination.name, destination.amount, rawValue(destination.kind));
+    return hashOptional(seed, destination.note);
+}
