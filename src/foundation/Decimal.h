@@ -14,9 +14,9 @@
 struct DecimalError
 {
     enum class Kind {
-        InvalidText,   // the text is not a plain decimal number
+        InvalidText, // the text is not a plain decimal number
         TooManyDigits, // the text holds more significant digits than a Decimal keeps
-        OutOfRange,    // the result's exponent (or a fixed-scale quotient's size) is beyond what a Decimal holds
+        OutOfRange, // the result's exponent (or a fixed-scale quotient's size) is beyond what a Decimal holds
         DivisionByZero,
     };
     Kind kind;
@@ -47,10 +47,10 @@ class Decimal final
 {
 public:
     enum class Rounding {
-        HalfEven,         // halves go to the even neighbour (banker's rounding)
+        HalfEven, // halves go to the even neighbour (banker's rounding)
         HalfAwayFromZero, // halves go away from zero ("plain": 0.125 -> 0.13, -0.125 -> -0.13)
-        TowardZero,       // drop the excess digits
-        AwayFromZero,     // any excess makes the magnitude one unit larger
+        TowardZero, // drop the excess digits
+        AwayFromZero, // any excess makes the magnitude one unit larger
     };
 
     static constexpr int kMaxDigits = 38;
@@ -121,8 +121,7 @@ private:
 
 size_t qHash(const Decimal &value, size_t seed = 0);
 
-template <>
-struct std::hash<Decimal>
+template <> struct std::hash<Decimal>
 {
     size_t operator()(const Decimal &value) const noexcept { return value.hashValue(); }
 };

@@ -67,5 +67,5 @@ std::optional<QString> IsoDateTime::format(const QDateTime &dateTime)
         return std::nullopt;
     const QTime time = utc.time();
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), time.hour(),
-                             time.minute(), time.second());
+        time.minute(), time.second());
 }

@@ -2,24 +2,24 @@
 
 JsonDecodeError JsonDecodeError::typeMismatch(const JsonPath &path, const QString &expectedType, const QString &found)
 {
-    return {Kind::TypeMismatch, path, {}, expectedType,
-            QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expectedType, found)};
+    return { Kind::TypeMismatch, path, {}, expectedType,
+        QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expectedType, found) };
 }
 
 JsonDecodeError JsonDecodeError::valueNotFound(const JsonPath &path, const QString &expectedType)
 {
-    return {Kind::ValueNotFound, path, {}, expectedType,
-            QStringLiteral("Expected %1 value but found null instead.").arg(expectedType)};
+    return { Kind::ValueNotFound, path, {}, expectedType,
+        QStringLiteral("Expected %1 value but found null instead.").arg(expectedType) };
 }
 
 JsonDecodeError JsonDecodeError::keyNotFound(const JsonPath &enclosingPath, const QString &key)
 {
-    return {Kind::KeyNotFound, enclosingPath, key, {}, QStringLiteral("No value associated with key '%1'.").arg(key)};
+    return { Kind::KeyNotFound, enclosingPath, key, {}, QStringLiteral("No value associated with key '%1'.").arg(key) };
 }
 
 JsonDecodeError JsonDecodeError::dataCorrupted(const JsonPath &path, const QString &description)
 {
-    return {Kind::DataCorrupted, path, {}, {}, description};
+    return { Kind::DataCorrupted, path, {}, {}, description };
 }
 
 QString JsonDecodeError::pathText() const
@@ -42,8 +42,8 @@ QString JsonDecodeError::localizedDescription() const
 
 QString JsonDecodeError::detailedDescription() const
 {
-    const QString where = codingPath.isEmpty() ? QStringLiteral("at top level")
-                                               : QStringLiteral("at '%1'").arg(pathText());
+    const QString where
+        = codingPath.isEmpty() ? QStringLiteral("at top level") : QStringLiteral("at '%1'").arg(pathText());
     switch (kind) {
     case Kind::KeyNotFound:
         return QStringLiteral("Missing key '%1' %2").arg(key, where);

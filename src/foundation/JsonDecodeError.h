@@ -12,9 +12,9 @@ using JsonPath = QStringList;
 struct JsonDecodeError
 {
     enum class Kind {
-        TypeMismatch,  // a value of the wrong JSON type
+        TypeMismatch, // a value of the wrong JSON type
         ValueNotFound, // null where a value is required
-        KeyNotFound,   // a required key is missing
+        KeyNotFound, // a required key is missing
         DataCorrupted, // not JSON, or a value of the right type that does not read (a bad date text)
     };
 

@@ -5,14 +5,31 @@
 
 #include <cmath>
 
-JsonObjectReader::JsonObjectReader(const QJsonObject &object, const JsonPath &path) : m_object(object), m_path(path) { }
+namespace {
+
+// Null is ValueNotFound for `nullType`; a value of another JSON type is a mismatch for `type`.
+std::optional<JsonDecodeError> checkType(const QJsonValue &value, const JsonPath &path, QJsonValue::Type expected,
+    const QString &nullType, const QString &type)
+{
+    if (value.isNull())
+        return JsonDecodeError::valueNotFound(path, nullType);
+    if (value.type() != expected)
+        return JsonDecodeError::typeMismatch(path, type, JsonObjectReader::describeFound(value));
+    return std::nullopt;
+}
+
+} // namespace
+
+JsonObjectReader::JsonObjectReader(const QJsonObject &object, const JsonPath &path)
+    : m_object(object)
+    , m_path(path)
+{ }
 
 JsonObjectReader::Result<JsonObjectReader> JsonObjectReader::open(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Dictionary")));
-    if (!value.isObject())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Dictionary"), describeFound(value)));
+    if (auto error
+        = checkType(value, path, QJsonValue::Object, QStringLiteral("Dictionary"), QStringLiteral("Dictionary")))
+        return tl::unexpected(*error);
     return JsonObjectReader(value.toObject(), path);
 }
 
@@ -39,28 +56,22 @@ QString JsonObjectReader::describeFound(const QJsonValue &value)
 
 JsonObjectReader::Result<QString> JsonObjectReader::readString(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("String")));
-    if (!value.isString())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("String"), describeFound(value)));
+    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("String"), QStringLiteral("String")))
+        return tl::unexpected(*error);
     return value.toString();
 }
 
 JsonObjectReader::Result<bool> JsonObjectReader::readBool(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Bool")));
-    if (!value.isBool())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Bool"), describeFound(value)));
+    if (auto error = checkType(value, path, QJsonValue::Bool, QStringLiteral("Bool"), QStringLiteral("Bool")))
+        return tl::unexpected(*error);
     return value.toBool();
 }
 
 JsonObjectReader::Result<qint64> JsonObjectReader::readInteger(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Int")));
-    if (!value.isDouble())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Int"), describeFound(value)));
+    if (auto error = checkType(value, path, QJsonValue::Double, QStringLiteral("Int"), QStringLiteral("Int")))
+        return tl::unexpected(*error);
     const double number = value.toDouble();
     // 2^63 is the first double beyond the range of a 64-bit integer.
     if (number != std::floor(number) || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
@@ -71,20 +82,16 @@ JsonObjectReader::Result<qint64> JsonObjectReader::readInteger(const QJsonValue 
 
 JsonObjectReader::Result<double> JsonObjectReader::readDouble(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Double")));
-    if (!value.isDouble())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Double"), describeFound(value)));
+    if (auto error = checkType(value, path, QJsonValue::Double, QStringLiteral("Double"), QStringLiteral("Double")))
+        return tl::unexpected(*error);
     return value.toDouble();
 }
 
 JsonObjectReader::Result<QDateTime> JsonObjectReader::readDate(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Date")));
-    // A date is read from a string: any other type is a mismatch for String.
-    if (!value.isString())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("String"), describeFound(value)));
+    // A date is read from a string: another JSON type is a mismatch for String.
+    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("Date"), QStringLiteral("String")))
+        return tl::unexpected(*error);
     const std::optional<QDateTime> date = IsoDateTime::parse(value.toString());
     if (!date)
         return tl::unexpected(
@@ -94,14 +101,12 @@ JsonObjectReader::Result<QDateTime> JsonObjectReader::readDate(const QJsonValue 
 
 JsonObjectReader::Result<QUuid> JsonObjectReader::readUuid(const QJsonValue &value, const JsonPath &path)
 {
-    if (value.isNull())
-        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("UUID")));
-    if (!value.isString())
-        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("String"), describeFound(value)));
+    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("UUID"), QStringLiteral("String")))
+        return tl::unexpected(*error);
     const std::optional<QUuid> uuid = UuidText::parse(value.toString());
     if (!uuid)
-        return tl::unexpected(JsonDecodeError::dataCorrupted(
-            path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
+        return tl::unexpected(
+            JsonDecodeError::dataCorrupted(path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
     return *uuid;
 }
 

@@ -34,11 +34,9 @@
 class JsonObjectReader final
 {
 public:
-    template <typename T>
-    using Result = tl::expected<T, JsonDecodeError>;
+    template <typename T> using Result = tl::expected<T, JsonDecodeError>;
     // Reads one value found at a path (a nested record, a list element).
-    template <typename T>
-    using ValueReader = std::function<Result<T>(const QJsonValue &value, const JsonPath &path)>;
+    template <typename T> using ValueReader = std::function<Result<T>(const QJsonValue &value, const JsonPath &path)>;
 
     // Opens `value` as an object; null is ValueNotFound and any other non-object TypeMismatch.
     static Result<JsonObjectReader> open(const QJsonValue &value, const JsonPath &path = {});
@@ -55,7 +53,7 @@ public:
     static QString describeFound(const QJsonValue &value);
 
     const JsonPath &path() const { return m_path; }
-    JsonPath pathTo(QStringView key) const { return m_path + QStringList{key.toString()}; }
+    JsonPath pathTo(QStringView key) const { return m_path + QStringList { key.toString() }; }
     const QJsonObject &object() const { return m_object; }
 
     // The key is present and not null.
@@ -75,15 +73,13 @@ public:
     std::optional<QUuid> optionalUuid(QStringView key);
 
     // A required member read by `reader`; `typeName` is the type named when the value is null.
-    template <typename T>
-    T value(QStringView key, const ValueReader<T> &reader, const QString &typeName)
+    template <typename T> T value(QStringView key, const ValueReader<T> &reader, const QString &typeName)
     {
         const QJsonValue *found = requiredValue(key, typeName);
-        return found ? take(reader(*found, pathTo(key))) : T{};
+        return found ? take(reader(*found, pathTo(key))) : T {};
     }
 
-    template <typename T>
-    std::optional<T> optionalValue(QStringView key, const ValueReader<T> &reader)
+    template <typename T> std::optional<T> optionalValue(QStringView key, const ValueReader<T> &reader)
     {
         if (failed() || !has(key))
             return std::nullopt;
@@ -95,15 +91,13 @@ public:
         return std::move(*result);
     }
 
-    template <typename T>
-    QList<T> list(QStringView key, const ValueReader<T> &reader)
+    template <typename T> QList<T> list(QStringView key, const ValueReader<T> &reader)
     {
         const QJsonValue *found = requiredValue(key, QStringLiteral("Array"));
-        return found ? readList(*found, pathTo(key), reader) : QList<T>{};
+        return found ? readList(*found, pathTo(key), reader) : QList<T> {};
     }
 
-    template <typename T>
-    std::optional<QList<T>> optionalList(QStringView key, const ValueReader<T> &reader)
+    template <typename T> std::optional<QList<T>> optionalList(QStringView key, const ValueReader<T> &reader)
     {
         if (failed() || !has(key))
             return std::nullopt;
@@ -115,18 +109,16 @@ public:
 
     // An enumeration stored by raw value: `parse` gives the case for an exact raw value, and any
     // other text fails as corrupted data ("Cannot initialize <typeName> from invalid String value").
-    template <typename E>
-    E rawValue(QStringView key, std::optional<E> (*parse)(QStringView), const QString &typeName)
+    template <typename E> E rawValue(QStringView key, std::optional<E> (*parse)(QStringView), const QString &typeName)
     {
         const QString text = string(key);
         if (failed())
-            return E{};
-        return parsedRaw(key, text, parse, typeName).value_or(E{});
+            return E {};
+        return parsedRaw(key, text, parse, typeName).value_or(E {});
     }
 
     template <typename E>
-    std::optional<E> optionalRawValue(QStringView key, std::optional<E> (*parse)(QStringView),
-                                      const QString &typeName)
+    std::optional<E> optionalRawValue(QStringView key, std::optional<E> (*parse)(QStringView), const QString &typeName)
     {
         const std::optional<QString> text = optionalString(key);
         if (!text)
@@ -139,8 +131,7 @@ public:
     bool failed() const { return m_error.has_value(); }
     const std::optional<JsonDecodeError> &error() const { return m_error; }
 
-    template <typename T>
-    Result<T> finish(T &&record) const
+    template <typename T> Result<T> finish(T &&record) const
     {
         if (m_error)
             return tl::unexpected(*m_error);
@@ -159,7 +150,7 @@ public:
         QList<T> items;
         items.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
-            Result<T> item = reader(array.at(i), path + QStringList{QStringLiteral("Index %1").arg(i)});
+            Result<T> item = reader(array.at(i), path + QStringList { QStringLiteral("Index %1").arg(i) });
             if (!item)
                 return tl::unexpected(item.error());
             items.append(std::move(*item));
@@ -173,25 +164,23 @@ private:
     // The value of a required key, or nullptr after recording KeyNotFound / ValueNotFound.
     const QJsonValue *requiredValue(QStringView key, const QString &typeName);
 
-    template <typename T>
-    T take(Result<T> &&result)
+    template <typename T> T take(Result<T> &&result)
     {
         if (!result) {
             fail(result.error());
-            return T{};
+            return T {};
         }
         return std::move(*result);
     }
 
-    template <typename T>
-    QList<T> readList(const QJsonValue &value, const JsonPath &path, const ValueReader<T> &reader)
+    template <typename T> QList<T> readList(const QJsonValue &value, const JsonPath &path, const ValueReader<T> &reader)
     {
         return take(readListValue(value, path, reader));
     }
 
     template <typename E>
-    std::optional<E> parsedRaw(QStringView key, const QString &text, std::optional<E> (*parse)(QStringView),
-                               const QString &typeName)
+    std::optional<E> parsedRaw(
+        QStringView key, const QString &text, std::optional<E> (*parse)(QStringView), const QString &typeName)
     {
         const std::optional<E> parsed = parse(text);
         if (!parsed)

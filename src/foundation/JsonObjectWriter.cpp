@@ -9,17 +9,17 @@ JsonObjectWriter::Result<QJsonValue> JsonObjectWriter::writeDate(const QDateTime
 {
     const std::optional<QString> text = IsoDateTime::format(value);
     if (!text)
-        return tl::unexpected(JsonEncodeError{
-            {}, QStringLiteral("Unable to encode the date as an ISO 8601 date-time (invalid, or outside years 1-9999).")});
+        return tl::unexpected(JsonEncodeError { {},
+            QStringLiteral("Unable to encode the date as an ISO 8601 date-time (invalid, or outside years 1-9999).") });
     return QJsonValue(*text);
 }
 
 JsonObjectWriter::Result<QJsonValue> JsonObjectWriter::writeNumber(double value)
 {
     if (!std::isfinite(value))
-        return tl::unexpected(JsonEncodeError{
-            {}, QStringLiteral("Unable to encode Double.%1 directly in JSON.")
-                    .arg(std::isnan(value) ? QStringLiteral("nan") : QStringLiteral("infinity"))});
+        return tl::unexpected(JsonEncodeError { {},
+            QStringLiteral("Unable to encode Double.%1 directly in JSON.")
+                .arg(std::isnan(value) ? QStringLiteral("nan") : QStringLiteral("infinity")) });
     return QJsonValue(value);
 }
 

@@ -22,11 +22,9 @@
 class JsonObjectWriter final
 {
 public:
-    template <typename T>
-    using Result = tl::expected<T, JsonEncodeError>;
+    template <typename T> using Result = tl::expected<T, JsonEncodeError>;
     // Writes one nested value (a record, a list element).
-    template <typename T>
-    using ValueWriter = std::function<Result<QJsonValue>(const T &value)>;
+    template <typename T> using ValueWriter = std::function<Result<QJsonValue>(const T &value)>;
 
     void string(QStringView key, const QString &value);
     void optionalString(QStringView key, const std::optional<QString> &value);
@@ -42,8 +40,7 @@ public:
     void optionalUuid(QStringView key, const std::optional<QUuid> &value);
     void json(QStringView key, const QJsonValue &value);
 
-    template <typename T>
-    void value(QStringView key, const T &value, const ValueWriter<T> &writer)
+    template <typename T> void value(QStringView key, const T &value, const ValueWriter<T> &writer)
     {
         if (failed())
             return;
@@ -61,8 +58,7 @@ public:
             this->value(key, *value, writer);
     }
 
-    template <typename T>
-    void list(QStringView key, const QList<T> &items, const ValueWriter<T> &writer)
+    template <typename T> void list(QStringView key, const QList<T> &items, const ValueWriter<T> &writer)
     {
         if (failed())
             return;
@@ -80,8 +76,7 @@ public:
             list(key, *items, writer);
     }
 
-    template <typename T>
-    static Result<QJsonValue> writeList(const QList<T> &items, const ValueWriter<T> &writer)
+    template <typename T> static Result<QJsonValue> writeList(const QList<T> &items, const ValueWriter<T> &writer)
     {
         QJsonArray array;
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -97,8 +92,7 @@ public:
     }
 
     // A record whose toJson() gives tl::expected<QJsonObject, JsonEncodeError>, as a ValueWriter.
-    template <typename T>
-    static Result<QJsonValue> writeRecord(const T &record)
+    template <typename T> static Result<QJsonValue> writeRecord(const T &record)
     {
         return record.toJson().map([](const QJsonObject &object) { return QJsonValue(object); });
     }

@@ -9,8 +9,9 @@ std::optional<QUuid> UuidText::parse(QStringView text)
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != QLatin1Char('-'))
                 return std::nullopt;
-        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                     || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
+        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                       || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                       || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
             return std::nullopt;
         }
     }

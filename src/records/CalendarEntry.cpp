@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({{
-    {CalendarEntry::Kind::anchor, "anchor"},
-    {CalendarEntry::Kind::derived, "derived"},
-}});
+constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({ {
+    { CalendarEntry::Kind::anchor, "anchor" },
+    { CalendarEntry::Kind::derived, "derived" },
+} });
 
-constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({{
-    {CalendarEntry::Status::active, "active"},
-    {CalendarEntry::Status::completed, "completed"},
-    {CalendarEntry::Status::skipped, "skipped"},
-    {CalendarEntry::Status::hidden, "hidden"},
-}});
+constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({ {
+    { CalendarEntry::Status::active, "active" },
+    { CalendarEntry::Status::completed, "completed" },
+    { CalendarEntry::Status::skipped, "skipped" },
+    { CalendarEntry::Status::hidden, "hidden" },
+} });
 
 } // namespace
 

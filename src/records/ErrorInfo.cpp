@@ -9,7 +9,8 @@ const QString &formatExplanation()
     static const QString text = QStringLiteral(
         "The metadata file ({number}-matter.json in the matter folder) must be a JSON object with keys: version, "
         "matterNumber, matterTitle, matterType, createdDate, customData. All values in customData must be strings "
-        "\u2014 use \"true\" not true, \"123\" not 123. Dates must be ISO 8601 format (e.g. \"2026-01-27T00:00:00Z\").");
+        "\u2014 use \"true\" not true, \"123\" not 123. Dates must be ISO 8601 format (e.g. "
+        "\"2026-01-27T00:00:00Z\").");
     return text;
 }
 
@@ -30,8 +31,9 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
     switch (kind) {
     case LoadFailureKind::notAMatter:
         info.title = QStringLiteral("Not a Vellox Devoz matter");
-        info.message = QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been created "
-                                      "in another system, or before you started using Vellox Devoz.");
+        info.message
+            = QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been created "
+                             "in another system, or before you started using Vellox Devoz.");
         info.recoverySuggestions = {
             QStringLiteral("Open the folder in Finder to see what's inside"),
             QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file hasn't been "
@@ -54,8 +56,9 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
         break;
     case LoadFailureKind::cannotLoad:
         info.title = QStringLiteral("Cannot Load Matter");
-        info.message = QStringLiteral("The matter folder could not be loaded. Check that the folder exists and you have "
-                                      "read permissions.");
+        info.message
+            = QStringLiteral("The matter folder could not be loaded. Check that the folder exists and you have "
+                             "read permissions.");
         info.recoverySuggestions = {
             QStringLiteral("Check that you have read permissions for the folder"),
             QStringLiteral("Try selecting a different matter folder"),

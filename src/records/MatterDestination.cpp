@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr RawValueTable<DestinationKind, 6> kKinds({{
-    {DestinationKind::pexaFee, "pexa_fee"},
-    {DestinationKind::waterRates, "water_rates"},
-    {DestinationKind::mortgageDischarge, "mortgage_discharge"},
-    {DestinationKind::professionalFees, "professional_fees"},
-    {DestinationKind::creditor, "creditor"},
-    {DestinationKind::other, "other"},
-}});
+constexpr RawValueTable<DestinationKind, 6> kKinds({ {
+    { DestinationKind::pexaFee, "pexa_fee" },
+    { DestinationKind::waterRates, "water_rates" },
+    { DestinationKind::mortgageDischarge, "mortgage_discharge" },
+    { DestinationKind::professionalFees, "professional_fees" },
+    { DestinationKind::creditor, "creditor" },
+    { DestinationKind::other, "other" },
+} });
 
 // Reads what is left of a typed amount: an optional sign, digits with an optional point (".5" and
 // "5." included), and nothing else. Trailing text such as "12abc" makes it unreadable.
@@ -83,11 +83,11 @@ Decimal MatterDestination::decimalAmount() const
 QHash<QString, QString> MatterDestination::templateDictionary() const
 {
     return {
-        {QStringLiteral("name"), name},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("amount_formatted"), formattedAmount(decimalAmount())},
-        {QStringLiteral("kind"), rawValue(kind)},
-        {QStringLiteral("note"), note.value_or(QString())},
+        { QStringLiteral("name"), name },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("amount_formatted"), formattedAmount(decimalAmount()) },
+        { QStringLiteral("kind"), rawValue(kind) },
+        { QStringLiteral("note"), note.value_or(QString()) },
     };
 }
 
@@ -102,8 +102,8 @@ tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
     return writer.finish();
 }
 
-tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(const QJsonValue &value,
-                                                                             const JsonPath &path)
+tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(
+    const QJsonValue &value, const JsonPath &path)
 {
     auto reader = JsonObjectReader::open(value, path);
     if (!reader)

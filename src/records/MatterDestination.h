@@ -25,7 +25,7 @@ QList<DestinationKind> allDestinationKinds();
 struct MatterDestination
 {
     QUuid id;
-    QString name;   // the payee as printed
+    QString name; // the payee as printed
     QString amount; // exactly as typed ("$1,234.50", "TBA"...)
     DestinationKind kind = DestinationKind::other;
     std::optional<QString> note;
@@ -37,8 +37,8 @@ struct MatterDestination
     QHash<QString, QString> templateDictionary() const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<MatterDestination, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                     const JsonPath &path = {});
+    static tl::expected<MatterDestination, JsonDecodeError> fromJson(
+        const QJsonValue &value, const JsonPath &path = {});
 
     bool operator==(const MatterDestination &) const = default;
 };

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr RawValueTable<MatterList, 6> kLists({{
-    {MatterList::today, "today"},
-    {MatterList::anytime, "anytime"},
-    {MatterList::someday, "someday"},
-    {MatterList::inbox, "inbox"},
-    {MatterList::upcoming, "upcoming"},
-    {MatterList::logbook, "logbook"},
-}});
+constexpr RawValueTable<MatterList, 6> kLists({ {
+    { MatterList::today, "today" },
+    { MatterList::anytime, "anytime" },
+    { MatterList::someday, "someday" },
+    { MatterList::inbox, "inbox" },
+    { MatterList::upcoming, "upcoming" },
+    { MatterList::logbook, "logbook" },
+} });
 
 } // namespace
 
@@ -57,8 +57,8 @@ tl::expected<QJsonObject, JsonEncodeError> PersonalMatterState::toJson() const
     return writer.finish();
 }
 
-tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(const QJsonValue &value,
-                                                                                 const JsonPath &path)
+tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(
+    const QJsonValue &value, const JsonPath &path)
 {
     auto reader = JsonObjectReader::open(value, path);
     if (!reader)

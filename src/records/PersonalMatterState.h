@@ -34,8 +34,8 @@ struct PersonalMatterState
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // list, position and lastModifiedAt are required; a new state's values never fill them.
-    static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                       const JsonPath &path = {});
+    static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(
+        const QJsonValue &value, const JsonPath &path = {});
 
     bool operator==(const PersonalMatterState &) const = default;
 };

@@ -53,13 +53,13 @@ std::optional<QDate> toQDate(const PlainDate &date)
 
 PlainDate fromQDate(const QDate &date)
 {
-    return PlainDate{date.year(), date.month(), date.day()};
+    return PlainDate { date.year(), date.month(), date.day() };
 }
 
 // The named-month forms people type, in the order they are tried.
 const std::array<QString, 2> &userTextFormats()
 {
-    static const std::array<QString, 2> formats{QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy")};
+    static const std::array<QString, 2> formats { QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy") };
     return formats;
 }
 
@@ -82,7 +82,7 @@ const QTimeZone &PlainDate::sydneyTimeZone()
 
 bool PlainDate::isValid(long year, long month, long day)
 {
-    return toQDate(PlainDate{year, month, day}).has_value();
+    return toQDate(PlainDate { year, month, day }).has_value();
 }
 
 std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
@@ -97,8 +97,8 @@ std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
     }
     if (trimmed.size() > 10 && trimmed[10] != QLatin1Char('T'))
         return std::nullopt;
-    const PlainDate date{*readInteger(trimmed.mid(0, 4)), *readInteger(trimmed.mid(5, 2)),
-                         *readInteger(trimmed.mid(8, 2))};
+    const PlainDate date { *readInteger(trimmed.mid(0, 4)), *readInteger(trimmed.mid(5, 2)),
+        *readInteger(trimmed.mid(8, 2)) };
     if (!isValid(date.year, date.month, date.day))
         return std::nullopt;
     return date;
@@ -115,7 +115,8 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
     static const QRegularExpression separators(QStringLiteral("[/.\\-]"));
     const QList<QStringView> pieces = trimmed.split(separators);
     const bool dayMonthYearShape = pieces.size() == 3
-        && std::all_of(pieces.begin(), pieces.end(), [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
+        && std::all_of(
+            pieces.begin(), pieces.end(), [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
         && pieces[2].size() == 4;
     if (dayMonthYearShape) {
         const auto day = readInteger(pieces[0]);
@@ -124,7 +125,7 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
         if (day && month && year) {
             if (!isValid(*year, *month, *day))
                 return std::nullopt; // a day-first date that names no real day: no other reading
-            return PlainDate{*year, *month, *day};
+            return PlainDate { *year, *month, *day };
         }
     }
 
@@ -140,7 +141,7 @@ PlainDate PlainDate::fromDate(const QDateTime &instant, const QTimeZone &timeZon
 {
     const QDate local = instant.toTimeZone(timeZone).date();
     if (!local.isValid())
-        return PlainDate{1970, 1, 1};
+        return PlainDate { 1970, 1, 1 };
     return fromQDate(local);
 }
 
@@ -149,7 +150,7 @@ std::optional<QDateTime> PlainDate::date(const std::optional<QString> &time, con
     const auto qdate = toQDate(*this);
     if (!qdate)
         return std::nullopt;
-    std::pair<int, int> hourMinute{0, 0};
+    std::pair<int, int> hourMinute { 0, 0 };
     if (time) {
         if (const auto parsed = parseTime(*time))
             hourMinute = *parsed;
@@ -169,7 +170,7 @@ std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
     const auto minute = readInteger(pieces[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
-    return std::pair<int, int>{static_cast<int>(*hour), static_cast<int>(*minute)};
+    return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
 }
 
 PlainDate PlainDate::adding(long days) const

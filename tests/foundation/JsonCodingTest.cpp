@@ -26,10 +26,9 @@ TEST(IsoDateTimeTest, ReadsWholeSecondsWithZoneAndRefusesEverythingElse)
     EXPECT_EQ(IsoDateTime::parse(u"2026-01-27T00:00:00Z"), expected);
     EXPECT_EQ(IsoDateTime::parse(u"2026-01-27T11:00:00+11:00"), expected);
     EXPECT_EQ(IsoDateTime::parse(u"2026-01-26T20:30:00-03:30"), expected);
-    for (const char16_t *bad : {u"2026-01-27T00:00:00.000Z", u"2026-01-27T00:00:00", u"2026-01-27 00:00:00Z",
-                                u"2026-02-30T00:00:00Z", u"2026-01-27T24:00:00Z", u"2026-01-27T00:00:60Z",
-                                u"0000-01-01T00:00:00Z", u"2026-01-27T00:00:00z", u" 2026-01-27T00:00:00Z",
-                                u"2026-01-27T00:00:00+1100", u"2026-01-27"}) {
+    for (const char16_t *bad : { u"2026-01-27T00:00:00.000Z", u"2026-01-27T00:00:00", u"2026-01-27 00:00:00Z",
+             u"2026-02-30T00:00:00Z", u"2026-01-27T24:00:00Z", u"2026-01-27T00:00:60Z", u"0000-01-01T00:00:00Z",
+             u"2026-01-27T00:00:00z", u" 2026-01-27T00:00:00Z", u"2026-01-27T00:00:00+1100", u"2026-01-27" }) {
         EXPECT_FALSE(IsoDateTime::parse(bad).has_value()) << QString::fromUtf16(bad).toStdString();
     }
 }
@@ -48,8 +47,8 @@ TEST(UuidTextTest, ReadsEitherCaseAndWritesUpperCase)
     ASSERT_TRUE(uuid.has_value());
     EXPECT_EQ(UuidText::format(*uuid), QStringLiteral("0F8E4C3A-1B2C-4D5E-8F90-A1B2C3D4E5F6"));
     EXPECT_TRUE(UuidText::parse(u"00000000-0000-0000-0000-000000000000").has_value());
-    for (const char16_t *bad : {u"{0f8e4c3a-1b2c-4d5e-8f90-a1b2c3d4e5f6}", u"0f8e4c3a1b2c4d5e8f90a1b2c3d4e5f6",
-                                u"0f8e4c3a-1b2c-4d5e-8f90-a1b2c3d4e5fg", u""})
+    for (const char16_t *bad : { u"{0f8e4c3a-1b2c-4d5e-8f90-a1b2c3d4e5f6}", u"0f8e4c3a1b2c4d5e8f90a1b2c3d4e5f6",
+             u"0f8e4c3a-1b2c-4d5e-8f90-a1b2c3d4e5fg", u"" })
         EXPECT_FALSE(UuidText::parse(bad).has_value());
     const QString fresh = UuidText::newText();
     EXPECT_EQ(fresh.size(), 36);
@@ -58,7 +57,7 @@ TEST(UuidTextTest, ReadsEitherCaseAndWritesUpperCase)
 
 TEST(JsonObjectReaderTest, DistinguishesMissingNullAndWrongType)
 {
-    auto reader = JsonObjectReader::open(object(R"({"a": null, "b": 1, "c": "x"})"), {QStringLiteral("outer")});
+    auto reader = JsonObjectReader::open(object(R"({"a": null, "b": 1, "c": "x"})"), { QStringLiteral("outer") });
     ASSERT_TRUE(reader.has_value());
     EXPECT_FALSE(reader->optionalString(u"a").has_value());
     EXPECT_FALSE(reader->optionalString(u"missing").has_value());
@@ -68,7 +67,7 @@ TEST(JsonObjectReaderTest, DistinguishesMissingNullAndWrongType)
     ASSERT_TRUE(reader->error().has_value());
     EXPECT_EQ(reader->error()->kind, JsonDecodeError::Kind::KeyNotFound);
     EXPECT_EQ(reader->error()->key, QStringLiteral("missing"));
-    EXPECT_EQ(reader->error()->codingPath, QStringList{QStringLiteral("outer")});
+    EXPECT_EQ(reader->error()->codingPath, QStringList { QStringLiteral("outer") });
     // The first failure is kept.
     reader->string(u"a");
     EXPECT_EQ(reader->error()->kind, JsonDecodeError::Kind::KeyNotFound);
@@ -92,7 +91,8 @@ TEST(JsonObjectReaderTest, DistinguishesMissingNullAndWrongType)
 
 TEST(JsonObjectReaderTest, ReadsDatesUuidsListsAndRawValuesWithTheirPaths)
 {
-    auto reader = JsonObjectReader::open(object(R"({"when": "2026-01-27T00:00:00.5Z"})"), {QStringLiteral("calendar")});
+    auto reader
+        = JsonObjectReader::open(object(R"({"when": "2026-01-27T00:00:00.5Z"})"), { QStringLiteral("calendar") });
     reader->optionalDate(u"when");
     EXPECT_EQ(reader->error()->kind, JsonDecodeError::Kind::DataCorrupted);
     EXPECT_EQ(reader->error()->pathText(), QStringLiteral("calendar.when"));
@@ -105,13 +105,13 @@ TEST(JsonObjectReaderTest, ReadsDatesUuidsListsAndRawValuesWithTheirPaths)
     listReader->list<QString>(u"names", &JsonObjectReader::readString);
     EXPECT_EQ(listReader->error()->pathText(), QStringLiteral("names.Index 1"));
 
-    const auto parse = +[](QStringView text) -> std::optional<int> {
-        return text == u"yes" ? std::optional<int>(1) : std::nullopt;
-    };
+    const auto parse
+        = +[](QStringView text) -> std::optional<int> { return text == u"yes" ? std::optional<int>(1) : std::nullopt; };
     auto rawReader = JsonObjectReader::open(object(R"({"answer": "Yes"})"));
     rawReader->rawValue<int>(u"answer", parse, QStringLiteral("Answer"));
     EXPECT_EQ(rawReader->error()->kind, JsonDecodeError::Kind::DataCorrupted);
-    EXPECT_EQ(rawReader->error()->debugDescription, QStringLiteral("Cannot initialize Answer from invalid String value Yes"));
+    EXPECT_EQ(
+        rawReader->error()->debugDescription, QStringLiteral("Cannot initialize Answer from invalid String value Yes"));
 }
 
 TEST(JsonObjectWriterTest, LeavesAbsentMembersOutAndRefusesUnwritableValues)
@@ -122,12 +122,14 @@ TEST(JsonObjectWriterTest, LeavesAbsentMembersOutAndRefusesUnwritableValues)
     writer.optionalBoolean(u"flag", false);
     const auto written = writer.finish();
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(written->keys(), (QStringList{QStringLiteral("flag"), QStringLiteral("name")}));
+    EXPECT_EQ(written->keys(), (QStringList { QStringLiteral("flag"), QStringLiteral("name") }));
 
     JsonObjectWriter nanWriter;
-    nanWriter.list<double>(u"numbers", {1.0, std::numeric_limits<double>::quiet_NaN()}, &JsonObjectWriter::writeNumber);
+    nanWriter.list<double>(
+        u"numbers", { 1.0, std::numeric_limits<double>::quiet_NaN() }, &JsonObjectWriter::writeNumber);
     ASSERT_FALSE(nanWriter.finish().has_value());
-    EXPECT_EQ(nanWriter.finish().error().codingPath, (QStringList{QStringLiteral("numbers"), QStringLiteral("Index 1")}));
+    EXPECT_EQ(
+        nanWriter.finish().error().codingPath, (QStringList { QStringLiteral("numbers"), QStringLiteral("Index 1") }));
 
     JsonObjectWriter dateWriter;
     dateWriter.date(u"when", QDateTime());
