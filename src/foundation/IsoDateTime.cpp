@@ -1,5 +1,7 @@
 #include "foundation/IsoDateTime.h"
 
+#include "foundation/JsonObjectReader.h"
+
 #include <QTimeZone>
 
 namespace {
@@ -68,4 +70,16 @@ std::optional<QString> IsoDateTime::format(const QDateTime &dateTime)
     const QTime time = utc.time();
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), time.hour(),
         time.minute(), time.second());
+}
+
+tl::expected<QDateTime, JsonDecodeError> IsoDateTime::decode(const QJsonValue &value, const QStringList &path)
+{
+    const auto text = JsonObjectReader::decodeString(value, path);
+    if (!text)
+        return tl::unexpected(text.error());
+    const std::optional<QDateTime> date = parse(*text);
+    if (!date)
+        return tl::unexpected(
+            JsonDecodeError::dataCorrupted(path, QStringLiteral("Expected date string to be ISO8601-formatted.")));
+    return *date;
 }

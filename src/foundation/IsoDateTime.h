@@ -1,8 +1,13 @@
 #pragma once
 
+#include "foundation/JsonDecodeError.h"
+
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
+
+#include <tl/expected.hpp>
 
 #include <optional>
 
@@ -18,4 +23,7 @@ public:
     // The instant in UTC, whole seconds (any milliseconds are dropped), with "Z". Nothing for an
     // invalid date-time or one outside the years 1 to 9999, which the reader could not read back.
     static std::optional<QString> format(const QDateTime &dateTime);
+
+    // A JSON string holding such a date-time; other text fails as corrupted data.
+    static tl::expected<QDateTime, JsonDecodeError> decode(const QJsonValue &value, const QStringList &path);
 };

@@ -1,25 +1,23 @@
 #include "foundation/JsonDecodeError.h"
 
-JsonDecodeError JsonDecodeError::typeMismatch(const JsonPath &path, const QString &expectedType, const QString &found)
+JsonDecodeError JsonDecodeError::typeMismatch(const QStringList &path, const QString &expected, const QString &detail)
 {
-    return { Kind::TypeMismatch, path, {}, expectedType,
-        QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expectedType, found) };
+    return {Kind::TypeMismatch, path, expected, {}, detail};
 }
 
-JsonDecodeError JsonDecodeError::valueNotFound(const JsonPath &path, const QString &expectedType)
+JsonDecodeError JsonDecodeError::valueNotFound(const QStringList &path, const QString &expected)
 {
-    return { Kind::ValueNotFound, path, {}, expectedType,
-        QStringLiteral("Expected %1 value but found null instead.").arg(expectedType) };
+    return {Kind::ValueNotFound, path, expected, {}, QStringLiteral("Expected ") + expected + QStringLiteral(" but found null")};
 }
 
-JsonDecodeError JsonDecodeError::keyNotFound(const JsonPath &enclosingPath, const QString &key)
+JsonDecodeError JsonDecodeError::keyNotFound(const QStringList &path, const QString &key)
 {
-    return { Kind::KeyNotFound, enclosingPath, key, {}, QStringLiteral("No value associated with key '%1'.").arg(key) };
+    return {Kind::KeyNotFound, path, {}, key, QStringLiteral("No value associated with key '") + key + QLatin1Char('\'')};
 }
 
-JsonDecodeError JsonDecodeError::dataCorrupted(const JsonPath &path, const QString &description)
+JsonDecodeError JsonDecodeError::dataCorrupted(const QStringList &path, const QString &detail)
 {
-    return { Kind::DataCorrupted, path, {}, {}, description };
+    return {Kind::DataCorrupted, path, {}, {}, detail};
 }
 
 QString JsonDecodeError::pathText() const
@@ -27,39 +25,24 @@ QString JsonDecodeError::pathText() const
     return codingPath.join(QLatin1Char('.'));
 }
 
-QString JsonDecodeError::localizedDescription() const
+QString JsonDecodeError::description() const
 {
+    const QString where = pathText();
     switch (kind) {
-    case Kind::KeyNotFound:
-    case Kind::ValueNotFound:
-        return QStringLiteral("The data couldn't be read because it is missing.");
     case Kind::TypeMismatch:
-    case Kind::DataCorrupted:
-        break;
-    }
-    return QStringLiteral("The data couldn't be read because it isn't in the correct format.");
-}
-
-QString JsonDecodeError::detailedDescription() const
-{
-    const QString where
-        = codingPath.isEmpty() ? QStringLiteral("at top level") : QStringLiteral("at '%1'").arg(pathText());
-    switch (kind) {
-    case Kind::KeyNotFound:
-        return QStringLiteral("Missing key '%1' %2").arg(key, where);
+        return QStringLiteral("Wrong type for ")
+            + (where.isEmpty() ? QStringLiteral("root") : QLatin1Char('\'') + where + QLatin1Char('\''))
+            + QStringLiteral(": expected ") + expectedType + QStringLiteral(" but found ") + detail;
     case Kind::ValueNotFound:
-        return QStringLiteral("Null value %1 (expected %2)").arg(where, expectedType);
-    case Kind::TypeMismatch:
-        return QStringLiteral("Wrong type %1: %2").arg(where, debugDescription);
+        return QStringLiteral("Null value for '") + where + QStringLiteral("' (expected ") + expectedType
+            + QLatin1Char(')');
+    case Kind::KeyNotFound:
+        return QStringLiteral("Missing required key '") + key + QStringLiteral("' ")
+            + (where.isEmpty() ? QStringLiteral("at top level") : QStringLiteral("in '") + where + QLatin1Char('\''));
     case Kind::DataCorrupted:
-        break;
+        return QStringLiteral("Corrupted data")
+            + (where.isEmpty() ? QString() : QStringLiteral(" at '") + where + QLatin1Char('\''))
+            + QStringLiteral(": ") + detail;
     }
-    return QStringLiteral("Corrupted data %1: %2").arg(where, debugDescription);
-}
-
-QString JsonEncodeError::detailedDescription() const
-{
-    if (codingPath.isEmpty())
-        return description;
-    return QStringLiteral("At '%1': %2").arg(codingPath.join(QLatin1Char('.')), description);
+    return detail;
 }

@@ -3,49 +3,35 @@
 #include <QString>
 #include <QStringList>
 
-// The keys (and "Index N" list positions) on the way from the document's root to a value.
-using JsonPath = QStringList;
-
-// Why a JSON value could not be read as a record. The kinds, the path, the expected type's short
-// name ("String", "Bool", "Int", "Double", "Date", "UUID", "Array", "Dictionary") and the
-// description are what readers turn into explanations for people.
-struct JsonDecodeError
+// Why a strict JSON reader refused its input, and where. The four kinds are the ways a record read
+// can fail: a value of the wrong JSON type, null where a value is required, a missing required key,
+// and data that is not what it claims to be (malformed JSON, an unknown enumeration text, a number
+// that does not fit). Callers that owe the user a wording of their own build it from these members.
+struct JsonDecodeError final
 {
-    enum class Kind {
-        TypeMismatch, // a value of the wrong JSON type
-        ValueNotFound, // null where a value is required
-        KeyNotFound, // a required key is missing
-        DataCorrupted, // not JSON, or a value of the right type that does not read (a bad date text)
-    };
+    enum class Kind { TypeMismatch, ValueNotFound, KeyNotFound, DataCorrupted };
 
     Kind kind = Kind::DataCorrupted;
-    // For KeyNotFound: the path of the enclosing object; otherwise the path of the failing value.
-    JsonPath codingPath;
-    // For KeyNotFound: the missing key.
-    QString key;
-    // For TypeMismatch and ValueNotFound: the short name of the type that was expected.
+    // Keys on the way to the failing value (for KeyNotFound: to the enclosing object); a list
+    // position is written "Index <n>", counted from 0.
+    QStringList codingPath;
+    // The short name of the expected type ("String", "Bool", "Int", "Double", "Array<Any>",
+    // "Dictionary<String, Any>") for TypeMismatch and ValueNotFound.
     QString expectedType;
+    // The missing key (KeyNotFound).
+    QString key;
     // The reader's own description of the problem.
-    QString debugDescription;
+    QString detail;
 
-    static JsonDecodeError typeMismatch(const JsonPath &path, const QString &expectedType, const QString &found);
-    static JsonDecodeError valueNotFound(const JsonPath &path, const QString &expectedType);
-    static JsonDecodeError keyNotFound(const JsonPath &enclosingPath, const QString &key);
-    static JsonDecodeError dataCorrupted(const JsonPath &path, const QString &description);
+    static JsonDecodeError typeMismatch(const QStringList &path, const QString &expected, const QString &detail);
+    static JsonDecodeError valueNotFound(const QStringList &path, const QString &expected);
+    static JsonDecodeError keyNotFound(const QStringList &path, const QString &key);
+    static JsonDecodeError dataCorrupted(const QStringList &path, const QString &detail);
 
-    // The path joined with "." ("calendar.entries.Index 0.status").
+    // The coding path joined with ".", empty at the top level.
     QString pathText() const;
-    // A short general sentence, as an error's localized description.
-    QString localizedDescription() const;
-    // One line naming the kind, the path and the description, for logs and other messages.
-    QString detailedDescription() const;
-};
+    // One line for people, naming the place and the problem.
+    QString description() const;
 
-// Why a record could not be written as JSON (a number that JSON cannot hold, an invalid date).
-struct JsonEncodeError
-{
-    JsonPath codingPath;
-    QString description;
-
-    QString detailedDescription() const;
+    bool operator==(const JsonDecodeError &) const = default;
 };

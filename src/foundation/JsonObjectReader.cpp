@@ -1,200 +1,157 @@
 #include "foundation/JsonObjectReader.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/UuidText.h"
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <cmath>
+#include <limits>
 
-namespace {
-
-// Null is ValueNotFound for `nullType`; a value of another JSON type is a mismatch for `type`.
-std::optional<JsonDecodeError> checkType(const QJsonValue &value, const JsonPath &path, QJsonValue::Type expected,
-    const QString &nullType, const QString &type)
+JsonObjectReader::JsonObjectReader(const QJsonValue &value, const QStringList &path)
+    : m_path(path)
 {
-    if (value.isNull())
-        return JsonDecodeError::valueNotFound(path, nullType);
-    if (value.type() != expected)
-        return JsonDecodeError::typeMismatch(path, type, JsonObjectReader::describeFound(value));
-    return std::nullopt;
+    if (value.isObject())
+        m_object = value.toObject();
+    else if (value.isNull() || value.isUndefined())
+        m_error = JsonDecodeError::valueNotFound(path, objectTypeName());
+    else
+        m_error = JsonDecodeError::typeMismatch(path, objectTypeName(), foundText(value));
 }
 
-} // namespace
-
-JsonObjectReader::JsonObjectReader(const QJsonObject &object, const JsonPath &path)
-    : m_object(object)
-    , m_path(path)
-{ }
-
-JsonObjectReader::Result<JsonObjectReader> JsonObjectReader::open(const QJsonValue &value, const JsonPath &path)
+QString JsonObjectReader::string(QLatin1StringView key)
 {
-    if (auto error
-        = checkType(value, path, QJsonValue::Object, QStringLiteral("Dictionary"), QStringLiteral("Dictionary")))
-        return tl::unexpected(*error);
-    return JsonObjectReader(value.toObject(), path);
+    return required(key, &JsonObjectReader::decodeString);
 }
 
-QString JsonObjectReader::describeFound(const QJsonValue &value)
+std::optional<QString> JsonObjectReader::optionalString(QLatin1StringView key)
+{
+    return optional(key, &JsonObjectReader::decodeString);
+}
+
+std::optional<bool> JsonObjectReader::optionalBool(QLatin1StringView key)
+{
+    return optional(key, &JsonObjectReader::decodeBool);
+}
+
+double JsonObjectReader::number(QLatin1StringView key)
+{
+    return required(key, &JsonObjectReader::decodeDouble);
+}
+
+std::optional<double> JsonObjectReader::optionalNumber(QLatin1StringView key)
+{
+    return optional(key, &JsonObjectReader::decodeDouble);
+}
+
+std::optional<int> JsonObjectReader::optionalInt(QLatin1StringView key)
+{
+    return optional(key, &JsonObjectReader::decodeInt);
+}
+
+std::optional<QStringList> JsonObjectReader::optionalStringList(QLatin1StringView key)
+{
+    return optionalList(key, &JsonObjectReader::decodeString);
+}
+
+QList<int> JsonObjectReader::intList(QLatin1StringView key)
+{
+    return list(key, &JsonObjectReader::decodeInt);
+}
+
+JsonObjectReader::Result<QString> JsonObjectReader::decodeString(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isNull() || value.isUndefined())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("String")));
+    return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("String"), foundText(value)));
+}
+
+JsonObjectReader::Result<bool> JsonObjectReader::decodeBool(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isNull() || value.isUndefined())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Bool")));
+    return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Bool"), foundText(value)));
+}
+
+JsonObjectReader::Result<int> JsonObjectReader::decodeInt(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isNull() || value.isUndefined())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Int")));
+    if (!value.isDouble())
+        return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Int"), foundText(value)));
+    // A number with a zero fractional part (3.0) is taken as the integer it equals.
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < double(std::numeric_limits<int>::min())
+        || number > double(std::numeric_limits<int>::max())) {
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            path, QStringLiteral("Parsed JSON number <") + QString::number(number, 'g', 17)
+                      + QStringLiteral("> does not fit in Int.")));
+    }
+    return int(number);
+}
+
+JsonObjectReader::Result<double> JsonObjectReader::decodeDouble(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isNull() || value.isUndefined())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Double")));
+    return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Double"), foundText(value)));
+}
+
+JsonObjectReader::Result<QJsonValue> JsonObjectReader::parse(const QByteArray &data)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            {}, QStringLiteral("The given data was not valid JSON (") + parseError.errorString()
+                    + QStringLiteral(" at offset ") + QString::number(parseError.offset) + QStringLiteral(").")));
+    }
+    if (document.isArray())
+        return QJsonValue(document.array());
+    return QJsonValue(document.object());
+}
+
+QString JsonObjectReader::arrayTypeName()
+{
+    return QStringLiteral("Array<Any>");
+}
+
+QString JsonObjectReader::objectTypeName()
+{
+    return QStringLiteral("Dictionary<String, Any>");
+}
+
+QString JsonObjectReader::foundText(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
         return QStringLiteral("null");
     case QJsonValue::Bool:
-        return QStringLiteral("bool");
+        return QStringLiteral("a truth value");
     case QJsonValue::Double:
         return QStringLiteral("a number");
     case QJsonValue::String:
         return QStringLiteral("a string");
     case QJsonValue::Array:
-        return QStringLiteral("an array");
+        return QStringLiteral("a list");
     case QJsonValue::Object:
-        return QStringLiteral("a dictionary");
+        return QStringLiteral("an object");
     case QJsonValue::Undefined:
         break;
     }
     return QStringLiteral("nothing");
 }
 
-JsonObjectReader::Result<QString> JsonObjectReader::readString(const QJsonValue &value, const JsonPath &path)
+QStringList JsonObjectReader::indexPath(const QStringList &path, qsizetype index)
 {
-    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("String"), QStringLiteral("String")))
-        return tl::unexpected(*error);
-    return value.toString();
+    return QStringList(path) << (QStringLiteral("Index ") + QString::number(index));
 }
 
-JsonObjectReader::Result<bool> JsonObjectReader::readBool(const QJsonValue &value, const JsonPath &path)
+QStringList JsonObjectReader::childPath(QLatin1StringView key) const
 {
-    if (auto error = checkType(value, path, QJsonValue::Bool, QStringLiteral("Bool"), QStringLiteral("Bool")))
-        return tl::unexpected(*error);
-    return value.toBool();
-}
-
-JsonObjectReader::Result<qint64> JsonObjectReader::readInteger(const QJsonValue &value, const JsonPath &path)
-{
-    if (auto error = checkType(value, path, QJsonValue::Double, QStringLiteral("Int"), QStringLiteral("Int")))
-        return tl::unexpected(*error);
-    const double number = value.toDouble();
-    // 2^63 is the first double beyond the range of a 64-bit integer.
-    if (number != std::floor(number) || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
-        return tl::unexpected(JsonDecodeError::dataCorrupted(
-            path, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(number, 0, 'g', 17)));
-    return value.toInteger();
-}
-
-JsonObjectReader::Result<double> JsonObjectReader::readDouble(const QJsonValue &value, const JsonPath &path)
-{
-    if (auto error = checkType(value, path, QJsonValue::Double, QStringLiteral("Double"), QStringLiteral("Double")))
-        return tl::unexpected(*error);
-    return value.toDouble();
-}
-
-JsonObjectReader::Result<QDateTime> JsonObjectReader::readDate(const QJsonValue &value, const JsonPath &path)
-{
-    // A date is read from a string: another JSON type is a mismatch for String.
-    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("Date"), QStringLiteral("String")))
-        return tl::unexpected(*error);
-    const std::optional<QDateTime> date = IsoDateTime::parse(value.toString());
-    if (!date)
-        return tl::unexpected(
-            JsonDecodeError::dataCorrupted(path, QStringLiteral("Expected date string to be ISO8601-formatted.")));
-    return *date;
-}
-
-JsonObjectReader::Result<QUuid> JsonObjectReader::readUuid(const QJsonValue &value, const JsonPath &path)
-{
-    if (auto error = checkType(value, path, QJsonValue::String, QStringLiteral("UUID"), QStringLiteral("String")))
-        return tl::unexpected(*error);
-    const std::optional<QUuid> uuid = UuidText::parse(value.toString());
-    if (!uuid)
-        return tl::unexpected(
-            JsonDecodeError::dataCorrupted(path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
-    return *uuid;
-}
-
-bool JsonObjectReader::has(QStringView key) const
-{
-    const auto found = m_object.constFind(key);
-    return found != m_object.constEnd() && !found->isNull();
-}
-
-void JsonObjectReader::fail(const JsonDecodeError &error)
-{
-    if (!m_error)
-        m_error = error;
-}
-
-const QJsonValue *JsonObjectReader::requiredValue(QStringView key, const QString &typeName)
-{
-    if (failed())
-        return nullptr;
-    const auto found = m_object.constFind(key);
-    if (found == m_object.constEnd()) {
-        fail(JsonDecodeError::keyNotFound(m_path, key.toString()));
-        return nullptr;
-    }
-    if (found->isNull()) {
-        fail(JsonDecodeError::valueNotFound(pathTo(key), typeName));
-        return nullptr;
-    }
-    m_current = *found;
-    return &m_current;
-}
-
-QString JsonObjectReader::string(QStringView key)
-{
-    return value<QString>(key, &readString, QStringLiteral("String"));
-}
-
-std::optional<QString> JsonObjectReader::optionalString(QStringView key)
-{
-    return optionalValue<QString>(key, &readString);
-}
-
-bool JsonObjectReader::boolean(QStringView key)
-{
-    return value<bool>(key, &readBool, QStringLiteral("Bool"));
-}
-
-std::optional<bool> JsonObjectReader::optionalBoolean(QStringView key)
-{
-    return optionalValue<bool>(key, &readBool);
-}
-
-qint64 JsonObjectReader::integer(QStringView key)
-{
-    return value<qint64>(key, &readInteger, QStringLiteral("Int"));
-}
-
-std::optional<qint64> JsonObjectReader::optionalInteger(QStringView key)
-{
-    return optionalValue<qint64>(key, &readInteger);
-}
-
-double JsonObjectReader::number(QStringView key)
-{
-    return value<double>(key, &readDouble, QStringLiteral("Double"));
-}
-
-std::optional<double> JsonObjectReader::optionalNumber(QStringView key)
-{
-    return optionalValue<double>(key, &readDouble);
-}
-
-QDateTime JsonObjectReader::date(QStringView key)
-{
-    return value<QDateTime>(key, &readDate, QStringLiteral("Date"));
-}
-
-std::optional<QDateTime> JsonObjectReader::optionalDate(QStringView key)
-{
-    return optionalValue<QDateTime>(key, &readDate);
-}
-
-QUuid JsonObjectReader::uuid(QStringView key)
-{
-    return value<QUuid>(key, &readUuid, QStringLiteral("UUID"));
-}
-
-std::optional<QUuid> JsonObjectReader::optionalUuid(QStringView key)
-{
-    return optionalValue<QUuid>(key, &readUuid);
+    return QStringList(m_path) << QString(key);
 }

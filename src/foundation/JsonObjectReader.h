@@ -2,155 +2,160 @@
 
 #include "foundation/JsonDecodeError.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
-#include <QUuid>
+#include <QStringList>
 
 #include <tl/expected.hpp>
 
-#include <functional>
 #include <optional>
+#include <type_traits>
 
-// Reads the members of one JSON object strictly, the way every record file is read:
-// - a required member that is missing is KeyNotFound, one that is null is ValueNotFound;
-// - an optional member that is missing or null is absent;
-// - a value of the wrong JSON type is TypeMismatch (no conversions between types);
-// - dates are IsoDateTime texts, identifiers UuidText texts, enumerations exact raw values;
-// - keys the reader does not ask for are ignored.
+// A strict reader of one JSON object: keys are matched exactly, unknown keys are ignored, an
+// absent or null optional key reads as absent, a required key that is absent or null fails, and a
+// value of the wrong JSON type fails even for optional keys. The first failure is kept and every
+// later read is a no-op, so a record's reader reads its members in order and ends with finish():
 //
-// The first failure is kept and every later read returns a default value, so a record's reader
-// reads its members in order and finishes with `finish(record)`:
+//   JsonObjectReader reader(value, path);
+//   Tier tier;
+//   tier.base = reader.number(QLatin1StringView("base"));
+//   tier.upTo = reader.optionalNumber(QLatin1StringView("up_to"));
+//   return reader.finish(std::move(tier));
 //
-//   auto reader = JsonObjectReader::open(value, path);
-//   if (!reader) return tl::unexpected(reader.error());
-//   Thing thing;
-//   thing.name = reader->string(u"name");
-//   thing.note = reader->optionalString(u"note");
-//   return reader->finish(std::move(thing));
+// Nested records are read by a decode function `(const QJsonValue &, const QStringList &path) ->
+// tl::expected<T, JsonDecodeError>`; the path names where the value sits, for the error.
 class JsonObjectReader final
 {
 public:
-    template <typename T> using Result = tl::expected<T, JsonDecodeError>;
-    // Reads one value found at a path (a nested record, a list element).
-    template <typename T> using ValueReader = std::function<Result<T>(const QJsonValue &value, const JsonPath &path)>;
+    template <typename T>
+    using Result = tl::expected<T, JsonDecodeError>;
 
-    // Opens `value` as an object; null is ValueNotFound and any other non-object TypeMismatch.
-    static Result<JsonObjectReader> open(const QJsonValue &value, const JsonPath &path = {});
+    // `value` must be a JSON object; anything else fails at once as a type mismatch at `path`.
+    JsonObjectReader(const QJsonValue &value, const QStringList &path);
 
-    // Single values, for use as ValueReaders and inside the member readers below.
-    static Result<QString> readString(const QJsonValue &value, const JsonPath &path);
-    static Result<bool> readBool(const QJsonValue &value, const JsonPath &path);
-    static Result<qint64> readInteger(const QJsonValue &value, const JsonPath &path);
-    static Result<double> readDouble(const QJsonValue &value, const JsonPath &path);
-    static Result<QDateTime> readDate(const QJsonValue &value, const JsonPath &path);
-    static Result<QUuid> readUuid(const QJsonValue &value, const JsonPath &path);
-
-    // The name of the JSON type of a value, as in "found a number instead".
-    static QString describeFound(const QJsonValue &value);
-
-    const JsonPath &path() const { return m_path; }
-    JsonPath pathTo(QStringView key) const { return m_path + QStringList { key.toString() }; }
-    const QJsonObject &object() const { return m_object; }
-
-    // The key is present and not null.
-    bool has(QStringView key) const;
-
-    QString string(QStringView key);
-    std::optional<QString> optionalString(QStringView key);
-    bool boolean(QStringView key);
-    std::optional<bool> optionalBoolean(QStringView key);
-    qint64 integer(QStringView key);
-    std::optional<qint64> optionalInteger(QStringView key);
-    double number(QStringView key);
-    std::optional<double> optionalNumber(QStringView key);
-    QDateTime date(QStringView key);
-    std::optional<QDateTime> optionalDate(QStringView key);
-    QUuid uuid(QStringView key);
-    std::optional<QUuid> optionalUuid(QStringView key);
-
-    // A required member read by `reader`; `typeName` is the type named when the value is null.
-    template <typename T> T value(QStringView key, const ValueReader<T> &reader, const QString &typeName)
-    {
-        const QJsonValue *found = requiredValue(key, typeName);
-        return found ? take(reader(*found, pathTo(key))) : T {};
-    }
-
-    template <typename T> std::optional<T> optionalValue(QStringView key, const ValueReader<T> &reader)
-    {
-        if (failed() || !has(key))
-            return std::nullopt;
-        Result<T> result = reader(m_object.value(key), pathTo(key));
-        if (!result) {
-            fail(result.error());
-            return std::nullopt;
-        }
-        return std::move(*result);
-    }
-
-    template <typename T> QList<T> list(QStringView key, const ValueReader<T> &reader)
-    {
-        const QJsonValue *found = requiredValue(key, QStringLiteral("Array"));
-        return found ? readList(*found, pathTo(key), reader) : QList<T> {};
-    }
-
-    template <typename T> std::optional<QList<T>> optionalList(QStringView key, const ValueReader<T> &reader)
-    {
-        if (failed() || !has(key))
-            return std::nullopt;
-        QList<T> items = readList(m_object.value(key), pathTo(key), reader);
-        if (failed())
-            return std::nullopt;
-        return items;
-    }
-
-    // An enumeration stored by raw value: `parse` gives the case for an exact raw value, and any
-    // other text fails as corrupted data ("Cannot initialize <typeName> from invalid String value").
-    template <typename E> E rawValue(QStringView key, std::optional<E> (*parse)(QStringView), const QString &typeName)
-    {
-        const QString text = string(key);
-        if (failed())
-            return E {};
-        return parsedRaw(key, text, parse, typeName).value_or(E {});
-    }
-
-    template <typename E>
-    std::optional<E> optionalRawValue(QStringView key, std::optional<E> (*parse)(QStringView), const QString &typeName)
-    {
-        const std::optional<QString> text = optionalString(key);
-        if (!text)
-            return std::nullopt;
-        return parsedRaw(key, *text, parse, typeName);
-    }
-
-    // Records a failure unless one is already kept.
-    void fail(const JsonDecodeError &error);
     bool failed() const { return m_error.has_value(); }
     const std::optional<JsonDecodeError> &error() const { return m_error; }
+    const QJsonObject &object() const { return m_object; }
 
-    template <typename T> Result<T> finish(T &&record) const
+    // `value` when every read succeeded, otherwise the first failure.
+    template <typename T>
+    Result<T> finish(T value) const
     {
         if (m_error)
             return tl::unexpected(*m_error);
-        return std::forward<T>(record);
+        return value;
     }
 
-    // Reads every element of a list with `reader`; the path of an element ends in "Index N".
-    template <typename T>
-    static Result<QList<T>> readListValue(const QJsonValue &value, const JsonPath &path, const ValueReader<T> &reader)
+    QString string(QLatin1StringView key);
+    std::optional<QString> optionalString(QLatin1StringView key);
+    std::optional<bool> optionalBool(QLatin1StringView key);
+    double number(QLatin1StringView key);
+    std::optional<double> optionalNumber(QLatin1StringView key);
+    std::optional<int> optionalInt(QLatin1StringView key);
+    std::optional<QStringList> optionalStringList(QLatin1StringView key);
+    QList<int> intList(QLatin1StringView key);
+
+    // An enumeration stored as its text: `fromText` gives the case or none for an unknown text,
+    // which fails as corrupted data naming `typeName`.
+    template <typename FromText>
+    auto enumeration(QLatin1StringView key, FromText fromText, const QString &typeName)
     {
+        using E = typename std::invoke_result_t<FromText, const QString &>::value_type;
+        return required(key, [&](const QJsonValue &value, const QStringList &path) {
+            return decodeEnumeration<E>(value, path, fromText, typeName);
+        });
+    }
+    template <typename FromText>
+    auto optionalEnumeration(QLatin1StringView key, FromText fromText, const QString &typeName)
+    {
+        using E = typename std::invoke_result_t<FromText, const QString &>::value_type;
+        return optional(key, [&](const QJsonValue &value, const QStringList &path) {
+            return decodeEnumeration<E>(value, path, fromText, typeName);
+        });
+    }
+
+    // A required member read by `decode`.
+    template <typename Decode>
+    auto required(QLatin1StringView key, Decode decode)
+    {
+        using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
+        const QJsonValue value = m_object.value(key);
+        if (m_error)
+            return T{};
+        if (value.isUndefined()) {
+            m_error = JsonDecodeError::keyNotFound(m_path, QString(key));
+            return T{};
+        }
+        return take(decode(value, childPath(key)));
+    }
+
+    // An optional member read by `decode`; absent or null gives none.
+    template <typename Decode>
+    auto optional(QLatin1StringView key, Decode decode)
+    {
+        using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
+        const QJsonValue value = m_object.value(key);
+        if (m_error || value.isUndefined() || value.isNull())
+            return std::optional<T>{};
+        return std::optional<T>(take(decode(value, childPath(key))));
+    }
+
+    // A required list whose elements are read by `decode`.
+    template <typename Decode>
+    auto list(QLatin1StringView key, Decode decode)
+    {
+        return required(key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
+    }
+    template <typename Decode>
+    auto optionalList(QLatin1StringView key, Decode decode)
+    {
+        return optional(key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
+    }
+
+    // An optional object read as a map from its keys to values read by `decode`.
+    template <typename Decode>
+    auto optionalMap(QLatin1StringView key, Decode decode)
+    {
+        return optional(key, [&](const QJsonValue &value, const QStringList &path) { return decodeMap(value, path, decode); });
+    }
+
+    // Single values.
+    static Result<QString> decodeString(const QJsonValue &value, const QStringList &path);
+    static Result<bool> decodeBool(const QJsonValue &value, const QStringList &path);
+    static Result<int> decodeInt(const QJsonValue &value, const QStringList &path);
+    static Result<double> decodeDouble(const QJsonValue &value, const QStringList &path);
+
+    template <typename E, typename FromText>
+    static Result<E> decodeEnumeration(const QJsonValue &value, const QStringList &path, FromText fromText,
+                                       const QString &typeName)
+    {
+        const Result<QString> text = decodeString(value, path);
+        if (!text)
+            return tl::unexpected(text.error());
+        if (const std::optional<E> parsed = fromText(*text))
+            return *parsed;
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            path, QStringLiteral("Cannot initialize ") + typeName + QStringLiteral(" from invalid String value ") + *text));
+    }
+
+    template <typename Decode>
+    static auto decodeList(const QJsonValue &value, const QStringList &path, Decode decode)
+        -> Result<QList<typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type>>
+    {
+        using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
         if (value.isNull())
-            return tl::unexpected(JsonDecodeError::valueNotFound(path, QStringLiteral("Array")));
+            return tl::unexpected(JsonDecodeError::valueNotFound(path, arrayTypeName()));
         if (!value.isArray())
-            return tl::unexpected(JsonDecodeError::typeMismatch(path, QStringLiteral("Array"), describeFound(value)));
+            return tl::unexpected(JsonDecodeError::typeMismatch(path, arrayTypeName(), foundText(value)));
         const QJsonArray array = value.toArray();
         QList<T> items;
         items.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            Result<T> item = reader(array.at(i), path + QStringList { QStringLiteral("Index %1").arg(i) });
+        for (qsizetype index = 0; index < array.size(); ++index) {
+            Result<T> item = decode(array.at(index), indexPath(path, index));
             if (!item)
                 return tl::unexpected(item.error());
             items.append(std::move(*item));
@@ -158,39 +163,49 @@ public:
         return items;
     }
 
+    template <typename Decode>
+    static auto decodeMap(const QJsonValue &value, const QStringList &path, Decode decode)
+        -> Result<QMap<QString, typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type>>
+    {
+        using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
+        if (value.isNull())
+            return tl::unexpected(JsonDecodeError::valueNotFound(path, objectTypeName()));
+        if (!value.isObject())
+            return tl::unexpected(JsonDecodeError::typeMismatch(path, objectTypeName(), foundText(value)));
+        const QJsonObject object = value.toObject();
+        QMap<QString, T> items;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            Result<T> item = decode(it.value(), QStringList(path) << it.key());
+            if (!item)
+                return tl::unexpected(item.error());
+            items.insert(it.key(), std::move(*item));
+        }
+        return items;
+    }
+
+    // Parses a whole document; malformed JSON fails as corrupted data at the top level.
+    static Result<QJsonValue> parse(const QByteArray &data);
+
+    static QString arrayTypeName();
+    static QString objectTypeName();
+    // How a found value is named in a type mismatch ("a string", "a number", ...).
+    static QString foundText(const QJsonValue &value);
+    static QStringList indexPath(const QStringList &path, qsizetype index);
+
 private:
-    JsonObjectReader(const QJsonObject &object, const JsonPath &path);
+    QStringList childPath(QLatin1StringView key) const;
 
-    // The value of a required key, or nullptr after recording KeyNotFound / ValueNotFound.
-    const QJsonValue *requiredValue(QStringView key, const QString &typeName);
-
-    template <typename T> T take(Result<T> &&result)
+    template <typename T>
+    T take(Result<T> &&result)
     {
         if (!result) {
-            fail(result.error());
-            return T {};
+            m_error = result.error();
+            return T{};
         }
         return std::move(*result);
     }
 
-    template <typename T> QList<T> readList(const QJsonValue &value, const JsonPath &path, const ValueReader<T> &reader)
-    {
-        return take(readListValue(value, path, reader));
-    }
-
-    template <typename E>
-    std::optional<E> parsedRaw(
-        QStringView key, const QString &text, std::optional<E> (*parse)(QStringView), const QString &typeName)
-    {
-        const std::optional<E> parsed = parse(text);
-        if (!parsed)
-            fail(JsonDecodeError::dataCorrupted(
-                pathTo(key), QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(typeName, text)));
-        return parsed;
-    }
-
     QJsonObject m_object;
-    JsonPath m_path;
-    QJsonValue m_current; // storage for the value handed out by requiredValue
+    QStringList m_path;
     std::optional<JsonDecodeError> m_error;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -8,106 +8,101 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-#include <QUuid>
+#include <QStringList>
 
 #include <tl/expected.hpp>
 
-#include <functional>
 #include <optional>
+#include <type_traits>
 
-// Builds the JSON object of one record the way every record file is written: optional members
-// only when present (never null), dates as IsoDateTime texts, identifiers as upper-case UuidText.
-// A value JSON cannot hold (a non-finite number, an invalid date) is an error, never a silent null;
-// the first error is kept and `finish()` reports it.
+// Builds one JSON object for a record's writer. Absent optional members are left out, never
+// written as null; numbers are written as Qt's parser would hold them (see jsonNumber()), so a
+// record written back gives the text it was read from. Nested records are written by their own
+// `toJson()`.
+//
+// Values JSON cannot hold are not written as null behind the caller's back: a non-finite number, an
+// invalid date-time, or a nested record whose `toJson()` returns a tl::expected error is kept as the
+// writer's first error, which finish() reports (object() still gives what was written).
 class JsonObjectWriter final
 {
 public:
-    template <typename T> using Result = tl::expected<T, JsonEncodeError>;
-    // Writes one nested value (a record, a list element).
-    template <typename T> using ValueWriter = std::function<Result<QJsonValue>(const T &value)>;
-
-    void string(QStringView key, const QString &value);
-    void optionalString(QStringView key, const std::optional<QString> &value);
-    void boolean(QStringView key, bool value);
-    void optionalBoolean(QStringView key, std::optional<bool> value);
-    void integer(QStringView key, qint64 value);
-    void optionalInteger(QStringView key, std::optional<qint64> value);
-    void number(QStringView key, double value);
-    void optionalNumber(QStringView key, std::optional<double> value);
-    void date(QStringView key, const QDateTime &value);
-    void optionalDate(QStringView key, const std::optional<QDateTime> &value);
-    void uuid(QStringView key, const QUuid &value);
-    void optionalUuid(QStringView key, const std::optional<QUuid> &value);
-    void json(QStringView key, const QJsonValue &value);
-
-    template <typename T> void value(QStringView key, const T &value, const ValueWriter<T> &writer)
-    {
-        if (failed())
-            return;
-        Result<QJsonValue> written = writer(value);
-        if (!written)
-            failNested(key, written.error());
-        else
-            m_object.insert(key, *written);
-    }
+    void set(QLatin1StringView key, const QJsonValue &value) { m_object.insert(key, value); }
+    void set(QLatin1StringView key, const QString &value) { m_object.insert(key, value); }
+    void set(QLatin1StringView key, bool value) { m_object.insert(key, value); }
+    void set(QLatin1StringView key, int value) { m_object.insert(key, value); }
+    void set(QLatin1StringView key, double value);
+    void set(QLatin1StringView key, const QStringList &values) { m_object.insert(key, QJsonArray::fromStringList(values)); }
+    void set(QLatin1StringView key, const QList<int> &values);
+    // The instant as ISO 8601 in UTC with whole seconds and "Z" (IsoDateTime).
+    void set(QLatin1StringView key, const QDateTime &value);
 
     template <typename T>
-    void optionalValue(QStringView key, const std::optional<T> &value, const ValueWriter<T> &writer)
+    void setIfPresent(QLatin1StringView key, const std::optional<T> &value)
     {
         if (value)
-            this->value(key, *value, writer);
+            set(key, *value);
     }
 
-    template <typename T> void list(QStringView key, const QList<T> &items, const ValueWriter<T> &writer)
+    // `record.toJson()` gives a QJsonObject, or a tl::expected<QJsonObject, JsonEncodeError>.
+    template <typename Record>
+    void setRecord(QLatin1StringView key, const Record &record)
     {
-        if (failed())
-            return;
-        Result<QJsonValue> written = writeList(items, writer);
-        if (!written)
-            failNested(key, written.error());
-        else
-            m_object.insert(key, *written);
+        QJsonObject object;
+        if (encode(record, object, QStringList{QString(key)}))
+            m_object.insert(key, object);
     }
-
-    template <typename T>
-    void optionalList(QStringView key, const std::optional<QList<T>> &items, const ValueWriter<T> &writer)
+    template <typename Record>
+    void setRecordIfPresent(QLatin1StringView key, const std::optional<Record> &record)
     {
-        if (items)
-            list(key, *items, writer);
+        if (record)
+            setRecord(key, *record);
     }
 
-    template <typename T> static Result<QJsonValue> writeList(const QList<T> &items, const ValueWriter<T> &writer)
+    template <typename Record>
+    void setRecords(QLatin1StringView key, const QList<Record> &records)
     {
         QJsonArray array;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            Result<QJsonValue> written = writer(items.at(i));
-            if (!written) {
-                JsonEncodeError error = written.error();
-                error.codingPath.prepend(QStringLiteral("Index %1").arg(i));
-                return tl::unexpected(error);
-            }
-            array.append(*written);
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            QJsonObject object;
+            if (!encode(records.at(index), object, QStringList{QString(key), QStringLiteral("Index %1").arg(index)}))
+                return;
+            array.append(object);
         }
-        return QJsonValue(array);
+        m_object.insert(key, array);
     }
-
-    // A record whose toJson() gives tl::expected<QJsonObject, JsonEncodeError>, as a ValueWriter.
-    template <typename T> static Result<QJsonValue> writeRecord(const T &record)
+    template <typename Record>
+    void setRecordsIfPresent(QLatin1StringView key, const std::optional<QList<Record>> &records)
     {
-        return record.toJson().map([](const QJsonObject &object) { return QJsonValue(object); });
+        if (records)
+            setRecords(key, *records);
     }
 
-    // Single values, for use in ValueWriters.
-    static Result<QJsonValue> writeDate(const QDateTime &value);
-    static Result<QJsonValue> writeNumber(double value);
+    QJsonObject object() const { return m_object; }
 
-    void fail(const JsonEncodeError &error);
+    // The object, or the first value that could not be written.
+    tl::expected<QJsonObject, JsonEncodeError> finish() const;
     bool failed() const { return m_error.has_value(); }
 
-    Result<QJsonObject> finish() const;
-
 private:
-    void failNested(QStringView key, JsonEncodeError error);
+    template <typename Record>
+    bool encode(const Record &record, QJsonObject &object, const QStringList &path)
+    {
+        if constexpr (std::is_same_v<std::decay_t<decltype(record.toJson())>, QJsonObject>) {
+            object = record.toJson();
+            return true;
+        } else {
+            const auto written = record.toJson();
+            if (!written) {
+                JsonEncodeError error = written.error();
+                error.codingPath = path + error.codingPath;
+                fail(error);
+                return false;
+            }
+            object = *written;
+            return true;
+        }
+    }
+    void fail(const JsonEncodeError &error);
 
     QJsonObject m_object;
     std::optional<JsonEncodeError> m_error;

@@ -1,32 +1,39 @@
 #include "foundation/UuidText.h"
 
-std::optional<QUuid> UuidText::parse(QStringView text)
+#include "foundation/JsonObjectReader.h"
+
+QString newUuidText()
+{
+    return uuidText(QUuid::createUuid());
+}
+
+std::optional<QUuid> parseUuidText(QStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != QLatin1Char('-'))
-                return std::nullopt;
-        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                       || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                       || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
+        const char16_t c = text[i].unicode();
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex)
             return std::nullopt;
-        }
     }
-    const QUuid uuid = QUuid::fromString(text);
-    if (uuid.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return uuid;
+    return QUuid::fromString(text);
 }
 
-QString UuidText::format(const QUuid &uuid)
+QString uuidText(const QUuid &uuid)
 {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString UuidText::newText()
+tl::expected<QUuid, JsonDecodeError> decodeUuidText(const QJsonValue &value, const QStringList &path)
 {
-    return format(QUuid::createUuid());
+    const auto text = JsonObjectReader::decodeString(value, path);
+    if (!text)
+        return tl::unexpected(text.error());
+    const std::optional<QUuid> uuid = parseUuidText(*text);
+    if (!uuid)
+        return tl::unexpected(
+            JsonDecodeError::dataCorrupted(path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
+    return *uuid;
 }

@@ -1,9 +1,12 @@
 #include "records/CalendarEntry.h"
 
+#include "foundation/IsoDateTime.h"
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
 #include "records/RecordHashing.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,45 +57,43 @@ QList<CalendarEntry::Status> CalendarEntry::allStatuses()
 tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
 {
     JsonObjectWriter writer;
-    writer.string(u"id", id);
-    writer.string(u"title", title);
-    writer.string(u"kind", rawValue(kind));
+    writer.set("id"_L1, id);
+    writer.set("title"_L1, title);
+    writer.set("kind"_L1, rawValue(kind));
     if (date)
-        writer.json(u"date", date->toJson());
-    writer.optionalString(u"localTime", localTime);
-    writer.string(u"status", rawValue(status));
-    writer.optionalString(u"sourceFieldKey", sourceFieldKey);
-    writer.optionalString(u"ruleID", ruleID);
-    writer.optionalString(u"stage", stage);
-    writer.optionalString(u"icon", icon);
-    writer.boolean(u"isManualOverride", isManualOverride);
-    writer.optionalDate(u"completedAt", completedAt);
-    writer.optionalBoolean(u"hardDeadline", hardDeadline);
-    writer.optionalString(u"calculationWarning", calculationWarning);
+        writer.set("date"_L1, date->toJson());
+    writer.setIfPresent("localTime"_L1, localTime);
+    writer.set("status"_L1, rawValue(status));
+    writer.setIfPresent("sourceFieldKey"_L1, sourceFieldKey);
+    writer.setIfPresent("ruleID"_L1, ruleID);
+    writer.setIfPresent("stage"_L1, stage);
+    writer.setIfPresent("icon"_L1, icon);
+    writer.set("isManualOverride"_L1, isManualOverride);
+    writer.setIfPresent("completedAt"_L1, completedAt);
+    writer.setIfPresent("hardDeadline"_L1, hardDeadline);
+    writer.setIfPresent("calculationWarning"_L1, calculationWarning);
     return writer.finish();
 }
 
-tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJsonValue &value, const JsonPath &path)
+tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     CalendarEntry entry;
-    entry.id = reader->string(u"id");
-    entry.title = reader->string(u"title");
-    entry.kind = reader->rawValue(u"kind", &kindFromRawValue, QStringLiteral("Kind"));
-    entry.date = reader->optionalValue<PlainDate>(u"date", &PlainDate::fromJson);
-    entry.localTime = reader->optionalString(u"localTime");
-    entry.status = reader->rawValue(u"status", &statusFromRawValue, QStringLiteral("Status"));
-    entry.sourceFieldKey = reader->optionalString(u"sourceFieldKey");
-    entry.ruleID = reader->optionalString(u"ruleID");
-    entry.stage = reader->optionalString(u"stage");
-    entry.icon = reader->optionalString(u"icon");
-    entry.isManualOverride = reader->boolean(u"isManualOverride");
-    entry.completedAt = reader->optionalDate(u"completedAt");
-    entry.hardDeadline = reader->optionalBoolean(u"hardDeadline");
-    entry.calculationWarning = reader->optionalString(u"calculationWarning");
-    return reader->finish(std::move(entry));
+    entry.id = reader.string("id"_L1);
+    entry.title = reader.string("title"_L1);
+    entry.kind = reader.enumeration("kind"_L1, &kindFromRawValue, QStringLiteral("Kind"));
+    entry.date = reader.optional("date"_L1, &PlainDate::fromJson);
+    entry.localTime = reader.optionalString("localTime"_L1);
+    entry.status = reader.enumeration("status"_L1, &statusFromRawValue, QStringLiteral("Status"));
+    entry.sourceFieldKey = reader.optionalString("sourceFieldKey"_L1);
+    entry.ruleID = reader.optionalString("ruleID"_L1);
+    entry.stage = reader.optionalString("stage"_L1);
+    entry.icon = reader.optionalString("icon"_L1);
+    entry.isManualOverride = reader.required("isManualOverride"_L1, &JsonObjectReader::decodeBool);
+    entry.completedAt = reader.optional("completedAt"_L1, &IsoDateTime::decode);
+    entry.hardDeadline = reader.optionalBool("hardDeadline"_L1);
+    entry.calculationWarning = reader.optionalString("calculationWarning"_L1);
+    return reader.finish(std::move(entry));
 }
 
 size_t qHash(const CalendarEntry &entry, size_t seed)

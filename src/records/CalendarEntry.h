@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 #include "records/PlainDate.h"
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ struct CalendarEntry
     static QList<Status> allStatuses();
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<CalendarEntry, JsonDecodeError> fromJson(const QJsonValue &value, const JsonPath &path = {});
+    static tl::expected<CalendarEntry, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const CalendarEntry &) const = default;
 };

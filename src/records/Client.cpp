@@ -4,6 +4,7 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "foundation/TextTrimming.h"
 #include "records/RecordHashing.h"
 #include "foundation/UuidText.h"
 
@@ -11,6 +12,8 @@
 #include <QSet>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,21 +24,9 @@ constexpr RawValueTable<Client::ClientType, 4> kClientTypes({ {
     { Client::ClientType::other, "Other" },
 } });
 
-QString trimSpacesAndTabs(const QString &text)
-{
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString composedFullName(const QString &givenName, const QString &surname)
 {
-    return trimSpacesAndTabs(givenName + QLatin1Char(' ') + surname);
+    return trimmedSpacesAndTabs(QString(givenName + QLatin1Char(' ') + surname)).toString();
 }
 
 QString coordinateText(const std::optional<double> &value)
@@ -178,65 +169,63 @@ const QStringList &Client::numberedPrefixes()
 tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
 {
     JsonObjectWriter writer;
-    writer.string(u"id", id);
-    writer.string(u"surname", surname);
-    writer.string(u"givenName", givenName);
-    writer.string(u"fullName", fullName);
-    writer.optionalString(u"email", email);
-    writer.optionalString(u"phone", phone);
-    writer.optionalString(u"mobile", mobile);
-    writer.optionalString(u"address", address);
-    writer.optionalString(u"streetAddress", streetAddress);
-    writer.optionalString(u"suburb", suburb);
-    writer.optionalString(u"state", state);
-    writer.optionalString(u"postcode", postcode);
-    writer.string(u"type", rawValue(type));
-    writer.optionalString(u"notes", notes);
-    writer.optionalString(u"unit", unit);
-    writer.optionalString(u"country", country);
-    writer.boolean(u"addressVerified", addressVerified);
+    writer.set("id"_L1, id);
+    writer.set("surname"_L1, surname);
+    writer.set("givenName"_L1, givenName);
+    writer.set("fullName"_L1, fullName);
+    writer.setIfPresent("email"_L1, email);
+    writer.setIfPresent("phone"_L1, phone);
+    writer.setIfPresent("mobile"_L1, mobile);
+    writer.setIfPresent("address"_L1, address);
+    writer.setIfPresent("streetAddress"_L1, streetAddress);
+    writer.setIfPresent("suburb"_L1, suburb);
+    writer.setIfPresent("state"_L1, state);
+    writer.setIfPresent("postcode"_L1, postcode);
+    writer.set("type"_L1, rawValue(type));
+    writer.setIfPresent("notes"_L1, notes);
+    writer.setIfPresent("unit"_L1, unit);
+    writer.setIfPresent("country"_L1, country);
+    writer.set("addressVerified"_L1, addressVerified);
     if (addressVerifiedSource)
-        writer.string(u"addressVerifiedSource", ::rawValue(*addressVerifiedSource));
-    writer.optionalDate(u"addressVerifiedAt", addressVerifiedAt);
-    writer.optionalString(u"addressVerifiedFingerprint", addressVerifiedFingerprint);
-    writer.optionalNumber(u"verifiedLatitude", verifiedLatitude);
-    writer.optionalNumber(u"verifiedLongitude", verifiedLongitude);
+        writer.set("addressVerifiedSource"_L1, ::rawValue(*addressVerifiedSource));
+    writer.setIfPresent("addressVerifiedAt"_L1, addressVerifiedAt);
+    writer.setIfPresent("addressVerifiedFingerprint"_L1, addressVerifiedFingerprint);
+    writer.setIfPresent("verifiedLatitude"_L1, verifiedLatitude);
+    writer.setIfPresent("verifiedLongitude"_L1, verifiedLongitude);
     return writer.finish();
 }
 
-tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, const JsonPath &path)
+tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     Client client;
-    const std::optional<QString> storedID = reader->optionalString(u"id");
-    client.id = storedID.value_or(UuidText::newText());
-    client.surname = reader->string(u"surname");
-    client.givenName = reader->string(u"givenName");
-    client.fullName = reader->optionalString(u"fullName").value_or(composedFullName(client.givenName, client.surname));
-    client.email = reader->optionalString(u"email");
-    client.phone = reader->optionalString(u"phone");
-    client.mobile = reader->optionalString(u"mobile");
-    client.address = reader->optionalString(u"address");
-    client.unit = reader->optionalString(u"unit");
-    client.streetAddress = reader->optionalString(u"streetAddress");
-    client.suburb = reader->optionalString(u"suburb");
-    client.state = reader->optionalString(u"state");
-    client.postcode = reader->optionalString(u"postcode");
-    client.country = reader->optionalString(u"country");
-    if (const auto typeText = reader->optionalString(u"type"))
+    const std::optional<QString> storedID = reader.optionalString("id"_L1);
+    client.id = storedID.value_or(newUuidText());
+    client.surname = reader.string("surname"_L1);
+    client.givenName = reader.string("givenName"_L1);
+    client.fullName = reader.optionalString("fullName"_L1).value_or(composedFullName(client.givenName, client.surname));
+    client.email = reader.optionalString("email"_L1);
+    client.phone = reader.optionalString("phone"_L1);
+    client.mobile = reader.optionalString("mobile"_L1);
+    client.address = reader.optionalString("address"_L1);
+    client.unit = reader.optionalString("unit"_L1);
+    client.streetAddress = reader.optionalString("streetAddress"_L1);
+    client.suburb = reader.optionalString("suburb"_L1);
+    client.state = reader.optionalString("state"_L1);
+    client.postcode = reader.optionalString("postcode"_L1);
+    client.country = reader.optionalString("country"_L1);
+    if (const auto typeText = reader.optionalString("type"_L1))
         client.type = clientTypeFromRawValue(*typeText).value_or(ClientType::other);
-    client.notes = reader->optionalString(u"notes");
-    client.addressVerified = reader->optionalBoolean(u"addressVerified").value_or(false);
-    if (const auto sourceText = reader->optionalString(u"addressVerifiedSource"))
+    client.notes = reader.optionalString("notes"_L1);
+    client.addressVerified = reader.optionalBool("addressVerified"_L1).value_or(false);
+    if (const auto sourceText = reader.optionalString("addressVerifiedSource"_L1))
         client.addressVerifiedSource
             = addressVerificationSourceFromRawValue(*sourceText).value_or(AddressVerificationSource::unknown);
-    client.addressVerifiedAt = reader->optionalDate(u"addressVerifiedAt");
-    client.addressVerifiedFingerprint = reader->optionalString(u"addressVerifiedFingerprint");
-    client.verifiedLatitude = reader->optionalNumber(u"verifiedLatitude");
-    client.verifiedLongitude = reader->optionalNumber(u"verifiedLongitude");
-    return reader->finish(std::move(client));
+    client.addressVerifiedAt = reader.optional("addressVerifiedAt"_L1, &IsoDateTime::decode);
+    client.addressVerifiedFingerprint = reader.optionalString("addressVerifiedFingerprint"_L1);
+    client.verifiedLatitude = reader.optionalNumber("verifiedLatitude"_L1);
+    client.verifiedLongitude = reader.optionalNumber("verifiedLongitude"_L1);
+    return reader.finish(std::move(client));
 }
 
 QHash<QString, QString> Client::metadataFieldValues(const QString &prefix) const
@@ -304,7 +293,7 @@ std::optional<Client> Client::fromFields(const QHash<QString, QString> &fields, 
         return std::nullopt;
 
     const QString idText = lookup.existing(QStringLiteral("id")).value_or(QString());
-    client.id = idText.isEmpty() ? UuidText::newText() : idText;
+    client.id = idText.isEmpty() ? newUuidText() : idText;
     client.fullName = fullNameText.isEmpty() ? composedFullName(client.givenName, client.surname) : fullNameText;
 
     client.email = lookup.existing(QStringLiteral("email"));

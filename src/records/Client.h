@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 #include "records/AddressVerificationSource.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ struct Client
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Missing id: a new upper-case UUID; missing fullName: "givenName surname" trimmed; missing
     // type: individual, unknown type text: other; unknown verification source text: unknown.
-    static tl::expected<Client, JsonDecodeError> fromJson(const QJsonValue &value, const JsonPath &path = {});
+    static tl::expected<Client, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     // The 24 "<prefix>.<field>" keys, every value text (absent members give "").
     QVariantHash fieldValues(const QString &prefix) const;

@@ -1,11 +1,14 @@
 #include "records/Matter.h"
 
+#include "foundation/IsoDateTime.h"
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
 #include "records/RecordHashing.h"
 
 #include <QLocale>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -77,42 +80,40 @@ QHash<QString, QString> Matter::templateFieldValues() const
 tl::expected<QJsonObject, JsonEncodeError> Matter::toJson() const
 {
     JsonObjectWriter writer;
-    writer.string(u"id", id);
-    writer.string(u"matterNumber", matterNumber);
-    writer.string(u"matterName", matterName);
-    writer.string(u"matterType", matterType);
-    writer.string(u"clientId", clientId);
-    writer.string(u"status", rawValue(status));
-    writer.optionalString(u"fileReference", fileReference);
-    writer.optionalDate(u"openDate", openDate);
-    writer.optionalDate(u"closeDate", closeDate);
-    writer.optionalString(u"notes", notes);
-    writer.optionalString(u"property", property);
-    writer.optionalString(u"scPacketNo", scPacketNo);
-    writer.optionalString(u"personActing", personActing);
+    writer.set("id"_L1, id);
+    writer.set("matterNumber"_L1, matterNumber);
+    writer.set("matterName"_L1, matterName);
+    writer.set("matterType"_L1, matterType);
+    writer.set("clientId"_L1, clientId);
+    writer.set("status"_L1, rawValue(status));
+    writer.setIfPresent("fileReference"_L1, fileReference);
+    writer.setIfPresent("openDate"_L1, openDate);
+    writer.setIfPresent("closeDate"_L1, closeDate);
+    writer.setIfPresent("notes"_L1, notes);
+    writer.setIfPresent("property"_L1, property);
+    writer.setIfPresent("scPacketNo"_L1, scPacketNo);
+    writer.setIfPresent("personActing"_L1, personActing);
     return writer.finish();
 }
 
-tl::expected<Matter, JsonDecodeError> Matter::fromJson(const QJsonValue &value, const JsonPath &path)
+tl::expected<Matter, JsonDecodeError> Matter::fromJson(const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     Matter matter;
-    matter.id = reader->string(u"id");
-    matter.matterNumber = reader->string(u"matterNumber");
-    matter.matterName = reader->string(u"matterName");
-    matter.matterType = reader->string(u"matterType");
-    matter.clientId = reader->string(u"clientId");
-    matter.status = reader->rawValue(u"status", &statusFromRawValue, QStringLiteral("MatterStatus"));
-    matter.fileReference = reader->optionalString(u"fileReference");
-    matter.openDate = reader->optionalDate(u"openDate");
-    matter.closeDate = reader->optionalDate(u"closeDate");
-    matter.notes = reader->optionalString(u"notes");
-    matter.property = reader->optionalString(u"property");
-    matter.scPacketNo = reader->optionalString(u"scPacketNo");
-    matter.personActing = reader->optionalString(u"personActing");
-    return reader->finish(std::move(matter));
+    matter.id = reader.string("id"_L1);
+    matter.matterNumber = reader.string("matterNumber"_L1);
+    matter.matterName = reader.string("matterName"_L1);
+    matter.matterType = reader.string("matterType"_L1);
+    matter.clientId = reader.string("clientId"_L1);
+    matter.status = reader.enumeration("status"_L1, &statusFromRawValue, QStringLiteral("MatterStatus"));
+    matter.fileReference = reader.optionalString("fileReference"_L1);
+    matter.openDate = reader.optional("openDate"_L1, &IsoDateTime::decode);
+    matter.closeDate = reader.optional("closeDate"_L1, &IsoDateTime::decode);
+    matter.notes = reader.optionalString("notes"_L1);
+    matter.property = reader.optionalString("property"_L1);
+    matter.scPacketNo = reader.optionalString("scPacketNo"_L1);
+    matter.personActing = reader.optionalString("personActing"_L1);
+    return reader.finish(std::move(matter));
 }
 
 size_t qHash(const Matter &matter, size_t seed)

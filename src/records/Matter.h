@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -44,7 +45,7 @@ struct Matter
     QHash<QString, QString> templateFieldValues() const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<Matter, JsonDecodeError> fromJson(const QJsonValue &value, const JsonPath &path = {});
+    static tl::expected<Matter, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const Matter &) const = default;
 };

@@ -1,7 +1,10 @@
 #include "records/MatterCalendar.h"
 
+#include "foundation/IsoDateTime.h"
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
+
+using namespace Qt::StringLiterals;
 
 const MatterCalendar &MatterCalendar::empty()
 {
@@ -12,26 +15,24 @@ const MatterCalendar &MatterCalendar::empty()
 tl::expected<QJsonObject, JsonEncodeError> MatterCalendar::toJson() const
 {
     JsonObjectWriter writer;
-    writer.integer(u"version", version);
-    writer.string(u"jurisdiction", jurisdiction);
-    writer.string(u"timeZoneID", timeZoneID);
-    writer.optionalString(u"sourceFingerprint", sourceFingerprint);
-    writer.optionalDate(u"lastComputedAt", lastComputedAt);
-    writer.list<CalendarEntry>(u"entries", entries, &JsonObjectWriter::writeRecord<CalendarEntry>);
+    writer.set("version"_L1, version);
+    writer.set("jurisdiction"_L1, jurisdiction);
+    writer.set("timeZoneID"_L1, timeZoneID);
+    writer.setIfPresent("sourceFingerprint"_L1, sourceFingerprint);
+    writer.setIfPresent("lastComputedAt"_L1, lastComputedAt);
+    writer.setRecords("entries"_L1, entries);
     return writer.finish();
 }
 
-tl::expected<MatterCalendar, JsonDecodeError> MatterCalendar::fromJson(const QJsonValue &value, const JsonPath &path)
+tl::expected<MatterCalendar, JsonDecodeError> MatterCalendar::fromJson(const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     MatterCalendar calendar;
-    calendar.version = reader->integer(u"version");
-    calendar.jurisdiction = reader->string(u"jurisdiction");
-    calendar.timeZoneID = reader->string(u"timeZoneID");
-    calendar.sourceFingerprint = reader->optionalString(u"sourceFingerprint");
-    calendar.lastComputedAt = reader->optionalDate(u"lastComputedAt");
-    calendar.entries = reader->list<CalendarEntry>(u"entries", &CalendarEntry::fromJson);
-    return reader->finish(std::move(calendar));
+    calendar.version = reader.required("version"_L1, &JsonObjectReader::decodeInt);
+    calendar.jurisdiction = reader.string("jurisdiction"_L1);
+    calendar.timeZoneID = reader.string("timeZoneID"_L1);
+    calendar.sourceFingerprint = reader.optionalString("sourceFingerprint"_L1);
+    calendar.lastComputedAt = reader.optional("lastComputedAt"_L1, &IsoDateTime::decode);
+    calendar.entries = reader.list("entries"_L1, &CalendarEntry::fromJson);
+    return reader.finish(std::move(calendar));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 #include "records/CalendarEntry.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@
 // A matter's compiled critical dates, kept in its metadata file as `calendar`.
 struct MatterCalendar
 {
-    qint64 version = 1;
+    int version = 1;
     QString jurisdiction = QStringLiteral("NSW");
     QString timeZoneID = QStringLiteral("Australia/Sydney");
     std::optional<QString> sourceFingerprint; // lower-case hexadecimal SHA-256 of rules and values
@@ -28,7 +29,8 @@ struct MatterCalendar
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Strict: version, jurisdiction, timeZoneID and entries are required (a new calendar's values
     // never fill a missing key).
-    static tl::expected<MatterCalendar, JsonDecodeError> fromJson(const QJsonValue &value, const JsonPath &path = {});
+    static tl::expected<MatterCalendar, JsonDecodeError> fromJson(
+        const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const MatterCalendar &) const = default;
 };

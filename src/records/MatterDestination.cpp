@@ -3,9 +3,13 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "foundation/TextTrimming.h"
+#include "foundation/UuidText.h"
 #include "records/RecordHashing.h"
 
 #include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,12 +70,7 @@ QList<DestinationKind> allDestinationKinds()
 
 Decimal MatterDestination::decimalAmount() const
 {
-    QString text = amount;
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (!text.isEmpty() && isBlank(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
+    QString text = trimmedSpacesAndTabs(amount).toString();
     text.remove(QLatin1Char('$'));
     text.remove(QLatin1Char(','));
     text.remove(QLatin1Char(' '));
@@ -94,27 +93,25 @@ QHash<QString, QString> MatterDestination::templateDictionary() const
 tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
 {
     JsonObjectWriter writer;
-    writer.uuid(u"id", id);
-    writer.string(u"name", name);
-    writer.string(u"amount", amount);
-    writer.string(u"kind", rawValue(kind));
-    writer.optionalString(u"note", note);
+    writer.set("id"_L1, uuidText(id));
+    writer.set("name"_L1, name);
+    writer.set("amount"_L1, amount);
+    writer.set("kind"_L1, rawValue(kind));
+    writer.setIfPresent("note"_L1, note);
     return writer.finish();
 }
 
 tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(
-    const QJsonValue &value, const JsonPath &path)
+    const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     MatterDestination destination;
-    destination.id = reader->uuid(u"id");
-    destination.name = reader->string(u"name");
-    destination.amount = reader->string(u"amount");
-    destination.kind = reader->rawValue(u"kind", &destinationKindFromRawValue, QStringLiteral("DestinationKind"));
-    destination.note = reader->optionalString(u"note");
-    return reader->finish(std::move(destination));
+    destination.id = reader.required("id"_L1, &decodeUuidText);
+    destination.name = reader.string("name"_L1);
+    destination.amount = reader.string("amount"_L1);
+    destination.kind = reader.enumeration("kind"_L1, &destinationKindFromRawValue, QStringLiteral("DestinationKind"));
+    destination.note = reader.optionalString("note"_L1);
+    return reader.finish(std::move(destination));
 }
 
 size_t qHash(const MatterDestination &destination, size_t seed)

@@ -2,6 +2,7 @@
 
 #include "foundation/Decimal.h"
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -38,7 +39,7 @@ struct MatterDestination
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterDestination, JsonDecodeError> fromJson(
-        const QJsonValue &value, const JsonPath &path = {});
+        const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const MatterDestination &) const = default;
 };

@@ -1,9 +1,12 @@
 #include "records/PersonalMatterState.h"
 
 #include "foundation/Clock.h"
+#include "foundation/IsoDateTime.h"
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -48,27 +51,25 @@ PersonalMatterState PersonalMatterState::make(const QDateTime &now)
 tl::expected<QJsonObject, JsonEncodeError> PersonalMatterState::toJson() const
 {
     JsonObjectWriter writer;
-    writer.string(u"list", rawValue(list));
-    writer.number(u"position", position);
-    writer.optionalString(u"nextAction", nextAction);
-    writer.optionalDate(u"deferredUntil", deferredUntil);
-    writer.optionalString(u"personalNote", personalNote);
-    writer.date(u"lastModifiedAt", lastModifiedAt);
+    writer.set("list"_L1, rawValue(list));
+    writer.set("position"_L1, position);
+    writer.setIfPresent("nextAction"_L1, nextAction);
+    writer.setIfPresent("deferredUntil"_L1, deferredUntil);
+    writer.setIfPresent("personalNote"_L1, personalNote);
+    writer.set("lastModifiedAt"_L1, lastModifiedAt);
     return writer.finish();
 }
 
 tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(
-    const QJsonValue &value, const JsonPath &path)
+    const QJsonValue &value, const QStringList &path)
 {
-    auto reader = JsonObjectReader::open(value, path);
-    if (!reader)
-        return tl::unexpected(reader.error());
+    JsonObjectReader reader(value, path);
     PersonalMatterState state;
-    state.list = reader->rawValue(u"list", &matterListFromRawValue, QStringLiteral("MatterList"));
-    state.position = reader->number(u"position");
-    state.nextAction = reader->optionalString(u"nextAction");
-    state.deferredUntil = reader->optionalDate(u"deferredUntil");
-    state.personalNote = reader->optionalString(u"personalNote");
-    state.lastModifiedAt = reader->date(u"lastModifiedAt");
-    return reader->finish(std::move(state));
+    state.list = reader.enumeration("list"_L1, &matterListFromRawValue, QStringLiteral("MatterList"));
+    state.position = reader.number("position"_L1);
+    state.nextAction = reader.optionalString("nextAction"_L1);
+    state.deferredUntil = reader.optional("deferredUntil"_L1, &IsoDateTime::decode);
+    state.personalNote = reader.optionalString("personalNote"_L1);
+    state.lastModifiedAt = reader.required("lastModifiedAt"_L1, &IsoDateTime::decode);
+    return reader.finish(std::move(state));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -35,7 +36,7 @@ struct PersonalMatterState
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // list, position and lastModifiedAt are required; a new state's values never fill them.
     static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(
-        const QJsonValue &value, const JsonPath &path = {});
+        const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const PersonalMatterState &) const = default;
 };

@@ -203,9 +203,9 @@ QJsonValue PlainDate::toJson() const
     return toString();
 }
 
-tl::expected<PlainDate, JsonDecodeError> PlainDate::fromJson(const QJsonValue &value, const JsonPath &path)
+tl::expected<PlainDate, JsonDecodeError> PlainDate::fromJson(const QJsonValue &value, const QStringList &path)
 {
-    const auto text = JsonObjectReader::readString(value, path);
+    const auto text = JsonObjectReader::decodeString(value, path);
     if (!text)
         return tl::unexpected(text.error());
     const auto date = fromIsoText(*text);

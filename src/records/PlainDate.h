@@ -56,7 +56,7 @@ struct PlainDate
 
     // In JSON a date is one string in its text form.
     QJsonValue toJson() const;
-    static tl::expected<PlainDate, JsonDecodeError> fromJson(const QJsonValue &value, const JsonPath &path = {});
+    static tl::expected<PlainDate, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const PlainDate &) const = default;
     auto operator<=>(const PlainDate &) const = default;

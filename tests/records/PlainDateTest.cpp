@@ -125,7 +125,7 @@ TEST(PlainDateTest, WritesAndReadsOneStringAndSortsByDay)
     const auto bad = PlainDate::fromJson(QJsonValue(QStringLiteral("5/3/2024")), { QStringLiteral("date") });
     ASSERT_FALSE(bad.has_value());
     EXPECT_EQ(bad.error().kind, JsonDecodeError::Kind::DataCorrupted);
-    EXPECT_EQ(bad.error().debugDescription, QStringLiteral("Expected yyyy-MM-dd date string, got '5/3/2024'"));
+    EXPECT_EQ(bad.error().detail, QStringLiteral("Expected yyyy-MM-dd date string, got '5/3/2024'"));
     EXPECT_EQ(PlainDate::fromJson(QJsonValue(20240305)).error().kind, JsonDecodeError::Kind::TypeMismatch);
 
     QList<PlainDate> dates { { 2024, 1, 2 }, { 2023, 12, 31 }, { 2024, 1, 1 } };

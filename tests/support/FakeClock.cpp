@@ -32,7 +32,7 @@ ScheduledCallPtr FakeClock::callAfter(std::chrono::milliseconds delay, QObject *
                                       std::function<void()> action)
 {
     auto entry = std::make_shared<Entry>();
-    entry->due = m_continuous + std::max(delay, std::chrono::milliseconds(0));
+    entry->due = m_continuous.load() + std::max(delay, std::chrono::milliseconds(0));
     entry->sequence = m_sequence++;
     entry->context = context;
     entry->action = std::move(action);
@@ -42,7 +42,7 @@ ScheduledCallPtr FakeClock::callAfter(std::chrono::milliseconds delay, QObject *
 
 void FakeClock::advance(std::chrono::milliseconds by)
 {
-    const auto target = m_continuous + by;
+    const auto target = m_continuous.load() + by;
     for (;;) {
         std::erase_if(m_entries, [](const auto &e) { return !e->isPending(); });
         auto next = std::min_element(m_entries.begin(), m_entries.end(), [](const auto &a, const auto &b) {
@@ -51,13 +51,13 @@ void FakeClock::advance(std::chrono::milliseconds by)
         if (next == m_entries.end() || (*next)->due > target)
             break;
         auto entry = *next;
-        m_wall = m_wall.addMSecs((entry->due - m_continuous).count());
+        m_wall = m_wall.addMSecs((entry->due - m_continuous.load()).count());
         m_continuous = entry->due;
         entry->fired = true;
         if (entry->context)
             entry->action();
     }
-    m_wall = m_wall.addMSecs((target - m_continuous).count());
+    m_wall = m_wall.addMSecs((target - m_continuous.load()).count());
     m_continuous = target;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "foundation/Clock.h"
+#include "foundation/Logger.h"
 
 #include <QPointer>
+
+#include <atomic>
 
 #include <vector>
 
@@ -28,7 +31,8 @@ public:
 private:
     struct Entry;
     QDateTime m_wall;
-    std::chrono::milliseconds m_continuous{1'000'000};
+    // Atomic: code under test may read the continuous clock from its worker threads.
+    std::atomic<std::chrono::milliseconds> m_continuous{std::chrono::milliseconds(1'000'000)};
     std::vector<std::shared_ptr<Entry>> m_entries;
     quint64 m_sequence = 0;
 };
@@ -38,6 +42,11 @@ class SharedFakeClock final
 {
 public:
     SharedFakeClock() { Clock::setShared(&clock); }
-    ~SharedFakeClock() { Clock::setShared(nullptr); }
+    // The process logger reads the shared clock on its own thread: let it finish with this one first.
+    ~SharedFakeClock()
+    {
+        Logger::shared().flush();
+        Clock::setShared(nullptr);
+    }
     FakeClock clock;
 };

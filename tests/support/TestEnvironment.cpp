@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,16 @@ void TempFolderTest::SetUp()
     QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
     AppPaths::setAppSupportDirectoryOverride(path(QStringLiteral("AppSupport")));
     AppPaths::setPrivateTempDirectoryOverride(path(QStringLiteral("tmp")));
+    m_defaults = std::make_shared<UserDefaults>(path(QStringLiteral("defaults.ini")));
+    UserDefaults::setShared(m_defaults.get());
 }
 
 void TempFolderTest::TearDown()
 {
     AppPaths::setAppSupportDirectoryOverride({});
     AppPaths::setPrivateTempDirectoryOverride({});
+    UserDefaults::setShared(nullptr);
+    m_defaults.reset();
 }
 
 QString TempFolderTest::path(const QString &relative) const

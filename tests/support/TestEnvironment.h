@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+class UserDefaults;
+
 // A test fixture with its own temporary folder, used as the application-support folder, the
 // private temp folder and the per-user defaults store for the length of one test.
 class TempFolderTest : public ::testing::Test
@@ -18,7 +22,11 @@ protected:
     QString writeFile(const QString &relative, const QByteArray &contents) const;
     QByteArray readFile(const QString &relative) const;
 
+    // The per-user defaults of this test (also UserDefaults::shared()), in defaults.ini.
+    UserDefaults &defaults() const { return *m_defaults; }
+
     QTemporaryDir m_dir;
+    std::shared_ptr<UserDefaults> m_defaults;
 };
 
 // The folder of checked-in test fixtures (tests/fixtures).

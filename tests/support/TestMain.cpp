@@ -1,5 +1,7 @@
 // The one main() of every test executable: sets the unit-test marker, points every per-user
 // location at a throw-away folder, and creates the Qt application object (offscreen for widgets).
+#include "foundation/Logger.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,5 +34,10 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", root.constData(), 1);
 
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // The process logger writes below the throw-away data folder, which outlives every test (a
+    // logger first used inside a test's temporary folder would lose its folder with the test).
+    Logger::shared();
+    const int result = RUN_ALL_TESTS();
+    Logger::shared().flush();
+    return result;
 }

@@ -1,0 +1,1 @@
+"""The document engine package of Vellox Devoz."""

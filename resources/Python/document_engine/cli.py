@@ -1,0 +1,83 @@
+"""Command line of the document engine: `python3 -m document_engine <subcommand> [options]`.
+
+Exit status: 0 when the subcommand did what was asked; 1 when it ran but failed (its answer file, when it has
+one, says what failed); 2 for bad input (a missing or malformed option or exchange file, a path the engine may
+not write). Every failure also puts a message on standard error.
+"""
+
+from __future__ import annotations
+
+import argparse
+import sys
+
+from . import documents, invoice, logsetup, workbook
+from .errors import EngineInputError
+
+# Each subcommand with its options, all required but "--precedents-root".
+SUBCOMMANDS = {
+    "scan-docs": ("list the placeholders the context cannot fill", ("--context", "--templates", "--output")),
+    "render-docs": ("fill precedents into an output folder",
+                    ("--context", "--templates", "--output-dir", "--result", "--precedents-root")),
+    "generate-invoice": ("write a tax invoice workbook from an invoice request", ("--context", "--output")),
+    "validate-docs": ("check precedents for template errors", ("--context", "--templates", "--output")),
+    "read-workbook": ("read the field values of a matter workbook", ("--workbook", "--output")),
+    "update-workbook": ("write field values into a matter workbook", ("--workbook", "--context", "--result")),
+}
+_OPTIONAL = {"--precedents-root"}
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message: str) -> None:  # exit status 2 with a one-line message, as for other bad input
+        self.print_usage(sys.stderr)
+        sys.stderr.write(f"document_engine: {message}\n")
+        sys.exit(2)
+
+
+def build_parser() -> argparse.ArgumentParser:
+    parser = _Parser(prog="document_engine", description="Fills precedents and workbooks for Vellox.")
+    commands = parser.add_subparsers(dest="command", required=True, parser_class=_Parser)
+    for name, (summary, options) in SUBCOMMANDS.items():
+        command = commands.add_parser(name, help=summary)
+        for option in options:
+            command.add_argument(option, required=option not in _OPTIONAL)
+    return parser
+
+
+def _run(args: argparse.Namespace) -> int:
+    if args.command == "scan-docs":
+        return documents.scan_docs(args.context, args.templates, args.output)
+    if args.command == "render-docs":
+        status = documents.render_docs(args.context, args.templates, args.output_dir, args.result,
+                                       args.precedents_root)
+        if status != 0:
+            sys.stderr.write("Some documents failed to render; see the result file for each document's error\n")
+        return status
+    if args.command == "generate-invoice":
+        return invoice.generate_invoice(args.context, args.output)
+    if args.command == "validate-docs":
+        return documents.validate_docs(args.context, args.templates, args.output)
+    if args.command == "read-workbook":
+        return workbook.read_workbook(args.workbook, args.output)
+    return workbook.update_workbook(args.workbook, args.context, args.result)
+
+
+def main(argv: list[str] | None = None) -> int:
+    args = build_parser().parse_args(argv)
+    log = logsetup.configure(args.command)
+    log.info("Started %s", args.command)
+    try:
+        status = _run(args)
+    except EngineInputError as error:
+        log.error("%s failed: %s", args.command, error)
+        sys.stderr.write(f"{error}\n")
+        return 2
+    except workbook.WorkbookError as error:
+        log.error("%s failed: %s", args.command, error)
+        sys.stderr.write(f"{error}\n")
+        return 1
+    except Exception as error:  # noqa: BLE001 - reported, never a silent success
+        log.exception("%s failed unexpectedly", args.command)
+        sys.stderr.write(f"Internal error in {args.command}: {type(error).__name__}: {error}\n")
+        return 1
+    log.info("Finished %s with status %d", args.command, status)
+    return status

@@ -1,0 +1,339 @@
+"""Jinja2 set-up shared by every precedent format: the sandboxed environment, the undefined values that record
+which placeholders rendered without a value, the tag syntax of each format, and the placeholder scan of a
+parsed template."""
+
+from __future__ import annotations
+
+import re
+from collections.abc import Mapping
+from dataclasses import dataclass, field
+from typing import Any, Callable, Iterable
+
+from jinja2 import ChainableUndefined, nodes
+from jinja2.exceptions import TemplateSyntaxError
+from jinja2.exceptions import SecurityError, UndefinedError
+from jinja2.sandbox import SandboxedEnvironment
+from jinja2.utils import missing
+
+from .context import Branch
+
+
+class MissingRecorder:
+    """Collects, in first-seen order, the dotted keys of placeholders printed without a value."""
+
+    def __init__(self) -> None:
+        self._keys: dict[str, None] = {}
+
+    def record(self, key: str) -> None:
+        self._keys.setdefault(key, None)
+
+    @property
+    def keys(self) -> list[str]:
+        return list(self._keys)
+
+
+class TrackingUndefined(ChainableUndefined):
+    """An undefined value that knows its dotted key and records it when it is printed. Attribute and item
+    access on it give further undefined values, so `{{ estate.executor.name }}` with no `estate` still renders
+    (as nothing) and is reported under its full key."""
+
+    __slots__ = ("_key",)
+    _recorder: MissingRecorder | None = None
+
+    def __init__(self, hint=None, obj=missing, name=None, exc=UndefinedError) -> None:
+        super().__init__(hint=hint, obj=obj, name=name, exc=exc)
+        if name is None:
+            self._key = None
+        elif obj is missing:
+            self._key = str(name)
+        elif isinstance(obj, Branch):
+            self._key = obj.child_path(name)
+        else:
+            self._key = None  # a loop variable or a plain value: no field key to report
+
+    def _child(self, name: Any) -> "TrackingUndefined":
+        child = type(self)(name=None, exc=self._undefined_exception)
+        child._undefined_hint = self._undefined_hint
+        child._key = f"{self._key}.{name}" if self._key else None
+        return child
+
+    def __getattr__(self, name: str) -> Any:
+        if name[:2] == "__":
+            raise AttributeError(name)
+        return self._child(name)
+
+    def __getitem__(self, name: Any) -> Any:
+        return self._child(name)
+
+    def __str__(self) -> str:
+        if issubclass(self._undefined_exception, SecurityError):
+            self._fail_with_undefined_error()  # what the sandbox refused is an error, not an empty value
+        if self._key and self._recorder is not None:
+            self._recorder.record(self._key)
+        return ""
+
+    def __html__(self) -> str:
+        return str(self)
+
+
+class EngineEnvironment(SandboxedEnvironment):
+    """Sandboxed so that a precedent can read values but never reach Python internals. Map entries win over
+    attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method."""
+
+    def getattr(self, obj: Any, attribute: str) -> Any:
+        if isinstance(obj, Mapping):
+            if attribute in obj:
+                return obj[attribute]
+            if isinstance(obj, Branch):
+                return self.undefined(obj=obj, name=attribute)
+        return super().getattr(obj, attribute)
+
+    def getitem(self, obj: Any, argument: Any) -> Any:
+        if isinstance(obj, Mapping) and not isinstance(argument, str) and isinstance(argument, int):
+            if str(argument) in obj:
+                return obj[str(argument)]
+        if isinstance(obj, Branch) and isinstance(argument, (str, int)) and argument not in obj:
+            return self.undefined(obj=obj, name=str(argument))
+        return super().getitem(obj, argument)
+
+
+@dataclass(frozen=True)
+class Syntax:
+    """The delimiters of one precedent format as they appear in the text handed to Jinja."""
+
+    variable_start: str = "{{"
+    variable_end: str = "}}"
+    block_start: str = "{%"
+    block_end: str = "%}"
+    comment_start: str = "{#"
+    comment_end: str = "#}"
+
+    def variable_tags(self) -> re.Pattern[str]:
+        return re.compile(re.escape(self.variable_start) + r"(.*?)" + re.escape(self.variable_end), re.DOTALL)
+
+
+STANDARD = Syntax()
+
+
+def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = STANDARD,
+                     finalize: Callable[[Any], Any] | None = None, autoescape: bool = False) -> EngineEnvironment:
+    undefined = type("TrackingUndefined", (TrackingUndefined,), {"__slots__": (), "_recorder": recorder})
+    options: dict[str, Any] = dict(
+        undefined=undefined,
+        autoescape=autoescape,
+        keep_trailing_newline=True,
+        variable_start_string=syntax.variable_start,
+        variable_end_string=syntax.variable_end,
+        block_start_string=syntax.block_start,
+        block_end_string=syntax.block_end,
+        comment_start_string=syntax.comment_start,
+        comment_end_string=syntax.comment_end,
+    )
+    if finalize is not None:
+        options["finalize"] = finalize
+    return EngineEnvironment(**options)
+
+
+def line_of(text: str, offset: int) -> int:
+    return text.count("\n", 0, offset) + 1
+
+
+@dataclass
+class MalformedTag:
+    key: str        # the tag's inner text, as the author wrote it
+    line: int       # 1-based line of the source text where the tag starts
+    message: str
+
+
+def tag_text(inner: str) -> str:
+    """The readable text of a tag's inside: markup removed and white space collapsed."""
+    import html
+    text = re.sub(r"<[^>]*>", "", inner)
+    text = html.unescape(text)
+    return " ".join(text.split())
+
+
+def neutralise_malformed(source: str, env: EngineEnvironment, syntax: Syntax,
+                         neutralise: Callable[[str], str]) -> tuple[str, list[MalformedTag]]:
+    """Finds the variable tags that do not parse on their own and turns each into literal text with
+    `neutralise`, so that one bad placeholder does not stop the rest of the document from rendering."""
+    malformed: list[MalformedTag] = []
+    pieces: list[str] = []
+    last = 0
+    for match in syntax.variable_tags().finditer(source):
+        inner = match.group(1)
+        try:
+            env.parse(syntax.variable_start + inner + syntax.variable_end)
+            continue
+        except TemplateSyntaxError as error:
+            key = tag_text(inner)
+            malformed.append(MalformedTag(key=key, line=line_of(source, match.start()), message=error.message or str(error)))
+        pieces.append(source[last:match.start()])
+        pieces.append(neutralise(inner))
+        last = match.end()
+    if not malformed:
+        return source, []
+    pieces.append(source[last:])
+    return "".join(pieces), malformed
+
+
+# --- Placeholder scan -------------------------------------------------------------------------------------------
+
+_GLOBAL_NAMES = {"loop", "range", "dict", "lipsum", "cycler", "joiner", "namespace", "self", "varargs", "kwargs",
+                 "caller", "true", "false", "none", "True", "False", "None"}
+
+
+@dataclass
+class Usage:
+    printed: bool = False
+    tested: bool = False
+    iterated: bool = False
+    compared_to_text: bool = False
+
+
+@dataclass
+class Placeholder:
+    key: str
+    usage: Usage = field(default_factory=Usage)
+
+
+def dotted_key(node: nodes.Node) -> str | None:
+    if isinstance(node, nodes.Name):
+        return node.name
+    if isinstance(node, nodes.Getattr):
+        base = dotted_key(node.node)
+        return f"{base}.{node.attr}" if base else None
+    if isinstance(node, nodes.Getitem) and isinstance(node.arg, nodes.Const) \
+            and isinstance(node.arg.value, (str, int)) and not isinstance(node.arg.value, bool):
+        base = dotted_key(node.node)
+        return f"{base}.{node.arg.value}" if base else None
+    return None
+
+
+def _root(key: str) -> str:
+    return key.split(".", 1)[0]
+
+
+def _local_names(template: nodes.Template) -> set[str]:
+    names = {n.name for n in template.find_all(nodes.Name) if n.ctx in ("store", "param")}
+    for macro in template.find_all((nodes.Macro, nodes.CallBlock)):
+        for arg in getattr(macro, "args", []):
+            names.add(arg.name)
+        if isinstance(macro, nodes.Macro):
+            names.add(macro.name)
+    return names
+
+
+def collect_placeholders(template: nodes.Template) -> list[Placeholder]:
+    """The context keys a parsed template reads, in order of first appearance, with how each is used."""
+    local = _local_names(template) | _GLOBAL_NAMES
+    found: dict[str, Placeholder] = {}
+
+    def note(key: str, role: str) -> None:
+        if _root(key) in local:
+            return
+        placeholder = found.setdefault(key, Placeholder(key))
+        setattr(placeholder.usage, role, True)
+
+    def visit_parts(node: nodes.Node, special: nodes.Node, special_role: str, role: str,
+                    skipped: nodes.Node | None = None) -> None:
+        """Visits one child of `node` in its own role and the other children (but `skipped`) in `role`."""
+        visit(special, special_role)
+        for child in node.iter_child_nodes():
+            if child is not special and child is not skipped:
+                visit(child, role)
+
+    def visit(node: nodes.Node, role: str) -> None:
+        key = dotted_key(node) if isinstance(node, (nodes.Name, nodes.Getattr, nodes.Getitem)) else None
+        if key is not None:
+            if isinstance(node, nodes.Name) and node.ctx != "load":
+                return
+            note(key, role)
+            return
+        if isinstance(node, nodes.Output):
+            for child in node.nodes:
+                visit(child, "printed")
+            return
+        if isinstance(node, (nodes.If, nodes.CondExpr)):
+            visit_parts(node, node.test, "tested", role)
+            return
+        if isinstance(node, nodes.For):
+            visit_parts(node, node.iter, "iterated", role, node.target)
+            return
+        if isinstance(node, nodes.Test):
+            visit_parts(node, node.node, "tested", role)
+            return
+        if isinstance(node, nodes.Compare):
+            operands = [node.expr] + [op.expr for op in node.ops]
+            text_compare = any(isinstance(o, nodes.Const) and isinstance(o.value, str) for o in operands)
+            for operand in operands:
+                key = dotted_key(operand)
+                if key is not None and text_compare:
+                    note(key, "compared_to_text")
+                visit(operand, "tested" if role == "tested" else role)
+            return
+        if isinstance(node, nodes.Call) and isinstance(node.node, nodes.Getattr):
+            # `client.name.upper()`: the field is `client.name`; `upper` is a method of its value.
+            visit(node.node.node, role)
+            for child in node.iter_child_nodes():
+                if child is not node.node:
+                    visit(child, role)
+            return
+        for child in node.iter_child_nodes():
+            visit(child, role)
+
+    visit(template, "printed")
+    return list(found.values())
+
+
+_CURRENCY_WORDS = ("amount", "price", "deposit", "fee", "fees", "balance", "cost", "costs", "total", "duty", "gst",
+                   "payout", "sum", "value", "rent", "levy", "levies", "rates", "adjustment", "commission")
+_TEXTAREA_WORDS = ("notes", "note", "description", "details", "clause", "clauses", "wording", "instructions",
+                   "comments", "narrative", "wishes")
+
+
+def infer_type(key: str, usage: Usage) -> str:
+    """Names the field type a placeholder most likely needs, in the form's own type names."""
+    last = key.rsplit(".", 1)[-1].lower()
+    words = set(last.split("_"))
+    if usage.iterated:
+        return "list"
+    if last.endswith("_formatted") or last.endswith("_words") or last.endswith("_caps"):
+        return "text"
+    if last.startswith(("is_", "has_")) or last.endswith("_not"):
+        return "bool"
+    if usage.tested and not usage.printed and not usage.compared_to_text:
+        return "bool"
+    if "date" in words or last in ("dob", "date") or last.endswith("_dob") or last.endswith("_on"):
+        return "date"
+    if "email" in words or last == "email":
+        return "email"
+    if words & {"phone", "mobile", "telephone", "fax", "tel"}:
+        return "phone"
+    if "address" in words:
+        return "address"
+    if words & set(_CURRENCY_WORDS):
+        return "currency"
+    if last.startswith("number_of") or last.endswith("_count") or words & {"age", "count", "percent",
+                                                                             "percentage", "share", "shares"}:
+        return "number"
+    if words & set(_TEXTAREA_WORDS):
+        return "textarea"
+    return "text"
+
+
+def label_for(key: str) -> str:
+    """A display label made from the key: its last segment, underscores as spaces, each word capitalised."""
+    last = key.rsplit(".", 1)[-1]
+    return " ".join(word[:1].upper() + word[1:].lower() for word in last.replace("_", " ").split())
+
+
+def merge_placeholders(target: dict[str, Placeholder], found: Iterable[Placeholder]) -> None:
+    for placeholder in found:
+        existing = target.get(placeholder.key)
+        if existing is None:
+            target[placeholder.key] = Placeholder(placeholder.key, Usage(**vars(placeholder.usage)))
+            continue
+        for role, value in vars(placeholder.usage).items():
+            if value:
+                setattr(existing.usage, role, True)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The launch flags of an automated interface-test run, parsed once from the process arguments.
+// Matching is exact and case-sensitive on whole arguments.
+class TestServerLaunchFlags final
+{
+public:
+    // Parses `arguments` (the full list, program path included).
+    explicit TestServerLaunchFlags(const QStringList &arguments);
+
+    // The process's flags: parsed on first use from QCoreApplication::arguments(), fixed afterwards.
+    static const TestServerLaunchFlags &shared();
+
+    bool testServerEnabled() const { return m_testServerEnabled; }     // "--test-server"
+    bool allowWrites() const { return m_allowWrites; }                 // "--allow-writes" (recorded only)
+    bool noNotion() const { return m_noNotion; }                       // "--no-notion"
+    bool noNotifications() const { return m_noNotifications; }         // "--no-notifications"
+    // "--test-matters-root <path>": the scratch matters root, as written.
+    std::optional<QString> testMattersRoot() const { return m_testMattersRoot; }
+    // "--test-finalised-root <path>": the scratch finalised-matters root, as written.
+    std::optional<QString> testFinalisedRoot() const { return m_testFinalisedRoot; }
+
+    static constexpr auto kTestServer = "--test-server";
+    static constexpr auto kAllowWrites = "--allow-writes";
+    static constexpr auto kNoNotion = "--no-notion";
+    static constexpr auto kNoNotifications = "--no-notifications";
+    static constexpr auto kTestMattersRoot = "--test-matters-root";
+    static constexpr auto kTestFinalisedRoot = "--test-finalised-root";
+
+private:
+    bool m_testServerEnabled = false;
+    bool m_allowWrites = false;
+    bool m_noNotion = false;
+    bool m_noNotifications = false;
+    std::optional<QString> m_testMattersRoot;
+    std::optional<QString> m_testFinalisedRoot;
+};

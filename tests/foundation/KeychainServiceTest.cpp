@@ -1,0 +1,211 @@
+#include "LogCapture.h"
+
+#include "foundation/InMemorySecretStore.h"
+#include "foundation/KeychainService.h"
+
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kService = QStringLiteral("net.brenquist.VelloxDevoz.test-isolated");
+const QString kAccount = QStringLiteral("notion_integration_token");
+const QString kToken = QStringLiteral("secret_7d1f2b9e0c4a");
+
+template <typename T>
+T await(QFuture<T> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 2000));
+    return future.result();
+}
+
+// Holds reads until the test releases them, to finish a store or delete in between.
+class HeldReadStore final : public SecretStore
+{
+public:
+    QFuture<SecretReadResult> read(const QString &service, const QString &account) override
+    {
+        auto promise = std::make_shared<QPromise<SecretReadResult>>();
+        promise->start();
+        m_held.append([this, promise, service, account] {
+            promise->addResult(inner.read(service, account).result());
+            promise->finish();
+        });
+        return promise->future();
+    }
+    QFuture<qint32> write(const QString &service, const QString &account, const QByteArray &data) override
+    {
+        return inner.write(service, account, data);
+    }
+    QFuture<qint32> remove(const QString &service, const QString &account) override
+    {
+        return inner.remove(service, account);
+    }
+    void releaseReads()
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const auto &finish : held)
+            finish();
+    }
+
+    InMemorySecretStore inner;
+
+private:
+    QList<std::function<void()>> m_held;
+};
+
+class KeychainServiceTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<InMemorySecretStore> store = std::make_shared<InMemorySecretStore>();
+    KeychainService keychain{store, kService};
+};
+} // namespace
+
+TEST_F(KeychainServiceTest, FirstAnswerIsReadOnceThenCached)
+{
+    QSignalSpy presence(&keychain, &KeychainService::notionTokenPresenceChanged);
+    EXPECT_FALSE(keychain.cachedHasNotionToken());
+    EXPECT_FALSE(await(keychain.hasNotionToken()));
+    EXPECT_FALSE(await(keychain.hasNotionToken()));
+    EXPECT_EQ(store->readCount(), 1);
+    EXPECT_EQ(keychain.cachedHasNotionToken(), false);
+    EXPECT_EQ(presence.count(), 1);
+}
+
+TEST_F(KeychainServiceTest, StoreReplacesTheItemAndAnswersWithoutAQuery)
+{
+    LogCapture log;
+    store->setItem(kService, kAccount, "old");
+    ASSERT_TRUE(await(keychain.storeNotionToken(kToken)));
+    EXPECT_EQ(store->item(kService, kAccount), kToken.toUtf8());
+    EXPECT_TRUE(await(keychain.hasNotionToken()));
+    EXPECT_EQ(store->readCount(), 0);
+    EXPECT_EQ(keychain.mutationCount(), 1);
+    EXPECT_EQ(await(keychain.readNotionToken()), kToken);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token stored securely in Keychain")), 1);
+    EXPECT_FALSE(log.contains(kToken));
+}
+
+TEST_F(KeychainServiceTest, DeletingAnAbsentTokenSucceedsAndCachesFalse)
+{
+    LogCapture log;
+    ASSERT_TRUE(await(keychain.deleteNotionToken()));
+    EXPECT_EQ(keychain.cachedHasNotionToken(), false);
+    EXPECT_EQ(keychain.mutationCount(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token deleted from Keychain")), 1);
+
+    ASSERT_TRUE(await(keychain.storeNotionToken(kToken)));
+    ASSERT_TRUE(await(keychain.deleteNotionToken()));
+    EXPECT_FALSE(store->item(kService, kAccount));
+    EXPECT_FALSE(await(keychain.hasNotionToken()));
+    EXPECT_EQ(store->readCount(), 0);
+}
+
+TEST_F(KeychainServiceTest, DataThatIsNotUtf8ReadsAsNotFound)
+{
+    store->setItem(kService, kAccount, QByteArray("\xff\xfe\x80", 3));
+    const KeychainService::TokenResult read = await(keychain.readNotionToken());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), KeychainError::notFound());
+    EXPECT_FALSE(await(keychain.hasNotionToken()));
+    EXPECT_EQ(keychain.cachedHasNotionToken(), false);
+}
+
+TEST_F(KeychainServiceTest, TransientFailureAnswersFalseOnceWithoutCaching)
+{
+    LogCapture log;
+    store->setItem(kService, kAccount, kToken.toUtf8());
+    store->setFailureStatus(-25308);
+    EXPECT_FALSE(await(keychain.hasNotionToken()));
+    EXPECT_FALSE(keychain.cachedHasNotionToken());
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("hasNotionToken: transient keychain error (not caching): "
+                                       "Failed to read from keychain (status: -25308)")),
+              1);
+
+    store->setFailureStatus(std::nullopt);
+    EXPECT_TRUE(await(keychain.hasNotionToken()));
+    EXPECT_EQ(store->readCount(), 2);
+    EXPECT_EQ(keychain.cachedHasNotionToken(), true);
+}
+
+TEST_F(KeychainServiceTest, FailedStoreOrDeleteKeepsTheCacheAndLogsNothing)
+{
+    ASSERT_TRUE(await(keychain.storeNotionToken(kToken)));
+    LogCapture log;
+    store->setFailureStatus(SecretStatus::AuthFailed);
+
+    const KeychainService::VoidResult stored = await(keychain.storeNotionToken(QStringLiteral("other")));
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error(), KeychainError::unableToStore(SecretStatus::AuthFailed));
+    const KeychainService::VoidResult deleted = await(keychain.deleteNotionToken());
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error(), KeychainError::unableToDelete(SecretStatus::AuthFailed));
+
+    EXPECT_EQ(keychain.cachedHasNotionToken(), true);
+    EXPECT_EQ(keychain.mutationCount(), 1);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(KeychainServiceTest, TextThatCannotBeEncodedIsRefusedBeforeTheStore)
+{
+    const QString loneSurrogate(QChar(0xD800));
+    const KeychainService::VoidResult stored = await(keychain.storeNotionToken(QStringLiteral("ab") + loneSurrogate));
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error(), KeychainError::unableToStore(-67671));
+    EXPECT_EQ(store->writeCount(), 0);
+    EXPECT_EQ(store->removeCount(), 0);
+}
+
+TEST(KeychainServiceRaceTest, AReadThatStartedBeforeAStoreNeverOverwritesItsAnswer)
+{
+    auto store = std::make_shared<HeldReadStore>();
+    KeychainService keychain(store, kService);
+
+    QFuture<bool> pending = keychain.hasNotionToken(); // reads "absent", held
+    ASSERT_TRUE(await(keychain.storeNotionToken(kToken)));
+    store->releaseReads();
+
+    EXPECT_TRUE(await(pending));
+    EXPECT_EQ(keychain.cachedHasNotionToken(), true);
+}
+
+TEST(KeychainServiceRaceTest, AReadStartedAfterTheStoreCachesNormally)
+{
+    auto store = std::make_shared<HeldReadStore>();
+    KeychainService keychain(store, kService);
+    QFuture<bool> pending = keychain.hasNotionToken();
+    store->releaseReads();
+    EXPECT_FALSE(await(pending));
+    EXPECT_EQ(keychain.cachedHasNotionToken(), false);
+}
+
+TEST(KeychainServiceNameTest, TestRunsUseTheIsolatedService)
+{
+    const QString program = QStringLiteral("/usr/bin/vellox");
+    EXPECT_EQ(KeychainService::chooseServiceName({program}, false), QStringLiteral("net.brenquist.VelloxDevoz"));
+    EXPECT_EQ(KeychainService::chooseServiceName({program, QStringLiteral("--test-server")}, false), kService);
+    EXPECT_EQ(KeychainService::chooseServiceName({program}, true), kService);
+    EXPECT_EQ(KeychainService::chooseServiceName({program, QStringLiteral("--TEST-SERVER")}, false),
+              QStringLiteral("net.brenquist.VelloxDevoz"));
+    // This process is a unit-test host: the shared service never names the live item.
+    EXPECT_EQ(KeychainService::shared().service(), kService);
+}
+
+TEST(KeychainErrorTest, DescriptionsCarryTheStatus)
+{
+    EXPECT_EQ(KeychainError::unableToRetrieve(-25308).description(),
+              QStringLiteral("Failed to read from keychain (status: -25308)"));
+    EXPECT_EQ(
+        KeychainError::unableToStore(-34).description(), QStringLiteral("Failed to store in keychain (status: -34)"));
+    EXPECT_EQ(
+        KeychainError::unableToDelete(-1).description(), QStringLiteral("Failed to delete from keychain (status: -1)"));
+    EXPECT_EQ(KeychainError::unableToDelete(-1).recoverySuggestion(),
+              QStringLiteral("Please check system keychain permissions"));
+    EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("Item not found in keychain"));
+    EXPECT_EQ(KeychainError::notFound().recoverySuggestion(),
+              QStringLiteral("Please configure your Notion integration token in Preferences"));
+}

@@ -1,0 +1,172 @@
+"""render-docs: filling DOCX, RTF and XLSX precedents, the completeness report, naming and safe writing."""
+
+import os
+import unittest
+
+from engine_support import EngineTest, docx_text
+
+from document_engine import documents
+
+
+class RenderTest(EngineTest):
+    def render(self, templates, context, out="out"):
+        result_path = self.path("result.json")
+        status = documents.render_docs(self.write_json("context.json", context),
+                                       self.write_json("templates.json", templates),
+                                       self.path(out), result_path, None)
+        return status, self.read_json(result_path)
+
+    def test_docx_fills_body_table_header_and_footer_with_escaping_and_line_breaks(self):
+        template = self.make_docx("Letter.docx", [
+            "Dear {{ client.given_name }},",
+            "Firm: {{ firm.name }}",
+            "Address:",
+            "{{ client.address }}",
+        ], header="Ref {{ matter.number }}", footer="{{ client.surname|upper }}",
+            table=[["Price", "${{ property.price }}"]])
+        status, result = self.render([template], {
+            "client.given_name": "Ann & <Co>", "client.surname": "O'Neil", "client.address": "1 George St\nSydney",
+            "matter.number": "2025-00012", "firm.name": "", "property.price": "950,000.00"})
+        self.assertEqual(status, 0)
+        entry = result["generated"][0]
+        self.assertTrue(entry["success"])
+        self.assertEqual(entry["output"], self.path("out", "Letter.docx"))
+        text = docx_text(entry["output"])
+        self.assertEqual(text["paragraphs"][0], "Dear Ann & <Co>,")
+        self.assertEqual(text["paragraphs"][3], "1 George St\nSydney")
+        self.assertEqual(text["tables"], [[["Price", "$950,000.00"]]])
+        self.assertEqual(text["header"], "Ref 2025-00012")
+        self.assertEqual(text["footer"], "O'NEIL")
+        # An empty value counts as missing; the others are filled.
+        self.assertEqual(entry["completeness"]["missing_fields"], [{"key": "firm.name"}])
+        self.assertFalse(entry["completeness"]["complete"])
+        self.assertEqual(result["summary"], {"total": 1, "successful": 1, "failed": 0})
+        self.assertEqual(self.leftovers(self.path("out")), [])
+
+    def test_docx_reports_paragraphs_dropped_by_conditions(self):
+        template = self.make_docx("Will.docx", [
+            "Opening",                                                        # 0
+            "{%p if will.has_guardian == 'Yes' %}",                           # 1 control paragraph
+            "I appoint {{ will.guardian_name }} as guardian.",                # 2
+            "{%p endif %}",                                                   # 3
+            "{% if will.gift_over %}Gift over clause.{% endif %}",            # 4 emptied inline
+            "{{ will.middle_name }}",                                         # 5 only a placeholder: missing, not dropped
+            "{%p for b in beneficiaries %}",                                  # 6
+            "To {{ b.name }}",                                                # 7
+            "{%p endfor %}",                                                  # 8
+        ])
+        _, result = self.render([template], {"will.has_guardian": "No", "beneficiaries": []})
+        completeness = result["generated"][0]["completeness"]
+        self.assertEqual(completeness["dropped_paragraphs"], [
+            {"paragraph_idx": 2, "anchor": "I appoint {{ will.guardian_name }} as guardian."},
+            {"paragraph_idx": 4, "anchor": "{% if will.gift_over %}Gift over clause.{% endif %}"},
+            {"paragraph_idx": 7, "anchor": "To {{ b.name }}"},
+        ])
+        self.assertEqual(completeness["missing_fields"], [{"key": "will.middle_name"}])
+        text = docx_text(result["generated"][0]["output"])["paragraphs"]
+        self.assertEqual(text, ["Opening", "", ""])
+
+    def test_docx_malformed_tag_stays_as_text_and_the_rest_renders(self):
+        template = self.make_docx("Bad.docx", ["A {{ client..name }} B {{ client.given_name }} C {{ x < }}"])
+        status, result = self.render([template], {"client.given_name": "Ann"})
+        self.assertEqual(status, 0)
+        entry = result["generated"][0]
+        self.assertEqual(entry["completeness"]["malformed_tags"], [{"key": "client..name"}, {"key": "x <"}])
+        self.assertEqual(docx_text(entry["output"])["paragraphs"][0], "A {{ client..name }} B Ann C {{ x < }}")
+
+    def test_rtf_tags_with_formatting_inside_and_escaped_values(self):
+        template = self.make_rtf("Note.rtf",
+                                 "Client \\{\\{ client.\\b given_name\\b0  \\}\\}\\par\n"
+                                 "\\{% if matter.urgent %\\}URGENT\\{% endif %\\}Caf\\'e9 \\{\\{ client.address \\}\\}\\par\n"
+                                 "Missing \\{\\{ firm.name \\}\\} bad \\{\\{ a.( \\}\\}\\par")
+        _, result = self.render([template], {"client.given_name": "Zoë {x}\\", "client.address": "1 George St\nSydney"})
+        entry = result["generated"][0]
+        with open(entry["output"], encoding="latin-1") as handle:
+            text = handle.read()
+        self.assertIn("Client Zo\\u235? \\{x\\}\\\\\\b \\b0 \\par", text)  # control words kept after the value
+        self.assertIn("Caf\\'e9 1 George St\\line Sydney\\par", text)
+        self.assertIn("bad \\{\\{ a.( \\}\\}", text)
+        groups = text.replace("\\\\", "").replace("\\{", "").replace("\\}", "")
+        self.assertEqual(groups.count("{"), groups.count("}"))  # the group structure stays balanced
+        self.assertEqual(entry["completeness"]["missing_fields"], [{"key": "firm.name"}])
+        self.assertEqual(entry["completeness"]["malformed_tags"], [{"key": "a.("}])
+
+    def test_xlsx_single_placeholder_keeps_type_and_text_never_becomes_a_formula(self):
+        template = self.make_xlsx("Figures.xlsx", {
+            "A1": "{{ client.given_name }} {{ client.surname }}", "B1": "{{ property.price }}",
+            "B2": "{{ client.note }}", "B3": "{{ property.deposit }}", "B4": "=B1*0.1",
+        }, header="Matter {{ matter.number }}")
+        _, result = self.render([template], {"client.given_name": "Ann", "client.surname": "Lee",
+                                             "property.price": 950000, "client.note": "=HYPERLINK(\"x\")",
+                                             "matter.number": "2025-00012"})
+        import openpyxl
+        sheet = openpyxl.load_workbook(result["generated"][0]["output"]).active
+        self.assertEqual(sheet["A1"].value, "Ann Lee")
+        self.assertEqual(sheet["B1"].value, 950000)
+        self.assertEqual((sheet["B2"].value, sheet["B2"].data_type), ("=HYPERLINK(\"x\")", "s"))
+        self.assertIsNone(sheet["B3"].value)
+        self.assertEqual(sheet["B4"].data_type, "f")
+        self.assertEqual(sheet.oddHeader.center.text, "Matter 2025-00012")
+        self.assertEqual(result["generated"][0]["completeness"]["missing_fields"], [{"key": "property.deposit"}])
+
+    def test_existing_documents_are_never_replaced(self):
+        template = self.make_docx("Letter.docx", ["Hello {{ client.given_name }}"])
+        self.render([template], {"client.given_name": "Ann"})
+        _, result = self.render([template, template], {"client.given_name": "Bob"})
+        outputs = [entry["output"] for entry in result["generated"]]
+        self.assertEqual(outputs, [self.path("out", "Letter (2).docx"), self.path("out", "Letter (3).docx")])
+        self.assertEqual(docx_text(self.path("out", "Letter.docx"))["paragraphs"], ["Hello Ann"])
+
+    def test_output_file_name_from_context_and_refusal_outside_the_output_folder(self):
+        template = self.make_docx("Will.docx", ["Will of {{ client.given_name }}"])
+        cases = [
+            ("Will - Ann Lee.docx", "Will - Ann Lee.docx"),
+            ("Letter to J. Smith", "Letter to J. Smith.docx"),
+            ("Notice.rtf", "Notice.docx"),
+        ]
+        for wanted, expected in cases:
+            with self.subTest(wanted=wanted):
+                _, result = self.render([template], {"client.given_name": "Ann", "_output_filename": wanted},
+                                        out=f"out-{len(wanted)}")
+                self.assertEqual(os.path.basename(result["generated"][0]["output"]), expected)
+        for wanted in ("../escape.docx", "/etc/passwd", "sub/dir.docx", "..", ".hidden.docx"):
+            with self.subTest(wanted=wanted):
+                status, result = self.render([template], {"_output_filename": wanted}, out="refused")
+                self.assertEqual(status, 1)
+                entry = result["generated"][0]
+                self.assertFalse(entry["success"])
+                self.assertIn("outside the output folder", entry["error"])
+                self.assertEqual(os.listdir(self.path("refused")), [])
+        self.assertFalse(os.path.exists(self.path("escape.docx")))
+
+    def test_one_failing_precedent_leaves_no_file_and_does_not_stop_the_others(self):
+        good = self.make_docx("Good.docx", ["Hello {{ client.given_name }}"])
+        unclosed = self.make_docx("Unclosed.docx", ["{% if client.given_name %}never closed"])
+        unsafe = self.make_docx("Unsafe.docx", ["{{ client.given_name.__class__.__mro__ }}"])
+        status, result = self.render([unclosed, good, self.path("Missing.docx"), unsafe, self.path("Old.doc")],
+                                     {"client.given_name": "Ann"})
+        self.assertEqual(status, 1)
+        self.assertFalse(result["success"])
+        self.assertEqual([entry["success"] for entry in result["generated"]], [False, True, False, False, False])
+        self.assertEqual(result["summary"], {"total": 5, "successful": 1, "failed": 4})
+        self.assertEqual(len(result["errors"]), 4)
+        self.assertIn("syntax", result["generated"][0]["error"].lower())
+        self.assertIn("not found", result["generated"][2]["error"])
+        self.assertIn("Unsupported", result["generated"][4]["error"])
+        self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_sample_packs_render_completely_with_their_fields(self):
+        from engine_support import pack_precedents
+        precedents = pack_precedents()
+        self.assertGreaterEqual(len(precedents), 12)
+        status, result = self.render(precedents, {"client.given_name": "Margaret", "client.surname": "Nguyen",
+                                                  "matter.number": "2025-00031"})
+        self.assertEqual(status, 0, result["errors"])
+        kinds = {os.path.splitext(entry["output"])[1] for entry in result["generated"]}
+        self.assertEqual(kinds, {".docx", ".rtf", ".xlsx"})
+        for entry in result["generated"]:
+            self.assertEqual(entry["completeness"]["malformed_tags"], [], entry["template"])
+
+
+if __name__ == "__main__":
+    unittest.main()

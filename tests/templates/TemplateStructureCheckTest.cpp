@@ -1,0 +1,115 @@
+#include "TestEnvironment.h"
+
+#include "foundation/FileLogger.h"
+#include "foundation/Logger.h"
+#include "templates/TemplateStructureCheck.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
+{
+    TemplateField result;
+    result.id = key;
+    result.key = key;
+    result.label = TemplateField::labelFromKey(key);
+    result.type = type;
+    return result;
+}
+
+TemplateBlock block(QList<TemplateField> fields)
+{
+    TemplateBlock result;
+    result.id = QStringLiteral("block");
+    result.name = QStringLiteral("Block");
+    result.fields = std::move(fields);
+    return result;
+}
+
+MatterTemplate templateWith(QList<TemplateBlock> blocks, std::optional<QList<TemplateField>> hidden = std::nullopt)
+{
+    MatterTemplate result;
+    result.id = QStringLiteral("T");
+    result.name = QStringLiteral("T");
+    result.blocks = std::move(blocks);
+    result.hiddenFields = std::move(hidden);
+    return result;
+}
+
+QString refusal(const MatterTemplate &matterTemplate)
+{
+    const auto result = validateTemplate(matterTemplate);
+    return result ? QString() : result.error().description();
+}
+
+QString logText()
+{
+    Logger::shared().flush();
+    QFile file(Logger::shared().fileLogger().logFileURL());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
+{
+    QList<TemplateField> noOptions{field(QStringLiteral("k"), TemplateFieldType::Radio)};
+    noOptions[0].options = QStringList();
+    QList<TemplateField> select{field(QStringLiteral("s"), TemplateFieldType::Select)};
+
+    const std::pair<MatterTemplate, QString> cases[] = {
+        {templateWith({}), QStringLiteral("Invalid template: Template has no blocks")},
+        {templateWith({}, QList<TemplateField>{field(QStringLiteral("a")), field(QStringLiteral("a"))}),
+         QStringLiteral("Invalid template: Template has no blocks")},
+        {templateWith({block({})}), QString()},
+        {templateWith({block({field(QStringLiteral("a"))})}, QList<TemplateField>{field(QStringLiteral("a"))}),
+         QStringLiteral("Invalid template: Duplicate field keys found")},
+        {templateWith({block({field(QStringLiteral("a"))}), block({field(QStringLiteral("a"))})}),
+         QStringLiteral("Invalid template: Duplicate field keys found")},
+        {templateWith({block({field(QStringLiteral("name")), field(QStringLiteral("Name"))})}), QString()},
+        {templateWith({block(noOptions)}), QStringLiteral("Invalid template: Field 'k' of type radio requires options")},
+        {templateWith({block({field(QStringLiteral("ok"))})}, select),
+         QStringLiteral("Invalid template: Field 's' of type select requires options")},
+        {templateWith({block({field(QStringLiteral("c"), TemplateFieldType::Checkbox)})}), QString()},
+    };
+    for (const auto &[matterTemplate, expected] : cases)
+        EXPECT_EQ(refusal(matterTemplate), expected) << expected.toStdString();
+
+    const TemplateError error = validateTemplate(templateWith({})).error();
+    EXPECT_EQ(error.kind(), TemplateError::Kind::InvalidTemplate);
+    EXPECT_EQ(error.recoverySuggestion(),
+              QStringLiteral("Check the template structure and ensure all required fields are present."));
+}
+
+class TemplateStructureWarningTest : public TempFolderTest
+{
+};
+
+TEST_F(TemplateStructureWarningTest, MissingPrecedentsAndWorkbookOnlyWarn)
+{
+    MatterTemplate pack = templateWith({block({field(QStringLiteral("a"))})});
+    pack.precedentsPath = QStringLiteral("missing-precedents-7f3a");
+    pack.matterWorkbookPath = QStringLiteral("Missing-7f3a.xlsx");
+
+    // Without a pack folder neither location is checked.
+    EXPECT_TRUE(validateTemplate(pack));
+    EXPECT_FALSE(logText().contains(QStringLiteral("missing-precedents-7f3a")));
+
+    pack.templateDirectory = path(QStringLiteral("pack"));
+    QDir().mkpath(*pack.templateDirectory);
+    EXPECT_TRUE(validateTemplate(pack));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Precedents directory not found: missing-precedents-7f3a")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Matter workbook not found: Missing-7f3a.xlsx")));
+
+    // Present locations give no warning.
+    pack.precedentsPath = QStringLiteral("precedents-51c2");
+    pack.matterWorkbookPath = QStringLiteral("Matter-51c2.xlsx");
+    QDir().mkpath(path(QStringLiteral("pack/precedents-51c2")));
+    writeFile(QStringLiteral("pack/Matter-51c2.xlsx"), "x");
+    EXPECT_TRUE(validateTemplate(pack));
+    const QString after = logText();
+    EXPECT_FALSE(after.contains(QStringLiteral("precedents-51c2")));
+    EXPECT_FALSE(after.contains(QStringLiteral("Matter-51c2.xlsx")));
+}
