@@ -98,9 +98,14 @@ public:
     // Long division by shifting and subtracting; `divisor` must not be zero.
     static void divide(const Wide &dividend, const Wide &divisor, Wide &quotient, Wide &remainder)
     {
+        if (dividend.fitsU128() && divisor.fitsU128()) { // the common case: native 128-bit division
+            quotient = Wide(dividend.toU128() / divisor.toU128());
+            remainder = Wide(dividend.toU128() % divisor.toU128());
+            return;
+        }
         quotient = Wide();
         remainder = Wide();
-        for (int bit = kLimbs * 64 - 1; bit >= 0; --bit) {
+        for (int bit = dividend.highestBit(); bit >= 0; --bit) {
             remainder.shiftLeftOne();
             if ((dividend.m_limbs[bit / 64] >> (bit % 64)) & 1)
                 remainder.m_limbs[0] |= 1;
@@ -109,6 +114,16 @@ public:
                 quotient.m_limbs[bit / 64] |= uint64_t(1) << (bit % 64);
             }
         }
+    }
+
+    // The position of the highest set bit, -1 for zero.
+    int highestBit() const
+    {
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            if (m_limbs[i] != 0)
+                return i * 64 + 63 - __builtin_clzll(m_limbs[i]);
+        }
+        return -1;
     }
 
     // Number of decimal digits (0 for zero).

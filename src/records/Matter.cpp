@@ -4,9 +4,8 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "foundation/SharedFormatters.h"
 #include "records/RecordHashing.h"
-
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +22,9 @@ constexpr RawValueTable<Matter::MatterStatus, 7> kStatuses({ {
 } });
 
 // The medium date style of the user's locale in the machine's time zone ("5 Mar 2024").
-// TODO(merge): switch to SharedFormatters::mediumDate() from the shared date helpers.
 QString mediumDateText(const QDateTime &instant)
 {
-    return QLocale().toString(instant.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    return SharedFormatters::mediumDate().string(instant);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/RawValueTable.h"
+#include "foundation/SharedFormatters.h"
 #include "foundation/TextTrimming.h"
 #include "foundation/UuidText.h"
 #include "records/RecordHashing.h"
@@ -43,12 +44,12 @@ std::optional<Decimal> readTypedNumber(const QString &text)
     return match.captured(1) == QLatin1String("-") ? -*value : *value;
 }
 
-// Australian-dollar text of an amount ("$1,234.50").
-// TODO(merge): switch to SharedFormatters::formatAUD(amount.toPlainText()), falling back to "$" and
-// the plain text when it gives nothing.
+// Australian-dollar text of an amount ("$1,234.50"); "$" and the plain number if the shared
+// currency formatter gives nothing.
 QString formattedAmount(const Decimal &amount)
 {
-    return amount.toMoneyText();
+    const QString plain = amount.toPlainText();
+    return SharedFormatters::formatAUD(plain).value_or(QLatin1Char('$') + plain);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "records/Client.h"
 
+#include "foundation/ClientNameKeys.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -248,4 +250,21 @@ TEST(ClientTest, EqualityCoversEveryMemberAndCoordinatesMustBeWritable)
     const auto written = a.toJson();
     ASSERT_FALSE(written.has_value());
     EXPECT_EQ(written.error().codingPath, QStringList { QStringLiteral("verifiedLatitude") });
+}
+
+TEST(ClientTest, FlattenedNamesFeedTheDerivedNameKeys)
+{
+    Client client;
+    client.id = QStringLiteral("x");
+    client.givenName = QStringLiteral("Alice Jane");
+    client.surname = QStringLiteral("Brown");
+    client.fullName = QStringLiteral("Alice Jane Brown");
+    QHash<QString, QString> values = client.metadataFieldValues(QStringLiteral("client"));
+    values.insert(client.metadataFieldValues(QStringLiteral("client1")));
+    addClientNameKeys(values);
+    EXPECT_EQ(values.value(QStringLiteral("client.usual_name")), QStringLiteral("Alice"));
+    EXPECT_EQ(values.value(QStringLiteral("client1.salutation")), QStringLiteral("Alice"));
+    EXPECT_EQ(values.value(QStringLiteral("client.addressee")), QStringLiteral("Alice Jane Brown"));
+    // The derived keys are not client-owned field keys, so they survive the clean-up.
+    EXPECT_TRUE(Client::removingClientFields(values).contains(QStringLiteral("client.usual_name")));
 }
