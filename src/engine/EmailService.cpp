@@ -127,7 +127,10 @@ QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::option
     ProcessSpec request;
     request.executable = m_mailProgram;
     request.arguments = mailProgramArguments(to, subject, body, attachments);
-    request.captureOutput = true;
+    // Not captured: the mail client that xdg-email starts inherits its output streams, and a run
+    // that waited for them to close would last as long as the mail client, that is, to the time-out.
+    // The program's own messages go to the application's standard error instead.
+    request.captureOutput = false;
     request.timeout = kMailProgramTimeout;
 
     m_logger.debug(QStringLiteral("Executing Outlook AppleScript"));

@@ -69,7 +69,8 @@ public:
                                  const std::optional<QString> &body, const QList<QUrl> &attachments = {},
                                  const CancellationToken &cancellation = {});
 
-    // Runs the mail program once, with the attachments.
+    // Runs the mail program once, with the attachments. Its exit status decides; its output is not
+    // collected (it goes to the application's standard error), so a failure reads "Exit <status>".
     QFuture<Result> composeWithOutlook(const std::optional<QString> &to, const QString &subject,
                                        const std::optional<QString> &body, const QList<QUrl> &attachments = {},
                                        const CancellationToken &cancellation = {});

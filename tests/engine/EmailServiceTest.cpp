@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <csignal>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -150,6 +152,28 @@ TEST_F(EmailServiceTest, MailProgramReceivesSubjectRecipientBodyAndAttachmentsUn
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Email compose window opened in Outlook")), 1);
 }
 
+TEST_F(EmailServiceTest, MailClientLeftRunningByTheMailProgramDoesNotHoldUpTheCompose)
+{
+    // Like xdg-email starting a mail client that keeps running with the program's output streams.
+    const QString clientPid = path(QStringLiteral("client.pid"));
+    SystemProcessRunner runner;
+    auto email = service(runner, program(QStringLiteral("xdg-email"),
+                                         "sleep 30 &\necho $! > '" + clientPid.toUtf8() + "'\nexit 0\n"));
+
+    QFuture<EmailService::Result> future = email->composeEmail(std::nullopt, QStringLiteral("Deed"), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+    if (future.isFinished()) {
+        EXPECT_TRUE(future.result().has_value());
+    }
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    QFile pidFile(clientPid);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+}
+
 TEST_F(EmailServiceTest, MatterEmailGoesToTheFirstClientWithoutBodyOrAttachments)
 {
     FakeProcessRunner runner;
@@ -177,6 +201,7 @@ TEST_F(EmailServiceTest, MatterEmailGoesToTheFirstClientWithoutBodyOrAttachments
     EXPECT_EQ(runner.requests()[2].arguments, (subject + QStringList{QStringLiteral("--to"), QStringLiteral("other@example.com")}));
     EXPECT_EQ(runner.requests()[0].executable, email->mailProgram());
     EXPECT_EQ(runner.requests()[0].timeout, std::optional<std::chrono::milliseconds>(10s));
+    EXPECT_FALSE(runner.requests()[0].captureOutput);
 }
 
 TEST_F(EmailServiceTest, FailedMailProgramFallsBackToMailtoWithoutAttachments)
