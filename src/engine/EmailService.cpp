@@ -1,6 +1,7 @@
 #include "engine/EmailService.h"
 
 #include "foundation/Logger.h"
+#include "records/ConveyancingSide.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,28 +13,12 @@ namespace {
 
 std::atomic<EmailService *> g_sharedService{nullptr};
 
-enum class Side { Sale, Purchase, Neither };
-
-Side conveyancingSide(const QString &matterType)
+QString subjectTemplate(std::optional<ConveyancingSide> side)
 {
-    const QString lower = matterType.toLower();
-    if (lower.contains(QLatin1String("sale")))
-        return Side::Sale;
-    if (lower.contains(QLatin1String("purchase")))
-        return Side::Purchase;
-    return Side::Neither;
-}
-
-QString subjectTemplate(Side side)
-{
-    switch (side) {
-    case Side::Sale:
+    if (side == ConveyancingSide::sale)
         return QStringLiteral("{matter.matter_number} - Your sale of {property.address}");
-    case Side::Purchase:
+    if (side == ConveyancingSide::purchase)
         return QStringLiteral("{matter.matter_number} - Your purchase of {property.address}");
-    case Side::Neither:
-        break;
-    }
     return QStringLiteral("{matter.matter_number} - {matter.name}");
 }
 
