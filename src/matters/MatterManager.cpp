@@ -4,6 +4,8 @@
 #include "foundation/ConfigurationService.h"
 #include "foundation/Logger.h"
 #include "foundation/UserDefaults.h"
+#include "matters/FinderColourLabel.h"
+#include "matters/FolderRevealer.h"
 #include "matters/MatterFileSupport.h"
 #include "matters/MatterFileWorker.h"
 #include "matters/MatterLockManager.h"
@@ -41,7 +43,8 @@ bool isNumericAt(const QString &text, qsizetype index)
 MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks,
                              UserDefaults &userDefaults, Clock *clock, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_locks(locks), m_clock(clock),
-      m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration))
+      m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration)),
+      m_revealer(new FolderRevealer({}, {}, this))
 {
 }
 
@@ -130,6 +133,37 @@ QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const 
             }
             return renamed;
         });
+}
+
+// ---- Labels and the file manager ----
+
+QFuture<void> MatterManager::applyFinderColourLabel(const QString &folder, const std::optional<QString> &practitioner)
+{
+    const QMap<QString, int> labels = m_configuration.finderColourLabels();
+    if (!practitioner || practitioner->isEmpty() || labels.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const auto match = FinderColourLabel::matchPractitioner(labels, *practitioner);
+    if (!match || match->second <= 0) {
+        Logger::shared().debug(QStringLiteral("No Finder colour configured for practitioner: ") + *practitioner);
+        return QtFuture::makeReadyFuture();
+    }
+    const auto [key, number] = *match;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    return QtConcurrent::run(pool, [folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); })
+        .then(this, [folder, key, number](const tl::expected<void, QString> &applied) {
+            if (applied) {
+                Logger::shared().info(QStringLiteral("Applied Finder colour label %1 for ").arg(number) + key
+                                      + QStringLiteral(" to ") + MatterFileSupport::lastPathComponent(folder));
+            } else {
+                Logger::shared().warning(QStringLiteral("Failed to apply Finder colour label: ") + applied.error());
+            }
+        });
+}
+
+void MatterManager::openInFinder(const QString &folder)
+{
+    m_revealer->reveal(folder);
+    Logger::shared().info(QStringLiteral("Opened matter folder in Finder"));
 }
 
 // ---- Creation ----

@@ -16,6 +16,7 @@
 
 class Clock;
 class ConfigurationService;
+class FolderRevealer;
 class MatterLockManager;
 class MatterNumberGenerator;
 class UserDefaults;
@@ -81,6 +82,18 @@ public:
     QFuture<Result<QString>> createMatterWorkbook(const std::optional<QString> &workbookFile,
                                                   const QString &matterFolder);
 
+    // ---- Labels and the file manager ----
+
+    // Colours a new matter's folder with the label the settings give the practitioner acting on it
+    // (a key of finderColourLabels contained in the practitioner text, or containing it). Never
+    // fails: the outcome is logged. The write runs on the thread pool; the future finishes after it.
+    QFuture<void> applyFinderColourLabel(const QString &folder, const std::optional<QString> &practitioner);
+
+    // Shows the folder in the desktop's file manager.
+    void openInFinder(const QString &folder);
+    // The file manager seam (tests and the application set its URL opener).
+    FolderRevealer &folderRevealer() { return *m_revealer; }
+
     // Whether a root lies in cloud-drive storage, where creation is coordinated.
     static bool isCloudSynchronised(const QString &root);
 
@@ -93,4 +106,5 @@ private:
     MatterLockManager &m_locks;
     Clock *m_clock;
     std::unique_ptr<MatterNumberGenerator> m_generator;
+    FolderRevealer *m_revealer;
 };
