@@ -34,7 +34,7 @@ StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, co
         SharedFormatters::australianDayMonthYear().string(now.value_or(Clock::shared().now())));
     const QString title = QStringLiteral("Opening Revenue NSW Stamp Duty Calculator…");
 
-    const auto hidden = [](const char *name, const QString &value) {
+    const auto hidden = [](const char *name, const QString &value) -> QString {
         return QStringLiteral("<input type=\"hidden\" name=\"") + QLatin1String(name) + QStringLiteral("\" value=\"")
             + value + QStringLiteral("\">\n");
     };

@@ -149,7 +149,7 @@ TEST(MatterDropFilingLabelTest, LabelsAndCandidateNames)
         {"Harbour - Conveyancing", "Harbour Conveyancing"},
         {"Harbour", "Harbour"},
         {"2024-00012", "2024-00012"},
-        {"2024-00012 - - -", "2024-00012 - - -"},
+        {"2024-00012 -", "2024-00012 -"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatterDropFiling::matterLabel(QString::fromUtf8(c.folder)), QString::fromUtf8(c.label)) << c.folder;

@@ -208,11 +208,13 @@ TEST_F(RecentMattersTest, PinsAreCappedAndUnpinnedRecentsLeaveThemOut)
     service->unpin(service->pinnedMatters().at(0));
     EXPECT_EQ(changed.count(), 1);
 
-    // A pinned folder that disappears is dropped by normalisation.
+    // Pinned folders that are gone are dropped by normalisation: 3, deleted, and 2, whose pinned
+    // copy took the (missing) folder it was last opened from.
     QDir(folder(3)).removeRecursively();
     service->normalizePinned();
-    EXPECT_EQ(service->pinnedMatters().size(), 2);
-    EXPECT_EQ(storedArray("pinnedMatters").size(), 2);
+    ASSERT_EQ(service->pinnedMatters().size(), 1);
+    EXPECT_EQ(service->pinnedMatters().at(0).matterNumber, number(4));
+    EXPECT_EQ(storedArray("pinnedMatters").size(), 1);
 }
 
 } // namespace

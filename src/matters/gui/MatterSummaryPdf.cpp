@@ -7,7 +7,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QAbstractTextDocumentLayout>
+#include <QMap>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextLayout>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -117,7 +121,6 @@ std::optional<QByteArray> MatterSummaryPdf::pdfData(const MatterSummaryPDFSnapsh
         return std::nullopt;
     const std::unique_ptr<QTextDocument> document = attributedText(snapshot);
     const QSizeF body(kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin);
-    document->setPageSize(body);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -128,16 +131,31 @@ std::optional<QByteArray> MatterSummaryPdf::pdfData(const MatterSummaryPDFSnapsh
         writer.setResolution(72); // one device unit per point
         writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPageWidth, kPageHeight), QPageSize::Point),
                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        // Lay the text out for the writer, so that point sizes are points on the page.
+        document->documentLayout()->setPaintDevice(&writer);
+        document->setPageSize(body);
         QPainter painter;
         if (!painter.begin(&writer))
             return std::nullopt;
-        const int pages = document->pageCount();
+        // Each laid-out line on the page it starts on (pagination never lets a line straddle two).
+        const int pages = std::max(1, document->pageCount()); // also finishes the layout
+        QMap<int, QList<std::pair<QTextLine, QPointF>>> linesByPage;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const QPointF origin = layout->position();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int page = int((origin.y() + line.y() + 0.5) / body.height());
+                linesByPage[page].append({line, origin});
+            }
+        }
         for (int page = 0; page < pages; ++page) {
             if (page > 0 && !writer.newPage())
                 return std::nullopt;
             painter.save();
-            painter.translate(kMargin, kMargin - page * body.height());
-            document->drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
+            painter.translate(kMargin, kMargin);
+            for (const auto &[line, origin] : linesByPage.value(page))
+                line.draw(&painter, origin - QPointF(0, page * body.height()));
             painter.restore();
         }
         if (!painter.end())

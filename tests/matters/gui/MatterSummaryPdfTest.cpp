@@ -1,6 +1,7 @@
 #include "matters/gui/MatterSummaryPdf.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTextBlock>
@@ -83,10 +84,13 @@ TEST(MatterSummaryPdfTest, LongSnapshotsContinueOnFurtherPages)
     const auto bytes = MatterSummaryPdf::pdfData(snapshot);
     ASSERT_TRUE(bytes.has_value());
     const LoadedPdf pdf = load(*bytes);
-    EXPECT_GE(pdf.document->pageCount(), 3);
+    EXPECT_EQ(pdf.document->pageCount(), 4);
     const QString text = pdf.text();
-    EXPECT_TRUE(text.contains(QStringLiteral("Value 0")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Value 149")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Row 0\tValue 0")) || text.contains(QStringLiteral("Row 0 Value 0")));
+    // The text reader splits later pages into single characters: compare without white space.
+    QString compact = text;
+    compact.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(compact.contains(QStringLiteral("Row148Value148Row149Value149")));
 
     const auto titleOnly = MatterSummaryPdf::pdfData({QStringLiteral("Title"), QString(), {}, {}});
     ASSERT_TRUE(titleOnly.has_value());
