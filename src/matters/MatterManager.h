@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matters/MatterFolderNaming.h"
+#include "matters/MatterMetadataSource.h"
 #include "matters/MatterStoreError.h"
 
 #include <QFuture>
@@ -82,6 +83,18 @@ public:
     QFuture<Result<QString>> createMatterWorkbook(const std::optional<QString> &workbookFile,
                                                   const QString &matterFolder);
 
+    // ---- Discovery ----
+
+    // The folders directly under the matters root that hold a metadata file (hidden ones left
+    // out), ascending by name (Unicode scalar order, no case folding).
+    Result<QStringList> discoverMatters() const;
+    // The matter a lead-conversion attempt created: (Notion page id or else matter number, matter
+    // number), from the first folder in name order whose metadata names the attempt. Metadata is
+    // read on the thread pool; unreadable folders are passed over.
+    QFuture<Result<std::optional<std::pair<QString, QString>>>> findMatter(const QString &leadAttemptId);
+    // How metadata is found and read (default: MatterMetadataSource::shared() at each use).
+    void setMetadataSource(std::optional<MatterMetadataSource> source) { m_metadataSource = std::move(source); }
+
     // ---- Labels and the file manager ----
 
     // Colours a new matter's folder with the label the settings give the practitioner acting on it
@@ -101,10 +114,12 @@ public:
 
 private:
     int currentYear() const;
+    MatterMetadataSource metadataSource() const;
 
     ConfigurationService &m_configuration;
     MatterLockManager &m_locks;
     Clock *m_clock;
     std::unique_ptr<MatterNumberGenerator> m_generator;
     FolderRevealer *m_revealer;
+    std::optional<MatterMetadataSource> m_metadataSource;
 };

@@ -332,4 +332,57 @@ TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Opened matter folder in Finder")));
 }
 
+TEST_F(MatterManagerTest, DiscoversMatterFoldersAndTheMatterOfALeadAttempt)
+{
+    LogCapture log;
+    const QString attempt = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    QHash<QString, MatterMetadataSource::Metadata> stored;
+    const auto add = [&](const QString &name, const QString &number, std::optional<QString> pageId) {
+        const QString folder = makeFolder(QDir(root).filePath(name));
+        QFile(QDir(folder).filePath(number + QStringLiteral("-matter.json"))).open(QIODevice::WriteOnly);
+        MatterMetadataSource::Metadata metadata;
+        metadata.matterNumber = number;
+        metadata.crmMatterPageId = pageId;
+        metadata.originalLeadAttemptId = attempt.toLower();
+        stored.insert(folder, metadata);
+    };
+    add(QStringLiteral("2025-00010 Ten"), QStringLiteral("2025-00010"), QStringLiteral("page-10"));
+    add(QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00009"), std::nullopt);
+    add(QStringLiteral("2025-00011"), QStringLiteral("2025-00011"), std::nullopt);
+    add(QStringLiteral("alpha"), QStringLiteral("2025-00012"), std::nullopt);
+    add(QStringLiteral("Beta"), QStringLiteral("2025-00013"), std::nullopt);
+    makeFolder(QDir(root).filePath(QStringLiteral("No metadata")));
+    makeFolder(QDir(root).filePath(QStringLiteral(".hidden")));
+    writeFile(QStringLiteral("Matters/plain.txt"), "x");
+
+    MatterMetadataSource source;
+    source.metadataFileURL = [&](const QString &folder) -> std::optional<QString> {
+        return stored.contains(folder) ? std::optional<QString>(folder) : std::nullopt;
+    };
+    source.load = [stored](const QString &folder) -> tl::expected<MatterMetadataSource::Metadata, MatterMetadataError> {
+        if (!stored.contains(folder))
+            return tl::make_unexpected(MatterMetadataError::fileNotFound(folder));
+        return stored.value(folder);
+    };
+    manager->setMetadataSource(source);
+
+    const auto folders = manager->discoverMatters();
+    ASSERT_TRUE(folders.has_value());
+    QStringList names;
+    for (const QString &folder : *folders)
+        names.append(QFileInfo(folder).fileName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00010 Ten"),
+                                  QStringLiteral("2025-00011"), QStringLiteral("Beta"), QStringLiteral("alpha")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Discovered 5 matter folders")));
+
+    // The first folder in name order wins; without a Notion record its number is used twice.
+    const auto found = awaitResult(manager->findMatter(attempt));
+    ASSERT_TRUE(found.has_value() && found->has_value());
+    EXPECT_EQ(**found, std::make_pair(QStringLiteral("2025-00009"), QStringLiteral("2025-00009")));
+    EXPECT_EQ(*awaitResult(manager->findMatter(QUuid::createUuid().toString())), std::nullopt);
+
+    config->assignMattersRootPath(std::nullopt);
+    EXPECT_TRUE(manager->discoverMatters().error().is(MatterManagerError::Kind::mattersRootNotConfigured));
+}
+
 } // namespace
