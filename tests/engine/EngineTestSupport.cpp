@@ -1,8 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/SystemProcessRunner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -66,4 +68,51 @@ FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
         }
         return ProcessRunResult(ProcessResult{{}, stderrData, status});
     };
+}
+
+QString realInterpreter()
+{
+    return QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3");
+}
+
+MatterTemplate loadPack(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("matter.json")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << folder.toStdString();
+    auto loaded = MatterTemplate::fromJsonData(file.readAll());
+    EXPECT_TRUE(loaded) << folder.toStdString();
+    MatterTemplate matterTemplate = loaded ? *loaded : MatterTemplate{};
+    matterTemplate.id = QFileInfo(folder).fileName();
+    matterTemplate.templateDirectory = folder;
+    return matterTemplate;
+}
+
+MatterTemplate loadSamplePack(const QString &name)
+{
+    return loadPack(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+}
+
+void copySamplePack(const QString &name, const QString &destination)
+{
+    const QDir source(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(destination).filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+QString runPython(const QString &script, const QStringList &arguments)
+{
+    SystemProcessRunner runner;
+    ProcessSpec spec;
+    spec.executable = QStringLiteral("/usr/bin/python3");
+    spec.arguments = QStringList{QStringLiteral("-c"), script} + arguments;
+    spec.timeout = std::chrono::seconds(60);
+    const ProcessRunResult result = runner.runBlocking(spec);
+    EXPECT_TRUE(result && result->exitStatus == 0)
+        << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
+    return result ? QString::fromUtf8(result->stdoutData) : QString();
 }

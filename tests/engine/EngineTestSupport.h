@@ -5,6 +5,7 @@
 #include "FakeProcessRunner.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/ConfigurationService.h"
+#include "templates/MatterTemplate.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -36,6 +37,18 @@ protected:
 
     std::unique_ptr<ConfigurationService> m_config;
 };
+
+// Debian's interpreter as the application runs it: the runtime folder in the source resources.
+QString realInterpreter();
+// A template pack read from the matter.json in `folder`, with its folder set as the loader does.
+MatterTemplate loadPack(const QString &folder);
+// A sample pack of examples/templates, read in place.
+MatterTemplate loadSamplePack(const QString &name);
+// Copies a sample pack's folder to `destination`.
+void copySamplePack(const QString &name, const QString &destination);
+// Runs a Python script with Debian's interpreter (python-docx and openpyxl at hand); returns its
+// standard output and fails the test on a non-zero exit.
+QString runPython(const QString &script, const QStringList &arguments = {});
 
 // A fake runner answer: writes `answer` (when not null) to the run's "--output"/"--result" file and
 // exits with `status` and `stderrData`.
