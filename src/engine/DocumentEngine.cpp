@@ -1,6 +1,7 @@
 #include "engine/DocumentEngine.h"
 
 #include "engine/EngineExchangeFiles.h"
+#include "engine/InvoiceSpec.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigurationService.h"
@@ -314,6 +315,41 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
             }
             files->removeAll();
             Perf::end("docgen.total", interval);
+            return result;
+        });
+}
+
+QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &spec,
+                                                                               const CancellationToken &cancellation)
+{
+    if (auto checked = checkMatterPath(spec.outputPath); !checked)
+        return failed<InvoiceResult>(checked.error());
+    QDir().mkpath(QFileInfo(spec.outputPath).absolutePath()); // a failure shows in the engine's answer
+
+    Files files = newFiles();
+    const auto invoiceFile = files->write(QStringLiteral("invoice_"), spec.toJsonData());
+    if (!invoiceFile)
+        return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
+    const QString resultFile = files->name(QStringLiteral("result_"));
+    const CommandLine line = commandLine(QStringLiteral("generate-invoice"), {QStringLiteral("--context"), *invoiceFile,
+                                                                            QStringLiteral("--output"), resultFile});
+    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
+        .then([files, resultFile](const RunResult &run) -> Result<InvoiceResult> {
+            Logger &logger = Logger::shared();
+            Result<InvoiceResult> result = readAnswer<InvoiceResult>(resultFile, &InvoiceResult::fromJsonData);
+            if (run) {
+                if (result && result->success) {
+                    logger.info(QStringLiteral("Invoice generated: ") + result->path.value_or(QStringLiteral("?")));
+                } else if (result) {
+                    logger.error(QStringLiteral("Invoice generation failed: ")
+                                 + result->error.value_or(QStringLiteral("unknown error")));
+                }
+            } else if (result && !result->success && result->error) {
+                logger.error(QStringLiteral("Invoice generation failed: ") + *result->error);
+            } else {
+                result = tl::unexpected(DocumentEngineFailure(run.error()));
+            }
+            files->removeAll();
             return result;
         });
 }

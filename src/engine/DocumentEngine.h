@@ -79,7 +79,10 @@ public:
                                                           const std::optional<QString> &precedentsRoot = std::nullopt,
                                                           const std::function<void()> &onWorkerStart = {},
                                                           const CancellationToken &cancellation = {});
-    // INVOICE_PLACEHOLDER
+    // Writes an invoice workbook ("generate-invoice"); the spec's output path must lie in the
+    // matters root. A run that fails but answers with its own error gives that answer.
+    virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceSpec &spec,
+                                                           const CancellationToken &cancellation = {});
     // Checks the templates ("validate-docs"); the messages of each failing template by its path.
     virtual QFuture<Result<QMap<QString, QStringList>>> validateDocuments(const QStringList &templatePaths,
                                                                           const CancellationToken &cancellation = {});
