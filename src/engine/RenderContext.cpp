@@ -36,19 +36,18 @@ QJsonObject makeBaseRenderContext(const QHash<QString, QString> &values, const Q
     return context;
 }
 
-QJsonObject makeRenderContext(const QHash<QString, QString> &values,
-                              const QList<QHash<QString, QString>> &destinationRows,
+QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QList<MatterDestination> &destinations,
                               const std::optional<QHash<QString, QString>> &settlementValues,
                               const QSet<QString> &userEditedKeys)
 {
     QJsonObject context = makeBaseRenderContext(values, userEditedKeys);
-    QJsonArray destinations;
-    for (const QHash<QString, QString> &row : destinationRows) {
-        QJsonObject object;
-        copyValues(row, object);
-        destinations.append(object);
+    QJsonArray rows;
+    for (const MatterDestination &destination : destinations) {
+        QJsonObject row;
+        copyValues(destination.templateDictionary(), row);
+        rows.append(row);
     }
-    context.insert(QStringLiteral("destinations"), destinations);
+    context.insert(QStringLiteral("destinations"), rows);
     if (settlementValues) {
         for (auto it = settlementValues->cbegin(); it != settlementValues->cend(); ++it) {
             if (!userEditedKeys.contains(it.key()))
@@ -75,7 +74,8 @@ QJsonObject makeFullRenderContext(const FullRenderContextSource &metadata, const
     context.insert(QStringLiteral("matter.title"), metadata.matterTitle);
     context.insert(QStringLiteral("matter.type"), metadata.matterType);
     if (const auto &client = metadata.firstClient) {
-        for (auto it = client->fieldValues.cbegin(); it != client->fieldValues.cend(); ++it)
+        const QVariantHash fields = client->fieldValues(QStringLiteral("client"));
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             context.insert(it.key(), QJsonValue::fromVariant(it.value()));
         // QString::toUpper() applies the full Unicode mapping whatever the locale ("ß" -> "SS").
         context.insert(QStringLiteral("client.full_name_caps"), client->fullName.toUpper());

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "records/Client.h"
+#include "records/MatterDestination.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QVariantHash>
 
 #include <optional>
 
@@ -19,12 +21,11 @@
 // hold no "matter.number", and "_user_edited_keys" (sorted) when any key was edited by hand.
 QJsonObject makeBaseRenderContext(const QHash<QString, QString> &values, const QSet<QString> &userEditedKeys);
 
-// The general documents of a matter: the base context, "destinations" (one template row per funds
-// destination, in the matter's order; an empty list when there are none) and the computed
-// settlement figures, which replace form values except under keys the user edited. No settlement
-// values (no price or settlement date in the form) adds no figures.
-QJsonObject makeRenderContext(const QHash<QString, QString> &values,
-                              const QList<QHash<QString, QString>> &destinationRows,
+// The general documents of a matter: the base context, "destinations" (each destination's template
+// row, in the matter's order; an empty list when there are none) and the settlement figures the
+// caller computed from the form (the snapshot's context values), which replace form values except
+// under keys the user edited. No figures (no price or settlement date in the form) adds none.
+QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QList<MatterDestination> &destinations,
                               const std::optional<QHash<QString, QString>> &settlementValues,
                               const QSet<QString> &userEditedKeys);
 
@@ -33,19 +34,10 @@ QJsonObject makeRenderContext(const QHash<QString, QString> &values,
 QJsonObject makeRenderContext(const QHash<QString, QString> &values,
                               const QHash<QString, QString> &institutionValues, const QString &outputFilename);
 
-// What the full context takes from a matter's metadata.
+// What the full context takes from a matter's metadata (its number, title, type, first client and
+// edited keys, and its flattened field values).
 struct FullRenderContextSource
 {
-    // The first client of the matter.
-    struct Client
-    {
-        // The client's field values under the prefix "client" ("client.surname" ...).
-        QVariantHash fieldValues;
-        QString fullName;
-        QString surname;
-        QString givenName;
-    };
-
     // The metadata's flattened field values (matter keys, every client, group and grant keys,
     // custom data).
     QHash<QString, QString> flattenedFieldValues;

@@ -66,8 +66,9 @@ TEST(EngineRecordsTest, RenderAnswersNeedTheirRequiredKeysAtEveryLevel)
         SCOPED_TRACE(c.name);
         const auto result = RenderResult::fromJsonData(c.json);
         EXPECT_EQ(bool(result), c.decodes);
-        if (result)
+        if (result) {
             EXPECT_EQ(RenderResult::fromJson(result->toJson()), result);
+        }
     }
 
     const auto full = RenderResult::fromJsonData(cases[5].json);

@@ -30,8 +30,9 @@ TEST(RenderContextTest, BaseContextAliasesTheMatterNumberAndSortsEditedKeys)
         SCOPED_TRACE(c.name);
         const QJsonObject context = makeBaseRenderContext(c.values, {});
         EXPECT_EQ(context.contains(s("matter.number")), c.expectedNumber.has_value());
-        if (c.expectedNumber)
+        if (c.expectedNumber) {
             EXPECT_EQ(context.value(s("matter.number")).toString(), *c.expectedNumber);
+        }
         EXPECT_FALSE(context.contains(s("_user_edited_keys")));
     }
 
@@ -44,14 +45,19 @@ TEST(RenderContextTest, GeneralContextAddsDestinationsAndSettlementFiguresExcept
 {
     const QHash<QString, QString> values{{s("settlement.balance"), s("typed")}, {s("settlement.adjustment"), s("typed")}};
     const QHash<QString, QString> settlement{{s("settlement.balance"), s("1000.00")}, {s("settlement.adjustment"), s("12.50")}};
-    const QHash<QString, QString> row{{s("name"), s("Bank")}, {s("amount"), s("10")}, {s("amount_formatted"), s("$10.00")},
-                                      {s("kind"), s("mortgage_discharge")}, {s("note"), QString()}};
+    MatterDestination bank;
+    bank.name = s("Example Bank");
+    bank.amount = s("1234.5");
+    bank.kind = DestinationKind::mortgageDischarge;
 
-    const QJsonObject context = makeRenderContext(values, {row}, settlement, {s("settlement.adjustment")});
+    const QJsonObject context = makeRenderContext(values, {bank}, settlement, {s("settlement.adjustment")});
     EXPECT_EQ(context.value(s("settlement.balance")).toString(), s("1000.00"));
     EXPECT_EQ(context.value(s("settlement.adjustment")).toString(), s("typed"));
     ASSERT_EQ(context.value(s("destinations")).toArray().size(), 1);
-    EXPECT_EQ(context.value(s("destinations")).toArray()[0].toObject().value(s("kind")).toString(), s("mortgage_discharge"));
+    const QJsonObject row = context.value(s("destinations")).toArray()[0].toObject();
+    EXPECT_EQ(row.value(s("kind")).toString(), s("mortgage_discharge"));
+    EXPECT_EQ(row.value(s("amount_formatted")).toString(), s("$1,234.50"));
+    EXPECT_EQ(row.value(s("note")).toString(), QString());
 
     const QJsonObject noSettlement = makeRenderContext({{s("a"), s("1")}}, {}, std::nullopt, {});
     EXPECT_EQ(noSettlement.value(s("destinations")), QJsonValue(QJsonArray()));
@@ -75,9 +81,12 @@ TEST(RenderContextTest, FullContextLayersMetadataClientAndValues)
     source.matterNumber = s("2025-00012");
     source.matterTitle = s("Estate of Strauß");
     source.matterType = s("Probate");
-    source.firstClient = FullRenderContextSource::Client{
-        {{s("client.full_name"), s("Jörg Strauß")}, {s("client.given_name"), s("Jörg")}, {s("client.address_verified"), true}},
-        s("Jörg Strauß"), s("Strauß"), s("Jörg")};
+    Client client;
+    client.givenName = s("Jörg");
+    client.surname = s("Strauß");
+    client.fullName = s("Jörg Strauß");
+    client.suburb = s("Exampleton");
+    source.firstClient = client;
 
     const QJsonObject context = makeFullRenderContext(source, {{s("client.surname_caps"), s("TYPED")}});
     EXPECT_EQ(context.value(s("matter.number")).toString(), s("2025-00012"));
@@ -87,7 +96,8 @@ TEST(RenderContextTest, FullContextLayersMetadataClientAndValues)
     EXPECT_EQ(context.value(s("client.surname_caps")).toString(), s("TYPED"));
     EXPECT_EQ(context.value(s("client.givenName")).toString(), s("Jörg"));
     EXPECT_EQ(context.value(s("client.fullName")).toString(), s("Jörg Strauß"));
-    EXPECT_EQ(context.value(s("client.address_verified")), QJsonValue(true));
+    EXPECT_EQ(context.value(s("client.full_name")).toString(), s("Jörg Strauß"));
+    EXPECT_EQ(context.value(s("client.suburb")).toString(), s("Exampleton"));
     // Every key of the values counts as edited, even with none in the metadata.
     EXPECT_EQ(context.value(s("_user_edited_keys")).toArray(), QJsonArray{s("client.surname_caps")});
 
