@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PrecedentFileType.h"
+#include "templates/PrecedentFileType.h"
 #include "engine/ValidationIssue.h"
 
 // The validator's findings for one precedent file.

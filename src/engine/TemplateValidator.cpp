@@ -1,12 +1,10 @@
 #include "engine/TemplateValidator.h"
 
-#include "foundation/ConfigurationService.h"
 #include "foundation/Logger.h"
-#include "foundation/PrecedentExclusion.h"
+#include "templates/PrecedentListing.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <memory>
@@ -17,12 +15,6 @@ bool isEngineChecked(const QString &file)
 {
     const QString extension = QFileInfo(file).suffix().toLower();
     return extension == QLatin1String("docx") || extension == QLatin1String("xlsx");
-}
-
-bool isWithin(const QString &path, const QString &folder)
-{
-    const QString relative = QDir(folder).relativeFilePath(path);
-    return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
 }
 
 } // namespace
@@ -40,32 +32,9 @@ TemplateValidator &TemplateValidator::shared()
     return validator;
 }
 
-ConfigurationService &TemplateValidator::configuration() const
-{
-    return m_engineDependencies.configuration ? *m_engineDependencies.configuration : ConfigurationService::shared();
-}
-
 QStringList TemplateValidator::collectPrecedentFiles(const QString &folder) const
 {
-    // Exclusion is judged below the templates root, so pack and precedents folder names count.
-    const std::optional<QString> templatesRoot = configuration().templatesRootPath();
-    const QString root = templatesRoot && !templatesRoot->isEmpty() && isWithin(folder, *templatesRoot) ? *templatesRoot
-                                                                                                         : folder;
-    static const QStringList kinds{QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("rtf"),
-                                   QStringLiteral("doc"), QStringLiteral("pdf")};
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.isFile() || !kinds.contains(info.suffix().toLower()))
-            continue;
-        if (PrecedentExclusion::isExcludedWithin(file, root))
-            continue;
-        files.append(file);
-    }
-    files.sort();
-    return files;
+    return PrecedentListing::scanPrecedentFiles(folder);
 }
 
 QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPython(const QStringList &files)
@@ -128,7 +97,7 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
                                                 QStringLiteral("Check the template syntax in the document")));
         }
         result.precedentResults.append(
-            PrecedentValidationResult{info.fileName(), file, precedentFileType(info.suffix()), statusOf(issues), issues});
+            PrecedentValidationResult{info.fileName(), file, precedentFileTypeFromPathExtension(info.suffix()), statusOf(issues), issues});
         result.issues.append(issues);
     }
 

@@ -30,7 +30,7 @@ public:
     };
 
     TemplateValidator();
-    // The bridge is made over these dependencies (its settings also give the templates root).
+    // The bridge is made over these dependencies.
     explicit TemplateValidator(DocumentEngine::Dependencies engineDependencies);
 
     static TemplateValidator &shared();
@@ -44,11 +44,9 @@ public:
     TemplateValidationResult validateTemplate(const MatterTemplate &matterTemplate, const QStringList &precedentFiles,
                                               const EngineOutcome &engine) const;
     // The precedent files below a folder (docx, xlsx, rtf, doc, pdf; not hidden, not superseded),
-    // sorted by path; empty when the folder cannot be walked.
+    // sorted by path, as the precedent listing finds them; empty when the folder cannot be walked.
     QStringList collectPrecedentFiles(const QString &folder) const;
 
 private:
-    ConfigurationService &configuration() const;
-
     DocumentEngine::Dependencies m_engineDependencies;
 };
