@@ -79,7 +79,7 @@ public:
                                                           const std::optional<QString> &precedentsRoot = std::nullopt,
                                                           const std::function<void()> &onWorkerStart = {},
                                                           const CancellationToken &cancellation = {});
-    // Writes an invoice workbook ("generate-invoice"); the spec's output path must lie in the
+    // Writes an invoice workbook ("generate-invoice"); the request's output path must lie in the
     // matters root. A run that fails but answers with its own error gives that answer.
     virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceSpec &spec,
                                                            const CancellationToken &cancellation = {});
