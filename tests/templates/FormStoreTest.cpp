@@ -402,3 +402,15 @@ TEST_F(FormStoreTest, PendingCascadeDiesWithTheStore)
     m_clock.clock.advance(std::chrono::milliseconds(500));
     EXPECT_EQ(m_fake.computeRuns, runs);
 }
+
+TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
+{
+    const QList<TemplateField> fields{field(QStringLiteral("transaction.sale_price")), field(QStringLiteral("client.surname")),
+                                      field(QStringLiteral("plain"))};
+    EXPECT_EQ(helpTextFieldReferences(
+                  QStringLiteral("format(transaction.sale_price * 0.1) + client.surname + transaction.sale_price + other.key + plain"),
+                  fields),
+              (QList<ComputedFieldSource>{{QStringLiteral("transaction.sale_price"), QStringLiteral("Sale Price")},
+                                          {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
+    EXPECT_TRUE(helpTextFieldReferences(QString(), fields).isEmpty());
+}

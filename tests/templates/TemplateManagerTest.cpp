@@ -432,3 +432,14 @@ TEST_F(TemplateManagerTest, BrokenLivePackResolvesToItsCachedCopy)
         EXPECT_EQ(m_manager->templateValidationFailures().size(), round);
     }
 }
+
+TEST_F(TemplateManagerTest, FailedCacheWriteIsLoggedAndTheLoadGoesOn)
+{
+    writeFile(QStringLiteral("Vellox Devoz"), "a file where the cache's parent folder should be");
+    writePack(QStringLiteral("P"), kGoodPack);
+    LogCapture log;
+    const QList<MatterTemplate> templates = load();
+    ASSERT_EQ(templates.size(), 1);
+    EXPECT_TRUE(templates[0].loadedFromMatterJSON);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to cache template for 'P': ")));
+}
