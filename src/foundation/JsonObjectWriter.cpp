@@ -1,10 +1,41 @@
 #include "foundation/JsonObjectWriter.h"
 
+#include "foundation/IsoDateTime.h"
 #include "foundation/JsonNumber.h"
+
+#include <cmath>
 
 void JsonObjectWriter::set(QLatin1StringView key, double value)
 {
+    if (!std::isfinite(value))
+        fail({QStringList{QString(key)},
+              QStringLiteral("Unable to encode Double.%1 directly in JSON.")
+                  .arg(std::isnan(value) ? QStringLiteral("nan") : QStringLiteral("infinity"))});
     m_object.insert(key, jsonNumber(value));
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
+{
+    const std::optional<QString> text = IsoDateTime::format(value);
+    if (!text) {
+        fail({QStringList{QString(key)},
+              QStringLiteral("Unable to encode the date as an ISO 8601 date-time (invalid, or outside years 1-9999).")});
+        return;
+    }
+    m_object.insert(key, *text);
+}
+
+tl::expected<QJsonObject, JsonEncodeError> JsonObjectWriter::finish() const
+{
+    if (m_error)
+        return tl::unexpected(*m_error);
+    return m_object;
+}
+
+void JsonObjectWriter::fail(const JsonEncodeError &error)
+{
+    if (!m_error)
+        m_error = error;
 }
 
 void JsonObjectWriter::set(QLatin1StringView key, const QList<int> &values)

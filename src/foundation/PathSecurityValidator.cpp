@@ -1,5 +1,7 @@
 #include "foundation/PathSecurityValidator.h"
 
+#include "foundation/ConfigurationService.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -87,4 +89,10 @@ PathSecurityValidator::validateWithinMattersRoot(const QString &path, const std:
     if (!mattersRoot || mattersRoot->trimmed().isEmpty())
         return tl::unexpected(ValidationError::invalidPath);
     return validate(path, *mattersRoot);
+}
+
+tl::expected<void, PathSecurityValidator::ValidationError>
+PathSecurityValidator::validateWithinMattersRoot(const QString &path)
+{
+    return validateWithinMattersRoot(path, ConfigurationService::shared().mattersRootPath());
 }

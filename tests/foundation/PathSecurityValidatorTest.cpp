@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "foundation/ConfigurationService.h"
 #include "foundation/PathSecurityValidator.h"
 
 #include <QDir>
@@ -75,4 +76,12 @@ TEST_F(PathSecurityValidatorTest, MattersRootMustBeConfigured)
               Error::pathOutsideAllowedDirectory);
     EXPECT_EQ(PathSecurityValidator::description(Error::symlinkNotAllowed),
               QStringLiteral("Symbolic links are not allowed"));
+
+    // The one-argument form reads the settings service's matters root.
+    ConfigurationService config(path(QStringLiteral("AppSupport")));
+    ConfigurationService::setShared(&config);
+    EXPECT_EQ(PathSecurityValidator::validateWithinMattersRoot(file).error(), Error::invalidPath);
+    config.assignMattersRootPath(m_root);
+    EXPECT_TRUE(PathSecurityValidator::validateWithinMattersRoot(file));
+    ConfigurationService::setShared(nullptr);
 }

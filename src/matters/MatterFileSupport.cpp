@@ -1,0 +1,113 @@
+#include "matters/MatterFileSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace MatterFileSupport {
+
+tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return tl::make_unexpected(file.errorString());
+    if (file.write(data) != data.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return tl::make_unexpected(error);
+    }
+    if (!file.commit())
+        return tl::make_unexpected(file.errorString());
+    return {};
+}
+
+tl::expected<QStringList, QString> listDirectory(const QString &folder, bool includeHidden)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    QStringList names;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (!includeHidden && name.startsWith(QLatin1Char('.')))
+            continue;
+        names.append(name);
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0)
+        return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(readError)));
+    return names;
+}
+
+QString formatTimestamp(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
+std::optional<QDateTime> parseTimestamp(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!time.isValid())
+        return std::nullopt;
+    time.setTimeZone(QTimeZone::utc());
+    return time;
+}
+
+QString standardisedPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isWithin(const QString &path, const QString &root)
+{
+    const QString candidate = standardisedPath(path);
+    QString base = standardisedPath(root);
+    if (candidate == base)
+        return true;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return candidate.startsWith(base);
+}
+
+bool itemExistsIgnoringCase(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return true;
+    const QString name = info.fileName();
+    const auto siblings = listDirectory(info.absolutePath(), true);
+    if (!siblings)
+        return false;
+    for (const QString &sibling : *siblings) {
+        if (sibling.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isSingleName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString lastPathComponent(const QString &path)
+{
+    QString cleaned = QDir::cleanPath(path);
+    return cleaned.mid(cleaned.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace MatterFileSupport

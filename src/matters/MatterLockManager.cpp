@@ -1,0 +1,490 @@
+#include "matters/MatterLockManager.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Logger.h"
+#include "matters/MatterFileSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+
+constexpr auto kLockPrefix = ".editing-";
+constexpr auto kLockSuffix = ".lock";
+
+std::atomic<MatterLockManager *> g_sharedManager{nullptr};
+
+QString folderName(const QString &folder)
+{
+    return MatterFileSupport::lastPathComponent(folder);
+}
+
+std::optional<MatterLockManager::LockInfo> readLockFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return MatterLockManager::LockInfo::decode(file.readAll());
+}
+
+bool isStale(const MatterLockManager::LockInfo &lock, const QDateTime &now)
+{
+    return lock.timestamp.msecsTo(now) > MatterLockManager::kStaleAgeSeconds * 1000;
+}
+
+} // namespace
+
+// ---- LockInfo ----
+
+QByteArray MatterLockManager::LockInfo::encoded() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("username"), username);
+    object.insert(QStringLiteral("hostname"), hostname);
+    object.insert(QStringLiteral("timestamp"), MatterFileSupport::formatTimestamp(timestamp));
+    object.insert(QStringLiteral("pid"), pid);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<MatterLockManager::LockInfo> MatterLockManager::LockInfo::decode(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue username = object.value(QStringLiteral("username"));
+    const QJsonValue hostname = object.value(QStringLiteral("hostname"));
+    const QJsonValue timestamp = object.value(QStringLiteral("timestamp"));
+    const QJsonValue pid = object.value(QStringLiteral("pid"));
+    if (!username.isString() || !hostname.isString() || !timestamp.isString() || !pid.isDouble())
+        return std::nullopt;
+    const qint64 pidValue = pid.toInteger();
+    if (double(pidValue) != pid.toDouble() || pidValue < INT32_MIN || pidValue > INT32_MAX)
+        return std::nullopt;
+    const auto time = MatterFileSupport::parseTimestamp(timestamp.toString());
+    if (!time)
+        return std::nullopt;
+    return LockInfo{username.toString(), hostname.toString(), *time, qint32(pidValue)};
+}
+
+qint64 MatterLockManager::LockInfo::ageSeconds(const QDateTime &now) const
+{
+    return timestamp.msecsTo(now) / 1000; // truncated toward zero
+}
+
+QString MatterLockManager::LockInfo::ageText(const QDateTime &now) const
+{
+    const qint64 age = ageSeconds(now);
+    if (age < 60)
+        return QStringLiteral("just now");
+    if (age < 3600)
+        return QString::number(age / 60) + QStringLiteral("m ago");
+    if (age < 86400) {
+        const qint64 minutes = (age / 60) % 60;
+        if (minutes == 0)
+            return QString::number(age / 3600) + QStringLiteral("h ago");
+        return QString::number(age / 3600) + QStringLiteral("h ") + QString::number(minutes) + QStringLiteral("m ago");
+    }
+    if (age < 172800)
+        return QStringLiteral("1d ago");
+    return QString::number(age / 86400) + QStringLiteral("d ago");
+}
+
+// ---- Construction ----
+
+MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock *clock, QObject *parent)
+    : QObject(parent), m_identity(std::move(identity)), m_clock(clock), m_counter(m_identity, clock)
+{
+    qRegisterMetaType<MatterLockManager::LockInfo>();
+}
+
+MatterLockManager::~MatterLockManager() = default;
+
+MatterLockManager &MatterLockManager::shared()
+{
+    if (MatterLockManager *replacement = g_sharedManager.load())
+        return *replacement;
+    static auto *instance = new MatterLockManager; // lives until the process ends
+    return *instance;
+}
+
+void MatterLockManager::setShared(MatterLockManager *manager)
+{
+    g_sharedManager.store(manager);
+}
+
+MatterLockManager::Identity MatterLockManager::currentIdentity() const
+{
+    const QString host = m_identity->hostName();
+    return {m_identity->userName(), host.isEmpty() ? QStringLiteral("Unknown") : host};
+}
+
+QDateTime MatterLockManager::now() const
+{
+    return (m_clock ? *m_clock : Clock::shared()).now();
+}
+
+QString MatterLockManager::lockFileName(const QString &username)
+{
+    return QLatin1String(kLockPrefix) + username + QLatin1String(kLockSuffix);
+}
+
+bool MatterLockManager::isLockFileName(const QString &name)
+{
+    return name.startsWith(QLatin1String(kLockPrefix)) && name.endsWith(QLatin1String(kLockSuffix))
+        && name.size() >= qsizetype(qstrlen(kLockPrefix) + qstrlen(kLockSuffix));
+}
+
+// ---- File operations ----
+
+bool MatterLockManager::isLockHolderAlive(const LockInfo &lock) const
+{
+    if (lock.hostname != m_identity->hostName())
+        return true;
+    return ProcessIdentity::isProcessAlive(lock.pid);
+}
+
+std::optional<MatterLockManager::LockInfo> MatterLockManager::readForeignLock(const QString &folder,
+                                                                              const QString &username,
+                                                                              const QString &hostname) const
+{
+    const auto names = MatterFileSupport::listDirectory(folder, true);
+    if (!names)
+        return std::nullopt;
+    const QDir dir(folder);
+    for (const QString &name : *names) {
+        if (!isLockFileName(name))
+            continue;
+        const QString path = dir.filePath(name);
+        const auto lock = readLockFile(path);
+        if (!lock)
+            continue;
+        if (lock->username == username && lock->hostname == hostname)
+            continue;
+        if (isStale(*lock, now())) {
+            QFile::remove(path);
+            Logger::shared().info(QStringLiteral("Cleaned up stale lock from ") + lock->username + QStringLiteral(" on ")
+                                  + lock->hostname);
+            continue;
+        }
+        if (isLockHolderAlive(*lock))
+            return lock;
+        QFile::remove(path);
+        Logger::shared().info(QStringLiteral("Cleaned up orphaned lock from crashed process: ") + lock->username
+                              + QStringLiteral(" on ") + lock->hostname);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MatterLockManager::writeLockFile(const LockInfo &info, const QString &folder,
+                                                        const QString &username) const
+{
+    const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(lockFileName(username)),
+                                                                info.encoded());
+    if (!written)
+        return written.error();
+    return std::nullopt;
+}
+
+std::optional<MatterLockManager::LockInfo> MatterLockManager::confirmLockAfterWrite(const QString &folder,
+                                                                                    const LockInfo &ours,
+                                                                                    const QString &username,
+                                                                                    const QString &hostname) const
+{
+    const auto foreign = readForeignLock(folder, username, hostname);
+    if (!foreign || !(foreign->timestamp < ours.timestamp))
+        return std::nullopt;
+    releaseLockOnDisk(folder, username, hostname);
+    return foreign;
+}
+
+void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &username,
+                                          const QString &hostname) const
+{
+    const QString path = QDir(folder).filePath(lockFileName(username));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto lock = LockInfo::decode(file.readAll());
+    file.close();
+    if (!lock) {
+        QFile::remove(path);
+        Logger::shared().warning(QStringLiteral("Removed malformed lock file at ") + lockFileName(username)
+                                 + QStringLiteral(" (decode failed, but the filename is ours so the corruption is ours)."));
+        return;
+    }
+    if (lock->username == username && lock->hostname == hostname) {
+        QFile::remove(path);
+        Logger::shared().info(QStringLiteral("Released lock on matter: ") + folderName(folder));
+        return;
+    }
+    Logger::shared().warning(QStringLiteral("releaseLock(") + folderName(folder)
+                             + QStringLiteral(") found a foreign lock at our filename — skipping deletion to avoid "
+                                              "stomping another user's lock."));
+}
+
+void MatterLockManager::removeAllLockFiles(const QString &folder) const
+{
+    const auto names = MatterFileSupport::listDirectory(folder, true);
+    if (!names)
+        return;
+    const QDir dir(folder);
+    for (const QString &name : *names) {
+        if (isLockFileName(name))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+void MatterLockManager::cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const
+{
+    const auto names = MatterFileSupport::listDirectory(folder, true);
+    if (!names)
+        return;
+    const QDir dir(folder);
+    const QString machine = m_identity->hostName();
+    for (const QString &name : *names) {
+        if (!isLockFileName(name))
+            continue;
+        const QString path = dir.filePath(name);
+        const auto lock = readLockFile(path);
+        if (!lock) {
+            QFile::remove(path);
+            ++cleanedCount;
+            Logger::shared().info(QStringLiteral("cleanupStaleLocks: removed malformed lock at ") + name
+                                  + QStringLiteral(" in ") + folderName(folder));
+            continue;
+        }
+        const QDateTime current = now();
+        if (isStale(*lock, current)) {
+            QFile::remove(path);
+            ++cleanedCount;
+            Logger::shared().info(QStringLiteral("cleanupStaleLocks: removed hard-stale lock from ") + lock->username
+                                  + QStringLiteral(" on ") + lock->hostname + QStringLiteral(" (age ")
+                                  + lock->ageText(current) + QStringLiteral(") in ") + folderName(folder));
+            continue;
+        }
+        if (lock->hostname != machine || ProcessIdentity::isProcessAlive(lock->pid))
+            continue;
+        QFile::remove(path);
+        ++cleanedCount;
+        Logger::shared().info(QStringLiteral("cleanupStaleLocks: removed orphaned-process lock from ") + lock->username
+                              + QStringLiteral(" on ") + lock->hostname + QStringLiteral(" in ") + folderName(folder));
+    }
+}
+
+void MatterLockManager::cleanupStaleLocks(const QString &mattersRoot) const
+{
+    const auto entries = MatterFileSupport::listDirectory(mattersRoot, false);
+    if (!entries)
+        return;
+    int cleanedCount = 0;
+    const QDir root(mattersRoot);
+    for (const QString &name : *entries) {
+        const QString folder = root.filePath(name);
+        if (!QFileInfo(folder).isDir())
+            continue;
+        cleanupStaleLocksInFolder(folder, cleanedCount);
+        const auto children = MatterFileSupport::listDirectory(folder, false);
+        if (!children)
+            continue;
+        const QDir dir(folder);
+        for (const QString &child : *children) {
+            const QString subfolder = dir.filePath(child);
+            if (QFileInfo(subfolder).isDir())
+                cleanupStaleLocksInFolder(subfolder, cleanedCount);
+        }
+    }
+    if (cleanedCount >= 1) {
+        Logger::shared().info(QStringLiteral("cleanupStaleLocks: swept ") + QString::number(cleanedCount)
+                              + QStringLiteral(" stale lock file(s) from ") + folderName(mattersRoot));
+    }
+}
+
+bool MatterLockManager::hasLiveForeignLock(const QString &folder) const
+{
+    const auto names = MatterFileSupport::listDirectory(folder, true);
+    if (!names)
+        return false;
+    const QDir dir(folder);
+    const QString machine = m_identity->hostName();
+    for (const QString &name : *names) {
+        if (!isLockFileName(name))
+            continue;
+        const auto lock = readLockFile(dir.filePath(name));
+        if (!lock || isStale(*lock, now()))
+            continue;
+        if (lock->hostname != machine || ProcessIdentity::isProcessAlive(lock->pid))
+            return true;
+    }
+    return false;
+}
+
+// ---- Main-thread operations ----
+
+MatterLockManager::AcquireOnDisk MatterLockManager::acquireOnDisk(const QString &folder, const Identity &identity,
+                                                                  const QDateTime &now) const
+{
+    AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}};
+    if (auto foreign = readForeignLock(folder, identity.username, identity.hostname)) {
+        outcome.result = std::move(foreign);
+        return outcome;
+    }
+    outcome.ours = LockInfo{identity.username, identity.hostname, now, m_identity->processID()};
+    if (const auto failure = writeLockFile(outcome.ours, folder, identity.username)) {
+        const QString description = QStringLiteral("Failed to create lock file: ") + *failure;
+        Logger::shared().error(description);
+        outcome.result = tl::make_unexpected(LockWriteFailure{description});
+        return outcome;
+    }
+    if (auto holder = confirmLockAfterWrite(folder, outcome.ours, identity.username, identity.hostname)) {
+        Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
+                              + holder->username + QStringLiteral(" on ") + holder->hostname
+                              + QStringLiteral(" — backed our lock out"));
+        outcome.result = std::move(holder);
+        return outcome;
+    }
+    outcome.wrote = true;
+    return outcome;
+}
+
+MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString &folder, const AcquireOnDisk &outcome)
+{
+    if (outcome.wrote) {
+        m_activeLocks.insert(folder, outcome.ours);
+        Logger::shared().info(QStringLiteral("Acquired lock on matter: ") + folderName(folder));
+    }
+    return outcome.result;
+}
+
+QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const QString &folder)
+{
+    const Identity identity = currentIdentity();
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [this, folder, identity] { return acquireOnDisk(folder, identity, now()); })
+        .then(this, [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
+}
+
+QFuture<void> MatterLockManager::releaseLock(const QString &folder)
+{
+    const Identity identity = currentIdentity();
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [this, folder, identity] {
+                                 releaseLockOnDisk(folder, identity.username, identity.hostname);
+                             })
+        .then(this, [this, folder] { m_activeLocks.remove(folder); });
+}
+
+void MatterLockManager::releaseAllLocks()
+{
+    const Identity identity = currentIdentity();
+    const QStringList folders = m_activeLocks.keys();
+    for (const QString &folder : folders) {
+        releaseLockOnDisk(folder, identity.username, identity.hostname);
+        m_activeLocks.remove(folder);
+    }
+}
+
+QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::foreignLock(const QString &folder)
+{
+    const Identity identity = currentIdentity();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [this, folder, identity] {
+        return readForeignLock(folder, identity.username, identity.hostname);
+    });
+}
+
+QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const QString &folder)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [this, folder] { removeAllLockFiles(folder); })
+        .then(this,
+              [this, folder] {
+                  Logger::shared().info(QStringLiteral("Force-taking lock on matter: ") + folderName(folder));
+                  return acquireLock(folder);
+              })
+        .unwrap();
+}
+
+struct MatterLockManager::RefreshPass
+{
+    QStringList folders;
+    qsizetype next = 0;
+    QPromise<void> promise;
+};
+
+QFuture<void> MatterLockManager::refreshActiveLocks()
+{
+    auto pass = std::make_shared<RefreshPass>();
+    pass->folders = m_activeLocks.keys();
+    pass->promise.start();
+    QFuture<void> future = pass->promise.future();
+    refreshNext(pass);
+    return future;
+}
+
+void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
+{
+    if (pass->next >= pass->folders.size()) {
+        pass->promise.finish();
+        return;
+    }
+    const QString folder = pass->folders.at(pass->next++);
+    acquireLock(folder).then(this, [this, pass, folder](const AcquireResult &result) {
+        if (result && result->has_value()) {
+            const LockInfo holder = **result;
+            m_activeLocks.remove(folder);
+            Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
+                                     + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
+                                     + holder.hostname);
+            emit matterLockLost(folder, holder);
+        }
+        refreshNext(pass);
+    });
+}
+
+// ---- Shared matter-number counter ----
+
+tl::expected<QString, MatterNumberError> MatterLockManager::getNextMatterNumber(MatterNumberFormat format,
+                                                                                const QString &mattersRoot,
+                                                                                const QStringList &alsoScanning,
+                                                                                bool resetYearly) const
+{
+    return m_counter.getNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
+}
+
+tl::expected<QString, MatterNumberError> MatterLockManager::previewNextMatterNumber(MatterNumberFormat format,
+                                                                                    const QString &mattersRoot,
+                                                                                    const QStringList &alsoScanning,
+                                                                                    bool resetYearly) const
+{
+    return m_counter.previewNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
+}
+
+void MatterLockManager::recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const
+{
+    m_counter.recordIssuedMatterNumber(matterNumber, mattersRoot);
+}
+
+tl::expected<void, QString> MatterLockManager::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                                       std::optional<int> issuedInYear) const
+{
+    return m_counter.setNextSequentialNumber(next, mattersRoot, issuedInYear);
+}
+
+void MatterLockManager::updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const
+{
+    m_counter.updateSharedCounter(highestInUse, mattersRoot);
+}
+
+MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot,
+                                                      const QStringList &alsoScanning) const
+{
+    return m_counter.scanMatterNumbers(mattersRoot, alsoScanning);
+}

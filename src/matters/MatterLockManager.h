@@ -1,0 +1,177 @@
+#pragma once
+
+#include "matters/MatterNumberCounter.h"
+#include "matters/ProcessIdentity.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+
+// The advisory editing locks of matter folders on the shared matters root, and the shared
+// matter-number counter there.
+//
+// Each editing process writes ".editing-<user>.lock" into the matter folder and rewrites it every
+// 60 seconds; a lock older than 900 seconds, or one written on this machine by a process that no
+// longer exists, is abandoned and removed by the next reader. There is no operating-system lock
+// between machines: exclusion rests on reading before writing, the atomic write, re-reading after
+// writing (the earlier time stamp wins) and the age limit.
+//
+// The main-thread operations return futures that finish on the main thread; their file work runs
+// on the thread pool. The file operations below them may be called from any thread.
+class MatterLockManager : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterLockManager)
+
+public:
+    // The body of a lock file and the holder shown to the user.
+    struct LockInfo
+    {
+        QString username;
+        QString hostname;
+        QDateTime timestamp;
+        qint32 pid = 0;
+
+        // Compact JSON with the four keys; the time stamp in whole seconds.
+        QByteArray encoded() const;
+        // None when the data is not JSON, lacks a key or has a value of the wrong type.
+        static std::optional<LockInfo> decode(const QByteArray &data);
+
+        // Seconds from the time stamp to `now` (negative for a time stamp in the future).
+        qint64 ageSeconds(const QDateTime &now) const;
+        // "just now", "5m ago", "2h 15m ago", "1d ago", "3d ago".
+        QString ageText(const QDateTime &now) const;
+
+        bool operator==(const LockInfo &other) const = default;
+    };
+
+    // Our lock file could not be written: the matter is not locked by us.
+    struct LockWriteFailure
+    {
+        QString description; // "Failed to create lock file: " and the reason
+    };
+
+    // Acquiring: no value when this process now holds the lock; the holder when another holds it;
+    // the failure when our lock file could not be written.
+    using AcquireResult = tl::expected<std::optional<LockInfo>, LockWriteFailure>;
+
+    using MatterCounter = ::MatterCounter;
+    using MatterScanResult = ::MatterScanResult;
+    using MatterNumberError = ::MatterNumberError;
+
+    static constexpr qint64 kStaleAgeSeconds = 900;
+    static constexpr int kHeartbeatIntervalSeconds = 60;
+    static constexpr int kSweepIntervalSeconds = 900;
+
+    // `clock` null means the process clock (Clock::shared()) at each use.
+    explicit MatterLockManager(std::shared_ptr<const ProcessIdentity> identity = ProcessIdentity::system(),
+                               Clock *clock = nullptr, QObject *parent = nullptr);
+    ~MatterLockManager() override;
+
+    // The process-wide instance, bound to the main thread; created on first use.
+    static MatterLockManager &shared();
+    // Replaces the process-wide instance (tests); nullptr restores the default one. The caller keeps ownership.
+    static void setShared(MatterLockManager *manager);
+
+    // ---- Main-thread operations ----
+
+    // Takes or refreshes this process's lock on a matter folder.
+    virtual QFuture<AcquireResult> acquireLock(const QString &folder);
+    // Deletes our lock file (only while it is still ours) and forgets the folder.
+    virtual QFuture<void> releaseLock(const QString &folder);
+    // Releases every held folder at once; used while the application terminates.
+    virtual void releaseAllLocks();
+    // The live foreign lock of a folder, without taking anything.
+    virtual QFuture<std::optional<LockInfo>> foreignLock(const QString &folder);
+    // Deletes every lock file of the folder, then acquires.
+    virtual QFuture<AcquireResult> forceTakeLock(const QString &folder);
+    // The heartbeat: re-acquires every held lock and reports those lost to someone else through
+    // matterLockLost.
+    virtual QFuture<void> refreshActiveLocks();
+
+    // The folders held by this process and the lock last written to each.
+    QHash<QString, LockInfo> activeLocks() const { return m_activeLocks; }
+
+    // ---- File operations, callable from any thread ----
+
+    // The first live foreign lock of the folder; deletes stale and orphaned foreign locks on the way.
+    std::optional<LockInfo> readForeignLock(const QString &folder, const QString &username,
+                                            const QString &hostname) const;
+    // Deletes our lock file when its content is ours or malformed.
+    void releaseLockOnDisk(const QString &folder, const QString &username, const QString &hostname) const;
+    // The stale-lock sweep over the matter folders directly under `mattersRoot` and one level deeper.
+    void cleanupStaleLocks(const QString &mattersRoot) const;
+    // The sweep of one folder; adds the files removed to `cleanedCount`.
+    void cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const;
+    // Whether any live lock file (ours included) is in the folder.
+    bool hasLiveForeignLock(const QString &folder) const;
+    // The re-check after writing our lock: a live foreign lock written strictly before ours wins, and
+    // our file is then deleted; the winner is returned. No value when our lock stands.
+    std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours, const QString &username,
+                                                  const QString &hostname) const;
+    // On another machine: alive. On this machine: whether its process exists.
+    bool isLockHolderAlive(const LockInfo &lock) const;
+
+    // ".editing-<user>.lock"
+    static QString lockFileName(const QString &username);
+    static bool isLockFileName(const QString &name);
+
+    // ---- The shared matter-number counter (see MatterNumberCounter) ----
+
+    tl::expected<QString, MatterNumberError> getNextMatterNumber(MatterNumberFormat format, const QString &mattersRoot,
+                                                                 const QStringList &alsoScanning,
+                                                                 bool resetYearly) const;
+    tl::expected<QString, MatterNumberError> previewNextMatterNumber(MatterNumberFormat format,
+                                                                     const QString &mattersRoot,
+                                                                     const QStringList &alsoScanning,
+                                                                     bool resetYearly) const;
+    void recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const;
+    tl::expected<void, QString> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                        std::optional<int> issuedInYear = std::nullopt) const;
+    void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
+    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
+
+    const MatterNumberCounter &counter() const { return m_counter; }
+
+signals:
+    // "net.brenquist.vellox.matterLockLost": the heartbeat found a held matter taken by `lockInfo`.
+    void matterLockLost(const QString &folderPath, const MatterLockManager::LockInfo &lockInfo);
+
+private:
+    struct Identity
+    {
+        QString username;
+        QString hostname; // "Unknown" when the machine reports no name
+    };
+    struct AcquireOnDisk
+    {
+        AcquireResult result;
+        LockInfo ours;
+        bool wrote = false; // our lock is on disk and stands
+    };
+    struct RefreshPass;
+
+    Identity currentIdentity() const;
+    QDateTime now() const;
+    AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity, const QDateTime &now) const;
+    std::optional<QString> writeLockFile(const LockInfo &info, const QString &folder, const QString &username) const;
+    void removeAllLockFiles(const QString &folder) const;
+    AcquireResult finishAcquire(const QString &folder, const AcquireOnDisk &outcome);
+    void refreshNext(std::shared_ptr<RefreshPass> pass);
+
+    std::shared_ptr<const ProcessIdentity> m_identity;
+    Clock *m_clock;
+    MatterNumberCounter m_counter;
+    QHash<QString, LockInfo> m_activeLocks;
+};
+
+Q_DECLARE_METATYPE(MatterLockManager::LockInfo)

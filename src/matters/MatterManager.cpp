@@ -1,0 +1,252 @@
+#include "matters/MatterManager.h"
+
+#include "foundation/Clock.h"
+#include "foundation/ConfigurationService.h"
+#include "foundation/Logger.h"
+#include "foundation/UserDefaults.h"
+#include "matters/MatterFileSupport.h"
+#include "matters/MatterFileWorker.h"
+#include "matters/MatterLockManager.h"
+#include "matters/MatterNumberCounter.h"
+#include "matters/MatterNumberGenerator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<MatterManager *> g_sharedManager{nullptr};
+
+template<typename T>
+QFuture<MatterManager::Result<T>> failed(MatterStoreError error)
+{
+    return QtFuture::makeReadyFuture(MatterManager::Result<T>(tl::make_unexpected(std::move(error))));
+}
+
+// Whether the character at `index` has a Unicode numeric value (digits of any script, fractions...).
+bool isNumericAt(const QString &text, qsizetype index)
+{
+    const QChar c = text.at(index);
+    if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::isNumber(QChar::surrogateToUcs4(c, text.at(index + 1)));
+    return c.isNumber();
+}
+
+} // namespace
+
+MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks,
+                             UserDefaults &userDefaults, Clock *clock, QObject *parent)
+    : QObject(parent), m_configuration(configuration), m_locks(locks), m_clock(clock),
+      m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration))
+{
+}
+
+MatterManager::~MatterManager() = default;
+
+MatterManager &MatterManager::shared()
+{
+    if (MatterManager *replacement = g_sharedManager.load())
+        return *replacement;
+    static auto *instance = new MatterManager(ConfigurationService::shared(), MatterLockManager::shared(),
+                                              UserDefaults::shared()); // lives until the process ends
+    return *instance;
+}
+
+void MatterManager::setShared(MatterManager *manager)
+{
+    g_sharedManager.store(manager);
+}
+
+int MatterManager::currentYear() const
+{
+    return (m_clock ? *m_clock : Clock::shared()).now().toLocalTime().date().year();
+}
+
+// ---- Numbers ----
+
+QFuture<MatterManager::Result<QString>> MatterManager::generateMatterNumber()
+{
+    const MatterNumberFormat format = m_configuration.matterNumberFormat();
+    if (const std::optional<QString> root = m_configuration.mattersRootPath()) {
+        QStringList further;
+        if (const auto finalised = m_configuration.finalisedMattersRootPath())
+            further.append(*finalised);
+        const bool resetYearly = m_configuration.resetMatterNumbersYearly();
+        const MatterLockManager *locks = &m_locks;
+        return QtConcurrent::run(QThreadPool::globalInstance(),
+                                 [locks, format, root = *root, further, resetYearly]() -> Result<QString> {
+                                     auto number = locks->getNextMatterNumber(format, root, further, resetYearly);
+                                     if (!number)
+                                         return tl::make_unexpected(number.error());
+                                     return *number;
+                                 })
+            .then(this, [](const Result<QString> &number) {
+                if (number)
+                    Logger::shared().info(QStringLiteral("Generated matter number from folder scan: ") + *number);
+                return number;
+            });
+    }
+
+    const int year = currentYear();
+    QFuture<qint64> sequence = format == MatterNumberFormat::PureSequential
+        ? m_generator->nextSequentialNumber(m_configuration.nextSequentialNumber())
+        : m_generator->nextNumber(year);
+    return sequence.then(this, [format, year](qint64 next) -> Result<QString> {
+        const QString number = MatterNumberCounter::formatNumber(format, year, next);
+        Logger::shared().info(QStringLiteral("Generated matter number (local): ") + number + QStringLiteral(" (format: ")
+                              + format.rawValue() + QLatin1Char(')'));
+        return number;
+    });
+}
+
+// ---- Naming ----
+
+QString MatterManager::folderName(const QString &matterNumber, const QList<ClientName> &clients,
+                                  const QString &matterType, const FieldValues &fieldValues) const
+{
+    return MatterFolderNaming::folderName(m_configuration.folderNamingTemplate(), matterNumber, clients, matterType,
+                                          fieldValues);
+}
+
+QStringList MatterManager::folderPatternTokens(const QString &pattern)
+{
+    return MatterFolderNaming::folderPatternTokens(pattern);
+}
+
+QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const QString &folder,
+                                                                          const QString &newName)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [folder, newName] { return MatterFileWorker::renameFolder(folder, newName); })
+        .then(this, [folder, newName](const Result<QString> &renamed) {
+            if (renamed) {
+                Logger::shared().info(QStringLiteral("Renamed matter folder: '")
+                                      + MatterFileSupport::lastPathComponent(folder) + QStringLiteral("' → '")
+                                      + newName + QLatin1Char('\''));
+            }
+            return renamed;
+        });
+}
+
+// ---- Creation ----
+
+bool MatterManager::isCloudSynchronised(const QString &root)
+{
+    return root.contains(QLatin1String("Mobile Documents")) || root.contains(QLatin1String("iCloud"))
+        || root.contains(QLatin1String("CloudDocs"));
+}
+
+bool MatterManager::isMatterNumberInUse(const QString &matterNumber, const QStringList &roots)
+{
+    if (matterNumber.isEmpty())
+        return false;
+    for (const QString &root : roots) {
+        const auto names = MatterFileSupport::listDirectory(root, false);
+        if (!names)
+            continue;
+        const QDir dir(root);
+        for (const QString &name : *names) {
+            if (!name.startsWith(matterNumber) || !QFileInfo(dir.filePath(name)).isDir())
+                continue;
+            if (name.size() == matterNumber.size() || !isNumericAt(name, matterNumber.size()))
+                return true;
+        }
+    }
+    return false;
+}
+
+QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const QString &matterNumber,
+                                                                          const QList<ClientName> &clients,
+                                                                          const QString &matterType,
+                                                                          const std::optional<QString> &parentFolder,
+                                                                          const std::optional<QStringList> &subfolders,
+                                                                          const FieldValues &fieldValues)
+{
+    const std::optional<QString> mattersRoot = m_configuration.mattersRootPath();
+    const std::optional<QString> target = parentFolder ? parentFolder : mattersRoot;
+    if (!target)
+        return failed<QString>(MatterManagerError::mattersRootNotConfigured());
+
+    const QString name = folderName(matterNumber, clients, matterType, fieldValues);
+    if (!name.isEmpty() && !MatterFileSupport::isSingleName(name)) {
+        // Literal text of the naming pattern must not lead the folder out of its root.
+        return failed<QString>(MatterManagerError::folderCreationFailed(
+            QStringLiteral("the folder name “") + name
+            + QStringLiteral("” is not a single folder name. Check the folder naming pattern in Settings.")));
+    }
+    const QString location = QDir(*target).filePath(name);
+
+    // Numbers are shared through the matters root: it is always checked, whatever the target folder.
+    QStringList roots{*target};
+    if (mattersRoot)
+        roots.append(*mattersRoot);
+    if (const auto finalised = m_configuration.finalisedMattersRootPath())
+        roots.append(*finalised);
+    QStringList scanned;
+    QStringList seen;
+    for (const QString &root : std::as_const(roots)) {
+        const QString standardised = MatterFileSupport::standardisedPath(root);
+        if (!seen.contains(standardised)) {
+            seen.append(standardised);
+            scanned.append(root);
+        }
+    }
+
+    const QStringList folders = subfolders ? *subfolders : m_configuration.defaultMatterFolders();
+    const bool coordinated = isCloudSynchronised(*target);
+    const MatterLockManager *locks = &m_locks;
+    return QtConcurrent::run(QThreadPool::globalInstance(), [=]() -> Result<QString> {
+        const bool exists = MatterFileSupport::itemExistsIgnoringCase(location);
+        const bool inUse = isMatterNumberInUse(matterNumber, scanned);
+        if (exists)
+            return tl::make_unexpected(MatterManagerError::folderAlreadyExists(name));
+        if (inUse)
+            return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
+        if (!mattersRoot)
+            return tl::make_unexpected(ConfigurationError::pathNotConfigured(QStringLiteral("Matters root path")));
+        const auto created = MatterFileWorker::createFolder(location, matterNumber, name, folders, coordinated);
+        if (!created)
+            return created;
+        locks->recordIssuedMatterNumber(matterNumber, *mattersRoot);
+        return location;
+    });
+}
+
+QFuture<MatterManager::Result<void>> MatterManager::copyStarterFiles(const std::optional<QString> &precedentsFolder,
+                                                                     const QString &matterFolder,
+                                                                     const QString &matterNumber)
+{
+    const QList<StarterFile> starters = m_configuration.starterFiles();
+    if (starters.isEmpty()) {
+        Logger::shared().debug(QStringLiteral("No starter files configured"));
+        return QtFuture::makeReadyFuture(Result<void>());
+    }
+    if (!precedentsFolder) {
+        Logger::shared().warning(QStringLiteral("Template has no precedents directory, skipping starter files"));
+        return QtFuture::makeReadyFuture(Result<void>());
+    }
+    return QtConcurrent::run(QThreadPool::globalInstance(), [starters, root = *precedentsFolder, matterFolder,
+                                                             matterNumber] {
+        return MatterFileWorker::copyStarterFiles(starters, root, matterFolder, matterNumber);
+    });
+}
+
+QFuture<MatterManager::Result<QString>> MatterManager::createMatterWorkbook(const std::optional<QString> &workbookFile,
+                                                                            const QString &matterFolder)
+{
+    if (!workbookFile)
+        return failed<QString>(MatterManagerError::workbookTemplateNotFound());
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [source = *workbookFile, matterFolder] {
+                                 return MatterFileWorker::copyWorkbookTemplate(source, matterFolder);
+                             })
+        .then(this, [](const Result<QString> &copied) {
+            if (copied)
+                Logger::shared().info(QStringLiteral("Created matter workbook: Matter.xlsx"));
+            return copied;
+        });
+}

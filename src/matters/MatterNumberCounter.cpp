@@ -1,0 +1,308 @@
+#include "matters/MatterNumberCounter.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Logger.h"
+#include "matters/MatterFileSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// An integral JSON number, or none.
+std::optional<qint64> integerValue(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 integer = value.toInteger();
+    if (double(integer) != value.toDouble())
+        return std::nullopt;
+    return integer;
+}
+
+std::optional<qint64> readDecimal(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+const QRegularExpression &formatPattern(MatterNumberFormat format)
+{
+    static const QRegularExpression yearPattern(QStringLiteral("^\\d{4}-(\\d{5})"));
+    static const QRegularExpression purePattern(QStringLiteral("^(\\d{6})"));
+    static const QRegularExpression shortPattern(QStringLiteral("^\\d{2}-(\\d{5})"));
+    switch (format) {
+    case MatterNumberFormat::PureSequential:
+        return purePattern;
+    case MatterNumberFormat::YearShortSequential:
+        return shortPattern;
+    case MatterNumberFormat::YearSequential:
+        break;
+    }
+    return yearPattern;
+}
+
+} // namespace
+
+QByteArray MatterCounter::encoded() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("lastNumber"), lastNumber);
+    object.insert(QStringLiteral("lastYear"), lastYear);
+    object.insert(QStringLiteral("lastUpdated"), MatterFileSupport::formatTimestamp(lastUpdated));
+    object.insert(QStringLiteral("lastUpdatedBy"), lastUpdatedBy);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+std::optional<MatterCounter> MatterCounter::decode(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto lastNumber = integerValue(object.value(QStringLiteral("lastNumber")));
+    const auto lastYear = integerValue(object.value(QStringLiteral("lastYear")));
+    const QJsonValue updated = object.value(QStringLiteral("lastUpdated"));
+    const QJsonValue updatedBy = object.value(QStringLiteral("lastUpdatedBy"));
+    if (!lastNumber || !lastYear || *lastYear < INT_MIN || *lastYear > INT_MAX || !updated.isString()
+        || !updatedBy.isString())
+        return std::nullopt;
+    const auto time = MatterFileSupport::parseTimestamp(updated.toString());
+    if (!time)
+        return std::nullopt;
+    return MatterCounter{*lastNumber, int(*lastYear), *time, updatedBy.toString()};
+}
+
+QString MatterNumberError::description() const
+{
+    return QStringLiteral("Couldn't read \"") + rootName
+        + QStringLiteral("\" to work out the next matter number. Check the folder is available (and Dropbox has "
+                         "finished syncing), then try again. (")
+        + systemDescription + QLatin1Char(')');
+}
+
+MatterNumberCounter::MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock *clock)
+    : m_identity(std::move(identity)), m_clock(clock)
+{
+}
+
+QDateTime MatterNumberCounter::now() const
+{
+    return (m_clock ? *m_clock : Clock::shared()).now();
+}
+
+int MatterNumberCounter::currentYear() const
+{
+    return now().toLocalTime().date().year();
+}
+
+QString MatterNumberCounter::formatNumber(MatterNumberFormat format, int year, qint64 sequence)
+{
+    switch (format) {
+    case MatterNumberFormat::PureSequential:
+        return QString::asprintf("%06lld", static_cast<long long>(sequence));
+    case MatterNumberFormat::YearShortSequential:
+        return QString::asprintf("%02d-%05lld", year % 100, static_cast<long long>(sequence));
+    case MatterNumberFormat::YearSequential:
+        break;
+    }
+    return QString::asprintf("%04d-%05lld", year, static_cast<long long>(sequence));
+}
+
+QStringList MatterNumberCounter::scanRoots(const QString &mattersRoot, const QStringList &alsoScanning)
+{
+    QStringList roots{mattersRoot};
+    const QString rootPath = MatterFileSupport::standardisedPath(mattersRoot);
+    for (const QString &further : alsoScanning) {
+        if (MatterFileSupport::standardisedPath(further) != rootPath)
+            roots.append(further);
+    }
+    return roots;
+}
+
+qint64 MatterNumberCounter::highestSequenceInEntries(const QString &root, const QStringList &names,
+                                                     MatterNumberFormat format, int year, bool ignoringYear)
+{
+    const QRegularExpression &pattern = formatPattern(format);
+    const QDir folder(root);
+    qint64 highest = 0;
+    for (const QString &name : names) {
+        if (!QFileInfo(folder.filePath(name)).isDir())
+            continue;
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        std::optional<qint64> number;
+        if (format == MatterNumberFormat::PureSequential) {
+            number = readDecimal(match.captured(1));
+        } else {
+            const QStringList pieces = match.captured(0).split(QLatin1Char('-'), Qt::SkipEmptyParts);
+            if (pieces.size() != 2)
+                continue;
+            const auto prefix = readDecimal(pieces.at(0));
+            number = readDecimal(pieces.at(1));
+            if (!prefix)
+                continue;
+            const int expectedYear = format == MatterNumberFormat::YearShortSequential ? year % 100 : year;
+            if (!ignoringYear && *prefix != expectedYear)
+                continue;
+        }
+        if (number)
+            highest = std::max(highest, *number);
+    }
+    return highest;
+}
+
+tl::expected<qint64, MatterNumberError> MatterNumberCounter::highestSequenceInRoots(const QStringList &roots,
+                                                                                   MatterNumberFormat format,
+                                                                                   int year, bool ignoringYear)
+{
+    qint64 highest = 0;
+    for (const QString &root : roots) {
+        const auto names = MatterFileSupport::listDirectory(root, false);
+        if (!names)
+            return tl::make_unexpected(MatterNumberError{MatterFileSupport::lastPathComponent(root), names.error()});
+        highest = std::max(highest, highestSequenceInEntries(root, *names, format, year, ignoringYear));
+    }
+    return highest;
+}
+
+std::optional<MatterCounter> MatterNumberCounter::readCounterFile(const QString &mattersRoot)
+{
+    QFile file(QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return MatterCounter::decode(file.readAll());
+}
+
+qint64 MatterNumberCounter::readCounter(const QString &mattersRoot, int year, bool ignoringYear) const
+{
+    const auto counter = readCounterFile(mattersRoot);
+    if (!counter)
+        return 0;
+    return ignoringYear || counter->lastYear == year ? counter->lastNumber : 0;
+}
+
+tl::expected<QString, MatterNumberError> MatterNumberCounter::nextNumber(MatterNumberFormat format,
+                                                                         const QString &mattersRoot,
+                                                                         const QStringList &alsoScanning,
+                                                                         bool resetYearly, bool log) const
+{
+    const int year = currentYear();
+    const bool ignoringYear = format == MatterNumberFormat::PureSequential || !resetYearly;
+    const int comparisonYear = ignoringYear ? 0 : year;
+    const auto fromFolders =
+        highestSequenceInRoots(scanRoots(mattersRoot, alsoScanning), format, comparisonYear, ignoringYear);
+    if (!fromFolders)
+        return tl::make_unexpected(fromFolders.error());
+    const qint64 highestKnown = std::max(*fromFolders, readCounter(mattersRoot, comparisonYear, ignoringYear));
+    const QString number = formatNumber(format, year, highestKnown + 1);
+    if (log) {
+        Logger::shared().info(QStringLiteral("Generated matter number: ") + number
+                              + QStringLiteral(" (scan + counter floor, highest known: ")
+                              + QString::number(highestKnown) + QLatin1Char(')'));
+    }
+    return number;
+}
+
+tl::expected<QString, MatterNumberError> MatterNumberCounter::getNextMatterNumber(MatterNumberFormat format,
+                                                                                  const QString &mattersRoot,
+                                                                                  const QStringList &alsoScanning,
+                                                                                  bool resetYearly) const
+{
+    return nextNumber(format, mattersRoot, alsoScanning, resetYearly, true);
+}
+
+tl::expected<QString, MatterNumberError> MatterNumberCounter::previewNextMatterNumber(
+    MatterNumberFormat format, const QString &mattersRoot, const QStringList &alsoScanning, bool resetYearly) const
+{
+    return nextNumber(format, mattersRoot, alsoScanning, resetYearly, false);
+}
+
+void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const
+{
+    const QStringList pieces = matterNumber.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    const auto sequence = readDecimal(pieces.isEmpty() ? matterNumber : pieces.last());
+    if (!sequence) {
+        Logger::shared().warning(QStringLiteral("Could not parse issued matter number '") + matterNumber
+                                 + QStringLiteral("' to update the counter"));
+        return;
+    }
+    std::optional<int> year;
+    if (pieces.size() == 2) {
+        if (const auto prefix = readDecimal(pieces.at(0)); prefix && *prefix >= INT_MIN && *prefix <= INT_MAX)
+            year = int(*prefix < 100 ? *prefix + 2000 : *prefix);
+    }
+    if (readCounter(mattersRoot, year.value_or(0), !year.has_value()) >= *sequence)
+        return;
+    if (const auto written = setNextSequentialNumber(*sequence + 1, mattersRoot, year); !written) {
+        Logger::shared().warning(QStringLiteral("Could not record issued matter number ") + matterNumber
+                                 + QStringLiteral(": ") + written.error());
+    }
+}
+
+tl::expected<void, QString> MatterNumberCounter::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                                         std::optional<int> issuedInYear) const
+{
+    const MatterCounter counter{next - 1, issuedInYear.value_or(currentYear()), now(), m_identity->userName()};
+    const auto written = MatterFileSupport::writeFileAtomically(
+        QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
+    if (!written)
+        return written;
+    Logger::shared().info(QStringLiteral("Set next matter number to: ") + QString::number(next));
+    return {};
+}
+
+void MatterNumberCounter::updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const
+{
+    if (const auto written = setNextSequentialNumber(highestInUse + 1, mattersRoot); written) {
+        Logger::shared().info(QStringLiteral("Updated shared counter to ") + QString::number(highestInUse + 1));
+    } else {
+        Logger::shared().warning(QStringLiteral("Could not update shared counter: ") + written.error());
+    }
+}
+
+MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRoot,
+                                                        const QStringList &alsoScanning) const
+{
+    static const QRegularExpression leadingDigits(QStringLiteral("^(\\d{5,6})"));
+    static const QRegularExpression prefixedDigits(QStringLiteral("^\\d{2,4}-(\\d{5})"));
+    if (!leadingDigits.isValid() || !prefixedDigits.isValid())
+        return {0, 0, false, QStringLiteral("Internal error: Invalid regex pattern")};
+
+    MatterScanResult result;
+    for (const QString &root : scanRoots(mattersRoot, alsoScanning)) {
+        const auto names = MatterFileSupport::listDirectory(root, false);
+        if (!names) {
+            return {0, 0, false,
+                    QStringLiteral("Could not read \"") + MatterFileSupport::lastPathComponent(root)
+                        + QStringLiteral("\": ") + names.error()};
+        }
+        const QDir folder(root);
+        for (const QString &name : *names) {
+            if (!QFileInfo(folder.filePath(name)).isDir())
+                continue;
+            std::optional<qint64> number;
+            if (const auto match = leadingDigits.match(name); match.hasMatch())
+                number = readDecimal(match.captured(1));
+            if (!number) {
+                if (const auto match = prefixedDigits.match(name); match.hasMatch())
+                    number = readDecimal(match.captured(1));
+            }
+            if (!number)
+                continue;
+            result.highestNumber = std::max(result.highestNumber, *number);
+            ++result.folderCount;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/MatterNumberFormat.h"
+#include "matters/ProcessIdentity.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <tl/expected.hpp>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+
+// ".matter-counter.json" in the matters root: the highest sequence number issued so far.
+struct MatterCounter
+{
+    qint64 lastNumber = 0;
+    int lastYear = 0;
+    QDateTime lastUpdated;
+    QString lastUpdatedBy;
+
+    QByteArray encoded() const; // pretty-printed JSON
+    // None unless the data is a complete counter.
+    static std::optional<MatterCounter> decode(const QByteArray &data);
+};
+
+// The result of the settings pane's format-blind scan of folder numbers.
+struct MatterScanResult
+{
+    qint64 highestNumber = 0;
+    int folderCount = 0;
+    bool success = true;
+    std::optional<QString> errorMessage;
+};
+
+// A root that could not be listed while working out the next matter number.
+struct MatterNumberError
+{
+    QString rootName;
+    QString systemDescription;
+
+    QString description() const;
+    bool operator==(const MatterNumberError &other) const = default;
+};
+
+// Shared matter numbering: the next number is one more than the larger of the highest number in
+// the folder names (matters root and further roots) and the counter file in the matters root.
+// Generating never writes; creating a matter records its number. Every operation only reads and
+// writes files and may run on any thread.
+class MatterNumberCounter final
+{
+public:
+    static constexpr auto kCounterFileName = ".matter-counter.json";
+
+    // `clock` null means the process clock (Clock::shared()) at each use.
+    explicit MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock *clock = nullptr);
+
+    // The number text of `sequence` in `format` for `year` (minimum widths: 2025-00042, 000042, 25-00042).
+    static QString formatNumber(MatterNumberFormat format, int year, qint64 sequence);
+
+    tl::expected<QString, MatterNumberError> getNextMatterNumber(MatterNumberFormat format, const QString &mattersRoot,
+                                                                 const QStringList &alsoScanning,
+                                                                 bool resetYearly) const;
+    // The same number, without the log line.
+    tl::expected<QString, MatterNumberError> previewNextMatterNumber(MatterNumberFormat format,
+                                                                     const QString &mattersRoot,
+                                                                     const QStringList &alsoScanning,
+                                                                     bool resetYearly) const;
+    // Raises the counter to an issued number; never lowers it. Failures are logged.
+    void recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const;
+    // Writes the counter so that `next` is issued next ("lastNumber" = next - 1), replacing it.
+    tl::expected<void, QString> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                        std::optional<int> issuedInYear = std::nullopt) const;
+    // Sets the counter to the highest number in use; failures are logged.
+    void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
+    // Format-blind scan of the folder names for the settings pane.
+    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
+
+    // The matters root, then each further root that is not the matters root itself.
+    static QStringList scanRoots(const QString &mattersRoot, const QStringList &alsoScanning);
+    // The counter floor: "lastNumber" when the year is ignored or matches, else 0.
+    qint64 readCounter(const QString &mattersRoot, int year, bool ignoringYear) const;
+    static std::optional<MatterCounter> readCounterFile(const QString &mattersRoot);
+
+private:
+    tl::expected<QString, MatterNumberError> nextNumber(MatterNumberFormat format, const QString &mattersRoot,
+                                                        const QStringList &alsoScanning, bool resetYearly,
+                                                        bool log) const;
+    static tl::expected<qint64, MatterNumberError> highestSequenceInRoots(const QStringList &roots,
+                                                                         MatterNumberFormat format, int year,
+                                                                         bool ignoringYear);
+    static qint64 highestSequenceInEntries(const QString &root, const QStringList &names, MatterNumberFormat format,
+                                           int year, bool ignoringYear);
+    QDateTime now() const;
+    int currentYear() const;
+
+    std::shared_ptr<const ProcessIdentity> m_identity;
+    Clock *m_clock;
+};

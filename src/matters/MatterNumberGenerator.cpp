@@ -1,0 +1,52 @@
+#include "matters/MatterNumberGenerator.h"
+
+#include "foundation/ConfigurationService.h"
+#include "foundation/UserDefaults.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <limits>
+
+MatterNumberGenerator::MatterNumberGenerator(UserDefaults &userDefaults, ConfigurationService &configuration,
+                                             QObject *parent)
+    : QObject(parent), m_userDefaults(userDefaults), m_configuration(configuration)
+{
+    m_serial.setMaxThreadCount(1);
+}
+
+MatterNumberGenerator::~MatterNumberGenerator()
+{
+    m_serial.waitForDone();
+}
+
+QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
+{
+    UserDefaults *defaults = &m_userDefaults;
+    return QtConcurrent::run(&m_serial, [defaults, year] {
+        const QString key = UserDefaults::matterNumbersByYearKey(year);
+        const qint64 next = defaults->integerValue(key).value_or(0) + 1;
+        defaults->setInteger(key, next);
+        return next;
+    });
+}
+
+QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
+{
+    UserDefaults *defaults = &m_userDefaults;
+    return QtConcurrent::run(&m_serial,
+                             [defaults, start] {
+                                 const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
+                                 qint64 current = defaults->integerValue(key).value_or(0);
+                                 if (current == 0)
+                                     current = start - 1;
+                                 const qint64 next = current + 1;
+                                 defaults->setInteger(key, next);
+                                 return next;
+                             })
+        .then(this, [this](qint64 next) {
+            const qint64 following = std::min<qint64>(next + 1, std::numeric_limits<int>::max());
+            m_configuration.setNextSequentialNumber(int(following));
+            (void)m_configuration.save(); // the stored counter already decides; a failed save changes nothing
+            return next;
+        });
+}

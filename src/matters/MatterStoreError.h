@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/ConfigurationError.h"
+#include "matters/MatterManagerError.h"
+#include "matters/MatterNumberCounter.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// A failure of the matter store: one of the matter-folder cases, a failure of the file system with
+// the system's own text, a missing setting, or a root that could not be read for the next number.
+class MatterStoreError final
+{
+public:
+    // The file system refused an operation; the text names what failed and why.
+    struct FileSystemFailure
+    {
+        QString text;
+        QString description() const { return text; }
+        bool operator==(const FileSystemFailure &other) const = default;
+    };
+
+    MatterStoreError(MatterManagerError error) : m_error(std::move(error)) { }
+    MatterStoreError(FileSystemFailure failure) : m_error(std::move(failure)) { }
+    MatterStoreError(ConfigurationError error) : m_error(std::move(error)) { }
+    MatterStoreError(MatterNumberError error) : m_error(std::move(error)) { }
+    static MatterStoreError fileSystem(const QString &description) { return FileSystemFailure{description}; }
+
+    // The matter-folder case, when it is one.
+    std::optional<MatterManagerError> managerError() const;
+    std::optional<ConfigurationError> configurationError() const;
+    std::optional<MatterNumberError> numberError() const;
+    bool is(MatterManagerError::Kind kind) const;
+
+    QString description() const;
+    // Empty for file-system failures and unreadable roots.
+    QString recoverySuggestion() const;
+
+    bool operator==(const MatterStoreError &other) const = default;
+
+private:
+    std::variant<MatterManagerError, FileSystemFailure, ConfigurationError, MatterNumberError> m_error;
+};

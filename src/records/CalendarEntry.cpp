@@ -1,0 +1,113 @@
+#include "records/CalendarEntry.h"
+
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+#include "records/RecordHashing.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({ {
+    { CalendarEntry::Kind::anchor, "anchor" },
+    { CalendarEntry::Kind::derived, "derived" },
+} });
+
+constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({ {
+    { CalendarEntry::Status::active, "active" },
+    { CalendarEntry::Status::completed, "completed" },
+    { CalendarEntry::Status::skipped, "skipped" },
+    { CalendarEntry::Status::hidden, "hidden" },
+} });
+
+} // namespace
+
+QString CalendarEntry::rawValue(Kind kind)
+{
+    return kKinds.raw(kind);
+}
+
+std::optional<CalendarEntry::Kind> CalendarEntry::kindFromRawValue(QStringView text)
+{
+    return kKinds.parse(text);
+}
+
+QList<CalendarEntry::Kind> CalendarEntry::allKinds()
+{
+    return kKinds.allCases();
+}
+
+QString CalendarEntry::rawValue(Status status)
+{
+    return kStatuses.raw(status);
+}
+
+std::optional<CalendarEntry::Status> CalendarEntry::statusFromRawValue(QStringView text)
+{
+    return kStatuses.parse(text);
+}
+
+QList<CalendarEntry::Status> CalendarEntry::allStatuses()
+{
+    return kStatuses.allCases();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("id"_L1, id);
+    writer.set("title"_L1, title);
+    writer.set("kind"_L1, rawValue(kind));
+    if (date)
+        writer.set("date"_L1, date->toJson());
+    writer.setIfPresent("localTime"_L1, localTime);
+    writer.set("status"_L1, rawValue(status));
+    writer.setIfPresent("sourceFieldKey"_L1, sourceFieldKey);
+    writer.setIfPresent("ruleID"_L1, ruleID);
+    writer.setIfPresent("stage"_L1, stage);
+    writer.setIfPresent("icon"_L1, icon);
+    writer.set("isManualOverride"_L1, isManualOverride);
+    writer.setIfPresent("completedAt"_L1, completedAt);
+    writer.setIfPresent("hardDeadline"_L1, hardDeadline);
+    writer.setIfPresent("calculationWarning"_L1, calculationWarning);
+    return writer.finish();
+}
+
+tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    CalendarEntry entry;
+    entry.id = reader.string("id"_L1);
+    entry.title = reader.string("title"_L1);
+    entry.kind = reader.enumeration("kind"_L1, &kindFromRawValue, QStringLiteral("Kind"));
+    entry.date = reader.optional("date"_L1, &PlainDate::fromJson);
+    entry.localTime = reader.optionalString("localTime"_L1);
+    entry.status = reader.enumeration("status"_L1, &statusFromRawValue, QStringLiteral("Status"));
+    entry.sourceFieldKey = reader.optionalString("sourceFieldKey"_L1);
+    entry.ruleID = reader.optionalString("ruleID"_L1);
+    entry.stage = reader.optionalString("stage"_L1);
+    entry.icon = reader.optionalString("icon"_L1);
+    entry.isManualOverride = reader.required("isManualOverride"_L1, &JsonObjectReader::decodeBool);
+    entry.completedAt = reader.optional("completedAt"_L1, &IsoDateTime::decode);
+    entry.hardDeadline = reader.optionalBool("hardDeadline"_L1);
+    entry.calculationWarning = reader.optionalString("calculationWarning"_L1);
+    return reader.finish(std::move(entry));
+}
+
+size_t qHash(const CalendarEntry &entry, size_t seed)
+{
+    seed = qHashMulti(seed, entry.id, entry.title, CalendarEntry::rawValue(entry.kind));
+    seed = hashOptional(seed, entry.date);
+    seed = hashOptional(seed, entry.localTime);
+    seed = qHash(CalendarEntry::rawValue(entry.status), seed);
+    seed = hashOptional(seed, entry.sourceFieldKey);
+    seed = hashOptional(seed, entry.ruleID);
+    seed = hashOptional(seed, entry.stage);
+    seed = hashOptional(seed, entry.icon);
+    seed = qHash(entry.isManualOverride, seed);
+    seed = hashOptional(seed, entry.completedAt);
+    seed = hashOptional(seed, entry.hardDeadline);
+    return hashOptional(seed, entry.calculationWarning);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// A matter as the practice's Notion matters database holds it (one page). Distinct from the
+// matter's own metadata file.
+struct Matter
+{
+    // Stored by raw value, which is also the display text.
+    enum class MatterStatus { open, active, closed, completed, archived, onHold, notStarted };
+
+    QString id; // the Notion page
+    QString matterNumber;
+    QString matterName;
+    QString matterType;
+    QString clientId;
+    MatterStatus status = MatterStatus::open;
+    std::optional<QString> fileReference;
+    std::optional<QDateTime> openDate;
+    std::optional<QDateTime> closeDate;
+    std::optional<QString> notes;
+    std::optional<QString> property;
+    std::optional<QString> scPacketNo;
+    std::optional<QString> personActing;
+
+    static QString rawValue(MatterStatus status);
+    static std::optional<MatterStatus> statusFromRawValue(QStringView text);
+    static QList<MatterStatus> allStatuses();
+    // The status for a Notion status text: exact matches of "Active", "Completed", "Closed",
+    // "On Hold" and "Not started"; any other text (including "Open" and "Archived") is open.
+    static MatterStatus statusFromNotion(QStringView notionStatus);
+
+    // The 13 "matter.*" document fields, every one present (absent members give "").
+    QHash<QString, QString> templateFieldValues() const;
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    static tl::expected<Matter, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const Matter &) const = default;
+};
+
+size_t qHash(const Matter &matter, size_t seed = 0);

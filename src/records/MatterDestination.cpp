@@ -1,0 +1,122 @@
+#include "records/MatterDestination.h"
+
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+#include "foundation/SharedFormatters.h"
+#include "foundation/TextTrimming.h"
+#include "foundation/UuidText.h"
+#include "records/RecordHashing.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr RawValueTable<DestinationKind, 6> kKinds({ {
+    { DestinationKind::pexaFee, "pexa_fee" },
+    { DestinationKind::waterRates, "water_rates" },
+    { DestinationKind::mortgageDischarge, "mortgage_discharge" },
+    { DestinationKind::professionalFees, "professional_fees" },
+    { DestinationKind::creditor, "creditor" },
+    { DestinationKind::other, "other" },
+} });
+
+// Reads what is left of a typed amount: an optional sign, digits with an optional point (".5" and
+// "5." included), and nothing else. Trailing text such as "12abc" makes it unreadable.
+std::optional<Decimal> readTypedNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    QString plain = (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        plain += QLatin1Char('.') + fraction;
+    const auto value = Decimal::parse(plain);
+    if (!value)
+        return std::nullopt;
+    return match.captured(1) == QLatin1String("-") ? -*value : *value;
+}
+
+// Australian-dollar text of an amount ("$1,234.50"); "$" and the plain number if the shared
+// currency formatter gives nothing.
+QString formattedAmount(const Decimal &amount)
+{
+    const QString plain = amount.toPlainText();
+    return SharedFormatters::formatAUD(plain).value_or(QLatin1Char('$') + plain);
+}
+
+} // namespace
+
+QString rawValue(DestinationKind kind)
+{
+    return kKinds.raw(kind);
+}
+
+std::optional<DestinationKind> destinationKindFromRawValue(QStringView text)
+{
+    return kKinds.parse(text);
+}
+
+QList<DestinationKind> allDestinationKinds()
+{
+    return kKinds.allCases();
+}
+
+Decimal MatterDestination::decimalAmount() const
+{
+    QString text = trimmedSpacesAndTabs(amount).toString();
+    text.remove(QLatin1Char('$'));
+    text.remove(QLatin1Char(','));
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty())
+        return Decimal();
+    return readTypedNumber(text).value_or(Decimal());
+}
+
+QHash<QString, QString> MatterDestination::templateDictionary() const
+{
+    return {
+        { QStringLiteral("name"), name },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("amount_formatted"), formattedAmount(decimalAmount()) },
+        { QStringLiteral("kind"), rawValue(kind) },
+        { QStringLiteral("note"), note.value_or(QString()) },
+    };
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("id"_L1, uuidText(id));
+    writer.set("name"_L1, name);
+    writer.set("amount"_L1, amount);
+    writer.set("kind"_L1, rawValue(kind));
+    writer.setIfPresent("note"_L1, note);
+    return writer.finish();
+}
+
+tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(
+    const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    MatterDestination destination;
+    destination.id = reader.required("id"_L1, &decodeUuidText);
+    destination.name = reader.string("name"_L1);
+    destination.amount = reader.string("amount"_L1);
+    destination.kind = reader.enumeration("kind"_L1, &destinationKindFromRawValue, QStringLiteral("DestinationKind"));
+    destination.note = reader.optionalString("note"_L1);
+    return reader.finish(std::move(destination));
+}
+
+size_t qHash(const MatterDestination &destination, size_t seed)
+{
+    seed = qHashMulti(seed, destination.id, destination.name, destination.amount, rawValue(destination.kind));
+    return hashOptional(seed, destination.note);
+}

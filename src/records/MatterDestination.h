@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// What a settlement payment is; stored by raw value.
+enum class DestinationKind { pexaFee, waterRates, mortgageDischarge, professionalFees, creditor, other };
+
+QString rawValue(DestinationKind kind);
+std::optional<DestinationKind> destinationKindFromRawValue(QStringView text);
+QList<DestinationKind> allDestinationKinds();
+
+// One destination of the funds at a conveyancing settlement, kept in the metadata file's
+// `destinations` in the order entered.
+struct MatterDestination
+{
+    QUuid id;
+    QString name; // the payee as printed
+    QString amount; // exactly as typed ("$1,234.50", "TBA"...)
+    DestinationKind kind = DestinationKind::other;
+    std::optional<QString> note;
+
+    // The amount as a number: "$", "," and spaces removed, then read as a decimal; 0 when nothing
+    // is left or the rest is not a number (so "12,50" is 1250 and "TBA" is 0).
+    Decimal decimalAmount() const;
+    // The document row: name, amount (as typed), amount_formatted ("$1,234.50"), kind, note.
+    QHash<QString, QString> templateDictionary() const;
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    static tl::expected<MatterDestination, JsonDecodeError> fromJson(
+        const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const MatterDestination &) const = default;
+};
+
+size_t qHash(const MatterDestination &destination, size_t seed = 0);

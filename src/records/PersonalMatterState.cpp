@@ -1,0 +1,75 @@
+#include "records/PersonalMatterState.h"
+
+#include "foundation/Clock.h"
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr RawValueTable<MatterList, 6> kLists({ {
+    { MatterList::today, "today" },
+    { MatterList::anytime, "anytime" },
+    { MatterList::someday, "someday" },
+    { MatterList::inbox, "inbox" },
+    { MatterList::upcoming, "upcoming" },
+    { MatterList::logbook, "logbook" },
+} });
+
+} // namespace
+
+QString rawValue(MatterList list)
+{
+    return kLists.raw(list);
+}
+
+std::optional<MatterList> matterListFromRawValue(QStringView text)
+{
+    return kLists.parse(text);
+}
+
+QList<MatterList> allMatterLists()
+{
+    return kLists.allCases();
+}
+
+PersonalMatterState PersonalMatterState::make()
+{
+    return make(Clock::shared().now());
+}
+
+PersonalMatterState PersonalMatterState::make(const QDateTime &now)
+{
+    PersonalMatterState state;
+    state.lastModifiedAt = now;
+    return state;
+}
+
+tl::expected<QJsonObject, JsonEncodeError> PersonalMatterState::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("list"_L1, rawValue(list));
+    writer.set("position"_L1, position);
+    writer.setIfPresent("nextAction"_L1, nextAction);
+    writer.setIfPresent("deferredUntil"_L1, deferredUntil);
+    writer.setIfPresent("personalNote"_L1, personalNote);
+    writer.set("lastModifiedAt"_L1, lastModifiedAt);
+    return writer.finish();
+}
+
+tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(
+    const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    PersonalMatterState state;
+    state.list = reader.enumeration("list"_L1, &matterListFromRawValue, QStringLiteral("MatterList"));
+    state.position = reader.number("position"_L1);
+    state.nextAction = reader.optionalString("nextAction"_L1);
+    state.deferredUntil = reader.optional("deferredUntil"_L1, &IsoDateTime::decode);
+    state.personalNote = reader.optionalString("personalNote"_L1);
+    state.lastModifiedAt = reader.required("lastModifiedAt"_L1, &IsoDateTime::decode);
+    return reader.finish(std::move(state));
+}

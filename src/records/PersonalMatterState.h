@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// The personal lists a user sorts matters into; stored by raw value (the case name).
+enum class MatterList { today, anytime, someday, inbox, upcoming, logbook };
+
+QString rawValue(MatterList list);
+std::optional<MatterList> matterListFromRawValue(QStringView text);
+QList<MatterList> allMatterLists();
+
+// One user's private triage state of one matter. Kept by the personal matter store, keyed by matter.
+struct PersonalMatterState
+{
+    MatterList list = MatterList::anytime;
+    double position = 0; // place within the list
+    std::optional<QString> nextAction;
+    std::optional<QDateTime> deferredUntil;
+    std::optional<QString> personalNote;
+    QDateTime lastModifiedAt;
+
+    // A new state: anytime, position 0, last modified `now` (the shared clock's time by default).
+    static PersonalMatterState make();
+    static PersonalMatterState make(const QDateTime &now);
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    // list, position and lastModifiedAt are required; a new state's values never fill them.
+    static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(
+        const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const PersonalMatterState &) const = default;
+};

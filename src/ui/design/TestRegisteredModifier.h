@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/TestControlKind.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+
+class QWidget;
+class TestControlRegistry;
+
+// Enters one on-screen control in the test control registry under its dotted identifier: it
+// registers when the widget is shown, writes the entry again when its enabled state changes and
+// unregisters when the widget is hidden. The identifier also becomes the widget's object name and
+// accessible name. Owned by the widget.
+//
+//   TestRegisteredModifier::attach(button, QStringLiteral("dashboard.new_matter"),
+//                                  TestControlKind::Button, [this] { newMatter(); }, registry);
+class TestRegisteredModifier final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TestRegisteredModifier)
+
+public:
+    static TestRegisteredModifier *attach(QWidget *control, const QString &id, TestControlKind kind,
+                                          std::function<void()> invoke, TestControlRegistry *registry);
+
+    ~TestRegisteredModifier() override;
+
+    QUuid ownerToken() const { return m_ownerToken; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TestRegisteredModifier(QWidget *control, const QString &id, TestControlKind kind, std::function<void()> invoke,
+                           TestControlRegistry *registry);
+    void writeEntry();
+    void removeEntry();
+
+    QWidget *m_control;
+    QString m_id;
+    TestControlKind m_kind;
+    std::function<void()> m_invoke;
+    QPointer<TestControlRegistry> m_registry;
+    const QUuid m_ownerToken = QUuid::createUuid();
+    bool m_onScreen = false;
+};

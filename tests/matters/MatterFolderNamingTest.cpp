@@ -1,0 +1,87 @@
+#include "MattersTestSupport.h"
+
+#include "matters/MatterFolderNaming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Client = MatterFolderNaming::ClientName;
+
+const QString kDefault = QStringLiteral("{matterNumber} - {surname} {givenName} - {matter.name}");
+const QString kNumber = QStringLiteral("2025-00042");
+const Client kAshby{QStringLiteral("Ashby"), QStringLiteral("Pia")};
+const Client kBrook{QStringLiteral("Brook"), QStringLiteral("Tom")};
+const Client kCole{QStringLiteral("Cole"), QStringLiteral("Ann")};
+
+QMap<QString, QString> named(const QString &name)
+{
+    return {{QStringLiteral("matter.name"), name}};
+}
+
+TEST(MatterFolderNamingTest, DefaultPattern)
+{
+    struct Case
+    {
+        QList<Client> clients;
+        QMap<QString, QString> fields;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{kAshby, kBrook}, named(QStringLiteral("Estate of late Ashby")),
+         QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby")},
+        {{kAshby, kBrook, kCole}, named(QStringLiteral("Sale")), QStringLiteral("2025-00042 - ASHBY Pia & Others - Sale")},
+        {{}, {}, QStringLiteral("2025-00042")},
+        {{kAshby}, named(QStringLiteral(" . . ")), QStringLiteral("2025-00042 - ASHBY Pia")},
+        {{{QStringLiteral("ash/by"), QString()}}, {}, QStringLiteral("2025-00042 - ASHBY")},
+        {{{QStringLiteral("straße"), QStringLiteral("Jo")}}, {}, QStringLiteral("2025-00042 - STRASSE Jo")},
+        // A first client without names: the lone space is not replaced throughout the name.
+        {{{}, kBrook}, named(QStringLiteral("Estate of late Ashby")),
+         QStringLiteral("2025-00042 - Estate of late Ashby")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(MatterFolderNaming::folderName(kDefault, kNumber, c.clients, QStringLiteral("Estate"), c.fields),
+                  c.expected);
+    }
+}
+
+TEST(MatterFolderNamingTest, OtherPatterns)
+{
+    struct Case
+    {
+        const char *pattern;
+        QString number;
+        QList<Client> clients;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"{clientNames}", kNumber, {}, QStringLiteral("Unknown Client")},
+        {"{surname} - {matterNumber}", kNumber, {}, QStringLiteral("- 2025-00042")},
+        {"{matterNumber} {givenname} {GivenName}", kNumber, {kAshby}, QStringLiteral("2025-00042 Pia")},
+        {"{matterNumber} - {matterType}", QStringLiteral("/.:"), {}, QStringLiteral("untitled - Estate")},
+        {"{matterNumber} - {matterName} - {client.email}", kNumber, {kAshby},
+         QStringLiteral("2025-00042 - Sale - a@b.c")},
+        {"{matterNumber} - {clientNames}", kNumber, {kAshby, {QStringLiteral("Brook"), QString()}},
+         QStringLiteral("2025-00042 - ASHBY Pia & BROOK")},
+        {"{clientNames} ({surname} {givenName})", kNumber, {kAshby, kBrook},
+         QStringLiteral("ASHBY Pia & BROOK Tom (ASHBY Pia & BROOK Tom)")},
+    };
+    const QMap<QString, QString> fields{{QStringLiteral("matter.name"), QStringLiteral("Sale")},
+                                        {QStringLiteral("client.email"), QStringLiteral("a@b.c")}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(MatterFolderNaming::folderName(QString::fromUtf8(c.pattern), c.number, c.clients,
+                                                 QStringLiteral("Estate"), fields),
+                  c.expected)
+            << c.pattern;
+    }
+}
+
+TEST(MatterFolderNamingTest, PatternTokens)
+{
+    EXPECT_EQ(MatterFolderNaming::folderPatternTokens(kDefault), QStringList{QStringLiteral("matter.name")});
+    EXPECT_EQ(MatterFolderNaming::folderPatternTokens(
+                  QStringLiteral("{matterNumber} {matterName} {client.email} {matterName}")),
+              (QStringList{QStringLiteral("matter.name"), QStringLiteral("client.email"), QStringLiteral("matter.name")}));
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+#include "FakeClock.h"
+#include "MattersTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "matters/MatterLockManager.h"
+#include "matters/MatterLockScheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+namespace {
+
+using LockInfo = MatterLockManager::LockInfo;
+
+const QString kThisHost = QStringLiteral("mac-1");
+const QString kOtherHost = QStringLiteral("mac-2");
+
+// An identity whose process number is asked for between the first read and the write of an
+// acquire: the hook plays another machine writing its lock at that very moment.
+class RacingIdentity final : public ProcessIdentity
+{
+public:
+    RacingIdentity(QString user, QString host, std::function<void()> hook)
+        : m_user(std::move(user)), m_host(std::move(host)), m_hook(std::move(hook))
+    {
+    }
+    QString userName() const override { return m_user; }
+    QString hostName() const override { return m_host; }
+    qint32 processID() const override
+    {
+        if (m_hook)
+            m_hook();
+        return qint32(::getpid());
+    }
+
+private:
+    QString m_user;
+    QString m_host;
+    std::function<void()> m_hook;
+};
+
+class MatterLockTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        root = makeFolder(path(QStringLiteral("Matters")));
+        matter = makeFolder(QDir(root).filePath(QStringLiteral("2025-00001 Smith")));
+    }
+    void TearDown() override
+    {
+        for (QProcess *process : std::as_const(processes)) {
+            process->kill();
+            process->waitForFinished();
+            delete process;
+        }
+        TempFolderTest::TearDown();
+    }
+
+    // A lock manager for another process: user, host and process identifier of its own.
+    std::unique_ptr<MatterLockManager> manager(const QString &user, const QString &host, qint32 pid)
+    {
+        return std::make_unique<MatterLockManager>(std::make_shared<FixedProcessIdentity>(user, host, pid), &clock);
+    }
+    std::unique_ptr<MatterLockManager> thisProcess(const QString &user = QStringLiteral("alice"))
+    {
+        return manager(user, kThisHost, qint32(::getpid()));
+    }
+    qint32 liveProcess()
+    {
+        auto *process = new QProcess;
+        process->start(QStringLiteral("/bin/cat"), {});
+        EXPECT_TRUE(process->waitForStarted());
+        processes.append(process);
+        return qint32(process->processId());
+    }
+    qint32 deadProcess()
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/true"), {});
+        EXPECT_TRUE(process.waitForStarted());
+        const auto pid = qint32(process.processId());
+        EXPECT_TRUE(process.waitForFinished());
+        return pid;
+    }
+    QString lockPath(const QString &user, const QString &folder = {}) const
+    {
+        return QDir(folder.isEmpty() ? matter : folder).filePath(MatterLockManager::lockFileName(user));
+    }
+    std::optional<LockInfo> lockOnDisk(const QString &user, const QString &folder = {}) const
+    {
+        QFile file(lockPath(user, folder));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return LockInfo::decode(file.readAll());
+    }
+    void writeLock(const QString &folder, const LockInfo &lock) const
+    {
+        QFile file(lockPath(lock.username, folder));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lock.encoded());
+    }
+    void advanceSeconds(int seconds) { clock.advance(std::chrono::seconds(seconds)); }
+
+    FakeClock clock;
+    QString root;
+    QString matter;
+    QList<QProcess *> processes;
+};
+
+TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
+{
+    LogCapture log;
+    auto alice = thisProcess();
+    auto bob = manager(QStringLiteral("bob"), kThisHost, liveProcess());
+
+    const auto acquired = awaitResult(alice->acquireLock(matter));
+    ASSERT_TRUE(acquired.has_value());
+    EXPECT_FALSE(acquired->has_value());
+    EXPECT_TRUE(alice->activeLocks().contains(matter));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Acquired lock on matter: 2025-00001 Smith")));
+
+    // The file: compact JSON with exactly the four keys and a whole-second UTC time stamp.
+    QFile file(lockPath(QStringLiteral("alice")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    EXPECT_FALSE(body.contains('\n'));
+    const QJsonObject json = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(json.keys(), (QStringList{QStringLiteral("hostname"), QStringLiteral("pid"), QStringLiteral("timestamp"),
+                                        QStringLiteral("username")}));
+    EXPECT_EQ(json.value(QStringLiteral("timestamp")).toString(), QStringLiteral("2025-03-04T05:06:07Z"));
+    EXPECT_EQ(json.value(QStringLiteral("pid")).toInt(), ::getpid());
+    EXPECT_EQ(json.value(QStringLiteral("hostname")).toString(), kThisHost);
+
+    const auto refused = awaitResult(bob->acquireLock(matter));
+    ASSERT_TRUE(refused.has_value() && refused->has_value());
+    EXPECT_EQ((*refused)->username, QStringLiteral("alice"));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("bob"))));
+    EXPECT_EQ(awaitResult(bob->foreignLock(matter))->username, QStringLiteral("alice"));
+
+    awaitResult(alice->releaseLock(matter));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Released lock on matter: 2025-00001 Smith")));
+
+    const auto second = awaitResult(bob->acquireLock(matter));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(second->has_value());
+}
+
+TEST_F(MatterLockTest, LockOfDeadProcessOnThisMachineIsOrphaned)
+{
+    LogCapture log;
+    auto crashed = manager(QStringLiteral("bob"), kThisHost, deadProcess());
+    ASSERT_TRUE(awaitResult(crashed->acquireLock(matter)).has_value());
+
+    auto alice = thisProcess();
+    EXPECT_FALSE(awaitResult(alice->foreignLock(matter)).has_value());
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("bob"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("Cleaned up orphaned lock from crashed process: bob on mac-1")));
+}
+
+TEST_F(MatterLockTest, LockFromAnotherHostBlocksUntilOlderThan900Seconds)
+{
+    LogCapture log;
+    // Its process number means nothing here: another machine's holder counts as alive.
+    auto carol = manager(QStringLiteral("carol"), kOtherHost, deadProcess());
+    ASSERT_TRUE(awaitResult(carol->acquireLock(matter)).has_value());
+    auto alice = thisProcess();
+
+    advanceSeconds(900);
+    const auto blocked = awaitResult(alice->acquireLock(matter));
+    ASSERT_TRUE(blocked.has_value() && blocked->has_value());
+    EXPECT_EQ((*blocked)->hostname, kOtherHost);
+    EXPECT_EQ((*blocked)->ageText(clock.now()), QStringLiteral("15m ago"));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"))));
+
+    advanceSeconds(1);
+    const auto acquired = awaitResult(alice->acquireLock(matter));
+    ASSERT_TRUE(acquired.has_value());
+    EXPECT_FALSE(acquired->has_value());
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("carol"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Cleaned up stale lock from carol on mac-2")));
+}
+
+TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
+{
+    struct Case
+    {
+        int foreignOffsetMs; // the other machine's time stamp relative to ours
+        bool weKeepTheLock;
+    };
+    // Ours is taken at .500; the file of the other holds whole seconds.
+    for (const Case &c : {Case{-500, false}, Case{500, true}}) {
+        SCOPED_TRACE(c.foreignOffsetMs);
+        QFile::remove(lockPath(QStringLiteral("alice")));
+        QFile::remove(lockPath(QStringLiteral("carol")));
+        clock.setWallClock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 500), Qt::UTC));
+        LogCapture log;
+        const LockInfo theirs{QStringLiteral("carol"), kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
+        MatterLockManager alice(std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost,
+                                                                 [&] { writeLock(matter, theirs); }),
+                                &clock);
+
+        const auto result = awaitResult(alice.acquireLock(matter));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->has_value(), !c.weKeepTheLock);
+        EXPECT_EQ(QFile::exists(lockPath(QStringLiteral("alice"))), c.weKeepTheLock);
+        EXPECT_EQ(alice.activeLocks().contains(matter), c.weKeepTheLock);
+        EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"))));
+        EXPECT_EQ(log.contains(QStringLiteral("INFO"),
+                               QStringLiteral("Lost lock race on 2025-00001 Smith to carol on mac-2 — backed our "
+                                              "lock out")),
+                  !c.weKeepTheLock);
+    }
+}
+
+TEST_F(MatterLockTest, ForceTakeFromSameLoginOnAnotherHostIsReportedByHeartbeat)
+{
+    LogCapture log;
+    auto first = thisProcess();
+    auto second = manager(QStringLiteral("alice"), kOtherHost, 4242);
+    ASSERT_TRUE(awaitResult(first->acquireLock(matter)).has_value());
+
+    // Same login name, other machine: the shared file name holds a foreign lock.
+    const auto refused = awaitResult(second->acquireLock(matter));
+    ASSERT_TRUE(refused.has_value() && refused->has_value());
+    EXPECT_EQ((*refused)->hostname, kThisHost);
+
+    const auto taken = awaitResult(second->forceTakeLock(matter));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_FALSE(taken->has_value());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->hostname, kOtherHost);
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Force-taking lock on matter: 2025-00001 Smith")));
+
+    QSignalSpy lost(first.get(), &MatterLockManager::matterLockLost);
+    awaitResult(first->refreshActiveLocks());
+    ASSERT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost.at(0).at(0).toString(), matter);
+    EXPECT_EQ(lost.at(0).at(1).value<LockInfo>().hostname, kOtherHost);
+    EXPECT_TRUE(first->activeLocks().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("Heartbeat lost lock on 2025-00001 Smith to alice on mac-2")));
+
+    // The first machine's release leaves the other machine's lock at the shared name alone.
+    first->releaseLockOnDisk(matter, QStringLiteral("alice"), kThisHost);
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->hostname, kOtherHost);
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("releaseLock(2025-00001 Smith) found a foreign lock at our filename — "
+                                            "skipping deletion to avoid stomping another user's lock.")));
+}
+
+TEST_F(MatterLockTest, UnwritableLockIsReportedAsFailureNotAsHeld)
+{
+    LogCapture log;
+    auto alice = thisProcess();
+    const QString missing = QDir(root).filePath(QStringLiteral("2025-00002 Gone"));
+
+    const auto result = awaitResult(alice->acquireLock(missing));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(result.error().description.startsWith(QStringLiteral("Failed to create lock file: ")));
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR"), result.error().description));
+
+    // A held matter whose folder disappears stays held; the heartbeat only logs the failed rewrite.
+    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(QDir(matter).removeRecursively());
+    QSignalSpy lost(alice.get(), &MatterLockManager::matterLockLost);
+    awaitResult(alice->refreshActiveLocks());
+    EXPECT_TRUE(alice->activeLocks().contains(matter));
+    EXPECT_EQ(lost.count(), 0);
+}
+
+TEST_F(MatterLockTest, MalformedLocksBlockNothingAndGoOnlyAtOurNameOrBySweep)
+{
+    LogCapture log;
+    writeFile(QStringLiteral("Matters/2025-00001 Smith/.editing-bob.lock"), "{\"username\":\"bob\"}");
+    writeFile(QStringLiteral("Matters/2025-00001 Smith/.editing-alice.lock"), "not json");
+    auto alice = thisProcess();
+
+    EXPECT_FALSE(awaitResult(alice->foreignLock(matter)).has_value());
+    EXPECT_FALSE(alice->hasLiveForeignLock(matter));
+    alice->releaseLockOnDisk(matter, QStringLiteral("alice"), kThisHost);
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("bob"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("Removed malformed lock file at .editing-alice.lock (decode failed, but "
+                                            "the filename is ours so the corruption is ours).")));
+
+    alice->cleanupStaleLocks(root);
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("bob"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("cleanupStaleLocks: removed malformed lock at .editing-bob.lock in "
+                                            "2025-00001 Smith")));
+}
+
+TEST_F(MatterLockTest, SweepReachesTwoLevelsAndKeepsLiveLocks)
+{
+    LogCapture log;
+    const QString nested = makeFolder(QDir(root).filePath(QStringLiteral("2024/2024-00005 Jones")));
+    const QString deeper = makeFolder(QDir(nested).filePath(QStringLiteral("Correspondence")));
+    const QDateTime now = clock.now();
+    writeLock(nested, {QStringLiteral("bob"), kThisHost, now, deadProcess()});         // orphaned
+    writeLock(nested, {QStringLiteral("dave"), kThisHost, now, liveProcess()});        // live here
+    writeLock(nested, {QStringLiteral("carol"), kOtherHost, now.addSecs(-901), 9});   // hard-stale
+    writeLock(nested, {QStringLiteral("erin"), kOtherHost, now.addSecs(-900), 9});    // exactly at the limit
+    writeLock(deeper, {QStringLiteral("frank"), kOtherHost, now.addSecs(-5000), 9});  // three levels down
+    auto alice = thisProcess();
+
+    alice->cleanupStaleLocks(root);
+
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("bob"), nested)));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("dave"), nested)));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("carol"), nested)));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("erin"), nested)));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("frank"), deeper)));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("cleanupStaleLocks: removed orphaned-process lock from bob on mac-1 in "
+                                            "2024-00005 Jones")));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("cleanupStaleLocks: removed hard-stale lock from carol on mac-2 (age 15m "
+                                            "ago) in 2024-00005 Jones")));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("cleanupStaleLocks: swept 2 stale lock file(s) from Matters")));
+}
+
+TEST_F(MatterLockTest, LiveLockTestCountsOurOwnLockAndIgnoresDeadOnes)
+{
+    auto alice = thisProcess();
+    EXPECT_FALSE(alice->hasLiveForeignLock(matter));
+    writeLock(matter, {QStringLiteral("bob"), kThisHost, clock.now(), deadProcess()});
+    writeLock(matter, {QStringLiteral("carol"), kOtherHost, clock.now().addSecs(-901), 9});
+    EXPECT_FALSE(alice->hasLiveForeignLock(matter));
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("bob")))); // the live test deletes nothing
+
+    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    EXPECT_TRUE(alice->hasLiveForeignLock(matter));
+}
+
+TEST_F(MatterLockTest, ReleaseAllLocksDeletesEveryHeldLock)
+{
+    auto alice = thisProcess();
+    const QString other = makeFolder(QDir(root).filePath(QStringLiteral("2025-00002 Brown")));
+    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(awaitResult(alice->acquireLock(other)).has_value());
+    alice->releaseAllLocks();
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), other)));
+}
+
+TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Seconds)
+{
+    LogCapture log;
+    auto alice = thisProcess();
+    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    const QString other = makeFolder(QDir(root).filePath(QStringLiteral("2025-00002 Brown")));
+    auto carol = manager(QStringLiteral("carol"), kOtherHost, 9);
+    ASSERT_TRUE(awaitResult(carol->acquireLock(other)).has_value());
+    const QDateTime carolWrote = clock.now();
+
+    advanceSeconds(1);
+    MatterLockScheduler scheduler(*alice, [this] { return root; }, &clock);
+    scheduler.start();
+    awaitResult(scheduler.lastSweep());
+    EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"), other))); // one second old at launch
+
+    advanceSeconds(60);
+    awaitResult(scheduler.lastHeartbeat());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->timestamp, carolWrote.addSecs(61));
+
+    for (int minute = 2; minute <= 15; ++minute) {
+        advanceSeconds(60);
+        awaitResult(scheduler.lastHeartbeat());
+    }
+    awaitResult(scheduler.lastSweep());
+    // The sweep 900 seconds after launch finds carol's lock 901 seconds old; ours was just rewritten.
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("carol"), other)));
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->timestamp, carolWrote.addSecs(901));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("cleanupStaleLocks: removed hard-stale lock from carol on mac-2 (age 15m "
+                                            "ago) in 2025-00002 Brown")));
+
+    scheduler.stop();
+    advanceSeconds(600);
+    awaitResult(scheduler.lastHeartbeat());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->timestamp, carolWrote.addSecs(901));
+}
+
+TEST(LockInfoTest, AgeText)
+{
+    const QDateTime written(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+    const LockInfo lock{QStringLiteral("alice"), kThisHost, written, 1};
+    const std::pair<int, const char *> cases[] = {
+        {-30, "just now"}, {59, "just now"}, {60, "1m ago"},      {3599, "59m ago"},   {3600, "1h ago"},
+        {3660, "1h 1m ago"}, {8100, "2h 15m ago"}, {86400, "1d ago"}, {172799, "1d ago"}, {172800, "2d ago"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(lock.ageText(written.addSecs(seconds)), QLatin1String(text)) << seconds;
+}
+
+TEST(LockInfoTest, DecodeRequiresAllKeysAndWholeSecondUtcTimes)
+{
+    const auto decoded = LockInfo::decode(
+        R"({"pid":12,"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->timestamp, QDateTime(QDate(2025, 3, 1), QTime(10, 15, 30), Qt::UTC));
+    for (const char *body : {R"({"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})",
+                             R"({"pid":12,"timestamp":"2025-03-01T10:15:30.250Z","hostname":"h","username":"u"})",
+                             R"({"pid":12,"timestamp":"2025-03-01T10:15:30+01:00","hostname":"h","username":"u"})",
+                             R"({"pid":"12","timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})",
+                             R"({"pid":1.5,"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})",
+                             R"({"pid":12,"timestamp":"2025-03-01T10:15:30Z","hostname":7,"username":"u"})"}) {
+        EXPECT_FALSE(LockInfo::decode(body).has_value()) << body;
+    }
+}
+
+} // namespace
