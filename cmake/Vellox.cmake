@@ -36,13 +36,29 @@ function(vellox_refresh_automoc target sources)
     endif()
 endfunction()
 
-# vellox_add_area(<target> DIR <src dir> [UI] LIBS <libs...>)
+# vellox_add_area(<target> DIR <src dir> [UI] [ONLY <names...> | EXCLUDE <names...>] LIBS <libs...>)
 # Sources are every .cpp/.h under DIR (non-recursive), so that areas grow without editing lists.
+# ONLY keeps just the named classes (file names without extension); EXCLUDE leaves them out, so one
+# folder can hold a lower-level library and the area built on it.
 function(vellox_add_area target)
-    cmake_parse_arguments(ARG "UI" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "UI" "DIR" "LIBS;ONLY;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
+    if(ARG_ONLY OR ARG_EXCLUDE)
+        set(kept "")
+        foreach(file ${sources})
+            get_filename_component(stem ${file} NAME_WE)
+            if(ARG_ONLY)
+                if(stem IN_LIST ARG_ONLY)
+                    list(APPEND kept ${file})
+                endif()
+            elseif(NOT stem IN_LIST ARG_EXCLUDE)
+                list(APPEND kept ${file})
+            endif()
+        endforeach()
+        set(sources ${kept})
+    endif()
     if(NOT sources)
         # An area with no code yet: a link-only stand-in so that later areas can name it already.
         add_library(${target} INTERFACE)

@@ -5,6 +5,7 @@
 #include "foundation/ConfigurationFile.h"
 #include "foundation/KeychainService.h"
 #include "foundation/Logger.h"
+#include "foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QFuture>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cstdio>
@@ -181,8 +183,245 @@ QFuture<bool> ConfigurationService::isNotionConfigured()
         return QtFuture::makeReadyFuture(false);
     if (!m_settings.notionClientsDatabaseId || !m_settings.notionMattersDatabaseId)
         return QtFuture::makeReadyFuture(false);
-    KeychainService &keychain = m_environment.keychain ? *m_environment.keychain : KeychainService::shared();
-    return keychain.hasNotionToken();
+    return keychain().hasNotionToken();
+}
+
+KeychainService &ConfigurationService::keychain() const
+{
+    return m_environment.keychain ? *m_environment.keychain : KeychainService::shared();
+}
+
+QString ConfigurationService::homeFolder() const
+{
+    return m_environment.homeFolder.value_or(QDir::homePath());
+}
+
+ShareableSettings ConfigurationService::shareableSettings() const
+{
+    QString machine = QSysInfo::machineHostName();
+    if (machine.isEmpty())
+        machine = QStringLiteral("Unknown Mac");
+    return ShareableSettings::snapshot(m_settings, Clock::shared().now(), machine);
+}
+
+ConfigurationService::SaveResult ConfigurationService::exportSettings(const QString &destination)
+{
+    const QByteArray bytes = shareableSettings().toExportFile();
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return tl::unexpected(QStringLiteral("Could not write ") + destination + QStringLiteral(": ")
+                              + file.errorString());
+    Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
+    return {};
+}
+
+ConfigurationService::ImportResult ConfigurationService::importSettings(const QByteArray &data)
+{
+    const tl::expected<ShareableSettings, JsonDecodeError> decoded = ShareableSettings::decode(data);
+    if (!decoded)
+        return tl::unexpected(ImportError{ImportError::Kind::Decoding,
+                                          QStringLiteral("The settings file could not be read. ")
+                                              + decoded.error().description()});
+    const ShareableSettings &file = *decoded;
+
+    QStringList imported;
+    if (file.notionClientsDatabaseId) {
+        setNotionClientsDatabaseId(file.notionClientsDatabaseId);
+        imported << QStringLiteral("Notion Clients DB");
+    }
+    if (file.notionMattersDatabaseId) {
+        setNotionMattersDatabaseId(file.notionMattersDatabaseId);
+        imported << QStringLiteral("Notion Matters DB");
+    }
+    if (file.notionLeadsDatabaseId) {
+        setNotionLeadsDatabaseId(file.notionLeadsDatabaseId);
+        imported << QStringLiteral("Notion Leads DB");
+    }
+    if (!file.notionAutoTagUserIds.isEmpty()) {
+        setNotionAutoTagUserIds(file.notionAutoTagUserIds);
+        setNotionAutoTagUserNames(file.notionAutoTagUserNames);
+        imported << QStringLiteral("Notion auto-tag users");
+    }
+    if (file.notionLeadsDefaultWatcherIds && !file.notionLeadsDefaultWatcherIds->isEmpty()) {
+        setNotionLeadsDefaultWatcherIds(*file.notionLeadsDefaultWatcherIds);
+        imported << QStringLiteral("PNM default watchers");
+    }
+    if (!file.finderColourLabels.isEmpty()) {
+        setFinderColourLabels(file.finderColourLabels);
+        imported << QStringLiteral("Finder colour labels");
+    }
+    if (const std::optional<MatterNumberFormat> format = MatterNumberFormat::fromRawValue(file.matterNumberFormat)) {
+        setMatterNumberFormat(*format);
+        imported << QStringLiteral("Matter number format");
+    }
+    if (file.resetMatterNumbersYearly)
+        setResetMatterNumbersYearly(*file.resetMatterNumbersYearly);
+    setFolderNamingTemplate(file.folderNamingTemplate);
+    imported << QStringLiteral("Folder naming template");
+    setWeatherCity(file.weatherCity);
+    imported << QStringLiteral("Weather city");
+    setValidateTemplatesOnStartup(file.validateTemplatesOnStartup);
+    setExpandPrecedentFoldersByDefault(file.expandPrecedentFoldersByDefault);
+    imported << QStringLiteral("Display settings");
+    setDefaultMatterFolders(file.defaultMatterFolders);
+    imported << QStringLiteral("Default matter folders");
+    if (!file.starterFiles.isEmpty()) {
+        StarterFiles starters;
+        for (const ShareableStarterFile &entry : file.starterFiles)
+            starters.append(entry.toStarterFile());
+        setStarterFiles(starters);
+        imported << QStringLiteral("Starter files");
+    }
+    // The folder roots stay as they are: a path from another machine grants nothing here, and
+    // the user picks those folders again.
+
+    if (const SaveResult saved = save(); !saved)
+        return tl::unexpected(ImportError{ImportError::Kind::Save, saved.error()});
+
+    const QString groups = imported.join(QStringLiteral(", "));
+    Logger::shared().info(QStringLiteral("Settings imported: ") + groups);
+    QString summary = QStringLiteral("Imported: ") + groups;
+    if (file.mattersRootPath || file.templatesRootPath) {
+        summary += QStringLiteral("\n\nPaths were not imported (require re-selection for security access):");
+        if (file.mattersRootPath)
+            summary += QStringLiteral("\nMatters path reference: ") + *file.mattersRootPath;
+        if (file.templatesRootPath)
+            summary += QStringLiteral("\nTemplates path reference: ") + *file.templatesRootPath;
+    }
+    return summary;
+}
+
+ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
+{
+    const bool hasFile = QFileInfo::exists(m_configPath);
+    if (hasFile) {
+        const QString stamp = Clock::shared().now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString backup =
+            QDir(m_applicationFolder).filePath(QStringLiteral("config-backup-") + stamp + QStringLiteral(".json"));
+        if (QFile::copy(m_configPath, backup))
+            Logger::shared().info(QStringLiteral("Config backed up to: ") + backup);
+        else
+            Logger::shared().warning(QStringLiteral("Config backup failed: ") + backup);
+    }
+
+    resetSettingsInMemory();
+
+    if (hasFile) {
+        QFile file(m_configPath);
+        if (!file.remove())
+            return tl::unexpected(QStringLiteral("Could not delete ") + m_configPath + QStringLiteral(": ")
+                                  + file.errorString());
+        Logger::shared().info(QStringLiteral("Deleted config file: ") + m_configPath);
+    }
+
+    removeLeftoversOfReset();
+
+    // A failure to delete the token is ignored; nothing here waits for the keyring.
+    keychain().deleteNotionToken();
+    Logger::shared().info(QStringLiteral("All settings reset to factory defaults"));
+    return {};
+}
+
+void ConfigurationService::resetSettingsInMemory()
+{
+    const ConfigurationSettings defaults;
+    assignMattersRootPath(std::nullopt);
+    assignFinalisedMattersRootPath(std::nullopt);
+    assignTemplatesRootPath(std::nullopt);
+    // A test run's override ends here too: nothing of the old roots is to be kept.
+    m_liveMattersRoot.reset();
+    m_liveFinalisedMattersRoot.reset();
+    clearNotionSettingsInMemory();
+    setFinderColourLabels({});
+    setMatterNumberFormat(MatterNumberFormat::YearSequential);
+    setNextSequentialNumber(1);
+    setResetMatterNumbersYearly(false);
+    setFolderNamingTemplate(defaults.folderNamingTemplate);
+    setWeatherCity(defaults.weatherCity);
+    setScreeningDataBaseURL(defaults.screeningDataBaseURL);
+    setValidateTemplatesOnStartup(false);
+    setExpandPrecedentFoldersByDefault(false);
+    setDefaultMatterFolders(ConfigurationSettings::defaultMatterFoldersList());
+    setStarterFiles(StarterFile::defaultStarterFiles());
+    // The reminder switches keep their values until the next start, which finds no file.
+}
+
+void ConfigurationService::removeLeftoversOfReset()
+{
+    const QString python = QDir(m_applicationFolder).filePath(QStringLiteral("python"));
+    if (QFileInfo::exists(python)) {
+        if (QDir(python).removeRecursively())
+            Logger::shared().info(QStringLiteral("Deleted Python environment: ") + python);
+        else
+            Logger::shared().warning(QStringLiteral("Could not delete Python environment: ") + python);
+    }
+
+    // Settings files that earlier installations left in other places.
+    const QStringList strays{
+        QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("config.json")),
+        QDir(homeFolder()).filePath(QStringLiteral("Library/Containers/net.brenquist.VelloxDevoz/Data/Library/"
+                                                   "Application Support/VelloxDevoz/config.json")),
+    };
+    const QString own = QFileInfo(m_configPath).absoluteFilePath();
+    for (const QString &stray : strays) {
+        if (QFileInfo(stray).absoluteFilePath() == own || !QFileInfo::exists(stray))
+            continue;
+        if (QFile::remove(stray))
+            Logger::shared().info(QStringLiteral("Deleted alternate config file: ") + stray);
+    }
+
+    UserDefaults &defaults = UserDefaults::shared();
+    const QStringList keys{
+        QLatin1String(UserDefaults::kHasCompletedOnboarding),
+        QLatin1String(UserDefaults::kHasAcceptedTerms),
+        QLatin1String(UserDefaults::kTermsAcceptedDate),
+        QLatin1String(UserDefaults::kTermsAcceptedVersion),
+        UserDefaults::matterNumbersByYearKey(2024),
+        UserDefaults::matterNumbersByYearKey(2025),
+        UserDefaults::matterNumbersByYearKey(2026),
+        QLatin1String(UserDefaults::kMatterNumberSequential),
+        QStringLiteral("SecurityScopedBookmarks"),
+        QStringLiteral("recentMatterBookmarks"),
+        QStringLiteral("pinnedMatterBookmarks"),
+        // Where the recent and pinned matters really live.
+        QLatin1String(UserDefaults::kRecentMatters),
+        QLatin1String(UserDefaults::kPinnedMatters),
+    };
+    for (const QString &key : keys)
+        defaults.remove(key);
+    const QStringList prefixes{QStringLiteral("matterNumbers"), QStringLiteral("NSSplitView"),
+                               QStringLiteral("NSWindow Frame")};
+    for (const QString &key : defaults.allKeys()) {
+        for (const QString &prefix : prefixes) {
+            if (key.startsWith(prefix)) {
+                defaults.remove(key);
+                break;
+            }
+        }
+    }
+    defaults.sync();
+}
+
+void ConfigurationService::clearNotionSettingsInMemory()
+{
+    setNotionClientsDatabaseId(std::nullopt);
+    setNotionMattersDatabaseId(std::nullopt);
+    setNotionLeadsDatabaseId(std::nullopt);
+    setNotionAutoTagUserIds({});
+    setNotionAutoTagUserNames({});
+    setNotionLeadsDefaultWatcherIds({});
+    setPnmWatchersDriftNoticeNeeded(false);
+}
+
+ConfigurationService::SaveResult ConfigurationService::clearNotionSettings()
+{
+    clearNotionSettingsInMemory();
+    // A failure to delete the token is ignored.
+    keychain().deleteNotionToken();
+    if (SaveResult saved = save(); !saved)
+        return saved;
+    Logger::shared().info(QStringLiteral("Notion settings cleared"));
+    return {};
 }
 
 void ConfigurationService::applyTestLaunchFlags(const TestServerLaunchFlags &flags)

@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigurationError.h"
 #include "foundation/ConfigurationSettings.h"
+#include "foundation/ShareableSettings.h"
 #include "foundation/TestServerLaunchFlags.h"
 
 #include <QFuture>
@@ -20,6 +21,7 @@ struct ConfigurationEnvironment
     std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::shared()
     std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
     KeychainService *keychain = nullptr;              // KeychainService::shared()
+    std::optional<QString> homeFolder;                // QDir::homePath()
 };
 
 // The practice-wide settings of this machine, kept in config.json in the application folder.
@@ -95,6 +97,16 @@ public:
 
     using Environment = ConfigurationEnvironment;
 
+    // Why importSettings() failed: the file did not decode (nothing changed), or the settings
+    // were applied in memory and could not be saved.
+    struct ImportError
+    {
+        enum class Kind { Decoding, Save };
+        Kind kind;
+        QString description;
+    };
+    using ImportResult = tl::expected<QString, ImportError>; // the summary for the user
+
     // Creates `applicationFolder` and its "Logs" folder (failures show up later as failing saves)
     // and loads `applicationFolder`/config.json.
     explicit ConfigurationService(const QString &applicationFolder, Environment environment = {},
@@ -118,6 +130,23 @@ public:
     SaveResult setMattersRootPath(const QString &path);
     SaveResult setFinalisedMattersRootPath(const std::optional<QString> &path);
     SaveResult setTemplatesRootPath(const QString &path);
+
+    // The settings export of this machine, dated now.
+    ShareableSettings shareableSettings() const;
+    // Writes the settings export file (indented JSON, keys sorted) to `destination`.
+    SaveResult exportSettings(const QString &destination);
+    // Applies a settings export file: refused whole before any change when it does not decode;
+    // the folder roots are never taken from it. Saves, then returns the summary ("Imported: ...",
+    // with a note naming the paths that were left out).
+    ImportResult importSettings(const QByteArray &data);
+    // Back to first-run state: backs config.json up beside itself ("config-backup-<local time>.json"),
+    // resets every setting in memory, deletes config.json, the Python environment, stray settings
+    // files of earlier installations, this user's onboarding, numbering and window defaults and the
+    // Notion token. Fails only when config.json cannot be deleted; the rest is then left alone.
+    SaveResult resetAllSettings();
+    // Disconnects Notion: clears the database ids, user lists and drift notice, deletes the token
+    // (a failure is ignored) and saves.
+    SaveResult clearNotionSettings();
 
     // Both the matters and templates roots are set (the finalised root is not required).
     bool isConfigured() const;
@@ -252,6 +281,11 @@ private:
     }
 
     void moveUnreadableFileAside(const QString &reason);
+    KeychainService &keychain() const;
+    QString homeFolder() const;
+    void resetSettingsInMemory();
+    void clearNotionSettingsInMemory();
+    void removeLeftoversOfReset();
 
     const QString m_applicationFolder;
     const QString m_configPath;

@@ -29,6 +29,9 @@ public:
     static constexpr auto kTermsAcceptedVersion = "termsAcceptedVersion";
     static constexpr auto kHasCompletedOnboarding = "hasCompletedOnboarding";
     static constexpr auto kMatterNumberSequential = "matterNumberSequential";
+    // The recent and pinned matters (JSON arrays).
+    static constexpr auto kRecentMatters = "recentMatters";
+    static constexpr auto kPinnedMatters = "pinnedMatters";
     // "matterNumbersByYear_" followed by the year, e.g. "matterNumbersByYear_2025".
     static QString matterNumbersByYearKey(int year);
 

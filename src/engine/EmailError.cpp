@@ -1,0 +1,35 @@
+#include "engine/EmailError.h"
+
+QString EmailError::description() const
+{
+    switch (m_kind) {
+    case Kind::OutlookScriptFailed:
+        return QStringLiteral("Failed to open Outlook: ") + m_message;
+    case Kind::InvalidURL:
+        return QStringLiteral("Failed to create email URL");
+    case Kind::FailedToOpenMailClient:
+        return QStringLiteral("Failed to open mail client");
+    case Kind::NoRecipient:
+        return QStringLiteral("No recipient email address available");
+    case Kind::Cancelled:
+        return QStringLiteral("Email composition was cancelled");
+    }
+    return {};
+}
+
+std::optional<QString> EmailError::recoverySuggestion() const
+{
+    switch (m_kind) {
+    case Kind::OutlookScriptFailed:
+        return QStringLiteral("Make sure Microsoft Outlook is installed and you have granted automation permissions in "
+                              "System Preferences > Privacy & Security > Automation.");
+    case Kind::InvalidURL:
+    case Kind::FailedToOpenMailClient:
+        return QStringLiteral("Check that you have a default mail application configured.");
+    case Kind::NoRecipient:
+        return QStringLiteral("Add a client email address to the matter details.");
+    case Kind::Cancelled:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
