@@ -66,11 +66,11 @@ FormEvaluation evaluation()
     };
     result.computeFields = [](const MatterTemplate &matterTemplate, const FormEvaluation::Values &values,
                               const QSet<QString> &userEdited, int) {
-        FormEvaluation::Recomputed out{values, true, 1};
+        FormEvaluation::Recomputed out{{}, true, 1};
         for (const TemplateBlock &block : matterTemplate.blocks) {
             for (const TemplateField &field : block.fields) {
                 if (field.computedFrom && !userEdited.contains(field.key))
-                    out.values.insert(field.key, values.value(*field.computedFrom));
+                    out.changes.insert(field.key, values.value(*field.computedFrom));
             }
         }
         return out;

@@ -19,8 +19,8 @@ struct FormEvaluation final
     // The outcome of recomputing the computed fields of a template.
     struct Recomputed
     {
-        // The whole value map after the last pass.
-        Values values;
+        // Computed keys with their new text (keys whose value did not change may be left out).
+        Values changes;
         // False when the last pass still changed something.
         bool converged = true;
         int passes = 0;

@@ -289,7 +289,7 @@ void FormStore::runCascade(bool cancelPending)
                                                 "template for cyclic computed_from expressions.")
                                      .arg(computed.passes));
     }
-    for (auto it = computed.values.constBegin(); it != computed.values.constEnd(); ++it) {
+    for (auto it = computed.changes.constBegin(); it != computed.changes.constEnd(); ++it) {
         FormFieldModel *model = m_fieldsByKey.value(it.key());
         if (model && model->setValue(it.value()))
             m_pendingChanges.insert(it.key(), it.value());

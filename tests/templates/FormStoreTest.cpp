@@ -41,11 +41,11 @@ struct FakeEvaluation
                     if (!field.computedFrom || userEdited.contains(field.key))
                         continue;
                     const QRegularExpressionMatch m = call.match(*field.computedFrom);
-                    const QString source = out.values.value(m.captured(2));
+                    const QString source = out.changes.value(m.captured(2));
                     const QString value = m.captured(1) == QLatin1String("upper") ? source.toUpper()
                                                                                   : QString::number(source.toInt() + 1);
-                    if (out.values.value(field.key) != value) {
-                        out.values.insert(field.key, value);
+                    if (out.changes.value(field.key) != value) {
+                        out.changes.insert(field.key, value);
                         changed = true;
                     }
                 }
