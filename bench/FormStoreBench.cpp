@@ -46,7 +46,7 @@ MatterTemplate largeTemplate()
             if (n % 7 == 0)
                 field.visibleWhen = QStringLiteral("section0.field_1 == yes");
             if (f == 9)
-                field.computedFrom = QStringLiteral("section%1.field_8").arg(b);
+                field.computedFrom = QStringLiteral("uppercase({section%1.field_8})").arg(b);
             block.fields.append(field);
         }
         result.blocks.append(block);
@@ -54,34 +54,10 @@ MatterTemplate largeTemplate()
     return result;
 }
 
-// Conditions "<key> == <text>"; computed fields copy the field they name (one pass over 300 fields).
-FormEvaluation evaluation()
-{
-    FormEvaluation result;
-    result.conditionHolds = [](const std::optional<QString> &condition, const FormEvaluation::Values &values) {
-        if (!condition || condition->isEmpty())
-            return true;
-        const qsizetype split = condition->indexOf(QStringLiteral(" == "));
-        return values.value(condition->left(split)) == condition->mid(split + 4);
-    };
-    result.computeFields = [](const MatterTemplate &matterTemplate, const FormEvaluation::Values &values,
-                              const QSet<QString> &userEdited, int) {
-        FormEvaluation::Recomputed out{{}, true, 1};
-        for (const TemplateBlock &block : matterTemplate.blocks) {
-            for (const TemplateField &field : block.fields) {
-                if (field.computedFrom && !userEdited.contains(field.key))
-                    out.changes.insert(field.key, values.value(*field.computedFrom));
-            }
-        }
-        return out;
-    };
-    return result;
-}
-
 void BM_Keystroke(benchmark::State &state)
 {
     IdleClock clock;
-    FormStore store(largeTemplate(), {}, {}, evaluation(), clock);
+    FormStore store(largeTemplate(), {}, {}, clock);
     store.setOnDidApplyChanges([](const FormStore::Values &changes) { benchmark::DoNotOptimize(changes.size()); });
     const QString key = QStringLiteral("section15.field_3");
     const QString texts[] = {QStringLiteral("jane@example.co"), QStringLiteral("jane@example.com")};
@@ -94,7 +70,7 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 void BM_Cascade(benchmark::State &state)
 {
     IdleClock clock;
-    FormStore store(largeTemplate(), {}, {}, evaluation(), clock);
+    FormStore store(largeTemplate(), {}, {}, clock);
     const QString key = QStringLiteral("section0.field_1");
     const QString texts[] = {QStringLiteral("yes"), QStringLiteral("no")};
     int i = 0;

@@ -2,6 +2,8 @@
 
 #include "foundation/Logger.h"
 #include "foundation/TextTrimming.h"
+#include "templates/ComputedFieldsEngine.h"
+#include "templates/ConditionEvaluator.h"
 
 namespace {
 
@@ -16,14 +18,12 @@ bool isBlank(const QString &value)
 } // namespace
 
 FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values, const QSet<QString> &userEditedKeys,
-                     FormEvaluation evaluation, Clock &clock, QObject *parent)
+                     Clock &clock, QObject *parent)
     : QObject(parent),
       m_template(matterTemplate),
-      m_evaluation(std::move(evaluation)),
       m_clock(clock),
       m_userEditedKeys(userEditedKeys)
 {
-    Q_ASSERT(m_evaluation.conditionHolds && m_evaluation.computeFields);
     for (const TemplateBlock &block : m_template.blocks) {
         QList<FormFieldModel *> sectionFields;
         sectionFields.reserve(block.fields.size());
@@ -282,8 +282,8 @@ void FormStore::runCascade(bool cancelPending)
         return;
     m_isRunningCascade = true;
 
-    const FormEvaluation::Recomputed computed =
-        m_evaluation.computeFields(m_template, values(), m_userEditedKeys, kMaxComputedPasses);
+    const ComputedFieldsEngine::Result computed =
+        ComputedFieldsEngine::compute(m_template, values(), m_userEditedKeys, kMaxComputedPasses);
     if (!computed.converged) {
         Logger::shared().warning(QStringLiteral("FormStore computed fields did not converge in %1 passes \u2014 check "
                                                 "template for cyclic computed_from expressions.")
@@ -304,9 +304,9 @@ void FormStore::runCascade(bool cancelPending)
 
     const Values snapshot = values();
     for (FormSectionModel *section : std::as_const(m_sections)) {
-        section->setVisible(m_evaluation.conditionHolds(section->block().visibleWhen, snapshot));
+        section->setVisible(ConditionEvaluator::evaluate(section->block().visibleWhen, snapshot));
         for (FormFieldModel *model : section->fields())
-            model->setVisible(m_evaluation.conditionHolds(model->field().visibleWhen, snapshot));
+            model->setVisible(ConditionEvaluator::evaluate(model->field().visibleWhen, snapshot));
     }
 
     refreshCompletion();
@@ -321,9 +321,7 @@ void FormStore::refreshCompletion()
     QHash<QString, std::pair<SectionCompletion, bool>> bySection;
     for (FormSectionModel *section : std::as_const(m_sections)) {
         SectionCompletion completion;
-        for (const TemplateField &required : section->block().requiredFields()) {
-            if (!m_evaluation.conditionHolds(required.visibleWhen, snapshot))
-                continue;
+        for (const TemplateField &required : section->block().visibleRequiredFields(snapshot)) {
             ++completion.total;
             const QString value = snapshot.value(required.key);
             if (!value.isEmpty() && required.validate(value).isValid)

@@ -2,7 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "templates/ComputedFieldSource.h"
-#include "templates/FormEvaluation.h"
+#include "templates/FieldValueText.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "templates/FormStageModel.h"
@@ -39,16 +39,15 @@ class FormStore final : public QObject
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
-    using Values = QHash<QString, QString>;
+    using Values = FieldValues;
     using ChangesCallback = std::function<void(const Values &changes)>;
 
     static constexpr std::chrono::milliseconds kCascadeDebounce{150};
     static constexpr int kMaxComputedPasses = 5;
 
-    // Builds the form of `matterTemplate` over `values`; both services of `evaluation` must be set.
-    // The store starts clean (nothing unsaved).
+    // Builds the form of `matterTemplate` over `values`. The store starts clean (nothing unsaved).
     FormStore(const MatterTemplate &matterTemplate, const Values &values, const QSet<QString> &userEditedKeys,
-              FormEvaluation evaluation, Clock &clock = Clock::shared(), QObject *parent = nullptr);
+              Clock &clock = Clock::shared(), QObject *parent = nullptr);
     ~FormStore() override;
 
     const MatterTemplate &matterTemplate() const { return m_template; }
@@ -118,7 +117,6 @@ private:
     QString fieldValue(const QString &key) const;
 
     const MatterTemplate m_template;
-    const FormEvaluation m_evaluation;
     Clock &m_clock;
 
     QList<FormSectionModel *> m_sections;

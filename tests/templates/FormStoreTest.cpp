@@ -4,7 +4,6 @@
 #include "templates/FormStore.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -12,53 +11,6 @@
 using Values = FormStore::Values;
 
 namespace {
-
-// A small stand-in for the expression services: conditions "<key> == <text>", computed fields
-// "upper(<key>)" (the source in capitals) and "inc(<key>)" (the source plus one, which never
-// settles when a field feeds itself).
-struct FakeEvaluation
-{
-    int computeRuns = 0;
-
-    FormEvaluation evaluation()
-    {
-        FormEvaluation result;
-        result.conditionHolds = [](const std::optional<QString> &condition, const Values &values) {
-            if (!condition || condition->trimmed().isEmpty())
-                return true;
-            const QStringList parts = condition->split(QStringLiteral(" == "));
-            return parts.size() == 2 && values.value(parts[0]) == parts[1];
-        };
-        result.computeFields = [this](const MatterTemplate &matterTemplate, const Values &values,
-                                      const QSet<QString> &userEdited, int maxPasses) {
-            ++computeRuns;
-            static const QRegularExpression call(QStringLiteral("^(upper|inc)\\((.+)\\)$"));
-            FormEvaluation::Recomputed out{values, false, 0};
-            while (out.passes < maxPasses) {
-                ++out.passes;
-                bool changed = false;
-                for (const TemplateField &field : matterTemplate.allFields()) {
-                    if (!field.computedFrom || userEdited.contains(field.key))
-                        continue;
-                    const QRegularExpressionMatch m = call.match(*field.computedFrom);
-                    const QString source = out.changes.value(m.captured(2));
-                    const QString value = m.captured(1) == QLatin1String("upper") ? source.toUpper()
-                                                                                  : QString::number(source.toInt() + 1);
-                    if (out.changes.value(field.key) != value) {
-                        out.changes.insert(field.key, value);
-                        changed = true;
-                    }
-                }
-                if (!changed) {
-                    out.converged = true;
-                    break;
-                }
-            }
-            return out;
-        };
-        return result;
-    }
-};
 
 TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
 {
@@ -108,7 +60,7 @@ Values map(std::initializer_list<std::pair<const char *, const char *>> entries)
 MatterTemplate sampleTemplate()
 {
     TemplateField computed = field(QStringLiteral("client.surname_upper"));
-    computed.computedFrom = QStringLiteral("upper(client.surname)");
+    computed.computedFrom = QStringLiteral("uppercase({client.surname})");
     TemplateField mirror = field(QStringLiteral("estate.surname_copy"), TemplateFieldType::Reference);
     mirror.referenceKey = QStringLiteral("client.surname");
     TemplateField guardian = required(QStringLiteral("will.guardian"));
@@ -128,13 +80,12 @@ protected:
     std::unique_ptr<FormStore> make(const MatterTemplate &matterTemplate, const Values &values,
                                     const QSet<QString> &userEdited = {})
     {
-        auto store = std::make_unique<FormStore>(matterTemplate, values, userEdited, m_fake.evaluation(), m_clock.clock);
+        auto store = std::make_unique<FormStore>(matterTemplate, values, userEdited, m_clock.clock);
         store->setOnDidApplyChanges([this](const Values &changes) { m_reports.append(changes); });
         return store;
     }
 
     SharedFakeClock m_clock;
-    FakeEvaluation m_fake;
     QList<Values> m_reports;
 };
 
@@ -168,7 +119,6 @@ TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
 TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
 {
     auto store = make(sampleTemplate(), {});
-    const int runsAfterBuild = m_fake.computeRuns;
     FormFieldModel *surname = store->field(QStringLiteral("client.surname"));
     QSignalSpy valueChanges(surname, &FormFieldModel::valueChanged);
 
@@ -183,11 +133,12 @@ TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
     m_clock.clock.advance(std::chrono::milliseconds(100));
     store->updateValue(QStringLiteral("Nguyen"), QStringLiteral("client.surname"), MutationSource::userInput);
     m_clock.clock.advance(std::chrono::milliseconds(149));
-    EXPECT_EQ(m_fake.computeRuns, runsAfterBuild);
+    EXPECT_EQ(m_reports.size(), 2);
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QString());
 
     m_clock.clock.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(m_fake.computeRuns, runsAfterBuild + 1);
+    EXPECT_EQ(m_reports.size(), 3);
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("NGUYEN"));
     EXPECT_EQ(m_reports.last(), map({{"client.surname_upper", "NGUYEN"}, {"estate.surname_copy", "Nguyen"}}));
     EXPECT_EQ(store->sections()[0]->completion(), (SectionCompletion{1, 2}));
@@ -200,10 +151,12 @@ TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
     EXPECT_EQ(m_clock.clock.pendingCount(), 0);
 
     // Back to the saved values: clean again (user-edited keys included).
-    store->updateValue(QString(), QStringLiteral("client.surname"), MutationSource::userInput);
-    m_clock.clock.advance(std::chrono::milliseconds(150));
+    store->markSaved();
+    store->updateValue(QStringLiteral("a@b.co"), QStringLiteral("client.email"), MutationSource::userInput);
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    store->updateValue(QString(), QStringLiteral("client.email"), MutationSource::userInput);
     EXPECT_FALSE(store->hasUnsavedChanges());
-    EXPECT_FALSE(store->userEditedKeys().contains(QStringLiteral("client.surname")));
+    EXPECT_FALSE(store->userEditedKeys().contains(QStringLiteral("client.email")));
 }
 
 TEST_F(FormStoreTest, UserEditedKeysFollowTheSourceOfTheEdit)
@@ -368,10 +321,10 @@ TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
 TEST_F(FormStoreTest, CyclicComputedFieldsStopAfterFivePassesWithAWarning)
 {
     TemplateField cyclic = field(QStringLiteral("n"));
-    cyclic.computedFrom = QStringLiteral("inc(n)");
+    cyclic.computedFrom = QStringLiteral("{n}x");
     LogCapture log;
     auto store = make(templateOf({block(QStringLiteral("b"), {cyclic})}), map({{"n", "0"}}));
-    EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("5"));
+    EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("0xxxxx"));
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("FormStore computed fields did not converge in 5 passes \u2014 check template for "
                                        "cyclic computed_from expressions.")),
@@ -397,10 +350,10 @@ TEST_F(FormStoreTest, PendingCascadeDiesWithTheStore)
 {
     auto store = make(sampleTemplate(), {});
     store->updateValue(QStringLiteral("Li"), QStringLiteral("client.surname"), MutationSource::userInput);
-    const int runs = m_fake.computeRuns;
+    ASSERT_EQ(m_clock.clock.pendingCount(), 1);
     store.reset();
     m_clock.clock.advance(std::chrono::milliseconds(500));
-    EXPECT_EQ(m_fake.computeRuns, runs);
+    EXPECT_EQ(m_reports.size(), 1); // the edit itself, no cascade
 }
 
 TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
