@@ -8,8 +8,8 @@
 #include <tl/expected.hpp>
 
 // Any JSON value, carried unchanged: an element of a matter file's `institutions` list that does
-// not read as an institution is kept as one and written back as it was read. Integers stay
-// integers (3 is not written back as 3.0, and a 64-bit integer keeps every digit).
+// not read as an institution is kept as one and written back as it was read. A whole number is
+// an integer (as 3.0 is) and keeps every digit of its 64 bits; other numbers are floating-point.
 class AnyCodableBlob final
 {
 public:
@@ -26,8 +26,8 @@ public:
     static tl::expected<AnyCodableBlob, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
     QJsonValue toJson() const { return m_value; }
 
-    // Same kind and equal payload: numbers by value (an integer never equals a floating-point
-    // number), lists in order, objects whatever the order of their keys.
+    // Same kind and equal payload: integers exactly, floating-point numbers numerically, lists in
+    // order, objects whatever the order of their keys.
     bool operator==(const AnyCodableBlob &other) const;
 
 private:
