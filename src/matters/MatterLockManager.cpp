@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/IsoDateTime.h"
 #include "foundation/Logger.h"
+#include "foundation/NotificationHub.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>
@@ -106,6 +107,13 @@ MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> iden
     : QObject(parent), m_identity(std::move(identity)), m_clock(clock), m_counter(m_identity, clock)
 {
     qRegisterMetaType<MatterLockManager::LockInfo>();
+    // Everyone else hears of a lost lock through the process-wide notification.
+    connect(this, &MatterLockManager::matterLockLost, &NotificationHub::shared(),
+            [](const QString &folderPath, const LockInfo &lockInfo) {
+                NotificationHub::shared().postMatterLockLost(
+                    {{QLatin1String(NotificationHub::kFolderPathKey), folderPath},
+                     {QLatin1String(NotificationHub::kLockInfoKey), QVariant::fromValue(lockInfo)}});
+            });
 }
 
 MatterLockManager::~MatterLockManager() = default;

@@ -4,6 +4,8 @@
 #include "foundation/ConfigurationService.h"
 #include "foundation/Logger.h"
 #include "foundation/UserDefaults.h"
+#include "matters/FinderColourLabel.h"
+#include "matters/FolderRevealer.h"
 #include "matters/MatterFileSupport.h"
 #include "matters/MatterFileWorker.h"
 #include "matters/MatterLockManager.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -41,7 +44,8 @@ bool isNumericAt(const QString &text, qsizetype index)
 MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks,
                              UserDefaults &userDefaults, Clock *clock, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_locks(locks), m_clock(clock),
-      m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration))
+      m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration)),
+      m_revealer(new FolderRevealer({}, {}, this))
 {
 }
 
@@ -130,6 +134,93 @@ QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const 
             }
             return renamed;
         });
+}
+
+// ---- Discovery ----
+
+MatterMetadataSource MatterManager::metadataSource() const
+{
+    return m_metadataSource ? *m_metadataSource : MatterMetadataSource::shared();
+}
+
+MatterManager::Result<QStringList> MatterManager::discoverMatters() const
+{
+    const std::optional<QString> root = m_configuration.mattersRootPath();
+    if (!root)
+        return tl::make_unexpected(MatterManagerError::mattersRootNotConfigured());
+    const auto names = MatterFileSupport::listDirectory(*root, false);
+    if (!names)
+        return tl::make_unexpected(MatterStoreError::fileSystem(names.error()));
+    const MatterMetadataSource source = metadataSource();
+    const QDir dir(*root);
+    QList<std::pair<QString, QString>> kept; // (normalised name, folder)
+    for (const QString &name : *names) {
+        const QString folder = dir.filePath(name);
+        if (QFileInfo(folder).isDir() && source.metadataFileURL && source.metadataFileURL(folder))
+            kept.append({name.normalized(QString::NormalizationForm_C), folder});
+    }
+    Logger::shared().info(QStringLiteral("Discovered %1 matter folders").arg(kept.size()));
+    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) {
+        return a.first.toUcs4() < b.first.toUcs4(); // by scalar value
+    });
+    QStringList folders;
+    for (const auto &[name, folder] : std::as_const(kept))
+        folders.append(folder);
+    return folders;
+}
+
+QFuture<MatterManager::Result<std::optional<std::pair<QString, QString>>>>
+MatterManager::findMatter(const QString &leadAttemptId)
+{
+    using Found = Result<std::optional<std::pair<QString, QString>>>;
+    const auto folders = discoverMatters();
+    if (!folders)
+        return QtFuture::makeReadyFuture(Found(tl::make_unexpected(folders.error())));
+    const MatterMetadataSource source = metadataSource();
+    const QUuid attempt = QUuid::fromString(leadAttemptId);
+    if (attempt.isNull())
+        return QtFuture::makeReadyFuture(Found(std::nullopt));
+    return QtConcurrent::run(QThreadPool::globalInstance(), [folders = *folders, source, attempt]() -> Found {
+        for (const QString &folder : folders) {
+            const auto metadata = source.load(folder);
+            if (!metadata || !metadata->originalLeadAttemptId
+                || QUuid::fromString(*metadata->originalLeadAttemptId) != attempt)
+                continue;
+            return std::make_pair(metadata->crmMatterPageId.value_or(metadata->matterNumber), metadata->matterNumber);
+        }
+        return std::nullopt;
+    });
+}
+
+// ---- Labels and the file manager ----
+
+QFuture<void> MatterManager::applyFinderColourLabel(const QString &folder, const std::optional<QString> &practitioner)
+{
+    const QMap<QString, int> labels = m_configuration.finderColourLabels();
+    if (!practitioner || practitioner->isEmpty() || labels.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const auto match = FinderColourLabel::matchPractitioner(labels, *practitioner);
+    if (!match || match->second <= 0) {
+        Logger::shared().debug(QStringLiteral("No Finder colour configured for practitioner: ") + *practitioner);
+        return QtFuture::makeReadyFuture();
+    }
+    const auto [key, number] = *match;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    return QtConcurrent::run(pool, [folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); })
+        .then(this, [folder, key, number](const tl::expected<void, QString> &applied) {
+            if (applied) {
+                Logger::shared().info(QStringLiteral("Applied Finder colour label %1 for ").arg(number) + key
+                                      + QStringLiteral(" to ") + MatterFileSupport::lastPathComponent(folder));
+            } else {
+                Logger::shared().warning(QStringLiteral("Failed to apply Finder colour label: ") + applied.error());
+            }
+        });
+}
+
+void MatterManager::openInFinder(const QString &folder)
+{
+    m_revealer->reveal(folder);
+    Logger::shared().info(QStringLiteral("Opened matter folder in Finder"));
 }
 
 // ---- Creation ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matters/MatterFolderNaming.h"
+#include "matters/MatterMetadataSource.h"
 #include "matters/MatterStoreError.h"
 
 #include <QFuture>
@@ -16,6 +17,7 @@
 
 class Clock;
 class ConfigurationService;
+class FolderRevealer;
 class MatterLockManager;
 class MatterNumberGenerator;
 class UserDefaults;
@@ -81,6 +83,30 @@ public:
     QFuture<Result<QString>> createMatterWorkbook(const std::optional<QString> &workbookFile,
                                                   const QString &matterFolder);
 
+    // ---- Discovery ----
+
+    // The folders directly under the matters root that hold a metadata file (hidden ones left
+    // out), ascending by name (Unicode scalar order, no case folding).
+    Result<QStringList> discoverMatters() const;
+    // The matter a lead-conversion attempt created: (Notion page id or else matter number, matter
+    // number), from the first folder in name order whose metadata names the attempt. Metadata is
+    // read on the thread pool; unreadable folders are passed over.
+    QFuture<Result<std::optional<std::pair<QString, QString>>>> findMatter(const QString &leadAttemptId);
+    // How metadata is found and read (default: MatterMetadataSource::shared() at each use).
+    void setMetadataSource(std::optional<MatterMetadataSource> source) { m_metadataSource = std::move(source); }
+
+    // ---- Labels and the file manager ----
+
+    // Colours a new matter's folder with the label the settings give the practitioner acting on it
+    // (a key of finderColourLabels contained in the practitioner text, or containing it). Never
+    // fails: the outcome is logged. The write runs on the thread pool; the future finishes after it.
+    QFuture<void> applyFinderColourLabel(const QString &folder, const std::optional<QString> &practitioner);
+
+    // Shows the folder in the desktop's file manager.
+    void openInFinder(const QString &folder);
+    // The file manager seam (tests and the application set its URL opener).
+    FolderRevealer &folderRevealer() { return *m_revealer; }
+
     // Whether a root lies in cloud-drive storage, where creation is coordinated.
     static bool isCloudSynchronised(const QString &root);
 
@@ -88,9 +114,12 @@ public:
 
 private:
     int currentYear() const;
+    MatterMetadataSource metadataSource() const;
 
     ConfigurationService &m_configuration;
     MatterLockManager &m_locks;
     Clock *m_clock;
     std::unique_ptr<MatterNumberGenerator> m_generator;
+    FolderRevealer *m_revealer;
+    std::optional<MatterMetadataSource> m_metadataSource;
 };

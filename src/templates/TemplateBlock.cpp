@@ -1,5 +1,7 @@
 #include "templates/TemplateBlock.h"
 
+#include "templates/ConditionEvaluator.h"
+
 #include "foundation/JsonObjectReader.h"
 #include "foundation/JsonObjectWriter.h"
 #include "foundation/UuidText.h"
@@ -47,4 +49,14 @@ QJsonObject TemplateBlock::toJson() const
     writer.setIfPresent(QLatin1StringView("person_picker"), personPickerEnabled);
     writer.setIfPresent(QLatin1StringView("settlement_workspace"), settlementWorkspace);
     return writer.object();
+}
+
+QList<TemplateField> TemplateBlock::visibleRequiredFields(const QHash<QString, QString> &values) const
+{
+    QList<TemplateField> result;
+    for (const TemplateField &field : fields) {
+        if (field.required && ConditionEvaluator::evaluate(field.visibleWhen, values))
+            result.append(field);
+    }
+    return result;
 }

@@ -30,6 +30,9 @@ struct TemplateBlock final
 
     // The fields whose `required` is true, in block order.
     QList<TemplateField> requiredFields() const;
+    // The required fields whose own visibility condition holds for `values` (an absent or blank
+    // condition holds), in block order. The values themselves are not checked.
+    QList<TemplateField> visibleRequiredFields(const QHash<QString, QString> &values) const;
 
     static tl::expected<TemplateBlock, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
     QJsonObject toJson() const;

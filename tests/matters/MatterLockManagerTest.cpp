@@ -2,6 +2,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "foundation/NotificationHub.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 
@@ -242,10 +243,15 @@ TEST_F(MatterLockTest, ForceTakeFromSameLoginOnAnotherHostIsReportedByHeartbeat)
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Force-taking lock on matter: 2025-00001 Smith")));
 
     QSignalSpy lost(first.get(), &MatterLockManager::matterLockLost);
+    QSignalSpy posted(&NotificationHub::shared(), &NotificationHub::matterLockLost);
     awaitResult(first->refreshActiveLocks());
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost.at(0).at(0).toString(), matter);
     EXPECT_EQ(lost.at(0).at(1).value<LockInfo>().hostname, kOtherHost);
+    ASSERT_EQ(posted.count(), 1);
+    const QVariantMap info = posted.at(0).at(0).toMap();
+    EXPECT_EQ(info.value(QStringLiteral("folderPath")).toString(), matter);
+    EXPECT_EQ(info.value(QStringLiteral("lockInfo")).value<LockInfo>().hostname, kOtherHost);
     EXPECT_TRUE(first->activeLocks().isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
                              QStringLiteral("Heartbeat lost lock on 2025-00001 Smith to alice on mac-2")));

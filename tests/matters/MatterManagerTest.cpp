@@ -5,6 +5,8 @@
 #include "foundation/ConfigurationService.h"
 #include "foundation/UserDefaults.h"
 #include "matters/MatterLockManager.h"
+#include "matters/FinderColourLabel.h"
+#include "matters/FolderRevealer.h"
 #include "matters/MatterManager.h"
 
 #include <QDir>
@@ -269,6 +271,118 @@ TEST_F(MatterManagerTest, NumberInUseNeedsANonNumericCharacterAfterTheNumber)
     EXPECT_TRUE(MatterManager::isCloudSynchronised(QStringLiteral("/home/a/Library/Mobile Documents/x")));
     EXPECT_TRUE(MatterManager::isCloudSynchronised(QStringLiteral("/srv/CloudDocs/x")));
     EXPECT_FALSE(MatterManager::isCloudSynchronised(QStringLiteral("/srv/icloud/x")));
+}
+
+TEST_F(MatterManagerTest, ColourLabelFollowsThePractitioner)
+{
+    LogCapture log;
+    const QString folder = makeFolder(QDir(root).filePath(QStringLiteral("2025-00042 Ashby")));
+    config->setFinderColourLabels({{QStringLiteral("Ash"), 4}, {QStringLiteral("Zed"), 0}, {QStringLiteral("Ott"), 8}});
+
+    awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Pia ASHBY")));
+    if (log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Failed to apply Finder colour label: ")))
+        GTEST_SKIP() << "extended attributes are not supported here";
+    EXPECT_EQ(FinderColourLabel::readTags(folder), QStringList{QStringLiteral("Blue")});
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Applied Finder colour label 4 for Ash to 2025-00042 Ashby")));
+
+    // The key may also contain the practitioner text; earlier tags are replaced.
+    config->setFinderColourLabels({{QStringLiteral("Pia Ashby (principal)"), 6}});
+    awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("pia")));
+    EXPECT_EQ(FinderColourLabel::readTags(folder), QStringList{QStringLiteral("Red")});
+
+    // Label 0, no match, no practitioner, no settings: nothing written.
+    config->setFinderColourLabels({{QStringLiteral("Zed"), 0}});
+    awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Zed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")));
+    awaitResult(manager->applyFinderColourLabel(folder, QString()));
+    config->setFinderColourLabels({});
+    awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Zed")));
+    EXPECT_EQ(log.count(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")), 1);
+    EXPECT_EQ(FinderColourLabel::readTags(folder), QStringList{QStringLiteral("Red")});
+
+    // A number without a colour is reported, never thrown.
+    config->setFinderColourLabels({{QStringLiteral("Ott"), 8}});
+    awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Ottilie")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("Failed to apply Finder colour label: label number 8 has no colour")));
+}
+
+TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
+{
+    LogCapture log;
+    QStringList shown;
+    bool answer = false;
+    QList<QUrl> opened;
+    FolderRevealer revealer([&](const QUrl &url) { opened.append(url); return true; },
+                            [&](const QStringList &uris, QObject *, std::function<void(bool)> done) {
+                                shown += uris;
+                                done(answer);
+                            });
+    revealer.reveal(QStringLiteral("/srv/Matters/2025-00042 Ashby"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("file:///srv/Matters/2025-00042%20Ashby")});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).toLocalFile(), QStringLiteral("/srv/Matters/2025-00042 Ashby"));
+
+    answer = true;
+    revealer.reveal(QStringLiteral("/srv/Matters/x"));
+    EXPECT_EQ(opened.size(), 1);
+
+    manager->folderRevealer().setUrlOpener([&](const QUrl &url) { opened.append(url); return true; });
+    manager->openInFinder(root);
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Opened matter folder in Finder")));
+}
+
+TEST_F(MatterManagerTest, DiscoversMatterFoldersAndTheMatterOfALeadAttempt)
+{
+    LogCapture log;
+    const QString attempt = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    QHash<QString, MatterMetadataSource::Metadata> stored;
+    const auto add = [&](const QString &name, const QString &number, std::optional<QString> pageId) {
+        const QString folder = makeFolder(QDir(root).filePath(name));
+        QFile(QDir(folder).filePath(number + QStringLiteral("-matter.json"))).open(QIODevice::WriteOnly);
+        MatterMetadataSource::Metadata metadata;
+        metadata.matterNumber = number;
+        metadata.crmMatterPageId = pageId;
+        metadata.originalLeadAttemptId = attempt.toLower();
+        stored.insert(folder, metadata);
+    };
+    add(QStringLiteral("2025-00010 Ten"), QStringLiteral("2025-00010"), QStringLiteral("page-10"));
+    add(QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00009"), std::nullopt);
+    add(QStringLiteral("2025-00011"), QStringLiteral("2025-00011"), std::nullopt);
+    add(QStringLiteral("alpha"), QStringLiteral("2025-00012"), std::nullopt);
+    add(QStringLiteral("Beta"), QStringLiteral("2025-00013"), std::nullopt);
+    makeFolder(QDir(root).filePath(QStringLiteral("No metadata")));
+    makeFolder(QDir(root).filePath(QStringLiteral(".hidden")));
+    writeFile(QStringLiteral("Matters/plain.txt"), "x");
+
+    MatterMetadataSource source;
+    source.metadataFileURL = [&](const QString &folder) -> std::optional<QString> {
+        return stored.contains(folder) ? std::optional<QString>(folder) : std::nullopt;
+    };
+    source.load = [stored](const QString &folder) -> tl::expected<MatterMetadataSource::Metadata, MatterMetadataError> {
+        if (!stored.contains(folder))
+            return tl::make_unexpected(MatterMetadataError::fileNotFound(folder));
+        return stored.value(folder);
+    };
+    manager->setMetadataSource(source);
+
+    const auto folders = manager->discoverMatters();
+    ASSERT_TRUE(folders.has_value());
+    QStringList names;
+    for (const QString &folder : *folders)
+        names.append(QFileInfo(folder).fileName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00010 Ten"),
+                                  QStringLiteral("2025-00011"), QStringLiteral("Beta"), QStringLiteral("alpha")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Discovered 5 matter folders")));
+
+    // The first folder in name order wins; without a Notion record its number is used twice.
+    const auto found = awaitResult(manager->findMatter(attempt));
+    ASSERT_TRUE(found.has_value() && found->has_value());
+    EXPECT_EQ(**found, std::make_pair(QStringLiteral("2025-00009"), QStringLiteral("2025-00009")));
+    EXPECT_EQ(*awaitResult(manager->findMatter(QUuid::createUuid().toString())), std::nullopt);
+
+    config->assignMattersRootPath(std::nullopt);
+    EXPECT_TRUE(manager->discoverMatters().error().is(MatterManagerError::Kind::mattersRootNotConfigured));
 }
 
 } // namespace

@@ -110,8 +110,8 @@ def invoice_request(output_path: str, **changes):
 
 class InvoiceTest(EngineTest):
     def test_totals_round_gst_per_line_half_away_from_zero(self):
-        spec = invoice.parse_spec(invoice_request(self.path("x.xlsx")))
-        figures = invoice.totals(spec)
+        parsed = invoice.parse_spec(invoice_request(self.path("x.xlsx")))
+        figures = invoice.totals(parsed)
         # 1100.005 -> 1100.01; GST 110.001 -> 110.00 and 0.005 -> 0.01.
         self.assertEqual(figures, {"ex_gst": Decimal("1155.26"), "gst": Decimal("110.01"),
                                    "total": Decimal("1265.27"), "received": Decimal("100.00"),

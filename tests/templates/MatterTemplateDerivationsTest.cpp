@@ -64,6 +64,14 @@ TEST(MatterTemplateDerivationsTest, RequiredFieldsOfABlock)
     block.fields[0].required = true;
     block.fields[2].required = true;
     EXPECT_EQ(keysOf(block.requiredFields()), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
+
+    // A required field whose own condition fails for the values is left out; a blank one holds.
+    block.fields[0].visibleWhen = QStringLiteral("matter.kind == sale");
+    block.fields[2].visibleWhen = QStringLiteral("  ");
+    const QHash<QString, QString> purchase{{QStringLiteral("matter.kind"), QStringLiteral("purchase")}};
+    const QHash<QString, QString> sale{{QStringLiteral("matter.kind"), QStringLiteral("sale")}};
+    EXPECT_EQ(keysOf(block.visibleRequiredFields(purchase)), QStringList{QStringLiteral("z")});
+    EXPECT_EQ(keysOf(block.visibleRequiredFields(sale)), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
 }
 
 TEST(MatterTemplateDerivationsTest, FeatureSwitchesAreThreeValued)

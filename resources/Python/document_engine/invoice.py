@@ -44,15 +44,15 @@ def _decimal(value: Any, where: str) -> Decimal:
     return number
 
 
-def _text(spec: dict[str, Any], key: str) -> str:
-    value = spec.get(key)
+def _text(invoice_spec: dict[str, Any], key: str) -> str:
+    value = invoice_spec.get(key)
     if not isinstance(value, str):
         raise EngineInputError(f"Invoice request: \"{key}\" must be text")
     return value
 
 
-def _lines(spec: dict[str, Any], key: str) -> list[dict[str, Any]]:
-    value = spec.get(key)
+def _lines(invoice_spec: dict[str, Any], key: str) -> list[dict[str, Any]]:
+    value = invoice_spec.get(key)
     if not isinstance(value, list):
         raise EngineInputError(f"Invoice request: \"{key}\" must be a list of lines")
     lines = []
@@ -70,34 +70,34 @@ def _lines(spec: dict[str, Any], key: str) -> list[dict[str, Any]]:
     return lines
 
 
-def parse_spec(spec: dict[str, Any]) -> dict[str, Any]:
+def parse_spec(invoice_spec: dict[str, Any]) -> dict[str, Any]:
     """Checks the request and returns it with decimal amounts."""
-    bill_type = spec.get("bill_type")
+    bill_type = invoice_spec.get("bill_type")
     if bill_type not in BILL_TYPES:
         raise EngineInputError(f"Invoice request: \"bill_type\" must be one of {', '.join(BILL_TYPES)}")
-    rate = _decimal(spec.get("gst_rate"), "\"gst_rate\"")
+    rate = _decimal(invoice_spec.get("gst_rate"), "\"gst_rate\"")
     if rate < 0 or rate > 1:
         raise EngineInputError("Invoice request: \"gst_rate\" must be a fraction between 0 and 1")
-    due_days = spec.get("due_days")
+    due_days = invoice_spec.get("due_days")
     if isinstance(due_days, bool) or not isinstance(due_days, int) or due_days < 0:
         raise EngineInputError("Invoice request: \"due_days\" must be a whole number of days")
-    number = _text(spec, "invoice_number")
+    number = _text(invoice_spec, "invoice_number")
     if not number.strip():
         raise EngineInputError("Invoice request: \"invoice_number\" is empty")
-    addressee = spec.get("client_addressee")
+    addressee = invoice_spec.get("client_addressee")
     if not isinstance(addressee, list) or not all(isinstance(line, str) for line in addressee):
         raise EngineInputError("Invoice request: \"client_addressee\" must be a list of text lines")
-    payment = spec.get("payment_details")
+    payment = invoice_spec.get("payment_details")
     if not isinstance(payment, dict) or not all(isinstance(v, str) for v in payment.values()):
         raise EngineInputError("Invoice request: \"payment_details\" must be an object of text values")
-    output = _text(spec, "output_path")
+    output = _text(invoice_spec, "output_path")
     return {
         "bill_type": bill_type, "gst_rate": rate, "invoice_number": number,
-        "matter_number": _text(spec, "matter_number"), "due_days": due_days, "re_line": _text(spec, "re_line"),
-        "client_addressee": addressee, "firm_header_block": _text(spec, "firm_header_block"),
-        "payment_details": payment, "client_rights_notice": _text(spec, "client_rights_notice"),
-        "fee_lines": _lines(spec, "fee_lines"), "disbursements": _lines(spec, "disbursements"),
-        "payment_received": cents(_decimal(spec.get("payment_received"), "\"payment_received\"")),
+        "matter_number": _text(invoice_spec, "matter_number"), "due_days": due_days, "re_line": _text(invoice_spec, "re_line"),
+        "client_addressee": addressee, "firm_header_block": _text(invoice_spec, "firm_header_block"),
+        "payment_details": payment, "client_rights_notice": _text(invoice_spec, "client_rights_notice"),
+        "fee_lines": _lines(invoice_spec, "fee_lines"), "disbursements": _lines(invoice_spec, "disbursements"),
+        "payment_received": cents(_decimal(invoice_spec.get("payment_received"), "\"payment_received\"")),
         "output_path": output,
     }
 
@@ -119,13 +119,13 @@ def check_output_path(path: str) -> str:
     return path
 
 
-def totals(spec: dict[str, Any]) -> dict[str, Decimal]:
-    lines = spec["fee_lines"] + spec["disbursements"]
+def totals(invoice_spec: dict[str, Any]) -> dict[str, Decimal]:
+    lines = invoice_spec["fee_lines"] + invoice_spec["disbursements"]
     ex_gst = sum((line["amount"] for line in lines), Decimal("0"))
-    gst = sum((cents(line["amount"] * spec["gst_rate"]) for line in lines if line["gst"]), Decimal("0"))
+    gst = sum((cents(line["amount"] * invoice_spec["gst_rate"]) for line in lines if line["gst"]), Decimal("0"))
     total = ex_gst + gst
-    return {"ex_gst": ex_gst, "gst": gst, "total": total, "received": spec["payment_received"],
-            "due": cents(total - spec["payment_received"])}
+    return {"ex_gst": ex_gst, "gst": gst, "total": total, "received": invoice_spec["payment_received"],
+            "due": cents(total - invoice_spec["payment_received"])}
 
 
 _BOLD = Font(bold=True)
@@ -135,7 +135,7 @@ _RULE = Border(top=Side(style="thin"))
 _WRAP = Alignment(wrap_text=True, vertical="top")
 
 
-def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
+def build_workbook(invoice_spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
     workbook = openpyxl.Workbook()
     sheet = workbook.active
     sheet.title = "Tax Invoice"
@@ -154,25 +154,25 @@ def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
         if wrap:
             cell.alignment = _WRAP
 
-    for line in spec["firm_header_block"].splitlines() or [""]:
+    for line in invoice_spec["firm_header_block"].splitlines() or [""]:
         put("A", line)
         row += 1
     row += 1
     put("A", "TAX INVOICE", _TITLE)
     row += 2
-    due = today + dt.timedelta(days=spec["due_days"])
-    for label, value in (("Invoice number", spec["invoice_number"]), ("Date", today.strftime("%d/%m/%Y")),
-                         ("Due date", due.strftime("%d/%m/%Y")), ("Matter", spec["matter_number"])):
+    due = today + dt.timedelta(days=invoice_spec["due_days"])
+    for label, value in (("Invoice number", invoice_spec["invoice_number"]), ("Date", today.strftime("%d/%m/%Y")),
+                         ("Due date", due.strftime("%d/%m/%Y")), ("Matter", invoice_spec["matter_number"])):
         put("C", label, _BOLD)
         put("D", value)
         row += 1
     row += 1
-    for line in spec["client_addressee"]:
+    for line in invoice_spec["client_addressee"]:
         put("A", line)
         row += 1
     row += 1
-    if spec["re_line"].strip():
-        put("A", f"Re: {spec['re_line']}", _BOLD)
+    if invoice_spec["re_line"].strip():
+        put("A", f"Re: {invoice_spec['re_line']}", _BOLD)
         row += 2
 
     def section(title: str, lines: list[dict[str, Any]]) -> None:
@@ -182,7 +182,7 @@ def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
             sheet[f"{column}{row}"].fill = _HEAD_FILL
         row += 1
         for line in lines:
-            gst = cents(line["amount"] * spec["gst_rate"]) if line["gst"] else Decimal("0.00")
+            gst = cents(line["amount"] * invoice_spec["gst_rate"]) if line["gst"] else Decimal("0.00")
             put("A", line["description"], wrap=True)
             put("B", line["amount"], money=True)
             put("C", gst, money=True)
@@ -190,12 +190,12 @@ def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
             row += 1
         row += 1
 
-    fee_title = "Professional fees" if spec["bill_type"] == "lump_sum_narrative" else "Professional fees (itemised)"
-    section(fee_title, spec["fee_lines"])
-    if spec["disbursements"]:
-        section("Disbursements", spec["disbursements"])
+    fee_title = "Professional fees" if invoice_spec["bill_type"] == "lump_sum_narrative" else "Professional fees (itemised)"
+    section(fee_title, invoice_spec["fee_lines"])
+    if invoice_spec["disbursements"]:
+        section("Disbursements", invoice_spec["disbursements"])
 
-    figures = totals(spec)
+    figures = totals(invoice_spec)
     for index, (label, value) in enumerate((("Total (ex GST)", figures["ex_gst"]), ("GST", figures["gst"]),
                                             ("Total (inc GST)", figures["total"]),
                                             ("Less payment received", figures["received"]),
@@ -208,7 +208,7 @@ def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
         row += 1
     row += 1
 
-    payment = spec["payment_details"]
+    payment = invoice_spec["payment_details"]
     put("A", "How to pay", _BOLD)
     row += 1
     for key, label in (("account_name", "Account name"), ("bsb", "BSB"), ("account", "Account number"),
@@ -220,14 +220,14 @@ def build_workbook(spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
         if payment.get(key, "").strip():
             put("A", payment[key], wrap=True)
             row += 1
-    put("A", f"Payment is due within {spec['due_days']} days of the date of this invoice.")
+    put("A", f"Payment is due within {invoice_spec['due_days']} days of the date of this invoice.")
     row += 2
-    if spec["client_rights_notice"].strip():
+    if invoice_spec["client_rights_notice"].strip():
         put("A", "Your rights", _BOLD)
         row += 1
-        put("A", spec["client_rights_notice"], wrap=True)
+        put("A", invoice_spec["client_rights_notice"], wrap=True)
         sheet.merge_cells(f"A{row}:D{row}")
-        sheet.row_dimensions[row].height = 15 * max(3, len(spec["client_rights_notice"]) // 90 + 1)
+        sheet.row_dimensions[row].height = 15 * max(3, len(invoice_spec["client_rights_notice"]) // 90 + 1)
     sheet.page_setup.paperSize = sheet.PAPERSIZE_A4
     sheet.page_setup.fitToWidth = 1
     sheet.sheet_properties.pageSetUpPr.fitToPage = True
@@ -239,13 +239,13 @@ def generate_invoice(spec_path: str, result_path: str, today: dt.date | None = N
         raw = read_json(spec_path, "Invoice file")
         if not isinstance(raw, dict):
             raise EngineInputError(f"Invoice file must hold a JSON object: {spec_path}")
-        spec = parse_spec(raw)
-        path = check_output_path(spec["output_path"])
+        invoice_spec = parse_spec(raw)
+        path = check_output_path(invoice_spec["output_path"])
     except EngineInputError as error:
         write_json_atomic(result_path, {"success": False, "error": str(error)})
         raise
     today = today or dt.datetime.now(_SYDNEY).date()
-    workbook = build_workbook(spec, today)
+    workbook = build_workbook(invoice_spec, today)
     try:
         with atomic_target(path) as temporary:
             workbook.save(temporary)
@@ -254,5 +254,5 @@ def generate_invoice(spec_path: str, result_path: str, today: dt.date | None = N
         write_json_atomic(result_path, {"success": False, "error": message})
         raise EngineInputError(message) from None
     write_json_atomic(result_path, {"success": True, "path": path})
-    log.info("Invoice %s written: %s", spec["invoice_number"], os.path.basename(path))
+    log.info("Invoice %s written: %s", invoice_spec["invoice_number"], os.path.basename(path))
     return 0

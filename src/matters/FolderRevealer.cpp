@@ -1,0 +1,45 @@
+#include "matters/FolderRevealer.h"
+
+#include "foundation/Logger.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+FolderRevealer::FolderRevealer(UrlOpener opener, ShowItems showItems, QObject *parent)
+    : QObject(parent), m_opener(std::move(opener)), m_showItems(showItems ? std::move(showItems) : &showItemsOverDBus)
+{
+}
+
+FolderRevealer::~FolderRevealer() = default;
+
+void FolderRevealer::showItemsOverDBus(const QStringList &uris, QObject *context, std::function<void(bool)> done)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        done(false);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(!watcher->isError());
+                     });
+}
+
+void FolderRevealer::reveal(const QString &folder)
+{
+    const QUrl url = QUrl::fromLocalFile(folder);
+    m_showItems({url.toString(QUrl::FullyEncoded)}, this, [this, url](bool shown) {
+        if (shown)
+            return;
+        if (!m_opener || !m_opener(url))
+            Logger::shared().warning(QStringLiteral("Could not open the folder ") + url.toLocalFile());
+    });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "records/Client.h"
+#include "records/MatterCalendar.h"
+#include "records/MatterMetadataError.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <functional>
+#include <optional>
+
+// What the matter store reads of a matter's metadata file, and how it finds and reads it. The
+// application wires it to the matter metadata file's own finder and loader; tests give fakes.
+struct MatterMetadataSource final
+{
+    // The members the index, discovery and the lead-attempt lookup read.
+    struct Metadata
+    {
+        QString matterNumber;
+        QString matterTitle;
+        QString matterType;
+        QList<Client> clients; // client order; empty when absent
+        QHash<QString, QString> customData;
+        std::optional<MatterCalendar> calendar;
+        std::optional<QString> crmMatterPageId; // crm.matterPageId, when there is a crm record
+        std::optional<QString> originalLeadAttemptId;
+    };
+
+    // The metadata file of a folder (see MatterMetadata::metadataFileURL).
+    std::function<std::optional<QString>(const QString &folder)> metadataFileURL;
+    // Loads a folder's metadata; fileNotFound (told apart from every other failure) when the
+    // folder has none.
+    std::function<tl::expected<Metadata, MatterMetadataError>(const QString &folder)> load;
+
+    bool isComplete() const { return metadataFileURL && load; }
+
+    // The matter metadata file itself (MatterMetadata's finder and loader).
+    static MatterMetadataSource metadataFile();
+
+    // The process's source: the metadata file unless a test installed another.
+    static const MatterMetadataSource &shared();
+    static void setShared(MatterMetadataSource source);
+};

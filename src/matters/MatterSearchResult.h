@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One matter folder in the search index. `id` is new at every build; `folderURL` (the folder's
+// path) and `matterNumber` stay the same across builds.
+struct MatterSearchResult final
+{
+    QUuid id;
+    QString folderURL;
+    QString matterNumber;
+    QString matterTitle;
+    QString matterType;
+    QString clientNames;
+    QString firstSurname;
+    std::optional<QDateTime> createdDate;
+    bool isFinalised = false;
+    QString propertyAddress;
+    std::optional<QDateTime> nextDate;
+    std::optional<QDateTime> lastActivity;
+
+    bool operator==(const MatterSearchResult &other) const = default;
+};

@@ -1,0 +1,386 @@
+#include "matters/MatterSearchService.h"
+
+#include "foundation/ConfigurationService.h"
+#include "foundation/Logger.h"
+#include "foundation/MatterFolderName.h"
+#include "foundation/SearchFolding.h"
+#include "matters/MatterFileSupport.h"
+#include "matters/MatterSpotlightIndexer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct FoldedScan
+{
+    QList<MatterSearchResult> entries;
+    QList<QStringList> folded;
+};
+
+QStringList foldedFields(const MatterSearchResult &entry)
+{
+    return {foldedForSearch(entry.matterNumber), foldedForSearch(entry.matterTitle), foldedForSearch(entry.matterType),
+            foldedForSearch(entry.clientNames), foldedForSearch(entry.propertyAddress)};
+}
+
+std::optional<FoldedScan> scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
+{
+    auto entries = MatterSearchService::scanMattersRoot(root, source);
+    if (!entries)
+        return std::nullopt;
+    FoldedScan scan;
+    scan.entries = std::move(*entries);
+    scan.folded.reserve(scan.entries.size());
+    for (MatterSearchResult &entry : scan.entries) {
+        entry.isFinalised = finalised;
+        scan.folded.append(foldedFields(entry));
+    }
+    return scan;
+}
+
+std::optional<QDateTime> validDate(const QDateTime &date)
+{
+    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+}
+
+bool isLegacyNumberToken(const QString &token)
+{
+    const QList<uint> codePoints = token.toUcs4();
+    if (codePoints.size() < 5 || codePoints.size() > 16)
+        return false;
+    bool hasNumber = false;
+    for (const uint c : codePoints) {
+        if (QChar::isNumber(c))
+            hasNumber = true;
+        else if (!QChar::isLetter(c) && c != '-')
+            return false;
+    }
+    return hasNumber;
+}
+
+} // namespace
+
+MatterSearchService::MatterSearchService(ConfigurationService &configuration, MatterMetadataSource source,
+                                         MatterSpotlightIndexer *indexer, QObject *parent)
+    : QObject(parent), m_configuration(configuration), m_source(std::move(source)), m_indexer(indexer)
+{
+}
+
+MatterSearchService::~MatterSearchService() = default;
+
+MatterSearchService &MatterSearchService::shared()
+{
+    // Lives until the process ends.
+    static auto *instance = new MatterSearchService(ConfigurationService::shared(), MatterMetadataSource::shared());
+    return *instance;
+}
+
+void MatterSearchService::setIsIndexing(bool value)
+{
+    if (m_isIndexing == value)
+        return;
+    m_isIndexing = value;
+    emit isIndexingChanged();
+}
+
+void MatterSearchService::setHasFinishedInitialIndex(bool value)
+{
+    if (m_hasFinishedInitialIndex == value)
+        return;
+    m_hasFinishedInitialIndex = value;
+    emit hasFinishedInitialIndexChanged();
+}
+
+void MatterSearchService::setMattersRootUnreachable(bool value)
+{
+    if (m_mattersRootUnreachable == value)
+        return;
+    m_mattersRootUnreachable = value;
+    emit mattersRootUnreachableChanged();
+}
+
+void MatterSearchService::setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded)
+{
+    m_foldedFields = folded;
+    if (m_indexedMatters == matters)
+        return;
+    m_indexedMatters = matters;
+    emit indexedMattersChanged();
+}
+
+void MatterSearchService::advanceGeneration()
+{
+    ++m_indexGeneration;
+    emit indexGenerationChanged();
+}
+
+void MatterSearchService::refreshSpotlight()
+{
+    (m_indexer ? *m_indexer : MatterSpotlightIndexer::shared()).refresh(m_indexedMatters);
+}
+
+QFuture<void> MatterSearchService::buildIndex()
+{
+    advanceGeneration();
+    const int generation = m_indexGeneration;
+    const std::optional<QString> root = m_configuration.mattersRootPath();
+    if (!root) {
+        setHasFinishedInitialIndex(true);
+        setMattersRootUnreachable(false);
+        return QtFuture::makeReadyFuture();
+    }
+    setIsIndexing(true);
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const QFuture<void> built = promise->future();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const MatterMetadataSource source = m_source;
+    QFuture<std::optional<FoldedScan>> scan = m_configuration.mattersRootPath()
+        ? QtConcurrent::run(pool, [root = *root, source] { return scanAndFold(root, source, false); })
+        : QtFuture::makeReadyFuture(std::optional<FoldedScan>());
+
+    scan.then(this, [this, generation, root = *root, promise, pool, source](const std::optional<FoldedScan> &active) {
+        if (generation != m_indexGeneration) {
+            promise->finish();
+            return;
+        }
+        const FoldedScan activeEntries = active.value_or(FoldedScan());
+        setMattersRootUnreachable(!active.has_value());
+        setIndexedMatters(activeEntries.entries, activeEntries.folded);
+        setHasFinishedInitialIndex(true);
+        setIsIndexing(false);
+        if (active) {
+            Logger::shared().info(QStringLiteral("Matter search index built: %1 active matters")
+                                      .arg(activeEntries.entries.size()));
+        } else {
+            Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
+        }
+        refreshSpotlight();
+
+        const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
+        if (!finalisedRoot) {
+            promise->finish();
+            return;
+        }
+        QtConcurrent::run(pool, [finalisedRoot = *finalisedRoot, source] {
+            return scanAndFold(finalisedRoot, source, true);
+        }).then(this, [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
+            if (generation == m_indexGeneration) {
+                const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
+                setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
+                                  activeEntries.folded + finalisedEntries.folded);
+                Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
+                                          .arg(finalisedEntries.entries.size()));
+                refreshSpotlight();
+            }
+            promise->finish();
+        });
+    });
+    return built;
+}
+
+void MatterSearchService::upsert(const MatterSearchResult &result)
+{
+    advanceGeneration();
+    const QString folder = QDir::cleanPath(result.folderURL);
+    QList<MatterSearchResult> matters;
+    QList<QStringList> folded;
+    for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
+        if (QDir::cleanPath(m_indexedMatters.at(i).folderURL) == folder)
+            continue;
+        matters.append(m_indexedMatters.at(i));
+        folded.append(m_foldedFields.value(i));
+    }
+    matters.append(result);
+    folded.append(foldedFields(result));
+    setIndexedMatters(matters, folded);
+}
+
+void MatterSearchService::search(const QString &query)
+{
+    QList<MatterSearchResult> found;
+    if (!query.isEmpty()) {
+        const QString folded = foldedForSearch(query);
+        for (qsizetype i = 0; i < m_indexedMatters.size() && found.size() < kMaximumSearchResults; ++i) {
+            const QStringList &fields = m_foldedFields.at(i);
+            if (std::any_of(fields.begin(), fields.end(), [&](const QString &field) { return field.contains(folded); }))
+                found.append(m_indexedMatters.at(i));
+        }
+    }
+    if (found == m_searchResults)
+        return;
+    m_searchResults = found;
+    emit searchResultsChanged();
+}
+
+std::optional<QString> MatterSearchService::clientNames(const QString &matterNumber) const
+{
+    for (const MatterSearchResult &entry : m_indexedMatters) {
+        if (entry.matterNumber == matterNumber)
+            return entry.clientNames.isEmpty() ? std::nullopt : std::optional<QString>(entry.clientNames);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MatterSearchService::indexedFolderURL(const QString &matterNumber) const
+{
+    for (const MatterSearchResult &entry : m_indexedMatters) {
+        if (entry.matterNumber == matterNumber)
+            return entry.folderURL;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MatterSearchService::firstMatterFolder(const QString &matterNumber, const QString &root)
+{
+    const auto names = MatterFileSupport::listDirectory(root, false);
+    if (!names)
+        return std::nullopt;
+    const QDir dir(root);
+    for (const QString &name : *names) {
+        if (name != matterNumber && !name.startsWith(matterNumber + QLatin1Char(' ')))
+            continue;
+        const QString folder = dir.filePath(name);
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> findOnDisk(const QString &matterNumber, const std::optional<QString> &root,
+                                  const std::optional<QString> &finalisedRoot)
+{
+    if (root) {
+        if (auto folder = MatterSearchService::firstMatterFolder(matterNumber, *root))
+            return folder;
+    }
+    if (finalisedRoot)
+        return MatterSearchService::firstMatterFolder(matterNumber, *finalisedRoot);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> MatterSearchService::matterFolderURL(const QString &matterNumber) const
+{
+    return findOnDisk(matterNumber, m_configuration.mattersRootPath(), m_configuration.finalisedMattersRootPath());
+}
+
+QFuture<std::optional<QString>> MatterSearchService::resolveMatter(const QString &matterNumber) const
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), findOnDisk, matterNumber, m_configuration.mattersRootPath(),
+                             m_configuration.finalisedMattersRootPath());
+}
+
+std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(const QString &root,
+                                                                              const MatterMetadataSource &source)
+{
+    const auto names = MatterFileSupport::listDirectory(root, false);
+    if (!names)
+        return std::nullopt;
+    const QDir dir(root);
+    QList<MatterSearchResult> entries;
+    for (const QString &name : *names) {
+        const QString folder = dir.filePath(name);
+        const QFileInfo info(folder);
+        if (!info.isDir())
+            continue;
+        const std::optional<QDateTime> created = validDate(info.birthTime());
+        auto metadata = source.load(folder);
+        if (!metadata) {
+            if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
+                if (auto legacy = legacyResult(folder, created))
+                    entries.append(*legacy);
+            } else {
+                Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
+                                         + metadata.error().errorDescription());
+            }
+            continue;
+        }
+        entries.append(result(folder, *metadata, created, lastActivity(folder, source)));
+    }
+    return entries;
+}
+
+MatterSearchResult MatterSearchService::result(const QString &folder, const MatterMetadataSource::Metadata &metadata,
+                                               const std::optional<QDateTime> &createdDate,
+                                               const std::optional<QDateTime> &lastActivity)
+{
+    MatterSearchResult entry;
+    entry.id = QUuid::createUuid();
+    entry.folderURL = folder;
+    entry.matterNumber = metadata.matterNumber;
+    entry.matterTitle = metadata.matterTitle;
+    entry.matterType = metadata.matterType;
+    QStringList names;
+    for (const Client &client : metadata.clients) {
+        QStringList parts;
+        if (!client.givenName.isEmpty())
+            parts.append(client.givenName);
+        if (!client.surname.isEmpty())
+            parts.append(client.surname);
+        names.append(parts.join(QLatin1Char(' ')));
+    }
+    entry.clientNames = names.join(QStringLiteral(", "));
+    entry.firstSurname = metadata.clients.isEmpty() ? QString() : metadata.clients.constFirst().surname;
+    entry.createdDate = createdDate;
+    const QString address = metadata.customData.value(QStringLiteral("property.address"));
+    entry.propertyAddress =
+        address.isEmpty() ? metadata.customData.value(QStringLiteral("property.address_single_line")) : address;
+    entry.nextDate = nextDate(metadata.calendar);
+    entry.lastActivity = lastActivity;
+    return entry;
+}
+
+std::optional<MatterSearchResult> MatterSearchService::legacyResult(const QString &folder,
+                                                                    const std::optional<QDateTime> &createdDate)
+{
+    const QString name = MatterFileSupport::lastPathComponent(folder);
+    if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('_')) || name.startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    const QString token = matterNumberToken(name);
+    if (!isLegacyNumberToken(token))
+        return std::nullopt;
+    MatterSearchResult entry;
+    entry.id = QUuid::createUuid();
+    entry.folderURL = folder;
+    entry.matterNumber = token;
+    entry.matterTitle = name;
+    entry.matterType = QStringLiteral("Legacy");
+    entry.clientNames = matterFolderDisplayName(name, token);
+    entry.createdDate = createdDate;
+    return entry;
+}
+
+std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<MatterCalendar> &calendar)
+{
+    if (!calendar)
+        return std::nullopt;
+    std::optional<PlainDate> earliest;
+    for (const CalendarEntry &entry : calendar->entries) {
+        if (entry.status != CalendarEntry::Status::active || !entry.date)
+            continue;
+        if (!earliest || *entry.date < *earliest)
+            earliest = entry.date;
+    }
+    if (!earliest)
+        return std::nullopt;
+    return earliest->date(std::nullopt, PlainDate::sydneyTimeZone());
+}
+
+std::optional<QDateTime> MatterSearchService::lastActivity(const QString &folder, const MatterMetadataSource &source)
+{
+    std::optional<QDateTime> latest = validDate(QFileInfo(folder).lastModified());
+    if (const std::optional<QString> file = source.metadataFileURL(folder)) {
+        if (const auto modified = validDate(QFileInfo(*file).lastModified()); modified && (!latest || *modified > *latest))
+            latest = modified;
+    }
+    return latest;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "matters/MatterMetadataSource.h"
+#include "matters/MatterSearchResult.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class ConfigurationService;
+class MatterSpotlightIndexer;
+
+// The in-memory index of every matter folder directly under the matters root and the finalised-
+// matters root, with the search of the home window and look-ups by matter number. Bound to the main
+// thread; folder scans run on the thread pool. Overlapping builds: only the newest publishes (an
+// upsert also overtakes a running build).
+class MatterSearchService final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterSearchService)
+    Q_PROPERTY(QList<MatterSearchResult> searchResults READ searchResults NOTIFY searchResultsChanged)
+    Q_PROPERTY(bool isIndexing READ isIndexing WRITE setIsIndexing NOTIFY isIndexingChanged)
+    Q_PROPERTY(bool hasFinishedInitialIndex READ hasFinishedInitialIndex WRITE setHasFinishedInitialIndex
+                   NOTIFY hasFinishedInitialIndexChanged)
+    Q_PROPERTY(bool mattersRootUnreachable READ mattersRootUnreachable WRITE setMattersRootUnreachable
+                   NOTIFY mattersRootUnreachableChanged)
+    Q_PROPERTY(QList<MatterSearchResult> indexedMatters READ indexedMatters NOTIFY indexedMattersChanged)
+    Q_PROPERTY(int indexGeneration READ indexGeneration NOTIFY indexGenerationChanged)
+
+public:
+    static constexpr int kMaximumSearchResults = 10;
+
+    // `indexer` null means MatterSpotlightIndexer::shared() at each publication.
+    MatterSearchService(ConfigurationService &configuration, MatterMetadataSource source,
+                        MatterSpotlightIndexer *indexer = nullptr, QObject *parent = nullptr);
+    ~MatterSearchService() override;
+
+    // Over the shared settings and MatterMetadataSource::shared(); created on first use.
+    static MatterSearchService &shared();
+
+    QList<MatterSearchResult> searchResults() const { return m_searchResults; }
+    bool isIndexing() const { return m_isIndexing; }
+    bool hasFinishedInitialIndex() const { return m_hasFinishedInitialIndex; }
+    bool mattersRootUnreachable() const { return m_mattersRootUnreachable; }
+    QList<MatterSearchResult> indexedMatters() const { return m_indexedMatters; }
+    int indexGeneration() const { return m_indexGeneration; }
+
+    // Open to the home window for its preview and test states.
+    void setIsIndexing(bool value);
+    void setHasFinishedInitialIndex(bool value);
+    void setMattersRootUnreachable(bool value);
+
+    // Rebuilds the index from both roots; finishes when the build has published (or was overtaken).
+    QFuture<void> buildIndex();
+    // Replaces the entry of the same folder, appending the new one at the end.
+    void upsert(const MatterSearchResult &result);
+    // At most 10 entries, in index order, whose number, title, type, client names or property
+    // address contain the query (ignoring case and diacritics); none for an empty query.
+    void search(const QString &query);
+
+    // From the first indexed entry with exactly this number.
+    std::optional<QString> clientNames(const QString &matterNumber) const;
+    std::optional<QString> indexedFolderURL(const QString &matterNumber) const;
+
+    // On disk, without the index: the matters root, then the finalised root. Blocks the caller.
+    std::optional<QString> matterFolderURL(const QString &matterNumber) const;
+    // The same on the thread pool.
+    QFuture<std::optional<QString>> resolveMatter(const QString &matterNumber) const;
+
+    // ---- Scanning, on any thread ----
+
+    // Every matter folder of one root, in listing order; none when the root cannot be listed.
+    static std::optional<QList<MatterSearchResult>> scanMattersRoot(const QString &root,
+                                                                    const MatterMetadataSource &source);
+    static std::optional<MatterSearchResult> legacyResult(const QString &folder,
+                                                          const std::optional<QDateTime> &createdDate);
+    static MatterSearchResult result(const QString &folder, const MatterMetadataSource::Metadata &metadata,
+                                     const std::optional<QDateTime> &createdDate,
+                                     const std::optional<QDateTime> &lastActivity);
+    // Midnight in Sydney of the earliest active dated calendar entry.
+    static std::optional<QDateTime> nextDate(const std::optional<MatterCalendar> &calendar);
+    static std::optional<QDateTime> lastActivity(const QString &folder, const MatterMetadataSource &source);
+    // The first folder (listing order) named the number, or the number and a space.
+    static std::optional<QString> firstMatterFolder(const QString &matterNumber, const QString &root);
+
+signals:
+    void searchResultsChanged();
+    void isIndexingChanged();
+    void hasFinishedInitialIndexChanged();
+    void mattersRootUnreachableChanged();
+    void indexedMattersChanged();
+    void indexGenerationChanged();
+
+private:
+    struct Scan;
+    void setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded);
+    void advanceGeneration();
+    void refreshSpotlight();
+
+    ConfigurationService &m_configuration;
+    MatterMetadataSource m_source;
+    MatterSpotlightIndexer *m_indexer;
+    QList<MatterSearchResult> m_searchResults;
+    bool m_isIndexing = false;
+    bool m_hasFinishedInitialIndex = false;
+    bool m_mattersRootUnreachable = false;
+    QList<MatterSearchResult> m_indexedMatters;
+    // The searched fields of each indexed entry, folded once when the entry was built.
+    QList<QStringList> m_foldedFields;
+    int m_indexGeneration = 0;
+};

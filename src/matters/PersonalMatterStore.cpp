@@ -1,0 +1,97 @@
+#include "matters/PersonalMatterStore.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+PersonalMatterStore::PersonalMatterStore(const QString &fileURL)
+    : m_fileURL(fileURL.isEmpty() ? QDir(AppPaths::appSupportDirectory()).filePath(QLatin1String(kFileName)) : fileURL)
+{
+    m_serial.setMaxThreadCount(1);
+}
+
+PersonalMatterStore::~PersonalMatterStore()
+{
+    m_serial.waitForDone();
+}
+
+PersonalMatterStore &PersonalMatterStore::shared()
+{
+    static auto *store = new PersonalMatterStore; // lives until the process ends
+    return *store;
+}
+
+tl::expected<PersonalMatterStore::State, QString> PersonalMatterStore::decode(const QByteArray &data)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return tl::make_unexpected(QStringLiteral("The data is not valid JSON: ") + parseError.errorString());
+    if (!document.isObject())
+        return tl::make_unexpected(QStringLiteral("The data is not a JSON object."));
+    const QJsonObject object = document.object();
+    const QJsonValue version = object.value(QLatin1String("version"));
+    if (!version.isDouble() || version.toDouble() != double(version.toInteger()))
+        return tl::make_unexpected(QStringLiteral("The value of “version” is missing or not an integer."));
+    const QJsonValue matters = object.value(QLatin1String("matters"));
+    if (!matters.isObject())
+        return tl::make_unexpected(QStringLiteral("The value of “matters” is missing or not an object."));
+    State state;
+    state.version = int(version.toInteger());
+    const QJsonObject map = matters.toObject();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        auto matterState = PersonalMatterState::fromJson(it.value(), {QStringLiteral("matters"), it.key()});
+        if (!matterState)
+            return tl::make_unexpected(matterState.error().description());
+        state.matters.insert(it.key(), *matterState);
+    }
+    return state;
+}
+
+void PersonalMatterStore::loadLocked()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QFile file(m_fileURL);
+    if (!file.exists())
+        return;
+    tl::expected<State, QString> decoded = tl::make_unexpected(QString());
+    if (!file.open(QIODevice::ReadOnly))
+        decoded = tl::make_unexpected(file.errorString());
+    else
+        decoded = decode(file.readAll());
+    if (!decoded) {
+        Logger::shared().warning(QStringLiteral("PersonalMatterStore: failed to decode (") + decoded.error()
+                                 + QStringLiteral("). Starting fresh."));
+        m_state = State();
+        return;
+    }
+    if (decoded->version != kSchemaVersion) {
+        Logger::shared().info(QStringLiteral("PersonalMatterStore: schema v%1 on disk, v1 expected. Resetting.")
+                                  .arg(decoded->version));
+        m_state = State();
+        return;
+    }
+    m_state = *decoded;
+}
+
+void PersonalMatterStore::loadIfNeeded()
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+}
+
+QFuture<QHash<QString, PersonalMatterState>> PersonalMatterStore::allStates()
+{
+    return QtConcurrent::run(&m_serial, [this] {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        return m_state.matters;
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "records/PersonalMatterState.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QThreadPool>
+
+// The current user's private states of matters, read once per process from personal.json in the
+// application-support folder ({"version": 1, "matters": {<key>: <state>}}). Read-only: nothing here
+// writes the file or posts NotificationHub::personalMatterDidChange. Requests run one at a time.
+class PersonalMatterStore final
+{
+public:
+    struct State
+    {
+        int version = 1;
+        QHash<QString, PersonalMatterState> matters;
+        bool operator==(const State &other) const = default;
+    };
+
+    static constexpr int kSchemaVersion = 1;
+    static constexpr auto kFileName = "personal.json";
+
+    // `fileURL` empty means personal.json in AppPaths::appSupportDirectory(), fixed now.
+    explicit PersonalMatterStore(const QString &fileURL = {});
+    ~PersonalMatterStore();
+    PersonalMatterStore(const PersonalMatterStore &) = delete;
+    PersonalMatterStore &operator=(const PersonalMatterStore &) = delete;
+
+    static PersonalMatterStore &shared();
+
+    QString fileURL() const { return m_fileURL; }
+
+    // Reads the file the first time; later calls do nothing (a failed read is not retried).
+    void loadIfNeeded();
+    // Every matter's state, after the first load; in the store's own worker.
+    QFuture<QHash<QString, PersonalMatterState>> allStates();
+
+    // The file's form; fails on a missing key or a value of the wrong type.
+    static tl::expected<State, QString> decode(const QByteArray &data);
+
+private:
+    void loadLocked();
+
+    QString m_fileURL;
+    QMutex m_mutex;
+    State m_state;
+    bool m_loaded = false;
+    QThreadPool m_serial; // one thread: the store's requests in order
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "matters/RecentMatter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class Clock;
+class NotificationHub;
+class UserDefaults;
+
+// The per-user lists of recently opened matters (at most 10, latest first) and pinned matters (at
+// most 4, in pinning order), kept as JSON in the per-user defaults under "recentMatters" and
+// "pinnedMatters". Saves of a matter (the matter-saved notification) and folder renames keep the
+// entries current. Bound to the main thread; every change is written at once.
+class RecentMattersService final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecentMattersService)
+    Q_PROPERTY(QList<RecentMatter> recentMatters READ recentMatters WRITE setRecentMatters NOTIFY recentMattersChanged)
+    Q_PROPERTY(QList<RecentMatter> pinnedMatters READ pinnedMatters WRITE setPinnedMatters NOTIFY pinnedMattersChanged)
+
+public:
+    static constexpr int maxRecent = 10;
+    static constexpr int maxPinned = 4;
+    static constexpr auto kStorageKey = "recentMatters";
+    static constexpr auto kPinnedStorageKey = "pinnedMatters";
+
+    // What an entry takes from an open matter.
+    struct MatterSummary
+    {
+        QString matterNumber;
+        QString matterTitle;
+        QString matterType;
+        QString clientName; // full name of the first client; empty without clients
+        std::optional<QString> currentStage;
+    };
+
+    // Loads both lists, then observes the matter-saved notification of `hub` (null: the shared
+    // hub). `clock` null means the process clock.
+    RecentMattersService(UserDefaults &defaults, const QString &storageKey = QLatin1String(kStorageKey),
+                         const QString &pinnedStorageKey = QLatin1String(kPinnedStorageKey),
+                         NotificationHub *hub = nullptr, Clock *clock = nullptr, QObject *parent = nullptr);
+    ~RecentMattersService() override;
+
+    // The process's service over the user's defaults; created on first use.
+    static RecentMattersService &shared();
+
+    QList<RecentMatter> recentMatters() const { return m_recentMatters; }
+    QList<RecentMatter> pinnedMatters() const { return m_pinnedMatters; }
+    // Assigning an equal list notifies nobody. The caller saves.
+    void setRecentMatters(const QList<RecentMatter> &matters);
+    void setPinnedMatters(const QList<RecentMatter> &matters);
+
+    QString storageKey() const { return m_storageKey; }
+    QString pinnedStorageKey() const { return m_pinnedStorageKey; }
+
+    // Moves the opened matter to the front of the recent list (keeping an earlier entry's id and
+    // last-edited date) and refreshes its pinned copy in place.
+    void recordOpened(const QString &folderPath, const MatterSummary &matter);
+    // A save of the matter with this number: its entries take the given values; the recent one
+    // moves to the front. Absent values leave fields alone; a blank stage clears the stage.
+    void applySavedMatter(const QString &matterNumber, const std::optional<QString> &folderPath,
+                          const std::optional<QString> &matterTitle, const std::optional<QString> &matterType,
+                          const std::optional<QString> &clientName, const std::optional<QString> &currentStage);
+    // The first entry of each list at `from` takes the new path and title.
+    void folderRenamed(const QString &from, const QString &to, const QString &title);
+
+    void pin(const RecentMatter &entry);
+    void pin(const QString &folderPath, const MatterSummary &matter);
+    void unpin(const RecentMatter &entry);
+    void unpin(const QString &folderPath);
+    bool isPinned(const RecentMatter &entry) const;
+    bool isPinned(const QString &folderPath) const;
+
+    // The recent list without the matters that are pinned.
+    QList<RecentMatter> unpinnedRecentMatters() const;
+    // Drops pinned entries whose folders are gone, duplicates and any beyond the cap.
+    void normalizePinned();
+
+    void load();
+    void save();
+    void loadPinned();
+    void savePinned();
+
+    // The first entry of each identity key, order kept.
+    static QList<RecentMatter> deduplicated(const QList<RecentMatter> &entries);
+    // Trimmed of white space and line breaks; none when nothing is left.
+    static std::optional<QString> nonEmptyTrimmed(const QString &text);
+
+signals:
+    void recentMattersChanged();
+    void pinnedMattersChanged();
+
+private:
+    QDateTime now() const;
+    RecentMatter entryFor(const QString &folderPath, const MatterSummary &matter) const;
+    void onMatterSaved(const QVariantMap &userInfo);
+    // Sets `list` to the stored entries whose folders exist, de-duplicated and capped; true when
+    // that differs from what is stored (which is then to be rewritten).
+    bool loadList(const QString &key, const QString &failureText, int cap, QList<RecentMatter> &list);
+    void saveList(const QString &key, const QList<RecentMatter> &entries);
+
+    UserDefaults &m_defaults;
+    QString m_storageKey;
+    QString m_pinnedStorageKey;
+    Clock *m_clock;
+    QList<RecentMatter> m_recentMatters;
+    QList<RecentMatter> m_pinnedMatters;
+};

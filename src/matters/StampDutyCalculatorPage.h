@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The bridge page that opens the revenue office's online land-transfer duty calculator with the
+// purchase price and the contract date filled in (posted by a form that submits itself).
+struct StampDutyCalculatorPage final
+{
+    QString html;
+    QString wholeDollarPrice; // as sent, unescaped; empty when the price text holds none
+
+    static constexpr auto kFormAction = "https://www.apps09.revenue.nsw.gov.au/erevenue/calculators/landsalesimple.php";
+};
+
+// `purchasePrice` as entered ("$1,250,000.50"); `exchangeDate` as "yyyy-MM-dd" or empty, in which case
+// (or when unreadable) today's date in Sydney is sent. `now` defaults to the process clock.
+StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, const QString &exchangeDate,
+                                                std::optional<QDateTime> now = std::nullopt);
+
+// "1,250,000.50" -> "1250000": "$", "," and spaces removed, then the part before the first ".".
+QString wholeDollarPrice(const QString &purchasePrice);
+
+// & < > " ' as character references.
+QString escapedHtml(const QString &text);

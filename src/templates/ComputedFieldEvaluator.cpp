@@ -1,0 +1,482 @@
+#include "templates/ComputedFieldEvaluator.h"
+
+#include "foundation/DateFormatter.h"
+#include "records/BusinessDayCalculator.h"
+#include "records/PlainDate.h"
+#include "templates/NumberText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+using namespace FieldValueText;
+
+namespace {
+
+using Values = FieldValues;
+using Result = std::optional<QString>;
+
+constexpr std::array<const char16_t *, 12> kMonthNames = {u"January", u"February", u"March",     u"April",
+                                                          u"May",     u"June",     u"July",      u"August",
+                                                          u"September", u"October", u"November", u"December"};
+constexpr std::array<const char16_t *, 20> kSmallNumberWords
+    = {u"zero",    u"one",     u"two",       u"three",    u"four",     u"five",    u"six",
+       u"seven",   u"eight",   u"nine",      u"ten",      u"eleven",   u"twelve",  u"thirteen",
+       u"fourteen", u"fifteen", u"sixteen",  u"seventeen", u"eighteen", u"nineteen"};
+constexpr std::array<const char16_t *, 10> kTensWords
+    = {u"", u"", u"twenty", u"thirty", u"forty", u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
+
+QTimeZone australianZone()
+{
+    const QTimeZone sydney("Australia/Sydney");
+    return sydney.isValid() ? sydney : QTimeZone::systemTimeZone();
+}
+
+std::optional<QString> valueOf(const Values &values, const QString &key)
+{
+    const auto it = values.constFind(key);
+    if (it == values.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+// "Comma split": cut at every comma regardless of quotes and parentheses, empty pieces dropped,
+// each piece trimmed.
+QStringList commaSplit(QStringView text)
+{
+    QStringList pieces;
+    for (const QStringView piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        pieces.append(trimmedBlanks(piece).toString());
+    return pieces;
+}
+
+// An optional "+" or "-" and decimal digits, within the signed 64-bit range.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    QStringView digits = text;
+    if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')))
+        digits = digits.sliced(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+// A decimal floating-point number in C syntax (sign, digits, fraction, exponent) and nothing else.
+// Hexadecimal, infinity and not-a-number spellings are not plain numbers.
+std::optional<double> plainNumber(QStringView text)
+{
+    for (const QChar c : text) {
+        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')
+            || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('e') || c == QLatin1Char('E');
+        if (!allowed)
+            return std::nullopt;
+    }
+    const std::optional<double> value = parseCLocaleDouble(text.toString());
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> twoDecimals(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return QString::asprintf("%.2f", value);
+}
+
+std::optional<PlainDate> isoDateOf(const Values &values, const QString &key)
+{
+    const auto value = valueOf(values, key);
+    if (!value)
+        return std::nullopt;
+    return PlainDate::fromIsoText(*value);
+}
+
+bool isCoveredYear(long year)
+{
+    return year >= BusinessDayCalculator::firstCoveredYear() && year <= BusinessDayCalculator::lastCoveredYear;
+}
+
+QString threeDigitWords(qint64 group)
+{
+    QStringList words;
+    if (group >= 100) {
+        words.append(QString::fromUtf16(kSmallNumberWords[group / 100]) + QStringLiteral(" hundred"));
+        if (group % 100 != 0)
+            words.append(QStringLiteral("and"));
+    }
+    const qint64 rest = group % 100;
+    if (rest >= 1 && rest <= 19) {
+        words.append(QString::fromUtf16(kSmallNumberWords[rest]));
+    } else if (rest >= 20) {
+        QString tens = QString::fromUtf16(kTensWords[rest / 10]);
+        if (rest % 10 != 0)
+            tens += QLatin1Char('-') + QString::fromUtf16(kSmallNumberWords[rest % 10]);
+        words.append(tens);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// ---- The function forms -------------------------------------------------------------------------
+
+Result evaluateNextBusinessDay(const QString &argument, const Values &values,
+                               const ComputedFieldEvaluator::Scales &scales)
+{
+    const QString x = trimmedBlanks(argument).toString();
+    if (x.isEmpty())
+        return std::nullopt;
+    QString dateText;
+    if (x.contains(QLatin1Char('(')) || x.contains(QLatin1Char('{'))) {
+        const Result evaluated = ComputedFieldEvaluator::evaluate(x, values, scales);
+        if (!evaluated)
+            return std::nullopt;
+        dateText = *evaluated;
+    } else {
+        dateText = valueOf(values, x).value_or(x);
+    }
+    const std::optional<PlainDate> date = PlainDate::fromIsoText(trimmedBlanks(dateText));
+    if (!date || !isCoveredYear(date->year))
+        return std::nullopt;
+    const PlainDate next = BusinessDayCalculator::nextBusinessDay(*date);
+    if (!isCoveredYear(next.year))
+        return std::nullopt;
+    return next.toString();
+}
+
+Result evaluateDateAdd(const QString &argument, const Values &values)
+{
+    const QStringList pieces = commaSplit(argument);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto start = valueOf(values, pieces[0]);
+    const auto days = valueOf(values, pieces[1]);
+    if (!start || start->isEmpty() || !days || days->isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> dayCount = wholeNumber(*days);
+    const std::optional<PlainDate> date = PlainDate::fromIsoText(*start);
+    if (!dayCount || !date)
+        return std::nullopt;
+    return date->adding(*dayCount).toString();
+}
+
+Result evaluateUserOverrideElse(const QString &argument, const Values &values,
+                                const ComputedFieldEvaluator::Scales &scales)
+{
+    const QStringList arguments = ComputedFieldEvaluator::splitArguments(argument);
+    if (arguments.size() != 2)
+        return std::nullopt;
+    const QStringView entered = trimmedBlanks(valueOrEmpty(values, arguments[0]));
+    if (!entered.isEmpty())
+        return entered.toString();
+    return ComputedFieldEvaluator::evaluate(arguments[1], values, scales);
+}
+
+Result evaluateFormatLongAU(const QString &argument, const Values &values)
+{
+    const auto value = valueOf(values, trimmedBlanks(argument).toString());
+    if (!value)
+        return std::nullopt;
+    const QStringView trimmed = trimmedBlanks(*value);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto instant = ComputedFieldEvaluator::isoDateFormatter().date(trimmed.first(qMin<qsizetype>(10, trimmed.size())).toString());
+    if (!instant)
+        return std::nullopt;
+    return ComputedFieldEvaluator::longAustralianDateFormatter().string(*instant);
+}
+
+Result evaluateScale(const QString &argument, const Values &values, const ComputedFieldEvaluator::Scales &scales)
+{
+    const QStringList pieces = commaSplit(argument);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto text = valueOf(values, pieces[0]);
+    const std::optional<double> amount = text ? plainNumber(*text) : std::nullopt;
+    if (!amount || *amount < 0 || !scales)
+        return std::nullopt;
+    const auto scale = scales->constFind(pieces[1]);
+    if (scale == scales->cend())
+        return std::nullopt;
+    for (const ScaleTier &tier : scale->tiers) {
+        if (!tier.upTo || !(*tier.upTo < *amount))
+            return twoDecimals(tier.base + tier.perThousand * ((*amount - tier.excessOver) / 1000.0));
+    }
+    return std::nullopt;
+}
+
+Result evaluateYearsBetween(const QString &argument, const Values &values)
+{
+    const QStringList pieces = commaSplit(argument);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const std::optional<PlainDate> from = isoDateOf(values, pieces[0]);
+    const std::optional<PlainDate> to = isoDateOf(values, pieces[1]);
+    if (!from || !to || *to < *from)
+        return std::nullopt;
+    long years = to->year - from->year;
+    if (to->month < from->month || (to->month == from->month && to->day < from->day))
+        --years;
+    return QString::number(years);
+}
+
+Result evaluateMonthName(const QString &argument, const Values &values)
+{
+    const std::optional<PlainDate> date = isoDateOf(values, trimmedBlanks(argument).toString());
+    if (!date)
+        return std::nullopt;
+    return QString::fromUtf16(kMonthNames[std::size_t(date->month - 1)]);
+}
+
+Result evaluateNumberWords(const QString &argument, const Values &values)
+{
+    QString text = valueOrEmpty(values, trimmedBlanks(argument).toString());
+    text.remove(QLatin1Char(','));
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> number = wholeNumber(text);
+    if (!number)
+        return std::nullopt;
+    return ComputedFieldEvaluator::numberWords(*number);
+}
+
+Result evaluateMultiply(const QString &argument, const Values &values)
+{
+    const QStringList pieces = commaSplit(argument);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto text = valueOf(values, pieces[0]);
+    const std::optional<double> amount = text ? plainNumber(*text) : std::nullopt;
+    const std::optional<double> factor = plainNumber(pieces[1]);
+    if (!amount || !factor)
+        return std::nullopt;
+    return twoDecimals(*amount * *factor);
+}
+
+Result evaluateChoose(const QString &argument, const Values &values)
+{
+    const QStringList arguments = ComputedFieldEvaluator::splitArguments(argument);
+    if (arguments.size() < 2 || arguments.size() > 4)
+        return std::nullopt;
+    const QString key = trimmedCharacters(arguments[0], u"{}").toString();
+    const QString lowered = valueOrEmpty(values, key).toLower();
+    QString result;
+    if (arguments.size() == 4) {
+        const bool matches = lowered == unquoted(arguments[1]).toString().toLower();
+        result = unquoted(matches ? arguments[2] : arguments[3]).toString();
+    } else if (arguments.size() == 3) {
+        result = unquoted(isTruthWord(lowered) ? arguments[1] : arguments[2]).toString();
+    } else if (isTruthWord(lowered)) {
+        result = unquoted(arguments[1]).toString();
+    }
+    if (result.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+Result evaluateJoinNonEmpty(const QString &argument, const Values &values, const ComputedFieldEvaluator::Scales &scales)
+{
+    QStringList items = ComputedFieldEvaluator::splitArguments(argument);
+    if (items.isEmpty())
+        return std::nullopt;
+    QString separator = QStringLiteral(", ");
+    if (items.size() >= 2) {
+        const QStringView last = trimmedBlanks(items.last());
+        if (last.startsWith(QLatin1Char('"')) && last.endsWith(QLatin1Char('"'))) {
+            separator = unquoted(last).toString();
+            items.removeLast();
+        }
+    }
+    QStringList texts;
+    for (const QString &item : std::as_const(items)) {
+        QString text;
+        if (item.contains(QLatin1Char('('))) {
+            text = ComputedFieldEvaluator::evaluate(item, values, scales).value_or(QString());
+        } else if (item.startsWith(QLatin1Char('{')) && item.endsWith(QLatin1Char('}'))) {
+            text = valueOrEmpty(values, trimmedCharacters(item, u"{}").toString());
+        } else if (item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"'))) {
+            text = unquoted(item).toString();
+        } else {
+            text = item;
+        }
+        if (!trimmedBlanks(text).isEmpty())
+            texts.append(text);
+    }
+    const QString joined = texts.join(separator);
+    if (joined.isEmpty())
+        return std::nullopt;
+    return joined;
+}
+
+// Every "{key}" (one or more characters other than "}" between the braces) replaced by the key's
+// value, or by nothing when the map has no such key.
+Result substitute(const QString &expression, const Values &values)
+{
+    if (!expression.contains(QLatin1Char('{')))
+        return expression;
+    QString result;
+    result.reserve(expression.size());
+    qsizetype i = 0;
+    while (i < expression.size()) {
+        const qsizetype open = expression.indexOf(QLatin1Char('{'), i);
+        if (open < 0)
+            break;
+        const qsizetype close = expression.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            break;
+        if (close == open + 1) {
+            // "{}" is no reference; a later "{" may still open one.
+            result += QStringView(expression).sliced(i, close - i);
+            i = close;
+            continue;
+        }
+        result += QStringView(expression).sliced(i, open - i);
+        result += valueOrEmpty(values, expression.sliced(open + 1, close - open - 1));
+        i = close + 1;
+    }
+    result += QStringView(expression).sliced(i);
+    if (result.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+// The argument text of `name(...)` when the whole expression is that form.
+std::optional<QString> formArgument(const QString &expression, QStringView name)
+{
+    if (expression.size() < name.size() + 2 || !expression.startsWith(name) || expression.at(name.size()) != QLatin1Char('(')
+        || !expression.endsWith(QLatin1Char(')')))
+        return std::nullopt;
+    return expression.sliced(name.size() + 1, expression.size() - name.size() - 2);
+}
+
+bool isNegationForm(const QString &expression)
+{
+    static const QRegularExpression pattern(QStringLiteral("^![A-Za-z_][A-Za-z0-9_.]*$"));
+    return expression.startsWith(QLatin1Char('!')) && pattern.match(expression).hasMatch();
+}
+
+} // namespace
+
+std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QString> &expression, const FieldValues &values,
+                                                        const Scales &scales)
+{
+    if (!expression || expression->isEmpty())
+        return std::nullopt;
+    const QString &text = *expression;
+
+    if (isNegationForm(text)) {
+        const QStringView value = trimmedBlanks(valueOrEmpty(values, text.sliced(1)));
+        if (value.isEmpty())
+            return QString();
+        return value == u"true" ? QStringLiteral("false") : QStringLiteral("true");
+    }
+
+    if (const auto argument = formArgument(text, u"uppercase")) {
+        const Result inner = evaluate(*argument, values, scales);
+        return inner ? std::optional<QString>(inner->toUpper()) : std::nullopt;
+    }
+    if (const auto argument = formArgument(text, u"lowercase")) {
+        const Result inner = evaluate(*argument, values, scales);
+        return inner ? std::optional<QString>(inner->toLower()) : std::nullopt;
+    }
+    if (const auto argument = formArgument(text, u"next_business_day"))
+        return evaluateNextBusinessDay(*argument, values, scales);
+    if (const auto argument = formArgument(text, u"date_add"))
+        return evaluateDateAdd(*argument, values);
+    if (const auto argument = formArgument(text, u"user_override_else"))
+        return evaluateUserOverrideElse(*argument, values, scales);
+    if (const auto argument = formArgument(text, u"format_long_au"))
+        return evaluateFormatLongAU(*argument, values);
+    if (const auto argument = formArgument(text, u"scale"))
+        return evaluateScale(*argument, values, scales);
+    if (const auto argument = formArgument(text, u"years_between"))
+        return evaluateYearsBetween(*argument, values);
+    if (const auto argument = formArgument(text, u"month_name"))
+        return evaluateMonthName(*argument, values);
+    if (const auto argument = formArgument(text, u"number_words"))
+        return evaluateNumberWords(*argument, values);
+    if (const auto argument = formArgument(text, u"multiply"))
+        return evaluateMultiply(*argument, values);
+    if (const auto argument = formArgument(text, u"choose"))
+        return evaluateChoose(*argument, values);
+    if (const auto argument = formArgument(text, u"join_non_empty"))
+        return evaluateJoinNonEmpty(*argument, values, scales);
+
+    return substitute(text, values);
+}
+
+QStringList ComputedFieldEvaluator::splitArguments(QStringView text)
+{
+    QStringList arguments;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            current += c;
+        } else if (quoted) {
+            current += c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            current += c;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+            current += c;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            arguments.append(trimmedBlanks(current).toString());
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    const QStringView last = trimmedBlanks(current);
+    if (!last.isEmpty())
+        arguments.append(last.toString());
+    return arguments;
+}
+
+const DateFormatter &ComputedFieldEvaluator::isoDateFormatter()
+{
+    static const DateFormatter formatter(QStringLiteral("yyyy-MM-dd"), QLocale(QLocale::English, QLocale::Australia),
+                                         australianZone());
+    return formatter;
+}
+
+const DateFormatter &ComputedFieldEvaluator::longAustralianDateFormatter()
+{
+    static const DateFormatter formatter(QStringLiteral("dddd, d MMMM yyyy"),
+                                         QLocale(QLocale::English, QLocale::Australia), australianZone());
+    return formatter;
+}
+
+std::optional<QString> ComputedFieldEvaluator::numberWords(qint64 number)
+{
+    if (number < 0 || number >= 1'000'000'000)
+        return std::nullopt;
+    if (number == 0)
+        return QStringLiteral("zero");
+    const qint64 millions = number / 1'000'000;
+    const qint64 thousands = (number / 1000) % 1000;
+    const qint64 rest = number % 1000;
+    QStringList phrases;
+    if (millions != 0)
+        phrases.append(threeDigitWords(millions) + QStringLiteral(" million"));
+    if (thousands != 0)
+        phrases.append(threeDigitWords(thousands) + QStringLiteral(" thousand"));
+    if (rest != 0)
+        phrases.append((rest < 100 && !phrases.isEmpty() ? QStringLiteral("and ") : QString()) + threeDigitWords(rest));
+    return phrases.join(QLatin1Char(' '));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "templates/FieldValueText.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+struct MatterTemplate;
+
+// Brings every computed field of a template (a field with `computedFrom`) to a fixed point: the
+// expressions are evaluated pass after pass, in template order, until no value changes or the pass
+// limit is reached. Pure: the given values are not modified; the caller applies the changes.
+class ComputedFieldsEngine final
+{
+public:
+    struct Result
+    {
+        // Computed keys whose value differs from the given map (or that it lacks), with the new text.
+        FieldValues changes;
+        bool converged = false;
+        int passes = 0;
+
+        bool operator==(const Result &) const = default;
+    };
+
+    // The pass limit the form and the matter workspace use.
+    static constexpr int defaultMaxPasses = 5;
+
+    // Fields whose key is in `userEditedKeys` are never written.
+    static Result compute(const MatterTemplate &matterTemplate, const FieldValues &values,
+                          const QSet<QString> &userEditedKeys, int maxPasses);
+
+    ComputedFieldsEngine() = delete;
+};

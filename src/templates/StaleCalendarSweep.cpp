@@ -1,0 +1,142 @@
+#include "templates/StaleCalendarSweep.h"
+
+#include "records/MatterMetadata.h"
+
+#include "foundation/Logger.h"
+#include "matters/MatterLockManager.h"
+#include "templates/MatterTemplate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+QStringList sortedEntryIDs(const MatterCalendar &calendar)
+{
+    QStringList ids;
+    ids.reserve(calendar.entries.size());
+    for (const CalendarEntry &entry : calendar.entries)
+        ids.append(entry.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+std::function<bool(const QString &)> StaleCalendarSweep::liveLockCheck(const MatterLockManager &manager)
+{
+    return [manager = &manager](const QString &folder) { return manager->hasLiveForeignLock(folder); };
+}
+
+StaleCalendarSweep::RuleIDsByMatterType StaleCalendarSweep::ruleIDsByMatterType(const QList<MatterTemplate> &templates)
+{
+    RuleIDsByMatterType map;
+    for (const MatterTemplate &matterTemplate : templates) {
+        if (!matterTemplate.calendar)
+            continue;
+        QSet<QString> ids;
+        for (const TemplateCalendarRule &rule : matterTemplate.calendar->dates)
+            ids.insert(rule.id);
+        map.insert(matterTemplate.name, ids);
+    }
+    return map;
+}
+
+QFuture<int> StaleCalendarSweep::sweepStaleCalendarEntries(const QString &root,
+                                                           const QList<MatterTemplate> &availableTemplates,
+                                                           MatterFolderAccess access)
+{
+    RuleIDsByMatterType map = ruleIDsByMatterType(availableTemplates);
+    return QtConcurrent::run(QThreadPool::globalInstance(), [root, map = std::move(map), access = std::move(access)] {
+        return performCalendarSweep(root, map, access);
+    });
+}
+
+int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsByMatterType &ruleIDsByMatterType,
+                                             const MatterFolderAccess &access)
+{
+    const QDir rootDir(root);
+    if (!rootDir.exists())
+        return 0;
+    const QFileInfoList children = rootDir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+    int total = 0;
+    for (const QFileInfo &child : children) {
+        if (!child.exists() || !child.isDir())
+            continue;
+        const QString folder = child.absoluteFilePath();
+        const QString folderName = child.fileName();
+        if (access.hasLiveLock(folder))
+            continue;
+        const std::optional<MatterCalendarCopy> first = access.load(folder);
+        if (!first || !first->calendar || first->calendar->entries.isEmpty())
+            continue;
+        const auto rules = ruleIDsByMatterType.constFind(first->matterType);
+        if (rules == ruleIDsByMatterType.cend())
+            continue;
+
+        QStringList staleIDs;
+        for (const CalendarEntry &entry : first->calendar->entries) {
+            if (!rules->contains(entry.id))
+                staleIDs.append(entry.id);
+        }
+        if (staleIDs.isEmpty())
+            continue;
+
+        std::optional<MatterCalendarCopy> fresh = access.load(folder);
+        if (!fresh || !fresh->calendar || sortedEntryIDs(*fresh->calendar) != sortedEntryIDs(*first->calendar)) {
+            Logger::shared().info(QStringLiteral("sweepStaleCalendarEntries: skipping ") + folderName
+                                  + QStringLiteral(" — concurrent write detected"));
+            continue;
+        }
+        QList<CalendarEntry> kept;
+        for (const CalendarEntry &entry : std::as_const(fresh->calendar->entries)) {
+            if (rules->contains(entry.id))
+                kept.append(entry);
+        }
+        fresh->calendar->entries = kept;
+
+        const tl::expected<void, QString> saved = access.save(folder, *fresh);
+        if (!saved) {
+            Logger::shared().warning(QStringLiteral("sweepStaleCalendarEntries: failed to save trimmed calendar for ")
+                                     + folderName + QStringLiteral(": ") + saved.error());
+            continue;
+        }
+        total += int(staleIDs.size());
+        Logger::shared().info(QStringLiteral("sweepStaleCalendarEntries: trimmed ") + QString::number(staleIDs.size())
+                              + QStringLiteral(" stale entries [") + staleIDs.join(QStringLiteral(", "))
+                              + QStringLiteral("] from ") + folderName);
+    }
+    if (total >= 1)
+        Logger::shared().info(QStringLiteral("sweepStaleCalendarEntries: total ") + QString::number(total)
+                              + QStringLiteral(" stale entries trimmed across the matters tree"));
+    return total;
+}
+
+StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(const MatterLockManager &manager)
+{
+    MatterFolderAccess access;
+    access.hasLiveLock = liveLockCheck(manager);
+    access.load = [](const QString &folder) -> std::optional<MatterCalendarCopy> {
+        auto metadata = MatterMetadata::load(folder);
+        if (!metadata)
+            return std::nullopt;
+        MatterCalendarCopy copy{metadata->matterType, metadata->calendar, {}};
+        copy.document = std::move(*metadata);
+        return copy;
+    };
+    access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, QString> {
+        const auto *document = std::any_cast<MatterMetadata>(&copy.document);
+        if (!document)
+            return tl::unexpected(QStringLiteral("No matter metadata to save"));
+        MatterMetadata metadata = *document;
+        metadata.calendar = copy.calendar;
+        if (auto saved = metadata.save(folder); !saved)
+            return tl::unexpected(saved.error().description());
+        return {};
+    };
+    return access;
+}

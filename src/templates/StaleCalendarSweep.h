@@ -1,0 +1,69 @@
+#pragma once
+
+#include "records/MatterCalendar.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <any>
+#include <functional>
+#include <optional>
+
+class MatterLockManager;
+struct MatterTemplate;
+
+// Removes from saved matters the calendar entries whose rule no longer exists in the matter type's
+// template. Runs once per launch over each matters root, after the templates are loaded; skips
+// matters under a live editing lock and matters whose calendar changed while the sweep read it.
+class StaleCalendarSweep final
+{
+public:
+    // A matter's metadata as the sweep sees it: its type, its calendar and the whole record in the
+    // form the store reads and writes it (opaque to the sweep).
+    struct MatterCalendarCopy
+    {
+        QString matterType;
+        std::optional<MatterCalendar> calendar;
+        std::any document;
+    };
+
+    // What the sweep needs of a matter folder. Each function is called from a background thread.
+    struct MatterFolderAccess
+    {
+        // Whether the folder holds a live editing lock (anyone's, this process's included).
+        std::function<bool(const QString &folder)> hasLiveLock;
+        // The folder's metadata; none when it has no readable, decodable metadata file.
+        std::function<std::optional<MatterCalendarCopy>(const QString &folder)> load;
+        // Writes `copy` (its document with its calendar) back atomically; the error's description on failure.
+        std::function<tl::expected<void, QString>(const QString &folder, const MatterCalendarCopy &copy)> save;
+    };
+
+    using RuleIDsByMatterType = QHash<QString, QSet<QString>>;
+
+    // The live-lock question answered by `manager` (MatterLockManager::hasLiveForeignLock), which
+    // must outlive the sweep.
+    static std::function<bool(const QString &folder)> liveLockCheck(const MatterLockManager &manager);
+
+    // The matter metadata file (MatterMetadata::load / save) with `manager`'s live-lock check.
+    static MatterFolderAccess metadataFileAccess(const MatterLockManager &manager);
+
+    // Template name to the ids of its calendar date rules, for the templates that have a calendar; a
+    // later template with the same name replaces an earlier one.
+    static RuleIDsByMatterType ruleIDsByMatterType(const QList<MatterTemplate> &templates);
+
+    // Builds the rule-id map from `availableTemplates` now and sweeps `root` in the background; the
+    // future gives the number of entries removed. Never fails.
+    static QFuture<int> sweepStaleCalendarEntries(const QString &root, const QList<MatterTemplate> &availableTemplates,
+                                                  MatterFolderAccess access);
+
+    // The sweep of the matter folders directly under `root`; the number of entries removed.
+    static int performCalendarSweep(const QString &root, const RuleIDsByMatterType &ruleIDsByMatterType,
+                                    const MatterFolderAccess &access);
+
+    StaleCalendarSweep() = delete;
+};

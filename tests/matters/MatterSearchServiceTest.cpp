@@ -1,0 +1,356 @@
+#include "MattersTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "foundation/ConfigurationService.h"
+#include "matters/MatterSearchService.h"
+#include "matters/MatterSpotlightIndexer.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QSemaphore>
+
+#include <atomic>
+#include <QSignalSpy>
+
+namespace {
+
+using Metadata = MatterMetadataSource::Metadata;
+
+class RecordingIndexer final : public MatterSpotlightIndexer
+{
+public:
+    void refresh(const QList<MatterSearchResult> &matters) override { calls.append(matters); }
+    QList<QList<MatterSearchResult>> calls;
+};
+
+Client client(const char *given, const char *surname)
+{
+    Client c;
+    c.givenName = QString::fromUtf8(given);
+    c.surname = QString::fromUtf8(surname);
+    c.fullName = QString(c.givenName + QLatin1Char(' ') + c.surname).trimmed();
+    return c;
+}
+
+CalendarEntry calendarEntry(CalendarEntry::Status status, std::optional<PlainDate> date)
+{
+    CalendarEntry entry;
+    entry.id = QStringLiteral("rule");
+    entry.status = status;
+    entry.date = date;
+    return entry;
+}
+
+class MatterSearchTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        config = std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")),
+                                                        ConfigurationEnvironment{.unitTestHost = false});
+        root = makeFolder(path(QStringLiteral("Matters")));
+        finalisedRoot = makeFolder(path(QStringLiteral("Finalised")));
+        config->assignMattersRootPath(root);
+        service = std::make_unique<MatterSearchService>(*config, source(), &indexer);
+    }
+
+    MatterMetadataSource source()
+    {
+        MatterMetadataSource s;
+        s.metadataFileURL = [](const QString &folder) -> std::optional<QString> {
+            const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);
+            if (files.isEmpty())
+                return std::nullopt;
+            return QDir(folder).filePath(files.first());
+        };
+        s.load = [this](const QString &folder) -> tl::expected<Metadata, MatterMetadataError> {
+            if (holdScans)
+                gate.acquire();
+            QMutexLocker lock(&mutex);
+            const auto found = stored.constFind(MatterFileSupportName(folder));
+            if (found == stored.constEnd())
+                return tl::make_unexpected(MatterMetadataError::fileNotFound(folder));
+            return *found;
+        };
+        return s;
+    }
+    static QString MatterFileSupportName(const QString &folder) { return QFileInfo(folder).fileName(); }
+
+    // A matter folder with a metadata file.
+    QString addMatter(const QString &parent, const QString &name, Metadata metadata)
+    {
+        const QString folder = makeFolder(QDir(parent).filePath(name));
+        QFile file(QDir(folder).filePath(metadata.matterNumber + QStringLiteral("-matter.json")));
+        file.open(QIODevice::WriteOnly);
+        QMutexLocker lock(&mutex);
+        stored.insert(name, std::move(metadata));
+        return folder;
+    }
+    void addBroken(const QString &parent, const QString &name)
+    {
+        makeFolder(QDir(parent).filePath(name));
+        QMutexLocker lock(&mutex);
+        stored.insert(name, tl::make_unexpected(MatterMetadataError::invalidFormat(QStringLiteral("not JSON"))));
+    }
+    static Metadata metadata(const char *number, const char *title, QList<Client> clients = {})
+    {
+        Metadata m;
+        m.matterNumber = QString::fromUtf8(number);
+        m.matterTitle = QString::fromUtf8(title);
+        m.matterType = QStringLiteral("Conveyancing");
+        m.clients = std::move(clients);
+        return m;
+    }
+    QStringList numbers() const
+    {
+        QStringList out;
+        for (const auto &entry : service->indexedMatters())
+            out.append(entry.matterNumber + (entry.isFinalised ? QStringLiteral("/F") : QString()));
+        out.sort();
+        return out;
+    }
+
+    QMutex mutex;
+    std::atomic<bool> holdScans{false}; // each metadata read then waits for a permit of `gate`
+    QSemaphore gate;
+    QHash<QString, tl::expected<Metadata, MatterMetadataError>> stored;
+    std::unique_ptr<ConfigurationService> config;
+    RecordingIndexer indexer;
+    std::unique_ptr<MatterSearchService> service;
+    QString root;
+    QString finalisedRoot;
+};
+
+TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
+{
+    LogCapture log;
+    Metadata full = metadata("2025-00001", "Purchase of 1 Main St", {client("Pia", "Ashby"), client("", ""),
+                                                                     client("Tom", "")});
+    full.customData = {{QStringLiteral("property.address"), QString()},
+                       {QStringLiteral("property.address_single_line"), QStringLiteral("1 Main St, Bowral")}};
+    MatterCalendar calendar;
+    calendar.entries = {calendarEntry(CalendarEntry::Status::completed, PlainDate{2020, 1, 1}),
+                        calendarEntry(CalendarEntry::Status::active, PlainDate{2024, 6, 30}),
+                        calendarEntry(CalendarEntry::Status::active, std::nullopt),
+                        calendarEntry(CalendarEntry::Status::active, PlainDate{2026, 1, 2})};
+    full.calendar = calendar;
+    const QString fullFolder = addMatter(root, QStringLiteral("2025-00001 - ASHBY Pia - Purchase"), full);
+    addMatter(root, QStringLiteral("_2025-00002 Underscore"), metadata("2025-00002", "Underscore"));
+    makeFolder(path(QStringLiteral("Matters/2019-0042 - Smith")));
+    makeFolder(path(QStringLiteral("Matters/_2019-0043 Smith")));
+    makeFolder(path(QStringLiteral("Matters/#2019-0044 Smith")));
+    makeFolder(path(QStringLiteral("Matters/.2019-0045 Hidden")));
+    makeFolder(path(QStringLiteral("Matters/Misc")));
+    writeFile(QStringLiteral("Matters/2019-0046 file.txt"), "x");
+    addBroken(root, QStringLiteral("2025-00003 Broken"));
+
+    awaitResult(service->buildIndex());
+
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2025-00001"),
+                                      QStringLiteral("2025-00002")}));
+    const QList<MatterSearchResult> index = service->indexedMatters();
+    const auto findEntry = [&](const QString &number) {
+        const auto found = std::find_if(index.begin(), index.end(),
+                                        [&](const MatterSearchResult &e) { return e.matterNumber == number; });
+        return found == index.end() ? MatterSearchResult() : *found;
+    };
+    const MatterSearchResult entry = findEntry(QStringLiteral("2025-00001"));
+    EXPECT_EQ(entry.folderURL, fullFolder);
+    EXPECT_EQ(entry.clientNames, QStringLiteral("Pia Ashby, , Tom"));
+    EXPECT_EQ(entry.firstSurname, QStringLiteral("Ashby"));
+    EXPECT_EQ(entry.propertyAddress, QStringLiteral("1 Main St, Bowral"));
+    // Midnight in Sydney of the earliest active date, past dates included.
+    EXPECT_EQ(entry.nextDate, QDateTime(QDate(2024, 6, 29), QTime(14, 0), Qt::UTC));
+    EXPECT_TRUE(entry.lastActivity.has_value());
+    EXPECT_FALSE(entry.isFinalised);
+
+    const MatterSearchResult legacy = findEntry(QStringLiteral("2019-0042"));
+    EXPECT_EQ(legacy.matterType, QStringLiteral("Legacy"));
+    EXPECT_EQ(legacy.matterTitle, QStringLiteral("2019-0042 - Smith"));
+    EXPECT_EQ(legacy.clientNames, QStringLiteral("Smith"));
+    EXPECT_EQ(legacy.lastActivity, std::nullopt);
+
+    EXPECT_TRUE(service->hasFinishedInitialIndex());
+    EXPECT_FALSE(service->isIndexing());
+    EXPECT_FALSE(service->mattersRootUnreachable());
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Matter search index built: 3 active matters")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"), QStringLiteral("MatterSearchService: skipping 2025-00003 "
+                                                                      "Broken: Invalid metadata format: not JSON")));
+    ASSERT_EQ(indexer.calls.size(), 1);
+    EXPECT_EQ(indexer.calls.at(0).size(), 3);
+
+    // A rebuild makes new identifiers for the same folders.
+    const QUuid before = service->indexedMatters().at(0).id;
+    awaitResult(service->buildIndex());
+    EXPECT_NE(service->indexedMatters().at(0).id, before);
+}
+
+TEST(MatterSearchLegacyTest, NumberTokens)
+{
+    const struct
+    {
+        const char *name;
+        const char *number;
+    } cases[] = {
+        {"2019-0042 - Smith", "2019-0042"}, {"20190- Smith", "20190"}, {"ABCDE Smith", nullptr},
+        {"2019 Smith", nullptr}, {"12345678901234567 Smith", nullptr}, {"1234567890123456 Smith", "1234567890123456"},
+        {"2019_0042 Smith", nullptr}, {"٢٠١٩-٠٠٤٢ Smith", "٢٠١٩-٠٠٤٢"},
+    };
+    for (const auto &c : cases) {
+        const auto entry = MatterSearchService::legacyResult(QStringLiteral("/Matters/") + QString::fromUtf8(c.name),
+                                                             std::nullopt);
+        if (!c.number) {
+            EXPECT_FALSE(entry.has_value()) << c.name;
+        } else {
+            ASSERT_TRUE(entry.has_value()) << c.name;
+            EXPECT_EQ(entry->matterNumber, QString::fromUtf8(c.number));
+        }
+    }
+}
+
+TEST_F(MatterSearchTest, RootsMissingOrUnreachable)
+{
+    LogCapture log;
+    addMatter(finalisedRoot, QStringLiteral("2024-00007 Done"), metadata("2024-00007", "Done"));
+    makeFolder(path(QStringLiteral("Finalised/2019-0042 Legacy")));
+
+    // No matters root: nothing scanned, the previous index stays.
+    service->upsert(MatterSearchResult{QUuid::createUuid(), QStringLiteral("/x"), QStringLiteral("1")});
+    config->assignMattersRootPath(std::nullopt);
+    service->setMattersRootUnreachable(true);
+    awaitResult(service->buildIndex());
+    EXPECT_EQ(service->indexedMatters().size(), 1);
+    EXPECT_TRUE(service->hasFinishedInitialIndex());
+    EXPECT_FALSE(service->mattersRootUnreachable());
+    EXPECT_TRUE(indexer.calls.isEmpty());
+
+    // Unreachable matters root, reachable finalised root.
+    const QString missing = path(QStringLiteral("Unplugged"));
+    config->assignMattersRootPath(missing);
+    config->assignFinalisedMattersRootPath(finalisedRoot);
+    awaitResult(service->buildIndex());
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("2019-0042/F"), QStringLiteral("2024-00007/F")}));
+    EXPECT_TRUE(service->mattersRootUnreachable());
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("Matter search index: matters root unreachable at ") + missing));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Matter search index: +2 finalised matters")));
+    ASSERT_EQ(indexer.calls.size(), 2);
+    EXPECT_TRUE(indexer.calls.at(0).isEmpty());
+    EXPECT_EQ(indexer.calls.at(1).size(), 2);
+
+    // The same folder as both roots: every matter twice.
+    config->assignMattersRootPath(finalisedRoot);
+    awaitResult(service->buildIndex());
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2019-0042/F"),
+                                      QStringLiteral("2024-00007"), QStringLiteral("2024-00007/F")}));
+}
+
+TEST_F(MatterSearchTest, NewerBuildsAndUpsertsOvertakeRunningBuilds)
+{
+    addMatter(root, QStringLiteral("2025-00001 A"), metadata("2025-00001", "A"));
+    QSignalSpy published(service.get(), &MatterSearchService::indexedMattersChanged);
+
+    holdScans = true; // the scans wait until both builds have started
+    QFuture<void> first = service->buildIndex();
+    QFuture<void> second = service->buildIndex();
+    gate.release(2);
+    awaitResult(first);
+    awaitResult(second);
+    EXPECT_EQ(service->indexGeneration(), 2);
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(indexer.calls.size(), 1);
+
+    // An upsert while a build runs: the build publishes nothing.
+    const MatterSearchResult created{QUuid::createUuid(), path(QStringLiteral("Matters/2025-00002 B")),
+                                     QStringLiteral("2025-00002")};
+    QFuture<void> overtaken = service->buildIndex();
+    service->upsert(created);
+    gate.release(1);
+    awaitResult(overtaken);
+    EXPECT_EQ(service->indexedMatters().size(), 2);
+    EXPECT_EQ(service->indexedMatters().constLast(), created);
+    EXPECT_EQ(indexer.calls.size(), 1);
+    holdScans = false;
+
+    // Upserting the same folder again replaces it at the end.
+    MatterSearchResult renamed = service->indexedMatters().at(0);
+    renamed.matterTitle = QStringLiteral("Renamed");
+    service->upsert(renamed);
+    EXPECT_EQ(service->indexedMatters().size(), 2);
+    EXPECT_EQ(service->indexedMatters().constLast().matterTitle, QStringLiteral("Renamed"));
+}
+
+TEST_F(MatterSearchTest, SearchIgnoresCaseAndDiacriticsAndKeepsTenInIndexOrder)
+{
+    for (int i = 0; i < 25; ++i) {
+        service->upsert(MatterSearchResult{QUuid::createUuid(), QStringLiteral("/m/%1").arg(i),
+                                           QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')),
+                                           QStringLiteral("Estate"), QStringLiteral("Probate"),
+                                           i == 3 ? QStringLiteral("Zoë Müller") : QStringLiteral("Pia Ashby")});
+    }
+    MatterSearchResult withAddress{QUuid::createUuid(), QStringLiteral("/m/x"), QStringLiteral("X1")};
+    withAddress.propertyAddress = QStringLiteral("12 Crème Street");
+    service->upsert(withAddress);
+
+    service->search(QStringLiteral("zoe muller"));
+    ASSERT_EQ(service->searchResults().size(), 1);
+    EXPECT_EQ(service->searchResults().at(0).folderURL, QStringLiteral("/m/3"));
+    service->search(QStringLiteral("CREME"));
+    ASSERT_EQ(service->searchResults().size(), 1);
+    EXPECT_EQ(service->searchResults().at(0).matterNumber, QStringLiteral("X1"));
+
+    service->search(QStringLiteral("probate"));
+    ASSERT_EQ(service->searchResults().size(), 10);
+    EXPECT_EQ(service->searchResults().at(9).folderURL, QStringLiteral("/m/9"));
+
+    service->search(QStringLiteral(" ")); // not trimmed: entries with a space in a field
+    EXPECT_EQ(service->searchResults().size(), 10);
+    service->search(QString());
+    EXPECT_TRUE(service->searchResults().isEmpty());
+}
+
+TEST_F(MatterSearchTest, LookupsByNumberInTheIndexAndOnDisk)
+{
+    addMatter(root, QStringLiteral("2025-00001 First"), metadata("2025-00001", "First", {client("Pia", "Ashby")}));
+    config->assignFinalisedMattersRootPath(finalisedRoot);
+    addMatter(finalisedRoot, QStringLiteral("2025-00001 Again"), metadata("2025-00001", "Again", {client("Tom", "Brook")}));
+    addMatter(finalisedRoot, QStringLiteral("2025-00009"), metadata("2025-00009", "Nine"));
+    awaitResult(service->buildIndex());
+
+    // Duplicates: the first in index order (active before finalised) answers; the indexer hears of both.
+    EXPECT_EQ(service->clientNames(QStringLiteral("2025-00001")), QStringLiteral("Pia Ashby"));
+    EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-00001")), path(QStringLiteral("Matters/2025-00001 First")));
+    EXPECT_EQ(service->clientNames(QStringLiteral("2025-00009")), std::nullopt);
+    EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-0000")), std::nullopt);
+    EXPECT_EQ(MatterSpotlightIndexer::duplicateNumbers(indexer.calls.constLast()), QStringList{QStringLiteral("2025-00001")});
+
+    // On disk: the number alone or followed by a space; the finalised root second.
+    makeFolder(path(QStringLiteral("Matters/2025-000010 Longer")));
+    makeFolder(path(QStringLiteral("Matters/2025-00002-x")));
+    EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00001")), path(QStringLiteral("Matters/2025-00001 First")));
+    EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00009")), path(QStringLiteral("Finalised/2025-00009")));
+    EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00002")), std::nullopt);
+    EXPECT_EQ(awaitResult(service->resolveMatter(QStringLiteral("2025-00009"))),
+              path(QStringLiteral("Finalised/2025-00009")));
+}
+
+TEST(MatterSpotlightIndexerTest, DuplicateNumbersAreReported)
+{
+    LogCapture log;
+    const QList<MatterSearchResult> matters{{{}, QStringLiteral("/a"), QStringLiteral("1")},
+                                            {{}, QStringLiteral("/b"), QStringLiteral("2")},
+                                            {{}, QStringLiteral("/c"), QStringLiteral("1")}};
+    DuplicateReportingSpotlightIndexer indexer;
+    indexer.refresh(matters);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("Spotlight: matter number 1 is used by more than one matter; left out of "
+                                            "the index")));
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Spotlight: matter number 2 is used by more than one matter; left out of the "
+                                       "index")),
+              0);
+}
+
+} // namespace

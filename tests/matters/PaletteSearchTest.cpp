@@ -1,0 +1,121 @@
+#include "MattersTestSupport.h"
+
+#include "matters/PaletteSearch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 3, 4), QTime(12, 0), Qt::UTC);
+
+PaletteMatterInput matter(const char *number, const char *title = "", const char *clients = "",
+                          const char *type = "", std::optional<QDateTime> activity = std::nullopt)
+{
+    return {QString::fromUtf8(number),
+            QString::fromUtf8(title),
+            QString::fromUtf8(type),
+            QString::fromUtf8(clients),
+            QStringLiteral("/Matters/") + QString::fromUtf8(number),
+            activity};
+}
+
+PaletteAction action(const char *id, const char *title, bool enabled = true)
+{
+    return {QString::fromUtf8(id), QString::fromUtf8(title), QStringLiteral("star"), std::nullopt, enabled, {}};
+}
+
+QStringList ids(const QList<PaletteResult> &rows)
+{
+    QStringList out;
+    for (const PaletteResult &row : rows)
+        out.append(row.id());
+    return out;
+}
+
+TEST(PaletteSearchTest, MatterFieldScores)
+{
+    const auto ashdown = matter("2024-0001", "Estate", "Ashdown");
+    const auto ashgrove = matter("2024-0002", "Ashgrove purchase", "Brown");
+    EXPECT_EQ(PaletteSearch::matterScore(ashdown, QStringLiteral("as")), 170);
+    EXPECT_EQ(PaletteSearch::matterScore(ashgrove, QStringLiteral("as")), 140);
+    EXPECT_EQ(PaletteSearch::matterScore(matter("1", "", "Café"), QStringLiteral("cafe")), 255);
+    EXPECT_EQ(PaletteSearch::matterScore(matter("2024-0012"), QStringLiteral("2024-0012")), 300);
+    EXPECT_EQ(PaletteSearch::matterScore(matter("2024-0012"), QStringLiteral("0012")), 100);
+    EXPECT_EQ(PaletteSearch::matterScore(matter("1", "", "", "Wills"), QStringLiteral("ill")), 50);
+    EXPECT_EQ(PaletteSearch::matterScore(matter("1", "Sale"), QStringLiteral("xyz")), std::nullopt);
+    // The whole query is one text.
+    EXPECT_EQ(PaletteSearch::matterScore(matter("1", "Ashgrove purchase"), QStringLiteral("ve pu")), 70);
+
+    const auto rows = PaletteSearch::search(QStringLiteral("as"), {ashgrove, ashdown}, {}, 8, kNow);
+    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0001"),
+                                      QStringLiteral("matter:/Matters/2024-0002")}));
+}
+
+TEST(PaletteSearchTest, ActionScores)
+{
+    const struct
+    {
+        const char *title;
+        const char *query;
+        std::optional<int> score;
+    } cases[] = {
+        {"new matter", "new", 1000}, {"new matter", "matt", 996}, {"new matter", "nm", 2},
+        {"new matter", "nwma", 8},   {"new matter", "xyz", {}},   {"café", "cafe", {}},
+        {"café", "cafe\u0301", 1000}, // canonically equivalent
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PaletteSearch::actionScore(QString::fromUtf8(c.title), QString::fromUtf8(c.query)), c.score)
+            << c.title << " / " << c.query;
+    }
+}
+
+TEST(PaletteSearchTest, RecencyAndTies)
+{
+    const auto typeToday = matter("2024-0003", "Other", "", "Probate", kNow.addSecs(-3600));
+    const auto titleUndated = matter("2024-0004", "Probate letters");
+    const auto future = matter("2024-0005", "", "", "Probate", kNow.addDays(3));
+    auto rows = PaletteSearch::search(QStringLiteral("robat"), {titleUndated, typeToday, future}, {}, 8, kNow);
+    // 50 + 30 (future), 50 + ~30 (an hour ago), then 70.
+    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0005"),
+                                      QStringLiteral("matter:/Matters/2024-0003"),
+                                      QStringLiteral("matter:/Matters/2024-0004")}));
+    EXPECT_DOUBLE_EQ(PaletteSearch::recencyBonus(kNow.addDays(-15), kNow), 15);
+    EXPECT_DOUBLE_EQ(PaletteSearch::recencyBonus(kNow.addDays(-30), kNow), 0);
+
+    rows = PaletteSearch::search(QStringLiteral("smith"), {matter("2024-0010", "Smith"), matter("2024-0009", "Smith")},
+                                 {}, 8, kNow);
+    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0009"),
+                                      QStringLiteral("matter:/Matters/2024-0010")}));
+}
+
+TEST(PaletteSearchTest, EmptyNumericAndLimitedQueries)
+{
+    QList<PaletteMatterInput> matters;
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray number = QByteArray::number(2024000 + i);
+        matters.append(matter(number.constData(), "Matter", "", "",
+                              i % 2 ? std::optional<QDateTime>(kNow.addDays(-i)) : std::nullopt));
+    }
+    const QList<PaletteAction> actions{action("new", "New Matter"), action("off", "Disabled", false),
+                                       action("settings", "Settings")};
+
+    // Spaces only: the dated matters latest first, then undated in input order, then enabled actions.
+    auto rows = PaletteSearch::search(QStringLiteral("  \n"), matters, actions, 8, kNow);
+    EXPECT_EQ(ids(rows),
+              (QStringList{QStringLiteral("matter:/Matters/2024001"), QStringLiteral("matter:/Matters/2024003"),
+                           QStringLiteral("matter:/Matters/2024005"), QStringLiteral("matter:/Matters/2024007"),
+                           QStringLiteral("matter:/Matters/2024009"), QStringLiteral("matter:/Matters/2024000"),
+                           QStringLiteral("matter:/Matters/2024002"), QStringLiteral("matter:/Matters/2024004"),
+                           QStringLiteral("action:new"), QStringLiteral("action:settings")}));
+
+    // Numeric queries offer matters only, even when none match.
+    EXPECT_TRUE(PaletteSearch::search(QStringLiteral("-"), {matter("abc")}, actions, 8, kNow).isEmpty());
+    EXPECT_EQ(PaletteSearch::search(QStringLiteral("2024003"), matters, actions, 8, kNow).size(), 1);
+
+    // Limit 0: actions only; equal action scores keep their order; disabled never offered.
+    const QList<PaletteAction> tied{action("b", "set b"), action("a", "set a"), action("off", "set off", false)};
+    rows = PaletteSearch::search(QStringLiteral("set"), {matter("1", "settlement")}, tied, 0, kNow);
+    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("action:b"), QStringLiteral("action:a")}));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "records/BusinessDayCalculator.h"
+
+#include "../foundation/LogCapture.h"
+#include "FakeClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PlainDate date(const char *iso)
+{
+    return *PlainDate::fromIsoText(QString::fromLatin1(iso));
+}
+
+} // namespace
+
+TEST(BusinessDayCalculatorTest, HolidayTable)
+{
+    EXPECT_EQ(BusinessDayCalculator::holidays().size(), 54);
+    EXPECT_EQ(BusinessDayCalculator::firstCoveredYear(), 2026);
+    QHash<long, int> perYear;
+    for (const PlainDate &holiday : BusinessDayCalculator::holidays())
+        ++perYear[holiday.year];
+    EXPECT_EQ(perYear, (QHash<long, int>{{2026, 14}, {2027, 15}, {2028, 13}, {2029, 12}}));
+    EXPECT_EQ(BusinessDayCalculator::coverageDescription(),
+              QStringLiteral("NSW public holiday coverage is available for 2026-2029."));
+}
+
+TEST(BusinessDayCalculatorTest, NextBusinessDay)
+{
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"2026-01-24", "2026-01-27"}, // Saturday; Monday is Australia Day
+        {"2026-04-03", "2026-04-07"}, // Good Friday through Easter Monday
+        {"2026-04-25", "2026-04-28"}, // Anzac Day on a Saturday, the Monday after is a holiday
+        {"2026-12-25", "2026-12-29"},
+        {"2027-12-24", "2027-12-24"}, // a Friday that is no holiday
+        {"2028-01-01", "2028-01-04"},
+        {"2026-06-08", "2026-06-09"},
+        {"2030-01-05", "2030-01-07"}, // outside the table only weekends count
+    };
+    for (const auto &[from, expected] : cases)
+        EXPECT_EQ(BusinessDayCalculator::nextBusinessDay(date(from)), date(expected)) << from;
+}
+
+TEST(BusinessDayCalculatorTest, AddBusinessDays)
+{
+    const QList<std::tuple<long, const char *, const char *>> cases = {
+        {1, "2026-04-02", "2026-04-07"},
+        {1, "2026-04-03", "2026-04-07"},
+        {-1, "2026-04-07", "2026-04-02"},
+        {5, "2026-12-23", "2027-01-04"},
+        {0, "2026-04-04", "2026-04-04"},
+        {10, "2026-01-01", "2026-01-15"},
+        {-3, "2026-01-27", "2026-01-21"},
+    };
+    for (const auto &[count, from, expected] : cases)
+        EXPECT_EQ(BusinessDayCalculator::addBusinessDays(count, date(from)), date(expected)) << count << " " << from;
+}
+
+TEST(BusinessDayCalculatorTest, BusinessDaysBetween)
+{
+    using Pair = std::pair<long, bool>;
+    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-02"), date("2026-04-07")), Pair(1, true));
+    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-07"), date("2026-04-02")), Pair(-1, true));
+    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-12-24"), date("2027-01-04")), Pair(4, true));
+    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2031-05-05"), date("2031-05-05")), Pair(0, true));
+    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2029-12-28"), date("2030-01-02")), Pair(3, false));
+}
+
+TEST(BusinessDayCalculatorTest, LaunchCheckOfTheTable)
+{
+    const QString stale = QStringLiteral(
+        "NSW public holiday table is stale — covers up to 2029, current year is 2030. Cooling-off and other "
+        "business-day calculations may be wrong by up to 1 day around holidays. Update Vellox Devoz.");
+    const QString incomplete2025
+        = QStringLiteral("NSW public holiday table has only 0 holidays for 2025 — expected at least 10. Table may be "
+                         "incomplete.");
+    {
+        SharedFakeClock clock;
+        clock.clock.setWallClock(QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC));
+        LogCapture log;
+        BusinessDayCalculator::validateTable();
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), stale), 1);
+    }
+    {
+        SharedFakeClock clock;
+        clock.clock.setWallClock(QDateTime(QDate(2029, 6, 1), QTime(12, 0), Qt::UTC));
+        LogCapture log;
+        BusinessDayCalculator::validateTable();
+        EXPECT_FALSE(log.contains(QStringLiteral("NSW public holiday table")));
+    }
+    {
+        SharedFakeClock clock;
+        clock.clock.setWallClock(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
+        LogCapture log;
+        BusinessDayCalculator::validateTable();
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), incomplete2025), 1);
+    }
+}
