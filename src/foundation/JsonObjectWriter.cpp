@@ -5,6 +5,15 @@
 
 #include <cmath>
 
+namespace {
+
+QString invalidDateDetail()
+{
+    return QStringLiteral("Unable to encode the date as an ISO 8601 date-time (invalid, or outside years 1-9999).");
+}
+
+} // namespace
+
 void JsonObjectWriter::set(QLatin1StringView key, double value)
 {
     if (!std::isfinite(value))
@@ -19,10 +28,25 @@ void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
     const std::optional<QString> text = IsoDateTime::format(value);
     if (!text) {
         fail({QStringList{QString(key)},
-              QStringLiteral("Unable to encode the date as an ISO 8601 date-time (invalid, or outside years 1-9999).")});
+              invalidDateDetail()});
         return;
     }
     m_object.insert(key, *text);
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, const QList<QDateTime> &values)
+{
+    QJsonArray array;
+    for (qsizetype index = 0; index < values.size(); ++index) {
+        const std::optional<QString> text = IsoDateTime::format(values.at(index));
+        if (!text) {
+            fail({QStringList{QString(key), QStringLiteral("Index %1").arg(index)},
+                  invalidDateDetail()});
+            return;
+        }
+        array.append(*text);
+    }
+    m_object.insert(key, array);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> JsonObjectWriter::finish() const

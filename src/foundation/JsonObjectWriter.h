@@ -35,6 +35,8 @@ public:
     void set(QLatin1StringView key, const QList<int> &values);
     // The instant as ISO 8601 in UTC with whole seconds and "Z" (IsoDateTime).
     void set(QLatin1StringView key, const QDateTime &value);
+    // A list of such instants.
+    void set(QLatin1StringView key, const QList<QDateTime> &values);
 
     template <typename T>
     void setIfPresent(QLatin1StringView key, const std::optional<T> &value)

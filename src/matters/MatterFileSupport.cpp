@@ -1,31 +1,15 @@
 #include "matters/MatterFileSupport.h"
 
+#include "foundation/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QTimeZone>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 
 namespace MatterFileSupport {
-
-tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tl::make_unexpected(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return tl::make_unexpected(error);
-    }
-    if (!file.commit())
-        return tl::make_unexpected(file.errorString());
-    return {};
-}
 
 tl::expected<QStringList, QString> listDirectory(const QString &folder, bool includeHidden)
 {
@@ -47,23 +31,6 @@ tl::expected<QStringList, QString> listDirectory(const QString &folder, bool inc
     if (readError != 0)
         return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(readError)));
     return names;
-}
-
-QString formatTimestamp(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
-}
-
-std::optional<QDateTime> parseTimestamp(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!time.isValid())
-        return std::nullopt;
-    time.setTimeZone(QTimeZone::utc());
-    return time;
 }
 
 QString standardisedPath(const QString &path)

@@ -1,5 +1,7 @@
 #include "matters/MatterFolderNaming.h"
 
+#include "records/Client.h"
+
 #include "foundation/FileNameSanitizer.h"
 #include "foundation/TextTrimming.h"
 
@@ -120,4 +122,13 @@ QStringList MatterFolderNaming::folderPatternTokens(const QString &pattern)
         keys.append(name == QLatin1String("matterName") ? kMatterNameKey : name);
     }
     return keys;
+}
+
+QList<MatterFolderNaming::ClientName> MatterFolderNaming::namesOf(const QList<Client> &clients)
+{
+    QList<ClientName> names;
+    names.reserve(clients.size());
+    for (const Client &client : clients)
+        names.append({client.surname, client.givenName});
+    return names;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+struct Client;
+
 // Matter folder names from the practice's naming pattern, such as the default
 // "{matterNumber} - {surname} {givenName} - {matter.name}". Pure text work, safe on any thread.
 class MatterFolderNaming final
@@ -18,6 +20,9 @@ public:
     };
 
     MatterFolderNaming() = delete;
+
+    // The names of a matter's clients, in client order.
+    static QList<ClientName> namesOf(const QList<Client> &clients);
 
     // Fills the built-in tokens ({matterNumber}, {surname}, {givenName}, {givenname}, {matterType},
     // {clientNames}), the alias {matterName} and field tokens ({matter.name}, ...), removes what is

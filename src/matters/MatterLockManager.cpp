@@ -1,6 +1,7 @@
 #include "matters/MatterLockManager.h"
 
 #include "foundation/Clock.h"
+#include "foundation/IsoDateTime.h"
 #include "foundation/Logger.h"
 #include "foundation/NotificationHub.h"
 #include "matters/MatterFileSupport.h"
@@ -50,7 +51,7 @@ QByteArray MatterLockManager::LockInfo::encoded() const
     QJsonObject object;
     object.insert(QStringLiteral("username"), username);
     object.insert(QStringLiteral("hostname"), hostname);
-    object.insert(QStringLiteral("timestamp"), MatterFileSupport::formatTimestamp(timestamp));
+    object.insert(QStringLiteral("timestamp"), IsoDateTime::format(timestamp).value_or(QString()));
     object.insert(QStringLiteral("pid"), pid);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -71,7 +72,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::LockInfo::decode(c
     const qint64 pidValue = pid.toInteger();
     if (double(pidValue) != pid.toDouble() || pidValue < INT32_MIN || pidValue > INT32_MAX)
         return std::nullopt;
-    const auto time = MatterFileSupport::parseTimestamp(timestamp.toString());
+    const auto time = IsoDateTime::parse(timestamp.toString());
     if (!time)
         return std::nullopt;
     return LockInfo{username.toString(), hostname.toString(), *time, qint32(pidValue)};

@@ -30,7 +30,7 @@ struct MatterMetadataSource final
         std::optional<QString> originalLeadAttemptId;
     };
 
-    // The metadata file of a folder: the first entry ending in "-matter.json", else "matter.json".
+    // The metadata file of a folder (see MatterMetadata::metadataFileURL).
     std::function<std::optional<QString>(const QString &folder)> metadataFileURL;
     // Loads a folder's metadata; fileNotFound (told apart from every other failure) when the
     // folder has none.
@@ -38,7 +38,10 @@ struct MatterMetadataSource final
 
     bool isComplete() const { return metadataFileURL && load; }
 
-    // The process's source, installed by the application at start-up.
+    // The matter metadata file itself (MatterMetadata's finder and loader).
+    static MatterMetadataSource metadataFile();
+
+    // The process's source: the metadata file unless a test installed another.
     static const MatterMetadataSource &shared();
     static void setShared(MatterMetadataSource source);
 };

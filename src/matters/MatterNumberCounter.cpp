@@ -1,6 +1,7 @@
 #include "matters/MatterNumberCounter.h"
 
 #include "foundation/Clock.h"
+#include "foundation/IsoDateTime.h"
 #include "foundation/Logger.h"
 #include "matters/MatterFileSupport.h"
 
@@ -57,7 +58,7 @@ QByteArray MatterCounter::encoded() const
     QJsonObject object;
     object.insert(QStringLiteral("lastNumber"), lastNumber);
     object.insert(QStringLiteral("lastYear"), lastYear);
-    object.insert(QStringLiteral("lastUpdated"), MatterFileSupport::formatTimestamp(lastUpdated));
+    object.insert(QStringLiteral("lastUpdated"), IsoDateTime::format(lastUpdated).value_or(QString()));
     object.insert(QStringLiteral("lastUpdatedBy"), lastUpdatedBy);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
@@ -76,7 +77,7 @@ std::optional<MatterCounter> MatterCounter::decode(const QByteArray &data)
     if (!lastNumber || !lastYear || *lastYear < INT_MIN || *lastYear > INT_MAX || !updated.isString()
         || !updatedBy.isString())
         return std::nullopt;
-    const auto time = MatterFileSupport::parseTimestamp(updated.toString());
+    const auto time = IsoDateTime::parse(updated.toString());
     if (!time)
         return std::nullopt;
     return MatterCounter{*lastNumber, int(*lastYear), *time, updatedBy.toString()};

@@ -74,11 +74,8 @@ MatterSearchService::~MatterSearchService() = default;
 
 MatterSearchService &MatterSearchService::shared()
 {
-    static auto *instance = [] {
-        if (!MatterMetadataSource::shared().isComplete())
-            Logger::shared().error(QStringLiteral("MatterSearchService: no matter metadata reader is installed"));
-        return new MatterSearchService(ConfigurationService::shared(), MatterMetadataSource::shared());
-    }(); // lives until the process ends
+    // Lives until the process ends.
+    static auto *instance = new MatterSearchService(ConfigurationService::shared(), MatterMetadataSource::shared());
     return *instance;
 }
 

@@ -90,6 +90,13 @@ ErrorInfo ErrorInfo::matterLoadFailure(const MatterMetadataError &error)
     return makeRecord(kind, error.errorDescription());
 }
 
+ErrorInfo ErrorInfo::matterLoadFailure(const MatterMetadataLoadError &error)
+{
+    if (const MatterMetadataError *metadataError = error.metadataError())
+        return matterLoadFailure(*metadataError);
+    return matterLoadFailure(error.description());
+}
+
 ErrorInfo ErrorInfo::matterLoadFailure(const QString &otherErrorDescription)
 {
     return makeRecord(classifyDescription(otherErrorDescription), otherErrorDescription);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/MatterMetadataError.h"
+#include "records/MatterMetadataLoadError.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@ struct ErrorInfo
     // The record for a matter that could not be loaded: from its metadata error, from the
     // description of any other error, or with no error at all.
     static ErrorInfo matterLoadFailure(const MatterMetadataError &error);
+    static ErrorInfo matterLoadFailure(const MatterMetadataLoadError &error);
     static ErrorInfo matterLoadFailure(const QString &otherErrorDescription);
     static ErrorInfo matterLoadFailure();
 };

@@ -1,18 +1,19 @@
 #include "MattersTestSupport.h"
 
 #include "matters/MatterFolderNaming.h"
+#include "records/Client.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Client = MatterFolderNaming::ClientName;
+using Name = MatterFolderNaming::ClientName;
 
 const QString kDefault = QStringLiteral("{matterNumber} - {surname} {givenName} - {matter.name}");
 const QString kNumber = QStringLiteral("2025-00042");
-const Client kAshby{QStringLiteral("Ashby"), QStringLiteral("Pia")};
-const Client kBrook{QStringLiteral("Brook"), QStringLiteral("Tom")};
-const Client kCole{QStringLiteral("Cole"), QStringLiteral("Ann")};
+const Name kAshby{QStringLiteral("Ashby"), QStringLiteral("Pia")};
+const Name kBrook{QStringLiteral("Brook"), QStringLiteral("Tom")};
+const Name kCole{QStringLiteral("Cole"), QStringLiteral("Ann")};
 
 QMap<QString, QString> named(const QString &name)
 {
@@ -23,7 +24,7 @@ TEST(MatterFolderNamingTest, DefaultPattern)
 {
     struct Case
     {
-        QList<Client> clients;
+        QList<Name> clients;
         QMap<QString, QString> fields;
         QString expected;
     };
@@ -51,7 +52,7 @@ TEST(MatterFolderNamingTest, OtherPatterns)
     {
         const char *pattern;
         QString number;
-        QList<Client> clients;
+        QList<Name> clients;
         QString expected;
     };
     const Case cases[] = {
@@ -85,3 +86,16 @@ TEST(MatterFolderNamingTest, PatternTokens)
 }
 
 } // namespace
+
+TEST(MatterFolderNamingTest, NamesComeFromClientRecords)
+{
+    Client ashby;
+    ashby.surname = QStringLiteral("Ashby");
+    ashby.givenName = QStringLiteral("Pia");
+    Client brook;
+    brook.surname = QStringLiteral("Brook");
+    brook.givenName = QStringLiteral("Tom");
+    EXPECT_EQ(MatterFolderNaming::folderName(kDefault, kNumber, MatterFolderNaming::namesOf({ashby, brook}),
+                                             QStringLiteral("Estate"), named(QStringLiteral("Estate of late Ashby"))),
+              QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby"));
+}

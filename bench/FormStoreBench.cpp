@@ -1,0 +1,86 @@
+// bench-libs: vellox_templates
+// One keystroke and one cascade on a form of 300 fields; both must stay well under a frame (16 ms).
+#include "templates/FormStore.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Holds scheduled calls without ever running them: the benchmark runs the cascade itself.
+class IdleClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    std::chrono::milliseconds continuousNow() const override { return {}; }
+    ScheduledCallPtr callAfter(std::chrono::milliseconds, QObject *, std::function<void()>) override
+    {
+        return std::make_shared<Idle>();
+    }
+
+private:
+    struct Idle final : ScheduledCall
+    {
+        void cancel() override { }
+        bool isPending() const override { return false; }
+    };
+};
+
+// 30 sections of 10 fields: every fifth field required, every seventh conditional, every tenth
+// computed from the field before it.
+MatterTemplate largeTemplate()
+{
+    MatterTemplate result;
+    result.id = result.name = QStringLiteral("Large");
+    result.workflowStages = QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    for (int b = 0; b < 30; ++b) {
+        TemplateBlock block;
+        block.id = block.name = QStringLiteral("block%1").arg(b);
+        block.workflowStage = result.workflowStages->at(b % 3);
+        for (int f = 0; f < 10; ++f) {
+            const int n = b * 10 + f;
+            TemplateField field;
+            field.id = field.key = QStringLiteral("section%1.field_%2").arg(b).arg(f);
+            field.label = QStringLiteral("Field %1").arg(n);
+            field.type = n % 4 == 0 ? TemplateFieldType::Email : TemplateFieldType::Text;
+            field.required = n % 5 == 0;
+            if (n % 7 == 0)
+                field.visibleWhen = QStringLiteral("section0.field_1 == yes");
+            if (f == 9)
+                field.computedFrom = QStringLiteral("uppercase({section%1.field_8})").arg(b);
+            block.fields.append(field);
+        }
+        result.blocks.append(block);
+    }
+    return result;
+}
+
+void BM_Keystroke(benchmark::State &state)
+{
+    IdleClock clock;
+    FormStore store(largeTemplate(), {}, {}, clock);
+    store.setOnDidApplyChanges([](const FormStore::Values &changes) { benchmark::DoNotOptimize(changes.size()); });
+    const QString key = QStringLiteral("section15.field_3");
+    const QString texts[] = {QStringLiteral("jane@example.co"), QStringLiteral("jane@example.com")};
+    int i = 0;
+    for (auto _ : state)
+        store.updateValue(texts[i++ & 1], key, MutationSource::userInput);
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_Cascade(benchmark::State &state)
+{
+    IdleClock clock;
+    FormStore store(largeTemplate(), {}, {}, clock);
+    const QString key = QStringLiteral("section0.field_1");
+    const QString texts[] = {QStringLiteral("yes"), QStringLiteral("no")};
+    int i = 0;
+    for (auto _ : state) {
+        store.updateValue(texts[i++ & 1], key, MutationSource::userInput);
+        store.runCascade(false);
+    }
+}
+BENCHMARK(BM_Cascade)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

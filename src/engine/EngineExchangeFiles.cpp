@@ -1,0 +1,48 @@
+#include "engine/EngineExchangeFiles.h"
+
+#include "foundation/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+EngineExchangeFiles::EngineExchangeFiles(QString folder) : m_folder(std::move(folder)) { }
+
+EngineExchangeFiles::~EngineExchangeFiles()
+{
+    removeAll();
+}
+
+QString EngineExchangeFiles::name(const QString &prefix)
+{
+    const QString path = QDir(m_folder).filePath(prefix + newUuidText() + QStringLiteral(".json"));
+    m_paths.append(path);
+    return path;
+}
+
+tl::expected<QString, QString> EngineExchangeFiles::write(const QString &prefix, const QByteArray &contents)
+{
+    const QString path = name(prefix);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return tl::unexpected(file.errorString());
+    // Only this user may read what the engine is handed (client names, addresses, figures).
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(contents) != contents.size() || !file.commit())
+        return tl::unexpected(file.errorString());
+    return path;
+}
+
+void EngineExchangeFiles::removeAll()
+{
+    for (const QString &path : std::as_const(m_paths))
+        QFile::remove(path);
+    m_paths.clear();
+}
+
+QStringList EngineExchangeFiles::prefixes()
+{
+    return {QStringLiteral("context_"),  QStringLiteral("templates_"),     QStringLiteral("result_"),
+            QStringLiteral("missing_"),  QStringLiteral("invoice_"),       QStringLiteral("workbook_data_"),
+            QStringLiteral("validation_")};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/BillType.h"
+#include "engine/InvoiceLineItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+// The request for an invoice workbook, handed to the document engine as one JSON object with
+// snake_case keys, every key always present.
+struct InvoiceSpec final
+{
+    BillType billType = BillType::lumpSumNarrative;
+    // A fraction between 0 and 1.
+    double gstRate = 0;
+    QString invoiceNumber;
+    QString matterNumber;
+    int dueDays = 0;
+    QString reLine;
+    // The addressee block, one line per element.
+    QStringList clientAddressee;
+    QString firmHeaderBlock;
+    // "reference", and "account_name", "bsb", "account", "post", "in_person" when known.
+    QMap<QString, QString> paymentDetails;
+    QString clientRightsNotice;
+    QList<InvoiceLineItem> feeLines;
+    QList<InvoiceLineItem> disbursements;
+    Decimal paymentReceived;
+    // The absolute path of the workbook to write; it must lie inside the matters root.
+    QString outputPath;
+
+    QJsonObject toJson() const;
+    // Compact JSON.
+    QByteArray toJsonData() const;
+
+    bool operator==(const InvoiceSpec &) const = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "templates/PrecedentFileType.h"
+#include "engine/ValidationIssue.h"
+
+// The validator's findings for one precedent file.
+struct PrecedentValidationResult final
+{
+    QString fileName;
+    QString filePath;
+    PrecedentFileType fileType = PrecedentFileType::other;
+    ValidationStatus status = ValidationStatus::valid;
+    QList<ValidationIssue> issues;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/DocumentEngine.h"
+#include "engine/TemplateValidationResult.h"
+
+#include <QFuture>
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Checks template packs before use: each names an existing precedents folder holding precedents,
+// each precedent is readable, the document engine accepts the placeholders of every Word and Excel
+// precedent (all templates' files in one engine run), and the named matter workbook exists.
+// Findings are values with a severity, never failures. Main thread; the engine runs in the
+// background and the results are built, and progress reported, back on the main thread.
+class TemplateValidator final
+{
+public:
+    // Called with a template label, a status text, the number of templates completed and the
+    // number of precedent files the engine has validated.
+    using ProgressHandler = std::function<void(const QString &label, const QString &status, int completed, int validated)>;
+
+    // The engine's messages per precedent path, or why the engine run gave none.
+    struct EngineOutcome
+    {
+        QMap<QString, QStringList> messages;
+        std::optional<QString> failure;
+    };
+
+    TemplateValidator();
+    // The bridge is made over these dependencies.
+    explicit TemplateValidator(DocumentEngine::Dependencies engineDependencies);
+
+    static TemplateValidator &shared();
+
+    // One result per template, in order.
+    QFuture<QList<TemplateValidationResult>> validateAllTemplates(const QList<MatterTemplate> &templates,
+                                                                  const ProgressHandler &progressHandler = {});
+    // One engine run over the files; none runs for an empty list.
+    QFuture<EngineOutcome> batchValidateWithPython(const QStringList &files);
+    // The findings of one template over its files and the engine's outcome.
+    TemplateValidationResult validateTemplate(const MatterTemplate &matterTemplate, const QStringList &precedentFiles,
+                                              const EngineOutcome &engine) const;
+    // The precedent files below a folder (docx, xlsx, rtf, doc, pdf; not hidden, not superseded),
+    // sorted by path, as the precedent listing finds them; empty when the folder cannot be walked.
+    QStringList collectPrecedentFiles(const QString &folder) const;
+
+private:
+    DocumentEngine::Dependencies m_engineDependencies;
+};

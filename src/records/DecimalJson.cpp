@@ -1,0 +1,27 @@
+#include "records/DecimalJson.h"
+
+#include "foundation/JsonNumber.h"
+#include "foundation/JsonObjectReader.h"
+
+#include <QCborValue>
+#include <QLocale>
+
+tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, const QStringList &path)
+{
+    const auto number = JsonObjectReader::decodeDouble(value, path);
+    if (!number)
+        return tl::unexpected(number.error());
+    const QCborValue exact = QCborValue::fromJsonValue(value);
+    const QString text = exact.isInteger() ? QString::number(exact.toInteger())
+                                           : QString::number(*number, 'f', QLocale::FloatingPointShortest);
+    const auto decimal = Decimal::parse(text);
+    if (!decimal)
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            path, QStringLiteral("Parsed JSON number <") + text + QStringLiteral("> does not fit in Decimal.")));
+    return *decimal;
+}
+
+QJsonValue decimalJsonValue(const Decimal &value)
+{
+    return jsonNumber(value.toPlainText().toDouble());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/JsonDecodeError.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+#include <tl/expected.hpp>
+
+// Amounts of money are JSON numbers in the record files. A number is read through its shortest
+// decimal text, so 0.1 reads as exactly 0.1; a whole amount is written as an integer and any
+// other as the nearest double, whose shortest text gives the same decimal back.
+tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, const QStringList &path = {});
+QJsonValue decimalJsonValue(const Decimal &value);

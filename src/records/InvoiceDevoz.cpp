@@ -1,0 +1,59 @@
+#include "records/InvoiceDevoz.h"
+
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+#include "records/DecimalJson.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr RawValueTable<BillType, 2> kBillTypes({ {
+    { BillType::lumpSumNarrative, "lump_sum_narrative" },
+    { BillType::itemised, "itemised" },
+} });
+
+} // namespace
+
+QString rawValue(BillType type)
+{
+    return kBillTypes.raw(type);
+}
+
+std::optional<BillType> billTypeFromRawValue(QStringView text)
+{
+    return kBillTypes.parse(text);
+}
+
+QList<BillType> allBillTypes()
+{
+    return kBillTypes.allCases();
+}
+
+QJsonObject InvoiceDevoz::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("billType"_L1, rawValue(billType));
+    writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
+    writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
+    writer.setRecords("disbursements"_L1, disbursements);
+    writer.set("paymentReceived"_L1, decimalJsonValue(paymentReceived));
+    writer.set("invoiceNumber"_L1, invoiceNumber);
+    writer.setIfPresent("selectedAccountId"_L1, selectedAccountId);
+    return writer.object();
+}
+
+tl::expected<InvoiceDevoz, JsonDecodeError> InvoiceDevoz::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    InvoiceDevoz devoz;
+    devoz.billType = reader.enumeration("billType"_L1, &billTypeFromRawValue, QStringLiteral("BillType"));
+    devoz.narrativeFeeLines = reader.list("narrativeFeeLines"_L1, &InvoiceLineItem::fromJson);
+    devoz.itemisedFeeLines = reader.list("itemisedFeeLines"_L1, &InvoiceLineItem::fromJson);
+    devoz.disbursements = reader.list("disbursements"_L1, &InvoiceLineItem::fromJson);
+    devoz.paymentReceived = reader.required("paymentReceived"_L1, &decodeDecimal);
+    devoz.invoiceNumber = reader.string("invoiceNumber"_L1);
+    devoz.selectedAccountId = reader.optionalString("selectedAccountId"_L1);
+    return reader.finish(std::move(devoz));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/JsonDecodeError.h"
+#include "records/InvoiceLineItem.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// Whether a bill is one narrative fee or a list of itemised fees; stored by raw value.
+enum class BillType { lumpSumNarrative, itemised };
+
+QString rawValue(BillType type);
+std::optional<BillType> billTypeFromRawValue(QStringView text);
+QList<BillType> allBillTypes();
+
+// The bill being composed for a matter, kept in its metadata file under `invoiceDevoz` so that an
+// unfinished bill survives closing the matter. It holds the fee lines of both bill types, so
+// switching the type loses neither list.
+struct InvoiceDevoz
+{
+    BillType billType = BillType::lumpSumNarrative;
+    QList<InvoiceLineItem> narrativeFeeLines;
+    QList<InvoiceLineItem> itemisedFeeLines;
+    QList<InvoiceLineItem> disbursements;
+    Decimal paymentReceived;
+    QString invoiceNumber;
+    std::optional<QString> selectedAccountId; // a firm bank account's id
+
+    QJsonObject toJson() const;
+    static tl::expected<InvoiceDevoz, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const InvoiceDevoz &) const = default;
+};

@@ -1,0 +1,26 @@
+#include "records/InvoiceLineItem.h"
+
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "records/DecimalJson.h"
+
+using namespace Qt::StringLiterals;
+
+QJsonObject InvoiceLineItem::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("description"_L1, description);
+    writer.set("amount"_L1, decimalJsonValue(amount));
+    writer.set("gst"_L1, gstApplicable);
+    return writer.object();
+}
+
+tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    InvoiceLineItem line;
+    line.description = reader.string("description"_L1);
+    line.amount = reader.required("amount"_L1, &decodeDecimal);
+    line.gstApplicable = reader.required("gst"_L1, &JsonObjectReader::decodeBool);
+    return reader.finish(std::move(line));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/JsonDecodeError.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+
+// One fee or disbursement line of a bill. The identifier lives in memory only: every line read
+// gets a new one, so two lines read at different times are never equal.
+struct InvoiceLineItem
+{
+    QUuid id = QUuid::createUuid();
+    QString description;
+    Decimal amount;
+    bool gstApplicable = false; // JSON key "gst"
+
+    // {"description", "amount", "gst"}; the same object in the matter file and the engine request.
+    QJsonObject toJson() const;
+    static tl::expected<InvoiceLineItem, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const InvoiceLineItem &) const = default;
+};

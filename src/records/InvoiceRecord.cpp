@@ -1,0 +1,35 @@
+#include "records/InvoiceRecord.h"
+
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "records/DecimalJson.h"
+
+using namespace Qt::StringLiterals;
+
+tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("number"_L1, number);
+    writer.set("generatedAt"_L1, generatedAt);
+    writer.set("totalExGst"_L1, decimalJsonValue(totalExGst));
+    writer.set("gst"_L1, decimalJsonValue(gst));
+    writer.set("amountDue"_L1, decimalJsonValue(amountDue));
+    writer.setIfPresent("accountName"_L1, accountName);
+    writer.set("fileName"_L1, fileName);
+    return writer.finish();
+}
+
+tl::expected<InvoiceRecord, JsonDecodeError> InvoiceRecord::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    InvoiceRecord record;
+    record.number = reader.string("number"_L1);
+    record.generatedAt = reader.required("generatedAt"_L1, &IsoDateTime::decode);
+    record.totalExGst = reader.required("totalExGst"_L1, &decodeDecimal);
+    record.gst = reader.required("gst"_L1, &decodeDecimal);
+    record.amountDue = reader.required("amountDue"_L1, &decodeDecimal);
+    record.accountName = reader.optionalString("accountName"_L1);
+    record.fileName = reader.string("fileName"_L1);
+    return reader.finish(std::move(record));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// The register entry of one generated invoice, kept in the matter metadata's `invoices`. The
+// identifier is not stored: every entry read gets a new one. A matter's register compares
+// entries by `number` only.
+struct InvoiceRecord
+{
+    QUuid id = QUuid::createUuid();
+    QString number;
+    QDateTime generatedAt;
+    Decimal totalExGst;
+    Decimal gst;
+    Decimal amountDue;
+    std::optional<QString> accountName;
+    QString fileName; // "Tax Invoice <number>.xlsx"
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    static tl::expected<InvoiceRecord, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const InvoiceRecord &) const = default;
+};

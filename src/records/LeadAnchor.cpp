@@ -1,0 +1,77 @@
+#include "records/LeadAnchor.h"
+
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/UuidText.h"
+#include "records/RecordFile.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+QString LeadAnchor::fileName()
+{
+    return QStringLiteral("lead.json");
+}
+
+tl::expected<QJsonObject, JsonEncodeError> LeadAnchor::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("version"_L1, version);
+    writer.set("leadId"_L1, uuidText(leadId));
+    writer.set("notionPageId"_L1, notionPageId);
+    writer.set("createdAt"_L1, createdAt);
+    writer.set("originalFolderName"_L1, originalFolderName);
+    writer.set("syncStatus"_L1, rawValue(syncStatus));
+    writer.setIfPresent("convertedMatterNumber"_L1, convertedMatterNumber);
+    return writer.finish();
+}
+
+tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    LeadAnchor anchor;
+    anchor.version = reader.string("version"_L1);
+    anchor.leadId = reader.required("leadId"_L1, &decodeUuidText);
+    anchor.notionPageId = reader.string("notionPageId"_L1);
+    anchor.createdAt = reader.required("createdAt"_L1, &IsoDateTime::decode);
+    anchor.originalFolderName = reader.string("originalFolderName"_L1);
+    anchor.syncStatus
+        = reader.enumeration("syncStatus"_L1, &leadSyncStatusFromRawValue, QStringLiteral("LeadSyncStatus"));
+    anchor.convertedMatterNumber = reader.optionalString("convertedMatterNumber"_L1);
+    return reader.finish(std::move(anchor));
+}
+
+tl::expected<QByteArray, JsonEncodeError> LeadAnchor::encoded() const
+{
+    const auto object = toJson();
+    if (!object)
+        return tl::unexpected(object.error());
+    return RecordFile::encoded(*object);
+}
+
+tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::decoded(const QByteArray &data)
+{
+    const auto value = JsonObjectReader::parse(data);
+    if (!value)
+        return tl::unexpected(value.error());
+    return fromJson(*value);
+}
+
+tl::expected<LeadAnchor, RecordFileError> LeadAnchor::load(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(fileName());
+    const auto data = RecordFile::read(path);
+    if (!data)
+        return tl::unexpected(data.error());
+    auto anchor = decoded(*data);
+    if (!anchor)
+        return tl::unexpected(RecordFileError { RecordFileError::Kind::malformed, path, anchor.error().description() });
+    return std::move(*anchor);
+}
+
+tl::expected<void, RecordFileError> LeadAnchor::save(const QString &folder) const
+{
+    return RecordFile::write(QDir(folder).filePath(fileName()), toJson());
+}

@@ -1,0 +1,342 @@
+#include "records/MatterMetadata.h"
+
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/Logger.h"
+#include "foundation/MatterFolderName.h"
+#include "foundation/UuidText.h"
+#include "records/RecordFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString &metadataSuffix()
+{
+    static const QString suffix = QStringLiteral("-matter.json");
+    return suffix;
+}
+
+QString folderName(const QString &folder)
+{
+    return QFileInfo(QDir::cleanPath(folder)).fileName();
+}
+
+// `customData`: an object whose every value is text.
+tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isNull())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
+    if (!value.isObject())
+        return tl::unexpected(
+            JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(), JsonObjectReader::foundText(value)));
+    const QJsonObject object = value.toObject();
+    QHash<QString, QString> fields;
+    fields.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue entry = it.value();
+        if (!entry.isString()) {
+            const auto failure = JsonObjectReader::decodeString(entry, QStringList(path) << it.key());
+            return tl::unexpected(failure.error());
+        }
+        fields.insert(it.key(), entry.toString());
+    }
+    return fields;
+}
+
+// Sorted insertion keeps building a large object linear.
+QJsonObject fieldValuesObject(const QHash<QString, QString> &fields)
+{
+    QStringList keys = fields.keys();
+    std::sort(keys.begin(), keys.end());
+    QJsonObject object;
+    for (const QString &key : std::as_const(keys))
+        object.insert(key, fields.value(key));
+    return object;
+}
+
+template <typename Record>
+tl::expected<QJsonArray, JsonEncodeError> encodeList(const QList<Record> &records, const QString &key)
+{
+    QJsonArray array;
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        auto object = records.at(index).toJson();
+        if (!object) {
+            JsonEncodeError error = object.error();
+            error.codingPath = QStringList { key, QStringLiteral("Index %1").arg(index) } + error.codingPath;
+            return tl::unexpected(error);
+        }
+        array.append(*object);
+    }
+    return array;
+}
+
+} // namespace
+
+// ---- CRM link ----
+
+QJsonObject MatterMetadata::CRMMetadata::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("type"_L1, type);
+    writer.set("clientPageId"_L1, clientPageId);
+    writer.set("matterPageId"_L1, matterPageId);
+    writer.set("clientsDatabaseId"_L1, clientsDatabaseId);
+    writer.set("mattersDatabaseId"_L1, mattersDatabaseId);
+    return writer.object();
+}
+
+tl::expected<MatterMetadata::CRMMetadata, JsonDecodeError> MatterMetadata::CRMMetadata::fromJson(
+    const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    CRMMetadata crm;
+    crm.type = reader.string("type"_L1);
+    crm.clientPageId = reader.string("clientPageId"_L1);
+    crm.matterPageId = reader.string("matterPageId"_L1);
+    crm.clientsDatabaseId = reader.string("clientsDatabaseId"_L1);
+    crm.mattersDatabaseId = reader.string("mattersDatabaseId"_L1);
+    return reader.finish(std::move(crm));
+}
+
+// ---- JSON ----
+
+tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    MatterMetadata metadata;
+    metadata.version = reader.string("version"_L1);
+    metadata.matterNumber = reader.string("matterNumber"_L1);
+    metadata.matterTitle = reader.string("matterTitle"_L1);
+    metadata.matterType = reader.string("matterType"_L1);
+    metadata.createdDate = reader.required("createdDate"_L1, &IsoDateTime::decode);
+    metadata.crm = reader.optional("crm"_L1, &CRMMetadata::fromJson);
+
+    // Older files hold the clients under `clientsV2` or as one `client`; `clientsV2` wins when
+    // present, and `client` is read only when no list holds a client.
+    const auto clients = reader.optionalList("clients"_L1, &Client::fromJson);
+    const auto clientsV2 = reader.optionalList("clientsV2"_L1, &Client::fromJson);
+    const auto candidates = clientsV2 ? clientsV2 : clients;
+    if (candidates && !candidates->isEmpty()) {
+        metadata.clients = candidates;
+    } else if (const auto single = reader.optional("client"_L1, &Client::fromJson)) {
+        metadata.clients = QList<Client> { *single };
+    } else {
+        metadata.clients = candidates;
+    }
+
+    metadata.blocks = reader.optionalList("blocks"_L1, &TemplateBlock::fromJson);
+    metadata.hiddenFields = reader.optionalList("hiddenFields"_L1, &TemplateField::fromJson);
+    metadata.workflowStages = reader.optionalStringList("workflowStages"_L1);
+    metadata.overview = reader.optionalList("overview"_L1, &OverviewCard::fromJson);
+    metadata.scales = reader.optionalMap("scales"_L1, &ScaleDefinition::fromJson);
+    if (const auto blobs = reader.optionalList("institutions"_L1, &AnyCodableBlob::fromJson)) {
+        auto [readable, unreadable] = splitInstitutionBlobs(*blobs);
+        metadata.institutions = std::move(readable);
+        metadata.unreadableInstitutionBlobs = std::move(unreadable);
+    }
+    metadata.destinations = reader.optionalList("destinations"_L1, &MatterDestination::fromJson);
+    metadata.grantType = reader.optionalString("grantType"_L1);
+    metadata.grantIssuedAt = reader.optional("grantIssuedAt"_L1, &IsoDateTime::decode);
+    metadata.grantNumber = reader.optionalString("grantNumber"_L1);
+    metadata.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
+    metadata.interviewDismissed = reader.optionalBool("interviewDismissed"_L1);
+    metadata.customData = reader.required("customData"_L1, &decodeFieldValues);
+    metadata.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
+    const QStringList edited = reader.optionalStringList("userEditedKeys"_L1).value_or(QStringList());
+    metadata.userEditedKeys = QSet<QString>(edited.begin(), edited.end());
+    metadata.invoices = reader.optionalList("invoices"_L1, &InvoiceRecord::fromJson).value_or(QList<InvoiceRecord>());
+    metadata.invoiceDevoz = reader.optional("invoiceDevoz"_L1, &InvoiceDevoz::fromJson);
+    metadata.screeningChecks = reader.optionalList("screeningChecks"_L1, &ScreeningCheckRecord::fromJson)
+                                   .value_or(QList<ScreeningCheckRecord>());
+    return reader.finish(std::move(metadata));
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("version"_L1, version);
+    writer.set("matterNumber"_L1, matterNumber);
+    writer.set("matterTitle"_L1, matterTitle);
+    writer.set("matterType"_L1, matterType);
+    writer.set("createdDate"_L1, createdDate);
+    if (crm)
+        writer.set("crm"_L1, crm->toJson());
+    writer.setRecordsIfPresent("clients"_L1, clients);
+    writer.setRecordsIfPresent("blocks"_L1, blocks);
+    writer.setRecordsIfPresent("hiddenFields"_L1, hiddenFields);
+    writer.setIfPresent("workflowStages"_L1, workflowStages);
+    writer.setRecordsIfPresent("overview"_L1, overview);
+    if (scales) {
+        QJsonObject object;
+        for (auto it = scales->begin(); it != scales->end(); ++it)
+            object.insert(it.key(), it.value().toJson());
+        writer.set("scales"_L1, object);
+    }
+    // Readable institutions first, then the values that did not read, exactly as they were read.
+    const QList<MatterInstitution> readable = institutions.value_or(QList<MatterInstitution>());
+    if (!readable.isEmpty() || !unreadableInstitutionBlobs.isEmpty()) {
+        auto array = encodeList(readable, QStringLiteral("institutions"));
+        if (!array)
+            return tl::unexpected(array.error());
+        for (const AnyCodableBlob &blob : unreadableInstitutionBlobs)
+            array->append(blob.toJson());
+        writer.set("institutions"_L1, *array);
+    }
+    writer.setRecordsIfPresent("destinations"_L1, destinations);
+    writer.setIfPresent("grantType"_L1, grantType);
+    writer.setIfPresent("grantIssuedAt"_L1, grantIssuedAt);
+    writer.setIfPresent("grantNumber"_L1, grantNumber);
+    writer.setRecordIfPresent("calendar"_L1, calendar);
+    writer.setIfPresent("interviewDismissed"_L1, interviewDismissed);
+    writer.set("customData"_L1, fieldValuesObject(customData));
+    if (originalLeadAttemptId)
+        writer.set("originalLeadAttemptId"_L1, uuidText(*originalLeadAttemptId));
+    QStringList edited(userEditedKeys.begin(), userEditedKeys.end());
+    std::sort(edited.begin(), edited.end());
+    writer.set("userEditedKeys"_L1, edited);
+    if (!invoices.isEmpty())
+        writer.setRecords("invoices"_L1, invoices);
+    writer.setRecordIfPresent("invoiceDevoz"_L1, invoiceDevoz);
+    if (!screeningChecks.isEmpty())
+        writer.setRecords("screeningChecks"_L1, screeningChecks);
+    return writer.finish();
+}
+
+tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
+{
+    const auto object = toJson();
+    if (!object)
+        return tl::unexpected(object.error());
+    return RecordFile::encoded(*object);
+}
+
+tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)
+{
+    const auto value = JsonObjectReader::parse(data);
+    if (!value)
+        return tl::unexpected(value.error());
+    return fromJson(*value);
+}
+
+// ---- The file ----
+
+QString MatterMetadata::fileName(const QString &matterNumber)
+{
+    return matterNumber + metadataSuffix();
+}
+
+std::optional<QString> MatterMetadata::metadataFileURL(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList candidates;
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name.endsWith(metadataSuffix()))
+            candidates.append(name);
+    }
+    if (candidates.isEmpty()) {
+        const QString legacy = dir.filePath(QStringLiteral("matter.json"));
+        if (QFileInfo(legacy).isFile())
+            return legacy;
+        return std::nullopt;
+    }
+
+    // A renumbered or copied folder can hold several: prefer the one named after the folder's own
+    // number, else the one saved last, so that the choice never depends on the listing order.
+    QString chosen;
+    const QString token = matterNumberToken(folderName(folder));
+    if (!token.isEmpty() && candidates.contains(fileName(token))) {
+        chosen = fileName(token);
+    } else {
+        QDateTime newest;
+        std::sort(candidates.begin(), candidates.end());
+        for (const QString &name : std::as_const(candidates)) {
+            const QDateTime modified = QFileInfo(dir.filePath(name)).lastModified();
+            if (chosen.isEmpty() || modified > newest) {
+                chosen = name;
+                newest = modified;
+            }
+        }
+    }
+    if (candidates.size() > 1) {
+        QStringList others = candidates;
+        others.removeAll(chosen);
+        std::sort(others.begin(), others.end());
+        Logger::shared().warning(QStringLiteral("Several matter metadata files in ") + folderName(folder)
+            + QStringLiteral(": reading ") + chosen + QStringLiteral(", ignoring ") + others.join(QStringLiteral(", ")));
+    }
+    return dir.filePath(chosen);
+}
+
+bool MatterMetadata::exists(const QString &folder)
+{
+    return metadataFileURL(folder).has_value();
+}
+
+tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::load(const QString &folder)
+{
+    const std::optional<QString> path = metadataFileURL(folder);
+    if (!path)
+        return tl::unexpected(MatterMetadataError::fileNotFound(folder));
+    const auto data = RecordFile::read(*path);
+    if (!data)
+        return tl::unexpected(data.error());
+    auto metadata = decoded(*data);
+    if (!metadata)
+        return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
+    return std::move(*metadata);
+}
+
+tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder) const
+{
+    const QString name = fileName(matterNumber);
+    const QString path = QDir(folder).filePath(name);
+    if (const auto written = RecordFile::write(path, toJson()); !written)
+        return written;
+    Logger::shared().info(QStringLiteral("Saved matter metadata to: ") + folderName(folder) + QLatin1Char('/') + name);
+    return {};
+}
+
+QString MatterMetadata::readableDecodingError(const JsonDecodeError &error)
+{
+    const QString path = error.pathText();
+    switch (error.kind) {
+    case JsonDecodeError::Kind::TypeMismatch:
+        return QStringLiteral("Wrong type for field ")
+            + (path.isEmpty() ? QStringLiteral("root") : QLatin1Char('\'') + path + QLatin1Char('\''))
+            + QStringLiteral(" \u2014 expected ") + error.expectedType
+            + QStringLiteral(" but found something else. Check that all values in 'customData' are strings (not "
+                             "booleans or numbers).");
+    case JsonDecodeError::Kind::ValueNotFound:
+        return QStringLiteral("Null value for '") + path + QStringLiteral("' (expected ") + error.expectedType
+            + QStringLiteral("). Remove the field or provide a valid value.");
+    case JsonDecodeError::Kind::KeyNotFound:
+        return QStringLiteral("Missing required field '") + error.key + QStringLiteral("' ")
+            + (path.isEmpty() ? QStringLiteral("at top level") : QStringLiteral("in '") + path + QLatin1Char('\''))
+            + QStringLiteral(". The matter metadata file must contain 'version', 'matterNumber', 'matterTitle', "
+                             "'matterType', 'createdDate', and 'customData' keys.");
+    case JsonDecodeError::Kind::DataCorrupted:
+        break;
+    }
+    return QStringLiteral("Corrupted data")
+        + (path.isEmpty() ? QString() : QStringLiteral(" at '") + path + QLatin1Char('\'')) + QStringLiteral(": ")
+        + error.detail;
+}
+
+void MatterMetadata::recordInvoice(const InvoiceRecord &invoice)
+{
+    for (InvoiceRecord &existing : invoices) {
+        if (existing.number == invoice.number) {
+            existing = invoice;
+            return;
+        }
+    }
+    invoices.append(invoice);
+}

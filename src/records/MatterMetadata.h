@@ -1,0 +1,139 @@
+#pragma once
+
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+#include "records/AnyCodableBlob.h"
+#include "records/Client.h"
+#include "records/InvoiceDevoz.h"
+#include "records/InvoiceRecord.h"
+#include "records/MatterCalendar.h"
+#include "records/MatterDestination.h"
+#include "records/MatterInstitution.h"
+#include "records/MatterMetadataLoadError.h"
+#include "records/RecordFileError.h"
+#include "records/ScreeningCheckRecord.h"
+#include "templates/OverviewCard.h"
+#include "templates/ScaleDefinition.h"
+#include "templates/TemplateBlock.h"
+#include "templates/TemplateField.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// The record of one matter, stored as "<matterNumber>-matter.json" in the matter's folder: its
+// number, title and type, its CRM link, clients, the template's form definitions, an estate's
+// institutions and grant, settlement destinations, the compiled calendar, the field values, the
+// keys edited by hand, the invoice register and the screening checks.
+//
+// The file is one JSON object, pretty-printed with sorted keys, absent members left out. The six
+// keys version, matterNumber, matterTitle, matterType, createdDate and customData are required;
+// every nested record is read strictly, except that institutions which do not read are kept as
+// they are (unreadableInstitutionBlobs) and written back at the next save.
+struct MatterMetadata
+{
+    // The matter's link to the Notion CRM; all five texts required inside a present `crm`.
+    struct CRMMetadata
+    {
+        QString type; // "notion"
+        QString clientPageId;
+        QString matterPageId;
+        QString clientsDatabaseId;
+        QString mattersDatabaseId;
+
+        QJsonObject toJson() const;
+        static tl::expected<CRMMetadata, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+
+        bool operator==(const CRMMetadata &) const = default;
+    };
+
+    QString version; // "2.0" for matters made by this system
+    QString matterNumber;
+    QString matterTitle;
+    QString matterType;
+    QDateTime createdDate;
+    std::optional<CRMMetadata> crm;
+    std::optional<QList<Client>> clients; // the first is the principal client
+    std::optional<QList<TemplateBlock>> blocks;
+    std::optional<QList<TemplateField>> hiddenFields;
+    std::optional<QStringList> workflowStages;
+    std::optional<QList<OverviewCard>> overview;
+    std::optional<QMap<QString, ScaleDefinition>> scales;
+    std::optional<QList<MatterInstitution>> institutions;
+    QList<AnyCodableBlob> unreadableInstitutionBlobs; // written after `institutions`, unchanged
+    std::optional<QList<MatterDestination>> destinations;
+    std::optional<QString> grantType;
+    std::optional<QDateTime> grantIssuedAt;
+    std::optional<QString> grantNumber;
+    std::optional<MatterCalendar> calendar;
+    std::optional<bool> interviewDismissed;
+    QHash<QString, QString> customData; // field values; client-owned keys live in `clients`
+    std::optional<QUuid> originalLeadAttemptId;
+    QSet<QString> userEditedKeys;
+    QList<InvoiceRecord> invoices;
+    std::optional<InvoiceDevoz> invoiceDevoz;
+    QList<ScreeningCheckRecord> screeningChecks;
+
+    // ---- The file ----
+
+    // "<matterNumber>-matter.json".
+    static QString fileName(const QString &matterNumber);
+
+    // The folder's metadata file, or none. Among entries named "*-matter.json" the one named after
+    // the folder's own matter number is taken, else the most recently modified (a warning names
+    // the others); with no such entry, "matter.json" when that file exists.
+    static std::optional<QString> metadataFileURL(const QString &folder);
+    // Whether metadataFileURL() finds a file.
+    static bool exists(const QString &folder);
+
+    // Locates, reads and decodes the folder's metadata file: fileNotFound when there is none,
+    // invalidFormat with readableDecodingError() when it does not decode, the read failure as it is.
+    static tl::expected<MatterMetadata, MatterMetadataLoadError> load(const QString &folder);
+    // Writes "<matterNumber>-matter.json" in the folder atomically (the previous file stays intact on
+    // failure) and logs "Saved matter metadata to: <folder name>/<file name>". No other file is
+    // removed or renamed; the folder is not created.
+    tl::expected<void, RecordFileError> save(const QString &folder) const;
+
+    // One line for people explaining a decoding failure.
+    static QString readableDecodingError(const JsonDecodeError &error);
+
+    // Replaces the entry with the same invoice number in place, or appends.
+    void recordInvoice(const InvoiceRecord &invoice);
+
+    // ---- JSON ----
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    // The file's bytes: pretty-printed, keys sorted.
+    tl::expected<QByteArray, JsonEncodeError> encoded() const;
+    static tl::expected<MatterMetadata, JsonDecodeError> decoded(const QByteArray &data);
+
+    // ---- The flat field map ----
+
+    // Matter keys, each client's keys ("client1." ..., and "client." for the first), the
+    // client-group keys, the grant keys, the stored field values, then the correspondence and
+    // representative keys.
+    QHash<QString, QString> flattenedFieldValues() const;
+
+    // Adds clients.count, clients.is_couple, clients.is_multi, clients.names and clients.surnames.
+    static void clientGroupContext(
+        QHash<QString, QString> &fields, int count, const QStringList &names, const QStringList &surnames);
+    // Adds the correspondence and representative keys for "client1." to "client<M>." (M the larger
+    // of the count and 1), then "client.".
+    static void applyRepresentativeContext(QHash<QString, QString> &fields, int clientCount);
+    // The summary line of the representative of the client at `clientIndex` (from 0), or none.
+    static std::optional<QString> representativeSummary(const QHash<QString, QString> &fields, int clientIndex);
+    // "Attorney", "Guardian", "Trustee in Bankruptcy", "Financial Manager", or the role in words.
+    static QString representativeRoleDisplay(const QString &role);
+};

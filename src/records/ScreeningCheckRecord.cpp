@@ -1,0 +1,98 @@
+#include "records/ScreeningCheckRecord.h"
+
+#include "foundation/IsoDateTime.h"
+#include "foundation/JsonObjectReader.h"
+#include "foundation/JsonObjectWriter.h"
+#include "foundation/RawValueTable.h"
+#include "foundation/UuidText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr RawValueTable<ScreeningOutcome, 3> kOutcomes({ {
+    { ScreeningOutcome::clear, "clear" },
+    { ScreeningOutcome::possibleMatch, "possibleMatch" },
+    { ScreeningOutcome::match, "match" },
+} });
+
+constexpr RawValueTable<ScreeningDisposition, 2> kDispositions({ {
+    { ScreeningDisposition::recorded, "recorded" },
+    { ScreeningDisposition::reviewedNoTrueMatch, "reviewedNoTrueMatch" },
+} });
+
+} // namespace
+
+QString rawValue(ScreeningOutcome outcome)
+{
+    return kOutcomes.raw(outcome);
+}
+
+std::optional<ScreeningOutcome> screeningOutcomeFromRawValue(QStringView text)
+{
+    return kOutcomes.parse(text);
+}
+
+QList<ScreeningOutcome> allScreeningOutcomes()
+{
+    return kOutcomes.allCases();
+}
+
+QString rawValue(ScreeningDisposition disposition)
+{
+    return kDispositions.raw(disposition);
+}
+
+std::optional<ScreeningDisposition> screeningDispositionFromRawValue(QStringView text)
+{
+    return kDispositions.parse(text);
+}
+
+QList<ScreeningDisposition> allScreeningDispositions()
+{
+    return kDispositions.allCases();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set("id"_L1, uuidText(id));
+    writer.set("checkedAt"_L1, checkedAt);
+    writer.set("operatorName"_L1, operatorName);
+    writer.set("partyNames"_L1, partyNames);
+    writer.set("sanctionsOutcome"_L1, rawValue(sanctionsOutcome));
+    writer.set("pepOutcome"_L1, rawValue(pepOutcome));
+    writer.setIfPresent("sanctionsDataDate"_L1, sanctionsDataDate);
+    writer.setIfPresent("pepDataDate"_L1, pepDataDate);
+    writer.setIfPresent("sanctionsSHA256"_L1, sanctionsSHA256);
+    writer.setIfPresent("pepSHA256"_L1, pepSHA256);
+    writer.setIfPresent("evidencePDFFileName"_L1, evidencePDFFileName);
+    writer.setIfPresent("evidenceJSONFileName"_L1, evidenceJSONFileName);
+    if (disposition)
+        writer.set("disposition"_L1, rawValue(*disposition));
+    return writer.finish();
+}
+
+tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJson(
+    const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    ScreeningCheckRecord record;
+    record.id = reader.required("id"_L1, &decodeUuidText);
+    record.checkedAt = reader.required("checkedAt"_L1, &IsoDateTime::decode);
+    record.operatorName = reader.string("operatorName"_L1);
+    record.partyNames = reader.list("partyNames"_L1, &JsonObjectReader::decodeString);
+    record.sanctionsOutcome
+        = reader.enumeration("sanctionsOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+    record.pepOutcome
+        = reader.enumeration("pepOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+    record.sanctionsDataDate = reader.optionalString("sanctionsDataDate"_L1);
+    record.pepDataDate = reader.optionalString("pepDataDate"_L1);
+    record.sanctionsSHA256 = reader.optionalString("sanctionsSHA256"_L1);
+    record.pepSHA256 = reader.optionalString("pepSHA256"_L1);
+    record.evidencePDFFileName = reader.optionalString("evidencePDFFileName"_L1);
+    record.evidenceJSONFileName = reader.optionalString("evidenceJSONFileName"_L1);
+    record.disposition = reader.optionalEnumeration(
+        "disposition"_L1, &screeningDispositionFromRawValue, QStringLiteral("ScreeningDisposition"));
+    return reader.finish(std::move(record));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/JsonDecodeError.h"
+#include "foundation/JsonEncodeError.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// The result of a sanctions or PEP search, lowest first; stored by raw value.
+enum class ScreeningOutcome { clear, possibleMatch, match };
+
+QString rawValue(ScreeningOutcome outcome);
+std::optional<ScreeningOutcome> screeningOutcomeFromRawValue(QStringView text);
+QList<ScreeningOutcome> allScreeningOutcomes();
+
+// The operator's decision on a screening run; stored by raw value.
+enum class ScreeningDisposition { recorded, reviewedNoTrueMatch };
+
+QString rawValue(ScreeningDisposition disposition);
+std::optional<ScreeningDisposition> screeningDispositionFromRawValue(QStringView text);
+QList<ScreeningDisposition> allScreeningDispositions();
+
+// One confirmed sanctions and PEP screening check, kept in the matter metadata's
+// `screeningChecks`. A record without `disposition` is a plain recorded check.
+struct ScreeningCheckRecord
+{
+    QUuid id;
+    QDateTime checkedAt;
+    QString operatorName;
+    QStringList partyNames;
+    ScreeningOutcome sanctionsOutcome = ScreeningOutcome::clear;
+    ScreeningOutcome pepOutcome = ScreeningOutcome::clear;
+    std::optional<QString> sanctionsDataDate;
+    std::optional<QString> pepDataDate;
+    std::optional<QString> sanctionsSHA256;
+    std::optional<QString> pepSHA256;
+    std::optional<QString> evidencePDFFileName;
+    std::optional<QString> evidenceJSONFileName;
+    std::optional<ScreeningDisposition> disposition;
+
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
+    static tl::expected<ScreeningCheckRecord, JsonDecodeError> fromJson(
+        const QJsonValue &value, const QStringList &path = {});
+
+    bool operator==(const ScreeningCheckRecord &) const = default;
+};

@@ -1,0 +1,27 @@
+#include "templates/ComputedFieldSource.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QList<TemplateField> &fields)
+{
+    if (text.isEmpty())
+        return {};
+    QHash<QString, QString> labels;
+    for (const TemplateField &field : fields)
+        labels.insert(field.key, field.label);
+
+    static const QRegularExpression dottedKey(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+"));
+    QList<ComputedFieldSource> sources;
+    QSet<QString> seen;
+    for (QRegularExpressionMatchIterator it = dottedKey.globalMatch(text); it.hasNext();) {
+        const QString key = it.next().captured();
+        const auto label = labels.constFind(key);
+        if (label != labels.constEnd() && !seen.contains(key)) {
+            seen.insert(key);
+            sources.append({key, *label});
+        }
+    }
+    return sources;
+}

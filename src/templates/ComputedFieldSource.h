@@ -1,0 +1,21 @@
+#pragma once
+
+#include "templates/TemplateField.h"
+
+#include <QList>
+#include <QString>
+
+// One form field that feeds a computed field, for the hints that show where a computed value
+// comes from.
+struct ComputedFieldSource final
+{
+    QString key;
+    QString label;
+
+    bool operator==(const ComputedFieldSource &) const = default;
+};
+
+// The fields named in `text` (a computed_from expression): every dotted key in it
+// ("client.surname", "transaction.sale_price") that is the key of one of `fields`, in order of
+// first appearance, each once.
+QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QList<TemplateField> &fields);

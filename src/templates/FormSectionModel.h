@@ -1,0 +1,50 @@
+#pragma once
+
+#include "templates/SectionCompletion.h"
+#include "templates/TemplateBlock.h"
+
+#include <QList>
+#include <QObject>
+
+class FormFieldModel;
+
+// The live state of one form section (one template block): whether it shows, whether the user
+// folded it, and how complete its required fields are. Properties notify only on a real change.
+class FormSectionModel final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FormSectionModel)
+
+    Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setCollapsed NOTIFY isCollapsedChanged)
+    Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
+    Q_PROPERTY(SectionCompletion completion READ completion NOTIFY completionChanged)
+
+public:
+    FormSectionModel(const TemplateBlock &block, QList<FormFieldModel *> fields, QObject *parent = nullptr);
+
+    const TemplateBlock &block() const { return m_block; }
+    const QString &id() const { return m_block.id; }
+    // The block's fields, in order.
+    const QList<FormFieldModel *> &fields() const { return m_fields; }
+
+    bool isCollapsed() const { return m_isCollapsed; }
+    bool isVisible() const { return m_isVisible; }
+    SectionCompletion completion() const { return m_completion; }
+
+    // Folded or unfolded by the form views; the store never changes it after building.
+    void setCollapsed(bool collapsed);
+    void setVisible(bool visible);
+    void setCompletion(SectionCompletion completion);
+
+signals:
+    void isCollapsedChanged();
+    void isVisibleChanged();
+    void completionChanged();
+
+private:
+    const TemplateBlock m_block;
+    const QList<FormFieldModel *> m_fields;
+    bool m_isCollapsed = false;
+    bool m_isVisible = true;
+    SectionCompletion m_completion;
+};

@@ -1,0 +1,504 @@
+#include "templates/TemplateManager.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/ConfigurationService.h"
+#include "foundation/Logger.h"
+#include "foundation/UuidText.h"
+#include "templates/TemplateStructureCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+
+// Why a full load ended without a library: one of the template errors, or another failure (the
+// root could not be listed) with its own description.
+struct TemplateManager::LoadFailure
+{
+    std::optional<TemplateError> templateError;
+    QString description;
+};
+
+namespace {
+
+std::atomic<TemplateManager *> g_replacement{nullptr};
+
+QString folderNameOf(const QString &folder)
+{
+    return QFileInfo(folder).fileName();
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// A folder name that names one entry directly under the templates root; anything else (an empty
+// text, "." or "..", or a path of several components) could reach outside it.
+bool isSingleFolderName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+tl::expected<QByteArray, QString> readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return tl::unexpected(QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+                              + QStringLiteral("\u201D couldn\u2019t be opened: ") + file.errorString());
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return tl::unexpected(QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+                              + QStringLiteral("\u201D couldn\u2019t be read: ") + file.errorString());
+    }
+    return data;
+}
+
+void writeCacheFile(const QByteArray &data, const QString &folderName, const QString &directory, const QString &filePath)
+{
+    const QString failed = QStringLiteral("Failed to cache template for ") + quoted(folderName) + QStringLiteral(": ");
+    if (!QFileInfo::exists(directory) && !QDir().mkpath(directory)) {
+        Logger::shared().warning(failed + QStringLiteral("The folder \u201C") + directory
+                                 + QStringLiteral("\u201D couldn\u2019t be created."));
+        return;
+    }
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        Logger::shared().warning(failed + file.errorString());
+        return;
+    }
+    Logger::shared().debug(QStringLiteral("Cached template data for ") + quoted(folderName));
+}
+
+// Names compare code point by code point, case-sensitively and without regard to the locale.
+void sortByName(QList<MatterTemplate> &templates)
+{
+    QList<std::pair<QList<uint>, MatterTemplate>> keyed;
+    keyed.reserve(templates.size());
+    for (const MatterTemplate &matterTemplate : std::as_const(templates))
+        keyed.append({matterTemplate.name.toUcs4(), matterTemplate});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    templates.clear();
+    for (auto &entry : keyed)
+        templates.append(std::move(entry.second));
+}
+
+// The folders of one full load, loaded one after the other.
+struct LibraryLoad
+{
+    QStringList folders;
+    qsizetype next = 0;
+    QList<MatterTemplate> loaded;
+};
+
+} // namespace
+
+TemplateManager::TemplateManager(ConfigurationService &configService, QObject *parent)
+    : QObject(parent),
+      m_configService(configService)
+{
+    m_cacheWrites.setMaxThreadCount(1);
+    m_cacheWrites.setThreadPriority(QThread::LowPriority);
+}
+
+TemplateManager::~TemplateManager()
+{
+    m_cacheWrites.waitForDone();
+}
+
+TemplateManager &TemplateManager::shared()
+{
+    if (TemplateManager *replacement = g_replacement.load())
+        return *replacement;
+    static TemplateManager *const instance = new TemplateManager(ConfigurationService::shared());
+    return *instance;
+}
+
+void TemplateManager::setShared(TemplateManager *manager)
+{
+    g_replacement.store(manager);
+}
+
+// ---- Observable state
+
+void TemplateManager::setAvailableTemplates(const QList<MatterTemplate> &templates)
+{
+    // Lists compare by the templates' ids; an equal list is still stored (its contents may differ).
+    const bool changed = templates != m_availableTemplates;
+    m_availableTemplates = templates;
+    if (changed)
+        emit availableTemplatesChanged();
+}
+
+void TemplateManager::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void TemplateManager::setError(const std::optional<TemplateError> &error)
+{
+    m_error = error;
+    emit errorChanged();
+}
+
+void TemplateManager::setTemplateValidationFailures(const QList<TemplateValidationFailure> &failures)
+{
+    if (failures == m_templateValidationFailures)
+        return;
+    m_templateValidationFailures = failures;
+    emit templateValidationFailuresChanged();
+}
+
+void TemplateManager::appendValidationFailure(const TemplateValidationFailure &failure)
+{
+    m_templateValidationFailures.append(failure);
+    emit templateValidationFailuresChanged();
+}
+
+// ---- Loading the library
+
+QFuture<void> TemplateManager::loadTemplates()
+{
+    setIsLoading(true);
+    setError(std::nullopt);
+
+    const std::optional<QString> root = m_configService.templatesRootPath();
+    if (!root) {
+        setError(TemplateError::notConfigured());
+        Logger::shared().warning(QStringLiteral("Templates root path not configured"));
+        setIsLoading(false);
+        return QtFuture::makeReadyFuture();
+    }
+
+    using Outcome = tl::expected<QList<MatterTemplate>, LoadFailure>;
+    auto guarded = m_configService.withTemplatesRoot([this, root] { return loadLibrary(*root); });
+    QFuture<Outcome> outcome = guarded ? *guarded
+                                       : QtFuture::makeReadyFuture(Outcome(tl::unexpected(
+                                           LoadFailure{TemplateError::notConfigured(), {}})));
+    return outcome.then(this, [this](const Outcome &result) {
+        if (result) {
+            setAvailableTemplates(*result);
+            Logger::shared().info(QStringLiteral("Loaded %1 templates successfully").arg(result->size()));
+        } else if (const std::optional<TemplateError> &templateError = result.error().templateError) {
+            setError(*templateError);
+            Logger::shared().error(QStringLiteral("Failed to load templates: ") + templateError->caseName()
+                                   + QStringLiteral("(\"") + templateError->detail() + QStringLiteral("\")"));
+        } else {
+            setError(TemplateError::loadFailed(result.error().description));
+            Logger::shared().error(QStringLiteral("Failed to load templates: ") + result.error().description);
+        }
+        setIsLoading(false);
+    });
+}
+
+QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> TemplateManager::loadLibrary(const QString &root)
+{
+    using Outcome = tl::expected<QList<MatterTemplate>, LoadFailure>;
+    if (!QFileInfo::exists(root))
+        return QtFuture::makeReadyFuture(Outcome(tl::unexpected(LoadFailure{TemplateError::directoryNotFound(root), {}})));
+
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    promise->start();
+    QFuture<Outcome> result = promise->future();
+
+    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
+        if (!listing) {
+            promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error()})));
+            promise->finish();
+            return;
+        }
+        Logger::shared().info(QStringLiteral("Found %1 potential template directories").arg(listing->size()));
+        setTemplateValidationFailures({});
+
+        auto load = std::make_shared<LibraryLoad>();
+        load->folders = *listing;
+        // Loads the next folder, or settles the promise once every folder has its template.
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [this, promise, load, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+            if (load->next == load->folders.size()) {
+                sortByName(load->loaded);
+                promise->addResult(Outcome(std::move(load->loaded)));
+                promise->finish();
+                return;
+            }
+            const QString folder = load->folders.at(load->next++);
+            loadTemplate(folder).then(this, [load, self = weakStep.lock()](const MatterTemplate &loaded) {
+                load->loaded.append(loaded);
+                (*self)();
+            });
+        };
+        (*step)();
+    });
+    return result;
+}
+
+QFuture<tl::expected<QStringList, QString>> TemplateManager::templateDirectories(const QString &root)
+{
+    return QtConcurrent::run([root]() -> tl::expected<QStringList, QString> {
+        const QFileInfo rootInfo(root);
+        if (!rootInfo.isDir()) {
+            return tl::unexpected(QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                                  + QStringLiteral("\u201D is not a folder."));
+        }
+        if (!rootInfo.isReadable() || !rootInfo.isExecutable()) {
+            return tl::unexpected(QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                                  + QStringLiteral("\u201D couldn\u2019t be opened because you don\u2019t have permission to view it."));
+        }
+        QStringList folders;
+        const QFileInfoList entries =
+            QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.fileName().startsWith(QLatin1Char('_')))
+                folders.append(entry.absoluteFilePath());
+        }
+        return folders;
+    });
+}
+
+// ---- One pack
+
+QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
+{
+    const QString matterJSON = QDir(folder).filePath(QStringLiteral("matter.json"));
+    if (!QFileInfo::exists(matterJSON))
+        return QtFuture::makeReadyFuture(basicTemplate(folder));
+
+    Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
+    return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
+        .then(this, [this, folder](const tl::expected<QByteArray, QString> &read) { return finishLoading(folder, read); });
+}
+
+MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::expected<QByteArray, QString> &read)
+{
+    const QString folderName = folderNameOf(folder);
+    tl::expected<MatterTemplate, QString> decoded = read.and_then([](const QByteArray &data) {
+        return MatterTemplate::fromJsonData(data).map_error([](const JsonDecodeError &e) { return e.description(); });
+    });
+
+    if (decoded) {
+        decoded->id = folderName;
+        decoded->templateDirectory = folder;
+        decoded->loadedFromMatterJSON = true;
+        const tl::expected<void, TemplateError> checked = validateTemplate(*decoded);
+        if (checked) {
+            Logger::shared().info(QStringLiteral("Loaded template: ") + decoded->name + QStringLiteral(" from ") + folderName);
+            cacheTemplateData(*read, folderName);
+            return *decoded;
+        }
+
+        const QString reason = checked.error().description();
+        Logger::shared().warning(QStringLiteral("Template ") + quoted(folderName) + QStringLiteral(" failed validation: ")
+                                 + reason
+                                 + QStringLiteral(". Live changes to the template will NOT take effect until the schema is "
+                                                  "fixed. Falling back to cached copy (may be stale)."));
+        if (std::optional<MatterTemplate> cached = loadCachedTemplate(folderName, folder)) {
+            Logger::shared().info(QStringLiteral("Using cached template for ") + quoted(folderName)
+                                  + QStringLiteral(" \u2014 invalid live template."));
+            appendValidationFailure({cached->name, reason, true});
+            return *cached;
+        }
+        Logger::shared().warning(QStringLiteral("No cached template available for ") + quoted(folderName)
+                                 + QStringLiteral(". Creating basic template."));
+        appendValidationFailure({folderName, reason, false});
+        return basicTemplate(folder);
+    }
+
+    Logger::shared().warning(QStringLiteral("Could not read matter.json in ") + quoted(folderName) + QStringLiteral(": ")
+                             + decoded.error() + QStringLiteral(". Checking template cache."));
+    if (std::optional<MatterTemplate> cached = loadCachedTemplate(folderName, folder)) {
+        Logger::shared().info(QStringLiteral("Using cached template for ") + quoted(folderName)
+                              + QStringLiteral(" (matter.json unreadable, likely Dropbox Smart Sync)"));
+        return *cached;
+    }
+    Logger::shared().warning(QStringLiteral("No cached template available for ") + quoted(folderName)
+                             + QStringLiteral(". Creating basic template."));
+    return basicTemplate(folder);
+}
+
+MatterTemplate TemplateManager::basicTemplate(const QString &folder) const
+{
+    const QString folderName = folderNameOf(folder);
+    Logger::shared().debug(QStringLiteral("Creating basic template from folder: ") + folderName);
+    const QDir dir(folder);
+
+    std::optional<QString> precedentsPath;
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("precedents")))) {
+        precedentsPath = QStringLiteral("precedents");
+    } else {
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const bool holdsDocuments = std::any_of(entries.begin(), entries.end(), [](const QFileInfo &entry) {
+            return entry.suffix().toLower() == QLatin1String("docx") || entry.isDir();
+        });
+        if (holdsDocuments)
+            precedentsPath = QStringLiteral(".");
+    }
+
+    std::optional<QString> workbookPath;
+    for (const QString &candidate : {QStringLiteral("Matter.xlsx"), QStringLiteral("Matter.xlsm")}) {
+        if (QFileInfo::exists(dir.filePath(candidate))) {
+            workbookPath = candidate;
+            break;
+        }
+    }
+
+    MatterTemplate result;
+    result.id = folderName;
+    result.name = folderName;
+    result.version = QStringLiteral("1.0");
+    result.blocks = basicTemplateBlocks();
+    result.precedentsPath = precedentsPath;
+    result.matterWorkbookPath = workbookPath;
+    result.templateDirectory = folder;
+    result.loadedFromMatterJSON = false;
+    Logger::shared().info(QStringLiteral("Created basic template from folder: ") + folderName);
+    return result;
+}
+
+QList<TemplateBlock> TemplateManager::basicTemplateBlocks()
+{
+    TemplateBlock block;
+    block.id = newUuidText();
+    block.name = QStringLiteral("Matter Information");
+    block.description = QStringLiteral("Basic matter details");
+    return {block};
+}
+
+QFuture<tl::expected<MatterTemplate, TemplateError>> TemplateManager::reloadTemplateFromDisk(const QString &folderName)
+{
+    using Result = tl::expected<MatterTemplate, TemplateError>;
+    const std::optional<QString> root = m_configService.templatesRootPath();
+    if (!root)
+        return QtFuture::makeReadyFuture(Result(tl::unexpected(TemplateError::notConfigured())));
+    const QString folder = QDir(*root).filePath(folderName);
+    if (!isSingleFolderName(folderName) || !QFileInfo::exists(folder))
+        return QtFuture::makeReadyFuture(Result(tl::unexpected(TemplateError::templateNotFound(folderName))));
+    return loadTemplate(folder).then(this, [](const MatterTemplate &loaded) { return Result(loaded); });
+}
+
+std::optional<MatterTemplate> TemplateManager::templateWithID(const QString &id) const
+{
+    for (const MatterTemplate &matterTemplate : m_availableTemplates) {
+        if (matterTemplate.id == id)
+            return matterTemplate;
+    }
+    return std::nullopt;
+}
+
+// ---- Resolution for a matter
+
+QFuture<std::optional<MatterTemplate>> TemplateManager::resolveTemplate(const TemplateResolutionRequest &matter)
+{
+    if (m_availableTemplates.isEmpty())
+        return loadTemplates().then(this, [this, matter] { return resolveAfterLoad(matter); }).unwrap();
+    return resolveAfterLoad(matter);
+}
+
+QFuture<std::optional<MatterTemplate>> TemplateManager::resolveAfterLoad(const TemplateResolutionRequest &matter)
+{
+    return reloadTemplateFromDisk(matter.matterType)
+        .then(this, [this, matter](const tl::expected<MatterTemplate, TemplateError> &refreshed) {
+            if (refreshed) {
+                // The library may have changed while the pack was read: look its entry up now.
+                QList<MatterTemplate> templates = m_availableTemplates;
+                const auto entry = std::find_if(templates.begin(), templates.end(), [&](const MatterTemplate &t) {
+                    return t.name == refreshed->name;
+                });
+                if (entry != templates.end())
+                    *entry = *refreshed;
+                else
+                    templates.append(*refreshed);
+                m_availableTemplates = templates;
+                emit availableTemplatesChanged();
+                Logger::shared().info(QStringLiteral("Refreshed template '%1' v%2 from disk for matter %3")
+                                          .arg(refreshed->name, refreshed->version, matter.matterNumber));
+            } else {
+                Logger::shared().warning(QStringLiteral("Could not refresh template '%1' from disk (%2) \u2014 using cached or fallback.")
+                                             .arg(matter.matterType, refreshed.error().description()));
+            }
+            return lookUpResolved(matter);
+        });
+}
+
+std::optional<MatterTemplate> TemplateManager::lookUpResolved(const TemplateResolutionRequest &matter) const
+{
+    const auto entry = std::find_if(m_availableTemplates.begin(), m_availableTemplates.end(),
+                                    [&](const MatterTemplate &t) { return t.name == matter.matterType; });
+    if (entry != m_availableTemplates.end() && entry->loadedFromMatterJSON) {
+        Logger::shared().info(QStringLiteral("Resolved live template '%1' v%2 for matter %3")
+                                  .arg(entry->name, entry->version, matter.matterNumber));
+        return *entry;
+    }
+    if (matter.hasEmbeddedBlocks()) {
+        Logger::shared().warning(QStringLiteral("Live template for '%1' not available, using embedded blocks for matter %2")
+                                     .arg(matter.matterType, matter.matterNumber));
+        return matter.embeddedTemplate();
+    }
+    Logger::shared().warning(QStringLiteral("No template found for matter type '%1' and no embedded blocks available")
+                                 .arg(matter.matterType));
+    return std::nullopt;
+}
+
+// ---- Template cache
+
+QString TemplateManager::templateCacheDirectory()
+{
+    // The application's own folder sits in the user's application-support folder; the cache is a
+    // sibling folder of its own, "Vellox Devoz" (with a space).
+    const QString applicationSupport = QFileInfo(AppPaths::appSupportDirectory()).absolutePath();
+    return QDir(applicationSupport).filePath(QStringLiteral("Vellox Devoz/TemplateCache"));
+}
+
+QString TemplateManager::cacheFileURL(const QString &folderName)
+{
+    QString fileName = folderName;
+    fileName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('_'));
+    return QDir(templateCacheDirectory()).filePath(fileName + QStringLiteral(".json"));
+}
+
+void TemplateManager::cacheTemplateData(const QByteArray &data, const QString &folderName)
+{
+    const QString directory = templateCacheDirectory();
+    const QString filePath = cacheFileURL(folderName);
+    m_cacheWrites.start([data, folderName, directory, filePath] { writeCacheFile(data, folderName, directory, filePath); });
+}
+
+void TemplateManager::waitForCacheWrites()
+{
+    m_cacheWrites.waitForDone();
+}
+
+std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString &folderName, const QString &directory) const
+{
+    QFile file(cacheFileURL(folderName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+
+    const QString invalid = QStringLiteral("Cached template for ") + quoted(folderName) + QStringLiteral(" is invalid: ");
+    tl::expected<MatterTemplate, JsonDecodeError> decoded = MatterTemplate::fromJsonData(data);
+    if (!decoded) {
+        Logger::shared().warning(invalid + decoded.error().description());
+        return std::nullopt;
+    }
+    decoded->id = folderName;
+    decoded->templateDirectory = directory;
+    decoded->loadedFromMatterJSON = true;
+    if (const tl::expected<void, TemplateError> checked = validateTemplate(*decoded); !checked) {
+        Logger::shared().warning(invalid + checked.error().description());
+        return std::nullopt;
+    }
+    return *decoded;
+}

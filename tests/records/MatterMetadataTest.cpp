@@ -1,0 +1,354 @@
+#include "records/MatterMetadata.h"
+
+#include "records/ErrorInfo.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kMinimal = R"({
+    "version": "2.0",
+    "matterNumber": "2024-00012",
+    "matterTitle": "Purchase of 1 Main St",
+    "matterType": "Conveyancing",
+    "createdDate": "2026-01-27T00:00:00Z",
+    "customData": {}
+})";
+
+const QString kSixKeys = QStringLiteral(
+    "The matter metadata file must contain 'version', 'matterNumber', 'matterTitle', 'matterType', "
+    "'createdDate', and 'customData' keys.");
+
+QJsonObject parsedObject(const QByteArray &data)
+{
+    return QJsonDocument::fromJson(data).object();
+}
+
+// The minimal file with `key` replaced (or removed, for an undefined value).
+QByteArray minimalWith(const QString &key, const QJsonValue &value)
+{
+    QJsonObject object = parsedObject(kMinimal);
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return QJsonDocument(object).toJson();
+}
+
+MatterMetadata minimalRecord()
+{
+    return *MatterMetadata::decoded(kMinimal);
+}
+
+class MatterMetadataFileTest : public TempFolderTest
+{
+protected:
+    QString matterFolder(const QString &name = QStringLiteral("2024-00012 - LEE Min - Estate"))
+    {
+        QDir(path()).mkpath(name);
+        return path(name);
+    }
+};
+
+} // namespace
+
+TEST_F(MatterMetadataFileTest, MinimalFileReadsWithEverythingOptionalAbsentAndSavesSixKeysPlusEditedKeys)
+{
+    const QString folder = matterFolder();
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"), kMinimal);
+
+    const auto loaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(loaded) << loaded.error().description().toStdString();
+    EXPECT_EQ(loaded->matterNumber, QStringLiteral("2024-00012"));
+    EXPECT_EQ(loaded->createdDate, QDateTime(QDate(2026, 1, 27), QTime(0, 0), Qt::UTC));
+    EXPECT_FALSE(loaded->crm || loaded->clients || loaded->blocks || loaded->institutions || loaded->calendar
+        || loaded->interviewDismissed || loaded->originalLeadAttemptId || loaded->invoiceDevoz);
+    EXPECT_TRUE(loaded->unreadableInstitutionBlobs.isEmpty() && loaded->userEditedKeys.isEmpty()
+        && loaded->invoices.isEmpty() && loaded->screeningChecks.isEmpty());
+
+    ASSERT_TRUE(loaded->save(folder));
+    const QByteArray saved = readFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"));
+    EXPECT_EQ(saved,
+        QByteArray(R"({
+    "createdDate": "2026-01-27T00:00:00Z",
+    "customData": {
+    },
+    "matterNumber": "2024-00012",
+    "matterTitle": "Purchase of 1 Main St",
+    "matterType": "Conveyancing",
+    "userEditedKeys": [
+    ],
+    "version": "2.0"
+}
+)"));
+    // Written through a temporary file that is renamed into place: nothing else is left behind.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("2024-00012-matter.json") });
+}
+
+TEST(MatterMetadataTest, DecodingFailuresExplainThemselvesForPeople)
+{
+    const QString prefix = QStringLiteral("Invalid metadata format: ");
+    QJsonObject crm { { QStringLiteral("type"), QStringLiteral("notion") }, { QStringLiteral("clientPageId"), QString() },
+        { QStringLiteral("matterPageId"), QStringLiteral("p") }, { QStringLiteral("clientsDatabaseId"), QString() } };
+    QJsonObject calendar { { QStringLiteral("version"), 1 }, { QStringLiteral("jurisdiction"), QStringLiteral("NSW") },
+        { QStringLiteral("timeZoneID"), QStringLiteral("Australia/Sydney") } };
+    const struct
+    {
+        QByteArray file;
+        QString explanation;
+    } cases[] = {
+        { minimalWith(QStringLiteral("customData"), QJsonValue::Undefined),
+            QStringLiteral("Missing required field 'customData' at top level. ") + kSixKeys },
+        { minimalWith(QStringLiteral("customData"), QJsonObject { { QStringLiteral("flag"), true } }),
+            QStringLiteral("Wrong type for field 'customData.flag' \u2014 expected String but found something else. "
+                           "Check that all values in 'customData' are strings (not booleans or numbers).") },
+        { minimalWith(QStringLiteral("matterTitle"), QJsonValue::Null),
+            QStringLiteral("Null value for 'matterTitle' (expected String). Remove the field or provide a valid value.") },
+        { minimalWith(QStringLiteral("createdDate"), QStringLiteral("2026-01-27T00:00:00.123Z")),
+            QStringLiteral("Corrupted data at 'createdDate': Expected date string to be ISO8601-formatted.") },
+        { minimalWith(QStringLiteral("crm"), crm),
+            QStringLiteral("Missing required field 'mattersDatabaseId' in 'crm'. ") + kSixKeys },
+        { minimalWith(QStringLiteral("calendar"), calendar),
+            QStringLiteral("Missing required field 'entries' in 'calendar'. ") + kSixKeys },
+        { minimalWith(QStringLiteral("clients"), QJsonArray { QJsonObject { { QStringLiteral("surname"), 3 } } }),
+            QStringLiteral("Wrong type for field 'clients.Index 0.surname' \u2014 expected String but found something "
+                           "else. Check that all values in 'customData' are strings (not booleans or numbers).") },
+    };
+    for (const auto &c : cases) {
+        const auto decoded = MatterMetadata::decoded(c.file);
+        ASSERT_FALSE(decoded) << c.explanation.toStdString();
+        EXPECT_EQ(MatterMetadataError::invalidFormat(MatterMetadata::readableDecodingError(decoded.error()))
+                      .errorDescription(),
+            prefix + c.explanation);
+    }
+
+    // Text that is not JSON at all: corrupted data with no path.
+    const auto notJson = MatterMetadata::decoded("not json");
+    ASSERT_FALSE(notJson);
+    EXPECT_TRUE(MatterMetadata::readableDecodingError(notJson.error()).startsWith(QStringLiteral("Corrupted data: ")));
+}
+
+TEST_F(MatterMetadataFileTest, LoadReportsAMissingOrUnreadableFileAsAMatterError)
+{
+    const QString folder = matterFolder();
+    const auto missing = MatterMetadata::load(folder);
+    ASSERT_FALSE(missing);
+    ASSERT_NE(missing.error().metadataError(), nullptr);
+    EXPECT_EQ(missing.error().description(), QStringLiteral("Matter metadata not found in: ") + folder);
+
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"), "[1, 2]");
+    const auto broken = MatterMetadata::load(folder);
+    ASSERT_FALSE(broken);
+    EXPECT_TRUE(broken.error().description().startsWith(QStringLiteral("Invalid metadata format: Wrong type for field root")));
+    EXPECT_EQ(ErrorInfo::matterLoadFailure(broken.error()).title, QStringLiteral("Matter Data Needs Repair"));
+}
+
+TEST(MatterMetadataTest, OlderClientFormsAreReadAndSavedUnderClients)
+{
+    const QJsonObject lee { { QStringLiteral("surname"), QStringLiteral("Lee") }, { QStringLiteral("givenName"), QStringLiteral("Min") } };
+    const QJsonObject park { { QStringLiteral("surname"), QStringLiteral("Park") }, { QStringLiteral("givenName"), QStringLiteral("Jae") } };
+    const QJsonObject kim { { QStringLiteral("surname"), QStringLiteral("Kim") }, { QStringLiteral("givenName"), QStringLiteral("Ari") } };
+
+    const struct
+    {
+        QList<std::pair<QString, QJsonValue>> keys;
+        std::optional<QStringList> surnames; // none: no client list at all
+    } cases[] = {
+        { {}, std::nullopt },
+        { { { QStringLiteral("client"), kim } }, QStringList { QStringLiteral("Kim") } },
+        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("clientsV2"), QJsonArray {} } },
+            QStringList {} },
+        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("clientsV2"), QJsonArray {} },
+              { QStringLiteral("client"), kim } },
+            QStringList { QStringLiteral("Kim") } },
+        { { { QStringLiteral("clients"), QJsonArray { lee } }, { QStringLiteral("clientsV2"), QJsonArray { park } },
+              { QStringLiteral("client"), kim } },
+            QStringList { QStringLiteral("Park") } },
+        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("client"), kim } },
+            QStringList { QStringLiteral("Lee"), QStringLiteral("Park") } },
+    };
+    for (const auto &c : cases) {
+        QJsonObject object = parsedObject(kMinimal);
+        for (const auto &[key, value] : c.keys)
+            object.insert(key, value);
+        const auto metadata = MatterMetadata::fromJson(object);
+        ASSERT_TRUE(metadata);
+        ASSERT_EQ(metadata->clients.has_value(), c.surnames.has_value());
+        if (!c.surnames)
+            continue;
+        QStringList surnames;
+        for (const Client &client : *metadata->clients)
+            surnames.append(client.surname);
+        EXPECT_EQ(surnames, *c.surnames);
+
+        const QJsonObject written = *metadata->toJson();
+        EXPECT_FALSE(written.contains(QStringLiteral("client")) || written.contains(QStringLiteral("clientsV2")));
+        EXPECT_EQ(written.value(QStringLiteral("clients")).toArray().size(), c.surnames->size());
+    }
+}
+
+TEST(MatterMetadataTest, UnreadableInstitutionsAreCarriedThroughUnchangedAfterTheReadableOnes)
+{
+    const QByteArray first = R"({"id": "0A1B2C3D-0000-4000-8000-000000000001", "source": "custom", "name": "First",
+        "requiredDocuments": [], "hardCopyRequired": false, "requiresWill": false, "identifiers": [],
+        "notificationKind": "noticeOfDeath", "status": "sent", "sentAt": "2024-03-05T04:00:00Z"})";
+    const QByteArray middle = R"({"id": "0A1B2C3D-0000-4000-8000-000000000002", "source": "custom",
+        "catalogId": 12345678901234567, "count": 3, "ratio": 3.5, "flags": [true, null, "3"],
+        "requiredDocuments": [], "hardCopyRequired": false, "requiresWill": false, "identifiers": [],
+        "notificationKind": "noticeOfDeath", "status": "notSent"})";
+    QByteArray third = first;
+    third.replace("000000000001", "000000000003").replace("First", "Third");
+    QJsonObject object = parsedObject(kMinimal);
+    object.insert(QStringLiteral("institutions"),
+        QJsonArray { parsedObject(first), parsedObject(middle), parsedObject(third) });
+
+    const auto metadata = MatterMetadata::fromJson(object);
+    ASSERT_TRUE(metadata);
+    ASSERT_EQ(metadata->institutions->size(), 2);
+    EXPECT_EQ(metadata->institutions->at(1).name, QStringLiteral("Third"));
+    // Read institutions are migrated: the single-step date stands in for the missing milestone.
+    EXPECT_EQ(metadata->institutions->at(0).noticeSentAt, metadata->institutions->at(0).sentAt);
+    ASSERT_EQ(metadata->unreadableInstitutionBlobs.size(), 1);
+
+    const QByteArray saved = *metadata->encoded();
+    const QJsonArray institutions = parsedObject(saved).value(QStringLiteral("institutions")).toArray();
+    ASSERT_EQ(institutions.size(), 3);
+    EXPECT_EQ(institutions.at(2).toObject().value(QStringLiteral("name")), QJsonValue(QJsonValue::Undefined));
+    EXPECT_EQ(AnyCodableBlob(institutions.at(2)), AnyCodableBlob(parsedObject(middle)));
+    // Numbers keep their form: integers stay integers, every digit kept.
+    EXPECT_TRUE(saved.contains("\"catalogId\": 12345678901234567,"));
+    EXPECT_TRUE(saved.contains("\"count\": 3,"));
+    EXPECT_TRUE(saved.contains("\"ratio\": 3.5,"));
+    // A readable institution written back keeps its single-step date next to the milestone.
+    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("sentAt")).toString(), QStringLiteral("2024-03-05T04:00:00Z"));
+    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("noticeSentAt")).toString(), QStringLiteral("2024-03-05T04:00:00Z"));
+
+    // A record with only unreadable values still writes them; with neither, no key at all.
+    MatterMetadata onlyBlobs = *metadata;
+    onlyBlobs.institutions.reset();
+    EXPECT_EQ((*onlyBlobs.toJson()).value(QStringLiteral("institutions")).toArray().size(), 1);
+    onlyBlobs.unreadableInstitutionBlobs.clear();
+    onlyBlobs.institutions = QList<MatterInstitution> {};
+    EXPECT_FALSE((*onlyBlobs.toJson()).contains(QStringLiteral("institutions")));
+}
+
+TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
+{
+    QFile file(fixturePath(QStringLiteral("metadata/2024-00012-matter.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+
+    const auto metadata = MatterMetadata::decoded(original);
+    ASSERT_TRUE(metadata) << MatterMetadata::readableDecodingError(metadata.error()).toStdString();
+    EXPECT_EQ(metadata->clients->size(), 2);
+    EXPECT_EQ(metadata->institutions->size(), 2);
+    EXPECT_EQ(metadata->unreadableInstitutionBlobs.size(), 1);
+    EXPECT_EQ(metadata->invoices.at(0).amountDue, *Decimal::parse(u"1100.5"));
+    EXPECT_EQ(metadata->invoiceDevoz->itemisedFeeLines.at(0).amount, *Decimal::parse(u"0.1"));
+
+    const QByteArray written = *metadata->encoded();
+    EXPECT_EQ(QJsonDocument::fromJson(written), QJsonDocument::fromJson(original));
+    // Written again from what was read back, the bytes do not move.
+    EXPECT_EQ(*MatterMetadata::decoded(written)->encoded(), written);
+}
+
+TEST(MatterMetadataTest, UserEditedKeysAreWrittenOnceEachInOrder)
+{
+    const auto metadata = MatterMetadata::decoded(minimalWith(QStringLiteral("userEditedKeys"),
+        QJsonArray { QStringLiteral("b.key"), QStringLiteral("a.key"), QStringLiteral("b.key") }));
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ((*metadata->toJson()).value(QStringLiteral("userEditedKeys")).toArray(),
+        (QJsonArray { QStringLiteral("a.key"), QStringLiteral("b.key") }));
+}
+
+TEST(MatterMetadataTest, RecordInvoiceReplacesTheSameNumberInPlaceOrAppends)
+{
+    MatterMetadata metadata = minimalRecord();
+    InvoiceRecord first;
+    first.number = QStringLiteral("INV-1");
+    InvoiceRecord second;
+    second.number = QStringLiteral("INV-2");
+    metadata.recordInvoice(first);
+    metadata.recordInvoice(second);
+
+    InvoiceRecord again;
+    again.number = QStringLiteral("INV-1");
+    again.fileName = QStringLiteral("Tax Invoice INV-1.xlsx");
+    metadata.recordInvoice(again);
+    ASSERT_EQ(metadata.invoices.size(), 2);
+    EXPECT_EQ(metadata.invoices.at(0).fileName, again.fileName);
+    EXPECT_EQ(metadata.invoices.at(1).number, QStringLiteral("INV-2"));
+
+    // An emptied register is written without the key.
+    metadata.invoices.clear();
+    EXPECT_FALSE((*metadata.toJson()).contains(QStringLiteral("invoices")));
+}
+
+TEST_F(MatterMetadataFileTest, TheFileIsFoundByNameWithTheLegacyNameAsAFallback)
+{
+    const QString folder = matterFolder();
+    EXPECT_FALSE(MatterMetadata::exists(folder));
+
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/matter.json"), kMinimal);
+    EXPECT_EQ(MatterMetadata::metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("matter.json")));
+    ASSERT_TRUE(MatterMetadata::load(folder)->save(folder));
+    // The first save adds the named file beside the old one, which is left in place and no longer read.
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("matter.json"))));
+    EXPECT_EQ(MatterMetadata::metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
+}
+
+TEST_F(MatterMetadataFileTest, AmongSeveralFilesTheFolderNumberWinsThenTheNewest)
+{
+    const auto place = [&](const QString &folder, const QString &name, const QDateTime &modified) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kMinimal);
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QDateTime older(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+    const QDateTime newer(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
+
+    // A renumbered folder: its own number's file is read even when an older number's is newer.
+    const QString renumbered = matterFolder(QStringLiteral("2024-00020 - LEE Min - Estate"));
+    place(renumbered, QStringLiteral("2024-00012-matter.json"), newer);
+    place(renumbered, QStringLiteral("2024-00020-matter.json"), older);
+    EXPECT_EQ(MatterMetadata::metadataFileURL(renumbered), QDir(renumbered).filePath(QStringLiteral("2024-00020-matter.json")));
+
+    // No file carries the folder's number (a copied folder): the one saved last.
+    for (const bool firstIsNewer : { true, false }) {
+        const QString copied = matterFolder(firstIsNewer ? QStringLiteral("Copy A") : QStringLiteral("Copy B"));
+        place(copied, QStringLiteral("2024-00012-matter.json"), firstIsNewer ? newer : older);
+        place(copied, QStringLiteral("2024-00013-matter.json"), firstIsNewer ? older : newer);
+        EXPECT_EQ(MatterMetadata::metadataFileURL(copied),
+            QDir(copied).filePath(firstIsNewer ? QStringLiteral("2024-00012-matter.json") : QStringLiteral("2024-00013-matter.json")));
+    }
+}
+
+TEST_F(MatterMetadataFileTest, SaveWritesUnderTheRecordsNumberAndNeverCreatesTheFolder)
+{
+    const QString folder = matterFolder(QStringLiteral("2024-00099 - Other"));
+    const MatterMetadata metadata = minimalRecord();
+    ASSERT_TRUE(metadata.save(folder));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json"))));
+
+    const auto failed = metadata.save(path(QStringLiteral("missing")));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, RecordFileError::Kind::writeFailed);
+    EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+
+    MatterMetadata undatable = metadata;
+    undatable.createdDate = QDateTime();
+    const auto unencodable = undatable.save(folder);
+    ASSERT_FALSE(unencodable);
+    EXPECT_EQ(unencodable.error().kind, RecordFileError::Kind::encodingFailed);
+    // The previous file is untouched.
+    EXPECT_TRUE(MatterMetadata::load(folder));
+}

@@ -1,0 +1,369 @@
+#include "../foundation/LogCapture.h"
+#include "FakeClock.h"
+
+#include "templates/FormStore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using Values = FormStore::Values;
+
+namespace {
+
+TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
+{
+    TemplateField result;
+    result.id = key;
+    result.key = key;
+    result.label = TemplateField::labelFromKey(key);
+    result.type = type;
+    return result;
+}
+
+TemplateField required(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
+{
+    TemplateField result = field(key, type);
+    result.required = true;
+    return result;
+}
+
+TemplateBlock block(const QString &id, QList<TemplateField> fields, std::optional<QString> stage = std::nullopt)
+{
+    TemplateBlock result;
+    result.id = id;
+    result.name = id;
+    result.fields = std::move(fields);
+    result.workflowStage = std::move(stage);
+    return result;
+}
+
+MatterTemplate templateOf(QList<TemplateBlock> blocks)
+{
+    MatterTemplate result;
+    result.id = QStringLiteral("T");
+    result.name = QStringLiteral("T");
+    result.blocks = std::move(blocks);
+    return result;
+}
+
+Values map(std::initializer_list<std::pair<const char *, const char *>> entries)
+{
+    Values result;
+    for (const auto &[key, value] : entries)
+        result.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    return result;
+}
+
+// A template with a computed, a reference, a conditional and a validated field.
+MatterTemplate sampleTemplate()
+{
+    TemplateField computed = field(QStringLiteral("client.surname_upper"));
+    computed.computedFrom = QStringLiteral("uppercase({client.surname})");
+    TemplateField mirror = field(QStringLiteral("estate.surname_copy"), TemplateFieldType::Reference);
+    mirror.referenceKey = QStringLiteral("client.surname");
+    TemplateField guardian = required(QStringLiteral("will.guardian"));
+    guardian.visibleWhen = QStringLiteral("will.has_guardian == true");
+    TemplateField count = field(QStringLiteral("matter.count"), TemplateFieldType::Number);
+    count.defaultValue = QStringLiteral("3");
+    return templateOf({
+        block(QStringLiteral("client"), {required(QStringLiteral("client.surname")), computed, mirror,
+                                         required(QStringLiteral("client.email"), TemplateFieldType::Email)}),
+        block(QStringLiteral("will"), {field(QStringLiteral("will.has_guardian"), TemplateFieldType::Bool), guardian, count}),
+    });
+}
+
+class FormStoreTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<FormStore> make(const MatterTemplate &matterTemplate, const Values &values,
+                                    const QSet<QString> &userEdited = {})
+    {
+        auto store = std::make_unique<FormStore>(matterTemplate, values, userEdited, m_clock.clock);
+        store->setOnDidApplyChanges([this](const Values &changes) { m_reports.append(changes); });
+        return store;
+    }
+
+    SharedFakeClock m_clock;
+    QList<Values> m_reports;
+};
+
+} // namespace
+
+TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
+{
+    auto store = make(sampleTemplate(), map({{"client.surname", "Nguyen"}, {"client.email", "not-an-email"},
+                                             {"legacy.key", "kept"}}));
+    EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("NGUYEN"));
+    EXPECT_EQ(store->field(QStringLiteral("estate.surname_copy"))->value(), QStringLiteral("Nguyen"));
+    EXPECT_EQ(store->field(QStringLiteral("matter.count"))->value(), QStringLiteral("3"));
+    EXPECT_EQ(store->field(QStringLiteral("client.email"))->validationError(),
+              QStringLiteral("Please enter a valid email address"));
+    EXPECT_EQ(store->field(QStringLiteral("will.guardian"))->validationError(), QStringLiteral("Guardian is required"));
+    EXPECT_FALSE(store->field(QStringLiteral("will.guardian"))->isVisible());
+    EXPECT_EQ(store->passthroughValues(), map({{"legacy.key", "kept"}}));
+    EXPECT_FALSE(store->field(QStringLiteral("legacy.key")));
+    EXPECT_EQ(store->values().value(QStringLiteral("legacy.key")), QStringLiteral("kept"));
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_FALSE(store->stages());
+    ASSERT_EQ(store->sections().size(), 2);
+    // The invalid e-mail address does not count; the hidden guardian is not required.
+    EXPECT_EQ(store->sections()[0]->completion(), (SectionCompletion{1, 2}));
+    EXPECT_EQ(store->sections()[1]->completion(), (SectionCompletion{0, 0}));
+    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_EQ(store->computedSources(store->field(QStringLiteral("client.surname_upper"))->field()),
+              (QList<ComputedFieldSource>{{QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
+}
+
+TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
+{
+    auto store = make(sampleTemplate(), {});
+    FormFieldModel *surname = store->field(QStringLiteral("client.surname"));
+    QSignalSpy valueChanges(surname, &FormFieldModel::valueChanged);
+
+    store->updateValue(QStringLiteral("Ng"), QStringLiteral("client.surname"), MutationSource::userInput);
+    EXPECT_EQ(surname->value(), QStringLiteral("Ng"));
+    EXPECT_FALSE(surname->validationError());
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    EXPECT_TRUE(store->userEditedKeys().contains(QStringLiteral("client.surname")));
+    EXPECT_EQ(m_reports, (QList<Values>{map({{"client.surname", "Ng"}})}));
+    EXPECT_EQ(store->revision(), 1);
+
+    m_clock.clock.advance(std::chrono::milliseconds(100));
+    store->updateValue(QStringLiteral("Nguyen"), QStringLiteral("client.surname"), MutationSource::userInput);
+    m_clock.clock.advance(std::chrono::milliseconds(149));
+    EXPECT_EQ(m_reports.size(), 2);
+    EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QString());
+
+    m_clock.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_reports.size(), 3);
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
+    EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("NGUYEN"));
+    EXPECT_EQ(m_reports.last(), map({{"client.surname_upper", "NGUYEN"}, {"estate.surname_copy", "Nguyen"}}));
+    EXPECT_EQ(store->sections()[0]->completion(), (SectionCompletion{1, 2}));
+    EXPECT_EQ(valueChanges.count(), 2);
+
+    // The same value again changes and reports nothing.
+    const qsizetype reports = m_reports.size();
+    store->updateValue(QStringLiteral("Nguyen"), QStringLiteral("client.surname"), MutationSource::userInput);
+    EXPECT_EQ(m_reports.size(), reports);
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
+
+    // Back to the saved values: clean again (user-edited keys included).
+    store->markSaved();
+    store->updateValue(QStringLiteral("a@b.co"), QStringLiteral("client.email"), MutationSource::userInput);
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    store->updateValue(QString(), QStringLiteral("client.email"), MutationSource::userInput);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_FALSE(store->userEditedKeys().contains(QStringLiteral("client.email")));
+}
+
+TEST_F(FormStoreTest, UserEditedKeysFollowTheSourceOfTheEdit)
+{
+    auto store = make(sampleTemplate(), {});
+    const QString key = QStringLiteral("will.has_guardian");
+    QSignalSpy keysChanged(store.get(), &FormStore::userEditedKeysChanged);
+
+    store->updateValue(QStringLiteral("true"), key, MutationSource::engineRecompute);
+    EXPECT_FALSE(store->userEditedKeys().contains(key));
+    store->updateValue(QStringLiteral("false"), key, MutationSource::testHarness);
+    EXPECT_TRUE(store->userEditedKeys().contains(key));
+    store->updateValue(QStringLiteral(" \t"), key, MutationSource::programmaticUser);
+    EXPECT_FALSE(store->userEditedKeys().contains(key));
+    store->updateValue(QStringLiteral("true"), key, MutationSource::undo);
+    EXPECT_FALSE(store->userEditedKeys().contains(key));
+    EXPECT_EQ(keysChanged.count(), 2);
+
+    // Cleared from code but kept as the user's: the cascade runs at once.
+    store->setValue(QString(), key, true);
+    EXPECT_TRUE(store->userEditedKeys().contains(key));
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
+
+    // A user-edited computed field is left alone by the engine and by external values.
+    store->setValue(QStringLiteral("Mine"), QStringLiteral("client.surname_upper"), true);
+    store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), false);
+    EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("Mine"));
+    store->applyExternalValues(map({{"client.surname_upper", "X"}, {"will.guardian", "Sam"}, {"settlement.total", "10"}}));
+    EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("Mine"));
+    EXPECT_EQ(store->field(QStringLiteral("will.guardian"))->value(), QStringLiteral("Sam"));
+    EXPECT_EQ(store->passthroughValues().value(QStringLiteral("settlement.total")), QStringLiteral("10"));
+    // External values are not validated until the field is edited.
+    EXPECT_EQ(store->field(QStringLiteral("will.guardian"))->validationError(), QStringLiteral("Guardian is required"));
+
+    store->setUserEdited(true, QStringLiteral("settlement.total"));
+    store->setUserEdited(true, QStringLiteral("no.such.key"));
+    EXPECT_TRUE(store->userEditedKeys().contains(QStringLiteral("settlement.total")));
+    EXPECT_FALSE(store->userEditedKeys().contains(QStringLiteral("no.such.key")));
+}
+
+TEST_F(FormStoreTest, MatterTypeFillsTheMatterNameUntilTheUserNamesIt)
+{
+    const MatterTemplate matterTemplate =
+        templateOf({block(QStringLiteral("m"), {field(QStringLiteral("matter.type")), required(QStringLiteral("matter.name"))})});
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {{"empty name", "", "Sale"}, {"name still the old type", "Purchase", "Sale"}, {"own name", "Smith", "Smith"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = make(matterTemplate, map({{"matter.type", "Purchase"}, {"matter.name", c.before}}));
+        store->updateValue(QStringLiteral("Sale"), QStringLiteral("matter.type"), MutationSource::userInput);
+        FormFieldModel *name = store->field(QStringLiteral("matter.name"));
+        EXPECT_EQ(name->value(), QString::fromUtf8(c.after));
+        EXPECT_FALSE(name->validationError());
+        EXPECT_FALSE(store->userEditedKeys().contains(QStringLiteral("matter.name")));
+    }
+}
+
+TEST_F(FormStoreTest, VisibilityAndCompletionFollowConditions)
+{
+    auto store = make(sampleTemplate(), {});
+    FormFieldModel *guardian = store->field(QStringLiteral("will.guardian"));
+    QSignalSpy shown(guardian, &FormFieldModel::isVisibleChanged);
+    store->setValue(QStringLiteral("true"), QStringLiteral("will.has_guardian"), true);
+    EXPECT_TRUE(guardian->isVisible());
+    EXPECT_EQ(store->sections()[1]->completion(), (SectionCompletion{0, 1}));
+    store->setValue(QStringLiteral("Sam"), QStringLiteral("will.guardian"), true);
+    EXPECT_EQ(store->sections()[1]->completion(), (SectionCompletion{1, 1}));
+    store->setValue(QStringLiteral("false"), QStringLiteral("will.has_guardian"), true);
+    EXPECT_FALSE(guardian->isVisible());
+    EXPECT_EQ(shown.count(), 2);
+    // Hidden fields keep their values and are saved.
+    EXPECT_EQ(store->valuesForSaving({}).value(QStringLiteral("will.guardian")), QStringLiteral("Sam"));
+}
+
+TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
+{
+    // The sample pack's workflow, with its "Exchange" stage's block shown only for some matters.
+    QFile file(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/Conveyancing Purchase/matter.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    tl::expected<MatterTemplate, JsonDecodeError> pack = MatterTemplate::fromJsonData(file.readAll());
+    ASSERT_TRUE(pack);
+    pack->blocks[2].fields[1].required = true; // the cooling-off days, "5" by default
+    pack->blocks[2].visibleWhen = QStringLiteral("client.surname == Li");
+
+    auto store = make(*pack, map({{"client.given_name", "Ana"}, {"client.email", "ana@example.com"}}));
+    ASSERT_TRUE(store->stages());
+    QStringList names;
+    for (FormStageModel *stage : *store->stages())
+        names.append(stage->name());
+    EXPECT_EQ(names, *pack->workflowStages);
+    const QList<FormStageModel *> &stages = *store->stages();
+    EXPECT_EQ(stages[0]->sectionIDs(), (QStringList{QStringLiteral("purchase-purchaser"), QStringLiteral("purchase-property")}));
+    EXPECT_EQ(stages[0]->completion(), (SectionCompletion{2, 6}));
+    EXPECT_EQ(stages[1]->completion(), (SectionCompletion{0, 0}));
+    // The hidden section keeps its own count; its stage leaves it out.
+    EXPECT_FALSE(store->sections()[2]->isVisible());
+    EXPECT_EQ(store->sections()[2]->completion(), (SectionCompletion{1, 1}));
+
+    store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
+    EXPECT_TRUE(store->sections()[2]->isVisible());
+    EXPECT_EQ(stages[0]->completion(), (SectionCompletion{3, 6}));
+    EXPECT_EQ(stages[1]->completion(), (SectionCompletion{1, 1}));
+}
+
+TEST_F(FormStoreTest, ReferenceFieldsMirrorOnlyFormFields)
+{
+    TemplateField mirror = field(QStringLiteral("copy"), TemplateFieldType::Reference);
+    mirror.referenceKey = QStringLiteral("outside.key");
+    auto store = make(templateOf({block(QStringLiteral("b"), {mirror})}), map({{"outside.key", "value"}}));
+    // Read from the value map at first, then emptied by the cascade: its source is no field.
+    EXPECT_EQ(store->field(QStringLiteral("copy"))->value(), QString());
+    EXPECT_EQ(store->passthroughValues().value(QStringLiteral("outside.key")), QStringLiteral("value"));
+    EXPECT_FALSE(store->valuesForSaving(map({{"copy", ""}})).contains(QStringLiteral("copy")));
+}
+
+TEST_F(FormStoreTest, CarriedKeysAreSavedAndReportedButNeverBecomeFields)
+{
+    auto store = make(sampleTemplate(), map({{"old.key", "x"}}));
+    store->updateValue(QStringLiteral("y"), QStringLiteral("other.key"), MutationSource::userInput);
+    EXPECT_EQ(m_reports, (QList<Values>{map({{"other.key", "y"}})}));
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
+    EXPECT_FALSE(store->field(QStringLiteral("other.key")));
+    EXPECT_TRUE(store->userEditedKeys().contains(QStringLiteral("other.key")));
+    store->updateValue(QString(), QStringLiteral("new.key"), MutationSource::userInput); // absent counts as empty
+    EXPECT_EQ(m_reports.size(), 1);
+
+    store->updateValue(QString(), QStringLiteral("old.key"), MutationSource::userInput);
+    store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
+    const Values saved = store->valuesForSaving(map({{"old.key", "x"}, {"client.email", "a@b.co"}}));
+    EXPECT_EQ(saved, map({{"old.key", ""}, {"other.key", "y"}, {"client.email", ""}, {"client.surname", "Li"},
+                          {"client.surname_upper", "LI"}, {"matter.count", "3"}}));
+}
+
+TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
+{
+    auto store = make(sampleTemplate(), map({{"client.surname", "Li"}, {"old.key", "x"}}));
+    const int revision = store->revision();
+    const Values shown = store->values();
+    EXPECT_EQ(store->replaceValues(shown, {}), shown);
+    EXPECT_EQ(store->revision(), revision);
+    EXPECT_TRUE(store->matchesValues(shown));
+
+    store->updateValue(QStringLiteral("Wu"), QStringLiteral("client.surname"), MutationSource::userInput);
+    m_reports.clear();
+    const Values result = store->replaceValues(map({{"client.surname", "Chan"}, {"new.key", "n"}}), {QStringLiteral("new.key")});
+    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_EQ(result.value(QStringLiteral("client.surname_upper")), QStringLiteral("CHAN"));
+    EXPECT_EQ(result.value(QStringLiteral("matter.count")), QString()); // defaults are not applied
+    EXPECT_FALSE(result.contains(QStringLiteral("old.key")));
+    EXPECT_EQ(store->userEditedKeys(), QSet<QString>{QStringLiteral("new.key")});
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_GT(store->revision(), revision);
+    EXPECT_EQ(m_clock.clock.pendingCount(), 0);
+    EXPECT_FALSE(store->matchesValues(map({{"client.surname", "Chan"}})));
+}
+
+TEST_F(FormStoreTest, CyclicComputedFieldsStopAfterFivePassesWithAWarning)
+{
+    TemplateField cyclic = field(QStringLiteral("n"));
+    cyclic.computedFrom = QStringLiteral("{n}x");
+    LogCapture log;
+    auto store = make(templateOf({block(QStringLiteral("b"), {cyclic})}), map({{"n", "0"}}));
+    EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("0xxxxx"));
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("FormStore computed fields did not converge in 5 passes \u2014 check template for "
+                                       "cyclic computed_from expressions.")),
+              1);
+}
+
+TEST_F(FormStoreTest, ClientNameOptionsPreferTheFullName)
+{
+    const MatterTemplate matterTemplate = templateOf({block(
+        QStringLiteral("c"), {field(QStringLiteral("client.full_name")), field(QStringLiteral("client.given_name")),
+                              field(QStringLiteral("client.surname")), field(QStringLiteral("client2.given_names")),
+                              field(QStringLiteral("client2.given_name")), field(QStringLiteral("client2.surname"))})});
+    auto store = make(matterTemplate, map({{"client.full_name", "  "}, {"client.given_name", " Ana "}, {"client.surname", "Li"},
+                                           {"client2.given_name", "Ignored"}, {"client2.surname", "\tWu"}}));
+    EXPECT_EQ(store->clientNameOptions(),
+              (QList<std::pair<int, QString>>{{1, QStringLiteral("Ana Li")}, {2, QStringLiteral("Wu")}}));
+    store->setValue(QStringLiteral("Dr Ana Li"), QStringLiteral("client.full_name"), true);
+    store->setValue(QString(), QStringLiteral("client2.surname"), true);
+    EXPECT_EQ(store->clientNameOptions(), (QList<std::pair<int, QString>>{{1, QStringLiteral("Dr Ana Li")}}));
+}
+
+TEST_F(FormStoreTest, PendingCascadeDiesWithTheStore)
+{
+    auto store = make(sampleTemplate(), {});
+    store->updateValue(QStringLiteral("Li"), QStringLiteral("client.surname"), MutationSource::userInput);
+    ASSERT_EQ(m_clock.clock.pendingCount(), 1);
+    store.reset();
+    m_clock.clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(m_reports.size(), 1); // the edit itself, no cascade
+}
+
+TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
+{
+    const QList<TemplateField> fields{field(QStringLiteral("transaction.sale_price")), field(QStringLiteral("client.surname")),
+                                      field(QStringLiteral("plain"))};
+    EXPECT_EQ(helpTextFieldReferences(
+                  QStringLiteral("format(transaction.sale_price * 0.1) + client.surname + transaction.sale_price + other.key + plain"),
+                  fields),
+              (QList<ComputedFieldSource>{{QStringLiteral("transaction.sale_price"), QStringLiteral("Sale Price")},
+                                          {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
+    EXPECT_TRUE(helpTextFieldReferences(QString(), fields).isEmpty());
+}
