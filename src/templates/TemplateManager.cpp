@@ -1,5 +1,8 @@
 #include "templates/TemplateManager.h"
 
+#include "matters/MatterLockManager.h"
+#include "templates/StaleCalendarSweep.h"
+
 #include "foundation/AppPaths.h"
 #include "foundation/ConfigurationService.h"
 #include "foundation/Logger.h"
@@ -501,4 +504,20 @@ std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString 
         return std::nullopt;
     }
     return *decoded;
+}
+
+QFuture<PrecedentListing::Result> TemplateManager::getPrecedents(const MatterTemplate &matterTemplate)
+{
+    return PrecedentListing::getPrecedents(matterTemplate, this);
+}
+
+QStringList TemplateManager::scanPrecedentFiles(const QString &folder)
+{
+    return PrecedentListing::scanPrecedentFiles(folder);
+}
+
+QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root)
+{
+    return StaleCalendarSweep::sweepStaleCalendarEntries(
+        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(MatterLockManager::shared()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templates/MatterTemplate.h"
+#include "templates/PrecedentListing.h"
 #include "templates/TemplateError.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
@@ -63,6 +64,13 @@ public:
     QFuture<std::optional<MatterTemplate>> resolveTemplate(const TemplateResolutionRequest &matter);
     // Loads one template folder; always gives a template (live, cached or basic).
     QFuture<MatterTemplate> loadTemplate(const QString &folder);
+
+    // The template's precedents (see PrecedentListing); the result comes on the main thread.
+    QFuture<PrecedentListing::Result> getPrecedents(const MatterTemplate &matterTemplate);
+    static QStringList scanPrecedentFiles(const QString &folder);
+    // Trims the calendar entries whose rule the matter type's template no longer has, in the
+    // metadata files of the matters under `root` (skipping locked matters); gives the count removed.
+    QFuture<int> sweepStaleCalendarEntries(const QString &root);
 
     // Stores the bytes of a pack's matter.json that just loaded well as its last good copy. Returns
     // at once; the write runs in the background and its failures are only logged.

@@ -445,3 +445,35 @@ TEST_F(TemplateManagerTest, FailedCacheWriteIsLoggedAndTheLoadGoesOn)
     EXPECT_TRUE(templates[0].loadedFromMatterJSON);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to cache template for 'P': ")));
 }
+
+TEST_F(TemplateManagerTest, SweepsStaleCalendarEntriesOfTheLoadedTemplates)
+{
+    writePack(QStringLiteral("Sale"),
+              R"({"name":"Sale","blocks":[{"name":"B","fields":[]}],)"
+              R"("calendar":{"dates":[{"id":"exchange","title":"Exchange","kind":"anchor","source_field":"t.exchange"}]}})");
+    load();
+    const QString matters = path(QStringLiteral("Matters"));
+    const QString folder = QDir(matters).filePath(QStringLiteral("2026-00001 - LEE Ann - Sale"));
+    QDir().mkpath(folder);
+    MatterMetadata metadata;
+    metadata.version = QStringLiteral("2.0");
+    metadata.matterNumber = QStringLiteral("2026-00001");
+    metadata.matterTitle = QStringLiteral("Sale");
+    metadata.matterType = QStringLiteral("Sale");
+    metadata.createdDate = QDateTime(QDate(2026, 1, 5), QTime(1, 2, 3), Qt::UTC);
+    MatterCalendar calendar = MatterCalendar::empty();
+    for (const char *id : {"exchange", "gone"}) {
+        CalendarEntry entry;
+        entry.id = QString::fromLatin1(id);
+        entry.title = entry.id;
+        calendar.entries.append(entry);
+    }
+    metadata.calendar = calendar;
+    ASSERT_TRUE(metadata.save(folder));
+
+    EXPECT_EQ(await(m_manager->sweepStaleCalendarEntries(matters)), 1);
+    const auto reloaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(reloaded);
+    ASSERT_EQ(reloaded->calendar->entries.size(), 1);
+    EXPECT_EQ(reloaded->calendar->entries.first().id, QStringLiteral("exchange"));
+}
