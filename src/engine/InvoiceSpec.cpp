@@ -33,7 +33,7 @@ QJsonObject InvoiceSpec::toJson() const
         {QStringLiteral("client_rights_notice"), clientRightsNotice},
         {QStringLiteral("fee_lines"), lineArray(feeLines)},
         {QStringLiteral("disbursements"), lineArray(disbursements)},
-        {QStringLiteral("payment_received"), decimalJsonNumber(paymentReceived)},
+        {QStringLiteral("payment_received"), decimalJsonValue(paymentReceived)},
         {QStringLiteral("output_path"), outputPath},
     };
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/BillType.h"
-#include "engine/InvoiceLineItem.h"
+#include "records/DecimalJson.h"
+#include "records/InvoiceDevoz.h"
+#include "records/InvoiceLineItem.h"
 
 #include <QByteArray>
 #include <QList>

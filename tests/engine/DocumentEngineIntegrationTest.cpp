@@ -107,8 +107,8 @@ TEST_F(DocumentEngineIntegrationTest, AnInvoiceWorkbookIsWritten)
     spec.firmHeaderBlock = QStringLiteral("Brenquist Lawyers\nABN 00 000 000 000");
     spec.paymentDetails = {{QStringLiteral("reference"), spec.invoiceNumber}, {QStringLiteral("bsb"), QStringLiteral("000-000")}};
     spec.clientRightsNotice = QStringLiteral("You may ask for an itemised bill.");
-    spec.feeLines = {{QStringLiteral("1"), QStringLiteral("Preparing your will"), *Decimal::parse(u"1234.56"), true}};
-    spec.disbursements = {{QStringLiteral("2"), QStringLiteral("Search fee"), *Decimal::parse(u"12.10"), false}};
+    spec.feeLines = {{QUuid::createUuid(), QStringLiteral("Preparing your will"), *Decimal::parse(u"1234.56"), true}};
+    spec.disbursements = {{QUuid::createUuid(), QStringLiteral("Search fee"), *Decimal::parse(u"12.10"), false}};
     spec.paymentReceived = *Decimal::parse(u"100");
     spec.outputPath = matterFolder() + QStringLiteral("/Working Documents/Invoices/Tax Invoice INV-2025-0042.xlsx");
 

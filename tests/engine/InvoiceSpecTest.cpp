@@ -14,7 +14,7 @@ namespace {
 
 InvoiceLineItem line(const char *description, const char16_t *amount, bool gst)
 {
-    return {QStringLiteral("id"), QString::fromUtf8(description), *Decimal::parse(amount), gst};
+    return {QUuid::createUuid(), QString::fromUtf8(description), *Decimal::parse(amount), gst};
 }
 
 InvoiceSpec sampleSpec(const QString &outputPath)
