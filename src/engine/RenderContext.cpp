@@ -1,5 +1,7 @@
 #include "engine/RenderContext.h"
 
+#include "records/MatterMetadata.h"
+
 #include <QJsonArray>
 #include <QStringList>
 
@@ -98,4 +100,17 @@ void mergeMissingValues(const QJsonObject &further, QJsonObject &context)
         if (existing == context.constEnd() || (existing->isString() && existing->toString().isEmpty()))
             context.insert(it.key(), it.value());
     }
+}
+
+FullRenderContextSource FullRenderContextSource::from(const MatterMetadata &metadata)
+{
+    FullRenderContextSource source;
+    source.flattenedFieldValues = metadata.flattenedFieldValues();
+    source.matterNumber = metadata.matterNumber;
+    source.matterTitle = metadata.matterTitle;
+    source.matterType = metadata.matterType;
+    if (metadata.clients && !metadata.clients->isEmpty())
+        source.firstClient = metadata.clients->first();
+    source.userEditedKeys = metadata.userEditedKeys;
+    return source;
 }

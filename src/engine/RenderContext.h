@@ -36,6 +36,8 @@ QJsonObject makeRenderContext(const QHash<QString, QString> &values,
 
 // What the full context takes from a matter's metadata (its number, title, type, first client and
 // edited keys, and its flattened field values).
+struct MatterMetadata;
+
 struct FullRenderContextSource
 {
     // The metadata's flattened field values (matter keys, every client, group and grant keys,
@@ -46,6 +48,9 @@ struct FullRenderContextSource
     QString matterType;
     std::optional<Client> firstClient;
     QSet<QString> userEditedKeys;
+
+    // What a matter's metadata record gives.
+    static FullRenderContextSource from(const MatterMetadata &metadata);
 };
 
 // The context of the new-document screens and the mirror-wills batch: the flattened values, the

@@ -1,6 +1,6 @@
 #include "matters/MatterFileSupport.h"
 
-#include "foundation/AtomicFile.h"
+#include "foundation/IsoDateTime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +31,13 @@ tl::expected<QStringList, QString> listDirectory(const QString &folder, bool inc
     if (readError != 0)
         return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(readError)));
     return names;
+}
+
+std::optional<QDateTime> parseTimestamp(const QString &text)
+{
+    if (!text.endsWith(QLatin1Char('Z')))
+        return std::nullopt;
+    return IsoDateTime::parse(text);
 }
 
 QString standardisedPath(const QString &path)

@@ -3,6 +3,7 @@
 #include "foundation/AtomicFile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ using ::writeFileAtomically;
 // The names of a folder's entries (without "." and ".."), in no particular order; hidden entries
 // (names beginning with ".") only when asked. The system's description of the failure otherwise.
 tl::expected<QStringList, QString> listDirectory(const QString &folder, bool includeHidden);
+
+// Reads "2025-03-01T10:15:30Z" (IsoDateTime) and only with the "Z": the shared files are written in
+// UTC, and a time stamp with an offset was not written by this system.
+std::optional<QDateTime> parseTimestamp(const QString &text);
 
 // The absolute path with "." and ".." resolved; symbolic links are not resolved.
 QString standardisedPath(const QString &path);

@@ -72,7 +72,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::LockInfo::decode(c
     const qint64 pidValue = pid.toInteger();
     if (double(pidValue) != pid.toDouble() || pidValue < INT32_MIN || pidValue > INT32_MAX)
         return std::nullopt;
-    const auto time = IsoDateTime::parse(timestamp.toString());
+    const auto time = MatterFileSupport::parseTimestamp(timestamp.toString());
     if (!time)
         return std::nullopt;
     return LockInfo{username.toString(), hostname.toString(), *time, qint32(pidValue)};

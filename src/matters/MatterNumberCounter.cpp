@@ -77,7 +77,7 @@ std::optional<MatterCounter> MatterCounter::decode(const QByteArray &data)
     if (!lastNumber || !lastYear || *lastYear < INT_MIN || *lastYear > INT_MAX || !updated.isString()
         || !updatedBy.isString())
         return std::nullopt;
-    const auto time = IsoDateTime::parse(updated.toString());
+    const auto time = MatterFileSupport::parseTimestamp(updated.toString());
     if (!time)
         return std::nullopt;
     return MatterCounter{*lastNumber, int(*lastYear), *time, updatedBy.toString()};

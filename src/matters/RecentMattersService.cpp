@@ -1,5 +1,7 @@
 #include "matters/RecentMattersService.h"
 
+#include "records/MatterMetadata.h"
+
 #include "foundation/Clock.h"
 #include "foundation/Logger.h"
 #include "foundation/NotificationHub.h"
@@ -343,4 +345,22 @@ void RecentMattersService::save()
 void RecentMattersService::savePinned()
 {
     saveList(m_pinnedStorageKey, m_pinnedMatters);
+}
+
+std::optional<QString> RecentMattersService::currentStage(const MatterMetadata &metadata)
+{
+    const QString stage = metadata.customData.value(QStringLiteral("matter.current_stage")).trimmed();
+    return stage.isEmpty() ? std::nullopt : std::optional<QString>(stage);
+}
+
+RecentMattersService::MatterSummary RecentMattersService::MatterSummary::from(const MatterMetadata &metadata)
+{
+    MatterSummary summary;
+    summary.matterNumber = metadata.matterNumber;
+    summary.matterTitle = metadata.matterTitle;
+    summary.matterType = metadata.matterType;
+    if (metadata.clients && !metadata.clients->isEmpty())
+        summary.clientName = metadata.clients->first().fullName;
+    summary.currentStage = RecentMattersService::currentStage(metadata);
+    return summary;
 }

@@ -17,6 +17,8 @@ class UserDefaults;
 // most 4, in pinning order), kept as JSON in the per-user defaults under "recentMatters" and
 // "pinnedMatters". Saves of a matter (the matter-saved notification) and folder renames keep the
 // entries current. Bound to the main thread; every change is written at once.
+struct MatterMetadata;
+
 class RecentMattersService final : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,14 @@ public:
         QString matterType;
         QString clientName; // full name of the first client; empty without clients
         std::optional<QString> currentStage;
+
+        // What an open matter's metadata record gives.
+        static MatterSummary from(const MatterMetadata &metadata);
     };
+
+    // The matter's current workflow stage: its "matter.current_stage" value trimmed, absent when
+    // missing or blank.
+    static std::optional<QString> currentStage(const MatterMetadata &metadata);
 
     // Loads both lists, then observes the matter-saved notification of `hub` (null: the shared
     // hub). `clock` null means the process clock.

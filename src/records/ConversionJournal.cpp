@@ -51,18 +51,12 @@ tl::expected<ConversionJournal, JsonDecodeError> ConversionJournal::fromJson(con
 
 tl::expected<QByteArray, JsonEncodeError> ConversionJournal::encoded() const
 {
-    const auto object = toJson();
-    if (!object)
-        return tl::unexpected(object.error());
-    return RecordFile::encoded(*object);
+    return RecordFile::encoded(toJson());
 }
 
 tl::expected<ConversionJournal, JsonDecodeError> ConversionJournal::decoded(const QByteArray &data)
 {
-    const auto value = JsonObjectReader::parse(data);
-    if (!value)
-        return tl::unexpected(value.error());
-    return fromJson(*value);
+    return RecordFile::decoded<ConversionJournal>(data);
 }
 
 tl::expected<ConversionJournal, ConversionJournalError> ConversionJournal::load(const QString &folder)

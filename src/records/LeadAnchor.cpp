@@ -45,18 +45,12 @@ tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::fromJson(const QJsonValue 
 
 tl::expected<QByteArray, JsonEncodeError> LeadAnchor::encoded() const
 {
-    const auto object = toJson();
-    if (!object)
-        return tl::unexpected(object.error());
-    return RecordFile::encoded(*object);
+    return RecordFile::encoded(toJson());
 }
 
 tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::decoded(const QByteArray &data)
 {
-    const auto value = JsonObjectReader::parse(data);
-    if (!value)
-        return tl::unexpected(value.error());
-    return fromJson(*value);
+    return RecordFile::decoded<LeadAnchor>(data);
 }
 
 tl::expected<LeadAnchor, RecordFileError> LeadAnchor::load(const QString &folder)

@@ -62,22 +62,6 @@ QJsonObject fieldValuesObject(const QHash<QString, QString> &fields)
     return object;
 }
 
-template <typename Record>
-tl::expected<QJsonArray, JsonEncodeError> encodeList(const QList<Record> &records, const QString &key)
-{
-    QJsonArray array;
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        auto object = records.at(index).toJson();
-        if (!object) {
-            JsonEncodeError error = object.error();
-            error.codingPath = QStringList { key, QStringLiteral("Index %1").arg(index) } + error.codingPath;
-            return tl::unexpected(error);
-        }
-        array.append(*object);
-    }
-    return array;
-}
-
 } // namespace
 
 // ---- CRM link ----
@@ -183,12 +167,15 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
     // Readable institutions first, then the values that did not read, exactly as they were read.
     const QList<MatterInstitution> readable = institutions.value_or(QList<MatterInstitution>());
     if (!readable.isEmpty() || !unreadableInstitutionBlobs.isEmpty()) {
-        auto array = encodeList(readable, QStringLiteral("institutions"));
-        if (!array)
-            return tl::unexpected(array.error());
+        JsonObjectWriter list;
+        list.setRecords("institutions"_L1, readable);
+        const auto written = list.finish();
+        if (!written)
+            return tl::unexpected(written.error());
+        QJsonArray array = written->value("institutions"_L1).toArray();
         for (const AnyCodableBlob &blob : unreadableInstitutionBlobs)
-            array->append(blob.toJson());
-        writer.set("institutions"_L1, *array);
+            array.append(blob.toJson());
+        writer.set("institutions"_L1, array);
     }
     writer.setRecordsIfPresent("destinations"_L1, destinations);
     writer.setIfPresent("grantType"_L1, grantType);
@@ -212,18 +199,12 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
 
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    const auto object = toJson();
-    if (!object)
-        return tl::unexpected(object.error());
-    return RecordFile::encoded(*object);
+    return RecordFile::encoded(toJson());
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)
 {
-    const auto value = JsonObjectReader::parse(data);
-    if (!value)
-        return tl::unexpected(value.error());
-    return fromJson(*value);
+    return RecordFile::decoded<MatterMetadata>(data);
 }
 
 // ---- The file ----

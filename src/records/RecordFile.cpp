@@ -149,6 +149,13 @@ QByteArray encoded(const QJsonObject &object)
     return json;
 }
 
+tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object)
+{
+    if (!object)
+        return tl::unexpected(object.error());
+    return encoded(*object);
+}
+
 tl::expected<void, RecordFileError> write(const QString &path, const tl::expected<QJsonObject, JsonEncodeError> &object)
 {
     if (!object)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/JsonDecodeError.h"
 #include "foundation/JsonEncodeError.h"
+#include "foundation/JsonObjectReader.h"
 #include "records/RecordFileError.h"
 
 #include <QByteArray>
@@ -17,6 +19,18 @@ tl::expected<QByteArray, RecordFileError> read(const QString &path);
 
 // The object pretty-printed with its keys sorted, as the record files are written.
 QByteArray encoded(const QJsonObject &object);
+// A record's object, or why it could not be written, as the file's bytes.
+tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object);
+
+// The record read from a file's bytes by its `fromJson`; malformed JSON fails as corrupted data.
+template <typename Record>
+tl::expected<Record, JsonDecodeError> decoded(const QByteArray &data)
+{
+    const auto value = JsonObjectReader::parse(data);
+    if (!value)
+        return tl::unexpected(value.error());
+    return Record::fromJson(*value);
+}
 
 // Writes the record's object atomically (a temporary file beside the target, renamed into place):
 // the previous file stays intact when encoding or writing fails.

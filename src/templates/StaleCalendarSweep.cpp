@@ -1,5 +1,7 @@
 #include "templates/StaleCalendarSweep.h"
 
+#include "records/MatterMetadata.h"
+
 #include "foundation/Logger.h"
 #include "matters/MatterLockManager.h"
 #include "templates/MatterTemplate.h"
@@ -112,4 +114,29 @@ int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsB
         Logger::shared().info(QStringLiteral("sweepStaleCalendarEntries: total ") + QString::number(total)
                               + QStringLiteral(" stale entries trimmed across the matters tree"));
     return total;
+}
+
+StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(const MatterLockManager &manager)
+{
+    MatterFolderAccess access;
+    access.hasLiveLock = liveLockCheck(manager);
+    access.load = [](const QString &folder) -> std::optional<MatterCalendarCopy> {
+        auto metadata = MatterMetadata::load(folder);
+        if (!metadata)
+            return std::nullopt;
+        MatterCalendarCopy copy{metadata->matterType, metadata->calendar, {}};
+        copy.document = std::move(*metadata);
+        return copy;
+    };
+    access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, QString> {
+        const auto *document = std::any_cast<MatterMetadata>(&copy.document);
+        if (!document)
+            return tl::unexpected(QStringLiteral("No matter metadata to save"));
+        MatterMetadata metadata = *document;
+        metadata.calendar = copy.calendar;
+        if (auto saved = metadata.save(folder); !saved)
+            return tl::unexpected(saved.error().description());
+        return {};
+    };
+    return access;
 }

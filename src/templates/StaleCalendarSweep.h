@@ -49,6 +49,9 @@ public:
     // must outlive the sweep.
     static std::function<bool(const QString &folder)> liveLockCheck(const MatterLockManager &manager);
 
+    // The matter metadata file (MatterMetadata::load / save) with `manager`'s live-lock check.
+    static MatterFolderAccess metadataFileAccess(const MatterLockManager &manager);
+
     // Template name to the ids of its calendar date rules, for the templates that have a calendar; a
     // later template with the same name replaces an earlier one.
     static RuleIDsByMatterType ruleIDsByMatterType(const QList<MatterTemplate> &templates);

@@ -1,5 +1,13 @@
 #include "templates/TemplateResolutionRequest.h"
 
+#include "records/MatterMetadata.h"
+
+TemplateResolutionRequest TemplateResolutionRequest::from(const MatterMetadata &metadata)
+{
+    return {metadata.matterType, metadata.matterNumber, metadata.blocks,   metadata.hiddenFields,
+            metadata.workflowStages, metadata.overview,   metadata.scales};
+}
+
 MatterTemplate TemplateResolutionRequest::embeddedTemplate() const
 {
     MatterTemplate result;

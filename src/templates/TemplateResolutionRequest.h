@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct MatterMetadata;
+
 // What resolving the template of one matter reads of the matter's metadata file: its matter type
 // (the template's folder and name), its number, and the form definitions the file carries with it
 // so that the matter stays editable when its pack is missing.
@@ -21,6 +23,9 @@ struct TemplateResolutionRequest final
     std::optional<QStringList> workflowStages;
     std::optional<QList<OverviewCard>> overview;
     std::optional<QMap<QString, ScaleDefinition>> scales;
+
+    // What a matter's metadata record gives.
+    static TemplateResolutionRequest from(const MatterMetadata &metadata);
 
     // Whether the metadata carries blocks of its own (present and not empty).
     bool hasEmbeddedBlocks() const { return blocks && !blocks->isEmpty(); }

@@ -1,4 +1,5 @@
 #include "engine/RenderContext.h"
+#include "records/MatterMetadata.h"
 
 #include <QJsonArray>
 
@@ -106,6 +107,29 @@ TEST(RenderContextTest, FullContextLayersMetadataClientAndValues)
     EXPECT_FALSE(noClient.contains(s("client.full_name_caps")));
     EXPECT_FALSE(noClient.contains(s("client.fullName")));
     EXPECT_FALSE(noClient.contains(s("_user_edited_keys")));
+}
+
+TEST(RenderContextTest, FullContextFromAMetadataRecord)
+{
+    MatterMetadata metadata;
+    metadata.matterNumber = s("2025-00012");
+    metadata.matterTitle = s("Estate of Lee");
+    metadata.matterType = s("Probate");
+    Client client;
+    client.givenName = s("Ann");
+    client.surname = s("Lee");
+    metadata.clients = QList<Client>{client};
+    metadata.customData.insert(s("estate.net_estate"), s("100.00"));
+    metadata.userEditedKeys = {s("estate.net_estate")};
+
+    const FullRenderContextSource source = FullRenderContextSource::from(metadata);
+    EXPECT_EQ(source.flattenedFieldValues, metadata.flattenedFieldValues());
+    ASSERT_TRUE(source.firstClient);
+    EXPECT_EQ(source.firstClient->surname, s("Lee"));
+    const QJsonObject context = makeFullRenderContext(source, {});
+    EXPECT_EQ(context.value(s("estate.net_estate")).toString(), s("100.00"));
+    EXPECT_EQ(context.value(s("matter.number")).toString(), s("2025-00012"));
+    EXPECT_EQ(context.value(s("_user_edited_keys")).toArray(), QJsonArray{s("estate.net_estate")});
 }
 
 TEST(RenderContextTest, MergingFillsOnlyMissingOrEmptyText)

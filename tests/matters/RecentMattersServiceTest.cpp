@@ -5,6 +5,7 @@
 #include "foundation/NotificationHub.h"
 #include "foundation/UserDefaults.h"
 #include "matters/RecentMattersService.h"
+#include "records/MatterMetadata.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -218,3 +219,29 @@ TEST_F(RecentMattersTest, PinsAreCappedAndUnpinnedRecentsLeaveThemOut)
 }
 
 } // namespace
+
+TEST(RecentMatterSummaryTest, FromAMetadataRecord)
+{
+    MatterMetadata metadata;
+    metadata.matterNumber = QStringLiteral("2025-00042");
+    metadata.matterTitle = QStringLiteral("Estate of late Ashby");
+    metadata.matterType = QStringLiteral("Probate");
+    const struct
+    {
+        const char *stage;
+        std::optional<QString> expected;
+    } stages[] = {{nullptr, std::nullopt}, {" \n ", std::nullopt}, {" Grant \n", QStringLiteral("Grant")}};
+    for (const auto &c : stages) {
+        metadata.customData.remove(QStringLiteral("matter.current_stage"));
+        if (c.stage)
+            metadata.customData.insert(QStringLiteral("matter.current_stage"), QString::fromUtf8(c.stage));
+        EXPECT_EQ(RecentMattersService::MatterSummary::from(metadata).currentStage, c.expected);
+    }
+    EXPECT_EQ(RecentMattersService::MatterSummary::from(metadata).clientName, QString());
+    Client client;
+    client.fullName = QStringLiteral("Pia Ashby");
+    metadata.clients = QList<Client>{client};
+    const auto summary = RecentMattersService::MatterSummary::from(metadata);
+    EXPECT_EQ(summary.clientName, QStringLiteral("Pia Ashby"));
+    EXPECT_EQ(summary.matterNumber, QStringLiteral("2025-00042"));
+}

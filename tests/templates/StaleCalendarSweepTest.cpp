@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "matters/MatterLockManager.h"
+#include "records/MatterMetadata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,4 +236,33 @@ TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
     EXPECT_EQ(storedIDs(QStringLiteral("mine")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(storedIDs(QStringLiteral("free")), QStringList{QStringLiteral("a")});
     manager.releaseAllLocks();
+}
+
+TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
+{
+    const QString folder = QDir(root).filePath(QStringLiteral("2026-00001 - SMITH Jo - Sale"));
+    QDir().mkpath(folder);
+    MatterMetadata metadata;
+    metadata.version = QStringLiteral("2.0");
+    metadata.matterNumber = QStringLiteral("2026-00001");
+    metadata.matterTitle = QStringLiteral("Sale of 1 Main St");
+    metadata.matterType = QStringLiteral("Sale");
+    metadata.createdDate = QDateTime(QDate(2026, 1, 5), QTime(1, 2, 3), Qt::UTC);
+    metadata.customData.insert(QStringLiteral("matter.name"), QStringLiteral("Sale of 1 Main St"));
+    MatterCalendar calendar = MatterCalendar::empty();
+    calendar.entries = {entry(QStringLiteral("a")), entry(QStringLiteral("b"))};
+    metadata.calendar = calendar;
+    ASSERT_TRUE(metadata.save(folder));
+
+    MatterLockManager manager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"),
+                                                                     qint32(::getpid())));
+    EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(
+                  root, StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),
+                  StaleCalendarSweep::metadataFileAccess(manager)),
+              1);
+    const auto reloaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(idsOf(*reloaded->calendar), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(reloaded->customData, metadata.customData);
+    EXPECT_EQ(reloaded->matterTitle, metadata.matterTitle);
 }

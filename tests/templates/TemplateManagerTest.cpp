@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "foundation/ConfigurationService.h"
+#include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
 #include <QDir>
@@ -340,17 +341,18 @@ TEST_F(TemplateManagerTest, ReloadFromDiskStaysDirectlyUnderTheRoot)
 namespace {
 TemplateResolutionRequest matterOf(const QString &type, bool withBlocks)
 {
-    TemplateResolutionRequest request;
-    request.matterType = type;
-    request.matterNumber = QStringLiteral("2025-0042");
+    // Resolution reads what the matter's metadata record carries.
+    MatterMetadata metadata;
+    metadata.matterType = type;
+    metadata.matterNumber = QStringLiteral("2025-0042");
     if (withBlocks) {
         TemplateBlock block;
         block.id = QStringLiteral("embedded");
         block.name = QStringLiteral("Saved Block");
-        request.blocks = QList<TemplateBlock>{block};
-        request.workflowStages = QStringList{QStringLiteral("Open")};
+        metadata.blocks = QList<TemplateBlock>{block};
+        metadata.workflowStages = QStringList{QStringLiteral("Open")};
     }
-    return request;
+    return TemplateResolutionRequest::from(metadata);
 }
 } // namespace
 
