@@ -64,3 +64,8 @@ QHash<QString, QString> mirrorWillContext(const QHash<QString, QString> &fields,
                    QStringLiteral("Will - ") + sanitizeFileName(maker.fullName) + QStringLiteral(".docx"));
     return context;
 }
+
+QHash<QString, QString> mirrorWillContext(const MatterMetadata &metadata, int willMaker)
+{
+    return mirrorWillContext(metadata.flattenedFieldValues(), metadata.clients.value_or(QList<Client>()), willMaker);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Client.h"
+#include "records/MatterMetadata.h"
 
 #include <QHash>
 #include <QList>
@@ -18,3 +19,6 @@ QSet<QString> clientKeySuffixes(const QHash<QString, QString> &fields);
 // number outside them, only "_output_filename" = "Will.docx".
 QHash<QString, QString> mirrorWillContext(const QHash<QString, QString> &fields, const QList<Client> &clients,
                                           int willMaker);
+
+// The same over a matter's metadata: its flattened field map and its clients.
+QHash<QString, QString> mirrorWillContext(const MatterMetadata &metadata, int willMaker);

@@ -135,3 +135,27 @@ TEST(MirrorWillContextTest, OutputFileNameIsSanitised)
     EXPECT_EQ(mirrorWillContext(couple.fields, couple.clients, 1).value(kFileNameKey),
               QStringLiteral("Will - Pia - Ashby- Smith.docx"));
 }
+
+TEST(MirrorWillContextTest, FromMatterMetadata)
+{
+    MatterMetadata metadata;
+    metadata.matterNumber = QStringLiteral("2025-0042");
+    metadata.matterType = QStringLiteral("Wills");
+    Client pia = client("Pia", "Ashby", "Pia Ashby");
+    pia.email = QStringLiteral("pia@example.com");
+    Client tom = client("Tom", "Ashby", "Tom Ashby");
+    tom.email = QStringLiteral("tom@example.com");
+    metadata.clients = QList<Client> { pia, tom };
+    metadata.customData.insert(QStringLiteral("client2.is_male"), QStringLiteral("true"));
+
+    const QHash<QString, QString> context = mirrorWillContext(metadata, 2);
+    EXPECT_EQ(context.value(QStringLiteral("client.email")), QStringLiteral("tom@example.com"));
+    EXPECT_EQ(context.value(QStringLiteral("executor1.full_name_caps")), QStringLiteral("PIA ASHBY"));
+    EXPECT_EQ(context.value(QStringLiteral("beneficiary.full_name")), QStringLiteral("Pia Ashby"));
+    EXPECT_EQ(context.value(kFileNameKey), QStringLiteral("Will - Tom Ashby.docx"));
+    EXPECT_EQ(mirrorWillContext(metadata, 1).value(QStringLiteral("executor1.gender")), QStringLiteral("male"));
+
+    metadata.clients.reset();
+    EXPECT_EQ(mirrorWillContext(metadata, 1),
+              (QHash<QString, QString> { { kFileNameKey, QStringLiteral("Will.docx") } }));
+}
