@@ -41,11 +41,11 @@ for n in range(count):
             d.add_paragraph("The value of item " + str(i) + " is {{ field.f" + str(i) + " }} as agreed with the client.")
     d.save(os.path.join(folder, f"Precedent {n + 1:02d}.docx"))
 )");
-    ProcessSpec spec;
-    spec.executable = QStringLiteral("/usr/bin/python3");
-    spec.arguments = {QStringLiteral("-c"), script, folder, QString::number(kPrecedents), QString::number(kPlaceholders)};
-    spec.timeout = std::chrono::seconds(120);
-    const ProcessRunResult result = runner.runBlocking(spec);
+    ProcessSpec params;
+    params.executable = QStringLiteral("/usr/bin/python3");
+    params.arguments = {QStringLiteral("-c"), script, folder, QString::number(kPrecedents), QString::number(kPlaceholders)};
+    params.timeout = std::chrono::seconds(120);
+    const ProcessRunResult result = runner.runBlocking(params);
     return result && result->exitStatus == 0;
 }
 

@@ -164,21 +164,21 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
     logger.debug(QStringLiteral("Executing bundled Python: ") + executable + QLatin1Char(' ') + args.join(QLatin1Char(' '))
                  + QStringLiteral(" (PYTHONPATH=") + workingDirectory + QLatin1Char(')'));
 
-    ProcessSpec spec;
-    spec.executable = executable;
-    spec.arguments = args;
-    spec.environment = QMap<QString, QString>{
+    ProcessSpec params;
+    params.executable = executable;
+    params.arguments = args;
+    params.environment = QMap<QString, QString>{
         {QStringLiteral("PYTHONHOME"), QDir::cleanPath(executable + QStringLiteral("/../.."))},
         {QStringLiteral("PYTHONPATH"), workingDirectory},
         {QStringLiteral("PYTHONNOUSERSITE"), QStringLiteral("1")},
         {QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")},
         {QStringLiteral("VELLOX_OPERATION_ID"), operationID},
     };
-    spec.workingDirectory = workingDirectory;
-    spec.captureOutput = true;
-    spec.timeout = kTimeout;
+    params.workingDirectory = workingDirectory;
+    params.captureOutput = true;
+    params.timeout = kTimeout;
 
-    return runner().run(spec, cancellation).then([name, operationID](const ProcessRunResult &run) -> RunResult {
+    return runner().run(params, cancellation).then([name, operationID](const ProcessRunResult &run) -> RunResult {
         Logger::OperationScope scope(operationID);
         Logger &logger = Logger::shared();
         if (!run) {
@@ -319,15 +319,15 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
         });
 }
 
-QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &spec,
+QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &params,
                                                                                const CancellationToken &cancellation)
 {
-    if (auto checked = checkMatterPath(spec.outputPath); !checked)
+    if (auto checked = checkMatterPath(params.outputPath); !checked)
         return failed<InvoiceResult>(checked.error());
-    QDir().mkpath(QFileInfo(spec.outputPath).absolutePath()); // a failure shows in the engine's answer
+    QDir().mkpath(QFileInfo(params.outputPath).absolutePath()); // a failure shows in the engine's answer
 
     Files files = newFiles();
-    const auto invoiceFile = files->write(QStringLiteral("invoice_"), spec.toJsonData());
+    const auto invoiceFile = files->write(QStringLiteral("invoice_"), params.toJsonData());
     if (!invoiceFile)
         return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
     const QString resultFile = files->name(QStringLiteral("result_"));

@@ -81,7 +81,7 @@ public:
                                                           const CancellationToken &cancellation = {});
     // Writes an invoice workbook ("generate-invoice"); the request's output path must lie in the
     // matters root. A run that fails but answers with its own error gives that answer.
-    virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceSpec &spec,
+    virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceSpec &params,
                                                            const CancellationToken &cancellation = {});
     // Checks the templates ("validate-docs"); the messages of each failing template by its path.
     virtual QFuture<Result<QMap<QString, QStringList>>> validateDocuments(const QStringList &templatePaths,

@@ -96,38 +96,38 @@ TEST_F(DocumentEngineIntegrationTest, APrecedentIsScannedThenRenderedIntoTheMatt
 
 TEST_F(DocumentEngineIntegrationTest, AnInvoiceWorkbookIsWritten)
 {
-    InvoiceSpec spec;
-    spec.billType = BillType::itemised;
-    spec.gstRate = 0.1;
-    spec.invoiceNumber = QStringLiteral("INV-2025-0042");
-    spec.matterNumber = QStringLiteral("2025-00012");
-    spec.dueDays = 14;
-    spec.reLine = QStringLiteral("Will of Ann Example");
-    spec.clientAddressee = {QStringLiteral("Ann Example"), QStringLiteral("1 Test Street, Exampleton NSW 2000")};
-    spec.firmHeaderBlock = QStringLiteral("Brenquist Lawyers\nABN 00 000 000 000");
-    spec.paymentDetails = {{QStringLiteral("reference"), spec.invoiceNumber}, {QStringLiteral("bsb"), QStringLiteral("000-000")}};
-    spec.clientRightsNotice = QStringLiteral("You may ask for an itemised bill.");
-    spec.feeLines = {{QUuid::createUuid(), QStringLiteral("Preparing your will"), *Decimal::parse(u"1234.56"), true}};
-    spec.disbursements = {{QUuid::createUuid(), QStringLiteral("Search fee"), *Decimal::parse(u"12.10"), false}};
-    spec.paymentReceived = *Decimal::parse(u"100");
-    spec.outputPath = matterFolder() + QStringLiteral("/Working Documents/Invoices/Tax Invoice INV-2025-0042.xlsx");
+    InvoiceSpec params;
+    params.billType = BillType::itemised;
+    params.gstRate = 0.1;
+    params.invoiceNumber = QStringLiteral("INV-2025-0042");
+    params.matterNumber = QStringLiteral("2025-00012");
+    params.dueDays = 14;
+    params.reLine = QStringLiteral("Will of Ann Example");
+    params.clientAddressee = {QStringLiteral("Ann Example"), QStringLiteral("1 Test Street, Exampleton NSW 2000")};
+    params.firmHeaderBlock = QStringLiteral("Brenquist Lawyers\nABN 00 000 000 000");
+    params.paymentDetails = {{QStringLiteral("reference"), params.invoiceNumber}, {QStringLiteral("bsb"), QStringLiteral("000-000")}};
+    params.clientRightsNotice = QStringLiteral("You may ask for an itemised bill.");
+    params.feeLines = {{QUuid::createUuid(), QStringLiteral("Preparing your will"), *Decimal::parse(u"1234.56"), true}};
+    params.disbursements = {{QUuid::createUuid(), QStringLiteral("Search fee"), *Decimal::parse(u"12.10"), false}};
+    params.paymentReceived = *Decimal::parse(u"100");
+    params.outputPath = matterFolder() + QStringLiteral("/Working Documents/Invoices/Tax Invoice INV-2025-0042.xlsx");
 
-    const auto result = await(realEngine()->generateInvoice(spec));
+    const auto result = await(realEngine()->generateInvoice(params));
 
     ASSERT_TRUE(result) << result.error().description().toStdString();
     EXPECT_TRUE(result->success) << result->error.value_or(QString()).toStdString();
-    EXPECT_EQ(result->path, std::optional<QString>(spec.outputPath));
+    EXPECT_EQ(result->path, std::optional<QString>(params.outputPath));
     const QString cells = runPython(QStringLiteral("import openpyxl, sys\n"
                                                    "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
                                                    "    print(' | '.join(str(v) for v in row if v is not None))\n"),
-                                    {spec.outputPath});
+                                    {params.outputPath});
     EXPECT_TRUE(cells.contains(QStringLiteral("INV-2025-0042"))) << cells.toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("Preparing your will | 1234.56"))) << cells.toStdString();
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 
     // The engine refuses what it cannot write and says why; the bridge hands that answer back.
-    spec.outputPath = matterFolder() + QStringLiteral("/Working Documents/Invoices/Tax Invoice.pdf");
-    const auto refused = await(realEngine()->generateInvoice(spec));
+    params.outputPath = matterFolder() + QStringLiteral("/Working Documents/Invoices/Tax Invoice.pdf");
+    const auto refused = await(realEngine()->generateInvoice(params));
     ASSERT_TRUE(refused) << refused.error().description().toStdString();
     EXPECT_FALSE(refused->success);
     EXPECT_TRUE(refused->error.value_or(QString()).contains(QStringLiteral(".xlsx")));

@@ -185,11 +185,11 @@ TEST_F(DocumentEngineTest, EachOperationNamesItsOwnExchangeFilesAndRemovesThemAl
         c.call(*engine);
 
         ASSERT_EQ(runner.runCount(), 1);
-        const ProcessSpec &spec = runner.requests().constFirst();
-        EXPECT_EQ(spec.executable, QStringLiteral("/usr/bin/python3"));
-        EXPECT_EQ(spec.timeout, std::optional<std::chrono::milliseconds>(120s));
-        EXPECT_TRUE(spec.captureOutput);
-        const QStringList args = spec.arguments;
+        const ProcessSpec &params = runner.requests().constFirst();
+        EXPECT_EQ(params.executable, QStringLiteral("/usr/bin/python3"));
+        EXPECT_EQ(params.timeout, std::optional<std::chrono::milliseconds>(120s));
+        EXPECT_TRUE(params.captureOutput);
+        const QStringList args = params.arguments;
         ASSERT_EQ(args.size(), c.expected.size() + 2);
         EXPECT_EQ(args.mid(0, 2), (QStringList{QStringLiteral("-m"), QStringLiteral("document_engine")}));
         int inputs = 0;
@@ -455,11 +455,11 @@ TEST_F(DocumentEngineTest, EngineInScriptFormRunsItsMainFileFromTheEngineFolder)
     await(engine->updateMatterWorkbook(path(QStringLiteral("Matters/M/Matter.xlsx")), {}));
 
     ASSERT_EQ(runner.runCount(), 1);
-    const ProcessSpec &spec = runner.requests().constFirst();
-    EXPECT_EQ(spec.arguments.value(0), path(QStringLiteral("Resources/__main__.py")));
-    EXPECT_EQ(spec.arguments.value(1), QStringLiteral("update-workbook"));
-    EXPECT_EQ(spec.workingDirectory, std::optional<QString>(path(QStringLiteral("Resources"))));
-    EXPECT_EQ(spec.environment->value(QStringLiteral("PYTHONPATH")), path(QStringLiteral("Resources")));
+    const ProcessSpec &params = runner.requests().constFirst();
+    EXPECT_EQ(params.arguments.value(0), path(QStringLiteral("Resources/__main__.py")));
+    EXPECT_EQ(params.arguments.value(1), QStringLiteral("update-workbook"));
+    EXPECT_EQ(params.workingDirectory, std::optional<QString>(path(QStringLiteral("Resources"))));
+    EXPECT_EQ(params.environment->value(QStringLiteral("PYTHONPATH")), path(QStringLiteral("Resources")));
 }
 
 TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)

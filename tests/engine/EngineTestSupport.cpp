@@ -107,11 +107,11 @@ void copySamplePack(const QString &name, const QString &destination)
 QString runPython(const QString &script, const QStringList &arguments)
 {
     SystemProcessRunner runner;
-    ProcessSpec spec;
-    spec.executable = QStringLiteral("/usr/bin/python3");
-    spec.arguments = QStringList{QStringLiteral("-c"), script} + arguments;
-    spec.timeout = std::chrono::seconds(60);
-    const ProcessRunResult result = runner.runBlocking(spec);
+    ProcessSpec params;
+    params.executable = QStringLiteral("/usr/bin/python3");
+    params.arguments = QStringList{QStringLiteral("-c"), script} + arguments;
+    params.timeout = std::chrono::seconds(60);
+    const ProcessRunResult result = runner.runBlocking(params);
     EXPECT_TRUE(result && result->exitStatus == 0)
         << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
     return result ? QString::fromUtf8(result->stdoutData) : QString();

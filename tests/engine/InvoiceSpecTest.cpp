@@ -19,19 +19,19 @@ InvoiceLineItem line(const char *description, const char16_t *amount, bool gst)
 
 InvoiceSpec sampleSpec(const QString &outputPath)
 {
-    InvoiceSpec spec;
-    spec.billType = BillType::lumpSumNarrative;
-    spec.gstRate = 0.1;
-    spec.invoiceNumber = QStringLiteral("INV-7");
-    spec.matterNumber = QStringLiteral("2025-00012");
-    spec.dueDays = 14;
-    spec.clientAddressee = {QStringLiteral("Ann Example")};
-    spec.paymentDetails = {{QStringLiteral("reference"), QStringLiteral("INV-7")}};
-    spec.feeLines = {line("Acting on the estate", u"19999999.99", true)};
-    spec.disbursements = {line("Search", u"0.10", false)};
-    spec.paymentReceived = *Decimal::parse(u"250.5");
-    spec.outputPath = outputPath;
-    return spec;
+    InvoiceSpec params;
+    params.billType = BillType::lumpSumNarrative;
+    params.gstRate = 0.1;
+    params.invoiceNumber = QStringLiteral("INV-7");
+    params.matterNumber = QStringLiteral("2025-00012");
+    params.dueDays = 14;
+    params.clientAddressee = {QStringLiteral("Ann Example")};
+    params.paymentDetails = {{QStringLiteral("reference"), QStringLiteral("INV-7")}};
+    params.feeLines = {line("Acting on the estate", u"19999999.99", true)};
+    params.disbursements = {line("Search", u"0.10", false)};
+    params.paymentReceived = *Decimal::parse(u"250.5");
+    params.outputPath = outputPath;
+    return params;
 }
 
 class InvoiceSpecTest : public EngineTest
@@ -42,8 +42,8 @@ class InvoiceSpecTest : public EngineTest
 
 TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
 {
-    const InvoiceSpec spec = sampleSpec(QStringLiteral("/m/Tax Invoice INV-7.xlsx"));
-    const QByteArray data = spec.toJsonData();
+    const InvoiceSpec params = sampleSpec(QStringLiteral("/m/Tax Invoice INV-7.xlsx"));
+    const QByteArray data = params.toJsonData();
     EXPECT_FALSE(data.contains('\n'));
     EXPECT_TRUE(data.contains(R"("amount":19999999.99)")) << data.toStdString();
     EXPECT_TRUE(data.contains(R"("amount":0.1,"description":"Search","gst":false)")) << data.toStdString();
@@ -59,10 +59,10 @@ TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
     EXPECT_EQ(object.value(QStringLiteral("bill_type")).toString(), QStringLiteral("lump_sum_narrative"));
 
     // A line read back keeps its values under a new identifier; the member name is not its key.
-    const auto reread = InvoiceLineItem::fromJson(spec.feeLines[0].toJson());
+    const auto reread = InvoiceLineItem::fromJson(params.feeLines[0].toJson());
     ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->amount, spec.feeLines[0].amount);
-    EXPECT_NE(*reread, spec.feeLines[0]);
+    EXPECT_EQ(reread->amount, params.feeLines[0].amount);
+    EXPECT_NE(*reread, params.feeLines[0]);
     EXPECT_FALSE(InvoiceLineItem::fromJson(QJsonDocument::fromJson(
         R"({"description": "x", "amount": 1, "gstApplicable": true})").object()));
 }
