@@ -68,8 +68,19 @@ std::optional<QString> IsoDateTime::format(const QDateTime &dateTime)
     if (date.year() < 1 || date.year() > 9999)
         return std::nullopt;
     const QTime time = utc.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), time.hour(),
-        time.minute(), time.second());
+    // Written by hand: every date of a saved matter file passes here, and asprintf was a tenth of saving.
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QString::fromLatin1(text, sizeof(text) - 1);
 }
 
 tl::expected<QDateTime, JsonDecodeError> IsoDateTime::decode(const QJsonValue &value, const QStringList &path)

@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr QLatin1StringView fieldValuesKey = "customData"_L1;
+
 const QString &metadataSuffix()
 {
     static const QString suffix = QStringLiteral("-matter.json");
@@ -132,7 +134,7 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.grantNumber = reader.optionalString("grantNumber"_L1);
     metadata.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
     metadata.interviewDismissed = reader.optionalBool("interviewDismissed"_L1);
-    metadata.customData = reader.required("customData"_L1, &decodeFieldValues);
+    metadata.customData = reader.required(fieldValuesKey, &decodeFieldValues);
     metadata.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
     const QStringList edited = reader.optionalStringList("userEditedKeys"_L1).value_or(QStringList());
     metadata.userEditedKeys = QSet<QString>(edited.begin(), edited.end());
@@ -143,7 +145,8 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     return reader.finish(std::move(metadata));
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
+// Every member but the field values, which are large enough to be written straight from their map.
+tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJsonWithoutFieldValues() const
 {
     JsonObjectWriter writer;
     writer.set("version"_L1, version);
@@ -183,7 +186,6 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
     writer.setIfPresent("grantNumber"_L1, grantNumber);
     writer.setRecordIfPresent("calendar"_L1, calendar);
     writer.setIfPresent("interviewDismissed"_L1, interviewDismissed);
-    writer.set("customData"_L1, fieldValuesObject(customData));
     if (originalLeadAttemptId)
         writer.set("originalLeadAttemptId"_L1, uuidText(*originalLeadAttemptId));
     QStringList edited(userEditedKeys.begin(), userEditedKeys.end());
@@ -197,9 +199,17 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
     return writer.finish();
 }
 
+tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
+{
+    auto object = toJsonWithoutFieldValues();
+    if (object)
+        object->insert(fieldValuesKey, fieldValuesObject(customData));
+    return object;
+}
+
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    return RecordFile::encoded(toJson());
+    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData });
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)
@@ -279,7 +289,7 @@ tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder) 
 {
     const QString name = fileName(matterNumber);
     const QString path = QDir(folder).filePath(name);
-    if (const auto written = RecordFile::write(path, toJson()); !written)
+    if (const auto written = RecordFile::writeEncoded(path, encoded()); !written)
         return written;
     Logger::shared().info(QStringLiteral("Saved matter metadata to: ") + folderName(folder) + QLatin1Char('/') + name);
     return {};

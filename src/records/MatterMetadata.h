@@ -136,4 +136,7 @@ struct MatterMetadata
     static std::optional<QString> representativeSummary(const QHash<QString, QString> &fields, int clientIndex);
     // "Attorney", "Guardian", "Trustee in Bankruptcy", "Financial Manager", or the role in words.
     static QString representativeRoleDisplay(const QString &role);
+
+private:
+    tl::expected<QJsonObject, JsonEncodeError> toJsonWithoutFieldValues() const;
 };

@@ -7,60 +7,92 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
-bool needsEscape(unsigned char c)
-{
-    return c < 0x20 || c == '"' || c == '\\';
-}
-
-void writeString(QByteArray &json, const QString &text)
+// Appends the text as a JSON string in UTF-8, escaped exactly as Qt's writer does it: the short escapes
+// for quote, backslash and the common control characters, "\u00XX" for the other control characters
+// and "\uXXXX" for a lone surrogate (so it reads back unchanged). One pass straight into the output:
+// a temporary UTF-8 copy of every key and value was what saving a large matter file spent its time on.
+void writeString(QByteArray &json, QStringView text)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    json += '"';
-    const QByteArray utf8 = text.toUtf8();
-    const char *begin = utf8.constData();
-    const char *end = begin + utf8.size();
-    const char *run = begin; // start of the characters not yet written
-    for (const char *p = begin; p != end; ++p) {
-        const auto u = static_cast<unsigned char>(*p);
-        if (!needsEscape(u))
-            continue;
-        json.append(run, p - run);
-        run = p + 1;
-        json += '\\';
-        switch (u) {
-        case '"':
-            json += '"';
-            break;
-        case '\\':
-            json += '\\';
-            break;
-        case '\b':
-            json += 'b';
-            break;
-        case '\f':
-            json += 'f';
-            break;
-        case '\n':
-            json += 'n';
-            break;
-        case '\r':
-            json += 'r';
-            break;
-        case '\t':
-            json += 't';
-            break;
-        default:
-            json += "u00";
-            json += hex[u >> 4];
-            json += hex[u & 0xf];
+    const qsizetype start = json.size();
+    // At most six bytes for each UTF-16 unit ("\u00XX", "\uXXXX"), and the two quotes.
+    json.resize(start + 6 * text.size() + 2);
+    char *out = json.data() + start;
+    const auto escape = [&out](char16_t unit) {
+        *out++ = '\\';
+        *out++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *out++ = hex[(unit >> shift) & 0xf];
+    };
+    *out++ = '"';
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t unit = *p;
+        if (unit < 0x80) {
+            if (unit >= 0x20 && unit != '"' && unit != '\\') {
+                *out++ = char(unit);
+                continue;
+            }
+            char shortEscape = 0;
+            switch (unit) {
+            case '"':
+                shortEscape = '"';
+                break;
+            case '\\':
+                shortEscape = '\\';
+                break;
+            case '\b':
+                shortEscape = 'b';
+                break;
+            case '\f':
+                shortEscape = 'f';
+                break;
+            case '\n':
+                shortEscape = 'n';
+                break;
+            case '\r':
+                shortEscape = 'r';
+                break;
+            case '\t':
+                shortEscape = 't';
+                break;
+            default:
+                break;
+            }
+            if (shortEscape) {
+                *out++ = '\\';
+                *out++ = shortEscape;
+            } else {
+                escape(unit);
+            }
+        } else if (unit < 0x800) {
+            *out++ = char(0xc0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3f));
+        } else if (!QChar::isSurrogate(unit)) {
+            *out++ = char(0xe0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3f));
+            *out++ = char(0x80 | (unit & 0x3f));
+        } else if (QChar::isHighSurrogate(unit) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+            const char32_t point = QChar::surrogateToUcs4(unit, p[1]);
+            ++p;
+            *out++ = char(0xf0 | (point >> 18));
+            *out++ = char(0x80 | ((point >> 12) & 0x3f));
+            *out++ = char(0x80 | ((point >> 6) & 0x3f));
+            *out++ = char(0x80 | (point & 0x3f));
+        } else {
+            escape(unit);
         }
     }
-    json.append(run, end - run);
-    json += '"';
+    *out++ = '"';
+    json.resize(out - json.constData());
 }
 
 void writeValue(QByteArray &json, const QJsonValue &value, int indent);
@@ -123,6 +155,26 @@ void writeValue(QByteArray &json, const QJsonValue &value, int indent)
     }
 }
 
+void writeTextMap(QByteArray &json, const QHash<QString, QString> &values, int indent)
+{
+    // Sorted as a QJsonObject orders its keys (by UTF-16 code unit).
+    std::vector<std::pair<const QString *, const QString *>> entries;
+    entries.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        entries.emplace_back(&it.key(), &it.value());
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
+    json += "{\n";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        writeIndent(json, indent + 1);
+        writeString(json, *entries[i].first);
+        json += ": ";
+        writeString(json, *entries[i].second);
+        json += i + 1 < entries.size() ? ",\n" : "\n";
+    }
+    writeIndent(json, indent);
+    json += '}';
+}
+
 } // namespace
 
 namespace RecordFile {
@@ -156,11 +208,49 @@ tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject
     return encoded(*object);
 }
 
-tl::expected<void, RecordFileError> write(const QString &path, const tl::expected<QJsonObject, JsonEncodeError> &object)
+tl::expected<QByteArray, JsonEncodeError> encoded(
+    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member)
 {
     if (!object)
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::encodingFailed, path, object.error().description() });
-    if (const auto written = writeFileAtomically(path, encoded(*object)); !written)
+        return tl::unexpected(object.error());
+    Q_ASSERT(!object->contains(member.key));
+    QByteArray json;
+    json.reserve(256 * 1024);
+    json += "{\n";
+    const QString memberKey = member.key;
+    bool memberWritten = false;
+    auto it = object->begin();
+    for (qsizetype remaining = object->size() + 1; remaining > 0;) {
+        writeIndent(json, 1);
+        if (!memberWritten && (it == object->end() || memberKey < it.key())) {
+            writeString(json, memberKey);
+            json += ": ";
+            writeTextMap(json, member.values, 1);
+            memberWritten = true;
+        } else {
+            writeString(json, it.key());
+            json += ": ";
+            writeValue(json, it.value(), 1);
+            ++it;
+        }
+        json += --remaining > 0 ? ",\n" : "\n";
+    }
+    json += "}\n";
+    return json;
+}
+
+tl::expected<void, RecordFileError> write(const QString &path, const tl::expected<QJsonObject, JsonEncodeError> &object)
+{
+    return writeEncoded(path, encoded(object));
+}
+
+tl::expected<void, RecordFileError> writeEncoded(
+    const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes)
+{
+    if (!bytes)
+        return tl::unexpected(
+            RecordFileError { RecordFileError::Kind::encodingFailed, path, bytes.error().description() });
+    if (const auto written = writeFileAtomically(path, *bytes); !written)
         return tl::unexpected(RecordFileError { RecordFileError::Kind::writeFailed, path, written.error() });
     return {};
 }

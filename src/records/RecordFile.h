@@ -6,7 +6,9 @@
 #include "records/RecordFileError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
+#include <QLatin1StringView>
 #include <QString>
 
 #include <tl/expected.hpp>
@@ -22,6 +24,18 @@ QByteArray encoded(const QJsonObject &object);
 // A record's object, or why it could not be written, as the file's bytes.
 tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object);
 
+// A member of flat text pairs, written straight from its map: for a matter's field values, building
+// and then walking a QJsonObject took most of the time to save the file.
+struct TextMapMember
+{
+    QLatin1StringView key;
+    const QHash<QString, QString> &values;
+};
+// The object with the member added at its sorted place: the same bytes as encoding the object that
+// holds the member as a JSON object of strings. The object must not hold the member's key itself.
+tl::expected<QByteArray, JsonEncodeError> encoded(
+    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member);
+
 // The record read from a file's bytes by its `fromJson`; malformed JSON fails as corrupted data.
 template <typename Record>
 tl::expected<Record, JsonDecodeError> decoded(const QByteArray &data)
@@ -35,5 +49,8 @@ tl::expected<Record, JsonDecodeError> decoded(const QByteArray &data)
 // Writes the record's object atomically (a temporary file beside the target, renamed into place):
 // the previous file stays intact when encoding or writing fails.
 tl::expected<void, RecordFileError> write(const QString &path, const tl::expected<QJsonObject, JsonEncodeError> &object);
+// The same for a file's bytes already encoded.
+tl::expected<void, RecordFileError> writeEncoded(
+    const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes);
 
 } // namespace RecordFile

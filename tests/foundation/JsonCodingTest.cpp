@@ -27,6 +27,8 @@ TEST(IsoDateTimeTest, WritesUtcWholeSecondsWithZ)
 {
     const QDateTime withMillis = QDateTime(QDate(2025, 3, 4), QTime(16, 6, 7, 900), QTimeZone("Australia/Sydney"));
     EXPECT_EQ(IsoDateTime::format(withMillis), QStringLiteral("2025-03-04T05:06:07Z"));
+    EXPECT_EQ(IsoDateTime::format(QDateTime(QDate(999, 12, 31), QTime(23, 59, 59), Qt::UTC)),
+        QStringLiteral("0999-12-31T23:59:59Z"));
     EXPECT_FALSE(IsoDateTime::format(QDateTime()).has_value());
     EXPECT_FALSE(IsoDateTime::format(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)).has_value());
 }

@@ -257,6 +257,17 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
     EXPECT_EQ(QJsonDocument::fromJson(written), QJsonDocument::fromJson(original));
     // Written again from what was read back, the bytes do not move.
     EXPECT_EQ(*MatterMetadata::decoded(written)->encoded(), written);
+
+    // The field values are written straight from their map, in the order and with the escapes Qt's
+    // own writer gives the record's object.
+    MatterMetadata tricky = *metadata;
+    QString lone = QStringLiteral("x");
+    lone += QChar(0xdc00);
+    tricky.customData = { { QStringLiteral("\uE000"), QStringLiteral("private use") },
+        { QStringLiteral("😀"), QStringLiteral("astral") }, { QString(), QStringLiteral("empty key") },
+        { QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001") },
+        { QStringLiteral("estate.asset10"), lone }, { QStringLiteral("estate.asset9"), QStringLiteral("é – ü") } };
+    EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented));
 }
 
 TEST(MatterMetadataTest, UserEditedKeysAreWrittenOnceEachInOrder)

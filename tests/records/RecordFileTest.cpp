@@ -16,6 +16,8 @@ TEST(RecordFileTest, WritesTheSameLayoutAsQtsIndentedJson)
     for (char16_t c = 0; c < 0x80; ++c)
         controls.append(QChar(c));
     controls += QStringLiteral("é – 😀 \u2028 a/b");
+    controls += QChar(0xd800); // a lone surrogate
+    controls += QStringLiteral(" end");
     const QJsonObject tricky {
         { controls, controls },
         { QStringLiteral("numbers"),
