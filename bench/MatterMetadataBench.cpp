@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include "vellox/SourcePaths.h"
 
 namespace {
 

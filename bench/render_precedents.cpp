@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include "vellox/SourcePaths.h"
 
 namespace {
 

@@ -11,9 +11,15 @@ target_compile_definitions(vellox_flags INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_USE_QSTRINGBUILDER
     QT_NO_FOREACH
-    QT_DISABLE_DEPRECATED_BEFORE=0x060400
-    VELLOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
+
+# Source-tree paths live in a generated header, never on a compile line, so that a clone in another
+# folder still hits ccache. Only tests, benchmarks and AppPaths' build-tree fallback include it.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/SourcePaths.h.in
+    ${CMAKE_BINARY_DIR}/generated/vellox/SourcePaths.h @ONLY)
+add_library(vellox_source_paths INTERFACE)
+target_include_directories(vellox_source_paths INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
 set(VELLOX_PCH_CORE
     <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>

@@ -1,4 +1,5 @@
 #include "foundation/AppPaths.h"
+#include "vellox/SourcePaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

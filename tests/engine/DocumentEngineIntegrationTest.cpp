@@ -11,6 +11,7 @@
 #include <QJsonArray>
 
 #include <gmock/gmock.h>
+#include "vellox/SourcePaths.h"
 
 using ::testing::IsEmpty;
 

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include "vellox/SourcePaths.h"
 
 void EngineTest::SetUp()
 {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+#include "vellox/SourcePaths.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

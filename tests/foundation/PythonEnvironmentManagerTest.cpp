@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include "vellox/SourcePaths.h"
 
 using namespace std::chrono_literals;
 using Kind = PythonEnvironmentManager::SetupState::Kind;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "vellox/SourcePaths.h"
 
 void TempFolderTest::SetUp()
 {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include "vellox/SourcePaths.h"
 
 using Values = FormStore::Values;
 
