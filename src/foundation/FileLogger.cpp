@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <system_error>
 
 #include <fcntl.h>
@@ -20,9 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// The queue whose block is running on this thread, if any (the queue-specific key).
-thread_local const FileLogger *t_currentQueue = nullptr;
 
 QString levelText(LogLevel level)
 {
@@ -82,121 +78,80 @@ void writeLoggerFailureToStderr(const QString &text)
     std::fflush(stderr);
 }
 
-FileLogger::FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxArchiveCount, Clock *clock)
-    : m_directory(directory)
-    , m_maxLogSize(maxLogSize)
-    , m_maxArchiveCount(maxArchiveCount)
-    , m_clock(clock)
+FileLogger::FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxArchiveCount, Clock &clock)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(directory).toStdString()), error);
     if (error)
         writeLoggerFailureToStderr(
             QStringLiteral("Unable to create log directory: ") + QString::fromStdString(error.message()));
-    m_logFilePath = QDir(directory).filePath(QStringLiteral("app.log"));
-    if (!QFileInfo::exists(m_logFilePath)) {
-        QFile file(m_logFilePath);
+    const QString logFilePath = QDir(directory).filePath(QStringLiteral("app.log"));
+    if (!QFileInfo::exists(logFilePath)) {
+        QFile file(logFilePath);
         if (!file.open(QIODevice::WriteOnly))
-            writeLoggerFailureToStderr(QStringLiteral("Unable to create log file at ") + m_logFilePath);
+            writeLoggerFailureToStderr(QStringLiteral("Unable to create log file at ") + logFilePath);
     }
-    m_thread = std::thread([this] { run(); });
+    m_files = std::make_shared<const Files>(Files{directory, logFilePath, maxLogSize, maxArchiveCount, &clock});
 }
 
-FileLogger::~FileLogger()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
-}
+FileLogger::~FileLogger() = default;
 
 void FileLogger::write(LogLevel level, const QString &entry)
 {
-    enqueue([this, text = levelText(level), entry] { appendLine(text, entry); });
+    enqueue([files = m_files, text = levelText(level), entry] { appendLine(*files, text, entry); });
 }
 
 void FileLogger::flush()
 {
     if (isOnQueue())
         return;
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    enqueue([&done] { done.set_value(); });
-    finished.wait();
+    m_queue.run([] { }).waitForFinished();
 }
 
 bool FileLogger::isOnQueue() const
 {
-    return t_currentQueue == this;
+    return m_queue.isCurrent();
 }
 
 void FileLogger::enqueue(std::function<void()> block)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_blocks.push_back(std::move(block));
-    }
-    m_wake.notify_one();
+    m_queue.post(std::move(block));
 }
 
-void FileLogger::run()
+void FileLogger::appendLine(const Files &files, const QString &levelText, const QString &entry)
 {
-    t_currentQueue = this;
-    for (;;) {
-        std::function<void()> block;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
-            if (m_blocks.empty())
-                return;
-            block = std::move(m_blocks.front());
-            m_blocks.pop_front();
-        }
-        block();
-    }
-}
-
-QDateTime FileLogger::now() const
-{
-    return (m_clock ? *m_clock : Clock::shared()).now();
-}
-
-void FileLogger::appendLine(const QString &levelText, const QString &entry)
-{
-    rotateIfNeeded();
-    const QByteArray line = (QLatin1Char('[') + timestamp(now()) + QStringLiteral("] [") + levelText
+    rotateIfNeeded(files);
+    const QByteArray line = (QLatin1Char('[') + timestamp(files.clock->now()) + QStringLiteral("] [") + levelText
         + QStringLiteral("] ") + entry + QLatin1Char('\n'))
                                 .toUtf8();
-    QFile file(m_logFilePath);
+    QFile file(files.logFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size())
         writeLoggerFailureToStderr(QStringLiteral("Unable to write app.log: ") + file.errorString());
 }
 
-void FileLogger::rotateIfNeeded()
+void FileLogger::rotateIfNeeded(const Files &files)
 {
-    const QFileInfo current(m_logFilePath);
-    if (!current.exists() || current.size() <= m_maxLogSize)
+    const QFileInfo current(files.logFilePath);
+    if (!current.exists() || current.size() <= files.maxLogSize)
         return;
 
-    const QString archive = QDir(m_directory).filePath(archiveFileName(now()));
-    if (const QString failure = moveWithoutReplacing(m_logFilePath, archive); !failure.isEmpty()) {
+    const QString archive = QDir(files.directory).filePath(archiveFileName(files.clock->now()));
+    if (const QString failure = moveWithoutReplacing(files.logFilePath, archive); !failure.isEmpty()) {
         writeLoggerFailureToStderr(QStringLiteral("Unable to rotate app.log: ") + failure);
         return;
     }
-    QFile fresh(m_logFilePath);
+    QFile fresh(files.logFilePath);
     if (!fresh.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         writeLoggerFailureToStderr(QStringLiteral("Unable to rotate app.log: ") + fresh.errorString());
         return;
     }
     fresh.close();
-    pruneArchives();
+    pruneArchives(files);
 }
 
-void FileLogger::pruneArchives()
+void FileLogger::pruneArchives(const Files &files)
 {
-    const QDir folder(m_directory);
+    const QDir folder(files.directory);
     if (!folder.isReadable())
         return;
     QList<Archive> archives;
@@ -206,7 +161,7 @@ void FileLogger::pruneArchives()
         const QString path = folder.filePath(name);
         archives.append({ path, birthTime(path) });
     }
-    for (const QString &path : archivesToRemove(archives, m_maxArchiveCount)) {
+    for (const QString &path : archivesToRemove(archives, files.maxArchiveCount)) {
         QFile archive(path);
         if (!archive.remove())
             writeLoggerFailureToStderr(QStringLiteral("Unable to remove old log archive: ") + archive.errorString());

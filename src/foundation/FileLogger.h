@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Logger.h"
+#include "foundation/SerialExecutor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -8,16 +9,13 @@
 #include <QStringList>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 class Clock;
 
-// The writer of app.log. One background thread (the logger's serial queue) runs every file
+// The writer of app.log. One serial executor (the logger's queue) runs every file
 // operation in the order the entries were queued: rotation above maxLogSize to
 // app_<seconds since 1970>.log, pruning to the newest maxArchiveCount archives, and appending.
 // The file is opened and closed for every line, so a deleted app.log is simply made again.
@@ -25,15 +23,15 @@ class FileLogger final
 {
 public:
     // Creates the folder and an empty app.log when missing (failures go to standard error).
-    // Timestamps and archive names come from `clock`, or from Clock::shared() when it is null.
-    FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxArchiveCount, Clock *clock = nullptr);
+    // Timestamps and archive names come from `clock`, which outlives the logger.
+    FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxArchiveCount, Clock &clock);
     // Writes what is still queued, then stops the queue.
     ~FileLogger();
     FileLogger(const FileLogger &) = delete;
     FileLogger &operator=(const FileLogger &) = delete;
 
-    QString logFileURL() const { return m_logFilePath; }
-    QString directory() const { return m_directory; }
+    QString logFileURL() const { return m_files->logFilePath; }
+    QString directory() const { return m_files->directory; }
 
     // Queues one entry; returns at once.
     void write(LogLevel level, const QString &entry);
@@ -57,23 +55,22 @@ public:
     static QString archiveFileName(const QDateTime &time);
 
 private:
-    void run();
-    QDateTime now() const;
-    void appendLine(const QString &levelText, const QString &entry);
-    void rotateIfNeeded();
-    void pruneArchives();
+    // What the queued blocks work on; fixed once the logger is made.
+    struct Files
+    {
+        QString directory;
+        QString logFilePath;
+        qint64 maxLogSize;
+        qint64 maxArchiveCount;
+        Clock *clock;
+    };
 
-    QString m_directory;
-    QString m_logFilePath;
-    qint64 m_maxLogSize;
-    qint64 m_maxArchiveCount;
-    Clock *m_clock;
+    static void appendLine(const Files &files, const QString &levelText, const QString &entry);
+    static void rotateIfNeeded(const Files &files);
+    static void pruneArchives(const Files &files);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_blocks;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::shared_ptr<const Files> m_files;
+    SerialExecutor m_queue; // last: stops (after the queued blocks) before the rest goes
 };
 
 // Reports the file logger's own failures on standard error as "VelloxDevoz Logger: <text>";

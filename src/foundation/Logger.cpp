@@ -1,6 +1,7 @@
 #include "foundation/Logger.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/Clock.h"
 #include "foundation/FileLogger.h"
 
 #include <QDir>
@@ -79,6 +80,27 @@ QString versionText(const char *text)
     return value.isEmpty() ? QStringLiteral("unknown") : value;
 }
 
+Clock &processClock();
+
+// The process clock as it is at each reading (a test may install a fake one for a while).
+class ProcessClock final : public Clock
+{
+public:
+    QDateTime now() const override { return Clock::shared().now(); }
+    std::chrono::milliseconds continuousNow() const override { return Clock::shared().continuousNow(); }
+    ScheduledCallPtr callAfter(std::chrono::milliseconds delay, QObject *context,
+                               std::function<void()> action) override
+    {
+        return Clock::shared().callAfter(delay, context, std::move(action));
+    }
+};
+
+Clock &processClock()
+{
+    static ProcessClock *const clock = new ProcessClock; // never released, like the process logger
+    return *clock;
+}
+
 } // namespace
 
 Logger &Logger::shared()
@@ -90,7 +112,8 @@ Logger &Logger::shared()
 
 Logger::Logger()
     : Logger(std::make_unique<FileLogger>(
-        QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("Logs")), kMaxLogSize, kMaxArchiveCount))
+        QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("Logs")), kMaxLogSize, kMaxArchiveCount,
+        processClock()))
 { }
 
 Logger::Logger(std::unique_ptr<FileLogger> fileLogger)

@@ -104,7 +104,7 @@ QString MatterLockManager::LockInfo::ageText(const QDateTime &now) const
 // ---- Construction ----
 
 MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock *clock, QObject *parent)
-    : QObject(parent), m_identity(std::move(identity)), m_clock(clock), m_counter(m_identity, clock)
+    : QObject(parent), m_disk(std::make_shared<const Disk>(identity, clock))
 {
     qRegisterMetaType<MatterLockManager::LockInfo>();
     // Everyone else hears of a lost lock through the process-wide notification.
@@ -116,7 +116,27 @@ MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> iden
             });
 }
 
-MatterLockManager::~MatterLockManager() = default;
+MatterLockManager::Disk::Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock *processClock)
+    : process(std::move(processIdentity)), clock(processClock), counter(process, processClock)
+{
+}
+
+MatterLockManager::~MatterLockManager()
+{
+    // A worker not yet started is skipped; one that is writing finishes before the manager goes.
+    m_work.cancelAndWait();
+    // Locks written by workers that finished but whose result nobody took over: nobody holds them.
+    const Identity identity = currentIdentity();
+    QSet<QString> orphaned;
+    {
+        std::lock_guard lock(m_disk->pendingMutex);
+        orphaned.swap(m_disk->pending);
+    }
+    for (const QString &folder : std::as_const(orphaned)) {
+        if (!m_activeLocks.contains(folder))
+            m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+    }
+}
 
 MatterLockManager &MatterLockManager::shared()
 {
@@ -133,13 +153,13 @@ void MatterLockManager::setShared(MatterLockManager *manager)
 
 MatterLockManager::Identity MatterLockManager::currentIdentity() const
 {
-    const QString host = m_identity->hostName();
-    return {m_identity->userName(), host.isEmpty() ? QStringLiteral("Unknown") : host};
+    const QString host = m_disk->process->hostName();
+    return {m_disk->process->userName(), host.isEmpty() ? QStringLiteral("Unknown") : host};
 }
 
-QDateTime MatterLockManager::now() const
+QDateTime MatterLockManager::Disk::now() const
 {
-    return (m_clock ? *m_clock : Clock::shared()).now();
+    return (clock ? *clock : Clock::shared()).now();
 }
 
 QString MatterLockManager::lockFileName(const QString &username)
@@ -155,14 +175,14 @@ bool MatterLockManager::isLockFileName(const QString &name)
 
 // ---- File operations ----
 
-bool MatterLockManager::isLockHolderAlive(const LockInfo &lock) const
+bool MatterLockManager::Disk::isLockHolderAlive(const LockInfo &lock) const
 {
-    if (lock.hostname != m_identity->hostName())
+    if (lock.hostname != process->hostName())
         return true;
     return ProcessIdentity::isProcessAlive(lock.pid);
 }
 
-std::optional<MatterLockManager::LockInfo> MatterLockManager::readForeignLock(const QString &folder,
+std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignLock(const QString &folder,
                                                                               const QString &username,
                                                                               const QString &hostname) const
 {
@@ -194,7 +214,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::readForeignLock(co
     return std::nullopt;
 }
 
-std::optional<QString> MatterLockManager::writeLockFile(const LockInfo &info, const QString &folder,
+std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
                                                         const QString &username) const
 {
     const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(lockFileName(username)),
@@ -204,7 +224,7 @@ std::optional<QString> MatterLockManager::writeLockFile(const LockInfo &info, co
     return std::nullopt;
 }
 
-std::optional<MatterLockManager::LockInfo> MatterLockManager::confirmLockAfterWrite(const QString &folder,
+std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockAfterWrite(const QString &folder,
                                                                                     const LockInfo &ours,
                                                                                     const QString &username,
                                                                                     const QString &hostname) const
@@ -216,7 +236,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::confirmLockAfterWr
     return foreign;
 }
 
-void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &username,
+void MatterLockManager::Disk::releaseLockOnDisk(const QString &folder, const QString &username,
                                           const QString &hostname) const
 {
     const QString path = QDir(folder).filePath(lockFileName(username));
@@ -241,7 +261,7 @@ void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &
                                               "stomping another user's lock."));
 }
 
-void MatterLockManager::removeAllLockFiles(const QString &folder) const
+void MatterLockManager::Disk::removeAllLockFiles(const QString &folder) const
 {
     const auto names = MatterFileSupport::listDirectory(folder, true);
     if (!names)
@@ -253,13 +273,13 @@ void MatterLockManager::removeAllLockFiles(const QString &folder) const
     }
 }
 
-void MatterLockManager::cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const
+void MatterLockManager::Disk::cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const
 {
     const auto names = MatterFileSupport::listDirectory(folder, true);
     if (!names)
         return;
     const QDir dir(folder);
-    const QString machine = m_identity->hostName();
+    const QString machine = process->hostName();
     for (const QString &name : *names) {
         if (!isLockFileName(name))
             continue;
@@ -290,7 +310,7 @@ void MatterLockManager::cleanupStaleLocksInFolder(const QString &folder, int &cl
     }
 }
 
-void MatterLockManager::cleanupStaleLocks(const QString &mattersRoot) const
+void MatterLockManager::Disk::cleanupStaleLocks(const QString &mattersRoot) const
 {
     const auto entries = MatterFileSupport::listDirectory(mattersRoot, false);
     if (!entries)
@@ -318,13 +338,13 @@ void MatterLockManager::cleanupStaleLocks(const QString &mattersRoot) const
     }
 }
 
-bool MatterLockManager::hasLiveForeignLock(const QString &folder) const
+bool MatterLockManager::Disk::hasLiveForeignLock(const QString &folder) const
 {
     const auto names = MatterFileSupport::listDirectory(folder, true);
     if (!names)
         return false;
     const QDir dir(folder);
-    const QString machine = m_identity->hostName();
+    const QString machine = process->hostName();
     for (const QString &name : *names) {
         if (!isLockFileName(name))
             continue;
@@ -337,17 +357,73 @@ bool MatterLockManager::hasLiveForeignLock(const QString &folder) const
     return false;
 }
 
+// ---- The file operations, for any thread ----
+
+std::optional<MatterLockManager::LockInfo> MatterLockManager::readForeignLock(const QString &folder,
+                                                                              const QString &username,
+                                                                              const QString &hostname) const
+{
+    return m_disk->readForeignLock(folder, username, hostname);
+}
+
+void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &username,
+                                          const QString &hostname) const
+{
+    m_disk->releaseLockOnDisk(folder, username, hostname);
+}
+
+void MatterLockManager::cleanupStaleLocks(const QString &mattersRoot) const
+{
+    m_disk->cleanupStaleLocks(mattersRoot);
+}
+
+void MatterLockManager::cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const
+{
+    m_disk->cleanupStaleLocksInFolder(folder, cleanedCount);
+}
+
+bool MatterLockManager::hasLiveForeignLock(const QString &folder) const
+{
+    return m_disk->hasLiveForeignLock(folder);
+}
+
+std::optional<MatterLockManager::LockInfo> MatterLockManager::confirmLockAfterWrite(const QString &folder,
+                                                                                    const LockInfo &ours,
+                                                                                    const QString &username,
+                                                                                    const QString &hostname) const
+{
+    return m_disk->confirmLockAfterWrite(folder, ours, username, hostname);
+}
+
+bool MatterLockManager::isLockHolderAlive(const LockInfo &lock) const
+{
+    return m_disk->isLockHolderAlive(lock);
+}
+
+std::function<bool(const QString &)> MatterLockManager::liveLockCheck() const
+{
+    return [disk = m_disk](const QString &folder) { return disk->hasLiveForeignLock(folder); };
+}
+
+std::shared_ptr<const MatterNumberCounter> MatterLockManager::sharedCounter() const
+{
+    return std::shared_ptr<const MatterNumberCounter>(m_disk, &m_disk->counter);
+}
+
 // ---- Main-thread operations ----
 
-MatterLockManager::AcquireOnDisk MatterLockManager::acquireOnDisk(const QString &folder, const Identity &identity,
-                                                                  const QDateTime &now) const
+MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QString &folder, const Identity &identity,
+                                                                  const QDateTime &now,
+                                                                  const CancellationToken &cancelled) const
 {
+    if (cancelled.isCancelled())
+        return AcquireOnDisk{std::optional<LockInfo>(), LockInfo{}};
     AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}};
     if (auto foreign = readForeignLock(folder, identity.username, identity.hostname)) {
         outcome.result = std::move(foreign);
         return outcome;
     }
-    outcome.ours = LockInfo{identity.username, identity.hostname, now, m_identity->processID()};
+    outcome.ours = LockInfo{identity.username, identity.hostname, now, process->processID()};
     if (const auto failure = writeLockFile(outcome.ours, folder, identity.username)) {
         const QString description = QStringLiteral("Failed to create lock file: ") + *failure;
         Logger::shared().error(description);
@@ -361,6 +437,8 @@ MatterLockManager::AcquireOnDisk MatterLockManager::acquireOnDisk(const QString 
         outcome.result = std::move(holder);
         return outcome;
     }
+    std::lock_guard lock(pendingMutex);
+    pending.insert(folder);
     outcome.wrote = true;
     return outcome;
 }
@@ -368,6 +446,10 @@ MatterLockManager::AcquireOnDisk MatterLockManager::acquireOnDisk(const QString 
 MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString &folder, const AcquireOnDisk &outcome)
 {
     if (outcome.wrote) {
+        {
+            std::lock_guard lock(m_disk->pendingMutex);
+            m_disk->pending.remove(folder);
+        }
         m_activeLocks.insert(folder, outcome.ours);
         Logger::shared().info(QStringLiteral("Acquired lock on matter: ") + folderName(folder));
     }
@@ -377,18 +459,20 @@ MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString 
 QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [this, folder, identity] { return acquireOnDisk(folder, identity, now()); })
+    return m_work
+        .run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
+            return disk->acquireOnDisk(folder, identity, disk->now(), cancelled);
+        })
         .then(this, [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
 }
 
 QFuture<void> MatterLockManager::releaseLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [this, folder, identity] {
-                                 releaseLockOnDisk(folder, identity.username, identity.hostname);
-                             })
+    return m_work
+        .run([disk = m_disk, folder, identity] {
+            disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+        })
         .then(this, [this, folder] { m_activeLocks.remove(folder); });
 }
 
@@ -397,7 +481,7 @@ void MatterLockManager::releaseAllLocks()
     const Identity identity = currentIdentity();
     const QStringList folders = m_activeLocks.keys();
     for (const QString &folder : folders) {
-        releaseLockOnDisk(folder, identity.username, identity.hostname);
+        m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         m_activeLocks.remove(folder);
     }
 }
@@ -405,20 +489,32 @@ void MatterLockManager::releaseAllLocks()
 QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::foreignLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this, folder, identity] {
-        return readForeignLock(folder, identity.username, identity.hostname);
+    return m_work.run([disk = m_disk, folder, identity] {
+        return disk->readForeignLock(folder, identity.username, identity.hostname);
     });
 }
 
 QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const QString &folder)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this, folder] { removeAllLockFiles(folder); })
+    return m_work
+        .run([disk = m_disk, folder, cancelled = m_work.token()] {
+            if (!cancelled.isCancelled())
+                disk->removeAllLockFiles(folder);
+        })
         .then(this,
               [this, folder] {
                   Logger::shared().info(QStringLiteral("Force-taking lock on matter: ") + folderName(folder));
                   return acquireLock(folder);
               })
         .unwrap();
+}
+
+QFuture<void> MatterLockManager::sweepStaleLocks(const QString &mattersRoot)
+{
+    return m_work.run([disk = m_disk, mattersRoot, cancelled = m_work.token()] {
+        if (!cancelled.isCancelled())
+            disk->cleanupStaleLocks(mattersRoot);
+    });
 }
 
 struct MatterLockManager::RefreshPass
@@ -465,7 +561,7 @@ tl::expected<QString, MatterNumberError> MatterLockManager::getNextMatterNumber(
                                                                                 const QStringList &alsoScanning,
                                                                                 bool resetYearly) const
 {
-    return m_counter.getNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
+    return m_disk->counter.getNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
 }
 
 tl::expected<QString, MatterNumberError> MatterLockManager::previewNextMatterNumber(MatterNumberFormat format,
@@ -473,27 +569,27 @@ tl::expected<QString, MatterNumberError> MatterLockManager::previewNextMatterNum
                                                                                     const QStringList &alsoScanning,
                                                                                     bool resetYearly) const
 {
-    return m_counter.previewNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
+    return m_disk->counter.previewNextMatterNumber(format, mattersRoot, alsoScanning, resetYearly);
 }
 
 void MatterLockManager::recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const
 {
-    m_counter.recordIssuedMatterNumber(matterNumber, mattersRoot);
+    m_disk->counter.recordIssuedMatterNumber(matterNumber, mattersRoot);
 }
 
 tl::expected<void, QString> MatterLockManager::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
                                                                        std::optional<int> issuedInYear) const
 {
-    return m_counter.setNextSequentialNumber(next, mattersRoot, issuedInYear);
+    return m_disk->counter.setNextSequentialNumber(next, mattersRoot, issuedInYear);
 }
 
 void MatterLockManager::updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const
 {
-    m_counter.updateSharedCounter(highestInUse, mattersRoot);
+    m_disk->counter.updateSharedCounter(highestInUse, mattersRoot);
 }
 
 MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot,
                                                       const QStringList &alsoScanning) const
 {
-    return m_counter.scanMatterNumbers(mattersRoot, alsoScanning);
+    return m_disk->counter.scanMatterNumbers(mattersRoot, alsoScanning);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureSynchronizer.h"
 #include "matters/MatterNumberCounter.h"
 #include "matters/ProcessIdentity.h"
 
@@ -7,11 +8,14 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class Clock;
@@ -26,7 +30,8 @@ class Clock;
 // writing (the earlier time stamp wins) and the age limit.
 //
 // The main-thread operations return futures that finish on the main thread; their file work runs
-// on the thread pool. The file operations below them may be called from any thread.
+// on the thread pool, owned by the manager: destroying the manager skips the work not yet started
+// and waits for the rest. The file operations below them may be called from any thread.
 class MatterLockManager : public QObject
 {
     Q_OBJECT
@@ -97,6 +102,8 @@ public:
     // The heartbeat: re-acquires every held lock and reports those lost to someone else through
     // matterLockLost.
     virtual QFuture<void> refreshActiveLocks();
+    // The stale-lock sweep of `mattersRoot` (cleanupStaleLocks) in the background.
+    QFuture<void> sweepStaleLocks(const QString &mattersRoot);
 
     // The folders held by this process and the lock last written to each.
     QHash<QString, LockInfo> activeLocks() const { return m_activeLocks; }
@@ -121,6 +128,10 @@ public:
     // On another machine: alive. On this machine: whether its process exists.
     bool isLockHolderAlive(const LockInfo &lock) const;
 
+    // hasLiveForeignLock as a function for background work: it keeps what it needs alive and
+    // may outlive the manager.
+    std::function<bool(const QString &folder)> liveLockCheck() const;
+
     // ".editing-<user>.lock"
     static QString lockFileName(const QString &username);
     static bool isLockFileName(const QString &name);
@@ -140,7 +151,9 @@ public:
     void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
     MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
 
-    const MatterNumberCounter &counter() const { return m_counter; }
+    const MatterNumberCounter &counter() const { return m_disk->counter; }
+    // The counter for background work: it stays alive as long as the work holds it.
+    std::shared_ptr<const MatterNumberCounter> sharedCounter() const;
 
 signals:
     // "net.brenquist.vellox.matterLockLost": the heartbeat found a held matter taken by `lockInfo`.
@@ -160,18 +173,43 @@ private:
     };
     struct RefreshPass;
 
+    // The file side of the manager, shared with its workers (which never touch the manager).
+    struct Disk
+    {
+        Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock *processClock);
+
+        std::shared_ptr<const ProcessIdentity> process;
+        Clock *clock;
+        MatterNumberCounter counter;
+        // Folders whose lock a worker wrote and the main thread has not taken over yet.
+        mutable std::mutex pendingMutex;
+        mutable QSet<QString> pending;
+
+        QDateTime now() const;
+        // Does nothing once `cancelled` is set; a lock it writes is pending until finishAcquire.
+        AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity, const QDateTime &now,
+                                    const CancellationToken &cancelled) const;
+        std::optional<QString> writeLockFile(const LockInfo &info, const QString &folder,
+                                             const QString &username) const;
+        void removeAllLockFiles(const QString &folder) const;
+        std::optional<LockInfo> readForeignLock(const QString &folder, const QString &username,
+                                                const QString &hostname) const;
+        void releaseLockOnDisk(const QString &folder, const QString &username, const QString &hostname) const;
+        void cleanupStaleLocks(const QString &mattersRoot) const;
+        void cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const;
+        bool hasLiveForeignLock(const QString &folder) const;
+        std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours,
+                                                      const QString &username, const QString &hostname) const;
+        bool isLockHolderAlive(const LockInfo &lock) const;
+    };
+
     Identity currentIdentity() const;
-    QDateTime now() const;
-    AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity, const QDateTime &now) const;
-    std::optional<QString> writeLockFile(const LockInfo &info, const QString &folder, const QString &username) const;
-    void removeAllLockFiles(const QString &folder) const;
     AcquireResult finishAcquire(const QString &folder, const AcquireOnDisk &outcome);
     void refreshNext(std::shared_ptr<RefreshPass> pass);
 
-    std::shared_ptr<const ProcessIdentity> m_identity;
-    Clock *m_clock;
-    MatterNumberCounter m_counter;
+    std::shared_ptr<const Disk> m_disk;
     QHash<QString, LockInfo> m_activeLocks;
+    FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };
 
 Q_DECLARE_METATYPE(MatterLockManager::LockInfo)

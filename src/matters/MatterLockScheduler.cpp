@@ -3,8 +3,6 @@
 #include "foundation/Clock.h"
 #include "matters/MatterLockManager.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 MatterLockScheduler::MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot,
                                          Clock *clock, QObject *parent)
@@ -69,6 +67,5 @@ void MatterLockScheduler::sweep()
     const QString root = m_mattersRoot ? m_mattersRoot() : QString();
     if (root.isEmpty() || !m_lastSweep.isFinished())
         return;
-    MatterLockManager *manager = &m_manager;
-    m_lastSweep = QtConcurrent::run(QThreadPool::globalInstance(), [manager, root] { manager->cleanupStaleLocks(root); });
+    m_lastSweep = m_manager.sweepStaleLocks(root);
 }

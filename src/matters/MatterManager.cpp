@@ -80,14 +80,13 @@ QFuture<MatterManager::Result<QString>> MatterManager::generateMatterNumber()
         if (const auto finalised = m_configuration.finalisedMattersRootPath())
             further.append(*finalised);
         const bool resetYearly = m_configuration.resetMatterNumbersYearly();
-        const MatterLockManager *locks = &m_locks;
-        return QtConcurrent::run(QThreadPool::globalInstance(),
-                                 [locks, format, root = *root, further, resetYearly]() -> Result<QString> {
-                                     auto number = locks->getNextMatterNumber(format, root, further, resetYearly);
-                                     if (!number)
-                                         return tl::make_unexpected(number.error());
-                                     return *number;
-                                 })
+        return m_work
+            .run([counter = m_locks.sharedCounter(), format, root = *root, further, resetYearly]() -> Result<QString> {
+                auto number = counter->getNextMatterNumber(format, root, further, resetYearly);
+                if (!number)
+                    return tl::make_unexpected(number.error());
+                return *number;
+            })
             .then(this, [](const Result<QString> &number) {
                 if (number)
                     Logger::shared().info(QStringLiteral("Generated matter number from folder scan: ") + *number);
@@ -124,8 +123,7 @@ QStringList MatterManager::folderPatternTokens(const QString &pattern)
 QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const QString &folder,
                                                                           const QString &newName)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [folder, newName] { return MatterFileWorker::renameFolder(folder, newName); })
+    return m_work.run([folder, newName] { return MatterFileWorker::renameFolder(folder, newName); })
         .then(this, [folder, newName](const Result<QString> &renamed) {
             if (renamed) {
                 Logger::shared().info(QStringLiteral("Renamed matter folder: '")
@@ -180,7 +178,7 @@ MatterManager::findMatter(const QString &leadAttemptId)
     const QUuid attempt = QUuid::fromString(leadAttemptId);
     if (attempt.isNull())
         return QtFuture::makeReadyFuture(Found(std::nullopt));
-    return QtConcurrent::run(QThreadPool::globalInstance(), [folders = *folders, source, attempt]() -> Found {
+    return m_work.run([folders = *folders, source, attempt]() -> Found {
         for (const QString &folder : folders) {
             const auto metadata = source.load(folder);
             if (!metadata || !metadata->originalLeadAttemptId
@@ -205,8 +203,7 @@ QFuture<void> MatterManager::applyFinderColourLabel(const QString &folder, const
         return QtFuture::makeReadyFuture();
     }
     const auto [key, number] = *match;
-    QThreadPool *pool = QThreadPool::globalInstance();
-    return QtConcurrent::run(pool, [folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); })
+    return m_work.run([folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); })
         .then(this, [folder, key, number](const tl::expected<void, QString> &applied) {
             if (applied) {
                 Logger::shared().info(QStringLiteral("Applied Finder colour label %1 for ").arg(number) + key
@@ -289,8 +286,8 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const 
 
     const QStringList folders = subfolders ? *subfolders : m_configuration.defaultMatterFolders();
     const bool coordinated = isCloudSynchronised(*target);
-    const MatterLockManager *locks = &m_locks;
-    return QtConcurrent::run(QThreadPool::globalInstance(), [=]() -> Result<QString> {
+    return m_work.run([counter = m_locks.sharedCounter(), location, matterNumber, scanned, name, mattersRoot, folders,
+                       coordinated]() -> Result<QString> {
         const bool exists = MatterFileSupport::itemExistsIgnoringCase(location);
         const bool inUse = isMatterNumberInUse(matterNumber, scanned);
         if (exists)
@@ -302,7 +299,7 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const 
         const auto created = MatterFileWorker::createFolder(location, matterNumber, name, folders, coordinated);
         if (!created)
             return created;
-        locks->recordIssuedMatterNumber(matterNumber, *mattersRoot);
+        counter->recordIssuedMatterNumber(matterNumber, *mattersRoot);
         return location;
     });
 }
@@ -320,8 +317,7 @@ QFuture<MatterManager::Result<void>> MatterManager::copyStarterFiles(const std::
         Logger::shared().warning(QStringLiteral("Template has no precedents directory, skipping starter files"));
         return QtFuture::makeReadyFuture(Result<void>());
     }
-    return QtConcurrent::run(QThreadPool::globalInstance(), [starters, root = *precedentsFolder, matterFolder,
-                                                             matterNumber] {
+    return m_work.run([starters, root = *precedentsFolder, matterFolder, matterNumber] {
         return MatterFileWorker::copyStarterFiles(starters, root, matterFolder, matterNumber);
     });
 }
@@ -331,10 +327,10 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterWorkbook(cons
 {
     if (!workbookFile)
         return failed<QString>(MatterManagerError::workbookTemplateNotFound());
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [source = *workbookFile, matterFolder] {
-                                 return MatterFileWorker::copyWorkbookTemplate(source, matterFolder);
-                             })
+    return m_work
+        .run([source = *workbookFile, matterFolder] {
+            return MatterFileWorker::copyWorkbookTemplate(source, matterFolder);
+        })
         .then(this, [](const Result<QString> &copied) {
             if (copied)
                 Logger::shared().info(QStringLiteral("Created matter workbook: Matter.xlsx"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureSynchronizer.h"
 #include "matters/MatterFolderNaming.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterStoreError.h"
@@ -122,4 +123,5 @@ private:
     std::unique_ptr<MatterNumberGenerator> m_generator;
     FolderRevealer *m_revealer;
     std::optional<MatterMetadataSource> m_metadataSource;
+    FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };

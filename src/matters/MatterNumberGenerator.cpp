@@ -3,7 +3,6 @@
 #include "foundation/ConfigurationService.h"
 #include "foundation/UserDefaults.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <limits>
 
@@ -11,18 +10,14 @@ MatterNumberGenerator::MatterNumberGenerator(UserDefaults &userDefaults, Configu
                                              QObject *parent)
     : QObject(parent), m_userDefaults(userDefaults), m_configuration(configuration)
 {
-    m_serial.setMaxThreadCount(1);
 }
 
-MatterNumberGenerator::~MatterNumberGenerator()
-{
-    m_serial.waitForDone();
-}
+MatterNumberGenerator::~MatterNumberGenerator() = default;
 
 QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
 {
     UserDefaults *defaults = &m_userDefaults;
-    return QtConcurrent::run(&m_serial, [defaults, year] {
+    return m_serial.run([defaults, year] {
         const QString key = UserDefaults::matterNumbersByYearKey(year);
         const qint64 next = defaults->integerValue(key).value_or(0) + 1;
         defaults->setInteger(key, next);
@@ -33,8 +28,7 @@ QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
 QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
 {
     UserDefaults *defaults = &m_userDefaults;
-    return QtConcurrent::run(&m_serial,
-                             [defaults, start] {
+    return m_serial.run([defaults, start] {
                                  const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
                                  qint64 current = defaults->integerValue(key).value_or(0);
                                  if (current == 0)

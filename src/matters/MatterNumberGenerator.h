@@ -2,7 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QThreadPool>
+#include "foundation/SerialExecutor.h"
 
 class ConfigurationService;
 class UserDefaults;
@@ -30,5 +30,5 @@ public:
 private:
     UserDefaults &m_userDefaults;
     ConfigurationService &m_configuration;
-    QThreadPool m_serial;
+    SerialExecutor m_serial; // last: finishes the queued requests before the rest goes
 };

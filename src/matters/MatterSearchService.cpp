@@ -138,13 +138,12 @@ QFuture<void> MatterSearchService::buildIndex()
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     const QFuture<void> built = promise->future();
-    QThreadPool *pool = QThreadPool::globalInstance();
     const MatterMetadataSource source = m_source;
     QFuture<std::optional<FoldedScan>> scan = m_configuration.mattersRootPath()
-        ? QtConcurrent::run(pool, [root = *root, source] { return scanAndFold(root, source, false); })
+        ? m_work.run([root = *root, source] { return scanAndFold(root, source, false); })
         : QtFuture::makeReadyFuture(std::optional<FoldedScan>());
 
-    scan.then(this, [this, generation, root = *root, promise, pool, source](const std::optional<FoldedScan> &active) {
+    scan.then(this, [this, generation, root = *root, promise, source](const std::optional<FoldedScan> &active) {
         if (generation != m_indexGeneration) {
             promise->finish();
             return;
@@ -167,7 +166,7 @@ QFuture<void> MatterSearchService::buildIndex()
             promise->finish();
             return;
         }
-        QtConcurrent::run(pool, [finalisedRoot = *finalisedRoot, source] {
+        m_work.run([finalisedRoot = *finalisedRoot, source] {
             return scanAndFold(finalisedRoot, source, true);
         }).then(this, [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
             if (generation == m_indexGeneration) {
@@ -275,8 +274,10 @@ std::optional<QString> MatterSearchService::matterFolderURL(const QString &matte
 
 QFuture<std::optional<QString>> MatterSearchService::resolveMatter(const QString &matterNumber) const
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), findOnDisk, matterNumber, m_configuration.mattersRootPath(),
-                             m_configuration.finalisedMattersRootPath());
+    return m_work.run([matterNumber, active = m_configuration.mattersRootPath(),
+                       finalised = m_configuration.finalisedMattersRootPath()] {
+        return findOnDisk(matterNumber, active, finalised);
+    });
 }
 
 std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(const QString &root,

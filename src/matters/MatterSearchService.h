@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureSynchronizer.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
 
@@ -111,4 +112,5 @@ private:
     // The searched fields of each indexed entry, folded once when the entry was built.
     QList<QStringList> m_foldedFields;
     int m_indexGeneration = 0;
+    mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes
 };

@@ -49,7 +49,7 @@ void DuplicateReportingSpotlightIndexer::refresh(const QList<MatterSearchResult>
     if (TestServerLaunchFlags::shared().testServerEnabled())
         return;
     // Off the main thread: the list may hold every matter of the practice.
-    QThreadPool::globalInstance()->start([matters] {
+    m_work.run([matters] {
         for (const QString &number : duplicateNumbers(matters)) {
             Logger::shared().warning(QStringLiteral("Spotlight: matter number ") + number
                                      + QStringLiteral(" is used by more than one matter; left out of the index"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureSynchronizer.h"
 #include "matters/MatterSearchResult.h"
 
 #include <QList>
@@ -28,4 +29,7 @@ class DuplicateReportingSpotlightIndexer final : public MatterSpotlightIndexer
 {
 public:
     void refresh(const QList<MatterSearchResult> &matters) override;
+
+private:
+    FutureSynchronizer m_work;
 };

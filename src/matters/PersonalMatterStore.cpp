@@ -7,18 +7,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 PersonalMatterStore::PersonalMatterStore(const QString &fileURL)
-    : m_fileURL(fileURL.isEmpty() ? QDir(AppPaths::appSupportDirectory()).filePath(QLatin1String(kFileName)) : fileURL)
+    : m_fileURL(fileURL.isEmpty() ? QDir(AppPaths::appSupportDirectory()).filePath(QLatin1String(kFileName)) : fileURL),
+      m_contents(std::make_shared<Contents>())
 {
-    m_serial.setMaxThreadCount(1);
+    m_contents->fileURL = m_fileURL;
 }
 
-PersonalMatterStore::~PersonalMatterStore()
-{
-    m_serial.waitForDone();
-}
+PersonalMatterStore::~PersonalMatterStore() = default;
 
 PersonalMatterStore &PersonalMatterStore::shared()
 {
@@ -53,12 +50,12 @@ tl::expected<PersonalMatterStore::State, QString> PersonalMatterStore::decode(co
     return state;
 }
 
-void PersonalMatterStore::loadLocked()
+void PersonalMatterStore::Contents::loadLocked()
 {
-    if (m_loaded)
+    if (loaded)
         return;
-    m_loaded = true;
-    QFile file(m_fileURL);
+    loaded = true;
+    QFile file(fileURL);
     if (!file.exists())
         return;
     tl::expected<State, QString> decoded = tl::make_unexpected(QString());
@@ -69,29 +66,29 @@ void PersonalMatterStore::loadLocked()
     if (!decoded) {
         Logger::shared().warning(QStringLiteral("PersonalMatterStore: failed to decode (") + decoded.error()
                                  + QStringLiteral("). Starting fresh."));
-        m_state = State();
+        state = State();
         return;
     }
     if (decoded->version != kSchemaVersion) {
         Logger::shared().info(QStringLiteral("PersonalMatterStore: schema v%1 on disk, v1 expected. Resetting.")
                                   .arg(decoded->version));
-        m_state = State();
+        state = State();
         return;
     }
-    m_state = *decoded;
+    state = *decoded;
 }
 
 void PersonalMatterStore::loadIfNeeded()
 {
-    QMutexLocker lock(&m_mutex);
-    loadLocked();
+    QMutexLocker lock(&m_contents->mutex);
+    m_contents->loadLocked();
 }
 
 QFuture<QHash<QString, PersonalMatterState>> PersonalMatterStore::allStates()
 {
-    return QtConcurrent::run(&m_serial, [this] {
-        QMutexLocker lock(&m_mutex);
-        loadLocked();
-        return m_state.matters;
+    return m_serial.run([contents = m_contents] {
+        QMutexLocker lock(&contents->mutex);
+        contents->loadLocked();
+        return contents->state.matters;
     });
 }

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include <QThreadPool>
+#include "foundation/SerialExecutor.h"
+
+#include <memory>
 
 // The current user's private states of matters, read once per process from personal.json in the
 // application-support folder ({"version": 1, "matters": {<key>: <state>}}). Read-only: nothing here
@@ -43,11 +45,17 @@ public:
     static tl::expected<State, QString> decode(const QByteArray &data);
 
 private:
-    void loadLocked();
+    // What the store's queue works on.
+    struct Contents
+    {
+        QString fileURL;
+        QMutex mutex;
+        State state;
+        bool loaded = false;
+        void loadLocked();
+    };
 
     QString m_fileURL;
-    QMutex m_mutex;
-    State m_state;
-    bool m_loaded = false;
-    QThreadPool m_serial; // one thread: the store's requests in order
+    std::shared_ptr<Contents> m_contents;
+    SerialExecutor m_serial; // last: finishes the queued requests before the rest goes
 };

@@ -29,7 +29,7 @@ QStringList sortedEntryIDs(const MatterCalendar &calendar)
 
 std::function<bool(const QString &)> StaleCalendarSweep::liveLockCheck(const MatterLockManager &manager)
 {
-    return [manager = &manager](const QString &folder) { return manager->hasLiveForeignLock(folder); };
+    return manager.liveLockCheck();
 }
 
 StaleCalendarSweep::RuleIDsByMatterType StaleCalendarSweep::ruleIDsByMatterType(const QList<MatterTemplate> &templates)

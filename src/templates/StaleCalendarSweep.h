@@ -45,8 +45,8 @@ public:
 
     using RuleIDsByMatterType = QHash<QString, QSet<QString>>;
 
-    // The live-lock question answered by `manager` (MatterLockManager::hasLiveForeignLock), which
-    // must outlive the sweep.
+    // The live-lock question answered by `manager` (MatterLockManager::hasLiveForeignLock); the
+    // function may outlive the manager.
     static std::function<bool(const QString &folder)> liveLockCheck(const MatterLockManager &manager);
 
     // The matter metadata file (MatterMetadata::load / save) with `manager`'s live-lock check.

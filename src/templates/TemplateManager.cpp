@@ -107,14 +107,9 @@ TemplateManager::TemplateManager(ConfigurationService &configService, QObject *p
     : QObject(parent),
       m_configService(configService)
 {
-    m_cacheWrites.setMaxThreadCount(1);
-    m_cacheWrites.setThreadPriority(QThread::LowPriority);
 }
 
-TemplateManager::~TemplateManager()
-{
-    m_cacheWrites.waitForDone();
-}
+TemplateManager::~TemplateManager() = default;
 
 TemplateManager &TemplateManager::shared()
 {
@@ -214,7 +209,7 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
     promise->start();
     QFuture<Outcome> result = promise->future();
 
-    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
+    m_work.track(templateDirectories(root)).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
         if (!listing) {
             promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error()})));
             promise->finish();
@@ -277,7 +272,7 @@ QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
         return QtFuture::makeReadyFuture(basicTemplate(folder));
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
-    return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
+    return m_work.run([matterJSON] { return readWholeFile(matterJSON); })
         .then(this, [this, folder](const tl::expected<QByteArray, QString> &read) { return finishLoading(folder, read); });
 }
 
@@ -473,7 +468,7 @@ void TemplateManager::cacheTemplateData(const QByteArray &data, const QString &f
 {
     const QString directory = templateCacheDirectory();
     const QString filePath = cacheFileURL(folderName);
-    m_cacheWrites.start([data, folderName, directory, filePath] { writeCacheFile(data, folderName, directory, filePath); });
+    m_cacheWrites.post([data, folderName, directory, filePath] { writeCacheFile(data, folderName, directory, filePath); });
 }
 
 void TemplateManager::waitForCacheWrites()
@@ -518,6 +513,6 @@ QStringList TemplateManager::scanPrecedentFiles(const QString &folder)
 
 QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root)
 {
-    return StaleCalendarSweep::sweepStaleCalendarEntries(
-        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(MatterLockManager::shared()));
+    return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(
+        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(MatterLockManager::shared())));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FutureSynchronizer.h"
+#include "foundation/SerialExecutor.h"
 #include "templates/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
 #include "templates/TemplateError.h"
@@ -9,7 +11,6 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QThreadPool>
 
 #include <tl/expected.hpp>
 
@@ -121,6 +122,7 @@ private:
     bool m_isLoading = false;
     std::optional<TemplateError> m_error;
     QList<TemplateValidationFailure> m_templateValidationFailures;
+    FutureSynchronizer m_work;
     // Cache writes: low priority, awaited by nobody but waitForCacheWrites().
-    QThreadPool m_cacheWrites;
+    SerialExecutor m_cacheWrites{QThread::LowPriority};
 };

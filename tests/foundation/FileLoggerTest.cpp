@@ -58,7 +58,7 @@ class FileLoggerTest : public TempFolderTest
 protected:
     std::unique_ptr<FileLogger> makeLogger(qint64 maxLogSize = 1000, qint64 maxArchiveCount = 5)
     {
-        return std::make_unique<FileLogger>(path(QStringLiteral("Logs")), maxLogSize, maxArchiveCount, &m_clock);
+        return std::make_unique<FileLogger>(path(QStringLiteral("Logs")), maxLogSize, maxArchiveCount, m_clock);
     }
     std::string log() const { return readFile(QStringLiteral("Logs/app.log")).toStdString(); }
     QStringList archives() const
@@ -94,7 +94,7 @@ TEST_F(FileLoggerTest, ReportsAFolderItCannotCreate)
 {
     writeFile(QStringLiteral("blocker"), "not a folder");
     StderrCapture err;
-    FileLogger logger(path(QStringLiteral("blocker/Logs")), 1000, 5, &m_clock);
+    FileLogger logger(path(QStringLiteral("blocker/Logs")), 1000, 5, m_clock);
     EXPECT_EQ(err.text(),
         "VelloxDevoz Logger: Unable to create log directory: Not a directory\n"
         "VelloxDevoz Logger: Unable to create log file at "
@@ -230,7 +230,7 @@ TEST_F(FileLoggerTest, FlushOnTheQueueReturnsAtOnce)
     EXPECT_FALSE(logger->isOnQueue());
 
     // Another logger's queue is not this one's.
-    auto other = std::make_unique<FileLogger>(path(QStringLiteral("Other")), 1000, 5, &m_clock);
+    auto other = std::make_unique<FileLogger>(path(QStringLiteral("Other")), 1000, 5, m_clock);
     std::atomic<bool> otherOnQueue = true;
     other->enqueue([&] { otherOnQueue = logger->isOnQueue(); });
     other->flush();

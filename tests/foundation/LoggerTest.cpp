@@ -27,7 +27,7 @@ protected:
     {
         TempFolderTest::SetUp();
         m_logger = std::make_unique<Logger>(
-            std::make_unique<FileLogger>(path(QStringLiteral("Logs")), 1 << 20, 5, &m_clock));
+            std::make_unique<FileLogger>(path(QStringLiteral("Logs")), 1 << 20, 5, m_clock));
     }
 
     // The entries of app.log (the part after "[time] [LEVEL] "), one per line.

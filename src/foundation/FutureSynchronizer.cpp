@@ -1,0 +1,42 @@
+#include "foundation/FutureSynchronizer.h"
+
+#include <algorithm>
+
+FutureSynchronizer::~FutureSynchronizer()
+{
+    cancelAndWait();
+}
+
+void FutureSynchronizer::add(QFuture<void> future)
+{
+    std::lock_guard lock(m_mutex);
+    m_futures.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    m_futures.append(std::move(future));
+}
+
+QList<QFuture<void>> FutureSynchronizer::takeAll()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_futures, {});
+}
+
+void FutureSynchronizer::cancelAndWait()
+{
+    m_token.cancel();
+    QList<QFuture<void>> futures = takeAll();
+    for (QFuture<void> &future : futures)
+        future.cancel();
+    for (QFuture<void> &future : futures)
+        future.waitForFinished();
+}
+
+void FutureSynchronizer::waitForFinished()
+{
+    for (;;) {
+        QList<QFuture<void>> futures = takeAll();
+        if (futures.isEmpty())
+            return;
+        for (QFuture<void> &future : futures)
+            future.waitForFinished();
+    }
+}

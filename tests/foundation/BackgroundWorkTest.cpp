@@ -1,0 +1,110 @@
+#include "foundation/FutureSynchronizer.h"
+#include "foundation/SerialExecutor.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+TEST(SerialExecutorTest, RunsBlocksInOrderOnItsOwnThreadEvenForAWaitingCaller)
+{
+    SerialExecutor executor;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> firstDone{false};
+    executor.post([opened, &firstDone] {
+        opened.wait();
+        firstDone = true;
+    });
+    // A caller that waits for a queued block must not run it itself, ahead of the block before it.
+    QFuture<std::pair<bool, std::thread::id>> second
+        = executor.run([&firstDone] { return std::make_pair(firstDone.load(), std::this_thread::get_id()); });
+    std::thread waiter([&second] { second.waitForFinished(); });
+    gate.set_value();
+    waiter.join();
+    const auto [sawFirstDone, ranOn] = second.result();
+    EXPECT_TRUE(sawFirstDone);
+    EXPECT_NE(ranOn, waiter.get_id());
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+
+    std::vector<int> order;
+    for (int i = 0; i < 50; ++i)
+        executor.post([&order, i] { order.push_back(i); });
+    executor.waitForDone();
+    ASSERT_EQ(order.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+TEST(SerialExecutorTest, KnowsItsOwnBlocksAndSkipsACancelledOne)
+{
+    SerialExecutor executor;
+    SerialExecutor other;
+    EXPECT_FALSE(executor.isCurrent());
+    EXPECT_TRUE(executor.run([&executor] { return executor.isCurrent(); }).result());
+    EXPECT_FALSE(other.run([&executor] { return executor.isCurrent(); }).result());
+
+    std::promise<void> gate;
+    executor.post([opened = gate.get_future().share()] { opened.wait(); });
+    std::atomic<bool> ran{false};
+    QFuture<void> skipped = executor.run([&ran] { ran = true; });
+    skipped.cancel();
+    gate.set_value();
+    executor.waitForDone();
+    EXPECT_FALSE(ran);
+}
+
+TEST(SerialExecutorTest, DestructorRunsWhatIsQueuedFirst)
+{
+    std::atomic<int> ran{0};
+    {
+        SerialExecutor executor;
+        std::promise<void> gate;
+        executor.post([opened = gate.get_future().share()] { opened.wait(); });
+        for (int i = 0; i < 10; ++i)
+            executor.post([&ran] { ++ran; });
+        gate.set_value();
+    }
+    EXPECT_EQ(ran, 10);
+}
+
+TEST(FutureSynchronizerTest, CancelAndWaitSkipsQueuedWorkAndWaitsForRunningWork)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::atomic<bool> runningFinished{false};
+    std::atomic<bool> queuedRan{false};
+    std::promise<void> started;
+    {
+        FutureSynchronizer work;
+        // The running worker checks the token until its owner goes away.
+        work.track(QtConcurrent::run(&pool, [token = work.token(), &started, &runningFinished] {
+            started.set_value();
+            while (!token.isCancelled())
+                QThread::yieldCurrentThread();
+            runningFinished = true;
+        }));
+        work.track(QtConcurrent::run(&pool, [&queuedRan] { queuedRan = true; }));
+        started.get_future().wait();
+    }
+    EXPECT_TRUE(runningFinished);
+    EXPECT_FALSE(queuedRan);
+    pool.waitForDone();
+    EXPECT_FALSE(queuedRan);
+}
+
+TEST(FutureSynchronizerTest, WaitForFinishedLetsEveryWorkerRun)
+{
+    std::atomic<int> ran{0};
+    FutureSynchronizer work;
+    for (int i = 0; i < 20; ++i)
+        work.run([&ran] { ++ran; });
+    work.waitForFinished();
+    EXPECT_EQ(ran, 20);
+    EXPECT_FALSE(work.token().isCancelled());
+}
