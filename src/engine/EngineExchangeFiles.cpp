@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "foundation/AtomicFile.h"
 
 EngineExchangeFiles::EngineExchangeFiles(QString folder) : m_folder(std::move(folder)) { }
 
@@ -23,13 +23,9 @@ QString EngineExchangeFiles::name(const QString &prefix)
 tl::expected<QString, QString> EngineExchangeFiles::write(const QString &prefix, const QByteArray &contents)
 {
     const QString path = name(prefix);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tl::unexpected(file.errorString());
     // Only this user may read what the engine is handed (client names, addresses, figures).
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(contents) != contents.size() || !file.commit())
-        return tl::unexpected(file.errorString());
+    if (const auto written = writeFileAtomically(path, contents, FileAccess::OwnerOnly); !written)
+        return tl::unexpected(written.error());
     return path;
 }
 

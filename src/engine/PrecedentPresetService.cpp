@@ -1,6 +1,7 @@
 #include "engine/PrecedentPresetService.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/JsonObjectReader.h"
 #include "foundation/Logger.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 PrecedentPresetService::PrecedentPresetService(const QString &storageURL) : m_storageURL(storageURL)
 {
@@ -91,9 +91,8 @@ void PrecedentPresetService::save()
     for (const PrecedentPreset &preset : std::as_const(m_presets))
         array.append(preset.toJson());
     const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
-    QSaveFile file(m_storageURL);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        Logger::shared().warning(QStringLiteral("Failed to save precedent presets: ") + file.errorString());
+    if (const auto written = writeFileAtomically(m_storageURL, bytes); !written)
+        Logger::shared().warning(QStringLiteral("Failed to save precedent presets: ") + written.error());
 }
 
 void PrecedentPresetService::deletePreset(const QString &id)

@@ -2,11 +2,16 @@
 
 #include <QSaveFile>
 
-tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data)
+tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return tl::make_unexpected(file.errorString());
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return tl::make_unexpected(error);
+    }
     if (file.write(data) != data.size()) {
         const QString error = file.errorString();
         file.cancelWriting();

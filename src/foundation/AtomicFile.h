@@ -5,7 +5,15 @@
 
 #include <tl/expected.hpp>
 
-// Writes `data` to `path` through a temporary file beside it that is then renamed into place, so a
-// reader sees either the old file or the new one, never half of one. On failure the old file is
-// left as it was and the system's description of the failure is returned.
-tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data);
+// Who may read a file once written.
+enum class FileAccess {
+    Default,   // as the process's file-creation mask allows
+    OwnerOnly, // only this user (0600)
+};
+
+// The one way this system writes a file: `data` goes to a temporary file beside `path` that is
+// then renamed into place, so a reader sees either the old file or the new one, never half of one.
+// On failure the old file is left as it was and the system's description of the failure is
+// returned.
+tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data,
+                                                FileAccess access = FileAccess::Default);

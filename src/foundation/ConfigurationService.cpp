@@ -1,6 +1,7 @@
 #include "foundation/ConfigurationService.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigurationFile.h"
 #include "foundation/KeychainService.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QFuture>
 #include <QSysInfo>
@@ -130,20 +130,8 @@ ConfigurationService::SaveResult ConfigurationService::save()
         stored.finalisedMattersRootPath = *m_liveFinalisedMattersRoot;
 
     const QByteArray bytes = ConfigurationFile::serialise(stored);
-    QSaveFile file(m_configPath);
-    const auto failure = [&file, this] {
-        return tl::unexpected<QString>(QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ")
-                                       + file.errorString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    if (file.write(bytes) != bytes.size()) {
-        const auto error = failure();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return failure();
+    if (const auto written = writeFileAtomically(m_configPath, bytes); !written)
+        return tl::unexpected(QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error());
     Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
 }
@@ -207,10 +195,8 @@ ShareableSettings ConfigurationService::shareableSettings() const
 ConfigurationService::SaveResult ConfigurationService::exportSettings(const QString &destination)
 {
     const QByteArray bytes = shareableSettings().toExportFile();
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return tl::unexpected(QStringLiteral("Could not write ") + destination + QStringLiteral(": ")
-                              + file.errorString());
+    if (const auto written = writeFileAtomically(destination, bytes); !written)
+        return tl::unexpected(QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error());
     Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
     return {};
 }

@@ -1,13 +1,13 @@
 #include "foundation/PythonEnvironmentManager.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Logger.h"
 #include "foundation/ProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <atomic>
@@ -39,10 +39,9 @@ QString decodeUtf8(const QByteArray &bytes)
 
 tl::expected<void, QString> writeAtomically(const QString &path, const QByteArray &contents)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    if (const auto written = writeFileAtomically(path, contents); !written)
         return tl::make_unexpected(QStringLiteral("Could not write the file “") + path + QStringLiteral("”: ")
-                                   + file.errorString());
+                                   + written.error());
     return {};
 }
 

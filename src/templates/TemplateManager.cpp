@@ -1,5 +1,6 @@
 #include "templates/TemplateManager.h"
 
+#include "foundation/AtomicFile.h"
 #include "matters/MatterLockManager.h"
 #include "templates/StaleCalendarSweep.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -72,9 +72,8 @@ void writeCacheFile(const QByteArray &data, const QString &folderName, const QSt
                                  + QStringLiteral("\u201D couldn\u2019t be created."));
         return;
     }
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        Logger::shared().warning(failed + file.errorString());
+    if (const auto written = writeFileAtomically(filePath, data); !written) {
+        Logger::shared().warning(failed + written.error());
         return;
     }
     Logger::shared().debug(QStringLiteral("Cached template data for ") + quoted(folderName));
