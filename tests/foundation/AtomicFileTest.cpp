@@ -37,3 +37,17 @@ TEST_F(AtomicFileTest, AFailedWriteReportsWhyAndChangesNothing)
     EXPECT_EQ(QDir(path(QStringLiteral("taken"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("inner.txt")});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no"))));
 }
+
+TEST_F(AtomicFileTest, RefusesASymbolicLinkAtTheTargetAndLeavesWhatItPointsTo)
+{
+    const QString elsewhere = writeFile(QStringLiteral("Outside/planted.json"), "theirs");
+    const QString link = path(QStringLiteral("Matters/.matter-counter.json"));
+    QDir().mkpath(path(QStringLiteral("Matters")));
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const auto written = writeFileAtomically(link, "ours");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(),
+              QStringLiteral("“.matter-counter.json” is a symbolic link; it was left as it is and nothing was written."));
+    EXPECT_EQ(readFile(QStringLiteral("Outside/planted.json")), QByteArray("theirs"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
