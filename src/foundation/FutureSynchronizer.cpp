@@ -22,10 +22,12 @@ QList<QFuture<void>> FutureSynchronizer::takeAll()
 
 void FutureSynchronizer::cancelAndWait()
 {
-    m_token.cancel();
+    // The futures first: a worker that stops on the token must not free a thread for one that
+    // was queued behind it and not yet cancelled.
     QList<QFuture<void>> futures = takeAll();
     for (QFuture<void> &future : futures)
         future.cancel();
+    m_token.cancel();
     for (QFuture<void> &future : futures)
         future.waitForFinished();
 }
