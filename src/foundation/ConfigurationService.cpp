@@ -335,8 +335,12 @@ void ConfigurationService::resetSettingsInMemory()
 void ConfigurationService::removeLeftoversOfReset()
 {
     const QString python = QDir(m_applicationFolder).filePath(QStringLiteral("python"));
-    if (QFileInfo::exists(python)) {
-        if (QDir(python).removeRecursively())
+    const QFileInfo pythonInfo(python);
+    if (pythonInfo.isSymLink() || pythonInfo.exists()) {
+        // A link in the folder's place is removed itself; what it points at is left alone.
+        const bool removed = pythonInfo.isSymLink() || !pythonInfo.isDir() ? QFile::remove(python)
+                                                                           : QDir(python).removeRecursively();
+        if (removed)
             Logger::shared().info(QStringLiteral("Deleted Python environment: ") + python);
         else
             Logger::shared().warning(QStringLiteral("Could not delete Python environment: ") + python);

@@ -328,6 +328,16 @@ TEST_F(SettingsTransferTest, ResetWithoutASettingsFileStillClearsTheRest)
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("All settings reset to factory defaults")), 1);
 }
 
+TEST_F(SettingsTransferTest, ResetRemovesALinkedPythonFolderButNotWhatItPointsTo)
+{
+    auto config = makeService();
+    writeFile(QStringLiteral("elsewhere/keep.txt"), "keep");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("AppSupport/python"))));
+    ASSERT_TRUE(config->resetAllSettings());
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("AppSupport/python"))).isSymLink());
+    EXPECT_EQ(readFile(QStringLiteral("elsewhere/keep.txt")), QByteArray("keep"));
+}
+
 TEST_F(SettingsTransferTest, ResetWhoseSettingsFileCannotBeRemovedStopsAfterResettingMemory)
 {
     auto config = makeService();
