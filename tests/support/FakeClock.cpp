@@ -18,8 +18,15 @@ struct FakeClock::Entry final : ScheduledCall
 FakeClock::FakeClock(QDateTime start) : m_wall(std::move(start)) { }
 FakeClock::~FakeClock() = default;
 
+void FakeClock::moveWallClock(std::chrono::milliseconds by)
+{
+    std::lock_guard lock(m_wallMutex);
+    m_wall = m_wall.addMSecs(by.count());
+}
+
 QDateTime FakeClock::now() const
 {
+    std::lock_guard lock(m_wallMutex);
     return m_wall;
 }
 
@@ -51,18 +58,19 @@ void FakeClock::advance(std::chrono::milliseconds by)
         if (next == m_entries.end() || (*next)->due > target)
             break;
         auto entry = *next;
-        m_wall = m_wall.addMSecs((entry->due - m_continuous.load()).count());
+        moveWallClock(entry->due - m_continuous.load());
         m_continuous = entry->due;
         entry->fired = true;
         if (entry->context)
             entry->action();
     }
-    m_wall = m_wall.addMSecs((target - m_continuous.load()).count());
+    moveWallClock(target - m_continuous.load());
     m_continuous = target;
 }
 
 void FakeClock::setWallClock(const QDateTime &now)
 {
+    std::lock_guard lock(m_wallMutex);
     m_wall = now;
 }
 

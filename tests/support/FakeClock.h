@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <mutex>
 
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
 
 private:
     struct Entry;
+    void moveWallClock(std::chrono::milliseconds by);
+
+    // Guarded: code under test reads the wall clock from its worker threads while a test advances it.
+    mutable std::mutex m_wallMutex;
     QDateTime m_wall;
     // Atomic: code under test may read the continuous clock from its worker threads.
     std::atomic<std::chrono::milliseconds> m_continuous{std::chrono::milliseconds(1'000'000)};
