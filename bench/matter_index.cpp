@@ -105,7 +105,7 @@ struct Practice
         config = std::make_unique<ConfigurationService>(dir.filePath(QStringLiteral("AppSupport")),
                                                         ConfigurationEnvironment{.unitTestHost = false});
         config->assignMattersRootPath(root);
-        service = std::make_unique<MatterSearchService>(*config, jsonSource(), &indexer);
+        service = std::make_unique<MatterSearchService>(*config, jsonSource(), indexer);
     }
 
     void build()

@@ -60,7 +60,7 @@ void renderPrecedents(benchmark::State &state)
     AppPaths::setAppSupportDirectoryOverride(root.filePath(QStringLiteral("AppSupport")));
     AppPaths::setPrivateTempDirectoryOverride(root.filePath(QStringLiteral("tmp")));
 
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     if (!makePrecedents(runner, templates)) {
         state.SkipWithError("could not write the precedents with python-docx");
         return;
@@ -70,11 +70,9 @@ void renderPrecedents(benchmark::State &state)
     config.assignMattersRootPath(root.filePath(QStringLiteral("Matters")));
 
     DocumentEngine::Dependencies dependencies;
-    dependencies.runner = &runner;
-    dependencies.configuration = &config;
     dependencies.pythonExecutable = QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3");
     dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
-    DocumentEngine engine(dependencies);
+    DocumentEngine engine(runner, config, dependencies);
 
     QStringList paths;
     for (int n = 1; n <= kPrecedents; ++n)

@@ -79,18 +79,9 @@ DocumentEngine::Result<Record> readAnswer(const QString &path, Decode decode)
 
 } // namespace
 
-DocumentEngine::DocumentEngine() = default;
-
-DocumentEngine::DocumentEngine(Dependencies dependencies) : m_dependencies(std::move(dependencies)) { }
-
-ProcessRunner &DocumentEngine::runner() const
+DocumentEngine::DocumentEngine(ProcessRunner &runner, ConfigurationService &configuration, Dependencies dependencies)
+    : m_runner(runner), m_configuration(configuration), m_dependencies(std::move(dependencies))
 {
-    return m_dependencies.runner ? *m_dependencies.runner : ProcessRunner::shared();
-}
-
-ConfigurationService &DocumentEngine::configuration() const
-{
-    return m_dependencies.configuration ? *m_dependencies.configuration : ConfigurationService::shared();
 }
 
 DocumentEngine::EngineLocation DocumentEngine::locateEngine() const
@@ -110,7 +101,9 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
     const EngineLocation engine = locateEngine();
     CommandLine line;
     line.executable = m_dependencies.pythonExecutable.isEmpty()
-                          ? PythonEnvironmentManager::shared().pythonExecutableURL()
+                          ? PythonEnvironmentManager::pythonExecutableIn(
+                              m_dependencies.resourcesDirectory.isEmpty() ? AppPaths::resourcesDirectory()
+                                                                          : m_dependencies.resourcesDirectory)
                           : m_dependencies.pythonExecutable;
     if (engine.isScript) {
         line.arguments << QDir(engine.folder).filePath(QStringLiteral("__main__.py"));

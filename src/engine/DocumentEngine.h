@@ -39,13 +39,11 @@ public:
     template <typename T>
     using Result = tl::expected<T, DocumentEngineFailure>;
 
-    // What the bridge works with; unset members take the process's own at each call.
+    // Where the bridge finds the interpreter and the engine; empty members take the shipped ones.
     struct Dependencies
     {
-        ProcessRunner *runner = nullptr;               // ProcessRunner::shared()
-        ConfigurationService *configuration = nullptr; // ConfigurationService::shared() (roots)
-        QString pythonExecutable;                      // PythonEnvironmentManager::shared().pythonExecutableURL()
-        QString resourcesDirectory;                    // AppPaths::resourcesDirectory()
+        QString pythonExecutable;   // the interpreter under the resources
+        QString resourcesDirectory; // AppPaths::resourcesDirectory()
     };
 
     // Where the engine package is and how it is started.
@@ -62,8 +60,8 @@ public:
     // removed by the launch sweep; younger ones may be another instance's and are left alone.
     static constexpr std::chrono::minutes kStaleExchangeFileAge{10};
 
-    DocumentEngine();
-    explicit DocumentEngine(Dependencies dependencies);
+    // Runs the engine through `runner`; the template and matter roots come from `configuration`.
+    DocumentEngine(ProcessRunner &runner, ConfigurationService &configuration, Dependencies dependencies = {});
     virtual ~DocumentEngine() = default;
     DocumentEngine(const DocumentEngine &) = delete;
     DocumentEngine &operator=(const DocumentEngine &) = delete;
@@ -118,10 +116,12 @@ private:
         QString workingDirectory;
     };
     CommandLine commandLine(const QString &subcommand, const QStringList &options) const;
-    ProcessRunner &runner() const;
-    ConfigurationService &configuration() const;
+    ProcessRunner &runner() const { return m_runner; }
+    ConfigurationService &configuration() const { return m_configuration; }
     tl::expected<void, PathSecurityValidator::ValidationError> checkTemplatePaths(const QStringList &paths) const;
     tl::expected<void, PathSecurityValidator::ValidationError> checkMatterPath(const QString &path) const;
 
+    ProcessRunner &m_runner;
+    ConfigurationService &m_configuration;
     Dependencies m_dependencies;
 };

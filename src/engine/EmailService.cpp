@@ -11,8 +11,6 @@
 
 namespace {
 
-std::atomic<EmailService *> g_sharedService{nullptr};
-
 QString subjectTemplate(std::optional<ConveyancingSide> side)
 {
     if (side == ConveyancingSide::sale)
@@ -46,7 +44,7 @@ bool isPresent(const std::optional<QString> &text)
 
 } // namespace
 
-EmailService::EmailService(UrlOpener openUrl, ProcessRunner *runner, Logger *logger, QString mailProgram,
+EmailService::EmailService(UrlOpener openUrl, ProcessRunner &runner, Logger *logger, QString mailProgram,
                            QObject *parent)
     : QObject(parent), m_openUrl(std::move(openUrl)), m_runner(runner), m_logger(logger ? *logger : Logger::shared()),
       m_mailProgram(std::move(mailProgram))
@@ -55,23 +53,9 @@ EmailService::EmailService(UrlOpener openUrl, ProcessRunner *runner, Logger *log
 
 EmailService::~EmailService() = default;
 
-EmailService &EmailService::shared()
-{
-    if (EmailService *service = g_sharedService.load())
-        return *service;
-    // Never destroyed, like the other process-wide services.
-    static auto *fallback = new EmailService(UrlOpener{});
-    return *fallback;
-}
-
-void EmailService::setShared(EmailService *service)
-{
-    g_sharedService.store(service);
-}
-
 ProcessRunner &EmailService::runner() const
 {
-    return m_runner ? *m_runner : ProcessRunner::shared();
+    return m_runner;
 }
 
 QFuture<EmailService::Result> EmailService::composeMatterEmail(const QString &matterType,

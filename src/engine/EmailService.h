@@ -30,7 +30,7 @@ class Logger;
 // A main-thread object; every compose operation returns at once and finishes on the main thread
 // with success or one EmailError.
 //
-//   EmailService::shared().composeEmail(std::nullopt, subject, std::nullopt, files)
+//   emailService.composeEmail(std::nullopt, subject, std::nullopt, files)
 //       .then(this, [](const EmailService::Result &result) { ... });
 class EmailService final : public QObject
 {
@@ -45,18 +45,12 @@ public:
     static constexpr auto kDefaultMailProgram = "/usr/bin/xdg-email";
     static constexpr std::chrono::seconds kMailProgramTimeout{10};
 
-    // `runner` and `logger` default to the process-wide ones (the runner looked up at each run);
-    // `mailProgram` is the absolute path of xdg-email or of a program with its command line.
-    explicit EmailService(UrlOpener openUrl, ProcessRunner *runner = nullptr, Logger *logger = nullptr,
-                          QString mailProgram = QString::fromLatin1(kDefaultMailProgram), QObject *parent = nullptr);
+    // `logger` defaults to the process logger; `mailProgram` is the absolute path of xdg-email or
+    // of a program with its command line.
+    EmailService(UrlOpener openUrl, ProcessRunner &runner, Logger *logger = nullptr,
+                 QString mailProgram = QString::fromLatin1(kDefaultMailProgram), QObject *parent = nullptr);
     ~EmailService() override;
 
-    // The process-wide service: the one installed with setShared(), otherwise one made on first use
-    // over the shared runner and logger whose URL opener opens nothing (the composition root
-    // installs a service with the desktop's opener).
-    static EmailService &shared();
-    // Replaces the shared service (the caller keeps ownership); nullptr restores the default.
-    static void setShared(EmailService *service);
 
     // The matter's e-mail to its client: the subject from the template of the matter type's
     // conveyancing side, the recipient from "client1.email" or "client.email"; no body, no attachments.
@@ -107,7 +101,7 @@ private:
     ProcessRunner &runner() const;
 
     UrlOpener m_openUrl;
-    ProcessRunner *m_runner;
+    ProcessRunner &m_runner;
     Logger &m_logger;
     QString m_mailProgram;
 };

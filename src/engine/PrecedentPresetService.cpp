@@ -18,12 +18,6 @@ PrecedentPresetService::PrecedentPresetService(const QString &storageURL) : m_st
     load();
 }
 
-PrecedentPresetService &PrecedentPresetService::shared()
-{
-    static PrecedentPresetService service(defaultStorageURL());
-    return service;
-}
-
 QString PrecedentPresetService::defaultStorageURL()
 {
     // The user's data folder holds "VelloxDevoz" (settings, logs) and, beside it, "Vellox Devoz".

@@ -15,8 +15,6 @@ public:
     // Over the given file (tests); the folder is created when missing.
     explicit PrecedentPresetService(const QString &storageURL);
 
-    // The process's service, over the default location, made on first use.
-    static PrecedentPresetService &shared();
     // The default location: "Vellox Devoz"/precedent-presets.json in the user's data folder.
     static QString defaultStorageURL();
 

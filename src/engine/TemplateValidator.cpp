@@ -19,17 +19,10 @@ bool isEngineChecked(const QString &file)
 
 } // namespace
 
-TemplateValidator::TemplateValidator() = default;
-
-TemplateValidator::TemplateValidator(DocumentEngine::Dependencies engineDependencies)
-    : m_engineDependencies(std::move(engineDependencies))
+TemplateValidator::TemplateValidator(ProcessRunner &runner, ConfigurationService &configuration,
+                                     DocumentEngine::Dependencies engineDependencies)
+    : m_runner(&runner), m_configuration(&configuration), m_engineDependencies(std::move(engineDependencies))
 {
-}
-
-TemplateValidator &TemplateValidator::shared()
-{
-    static TemplateValidator validator;
-    return validator;
 }
 
 QStringList TemplateValidator::collectPrecedentFiles(const QString &folder) const
@@ -41,7 +34,7 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
 {
     if (files.isEmpty())
         return QtFuture::makeReadyFuture(EngineOutcome{});
-    auto engine = std::make_shared<DocumentEngine>(m_engineDependencies);
+    auto engine = std::make_shared<DocumentEngine>(*m_runner, *m_configuration, m_engineDependencies);
     return engine->validateDocuments(files).then([engine](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
         if (result)
             return EngineOutcome{*result, std::nullopt};

@@ -29,11 +29,9 @@ public:
         std::optional<QString> failure;
     };
 
-    TemplateValidator();
-    // The bridge is made over these dependencies.
-    explicit TemplateValidator(DocumentEngine::Dependencies engineDependencies);
-
-    static TemplateValidator &shared();
+    // The bridge is made over these services and locations.
+    TemplateValidator(ProcessRunner &runner, ConfigurationService &configuration,
+                      DocumentEngine::Dependencies engineDependencies = {});
 
     // One result per template, in order.
     QFuture<QList<TemplateValidationResult>> validateAllTemplates(const QList<MatterTemplate> &templates,
@@ -48,5 +46,7 @@ public:
     QStringList collectPrecedentFiles(const QString &folder) const;
 
 private:
+    ProcessRunner *m_runner;
+    ConfigurationService *m_configuration;
     DocumentEngine::Dependencies m_engineDependencies;
 };

@@ -18,27 +18,6 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
-std::atomic<ConfigurationService *> g_replacement{nullptr};
-
-ConfigurationService &defaultService()
-{
-    static ConfigurationService *service = [] {
-        const QString folder = AppPaths::appSupportDirectory();
-        const QString fallback = QDir(QDir::tempPath()).filePath(QLatin1String(AppPaths::kAppFolderName));
-        if (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).isEmpty() && folder == fallback) {
-            const QByteArray line = QStringLiteral("WARNING: Application Support directory not available, using "
-                                                   "temporary directory: %1\n")
-                                        .arg(folder)
-                                        .toLocal8Bit();
-            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        }
-        return new ConfigurationService(folder);
-    }();
-    return *service;
-}
-} // namespace
-
 ConfigurationService::ConfigurationService(const QString &applicationFolder, Environment environment, QObject *parent)
     : QObject(parent),
       m_applicationFolder(applicationFolder),
@@ -52,18 +31,6 @@ ConfigurationService::ConfigurationService(const QString &applicationFolder, Env
 }
 
 ConfigurationService::~ConfigurationService() = default;
-
-ConfigurationService &ConfigurationService::shared()
-{
-    if (ConfigurationService *replacement = g_replacement.load())
-        return *replacement;
-    return defaultService();
-}
-
-void ConfigurationService::setShared(ConfigurationService *service)
-{
-    g_replacement.store(service);
-}
 
 void ConfigurationService::load()
 {
@@ -165,18 +132,12 @@ bool ConfigurationService::isConfigured() const
 
 QFuture<bool> ConfigurationService::isNotionConfigured()
 {
-    const TestServerLaunchFlags &flags =
-        m_environment.launchFlags ? *m_environment.launchFlags : TestServerLaunchFlags::shared();
-    if (flags.noNotion() || m_environment.unitTestHost.value_or(AppPaths::isRunningUnitTests()))
+    const bool noNotion = m_environment.launchFlags && m_environment.launchFlags->noNotion();
+    if (noNotion || m_environment.unitTestHost.value_or(AppPaths::isRunningUnitTests()))
         return QtFuture::makeReadyFuture(false);
-    if (!m_settings.notionClientsDatabaseId || !m_settings.notionMattersDatabaseId)
+    if (!m_settings.notionClientsDatabaseId || !m_settings.notionMattersDatabaseId || !keychain())
         return QtFuture::makeReadyFuture(false);
-    return keychain().hasNotionToken();
-}
-
-KeychainService &ConfigurationService::keychain() const
-{
-    return m_environment.keychain ? *m_environment.keychain : KeychainService::shared();
+    return keychain()->hasNotionToken();
 }
 
 QString ConfigurationService::homeFolder() const
@@ -303,7 +264,8 @@ ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
     removeLeftoversOfReset();
 
     // A failure to delete the token is ignored; nothing here waits for the keyring.
-    keychain().deleteNotionToken();
+    if (KeychainService *store = keychain())
+        store->deleteNotionToken();
     Logger::shared().info(QStringLiteral("All settings reset to factory defaults"));
     return {};
 }
@@ -360,7 +322,9 @@ void ConfigurationService::removeLeftoversOfReset()
             Logger::shared().info(QStringLiteral("Deleted alternate config file: ") + stray);
     }
 
-    UserDefaults &defaults = UserDefaults::shared();
+    if (!m_environment.userDefaults)
+        return;
+    UserDefaults &defaults = *m_environment.userDefaults;
     const QStringList keys{
         QLatin1String(UserDefaults::kHasCompletedOnboarding),
         QLatin1String(UserDefaults::kHasAcceptedTerms),
@@ -407,7 +371,8 @@ ConfigurationService::SaveResult ConfigurationService::clearNotionSettings()
 {
     clearNotionSettingsInMemory();
     // A failure to delete the token is ignored.
-    keychain().deleteNotionToken();
+    if (KeychainService *store = keychain())
+        store->deleteNotionToken();
     if (SaveResult saved = save(); !saved)
         return saved;
     Logger::shared().info(QStringLiteral("Notion settings cleared"));

@@ -14,13 +14,15 @@
 #include <type_traits>
 
 class KeychainService;
+class UserDefaults;
 
-// What the settings service consults besides its folder. Unset members take the process's own.
+// What the settings service consults besides its folder.
 struct ConfigurationEnvironment
 {
-    std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::shared()
+    std::optional<TestServerLaunchFlags> launchFlags; // none: no test launch flags
     std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
-    KeychainService *keychain = nullptr;              // KeychainService::shared()
+    KeychainService *keychain = nullptr;              // the Notion token's store; none: no token
+    UserDefaults *userDefaults = nullptr;             // what a full reset also clears; none: nothing
     std::optional<QString> homeFolder;                // QDir::homePath()
 };
 
@@ -31,7 +33,7 @@ struct ConfigurationEnvironment
 //
 // Tests construct one on a temporary folder:
 //     ConfigurationService config(path(QStringLiteral("AppSupport")), {.unitTestHost = false});
-// and may install it as the shared instance with ConfigurationService::setShared(&config).
+// and hand it to the services that need it.
 class ConfigurationService final : public QObject
 {
     Q_OBJECT
@@ -112,11 +114,6 @@ public:
     explicit ConfigurationService(const QString &applicationFolder, Environment environment = {},
                                   QObject *parent = nullptr);
     ~ConfigurationService() override;
-
-    // The process's service, created on first use over AppPaths::appSupportDirectory().
-    static ConfigurationService &shared();
-    // Replaces the shared service (the caller keeps ownership); nullptr restores the default.
-    static void setShared(ConfigurationService *service);
 
     // Reads config.json into the settings. Never fails; what it finds is logged. A file that
     // cannot be read or parsed is moved aside (kept beside it, the time in its name) so that the
@@ -281,7 +278,7 @@ private:
     }
 
     void moveUnreadableFileAside(const QString &reason);
-    KeychainService &keychain() const;
+    KeychainService *keychain() const { return m_environment.keychain; }
     QString homeFolder() const;
     void resetSettingsInMemory();
     void clearNotionSettingsInMemory();

@@ -13,24 +13,15 @@
 
 #include <atomic>
 
-namespace {
-std::atomic<KeychainService *> g_replacement{nullptr};
-
-KeychainService &defaultService()
+std::unique_ptr<KeychainService> KeychainService::forProcess(const QStringList &arguments, bool unitTestHost)
 {
-    static KeychainService *service = [] {
-        const bool unitTestHost = AppPaths::isRunningUnitTests();
-        const QString name = KeychainService::chooseServiceName(QCoreApplication::arguments(), unitTestHost);
-        std::shared_ptr<SecretStore> store;
-        if (unitTestHost)
-            store = std::make_shared<InMemorySecretStore>();
-        else
-            store = std::make_shared<QtKeychainSecretStore>();
-        return new KeychainService(std::move(store), name);
-    }();
-    return *service;
+    std::shared_ptr<SecretStore> store;
+    if (unitTestHost)
+        store = std::make_shared<InMemorySecretStore>();
+    else
+        store = std::make_shared<QtKeychainSecretStore>();
+    return std::make_unique<KeychainService>(std::move(store), chooseServiceName(arguments, unitTestHost));
 }
-} // namespace
 
 KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_service(service)
@@ -38,18 +29,6 @@ KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QStri
 }
 
 KeychainService::~KeychainService() = default;
-
-KeychainService &KeychainService::shared()
-{
-    if (KeychainService *replacement = g_replacement.load())
-        return *replacement;
-    return defaultService();
-}
-
-void KeychainService::setShared(KeychainService *service)
-{
-    g_replacement.store(service);
-}
 
 QString KeychainService::chooseServiceName(const QStringList &arguments, bool unitTestHost)
 {

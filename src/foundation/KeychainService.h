@@ -19,7 +19,7 @@
 // at once and finishes on the main thread; nothing here waits for the store. Once an answer is
 // cached, hasNotionToken() finishes at once. The token itself is never logged.
 //
-//   KeychainService::shared().readNotionToken().then(this, [](const KeychainService::TokenResult &r) { ... });
+//   keychain.readNotionToken().then(this, [](const KeychainService::TokenResult &r) { ... });
 class KeychainService final : public QObject
 {
     Q_OBJECT
@@ -36,12 +36,10 @@ public:
     KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent = nullptr);
     ~KeychainService() override;
 
-    // The process's service, created on first use. Its service name is chosen once: the
-    // test-isolated name under "--test-server" or in a unit-test process, else the live name.
-    // A unit-test process gets an in-memory store and never touches the desktop's keyring.
-    static KeychainService &shared();
-    // Replaces the shared service (the caller keeps ownership); nullptr restores the default.
-    static void setShared(KeychainService *service);
+    // The application's service over the process's `arguments`: the test-isolated service name
+    // under "--test-server" or in a unit-test process, else the live name. A unit-test process gets
+    // an in-memory store and never touches the desktop's keyring.
+    static std::unique_ptr<KeychainService> forProcess(const QStringList &arguments, bool unitTestHost);
     static QString chooseServiceName(const QStringList &arguments, bool unitTestHost);
 
     QString service() const { return m_service; }

@@ -1,6 +1,5 @@
 #include "foundation/PathSecurityValidator.h"
 
-#include "foundation/ConfigurationService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,10 +88,4 @@ PathSecurityValidator::validateWithinMattersRoot(const QString &path, const std:
     if (!mattersRoot || mattersRoot->trimmed().isEmpty())
         return tl::unexpected(ValidationError::invalidPath);
     return validate(path, *mattersRoot);
-}
-
-tl::expected<void, PathSecurityValidator::ValidationError>
-PathSecurityValidator::validateWithinMattersRoot(const QString &path)
-{
-    return validateWithinMattersRoot(path, ConfigurationService::shared().mattersRootPath());
 }

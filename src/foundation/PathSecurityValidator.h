@@ -28,9 +28,6 @@ public:
     // As validate() against the configured matters root; no (or a blank) root is `invalidPath`.
     static tl::expected<void, ValidationError> validateWithinMattersRoot(const QString &path,
                                                                          const std::optional<QString> &mattersRoot);
-    // The same against ConfigurationService::shared()'s matters root. Main thread only (the settings
-    // service lives there); background work reads the root first and calls the overload above.
-    static tl::expected<void, ValidationError> validateWithinMattersRoot(const QString &path);
 
     PathSecurityValidator() = delete;
 };

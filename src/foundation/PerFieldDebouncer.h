@@ -16,7 +16,7 @@
 class PerFieldDebouncer final
 {
 public:
-    explicit PerFieldDebouncer(Clock &clock = Clock::shared());
+    explicit PerFieldDebouncer(Clock &clock);
     ~PerFieldDebouncer();
     PerFieldDebouncer(const PerFieldDebouncer &) = delete;
     PerFieldDebouncer &operator=(const PerFieldDebouncer &) = delete;

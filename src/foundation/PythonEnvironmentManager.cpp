@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::atomic<PythonEnvironmentManager *> g_sharedManager{nullptr};
 
 constexpr auto kCommandTimeout = 300s;
 
@@ -54,27 +53,12 @@ PythonEnvironmentManager::SetupState PythonEnvironmentManager::SetupState::faile
     return state;
 }
 
-PythonEnvironmentManager::PythonEnvironmentManager(QObject *parent) : PythonEnvironmentManager(Dependencies{}, parent) { }
-
-PythonEnvironmentManager::PythonEnvironmentManager(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+PythonEnvironmentManager::PythonEnvironmentManager(ProcessRunner &runner, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_runner(runner), m_dependencies(std::move(dependencies))
 {
 }
 
 PythonEnvironmentManager::~PythonEnvironmentManager() = default;
-
-PythonEnvironmentManager &PythonEnvironmentManager::shared()
-{
-    // Never destroyed: it lives as long as the process.
-    static auto *manager = new PythonEnvironmentManager;
-    PythonEnvironmentManager *replacement = g_sharedManager.load();
-    return replacement ? *replacement : *manager;
-}
-
-void PythonEnvironmentManager::setShared(PythonEnvironmentManager *manager)
-{
-    g_sharedManager.store(manager);
-}
 
 void PythonEnvironmentManager::setSetupState(const SetupState &state)
 {
@@ -102,7 +86,7 @@ void PythonEnvironmentManager::setSetupMessage(const QString &message)
 
 ProcessRunner &PythonEnvironmentManager::runner() const
 {
-    return m_dependencies.runner ? *m_dependencies.runner : ProcessRunner::shared();
+    return m_runner;
 }
 
 QString PythonEnvironmentManager::supportDirectory() const
@@ -124,7 +108,12 @@ QString PythonEnvironmentManager::setupFolder() const
 
 QString PythonEnvironmentManager::pythonExecutableURL() const
 {
-    return QDir(resourcesDirectory()).filePath(QStringLiteral("PythonRuntime/python/bin/python3"));
+    return pythonExecutableIn(resourcesDirectory());
+}
+
+QString PythonEnvironmentManager::pythonExecutableIn(const QString &resourcesDirectory)
+{
+    return QDir(resourcesDirectory).filePath(QStringLiteral("PythonRuntime/python/bin/python3"));
 }
 
 bool PythonEnvironmentManager::isEnvironmentReady() const

@@ -46,25 +46,18 @@ public:
     Q_PROPERTY(double setupProgress READ setupProgress WRITE setSetupProgress NOTIFY setupProgressChanged)
     Q_PROPERTY(QString setupMessage READ setupMessage WRITE setSetupMessage NOTIFY setupMessageChanged)
 
-    // What the manager works with. Empty folders mean AppPaths' folders, read at each use; a null
-    // runner means ProcessRunner::shared().
+    // Where the manager works. Empty folders mean AppPaths' folders, read at each use.
     struct Dependencies
     {
-        ProcessRunner *runner = nullptr;
         // The folder that holds the setup record `python/` (the settings service's support folder).
         QString supportDirectory;
         // The shipped resources: the interpreter and the engine package are found under it.
         QString resourcesDirectory;
     };
 
-    explicit PythonEnvironmentManager(QObject *parent = nullptr);
-    explicit PythonEnvironmentManager(Dependencies dependencies, QObject *parent = nullptr);
+    // Runs the interpreter through `runner`.
+    explicit PythonEnvironmentManager(ProcessRunner &runner, Dependencies dependencies = {}, QObject *parent = nullptr);
     ~PythonEnvironmentManager() override;
-
-    // The process-wide manager, created on first use (on the main thread).
-    static PythonEnvironmentManager &shared();
-    // Replaces the process-wide manager; nullptr restores the real one. The caller keeps ownership.
-    static void setShared(PythonEnvironmentManager *manager);
 
     static constexpr auto kCurrentPackageVersion = "3.0.1";
     QString currentPackageVersion() const { return QLatin1String(kCurrentPackageVersion); }
@@ -78,6 +71,8 @@ public:
 
     // PythonRuntime/python/bin/python3 in the resources folder.
     QString pythonExecutableURL() const;
+    // The same in the resources folder `resourcesDirectory`.
+    static QString pythonExecutableIn(const QString &resourcesDirectory);
 
     // True when python/.setup_complete exists and python/.package_version holds the current package
     // version (white space around it aside). Any problem reads as false.
@@ -119,6 +114,7 @@ private:
     // Runs `program` with `arguments` (300 seconds at most) and gives its standard output.
     QFuture<tl::expected<QString, SetupError>> runCommand(const QString &program, const QStringList &arguments);
 
+    ProcessRunner &m_runner;
     Dependencies m_dependencies;
     SetupState m_setupState;
     double m_setupProgress = 0;

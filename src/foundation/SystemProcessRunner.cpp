@@ -322,7 +322,7 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
 
 } // namespace
 
-SystemProcessRunner::SystemProcessRunner(Clock *clock) : m_clock(clock)
+SystemProcessRunner::SystemProcessRunner(Clock &clock) : m_clock(clock)
 {
     // Each run holds a thread while its child runs; runs must never queue behind each other.
     m_pool.setMaxThreadCount(256);
@@ -338,7 +338,7 @@ QFuture<ProcessRunResult> SystemProcessRunner::run(const ProcessSpec &request, c
     auto promise = std::make_shared<QPromise<ProcessRunResult>>();
     QFuture<ProcessRunResult> future = promise->future();
     promise->start();
-    Clock *clock = m_clock ? m_clock : &Clock::shared();
+    Clock *clock = &m_clock;
     m_pool.start([promise, request, cancellation, clock] {
         execute(request, cancellation, *clock, [&promise](ProcessRunResult result) {
             promise->addResult(std::move(result));
@@ -351,7 +351,7 @@ QFuture<ProcessRunResult> SystemProcessRunner::run(const ProcessSpec &request, c
 ProcessRunResult SystemProcessRunner::runBlocking(const ProcessSpec &request, const CancellationToken &cancellation)
 {
     std::optional<ProcessRunResult> outcome;
-    execute(request, cancellation, m_clock ? *m_clock : Clock::shared(),
+    execute(request, cancellation, m_clock,
             [&outcome](ProcessRunResult result) { outcome = std::move(result); });
     return std::move(*outcome);
 }

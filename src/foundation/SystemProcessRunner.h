@@ -4,7 +4,7 @@
 
 #include <QThreadPool>
 
-class Clock;
+#include "foundation/Clock.h"
 
 // The real process runner: posix_spawn with the given argument list (no shell, no PATH search),
 // both output pipes drained together by one poll loop per run on a thread of its own pool, so
@@ -16,8 +16,8 @@ class Clock;
 class SystemProcessRunner final : public ProcessRunner
 {
 public:
-    // `clock` times the time-outs and the grace period; nullptr means Clock::shared() at each run.
-    explicit SystemProcessRunner(Clock *clock = nullptr);
+    // `clock` times the time-outs and the grace period.
+    explicit SystemProcessRunner(Clock &clock);
     // Waits for every run's worker to end.
     ~SystemProcessRunner() override;
 
@@ -31,6 +31,6 @@ public:
     static constexpr std::chrono::milliseconds kTerminationGrace{500};
 
 private:
-    Clock *m_clock;
+    Clock &m_clock;
     QThreadPool m_pool;
 };

@@ -4,7 +4,7 @@
 
 #include <QThread>
 
-TestControlRegistry::TestControlRegistry(bool enabled, Clock *clock, QObject *parent)
+TestControlRegistry::TestControlRegistry(bool enabled, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_enabled(enabled)
     , m_clock(clock)
@@ -54,5 +54,5 @@ void TestControlRegistry::unregisterAll(const QString &prefix)
 
 QDateTime TestControlRegistry::now() const
 {
-    return (m_clock ? *m_clock : Clock::shared()).now();
+    return m_clock.now();
 }

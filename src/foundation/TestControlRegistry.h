@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class Clock;
+#include "foundation/Clock.h"
 
 // The controls on screen that an automated interface test can find and perform, by dotted
 // identifier. Created once by the application with test mode on or off; while off, it ignores
@@ -18,8 +18,8 @@ class TestControlRegistry final : public QObject
     Q_DISABLE_COPY_MOVE(TestControlRegistry)
 
 public:
-    // `clock` stamps the entries (Clock::shared() when null).
-    explicit TestControlRegistry(bool enabled, Clock *clock = nullptr, QObject *parent = nullptr);
+    // `clock` stamps the entries.
+    TestControlRegistry(bool enabled, Clock &clock, QObject *parent = nullptr);
     ~TestControlRegistry() override;
 
     bool enabled() const { return m_enabled; }
@@ -44,6 +44,6 @@ private:
     QDateTime now() const;
 
     const bool m_enabled;
-    Clock *m_clock;
+    Clock &m_clock;
     QHash<QString, TestControlEntry> m_entries;
 };

@@ -29,8 +29,7 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
 {
 }
 
-const TestServerLaunchFlags &TestServerLaunchFlags::shared()
+TestServerLaunchFlags TestServerLaunchFlags::fromProcess()
 {
-    static const TestServerLaunchFlags flags(QCoreApplication::arguments());
-    return flags;
+    return TestServerLaunchFlags(QCoreApplication::arguments());
 }

@@ -13,8 +13,8 @@ public:
     // Parses `arguments` (the full list, program path included).
     explicit TestServerLaunchFlags(const QStringList &arguments);
 
-    // The process's flags: parsed on first use from QCoreApplication::arguments(), fixed afterwards.
-    static const TestServerLaunchFlags &shared();
+    // The process's flags, parsed from QCoreApplication::arguments().
+    static TestServerLaunchFlags fromProcess();
 
     bool testServerEnabled() const { return m_testServerEnabled; }     // "--test-server"
     bool allowWrites() const { return m_allowWrites; }                 // "--allow-writes" (recorded only)

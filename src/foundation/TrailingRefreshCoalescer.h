@@ -19,7 +19,7 @@ class TrailingRefreshCoalescer final : public QObject
     Q_DISABLE_COPY_MOVE(TrailingRefreshCoalescer)
 
 public:
-    explicit TrailingRefreshCoalescer(Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    explicit TrailingRefreshCoalescer(Clock &clock, QObject *parent = nullptr);
     ~TrailingRefreshCoalescer() override;
 
     // Returns at once; `action` runs later on this object's thread.

@@ -5,7 +5,6 @@
 #include <atomic>
 
 namespace {
-std::atomic<UserDefaults *> g_replacement{nullptr};
 } // namespace
 
 QString UserDefaults::matterNumbersByYearKey(int year)
@@ -25,19 +24,6 @@ UserDefaults::UserDefaults(const QString &iniFilePath)
 }
 
 UserDefaults::~UserDefaults() = default;
-
-UserDefaults &UserDefaults::shared()
-{
-    if (UserDefaults *replacement = g_replacement.load())
-        return *replacement;
-    static UserDefaults *defaults = new UserDefaults();
-    return *defaults;
-}
-
-void UserDefaults::setShared(UserDefaults *defaults)
-{
-    g_replacement.store(defaults);
-}
 
 bool UserDefaults::contains(const QString &key) const
 {

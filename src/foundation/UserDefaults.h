@@ -16,7 +16,7 @@ class QSettings;
 // "VelloxDevoz". Readers are typed: a value that is absent or not of the asked type reads as none.
 // Writes reach the file on sync() or when the object goes away.
 //
-//   UserDefaults::shared().setBool(QLatin1String(UserDefaults::kHasCompletedOnboarding), true);
+//   defaults.setBool(QLatin1String(UserDefaults::kHasCompletedOnboarding), true);
 class UserDefaults final
 {
 public:
@@ -42,11 +42,6 @@ public:
     ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
     UserDefaults &operator=(const UserDefaults &) = delete;
-
-    // The process's store, created on first use; replaceable for tests (the caller keeps
-    // ownership; nullptr restores the user's store).
-    static UserDefaults &shared();
-    static void setShared(UserDefaults *defaults);
 
     bool contains(const QString &key) const;
     QStringList allKeys() const;

@@ -15,14 +15,12 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
 
 namespace {
 
 constexpr auto kLockPrefix = ".editing-";
 constexpr auto kLockSuffix = ".lock";
 
-std::atomic<MatterLockManager *> g_sharedManager{nullptr};
 
 QString folderName(const QString &folder)
 {
@@ -103,8 +101,8 @@ QString MatterLockManager::LockInfo::ageText(const QDateTime &now) const
 
 // ---- Construction ----
 
-MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock *clock, QObject *parent)
-    : QObject(parent), m_disk(std::make_shared<const Disk>(identity, clock))
+MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, QObject *parent)
+    : QObject(parent), m_disk(std::make_shared<const Disk>(std::move(identity), clock))
 {
     qRegisterMetaType<MatterLockManager::LockInfo>();
     // Everyone else hears of a lost lock through the process-wide notification.
@@ -116,7 +114,7 @@ MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> iden
             });
 }
 
-MatterLockManager::Disk::Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock *processClock)
+MatterLockManager::Disk::Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock &processClock)
     : process(std::move(processIdentity)), clock(processClock), counter(process, processClock)
 {
 }
@@ -138,19 +136,6 @@ MatterLockManager::~MatterLockManager()
     }
 }
 
-MatterLockManager &MatterLockManager::shared()
-{
-    if (MatterLockManager *replacement = g_sharedManager.load())
-        return *replacement;
-    static auto *instance = new MatterLockManager; // lives until the process ends
-    return *instance;
-}
-
-void MatterLockManager::setShared(MatterLockManager *manager)
-{
-    g_sharedManager.store(manager);
-}
-
 MatterLockManager::Identity MatterLockManager::currentIdentity() const
 {
     const QString host = m_disk->process->hostName();
@@ -159,7 +144,7 @@ MatterLockManager::Identity MatterLockManager::currentIdentity() const
 
 QDateTime MatterLockManager::Disk::now() const
 {
-    return (clock ? *clock : Clock::shared()).now();
+    return clock.now();
 }
 
 QString MatterLockManager::lockFileName(const QString &username)

@@ -77,15 +77,8 @@ public:
     static constexpr int kHeartbeatIntervalSeconds = 60;
     static constexpr int kSweepIntervalSeconds = 900;
 
-    // `clock` null means the process clock (Clock::shared()) at each use.
-    explicit MatterLockManager(std::shared_ptr<const ProcessIdentity> identity = ProcessIdentity::system(),
-                               Clock *clock = nullptr, QObject *parent = nullptr);
+    MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, QObject *parent = nullptr);
     ~MatterLockManager() override;
-
-    // The process-wide instance, bound to the main thread; created on first use.
-    static MatterLockManager &shared();
-    // Replaces the process-wide instance (tests); nullptr restores the default one. The caller keeps ownership.
-    static void setShared(MatterLockManager *manager);
 
     // ---- Main-thread operations ----
 
@@ -176,10 +169,10 @@ private:
     // The file side of the manager, shared with its workers (which never touch the manager).
     struct Disk
     {
-        Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock *processClock);
+        Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock &processClock);
 
         std::shared_ptr<const ProcessIdentity> process;
-        Clock *clock;
+        Clock &clock;
         MatterNumberCounter counter;
         // Folders whose lock a worker wrote and the main thread has not taken over yet.
         mutable std::mutex pendingMutex;

@@ -5,7 +5,7 @@
 
 
 MatterLockScheduler::MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot,
-                                         Clock *clock, QObject *parent)
+                                         Clock &clock, QObject *parent)
     : QObject(parent), m_manager(manager), m_mattersRoot(std::move(mattersRoot)), m_clock(clock),
       m_lastHeartbeat(QtFuture::makeReadyFuture()), m_lastSweep(QtFuture::makeReadyFuture())
 {
@@ -14,11 +14,6 @@ MatterLockScheduler::MatterLockScheduler(MatterLockManager &manager, std::functi
 MatterLockScheduler::~MatterLockScheduler()
 {
     stop();
-}
-
-Clock &MatterLockScheduler::clock() const
-{
-    return m_clock ? *m_clock : Clock::shared();
 }
 
 void MatterLockScheduler::start()
@@ -41,7 +36,7 @@ void MatterLockScheduler::stop()
 
 void MatterLockScheduler::scheduleHeartbeat()
 {
-    m_heartbeatCall = clock().callAfter(std::chrono::seconds(MatterLockManager::kHeartbeatIntervalSeconds), this, [this] {
+    m_heartbeatCall = m_clock.callAfter(std::chrono::seconds(MatterLockManager::kHeartbeatIntervalSeconds), this, [this] {
         heartbeat();
         scheduleHeartbeat();
     });
@@ -49,7 +44,7 @@ void MatterLockScheduler::scheduleHeartbeat()
 
 void MatterLockScheduler::scheduleSweep()
 {
-    m_sweepCall = clock().callAfter(std::chrono::seconds(MatterLockManager::kSweepIntervalSeconds), this, [this] {
+    m_sweepCall = m_clock.callAfter(std::chrono::seconds(MatterLockManager::kSweepIntervalSeconds), this, [this] {
         sweep();
         scheduleSweep();
     });

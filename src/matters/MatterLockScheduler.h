@@ -20,8 +20,7 @@ class MatterLockScheduler final : public QObject
 
 public:
     // `mattersRoot` gives the current matters root (empty when none is configured) at each sweep.
-    // `clock` null means the process clock.
-    MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot, Clock *clock = nullptr,
+    MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot, Clock &clock,
                         QObject *parent = nullptr);
     ~MatterLockScheduler() override;
 
@@ -38,11 +37,10 @@ private:
     void scheduleSweep();
     void heartbeat();
     void sweep();
-    Clock &clock() const;
 
     MatterLockManager &m_manager;
     std::function<QString()> m_mattersRoot;
-    Clock *m_clock;
+    Clock &m_clock;
     std::shared_ptr<ScheduledCall> m_heartbeatCall;
     std::shared_ptr<ScheduledCall> m_sweepCall;
     QFuture<void> m_lastHeartbeat;

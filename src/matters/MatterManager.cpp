@@ -18,11 +18,9 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
 
 namespace {
 
-std::atomic<MatterManager *> g_sharedManager{nullptr};
 
 template<typename T>
 QFuture<MatterManager::Result<T>> failed(MatterStoreError error)
@@ -42,7 +40,7 @@ bool isNumericAt(const QString &text, qsizetype index)
 } // namespace
 
 MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks,
-                             UserDefaults &userDefaults, Clock *clock, QObject *parent)
+                             UserDefaults &userDefaults, Clock &clock, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_locks(locks), m_clock(clock),
       m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration)),
       m_revealer(new FolderRevealer({}, {}, this))
@@ -51,23 +49,9 @@ MatterManager::MatterManager(ConfigurationService &configuration, MatterLockMana
 
 MatterManager::~MatterManager() = default;
 
-MatterManager &MatterManager::shared()
-{
-    if (MatterManager *replacement = g_sharedManager.load())
-        return *replacement;
-    static auto *instance = new MatterManager(ConfigurationService::shared(), MatterLockManager::shared(),
-                                              UserDefaults::shared()); // lives until the process ends
-    return *instance;
-}
-
-void MatterManager::setShared(MatterManager *manager)
-{
-    g_sharedManager.store(manager);
-}
-
 int MatterManager::currentYear() const
 {
-    return (m_clock ? *m_clock : Clock::shared()).now().toLocalTime().date().year();
+    return m_clock.now().toLocalTime().date().year();
 }
 
 // ---- Numbers ----
@@ -138,7 +122,7 @@ QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const 
 
 MatterMetadataSource MatterManager::metadataSource() const
 {
-    return m_metadataSource ? *m_metadataSource : MatterMetadataSource::shared();
+    return m_metadataSource;
 }
 
 MatterManager::Result<QStringList> MatterManager::discoverMatters() const

@@ -37,15 +37,9 @@ public:
     using ClientName = MatterFolderNaming::ClientName;
     using FieldValues = QMap<QString, QString>;
 
-    // `clock` null means the process clock.
     MatterManager(ConfigurationService &configuration, MatterLockManager &locks, UserDefaults &userDefaults,
-                  Clock *clock = nullptr, QObject *parent = nullptr);
+                  Clock &clock, QObject *parent = nullptr);
     ~MatterManager() override;
-
-    // The process-wide instance over the shared settings, locks and user defaults; created on first use.
-    static MatterManager &shared();
-    // Replaces the process-wide instance (tests); nullptr restores the default one. The caller keeps ownership.
-    static void setShared(MatterManager *manager);
 
     // ---- Numbers ----
 
@@ -93,8 +87,8 @@ public:
     // number), from the first folder in name order whose metadata names the attempt. Metadata is
     // read on the thread pool; unreadable folders are passed over.
     QFuture<Result<std::optional<std::pair<QString, QString>>>> findMatter(const QString &leadAttemptId);
-    // How metadata is found and read (default: MatterMetadataSource::shared() at each use).
-    void setMetadataSource(std::optional<MatterMetadataSource> source) { m_metadataSource = std::move(source); }
+    // How metadata is found and read (default: the matter metadata file).
+    void setMetadataSource(MatterMetadataSource source) { m_metadataSource = std::move(source); }
 
     // ---- Labels and the file manager ----
 
@@ -119,9 +113,9 @@ private:
 
     ConfigurationService &m_configuration;
     MatterLockManager &m_locks;
-    Clock *m_clock;
+    Clock &m_clock;
     std::unique_ptr<MatterNumberGenerator> m_generator;
     FolderRevealer *m_revealer;
-    std::optional<MatterMetadataSource> m_metadataSource;
+    MatterMetadataSource m_metadataSource = MatterMetadataSource::metadataFile();
     FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };

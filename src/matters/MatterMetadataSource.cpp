@@ -2,12 +2,7 @@
 
 #include "records/MatterMetadata.h"
 
-#include <QMutex>
-
 namespace {
-
-QMutex g_mutex;
-MatterMetadataSource g_shared = MatterMetadataSource::metadataFile();
 
 MatterMetadataSource::Metadata summaryOf(const MatterMetadata &metadata)
 {
@@ -43,14 +38,3 @@ MatterMetadataSource MatterMetadataSource::metadataFile()
     return source;
 }
 
-const MatterMetadataSource &MatterMetadataSource::shared()
-{
-    QMutexLocker lock(&g_mutex);
-    return g_shared;
-}
-
-void MatterMetadataSource::setShared(MatterMetadataSource source)
-{
-    QMutexLocker lock(&g_mutex);
-    g_shared = std::move(source);
-}

@@ -40,8 +40,4 @@ struct MatterMetadataSource final
 
     // The matter metadata file itself (MatterMetadata's finder and loader).
     static MatterMetadataSource metadataFile();
-
-    // The process's source: the metadata file unless a test installed another.
-    static const MatterMetadataSource &shared();
-    static void setShared(MatterMetadataSource source);
 };

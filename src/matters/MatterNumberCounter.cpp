@@ -91,14 +91,14 @@ QString MatterNumberError::description() const
         + systemDescription + QLatin1Char(')');
 }
 
-MatterNumberCounter::MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock *clock)
+MatterNumberCounter::MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock &clock)
     : m_identity(std::move(identity)), m_clock(clock)
 {
 }
 
 QDateTime MatterNumberCounter::now() const
 {
-    return (m_clock ? *m_clock : Clock::shared()).now();
+    return m_clock.now();
 }
 
 int MatterNumberCounter::currentYear() const

@@ -55,8 +55,7 @@ class MatterNumberCounter final
 public:
     static constexpr auto kCounterFileName = ".matter-counter.json";
 
-    // `clock` null means the process clock (Clock::shared()) at each use.
-    explicit MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock *clock = nullptr);
+    MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock &clock);
 
     // The number text of `sequence` in `format` for `year` (minimum widths: 2025-00042, 000042, 25-00042).
     static QString formatNumber(MatterNumberFormat format, int year, qint64 sequence);
@@ -98,5 +97,5 @@ private:
     int currentYear() const;
 
     std::shared_ptr<const ProcessIdentity> m_identity;
-    Clock *m_clock;
+    Clock &m_clock;
 };

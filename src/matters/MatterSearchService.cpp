@@ -65,19 +65,12 @@ bool isLegacyNumberToken(const QString &token)
 } // namespace
 
 MatterSearchService::MatterSearchService(ConfigurationService &configuration, MatterMetadataSource source,
-                                         MatterSpotlightIndexer *indexer, QObject *parent)
+                                         MatterSpotlightIndexer &indexer, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_source(std::move(source)), m_indexer(indexer)
 {
 }
 
 MatterSearchService::~MatterSearchService() = default;
-
-MatterSearchService &MatterSearchService::shared()
-{
-    // Lives until the process ends.
-    static auto *instance = new MatterSearchService(ConfigurationService::shared(), MatterMetadataSource::shared());
-    return *instance;
-}
 
 void MatterSearchService::setIsIndexing(bool value)
 {
@@ -120,7 +113,7 @@ void MatterSearchService::advanceGeneration()
 
 void MatterSearchService::refreshSpotlight()
 {
-    (m_indexer ? *m_indexer : MatterSpotlightIndexer::shared()).refresh(m_indexedMatters);
+    m_indexer.refresh(m_indexedMatters);
 }
 
 QFuture<void> MatterSearchService::buildIndex()

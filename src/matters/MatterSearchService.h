@@ -34,13 +34,10 @@ class MatterSearchService final : public QObject
 public:
     static constexpr int kMaximumSearchResults = 10;
 
-    // `indexer` null means MatterSpotlightIndexer::shared() at each publication.
+    // Publishes each finished index to `indexer`.
     MatterSearchService(ConfigurationService &configuration, MatterMetadataSource source,
-                        MatterSpotlightIndexer *indexer = nullptr, QObject *parent = nullptr);
+                        MatterSpotlightIndexer &indexer, QObject *parent = nullptr);
     ~MatterSearchService() override;
-
-    // Over the shared settings and MatterMetadataSource::shared(); created on first use.
-    static MatterSearchService &shared();
 
     QList<MatterSearchResult> searchResults() const { return m_searchResults; }
     bool isIndexing() const { return m_isIndexing; }
@@ -103,7 +100,7 @@ private:
 
     ConfigurationService &m_configuration;
     MatterMetadataSource m_source;
-    MatterSpotlightIndexer *m_indexer;
+    MatterSpotlightIndexer &m_indexer;
     QList<MatterSearchResult> m_searchResults;
     bool m_isIndexing = false;
     bool m_hasFinishedInitialIndex = false;

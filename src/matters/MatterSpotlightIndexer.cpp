@@ -7,26 +7,11 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
 
 namespace {
 
-std::atomic<MatterSpotlightIndexer *> g_replacement{nullptr};
 
 } // namespace
-
-MatterSpotlightIndexer &MatterSpotlightIndexer::shared()
-{
-    if (MatterSpotlightIndexer *replacement = g_replacement.load())
-        return *replacement;
-    static DuplicateReportingSpotlightIndexer indexer;
-    return indexer;
-}
-
-void MatterSpotlightIndexer::setShared(MatterSpotlightIndexer *indexer)
-{
-    g_replacement.store(indexer);
-}
 
 QStringList MatterSpotlightIndexer::duplicateNumbers(const QList<MatterSearchResult> &matters)
 {
@@ -44,9 +29,14 @@ QStringList MatterSpotlightIndexer::duplicateNumbers(const QList<MatterSearchRes
     return duplicates;
 }
 
+DuplicateReportingSpotlightIndexer::DuplicateReportingSpotlightIndexer(const TestServerLaunchFlags &flags)
+    : m_testServer(flags.testServerEnabled())
+{
+}
+
 void DuplicateReportingSpotlightIndexer::refresh(const QList<MatterSearchResult> &matters)
 {
-    if (TestServerLaunchFlags::shared().testServerEnabled())
+    if (m_testServer)
         return;
     // Off the main thread: the list may hold every matter of the practice.
     m_work.run([matters] {

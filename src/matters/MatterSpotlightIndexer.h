@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FutureSynchronizer.h"
+#include "foundation/TestServerLaunchFlags.h"
 #include "matters/MatterSearchResult.h"
 
 #include <QList>
@@ -14,11 +15,6 @@ public:
     virtual ~MatterSpotlightIndexer() = default;
     virtual void refresh(const QList<MatterSearchResult> &matters) = 0;
 
-    // The process's indexer (until the desktop's own is installed: one that only reports duplicate
-    // numbers). Replaceable; the caller keeps ownership; nullptr restores the default.
-    static MatterSpotlightIndexer &shared();
-    static void setShared(MatterSpotlightIndexer *indexer);
-
     // The matter numbers used by more than one entry, in first-seen order.
     static QStringList duplicateNumbers(const QList<MatterSearchResult> &matters);
 };
@@ -28,8 +24,11 @@ public:
 class DuplicateReportingSpotlightIndexer final : public MatterSpotlightIndexer
 {
 public:
+    // Does nothing under the test launch flags `flags`.
+    explicit DuplicateReportingSpotlightIndexer(const TestServerLaunchFlags &flags);
     void refresh(const QList<MatterSearchResult> &matters) override;
 
 private:
+    bool m_testServer;
     FutureSynchronizer m_work;
 };

@@ -17,12 +17,6 @@ PersonalMatterStore::PersonalMatterStore(const QString &fileURL)
 
 PersonalMatterStore::~PersonalMatterStore() = default;
 
-PersonalMatterStore &PersonalMatterStore::shared()
-{
-    static auto *store = new PersonalMatterStore; // lives until the process ends
-    return *store;
-}
-
 tl::expected<PersonalMatterStore::State, QString> PersonalMatterStore::decode(const QByteArray &data)
 {
     QJsonParseError parseError;

@@ -32,8 +32,6 @@ public:
     PersonalMatterStore(const PersonalMatterStore &) = delete;
     PersonalMatterStore &operator=(const PersonalMatterStore &) = delete;
 
-    static PersonalMatterStore &shared();
-
     QString fileURL() const { return m_fileURL; }
 
     // Reads the file the first time; later calls do nothing (a failed read is not retried).

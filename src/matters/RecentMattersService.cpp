@@ -32,8 +32,8 @@ QList<RecentMatter> existing(const QList<RecentMatter> &entries)
 
 } // namespace
 
-RecentMattersService::RecentMattersService(UserDefaults &defaults, const QString &storageKey,
-                                           const QString &pinnedStorageKey, NotificationHub *hub, Clock *clock,
+RecentMattersService::RecentMattersService(UserDefaults &defaults, NotificationHub &hub, Clock &clock,
+                                           const QString &storageKey, const QString &pinnedStorageKey,
                                            QObject *parent)
     : QObject(parent), m_defaults(defaults), m_storageKey(storageKey), m_pinnedStorageKey(pinnedStorageKey),
       m_clock(clock)
@@ -41,21 +41,15 @@ RecentMattersService::RecentMattersService(UserDefaults &defaults, const QString
     load();
     loadPinned();
     // Queued: the lists change on a later turn of the event loop, not inside the poster's call.
-    connect(hub ? hub : &NotificationHub::shared(), &NotificationHub::matterDidSave, this,
+    connect(&hub, &NotificationHub::matterDidSave, this,
             &RecentMattersService::onMatterSaved, Qt::QueuedConnection);
 }
 
 RecentMattersService::~RecentMattersService() = default;
 
-RecentMattersService &RecentMattersService::shared()
-{
-    static auto *instance = new RecentMattersService(UserDefaults::shared()); // lives until the process ends
-    return *instance;
-}
-
 QDateTime RecentMattersService::now() const
 {
-    return (m_clock ? *m_clock : Clock::shared()).now();
+    return m_clock.now();
 }
 
 void RecentMattersService::setRecentMatters(const QList<RecentMatter> &matters)

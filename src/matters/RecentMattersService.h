@@ -49,15 +49,12 @@ public:
     // missing or blank.
     static std::optional<QString> currentStage(const MatterMetadata &metadata);
 
-    // Loads both lists, then observes the matter-saved notification of `hub` (null: the shared
-    // hub). `clock` null means the process clock.
-    RecentMattersService(UserDefaults &defaults, const QString &storageKey = QLatin1String(kStorageKey),
-                         const QString &pinnedStorageKey = QLatin1String(kPinnedStorageKey),
-                         NotificationHub *hub = nullptr, Clock *clock = nullptr, QObject *parent = nullptr);
+    // Loads both lists, then observes the matter-saved notification of `hub`.
+    RecentMattersService(UserDefaults &defaults, NotificationHub &hub, Clock &clock,
+                         const QString &storageKey = QLatin1String(kStorageKey),
+                         const QString &pinnedStorageKey = QLatin1String(kPinnedStorageKey), QObject *parent = nullptr);
     ~RecentMattersService() override;
 
-    // The process's service over the user's defaults; created on first use.
-    static RecentMattersService &shared();
 
     QList<RecentMatter> recentMatters() const { return m_recentMatters; }
     QList<RecentMatter> pinnedMatters() const { return m_pinnedMatters; }
@@ -117,7 +114,7 @@ private:
     UserDefaults &m_defaults;
     QString m_storageKey;
     QString m_pinnedStorageKey;
-    Clock *m_clock;
+    Clock &m_clock;
     QList<RecentMatter> m_recentMatters;
     QList<RecentMatter> m_pinnedMatters;
 };

@@ -47,7 +47,7 @@ public:
 
     // Builds the form of `matterTemplate` over `values`. The store starts clean (nothing unsaved).
     FormStore(const MatterTemplate &matterTemplate, const Values &values, const QSet<QString> &userEditedKeys,
-              Clock &clock = Clock::shared(), QObject *parent = nullptr);
+              Clock &clock, QObject *parent = nullptr);
     ~FormStore() override;
 
     const MatterTemplate &matterTemplate() const { return m_template; }

@@ -17,7 +17,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
 
 // Why a full load ended without a library: one of the template errors, or another failure (the
 // root could not be listed) with its own description.
@@ -29,7 +28,6 @@ struct TemplateManager::LoadFailure
 
 namespace {
 
-std::atomic<TemplateManager *> g_replacement{nullptr};
 
 QString folderNameOf(const QString &folder)
 {
@@ -102,26 +100,14 @@ struct LibraryLoad
 
 } // namespace
 
-TemplateManager::TemplateManager(ConfigurationService &configService, QObject *parent)
+TemplateManager::TemplateManager(ConfigurationService &configService, MatterLockManager &locks, QObject *parent)
     : QObject(parent),
-      m_configService(configService)
+      m_configService(configService),
+      m_locks(locks)
 {
 }
 
 TemplateManager::~TemplateManager() = default;
-
-TemplateManager &TemplateManager::shared()
-{
-    if (TemplateManager *replacement = g_replacement.load())
-        return *replacement;
-    static TemplateManager *const instance = new TemplateManager(ConfigurationService::shared());
-    return *instance;
-}
-
-void TemplateManager::setShared(TemplateManager *manager)
-{
-    g_replacement.store(manager);
-}
 
 // ---- Observable state
 
@@ -513,5 +499,5 @@ QStringList TemplateManager::scanPrecedentFiles(const QString &folder)
 QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root)
 {
     return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(
-        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(MatterLockManager::shared())));
+        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(m_locks)));
 }

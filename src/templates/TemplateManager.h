@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class MatterLockManager;
 class ConfigurationService;
 
 // The template library of the running application: one MatterTemplate for every template folder
@@ -38,13 +39,9 @@ class TemplateManager final : public QObject
                    NOTIFY templateValidationFailuresChanged)
 
 public:
-    explicit TemplateManager(ConfigurationService &configService, QObject *parent = nullptr);
+    // The stale-calendar sweep asks `locks` which matters are being edited.
+    TemplateManager(ConfigurationService &configService, MatterLockManager &locks, QObject *parent = nullptr);
     ~TemplateManager() override;
-
-    // The process's library, created on first use over ConfigurationService::shared().
-    static TemplateManager &shared();
-    // Replaces the shared library (the caller keeps ownership); nullptr restores the default.
-    static void setShared(TemplateManager *manager);
 
     // The loaded templates, sorted by name (code point order).
     QList<MatterTemplate> availableTemplates() const { return m_availableTemplates; }
@@ -118,6 +115,7 @@ private:
     std::optional<MatterTemplate> lookUpResolved(const TemplateResolutionRequest &matter) const;
 
     ConfigurationService &m_configService;
+    MatterLockManager &m_locks;
     QList<MatterTemplate> m_availableTemplates;
     bool m_isLoading = false;
     std::optional<TemplateError> m_error;

@@ -30,11 +30,9 @@ protected:
     std::unique_ptr<DocumentEngine> realEngine()
     {
         DocumentEngine::Dependencies dependencies;
-        dependencies.runner = &m_runner;
-        dependencies.configuration = m_config.get();
         dependencies.pythonExecutable = realInterpreter();
         dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
-        return std::make_unique<DocumentEngine>(dependencies);
+        return std::make_unique<DocumentEngine>(m_runner, *m_config, dependencies);
     }
 
     QString matterFolder() const { return path(QStringLiteral("Matters/2025-00012 Example, Ann")); }
@@ -43,7 +41,7 @@ protected:
         return path(QStringLiteral("Templates/Wills/precedents/Letter to Client - Will Ready to Sign.docx"));
     }
 
-    SystemProcessRunner m_runner;
+    SystemProcessRunner m_runner{Clock::shared()};
 };
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAnd
                                                                      {QStringLiteral("successful"), 0},
                                                                      {QStringLiteral("failed"), 0}}}};
     installFakeEngine({{QStringLiteral("answer"), answer}});
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     auto engine = makeEngine(runner);
     const QJsonObject context{{QStringLiteral("client.full_name"), QStringLiteral("Ann Example")},
                               {QStringLiteral("_user_edited_keys"), QJsonArray{QStringLiteral("client.full_name")}}};
@@ -128,7 +128,7 @@ TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAnd
 TEST_F(DocumentEngineTest, EngineFailureOnStandardErrorIsReportedAndLeavesNoExchangeFiles)
 {
     installFakeEngine({{QStringLiteral("exit"), 2}, {QStringLiteral("stderr"), QStringLiteral("Context file is not valid JSON\n")}});
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     auto engine = makeEngine(runner);
 
     const auto result = await(engine->scanDocuments({}, {templatePath(QStringLiteral("a.docx"))}));

@@ -54,7 +54,7 @@ protected:
                 m_opened.append(url);
                 return m_openSucceeds;
             },
-            &runner, nullptr, mailProgram);
+            runner, nullptr, mailProgram);
     }
 
     static EmailService::Result await(QFuture<EmailService::Result> future)
@@ -129,7 +129,7 @@ TEST(EmailSubjectTest, PlaceholdersAreFilledOnceFromTheFullKeyOrItsLastPiece)
 TEST_F(EmailServiceTest, MailProgramReceivesSubjectRecipientBodyAndAttachmentsUnchanged)
 {
     const QString record = path(QStringLiteral("argv"));
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     auto email = service(runner, recordingProgram(record));
     LogCapture log;
 
@@ -156,7 +156,7 @@ TEST_F(EmailServiceTest, MailClientLeftRunningByTheMailProgramDoesNotHoldUpTheCo
 {
     // Like xdg-email starting a mail client that keeps running with the program's output streams.
     const QString clientPid = path(QStringLiteral("client.pid"));
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     auto email = service(runner, program(QStringLiteral("xdg-email"),
                                          "sleep 30 &\necho $! > '" + clientPid.toUtf8() + "'\nexit 0\n"));
 
@@ -255,7 +255,7 @@ TEST_F(EmailServiceTest, FailedMailProgramFallsBackToMailtoWithoutAttachments)
 TEST_F(EmailServiceTest, MailProgramThatHangsIsStoppedAfterTenSecondsAndMailtoOpens)
 {
     FakeClock clock;
-    SystemProcessRunner runner(&clock);
+    SystemProcessRunner runner(clock);
     const QString started = path(QStringLiteral("started"));
     auto email = service(runner, program(QStringLiteral("xdg-email"), "touch '" + started.toUtf8() + "'\nexec sleep 60\n"));
     LogCapture log;

@@ -30,11 +30,9 @@ void EngineTest::TearDown()
 std::unique_ptr<DocumentEngine> EngineTest::makeEngine(ProcessRunner &runner) const
 {
     DocumentEngine::Dependencies dependencies;
-    dependencies.runner = &runner;
-    dependencies.configuration = m_config.get();
     dependencies.pythonExecutable = QStringLiteral("/usr/bin/python3");
     dependencies.resourcesDirectory = path(QStringLiteral("Resources"));
-    return std::make_unique<DocumentEngine>(dependencies);
+    return std::make_unique<DocumentEngine>(runner, *m_config, dependencies);
 }
 
 void EngineTest::installFakeEngine(const QJsonObject &behaviour) const
@@ -107,7 +105,7 @@ void copySamplePack(const QString &name, const QString &destination)
 
 QString runPython(const QString &script, const QStringList &arguments)
 {
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     ProcessSpec params;
     params.executable = QStringLiteral("/usr/bin/python3");
     params.arguments = QStringList{QStringLiteral("-c"), script} + arguments;

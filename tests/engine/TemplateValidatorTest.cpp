@@ -31,11 +31,9 @@ protected:
     TemplateValidator makeValidator(ProcessRunner &runner) const
     {
         DocumentEngine::Dependencies dependencies;
-        dependencies.runner = &runner;
-        dependencies.configuration = m_config.get();
         dependencies.pythonExecutable = realInterpreter();
         dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
-        return TemplateValidator(dependencies);
+        return TemplateValidator(runner, *m_config, dependencies);
     }
 
     QList<TemplateValidationResult> validate(TemplateValidator &validator, const QList<MatterTemplate> &templates)
@@ -169,7 +167,7 @@ TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
                                 QStringLiteral("Probate and Estate Administration"), QStringLiteral("Wills")}) {
         templates.append(loadSamplePack(name));
     }
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     TemplateValidator validator = makeValidator(runner);
 
     const QList<TemplateValidationResult> results = validate(validator, templates);
@@ -195,7 +193,7 @@ TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
                              "d.save(sys.argv[1])\n"),
               {letter});
     MatterTemplate wills = loadPack(path(QStringLiteral("Templates/Wills")));
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     TemplateValidator validator = makeValidator(runner);
 
     const QList<TemplateValidationResult> results = validate(validator, {wills});

@@ -336,12 +336,3 @@ TEST_F(ConfigurationServiceTest, RootGuardsRunTheOperationOnlyWithARoot)
     ASSERT_TRUE(failing);
     EXPECT_EQ(await(*failing).error(), QStringLiteral("busy"));
 }
-
-TEST_F(ConfigurationServiceTest, SharedInstanceCanBeReplaced)
-{
-    ConfigurationService config(folder());
-    ConfigurationService::setShared(&config);
-    EXPECT_EQ(&ConfigurationService::shared(), &config);
-    ConfigurationService::setShared(nullptr);
-    EXPECT_NE(&ConfigurationService::shared(), &config);
-}

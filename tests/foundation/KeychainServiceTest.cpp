@@ -191,8 +191,8 @@ TEST(KeychainServiceNameTest, TestRunsUseTheIsolatedService)
     EXPECT_EQ(KeychainService::chooseServiceName({program}, true), kService);
     EXPECT_EQ(KeychainService::chooseServiceName({program, QStringLiteral("--TEST-SERVER")}, false),
               QStringLiteral("net.brenquist.VelloxDevoz"));
-    // This process is a unit-test host: the shared service never names the live item.
-    EXPECT_EQ(KeychainService::shared().service(), kService);
+    // A unit-test host's service never names the live item.
+    EXPECT_EQ(KeychainService::forProcess({program}, true)->service(), kService);
 }
 
 TEST(KeychainErrorTest, DescriptionsCarryTheStatus)

@@ -76,12 +76,4 @@ TEST_F(PathSecurityValidatorTest, MattersRootMustBeConfigured)
               Error::pathOutsideAllowedDirectory);
     EXPECT_EQ(PathSecurityValidator::description(Error::symlinkNotAllowed),
               QStringLiteral("Symbolic links are not allowed"));
-
-    // The one-argument form reads the settings service's matters root.
-    ConfigurationService config(path(QStringLiteral("AppSupport")));
-    ConfigurationService::setShared(&config);
-    EXPECT_EQ(PathSecurityValidator::validateWithinMattersRoot(file).error(), Error::invalidPath);
-    config.assignMattersRootPath(m_root);
-    EXPECT_TRUE(PathSecurityValidator::validateWithinMattersRoot(file));
-    ConfigurationService::setShared(nullptr);
 }

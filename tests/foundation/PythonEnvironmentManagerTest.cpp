@@ -36,13 +36,14 @@ protected:
 
     // A manager over this test's folders: the record goes to the application-support folder that
     // the fixture set up, the interpreter comes from resources/.
-    std::unique_ptr<PythonEnvironmentManager> makeManager(ProcessRunner *runner = nullptr) const
+    std::unique_ptr<PythonEnvironmentManager> makeManager(ProcessRunner *runner = nullptr)
     {
         PythonEnvironmentManager::Dependencies dependencies;
-        dependencies.runner = runner;
         dependencies.resourcesDirectory = path(QStringLiteral("resources"));
-        return std::make_unique<PythonEnvironmentManager>(dependencies);
+        return std::make_unique<PythonEnvironmentManager>(runner ? *runner : m_systemRunner, dependencies);
     }
+
+    SystemProcessRunner m_systemRunner{Clock::shared()};
 
     static void finish(QFuture<void> future)
     {
@@ -248,7 +249,8 @@ TEST_F(PythonEnvironmentManagerTest, ResetRemovesTheRecordAndStartsOver)
 TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
 {
     // The default resources: the source tree's, whose PythonRuntime/python links to /usr.
-    PythonEnvironmentManager manager;
+    SystemProcessRunner runner{Clock::shared()};
+    PythonEnvironmentManager manager(runner);
     const QString interpreter = manager.pythonExecutableURL();
     EXPECT_EQ(interpreter, QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3"));
 
@@ -261,7 +263,6 @@ TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
 
     // The engine runs with PYTHONHOME set to the interpreter's path less two components; the
     // libraries must import that way too, from Debian's interpreter.
-    SystemProcessRunner runner;
     const QString home = QFileInfo(QFileInfo(interpreter).absolutePath()).absolutePath();
     QFuture<ProcessRunResult> run = runner.run(ProcessSpec{
         .executable = interpreter,

@@ -42,6 +42,7 @@ protected:
         return std::make_unique<ConfigurationService>(
             path(relative), ConfigurationService::Environment{.unitTestHost = false,
                                                               .keychain = m_keychain.get(),
+                                                              .userDefaults = &defaults(),
                                                               .homeFolder = path(QStringLiteral("home"))});
     }
 

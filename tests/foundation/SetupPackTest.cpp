@@ -48,7 +48,7 @@ ProcessResult runPackTool(const QStringList &arguments, const QString &passphras
     request.environment = QMap<QString, QString>{{QStringLiteral("PACK_PASSPHRASE"), passphrase},
                                                  {QStringLiteral("PACK_PLAINTEXT"), QString::fromUtf8(plaintext)}};
     request.timeout = std::chrono::seconds(120);
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     const ProcessRunResult result = runner.runBlocking(request);
     EXPECT_TRUE(result.has_value());
     return result.value_or(ProcessResult{});

@@ -65,7 +65,7 @@ protected:
                       "while :; do sleep 0.05; done\n");
     }
 
-    SystemProcessRunner m_runner;
+    SystemProcessRunner m_runner{Clock::shared()};
 };
 
 TEST_F(SystemProcessRunnerTest, PassesArgumentsVerbatimAndReturnsOutputAndExitStatus)
@@ -196,7 +196,7 @@ TEST_F(SystemProcessRunnerTest, LaunchFailureCarriesTheSystemReason)
 TEST_F(SystemProcessRunnerTest, TimeOutTerminatesThenKillsAChildThatIgnoresTerm)
 {
     FakeClock clock;
-    SystemProcessRunner runner(&clock);
+    SystemProcessRunner runner(clock);
     const QString marker = path(QStringLiteral("term"));
     const QString pidFile = path(QStringLiteral("pid"));
     ProcessSpec s = request(stubbornScript(), {marker, pidFile});
@@ -220,7 +220,7 @@ TEST_F(SystemProcessRunnerTest, TimeOutTerminatesThenKillsAChildThatIgnoresTerm)
 TEST_F(SystemProcessRunnerTest, TimeOutOfAChildThatHonoursTermNeedsNoKill)
 {
     FakeClock clock;
-    SystemProcessRunner runner(&clock);
+    SystemProcessRunner runner(clock);
     const QString pidFile = path(QStringLiteral("pid"));
     ProcessSpec s = request(script(QStringLiteral("sleeper"), "echo $$ > \"$1\"\nexec sleep 60\n"), {pidFile});
     s.timeout = 1500ms;
@@ -237,7 +237,7 @@ TEST_F(SystemProcessRunnerTest, TimeOutOfAChildThatHonoursTermNeedsNoKill)
 TEST_F(SystemProcessRunnerTest, CancellationFinishesAtOnceThenTerminatesAndKills)
 {
     FakeClock clock;
-    SystemProcessRunner runner(&clock);
+    SystemProcessRunner runner(clock);
     const QString marker = path(QStringLiteral("term"));
     const QString pidFile = path(QStringLiteral("pid"));
     CancellationToken token;

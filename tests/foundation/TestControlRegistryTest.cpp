@@ -10,7 +10,7 @@ class TestControlRegistryTest : public ::testing::Test
 {
 protected:
     FakeClock m_clock;
-    TestControlRegistry m_registry { true, &m_clock };
+    TestControlRegistry m_registry { true, m_clock };
     QSignalSpy m_changes { &m_registry, &TestControlRegistry::entriesChanged };
 };
 
@@ -93,7 +93,7 @@ TEST_F(TestControlRegistryTest, PruningByPrefixKeepsOtherAreas)
 TEST(TestControlRegistryDisabledTest, StaysEmptyWithoutTestMode)
 {
     FakeClock clock;
-    TestControlRegistry registry(false, &clock);
+    TestControlRegistry registry(false, clock);
     QSignalSpy changes(&registry, &TestControlRegistry::entriesChanged);
     const QUuid owner = QUuid::createUuid();
     for (int i = 0; i < 3; ++i)

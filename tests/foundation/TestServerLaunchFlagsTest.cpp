@@ -66,9 +66,8 @@ TEST(TestServerLaunchFlagsTest, PathFlagsTakeTheLastUsableValue)
     EXPECT_FALSE(both.testServerEnabled()); // parsed, but only "--test-server" turns test mode on
 }
 
-TEST(TestServerLaunchFlagsTest, SharedFlagsComeFromTheProcessArguments)
+TEST(TestServerLaunchFlagsTest, ProcessFlagsComeFromTheProcessArguments)
 {
     // The test runner is started without any of the flags.
-    EXPECT_FALSE(TestServerLaunchFlags::shared().testServerEnabled());
-    EXPECT_EQ(&TestServerLaunchFlags::shared(), &TestServerLaunchFlags::shared());
+    EXPECT_FALSE(TestServerLaunchFlags::fromProcess().testServerEnabled());
 }

@@ -12,8 +12,7 @@ TEST_F(UserDefaultsTest, TypedValuesSurviveAReopen)
 {
     const QDateTime accepted(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC);
     {
-        UserDefaults &d = UserDefaults::shared();
-        EXPECT_EQ(&d, &defaults());
+        UserDefaults &d = defaults();
         d.setBool(QLatin1String(UserDefaults::kHasAcceptedTerms), true);
         d.setDateTime(QLatin1String(UserDefaults::kTermsAcceptedDate), accepted);
         d.setString(QLatin1String(UserDefaults::kTermsAcceptedVersion), QStringLiteral("2026-01"));

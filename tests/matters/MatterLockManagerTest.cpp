@@ -68,7 +68,7 @@ protected:
     // A lock manager for another process: user, host and process identifier of its own.
     std::unique_ptr<MatterLockManager> manager(const QString &user, const QString &host, qint32 pid)
     {
-        return std::make_unique<MatterLockManager>(std::make_shared<FixedProcessIdentity>(user, host, pid), &clock);
+        return std::make_unique<MatterLockManager>(std::make_shared<FixedProcessIdentity>(user, host, pid), clock);
     }
     std::unique_ptr<MatterLockManager> thisProcess(const QString &user = QStringLiteral("alice"))
     {
@@ -209,7 +209,7 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
         const LockInfo theirs{QStringLiteral("carol"), kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
         MatterLockManager alice(std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost,
                                                                  [&] { writeLock(matter, theirs); }),
-                                &clock);
+                                clock);
 
         const auto result = awaitResult(alice.acquireLock(matter));
         ASSERT_TRUE(result.has_value());
@@ -374,7 +374,7 @@ TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Sec
     const QDateTime carolWrote = clock.now();
 
     advanceSeconds(1);
-    MatterLockScheduler scheduler(*alice, [this] { return root; }, &clock);
+    MatterLockScheduler scheduler(*alice, [this] { return root; }, clock);
     scheduler.start();
     awaitResult(scheduler.lastSweep());
     EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"), other))); // one second old at launch

@@ -34,8 +34,8 @@ protected:
                                                         ConfigurationEnvironment{.unitTestHost = false});
         defaults = std::make_unique<UserDefaults>(path(QStringLiteral("defaults.ini")));
         locks = std::make_unique<MatterLockManager>(
-            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), &clock);
-        manager = std::make_unique<MatterManager>(*config, *locks, *defaults, &clock);
+            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), clock);
+        manager = std::make_unique<MatterManager>(*config, *locks, *defaults, clock);
         root = makeFolder(path(QStringLiteral("Matters")));
         finalised = makeFolder(path(QStringLiteral("Finalised")));
         config->assignMattersRootPath(root);

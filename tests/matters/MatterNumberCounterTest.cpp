@@ -40,7 +40,7 @@ protected:
 
     FakeClock clock; // 2025-03-04
     MatterNumberCounter counter{std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1),
-                                &clock};
+                                clock};
     QString root;
 };
 

@@ -52,7 +52,7 @@ protected:
         root = makeFolder(path(QStringLiteral("Matters")));
         finalisedRoot = makeFolder(path(QStringLiteral("Finalised")));
         config->assignMattersRootPath(root);
-        service = std::make_unique<MatterSearchService>(*config, source(), &indexer);
+        service = std::make_unique<MatterSearchService>(*config, source(), indexer);
     }
 
     MatterMetadataSource source()
@@ -341,7 +341,7 @@ TEST(MatterSpotlightIndexerTest, DuplicateNumbersAreReported)
     const QList<MatterSearchResult> matters{{{}, QStringLiteral("/a"), QStringLiteral("1")},
                                             {{}, QStringLiteral("/b"), QStringLiteral("2")},
                                             {{}, QStringLiteral("/c"), QStringLiteral("1")}};
-    DuplicateReportingSpotlightIndexer indexer;
+    DuplicateReportingSpotlightIndexer indexer(TestServerLaunchFlags({QStringLiteral("vellox")}));
     indexer.refresh(matters);
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),

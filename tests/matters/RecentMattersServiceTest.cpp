@@ -22,8 +22,8 @@ class RecentMattersTest : public TempFolderTest
 protected:
     std::unique_ptr<RecentMattersService> makeService()
     {
-        return std::make_unique<RecentMattersService>(defaults(), QStringLiteral("recentMatters"),
-                                                      QStringLiteral("pinnedMatters"), &hub, &clock);
+        return std::make_unique<RecentMattersService>(defaults(), hub, clock, QStringLiteral("recentMatters"),
+                                                      QStringLiteral("pinnedMatters"));
     }
 
     QString folder(int n) { return makeFolder(path(QStringLiteral("Matters/2025-%1").arg(n, 5, 10, QLatin1Char('0')))); }

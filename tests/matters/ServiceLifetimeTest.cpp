@@ -72,7 +72,7 @@ protected:
         if (!identity)
             identity = std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"),
                                                               qint32(::getpid()));
-        return std::make_unique<MatterLockManager>(std::move(identity), &clock);
+        return std::make_unique<MatterLockManager>(std::move(identity), clock);
     }
     QString lockPath(const QString &user) const { return QDir(matter).filePath(MatterLockManager::lockFileName(user)); }
 
@@ -117,7 +117,7 @@ TEST_F(ServiceLifetimeTest, SchedulerAndManagerDestroyedWithSweepQueuedSweepNoth
     }
     BusyThreadPool busy;
     auto manager = lockManager();
-    auto scheduler = std::make_unique<MatterLockScheduler>(*manager, [this] { return root; }, &clock);
+    auto scheduler = std::make_unique<MatterLockScheduler>(*manager, [this] { return root; }, clock);
     scheduler->start();
     scheduler.reset();
     manager.reset();
@@ -131,7 +131,7 @@ TEST_F(ServiceLifetimeTest, MatterManagerDestroyedWithFolderCreationQueuedCreate
     config.assignMattersRootPath(root);
     UserDefaults defaults(path(QStringLiteral("defaults.ini")));
     auto locks = lockManager();
-    auto manager = std::make_unique<MatterManager>(config, *locks, defaults, &clock);
+    auto manager = std::make_unique<MatterManager>(config, *locks, defaults, clock);
 
     BusyThreadPool busy;
     auto created = manager->createMatterFolder(QStringLiteral("2025-00042"), {{QStringLiteral("Ashby"), QStringLiteral("Pia")}},

@@ -16,14 +16,12 @@ void TempFolderTest::SetUp()
     AppPaths::setAppSupportDirectoryOverride(path(QStringLiteral("AppSupport")));
     AppPaths::setPrivateTempDirectoryOverride(path(QStringLiteral("tmp")));
     m_defaults = std::make_shared<UserDefaults>(path(QStringLiteral("defaults.ini")));
-    UserDefaults::setShared(m_defaults.get());
 }
 
 void TempFolderTest::TearDown()
 {
     AppPaths::setAppSupportDirectoryOverride({});
     AppPaths::setPrivateTempDirectoryOverride({});
-    UserDefaults::setShared(nullptr);
     m_defaults.reset();
 }
 

@@ -22,7 +22,7 @@ protected:
     QString writeFile(const QString &relative, const QByteArray &contents) const;
     QByteArray readFile(const QString &relative) const;
 
-    // The per-user defaults of this test (also UserDefaults::shared()), in defaults.ini.
+    // The per-user defaults of this test, in defaults.ini.
     UserDefaults &defaults() const { return *m_defaults; }
 
     QTemporaryDir m_dir;

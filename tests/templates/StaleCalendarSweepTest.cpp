@@ -4,6 +4,7 @@
 #include "../foundation/LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "foundation/Clock.h"
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
 
@@ -222,7 +223,8 @@ TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
     addMatter(QStringLiteral("mine"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});
     addMatter(QStringLiteral("free"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});
     MatterLockManager manager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"),
-                                                                     qint32(::getpid())));
+                                                                     qint32(::getpid())),
+                              Clock::shared());
     QFuture<MatterLockManager::AcquireResult> acquired = manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
     ASSERT_TRUE(acquired.result().has_value());
@@ -255,7 +257,8 @@ TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
     ASSERT_TRUE(metadata.save(folder));
 
     MatterLockManager manager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"),
-                                                                     qint32(::getpid())));
+                                                                     qint32(::getpid())),
+                              Clock::shared());
     EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(
                   root, StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),
                   StaleCalendarSweep::metadataFileAccess(manager)),

@@ -1,7 +1,10 @@
 #include "../foundation/LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "FakeClock.h"
+
 #include "foundation/ConfigurationService.h"
+#include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
@@ -56,11 +59,14 @@ protected:
         QDir().mkpath(root());
         m_config = std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")));
         m_config->assignTemplatesRootPath(root());
-        m_manager = std::make_unique<TemplateManager>(*m_config);
+        m_locks = std::make_unique<MatterLockManager>(
+            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), m_clock);
+        m_manager = std::make_unique<TemplateManager>(*m_config, *m_locks);
     }
     void TearDown() override
     {
         m_manager.reset();
+        m_locks.reset();
         m_config.reset();
         TempFolderTest::TearDown();
     }
@@ -90,6 +96,8 @@ protected:
     }
 
     std::unique_ptr<ConfigurationService> m_config;
+    FakeClock m_clock;
+    std::unique_ptr<MatterLockManager> m_locks;
     std::unique_ptr<TemplateManager> m_manager;
 };
 

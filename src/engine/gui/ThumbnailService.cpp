@@ -11,13 +11,6 @@ ThumbnailService::ThumbnailService(ThumbnailSlot::Generator generator, QObject *
 
 ThumbnailService::~ThumbnailService() = default;
 
-ThumbnailService &ThumbnailService::shared()
-{
-    // Never destroyed: it lives until the process ends.
-    static auto *service = new ThumbnailService;
-    return *service;
-}
-
 std::shared_ptr<ThumbnailSlot> ThumbnailService::slot(const QUrl &url)
 {
     if (const auto held = m_slots.constFind(url); held != m_slots.cend()) {

@@ -13,7 +13,7 @@
 // Hands out one ThumbnailSlot per file URL and holds at most kMaxCacheSize of them, dropping the
 // one asked for least recently. Nothing is kept on disk. Main thread only.
 //
-//   const auto slot = ThumbnailService::shared().slot(QUrl::fromLocalFile(path));
+//   const auto slot = thumbnails.slot(QUrl::fromLocalFile(path));
 //   connect(slot.get(), &ThumbnailSlot::imageChanged, row, [row, slot] { row->setPicture(slot->image()); });
 //   slot->load();
 class ThumbnailService final : public QObject
@@ -28,9 +28,6 @@ public:
     // `generator` makes the pictures; by default renderInBackground().
     explicit ThumbnailService(ThumbnailSlot::Generator generator = {}, QObject *parent = nullptr);
     ~ThumbnailService() override;
-
-    // The process-wide service, made on first use with no slots.
-    static ThumbnailService &shared();
 
     // The slot of `url`: the same object while it is held. Asking makes the URL the most recently
     // asked-for; a new slot may evict the least recently asked-for one.

@@ -16,7 +16,7 @@ const QString kNewMatter = QStringLiteral("dashboard.new_matter");
 TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
 {
     FakeClock clock;
-    TestControlRegistry registry(true, &clock);
+    TestControlRegistry registry(true, clock);
     QWidget window;
     auto *button = new QPushButton(&window);
     int invoked = 0;
@@ -49,7 +49,7 @@ TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
 
 TEST(TestRegisteredModifierTest, LaterInstanceKeepsItsEntryWhenTheEarlierLeaves)
 {
-    TestControlRegistry registry(true);
+    TestControlRegistry registry(true, Clock::shared());
     QWidget window;
     auto *first = new QPushButton(&window);
     auto *second = new QPushButton(&window);
@@ -70,7 +70,7 @@ TEST(TestRegisteredModifierTest, LaterInstanceKeepsItsEntryWhenTheEarlierLeaves)
 
 TEST(TestRegisteredModifierTest, DisabledRegistryStaysEmpty)
 {
-    TestControlRegistry registry(false);
+    TestControlRegistry registry(false, Clock::shared());
     QPushButton button;
     TestRegisteredModifier::attach(&button, kNewMatter, TestControlKind::Button, [] {}, &registry);
     button.show();
