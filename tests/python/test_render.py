@@ -109,6 +109,40 @@ class RenderTest(EngineTest):
         self.assertEqual(sheet.oddHeader.center.text, "Matter 2025-00012")
         self.assertEqual(result["generated"][0]["completeness"]["missing_fields"], [{"key": "property.deposit"}])
 
+    def test_xlsx_single_placeholder_text_becomes_a_number_only_for_number_fields(self):
+        from document_engine.fieldtypes import cell_number
+        declared = {"estate.value": "currency", "client.postcode": "text", "trust.units": "number"}
+        cases = [
+            ("845000", "estate.value", 845000), ("$845,000.00", "estate.value", 845000.0),
+            ("-12.5", "estate.value", -12.5), ("TBA", "estate.value", None), ("1,2,3", "estate.value", None),
+            ("2000", "client.postcode", None), ("3", "trust.units", 3),
+            ("15100", "estate.funeral_costs", 15100), ("0.5", "estate.share", 0.5),
+            ("0412345678", "client.phone_work", None), ("0800", "client.postcode", None),
+            ("2000", "client.postcode_home", None), ("12345", "matter.grant_number", None),
+            ("4", "children.number_of_children", 4), ("1,260", "estate.costs", None), ("12", None, 12),
+        ]
+        for text, key, expected in cases:
+            with self.subTest(text=text, key=key):
+                self.assertEqual(cell_number(text, key, declared), expected)
+
+    def test_sample_estate_accounts_total_the_figures_the_context_gives_as_text(self):
+        import openpyxl
+        from engine_support import pack_precedents
+        accounts = [p for p in pack_precedents("Probate and Estate Administration") if p.endswith(".xlsx")]
+        _, result = self.render(accounts, {"deceased.full_name": "Harold Webb", "matter.number": "2025-00007",
+                                           "probate.estimated_estate_value": "845,000.00",
+                                           "probate.filing_fee": "$1,260.00", "estate.funeral_costs": "8340",
+                                           "estate.legal_costs": "5500", "deceased.date_of_death": "3 March 2025"})
+        sheet = openpyxl.load_workbook(result["generated"][0]["output"]).active
+        self.assertEqual([sheet["B4"].value, sheet["C5"].value, sheet["C6"].value, sheet["C7"].value],
+                         [845000.0, 1260.0, 8340, 5500])
+        self.assertEqual([sheet[c].data_type for c in ("B4", "C5", "C6", "C7")], ["n"] * 4)
+        self.assertEqual((sheet["B9"].value, sheet["C9"].value, sheet["B10"].value),
+                         ("=SUM(B4:B7)", "=SUM(C4:C7)", "=B9-C9"))
+        self.assertEqual(sheet["C9"].data_type, "f")
+        self.assertEqual(sum(sheet[f"C{row}"].value or 0 for row in range(4, 8)), 15100)
+        self.assertEqual(sheet["A2"].value, "Date of death: 3 March 2025")
+
     def test_existing_documents_are_never_replaced(self):
         template = self.make_docx("Letter.docx", ["Hello {{ client.given_name }}"])
         self.render([template], {"client.given_name": "Ann"})
