@@ -43,6 +43,18 @@ class RenderTest(EngineTest):
         self.assertEqual(result["summary"], {"total": 1, "successful": 1, "failed": 0})
         self.assertEqual(self.leftovers(self.path("out")), [])
 
+    def test_docx_pasted_control_characters_become_line_breaks_or_are_dropped(self):
+        template = self.make_docx("Pasted.docx", ["{{ client.address }}"], header="{{ matter.name }}",
+                                  table=[["{{ client.notes }}"]])
+        status, result = self.render([template], {
+            "client.address": "Unit 4\x0b12 King St\r\nNewtown\x0cNSW",
+            "matter.name": "Estate\x1b of \x07Webb\x00\ufffe", "client.notes": "a\rb"})
+        self.assertEqual(status, 0, result["errors"])
+        text = docx_text(result["generated"][0]["output"])
+        self.assertEqual(text["paragraphs"][0], "Unit 4\n12 King St\nNewtown\nNSW")
+        self.assertEqual(text["header"], "Estate of Webb")
+        self.assertEqual(text["tables"], [[["a\nb"]]])
+
     def test_docx_reports_paragraphs_dropped_by_conditions(self):
         template = self.make_docx("Will.docx", [
             "Opening",                                                        # 0

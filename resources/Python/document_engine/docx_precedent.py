@@ -19,8 +19,8 @@ from lxml import etree
 from .context import Branch
 from .errors import PrecedentError
 from .precedent import Completeness, Dropped, Precedent, TemplateSource
-from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, make_environment,
-                         neutralise_malformed)
+from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, finalize_for_xml,
+                         make_environment, neutralise_malformed)
 
 _PID = "{urn:x-vellox-engine}pid"
 _W_P = qn("w:p")
@@ -97,7 +97,7 @@ class DocxPrecedent(Precedent):
 
     def render(self, context: Branch, out_path: str) -> Completeness:
         recorder = MissingRecorder()
-        env = make_environment(recorder, autoescape=True)
+        env = make_environment(recorder, finalize=finalize_for_xml, autoescape=True)
         template = self._load(env)
         paragraphs = []
         for index, paragraph in enumerate(template.docx._element.body.iter(_W_P)):

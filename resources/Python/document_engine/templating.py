@@ -9,11 +9,12 @@ from collections.abc import Mapping
 from dataclasses import dataclass, field
 from typing import Any, Callable, Iterable
 
-from jinja2 import ChainableUndefined, nodes
+from jinja2 import ChainableUndefined, Undefined, nodes
 from jinja2.exceptions import TemplateSyntaxError
 from jinja2.exceptions import SecurityError, UndefinedError
 from jinja2.sandbox import SandboxedEnvironment
 from jinja2.utils import missing
+from markupsafe import Markup
 
 from .context import Branch
 
@@ -113,6 +114,34 @@ class Syntax:
 
 
 STANDARD = Syntax()
+
+
+# Characters an XML document cannot hold: C0 controls but tab, line feed and carriage return; U+FFFE, U+FFFF and
+# lone surrogates.
+_XML_ILLEGAL = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff\ud800-\udfff]")
+# Characters a pasted value uses for a break within a paragraph: CR LF, CR, the manual line break (U+000B) and
+# the form feed. They become line feeds, which the Word writer turns into line breaks.
+_LINE_BREAKS = re.compile("\r\n|[\r\x0b\x0c]")
+
+
+def xml_safe_text(text: str) -> str:
+    """A value's text as a Word document can hold it: pasted breaks as line feeds, other illegal characters
+    dropped."""
+    return _XML_ILLEGAL.sub("", _LINE_BREAKS.sub("\n", text))
+
+
+def finalize_for_xml(value: Any) -> Any:
+    """Cleans every printed value of a Word precedent (see `xml_safe_text`); undefined values pass unchanged so
+    that they are still recorded as missing."""
+    if value is None or isinstance(value, (Undefined, bool, int, float)):
+        return value
+    if isinstance(value, Markup):
+        return Markup(xml_safe_text(str(value)))
+    if isinstance(value, str):
+        return xml_safe_text(value)
+    if hasattr(value, "__html__"):
+        return Markup(xml_safe_text(str(value.__html__())))
+    return xml_safe_text(str(value))
 
 
 def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = STANDARD,
