@@ -55,6 +55,23 @@ class RenderTest(EngineTest):
         self.assertEqual(text["header"], "Estate of Webb")
         self.assertEqual(text["tables"], [[["a\nb"]]])
 
+    def test_a_blank_field_in_arithmetic_number_filters_and_formatting_is_missing_not_fatal(self):
+        expressions = ["{{ estate.value|float * 0.1 }}", "{{ estate.value|round(2) }}",
+                       "{{ '{:,.2f}'.format(estate.value) }}", "{{ '%.2f' % estate.value }}",
+                       "{{ estate.value|int + 1 }}", "{{ '%.2f'|format(estate.value) }}", "{{ -estate.value }}",
+                       "{% if estate.value > 100 %}large{% endif %}", "{{ deceased.name.upper() }}"]
+        template = self.make_docx("Sums.docx", ["Share {{ estate.share|float * 2 }}"] + expressions)
+        xlsx = self.make_xlsx("Sums.xlsx", {"A1": "{{ estate.value|float * 0.1 }}", "A2": "{{ estate.share|float }}"})
+        status, result = self.render([template, xlsx], {"estate.share": "0.25", "estate.value": " "})
+        self.assertEqual(status, 0, result["errors"])
+        docx_entry, xlsx_entry = result["generated"]
+        self.assertEqual(docx_text(docx_entry["output"])["paragraphs"], ["Share 0.5"] + [""] * len(expressions))
+        self.assertEqual(docx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}, {"key": "deceased.name"}])
+        self.assertEqual(xlsx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}])
+        import openpyxl
+        sheet = openpyxl.load_workbook(xlsx_entry["output"]).active
+        self.assertEqual((sheet["A1"].value, sheet["A2"].value), (None, 0.25))
+
     def test_docx_reports_paragraphs_dropped_by_conditions(self):
         template = self.make_docx("Will.docx", [
             "Opening",                                                        # 0

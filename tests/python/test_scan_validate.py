@@ -103,6 +103,12 @@ class ValidateTest(EngineTest):
         self.assertTrue(messages[0].startswith("Template could not be filled with sample values"))
         self.assertNotIn("syntax", messages[0].lower())
 
+    def test_a_precedent_whose_only_trouble_is_an_absent_sample_value_is_valid(self):
+        sums = self.make_docx("Sums.docx", ["{{ estate.value|float * 0.1 }} {{ '{:,.2f}'.format(estate.value) }}",
+                                            "{{ estate.value|round(2) }} {{ deceased.name.split(' ')|first }}"])
+        sheet = self.make_xlsx("Sums.xlsx", {"B2": "{{ estate.value|float * 0.1 }}"})
+        self.assertEqual(self.validate([sums, sheet]), {"valid": 2, "errors": {}})
+
     def test_sample_packs_are_valid(self):
         precedents = pack_precedents()
         self.assertEqual(self.validate(precedents), {"valid": len(precedents), "errors": {}})

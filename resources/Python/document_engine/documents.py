@@ -8,7 +8,7 @@ import os
 import tempfile
 from typing import Any
 
-from jinja2.exceptions import TemplateSyntaxError
+from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
@@ -217,8 +217,24 @@ def validation_messages(path: str, sample_context: dict[str, Any], scratch_paren
         try:
             precedent.render(build_nested(sample_context), os.path.join(scratch, "check" + precedent.extension))
         except Exception as error:  # noqa: BLE001 - reported as the precedent's problem
-            messages.append(f"Template could not be filled with sample values: {error}")
+            if not _only_a_missing_value(error):
+                messages.append(f"Template could not be filled with sample values: {error}")
     return messages
+
+
+def _only_a_missing_value(error: BaseException) -> bool:
+    """Whether a trial fill failed only because the sample context lacks a value the precedent reads; a real
+    matter supplies it, so that is no fault of the precedent."""
+    seen: set[int] = set()
+    current: BaseException | None = error
+    while current is not None and id(current) not in seen:
+        seen.add(id(current))
+        if isinstance(current, SecurityError):
+            return False
+        if isinstance(current, UndefinedError):
+            return True
+        current = current.__cause__
+    return False
 
 
 def validate_docs(context_path: str, templates_path: str, output_path: str) -> int:

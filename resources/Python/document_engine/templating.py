@@ -38,7 +38,7 @@ class TrackingUndefined(ChainableUndefined):
     access on it give further undefined values, so `{{ estate.executor.name }}` with no `estate` still renders
     (as nothing) and is reported under its full key."""
 
-    __slots__ = ("_key",)
+    __slots__ = ("_key", "_owner_key")
     _recorder: MissingRecorder | None = None
 
     def __init__(self, hint=None, obj=missing, name=None, exc=UndefinedError) -> None:
@@ -51,12 +51,47 @@ class TrackingUndefined(ChainableUndefined):
             self._key = obj.child_path(name)
         else:
             self._key = None  # a loop variable or a plain value: no field key to report
+        self._owner_key = None
 
     def _child(self, name: Any) -> "TrackingUndefined":
         child = type(self)(name=None, exc=self._undefined_exception)
         child._undefined_hint = self._undefined_hint
         child._key = f"{self._key}.{name}" if self._key else None
+        child._owner_key = self._key
         return child
+
+    def _refused(self) -> bool:
+        return issubclass(self._undefined_exception, SecurityError)
+
+    def _blank(self, *_: Any) -> "TrackingUndefined":
+        """Arithmetic with a field that has no value: the result has no value either and is reported under the
+        field's key when printed. What the sandbox refused stays an error."""
+        if self._refused():
+            self._fail_with_undefined_error()
+        return self
+
+    __add__ = __radd__ = __sub__ = __rsub__ = __mul__ = __rmul__ = _blank
+    __truediv__ = __rtruediv__ = __floordiv__ = __rfloordiv__ = __mod__ = __rmod__ = _blank
+    __pow__ = __rpow__ = __neg__ = __pos__ = __abs__ = __round__ = _blank
+
+    def _never(self, _: Any) -> bool:
+        if self._refused():
+            self._fail_with_undefined_error()
+        return False
+
+    __lt__ = __le__ = __gt__ = __ge__ = _never
+
+    def __call__(self, *args: Any, **kwargs: Any) -> "TrackingUndefined":
+        """A method of a field without a value (`client.name.upper()`): no value, reported as the field."""
+        if self._refused():
+            self._fail_with_undefined_error()
+        result = type(self)(name=None, exc=self._undefined_exception)
+        result._undefined_hint = self._undefined_hint
+        result._key = self._owner_key
+        return result
+
+    def __format__(self, spec: str) -> str:
+        return str(self)
 
     def __getattr__(self, name: str) -> Any:
         if name[:2] == "__":
@@ -77,9 +112,60 @@ class TrackingUndefined(ChainableUndefined):
         return str(self)
 
 
+def _first_undefined(*values: Any) -> Undefined | None:
+    for value in values:
+        if isinstance(value, Undefined):
+            return value
+        if isinstance(value, (tuple, list)):
+            inner = _first_undefined(*value)
+            if inner is not None:
+                return inner
+        if isinstance(value, dict):
+            inner = _first_undefined(*value.values())
+            if inner is not None:
+                return inner
+    return None
+
+
+def _blank_tolerant(original: Callable[..., Any]) -> Callable[..., Any]:
+    """A number filter that gives a field without a value back unchanged instead of failing."""
+    def apply(value: Any, *args: Any, **kwargs: Any) -> Any:
+        blank = _first_undefined(value)
+        if blank is not None:
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+        return original(value, *args, **kwargs)
+    return apply
+
+
 class EngineEnvironment(SandboxedEnvironment):
     """Sandboxed so that a precedent can read values but never reach Python internals. Map entries win over
-    attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method."""
+    attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method. A field without a
+    value may be used in arithmetic, number filters and formatting: the result has no value and the field is
+    reported as missing, instead of failing the document."""
+
+    intercepted_binops = frozenset({"%"})
+
+    def __init__(self, *args: Any, **kwargs: Any) -> None:
+        super().__init__(*args, **kwargs)
+        for name in ("float", "int", "round", "abs", "filesizeformat"):
+            self.filters[name] = _blank_tolerant(self.filters[name])
+        self.filters["format"] = self._format_filter
+
+    def call_binop(self, context: Any, operator: str, left: Any, right: Any) -> Any:
+        try:
+            return super().call_binop(context, operator, left, right)
+        except (UndefinedError, TypeError):
+            # "%.2f" % a field without a value: no value, reported as the field ("%s" simply prints nothing).
+            blank = _first_undefined(right) if operator == "%" and isinstance(left, str) else None
+            if blank is None:
+                raise
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+
+    def _format_filter(self, value: Any, *args: Any, **kwargs: Any) -> Any:
+        blank = _first_undefined(value)
+        if blank is not None:
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+        return self.call_binop(None, "%", str(value), kwargs or args)
 
     def getattr(self, obj: Any, attribute: str) -> Any:
         if isinstance(obj, Mapping):
