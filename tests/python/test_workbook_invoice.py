@@ -50,7 +50,10 @@ class MatterWorkbookTest(EngineTest):
             "_user_edited_keys": ["client.given_name"], "destinations": [{"name": "Trust"}], "flag": True})
         self.assertEqual((written, sheet), (5, "Matter"))
         book = openpyxl.load_workbook(path)
-        rows = {row[0].value: row[2] for row in book["Matter"].iter_rows(min_row=3)}
+        rows = {}
+        for row in book["Matter"].iter_rows(min_row=3):
+            rows.setdefault(row[0].value, row[2])  # the first of a repeated key is the field's row
+        self.assertEqual(book["Matter"]["C9"].value, "Ignored")          # a repeated key's row is left alone
         self.assertEqual(rows["client.given_name"].value, "Bob")
         self.assertEqual(rows["property.deposit"].value, 95000)
         self.assertIsNone(rows["settlement.date"].value)                 # emptied by the update
@@ -62,6 +65,44 @@ class MatterWorkbookTest(EngineTest):
         self.assertNotIn("destinations", rows)
         self.assertEqual(book["Matter"].cell(row=rows["client.note"].row, column=2).value, "Note")  # label from the key
         self.assertEqual(book["Summary"]["B1"].value, "=Matter!C4*2")     # other sheets untouched
+        self.assertEqual(self.leftovers(self.dir), [])
+
+    def with_cached_results(self, path: str, results: dict[str, str]) -> None:
+        """Gives formula cells the cached results a spreadsheet application would have stored."""
+        import re
+        import zipfile
+        with zipfile.ZipFile(path) as package:
+            parts = {info.filename: package.read(info) for info in package.infolist()}
+        for name in [n for n in parts if n.startswith("xl/worksheets/")]:
+            xml = parts[name].decode()
+            for ref, result in results.items():
+                xml = re.sub(rf'(<c r="{ref}"[^>]*>)(<f>[^<]*</f>)<v\s*/?>(</v>)?', rf"\1\2<v>{result}</v>", xml)
+            parts[name] = xml.encode()
+        with zipfile.ZipFile(path, "w") as package:
+            for name, data in parts.items():
+                package.writestr(name, data)
+
+    def test_update_changes_only_the_field_cells_and_keeps_formulas_with_their_results(self):
+        import zipfile
+        path = self.make_matter_workbook()
+        self.with_cached_results(path, {"B1": "7600", "C8": "38000"})
+        with zipfile.ZipFile(path) as package:
+            before = {info.filename: package.read(info) for info in package.infolist()}
+        self.assertEqual(workbook.read_fields(path)[0]["settlement.duty"], 38000)
+        workbook.update_fields(path, {"client.given_name": "Bob", "property.price": "1000000", "client.note": "x"})
+        self.assertEqual(workbook.read_fields(path)[0]["settlement.duty"], 38000)  # stale until recalculated
+        values = openpyxl.load_workbook(path, data_only=True)
+        self.assertEqual(values["Summary"]["B1"].value, 7600)
+        formulas = openpyxl.load_workbook(path)
+        self.assertEqual((formulas["Summary"]["B1"].value, formulas["Matter"]["C8"].value), ("=Matter!C4*2", "=C4*0.04"))
+        self.assertEqual([formulas["Matter"][f"C{row}"].value for row in (3, 4, 9, 10)], ["Bob", "1000000", "Ignored", "x"])
+        self.assertEqual(formulas["Matter"]["B10"].value, "Note")
+        with zipfile.ZipFile(path) as package:
+            after = {info.filename: package.read(info) for info in package.infolist()}
+        self.assertEqual(after.keys(), before.keys())
+        changed = sorted(name for name in before if before[name] != after[name])
+        self.assertEqual(changed, ["xl/workbook.xml", "xl/worksheets/sheet2.xml"])
+        self.assertIn(b'fullCalcOnLoad="1"', after["xl/workbook.xml"])
         self.assertEqual(self.leftovers(self.dir), [])
 
     def test_update_adds_a_field_sheet_to_a_plain_workbook_and_a_sample_pack_workbook_round_trips(self):
