@@ -218,6 +218,53 @@ class RenderTest(EngineTest):
         self.assertIn("Unsupported", result["generated"][4]["error"])
         self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
 
+    def test_oversized_repeats_widths_values_output_and_slow_fills_fail_their_precedent_by_name(self):
+        from unittest import mock
+        from document_engine import limits
+        cases = [
+            ("Repeat.docx", "{{ 'x' * 2000000000 }}", "repeat of more than"),
+            ("ListRepeat.rtf", "\\{\\{ [0] * 2000000 \\}\\}", "repeat of more than"),
+            ("Percent.docx", "{{ '%0999999999d' % 1 }}", "format width"),
+            ("Braces.xlsx", "{{ '{:>999999999}'.format(1) }}", "format width"),
+            ("Padding.docx", "{{ client.name.ljust(2000000000) }}", "ljust width"),
+            ("Centre.docx", "{{ client.name|center(2000000000) }}", "center width"),
+            ("Value.docx", "{{ 'x' * 999 ~ 'x' * 999 }}", "value is longer"),
+            ("Output.docx", "{% for i in range(100) %}{{ 'y' * 999 }}{% endfor %}", "output is larger"),
+            ("Loops.docx", "{% for i in range(100000) %}{% for j in range(100000) %}{% endfor %}{% endfor %}",
+             "took longer"),
+        ]
+        templates = []
+        for name, text, _ in cases:
+            if name.endswith(".docx"):
+                templates.append(self.make_docx(name, [text]))
+            elif name.endswith(".rtf"):
+                templates.append(self.make_rtf(name, text))
+            else:
+                templates.append(self.make_xlsx(name, {"A1": text}))
+        good = self.make_docx("Good.docx", ["Hello {{ client.name }}"])
+        with mock.patch.multiple(limits, FILL_SECONDS=1.0, MAX_VALUE_CHARS=1500, MAX_OUTPUT_CHARS=50_000):
+            status, result = self.render(templates + [good], {"client.name": "Ann"})
+        self.assertEqual(status, 1)
+        for (name, _, fragment), entry in zip(cases, result["generated"]):
+            with self.subTest(name):
+                self.assertFalse(entry["success"])
+                self.assertIn(f"Stopped filling '{name}'", entry["error"])
+                self.assertIn(fragment, entry["error"])
+        self.assertTrue(result["generated"][-1]["success"])
+        self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_the_engine_process_memory_is_bounded_and_running_out_fails_only_that_precedent(self):
+        greedy = self.make_docx("Greedy.docx", ["{{ ('x' * 999999).replace('x', 'y' * 3000)|length }}"])
+        good = self.make_docx("Good.docx", ["Fine"])
+        run = self.run_engine("render-docs", "--context", self.write_json("context.json", {}), "--templates",
+                              self.write_json("templates.json", [greedy, good]), "--output-dir", self.path("out"),
+                              "--result", self.path("result.json"))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        result = self.read_json(self.path("result.json"))
+        self.assertEqual([entry["success"] for entry in result["generated"]], [False, True])
+        self.assertEqual(result["generated"][0]["error"],
+                         "Stopped filling 'Greedy.docx': it needed more memory than the engine allows (2048 MB)")
+
     def test_sample_packs_render_completely_with_their_fields(self):
         from engine_support import pack_precedents
         precedents = pack_precedents()

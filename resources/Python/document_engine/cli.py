@@ -10,7 +10,7 @@ from __future__ import annotations
 import argparse
 import sys
 
-from . import documents, invoice, logsetup, workbook
+from . import documents, invoice, limits, logsetup, workbook
 from .errors import EngineInputError
 
 # Each subcommand with its options, all required but "--precedents-root".
@@ -65,6 +65,10 @@ def main(argv: list[str] | None = None) -> int:
     args = build_parser().parse_args(argv)
     log = logsetup.configure(args.command)
     log.info("Started %s", args.command)
+    try:
+        limits.apply_process_limits()
+    except (OSError, ValueError) as error:
+        log.warning("Cannot bound the engine's memory: %s", error)
     try:
         status = _run(args)
     except EngineInputError as error:

@@ -12,6 +12,7 @@ from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
+from .limits import LimitError, fill_time_limit, memory_message
 from .files import (inside, publish_without_replacing, read_json_object, read_path_list, safe_file_name,
                     temporary_beside, write_json_atomic)
 from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
@@ -131,12 +132,24 @@ def _render_one(template: str, precedents_root: str | None, context: dict[str, A
         raise PrecedentError(f"Refusing output path outside the output folder: {name}")
     temporary = temporary_beside(output_dir, os.path.splitext(name)[1])
     try:
-        completeness = precedent.render(nested, temporary)
+        completeness = fill_within_limits(precedent, nested, temporary)
         written = publish_without_replacing(temporary, output_dir, name)
     finally:
         with contextlib.suppress(FileNotFoundError):
             os.unlink(temporary)
     return written, completeness
+
+
+def fill_within_limits(precedent, nested, out_path: str):
+    """Fills one precedent under the engine's bounds; going past one fails this precedent, by name."""
+    name = os.path.basename(precedent.path)
+    try:
+        with fill_time_limit():
+            return precedent.render(nested, out_path)
+    except LimitError as error:
+        raise PrecedentError(f"Stopped filling '{name}': {error}") from None
+    except MemoryError:
+        raise PrecedentError(memory_message(name)) from None
 
 
 def render_docs(context_path: str, templates_path: str, output_dir: str, result_path: str,
@@ -163,6 +176,8 @@ def render_docs(context_path: str, templates_path: str, output_dir: str, result_
                      len(report["malformed_tags"]))
         except PrecedentError as error:
             entry["error"] = str(error)
+        except MemoryError:
+            entry["error"] = memory_message(os.path.basename(template))
         except Exception as error:  # noqa: BLE001 - one precedent's fault must not lose the others
             log.exception("Unexpected failure rendering %s", template)
             entry["error"] = f"Unexpected error: {error}"
@@ -215,7 +230,7 @@ def validation_messages(path: str, sample_context: dict[str, Any], scratch_paren
     # (an operation the sandbox refuses, a filter applied to the wrong kind of value).
     with tempfile.TemporaryDirectory(prefix=".vellox-validate-", dir=scratch_parent) as scratch:
         try:
-            precedent.render(build_nested(sample_context), os.path.join(scratch, "check" + precedent.extension))
+            fill_within_limits(precedent, build_nested(sample_context), os.path.join(scratch, "check" + precedent.extension))
         except Exception as error:  # noqa: BLE001 - reported as the precedent's problem
             if not _only_a_missing_value(error):
                 messages.append(f"Template could not be filled with sample values: {error}")

@@ -105,7 +105,7 @@ class DocxPrecedent(Precedent):
             paragraphs.append(_paragraph_text(paragraph))
         try:
             template.render(context, env, autoescape=True)
-        except PrecedentError:
+        except (PrecedentError, MemoryError):
             raise
         except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
             raise PrecedentError(_describe(error)) from error

@@ -9,13 +9,17 @@ from collections.abc import Mapping
 from dataclasses import dataclass, field
 from typing import Any, Callable, Iterable
 
-from jinja2 import ChainableUndefined, Undefined, nodes
+import types
+from functools import update_wrapper
+
+from jinja2 import ChainableUndefined, Template, Undefined, nodes
 from jinja2.exceptions import TemplateSyntaxError
 from jinja2.exceptions import SecurityError, UndefinedError
-from jinja2.sandbox import SandboxedEnvironment
+from jinja2.sandbox import SandboxedEnvironment, SandboxedFormatter
 from jinja2.utils import missing
-from markupsafe import Markup
+from markupsafe import EscapeFormatter, Markup
 
+from . import limits
 from .context import Branch
 
 
@@ -137,21 +141,66 @@ def _blank_tolerant(original: Callable[..., Any]) -> Callable[..., Any]:
     return apply
 
 
+class BoundedTemplate(Template):
+    """A template whose output counts against its environment's output budget while it is produced, so an
+    endless or enormous output stops early instead of filling the memory."""
+
+    def render(self, *args: Any, **kwargs: Any) -> str:
+        budget = getattr(self.environment, "output_budget", None)
+        if budget is None:
+            return super().render(*args, **kwargs)
+        context = self.new_context(dict(*args, **kwargs))
+        try:
+            return self.environment.concat(budget.take(self.root_render_func(context)))  # type: ignore[attr-defined]
+        except Exception:
+            self.environment.handle_exception()
+
+
+class _BoundedFormatter(SandboxedFormatter):
+    def format_field(self, value: Any, format_spec: str) -> Any:
+        limits.check_format_spec(format_spec)
+        return super().format_field(value, format_spec)
+
+
+class _BoundedEscapeFormatter(_BoundedFormatter, EscapeFormatter):
+    pass
+
+
+_PADDING_METHODS = {"ljust", "rjust", "center", "zfill", "expandtabs"}
+
+
+def _bounded_width(original: Callable[..., Any], name: str) -> Callable[..., Any]:
+    """A padding filter (`center`, `indent`) that refuses a width past the cap before padding."""
+    def apply(value: Any, *args: Any, **kwargs: Any) -> Any:
+        for argument in (*args, *kwargs.values()):
+            limits.check_size_argument(f"a {name} width", argument)
+        return original(value, *args, **kwargs)
+    return apply
+
+
 class EngineEnvironment(SandboxedEnvironment):
     """Sandboxed so that a precedent can read values but never reach Python internals. Map entries win over
     attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method. A field without a
     value may be used in arithmetic, number filters and formatting: the result has no value and the field is
     reported as missing, instead of failing the document."""
 
-    intercepted_binops = frozenset({"%"})
+    intercepted_binops = frozenset({"%", "*"})
+    template_class = BoundedTemplate
 
     def __init__(self, *args: Any, **kwargs: Any) -> None:
         super().__init__(*args, **kwargs)
         for name in ("float", "int", "round", "abs", "filesizeformat"):
             self.filters[name] = _blank_tolerant(self.filters[name])
+        for name in ("center", "indent"):
+            self.filters[name] = _bounded_width(self.filters[name], name)
         self.filters["format"] = self._format_filter
+        self.output_budget = limits.OutputBudget()
 
     def call_binop(self, context: Any, operator: str, left: Any, right: Any) -> Any:
+        if operator == "*":
+            limits.check_repeat(left, right)
+        elif operator == "%" and isinstance(left, str):
+            limits.check_percent_format(left, right)
         try:
             return super().call_binop(context, operator, left, right)
         except (UndefinedError, TypeError):
@@ -160,6 +209,38 @@ class EngineEnvironment(SandboxedEnvironment):
             if blank is None:
                 raise
             return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+
+    def call(__self, __context: Any, __obj: Any, *args: Any, **kwargs: Any) -> Any:  # noqa: N805 - as the base
+        if isinstance(__obj, types.BuiltinMethodType) and isinstance(getattr(__obj, "__self__", None), str) \
+                and __obj.__name__ in _PADDING_METHODS:
+            for argument in (*args, *kwargs.values()):
+                limits.check_size_argument(f"a {__obj.__name__} width", argument)
+        return super().call(__context, __obj, *args, **kwargs)
+
+    def wrap_str_format(self, value: Any) -> Callable[..., str] | None:
+        """As the sandbox's own, with a formatter that refuses oversized widths and precisions."""
+        if not isinstance(value, (types.MethodType, types.BuiltinMethodType)) \
+                or value.__name__ not in ("format", "format_map"):
+            return None
+        owner = value.__self__
+        if not isinstance(owner, str):
+            return None
+        str_type = type(owner)
+        is_format_map = value.__name__ == "format_map"
+        formatter = (_BoundedEscapeFormatter(self, escape=owner.escape) if isinstance(owner, Markup)
+                     else _BoundedFormatter(self))
+
+        def wrapper(*args: Any, **kwargs: Any) -> str:
+            if is_format_map:
+                if kwargs:
+                    raise TypeError("format_map() takes no keyword arguments")
+                if len(args) != 1:
+                    raise TypeError(f"format_map() takes exactly one argument ({len(args)} given)")
+                kwargs = args[0]
+                args = ()
+            return str_type(formatter.vformat(owner, args, kwargs))
+
+        return update_wrapper(wrapper, value)
 
     def _format_filter(self, value: Any, *args: Any, **kwargs: Any) -> Any:
         blank = _first_undefined(value)
@@ -244,8 +325,10 @@ def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = S
         comment_start_string=syntax.comment_start,
         comment_end_string=syntax.comment_end,
     )
-    if finalize is not None:
-        options["finalize"] = finalize
+    if finalize is None:
+        options["finalize"] = limits.check_value
+    else:
+        options["finalize"] = lambda value: limits.check_value(finalize(value))
     return EngineEnvironment(**options)
 
 

@@ -14,6 +14,7 @@ from openpyxl.cell.cell import ILLEGAL_CHARACTERS_RE
 from openpyxl.utils.exceptions import InvalidFileException
 
 from .context import Branch
+from . import limits
 from .errors import PrecedentError
 from .fieldtypes import cell_number, declared_field_types
 from .precedent import Completeness, Precedent, TemplateSource
@@ -97,6 +98,8 @@ class XlsxPrecedent(Precedent):
                 malformed.append(tag)
             try:
                 slot.put(self._fill(env, text, context, typed=slot.typed and not bad, declared=declared))
+            except (PrecedentError, MemoryError):
+                raise
             except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
                 message = getattr(error, "message", None) or str(error)
                 raise PrecedentError(f"Template error in {slot.where}: {message}") from error
@@ -120,7 +123,7 @@ class XlsxPrecedent(Precedent):
                 return value
             if value is None:
                 return None
-            text_value = str(value)
+            text_value = limits.check_value(str(value))
             if text_value == "":
                 return None
             bare = _BARE_KEY.fullmatch(single.group("expr"))
