@@ -206,6 +206,7 @@ TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
     const ValidationIssue &issue = results[0].issues[0];
     EXPECT_EQ(issue.severity, ValidationSeverity::error);
     EXPECT_EQ(issue.file, std::optional<QString>(QStringLiteral("Letter to Client - Will Ready to Sign.docx")));
-    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 2: "))) << issue.message.toStdString();
+    // The third paragraph, after an empty one.
+    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 3: "))) << issue.message.toStdString();
     EXPECT_EQ(results[0].summary(), QStringLiteral("%1 errors").arg(results[0].errorCount()));
 }

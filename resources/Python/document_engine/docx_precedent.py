@@ -89,7 +89,7 @@ class DocxPrecedent(Precedent):
         sources = []
         for where, xml in parts:
             # One line per paragraph, so that Jinja's line numbers name paragraphs.
-            xml = re.sub(r"<w:p([ >])", r"\n<w:p\1", xml)
+            xml = re.sub(r"<w:p([ >/])", r"\n<w:p\1", xml)  # empty paragraphs (<w:p/>) count too
             patched = DocxTemplate.patch_xml(template, xml)
             sources.append(TemplateSource(where=where, text=patched, neutralise=_neutralise_xml, line_offset=1,
                                           make_env=lambda: make_environment(autoescape=True)))
