@@ -464,11 +464,14 @@ void DocumentEngine::removeStaleExchangeFiles()
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (!name.endsWith(QLatin1String(".json")))
-            continue;
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
-                                      [&name](const QString &prefix) { return name.startsWith(prefix); });
-        if (!ours || entry.lastModified() > cutoff)
+        // The engine writes each answer through a temporary beside it; a run stopped by KILL leaves that behind.
+        const bool engineTemporary =
+            name.startsWith(QLatin1String(".~vellox-")) && name.endsWith(QLatin1String(".tmp"));
+        const bool exchangeFile =
+            name.endsWith(QLatin1String(".json"))
+            && std::any_of(prefixes.begin(), prefixes.end(),
+                           [&name](const QString &prefix) { return name.startsWith(prefix); });
+        if (!(engineTemporary || exchangeFile) || entry.isSymLink() || entry.lastModified() > cutoff)
             continue;
         QFile::remove(entry.absoluteFilePath());
     }

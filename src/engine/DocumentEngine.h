@@ -103,7 +103,8 @@ public:
     // The bytes of an answer file; a missing or empty file is a `pythonError` with exit code 0.
     static Result<QByteArray> readOutputFile(const QString &path);
 
-    // Removes exchange files left in the private temporary folder by runs that ended abnormally
+    // Removes exchange files, and the engine's own ".~vellox-*.tmp" temporaries, left in the private
+    // temporary folder by runs that ended abnormally
     // (older than kStaleExchangeFileAge by Clock::shared()). Never fails.
     static void removeStaleExchangeFiles();
 

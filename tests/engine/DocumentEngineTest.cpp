@@ -480,12 +480,13 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
     make(QStringLiteral("result_live.json"), 2min);       // a run of another instance, still going
     make(QStringLiteral("context_notes.txt"), 60min);     // not an exchange file
     make(QStringLiteral("mycontext_x.json"), 60min);      // prefix not at the start
-    make(QStringLiteral(".~vellox-abc.json.tmp"), 60min); // the engine's own temporary
+    make(QStringLiteral(".~vellox-abc.json.tmp"), 60min); // the engine's own temporary, left by a KILL
+    make(QStringLiteral(".~vellox-new.json.tmp"), 2min);  // a live run's
 
     DocumentEngine::removeStaleExchangeFiles();
 
     QStringList left = leftoverExchangeFiles();
     left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-abc.json.tmp"), QStringLiteral("context_notes.txt"),
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-new.json.tmp"), QStringLiteral("context_notes.txt"),
                                  QStringLiteral("mycontext_x.json"), QStringLiteral("result_live.json")}));
 }

@@ -202,6 +202,36 @@ class RenderTest(EngineTest):
                 self.assertEqual(os.listdir(self.path("refused")), [])
         self.assertFalse(os.path.exists(self.path("escape.docx")))
 
+    def test_a_stopped_render_removes_its_temporary_and_the_next_sweeps_stale_ones(self):
+        import signal
+        import time
+        from unittest import mock
+        from document_engine import cli
+        from document_engine.docx_precedent import DocxPrecedent
+        template = self.make_docx("Letter.docx", ["Hello {{ client.given_name }}"])
+        previous = signal.getsignal(signal.SIGTERM)
+        self.addCleanup(signal.signal, signal.SIGTERM, previous)
+        cli.install_term_handler()
+        seen = []
+
+        def stopped(precedent, context, out_path):
+            seen.append(os.path.exists(out_path))
+            os.kill(os.getpid(), signal.SIGTERM)  # as the runner does on a time-out or a cancel
+
+        with mock.patch.object(DocxPrecedent, "render", stopped), self.assertRaises(cli.Terminated):
+            self.render([template], {"client.given_name": "Ann"})
+        self.assertEqual(seen, [True])
+        self.assertEqual(self.leftovers(self.path("out")), [])
+
+        # What a KILL leaves behind goes at the next render once it is ten minutes old.
+        ages = {".~vellox-old.docx.tmp": 11 * 60, ".~vellox-live.docx.tmp": 60, ".~other.docx.tmp": 3600}
+        for name, age in ages.items():
+            with open(self.path("out", name), "wb"):
+                pass
+            os.utime(self.path("out", name), (time.time() - age, time.time() - age))
+        self.render([template], {"client.given_name": "Ann"})
+        self.assertEqual(sorted(os.listdir(self.path("out"))), [".~other.docx.tmp", ".~vellox-live.docx.tmp", "Letter.docx"])
+
     def test_one_failing_precedent_leaves_no_file_and_does_not_stop_the_others(self):
         good = self.make_docx("Good.docx", ["Hello {{ client.given_name }}"])
         unclosed = self.make_docx("Unclosed.docx", ["{% if client.given_name %}never closed"])

@@ -8,6 +8,7 @@ not write). Every failure also puts a message on standard error.
 from __future__ import annotations
 
 import argparse
+import signal
 import sys
 
 from . import documents, invoice, limits, logsetup, workbook
@@ -61,7 +62,25 @@ def _run(args: argparse.Namespace) -> int:
     return workbook.update_workbook(args.workbook, args.context, args.result)
 
 
+class Terminated(BaseException):
+    """The runner asked the engine to stop (TERM, on a time-out or a cancel). A BaseException, so that no
+    `except Exception` of a precedent swallows it while the `finally` blocks remove the temporary files."""
+
+    def __init__(self, signal_number: int) -> None:
+        super().__init__(signal_number)
+        self.signal_number = signal_number
+
+
+def _terminate(signal_number: int, _frame) -> None:
+    raise Terminated(signal_number)
+
+
+def install_term_handler() -> None:
+    signal.signal(signal.SIGTERM, _terminate)
+
+
 def main(argv: list[str] | None = None) -> int:
+    install_term_handler()
     args = build_parser().parse_args(argv)
     log = logsetup.configure(args.command)
     log.info("Started %s", args.command)
@@ -71,6 +90,9 @@ def main(argv: list[str] | None = None) -> int:
         log.warning("Cannot bound the engine's memory: %s", error)
     try:
         status = _run(args)
+    except Terminated as stop:
+        log.warning("%s stopped by signal %d", args.command, stop.signal_number)
+        return 128 + stop.signal_number
     except EngineInputError as error:
         log.error("%s failed: %s", args.command, error)
         sys.stderr.write(f"{error}\n")

@@ -13,8 +13,8 @@ from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
 from .limits import LimitError, fill_time_limit, memory_message
-from .files import (inside, publish_without_replacing, read_json_object, read_path_list, safe_file_name,
-                    temporary_beside, write_json_atomic)
+from .files import (inside, publish_without_replacing, read_json_object, read_path_list, remove_stale_temporaries,
+                    safe_file_name, temporary_beside, write_json_atomic)
 from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
 from .templating import (Placeholder, collect_placeholders, infer_type, label_for, make_environment,
                          merge_placeholders, neutralise_malformed)
@@ -162,6 +162,8 @@ def render_docs(context_path: str, templates_path: str, output_dir: str, result_
         os.makedirs(output_dir, exist_ok=True)
     except OSError as error:
         raise EngineInputError(f"Cannot create the output folder {output_dir}: {error.strerror or error}") from None
+    if remove_stale_temporaries(output_dir):
+        log.info("Removed stale temporary files from the output folder")
     nested = build_nested(context)
     generated: list[dict[str, Any]] = []
     errors: list[str] = []
