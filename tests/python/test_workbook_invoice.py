@@ -115,23 +115,30 @@ class MatterWorkbookTest(EngineTest):
         workbook.update_fields(copy, {"client.given_name": "Ann", "will.executor_name": "Tom Lee"})
         self.assertEqual(workbook.read_fields(copy)[0], {"client.given_name": "Ann", "will.executor_name": "Tom Lee"})
 
-    def test_failures_write_an_answer_and_keep_the_workbook(self):
-        missing = self.path("Nope.xlsx")
-        with self.assertRaises(EngineInputError):
-            workbook.read_workbook(missing, self.path("data.json"))
-        self.assertFalse(self.read_json(self.path("data.json"))["success"])
+    def test_a_workbook_that_cannot_serve_is_answered_with_success_false_and_kept(self):
         corrupt = self.path("Corrupt.xlsx")
         with open(corrupt, "wb") as handle:
             handle.write(b"garbage")
-        with self.assertRaises(EngineInputError):
-            workbook.update_workbook(corrupt, self.write_json("context.json", {"a": "b"}), self.path("result.json"))
-        self.assertEqual(self.read_json(self.path("result.json"))["success"], False)
+        no_table = self.make_xlsx("NoTable.xlsx", {"A1": "x"})
+        cases = [("missing", "read", self.path("Nope.xlsx"), "not found"), ("corrupt", "read", corrupt, "Not a valid"),
+                 ("no field table", "read", no_table, "no field table"),
+                 ("missing", "update", self.path("Nope.xlsx"), "not found"), ("corrupt", "update", corrupt, "Not a valid")]
+        for name, command, path, fragment in cases:
+            with self.subTest(name, command=command):
+                answer = self.path(f"{command}-{name}.json")
+                if command == "read":
+                    status = workbook.read_workbook(path, answer)
+                else:
+                    status = workbook.update_workbook(path, self.write_json("context.json", {"a": "b"}), answer)
+                self.assertEqual(status, 0)
+                result = self.read_json(answer)
+                self.assertFalse(result["success"])
+                self.assertIn(fragment, result["error"])
         with open(corrupt, "rb") as handle:
             self.assertEqual(handle.read(), b"garbage")
-        no_table = self.make_xlsx("NoTable.xlsx", {"A1": "x"})
-        with self.assertRaises(workbook.WorkbookError):
-            workbook.read_workbook(no_table, self.path("data2.json"))
-        self.assertIn("no field table", self.read_json(self.path("data2.json"))["error"])
+        with self.assertRaises(EngineInputError):  # the context is the bridge's own input: bad input
+            workbook.update_workbook(no_table, self.path("no-context.json"), self.path("result.json"))
+        self.assertFalse(self.read_json(self.path("result.json"))["success"])
 
 
 def invoice_request(output_path: str, **changes):

@@ -2,7 +2,8 @@
 
 Exit status: 0 when the subcommand did what was asked; 1 when it ran but failed (its answer file, when it has
 one, says what failed); 2 for bad input (a missing or malformed option or exchange file, a path the engine may
-not write). Every failure also puts a message on standard error.
+not write). Every such failure also puts a message on standard error. read-workbook and update-workbook answer a
+workbook they cannot use with "success" false and exit status 0, as the application expects of them.
 """
 
 from __future__ import annotations

@@ -126,11 +126,14 @@ def read_fields(path: str) -> tuple[dict[str, Any], str]:
 
 
 def read_workbook(workbook_path: str, output_path: str) -> int:
+    """A workbook that cannot be read (missing, not a workbook, without a field table) is answered with
+    "success" false and exit status 0: the application then goes on without the workbook's values."""
     try:
         data, sheet = read_fields(workbook_path)
     except (EngineInputError, WorkbookError) as error:
         write_json_atomic(output_path, {"success": False, "error": str(error)})
-        raise
+        log.warning("Cannot read the workbook: %s", error)
+        return 0
     write_json_atomic(output_path, {"success": True, "data": data, "sheet": sheet})
     log.info("Read %d fields from %s", len(data), os.path.basename(workbook_path))
     return 0
@@ -220,16 +223,25 @@ def _formula_cells(path: str, title: str) -> set[tuple[int, int]]:
 
 
 def update_workbook(workbook_path: str, context_path: str, result_path: str) -> int:
+    """A workbook that cannot be updated is answered with "success" false and exit status 0, so the application
+    reads the engine's reason; a context file it cannot read is bad input (exit status 2)."""
     try:
         context = read_json_object(context_path, "Context file")
-        written, sheet = update_fields(workbook_path, context)
-    except (EngineInputError, WorkbookError) as error:
+    except EngineInputError as error:
         write_json_atomic(result_path, {"success": False, "error": str(error)})
         raise
+    try:
+        written, sheet = update_fields(workbook_path, context)
+    except (EngineInputError, WorkbookError) as error:
+        message = str(error)
     except OSError as error:
         message = f"Cannot write workbook {workbook_path}: {error.strerror or error}"
+    else:
+        message = None
+    if message is not None:
         write_json_atomic(result_path, {"success": False, "error": message})
-        raise WorkbookError(message) from None
+        log.warning("Cannot update the workbook: %s", message)
+        return 0
     write_json_atomic(result_path, {"success": True, "fields_updated": written, "sheet": sheet})
     log.info("Wrote %d fields into %s", written, os.path.basename(workbook_path))
     return 0
