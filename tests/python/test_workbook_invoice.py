@@ -177,6 +177,10 @@ class InvoiceTest(EngineTest):
         self.assertEqual(sheet.cell(row=cells["Due date"].row, column=4).value, "14/07/2025")
         self.assertEqual(sheet.cell(row=cells["Amount due"].row, column=4).value, 1165.27)
         self.assertEqual(cells["=cmd|' /C calc'!A0"].data_type, "s")   # a description is never a formula
+        # Each column is wide enough for its longest label or amount ("Less payment received" in column C).
+        for column, longest in (("B", len("Amount (ex GST)")), ("C", len("Less payment received")),
+                                ("D", len("Amount (inc GST)"))):
+            self.assertGreaterEqual(sheet.column_dimensions[column].width, longest + 1, column)
         self.assertEqual(self.leftovers(self.path("Invoices")), [])
 
     def test_bad_requests_are_refused_with_an_answer_and_no_file(self):
