@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -489,4 +492,29 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-new.json.tmp"), QStringLiteral("context_notes.txt"),
                                  QStringLiteral("mycontext_x.json"), QStringLiteral("result_live.json")}));
+}
+
+TEST_F(DocumentEngineTest, AnswersAreHandledOnTheCallersThreadEvenWhenTheBridgeIsGone)
+{
+    FakeProcessRunner runner(engineAnswering(0, R"({"valid": 1, "errors": {}})"));
+    runner.setHolding(true);
+    auto engine = makeEngine(runner);
+    LogCapture log;
+    QFuture<DocumentEngine::Result<QMap<QString, QStringList>>> future =
+        engine->validateDocuments({templatePath(QStringLiteral("a.docx"))});
+    QThread *finishedOn = nullptr;
+    auto observed = future.then([&finishedOn](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
+        finishedOn = QThread::currentThread();
+        return result.has_value();
+    });
+    engine.reset(); // the caller lets go of the bridge while the engine runs
+
+    std::thread worker([&runner] { runner.releaseHeld(); }); // the run ends on another thread
+    worker.join();
+    EXPECT_FALSE(future.isFinished()); // its answer waits for the caller's thread
+
+    EXPECT_TRUE(await(observed));
+    EXPECT_EQ(finishedOn, QThread::currentThread());
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 1 files: 1 valid, 0 with errors")), 1);
+    EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }

@@ -161,6 +161,25 @@ TEST_F(TemplateValidatorTest, AFailedEngineRunIsReportedOnEveryTemplateOfTheBatc
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Batch validation failed: Document engine timed out after 120 seconds")), 1);
 }
 
+TEST_F(TemplateValidatorTest, ResultsArriveWhenTheValidatorIsGoneBeforeTheEngineAnswers)
+{
+    FakeProcessRunner runner(FakeProcessRunner::failingWith(ProcessRunnerError::timedOut(std::chrono::seconds(120))));
+    runner.setHolding(true);
+    auto validator = std::make_unique<TemplateValidator>(makeValidator(runner));
+    auto future = validator->validateAllTemplates(
+        {pack(QStringLiteral("Wills"), QStringLiteral("precedents"), {QStringLiteral("precedents/Will.docx")})});
+    validator.reset();
+
+    runner.releaseHeld();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10'000));
+    ASSERT_FALSE(future.isCanceled());
+    const QList<TemplateValidationResult> results = future.result();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].status, ValidationStatus::warning);
+    EXPECT_EQ(results[0].precedentResults.size(), 1);
+}
+
 TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
 {
     config().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
