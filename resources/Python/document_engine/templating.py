@@ -5,12 +5,11 @@ parsed template."""
 from __future__ import annotations
 
 import re
+import types
 from collections.abc import Mapping
 from dataclasses import dataclass, field
-from typing import Any, Callable, Iterable
-
-import types
 from functools import update_wrapper
+from typing import Any, Callable, Iterable
 
 from jinja2 import ChainableUndefined, Template, Undefined, nodes
 from jinja2.exceptions import TemplateSyntaxError

@@ -1,4 +1,4 @@
-"""Changing a few cells of one sheet inside an XLSX package, leaving every other part byte for byte as it was.
+"""Changing a few cells of one sheet inside an XLSX package, leaving every other part as it was.
 
 Saving a workbook through openpyxl rewrites the whole package and drops what it does not model, the cached
 results of formulas among them, so a reader that takes those results (read-workbook) would lose them. The matter
