@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QObject>
 #include <QStringDecoder>
 
 #include <memory>
@@ -79,9 +80,22 @@ DocumentEngine::Result<Record> readAnswer(const QString &path, Decode decode)
 
 } // namespace
 
-DocumentEngine::DocumentEngine() = default;
+namespace {
 
-DocumentEngine::DocumentEngine(Dependencies dependencies) : m_dependencies(std::move(dependencies)) { }
+// Deleted on its own thread, whichever continuation lets go of it last.
+std::shared_ptr<QObject> makeContext()
+{
+    return std::shared_ptr<QObject>(new QObject, [](QObject *context) { context->deleteLater(); });
+}
+
+} // namespace
+
+DocumentEngine::DocumentEngine() : m_context(makeContext()) { }
+
+DocumentEngine::DocumentEngine(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies)), m_context(makeContext())
+{
+}
 
 ProcessRunner &DocumentEngine::runner() const
 {
@@ -178,7 +192,7 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
     params.captureOutput = true;
     params.timeout = kTimeout;
 
-    return runner().run(params, cancellation).then([name, operationID](const ProcessRunResult &run) -> RunResult {
+    return runner().run(params, cancellation).then(m_context.get(), [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
         Logger::OperationScope scope(operationID);
         Logger &logger = Logger::shared();
         if (!run) {
@@ -251,7 +265,7 @@ QFuture<DocumentEngine::Result<ScanResponse>> DocumentEngine::scanDocuments(cons
                                          {QStringLiteral("--context"), *contextFile, QStringLiteral("--templates"),
                                           *templatesFile, QStringLiteral("--output"), missingFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, missingFile](const RunResult &run) -> Result<ScanResponse> {
+        .then(m_context.get(), [files, missingFile, context = m_context](const RunResult &run) -> Result<ScanResponse> {
             Result<ScanResponse> result = run ? readAnswer<ScanResponse>(missingFile, &ScanResponse::fromJsonData)
                                               : Result<ScanResponse>(tl::unexpected(run.error()));
             if (result) {
@@ -297,7 +311,7 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
     if (onWorkerStart)
         onWorkerStart();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile, interval](const RunResult &run) -> Result<RenderResult> {
+        .then(m_context.get(), [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
             Logger &logger = Logger::shared();
             Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
             if (run) {
@@ -334,7 +348,7 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
     const CommandLine line = commandLine(QStringLiteral("generate-invoice"), {QStringLiteral("--context"), *invoiceFile,
                                                                             QStringLiteral("--output"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile](const RunResult &run) -> Result<InvoiceResult> {
+        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<InvoiceResult> {
             Logger &logger = Logger::shared();
             Result<InvoiceResult> result = readAnswer<InvoiceResult>(resultFile, &InvoiceResult::fromJsonData);
             if (run) {
@@ -377,7 +391,7 @@ DocumentEngine::validateDocuments(const QStringList &templatePaths, const Cancel
                                           *templatesFile, QStringLiteral("--output"), validationFile});
     const qsizetype count = templatePaths.size();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, validationFile, count](const RunResult &run) -> Result<Messages> {
+        .then(m_context.get(), [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
             Result<ValidationResponse> response =
                 run ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
                     : Result<ValidationResponse>(tl::unexpected(run.error()));
@@ -400,7 +414,7 @@ QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(
     const CommandLine line = commandLine(QStringLiteral("read-workbook"),
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--output"), dataFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, dataFile](const RunResult &run) -> Result<QJsonObject> {
+        .then(m_context.get(), [files, dataFile, context = m_context](const RunResult &run) -> Result<QJsonObject> {
             const auto finish = [&files](Result<QJsonObject> result) {
                 files->removeAll();
                 return result;
@@ -442,7 +456,7 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--context"),
                                           *contextFile, QStringLiteral("--result"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile](const RunResult &run) -> Result<WorkbookResult> {
+        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
             Result<WorkbookResult> result = run ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
                                                 : Result<WorkbookResult>(tl::unexpected(run.error()));
             if (result && result->success)
@@ -464,11 +478,14 @@ void DocumentEngine::removeStaleExchangeFiles()
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (!name.endsWith(QLatin1String(".json")))
-            continue;
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
-                                      [&name](const QString &prefix) { return name.startsWith(prefix); });
-        if (!ours || entry.lastModified() > cutoff)
+        // The engine writes each answer through a temporary beside it; a run stopped by KILL leaves that behind.
+        const bool engineTemporary =
+            name.startsWith(QLatin1String(".~vellox-")) && name.endsWith(QLatin1String(".tmp"));
+        const bool exchangeFile =
+            name.endsWith(QLatin1String(".json"))
+            && std::any_of(prefixes.begin(), prefixes.end(),
+                           [&name](const QString &prefix) { return name.startsWith(prefix); });
+        if (!(engineTemporary || exchangeFile) || entry.isSymLink() || entry.lastModified() > cutoff)
             continue;
         QFile::remove(entry.absoluteFilePath());
     }

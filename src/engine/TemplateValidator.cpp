@@ -3,7 +3,6 @@
 #include "foundation/Logger.h"
 #include "templates/PrecedentListing.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,8 +40,9 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
 {
     if (files.isEmpty())
         return QtFuture::makeReadyFuture(EngineOutcome{});
-    auto engine = std::make_shared<DocumentEngine>(m_engineDependencies);
-    return engine->validateDocuments(files).then([engine](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
+    // The bridge's answer arrives on this thread; the bridge itself may go as soon as the run is started.
+    DocumentEngine engine(m_engineDependencies);
+    return engine.validateDocuments(files).then([](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
         if (result)
             return EngineOutcome{*result, std::nullopt};
         Logger::shared().error(QStringLiteral("Batch validation failed: ") + result.error().description());
@@ -52,7 +52,7 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
 
 TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplate &matterTemplate,
                                                              const QStringList &precedentFiles,
-                                                             const EngineOutcome &engine) const
+                                                             const EngineOutcome &engine)
 {
     TemplateValidationResult result;
     result.matterTemplate = matterTemplate;
@@ -141,10 +141,10 @@ QFuture<QList<TemplateValidationResult>> TemplateValidator::validateAllTemplates
     report(QStringLiteral("All Templates"), QStringLiteral("Starting batch validation..."), 0, 0);
 
     const int validated = int(engineFiles.size());
-    // The results are built on the main thread, where the screens read the progress.
-    QObject *mainThread = QCoreApplication::instance();
+    // The engine's outcome arrives on this (the caller's) thread, and the results are built there, where the
+    // screens read the progress. The continuation holds values only: the validator may be gone by then.
     return batchValidateWithPython(engineFiles)
-        .then(mainThread, [this, templates, filesPerTemplate, report, validated](const EngineOutcome &engine) {
+        .then([templates, filesPerTemplate, report, validated](const EngineOutcome &engine) {
             report(QStringLiteral("All Templates"), QStringLiteral("Building results..."), 0, validated);
             QList<TemplateValidationResult> results;
             for (qsizetype i = 0; i < templates.size(); ++i) {

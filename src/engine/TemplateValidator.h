@@ -14,7 +14,8 @@
 // each precedent is readable, the document engine accepts the placeholders of every Word and Excel
 // precedent (all templates' files in one engine run), and the named matter workbook exists.
 // Findings are values with a severity, never failures. Main thread; the engine runs in the
-// background and the results are built, and progress reported, back on the main thread.
+// background and the results are built, and progress reported, back on the calling thread; the
+// results arrive even when the validator that started the run is gone by then.
 class TemplateValidator final
 {
 public:
@@ -41,8 +42,8 @@ public:
     // One engine run over the files; none runs for an empty list.
     QFuture<EngineOutcome> batchValidateWithPython(const QStringList &files);
     // The findings of one template over its files and the engine's outcome.
-    TemplateValidationResult validateTemplate(const MatterTemplate &matterTemplate, const QStringList &precedentFiles,
-                                              const EngineOutcome &engine) const;
+    static TemplateValidationResult validateTemplate(const MatterTemplate &matterTemplate,
+                                                     const QStringList &precedentFiles, const EngineOutcome &engine);
     // The precedent files below a folder (docx, xlsx, rtf, doc, pdf; not hidden, not superseded),
     // sorted by path, as the precedent listing finds them; empty when the folder cannot be walked.
     QStringList collectPrecedentFiles(const QString &folder) const;

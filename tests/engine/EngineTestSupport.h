@@ -8,6 +8,7 @@
 #include "templates/MatterTemplate.h"
 
 #include <QByteArray>
+#include <QTest>
 #include <QJsonObject>
 #include <QString>
 
@@ -55,10 +56,11 @@ QString runPython(const QString &script, const QStringList &arguments = {});
 FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
                                            const QByteArray &stderrData = QByteArray());
 
-// Waits for a future that finishes off the main thread.
+// Waits for a bridge future, running this thread's events: the bridge finishes its futures on the
+// thread that made it, which here is the test's own.
 template <typename T>
 T await(QFuture<T> future)
 {
-    future.waitForFinished();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 150'000));
     return future.result();
 }

@@ -161,6 +161,25 @@ TEST_F(TemplateValidatorTest, AFailedEngineRunIsReportedOnEveryTemplateOfTheBatc
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Batch validation failed: Document engine timed out after 120 seconds")), 1);
 }
 
+TEST_F(TemplateValidatorTest, ResultsArriveWhenTheValidatorIsGoneBeforeTheEngineAnswers)
+{
+    FakeProcessRunner runner(FakeProcessRunner::failingWith(ProcessRunnerError::timedOut(std::chrono::seconds(120))));
+    runner.setHolding(true);
+    auto validator = std::make_unique<TemplateValidator>(makeValidator(runner));
+    auto future = validator->validateAllTemplates(
+        {pack(QStringLiteral("Wills"), QStringLiteral("precedents"), {QStringLiteral("precedents/Will.docx")})});
+    validator.reset();
+
+    runner.releaseHeld();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10'000));
+    ASSERT_FALSE(future.isCanceled());
+    const QList<TemplateValidationResult> results = future.result();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].status, ValidationStatus::warning);
+    EXPECT_EQ(results[0].precedentResults.size(), 1);
+}
+
 TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
 {
     config().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
@@ -206,6 +225,7 @@ TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
     const ValidationIssue &issue = results[0].issues[0];
     EXPECT_EQ(issue.severity, ValidationSeverity::error);
     EXPECT_EQ(issue.file, std::optional<QString>(QStringLiteral("Letter to Client - Will Ready to Sign.docx")));
-    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 2: "))) << issue.message.toStdString();
+    // The third paragraph, after an empty one.
+    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 3: "))) << issue.message.toStdString();
     EXPECT_EQ(results[0].summary(), QStringLiteral("%1 errors").arg(results[0].errorCount()));
 }

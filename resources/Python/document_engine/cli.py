@@ -2,15 +2,17 @@
 
 Exit status: 0 when the subcommand did what was asked; 1 when it ran but failed (its answer file, when it has
 one, says what failed); 2 for bad input (a missing or malformed option or exchange file, a path the engine may
-not write). Every failure also puts a message on standard error.
+not write). Every such failure also puts a message on standard error. read-workbook and update-workbook answer a
+workbook they cannot use with "success" false and exit status 0, as the application expects of them.
 """
 
 from __future__ import annotations
 
 import argparse
+import signal
 import sys
 
-from . import documents, invoice, logsetup, workbook
+from . import documents, invoice, limits, logsetup, workbook
 from .errors import EngineInputError
 
 # Each subcommand with its options, all required but "--precedents-root".
@@ -61,12 +63,37 @@ def _run(args: argparse.Namespace) -> int:
     return workbook.update_workbook(args.workbook, args.context, args.result)
 
 
+class Terminated(BaseException):
+    """The runner asked the engine to stop (TERM, on a time-out or a cancel). A BaseException, so that no
+    `except Exception` of a precedent swallows it while the `finally` blocks remove the temporary files."""
+
+    def __init__(self, signal_number: int) -> None:
+        super().__init__(signal_number)
+        self.signal_number = signal_number
+
+
+def _terminate(signal_number: int, _frame) -> None:
+    raise Terminated(signal_number)
+
+
+def install_term_handler() -> None:
+    signal.signal(signal.SIGTERM, _terminate)
+
+
 def main(argv: list[str] | None = None) -> int:
+    install_term_handler()
     args = build_parser().parse_args(argv)
     log = logsetup.configure(args.command)
     log.info("Started %s", args.command)
     try:
+        limits.apply_process_limits()
+    except (OSError, ValueError) as error:
+        log.warning("Cannot bound the engine's memory: %s", error)
+    try:
         status = _run(args)
+    except Terminated as stop:
+        log.warning("%s stopped by signal %d", args.command, stop.signal_number)
+        return 128 + stop.signal_number
     except EngineInputError as error:
         log.error("%s failed: %s", args.command, error)
         sys.stderr.write(f"{error}\n")

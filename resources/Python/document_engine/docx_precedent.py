@@ -19,8 +19,8 @@ from lxml import etree
 from .context import Branch
 from .errors import PrecedentError
 from .precedent import Completeness, Dropped, Precedent, TemplateSource
-from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, make_environment,
-                         neutralise_malformed)
+from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, finalize_for_xml,
+                         make_environment, neutralise_malformed)
 
 _PID = "{urn:x-vellox-engine}pid"
 _W_P = qn("w:p")
@@ -89,7 +89,7 @@ class DocxPrecedent(Precedent):
         sources = []
         for where, xml in parts:
             # One line per paragraph, so that Jinja's line numbers name paragraphs.
-            xml = re.sub(r"<w:p([ >])", r"\n<w:p\1", xml)
+            xml = re.sub(r"<w:p([ >/])", r"\n<w:p\1", xml)  # empty paragraphs (<w:p/>) count too
             patched = DocxTemplate.patch_xml(template, xml)
             sources.append(TemplateSource(where=where, text=patched, neutralise=_neutralise_xml, line_offset=1,
                                           make_env=lambda: make_environment(autoescape=True)))
@@ -97,7 +97,7 @@ class DocxPrecedent(Precedent):
 
     def render(self, context: Branch, out_path: str) -> Completeness:
         recorder = MissingRecorder()
-        env = make_environment(recorder, autoescape=True)
+        env = make_environment(recorder, finalize=finalize_for_xml, autoescape=True)
         template = self._load(env)
         paragraphs = []
         for index, paragraph in enumerate(template.docx._element.body.iter(_W_P)):
@@ -105,7 +105,7 @@ class DocxPrecedent(Precedent):
             paragraphs.append(_paragraph_text(paragraph))
         try:
             template.render(context, env, autoescape=True)
-        except PrecedentError:
+        except (PrecedentError, MemoryError):
             raise
         except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
             raise PrecedentError(_describe(error)) from error
