@@ -42,37 +42,76 @@ function(vellox_refresh_automoc target sources)
     endif()
 endfunction()
 
-# vellox_add_area(<target> DIR <src dir> [UI] [ONLY <names...> | EXCLUDE <names...>] LIBS <libs...>)
-# Sources are every .cpp/.h under DIR (non-recursive), so that areas grow without editing lists.
-# ONLY keeps just the named classes (file names without extension); EXCLUDE leaves them out, so one
-# folder can hold a lower-level library and the area built on it.
-function(vellox_add_area target)
-    cmake_parse_arguments(ARG "UI" "DIR" "LIBS;ONLY;EXCLUDE" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
-    if(ARG_ONLY OR ARG_EXCLUDE)
-        set(kept "")
-        foreach(file ${sources})
-            get_filename_component(stem ${file} NAME_WE)
-            if(ARG_ONLY)
-                if(stem IN_LIST ARG_ONLY)
-                    list(APPEND kept ${file})
+# Folders own their sources: a target registered for a folder gets every .cpp/.h below it,
+# recursively, except the sub-folders that another target of the same CMakeLists registers, so a
+# file in a new sub-folder can never be left out of the build. The sources are handed out once the
+# registering CMakeLists has been read, so a nested folder may be registered before or after its
+# parent.
+function(vellox_claim_folder target dir)
+    set_property(DIRECTORY APPEND PROPERTY VELLOX_CLAIMED_TARGETS ${target})
+    set_property(DIRECTORY APPEND PROPERTY VELLOX_CLAIMED_DIRS ${dir})
+    get_property(deferred DIRECTORY PROPERTY VELLOX_CLAIMS_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY VELLOX_CLAIMS_DEFERRED TRUE)
+        cmake_language(DEFER CALL vellox_assign_claimed_sources)
+    endif()
+endfunction()
+
+# The .cpp/.h files below <dir> (relative to the current source folder), recursively.
+function(vellox_glob_folder out dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(vellox_assign_claimed_sources)
+    get_property(targets DIRECTORY PROPERTY VELLOX_CLAIMED_TARGETS)
+    get_property(dirs DIRECTORY PROPERTY VELLOX_CLAIMED_DIRS)
+    list(LENGTH targets count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET targets ${i} target)
+        list(GET dirs ${i} dir)
+        vellox_glob_folder(found ${dir})
+        set(sources "")
+        foreach(file ${found})
+            file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+            set(owned TRUE)
+            foreach(other ${dirs})
+                string(FIND "${relative}" "${other}/" at)
+                string(FIND "${other}/" "${dir}/" nested)
+                if(at EQUAL 0 AND nested EQUAL 0 AND NOT other STREQUAL dir)
+                    set(owned FALSE)
                 endif()
-            elseif(NOT stem IN_LIST ARG_EXCLUDE)
-                list(APPEND kept ${file})
+            endforeach()
+            if(owned)
+                list(APPEND sources ${file})
             endif()
         endforeach()
-        set(sources ${kept})
-    endif()
+        if(NOT sources)
+            message(FATAL_ERROR "${target}: every file below ${dir}/ belongs to a nested folder's target")
+        endif()
+        target_sources(${target} PRIVATE ${sources})
+        vellox_refresh_automoc(${target} "${sources}")
+    endforeach()
+endfunction()
+
+# vellox_add_area(<target> DIR <src dir> [UI | PAINTING] LIBS <libs...>)
+# Sources are every .cpp/.h below DIR, recursively, less the folders of nested areas, so that areas
+# grow without editing lists. UI areas (src/ui) may link Qt Widgets; PAINTING areas may link Qt Gui
+# to draw pictures and PDFs; every other area links neither (checked when src/ has been read).
+function(vellox_add_area target)
+    cmake_parse_arguments(ARG "UI;PAINTING" "DIR" "LIBS" ${ARGN})
+    vellox_glob_folder(sources ${ARG_DIR})
     if(NOT sources)
         # An area with no code yet: a link-only stand-in so that later areas can name it already.
         add_library(${target} INTERFACE)
         target_link_libraries(${target} INTERFACE vellox_flags ${ARG_LIBS})
         return()
     endif()
-    add_library(${target} STATIC ${sources})
-    vellox_refresh_automoc(${target} "${sources}")
+    add_library(${target} STATIC)
+    vellox_claim_folder(${target} ${ARG_DIR})
     target_link_libraries(${target} PUBLIC vellox_flags ${ARG_LIBS})
     if(ARG_UI)
         target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_WIDGETS})
@@ -82,16 +121,17 @@ function(vellox_add_area target)
 endfunction()
 
 # vellox_add_tests(<area> [WIDGETS] LIBS <libs...>)
-# Every .cpp under tests/<area> becomes part of one executable, tests_<area>.
+# Every .cpp below tests/<area> (less the folders of nested test areas) becomes part of one
+# executable, tests_<area>.
 function(vellox_add_tests area)
     cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
     string(REPLACE "/" "_" name "${area}")
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+    vellox_glob_folder(sources ${area})
     if(NOT sources)
         return()
     endif()
-    add_executable(tests_${name} ${sources})
-    vellox_refresh_automoc(tests_${name} "${sources}")
+    add_executable(tests_${name})
+    vellox_claim_folder(tests_${name} ${area})
     if(ARG_WIDGETS)
         target_link_libraries(tests_${name} PRIVATE vellox_test_main_widgets)
     else()

@@ -3,7 +3,7 @@
 
 #include "engine/InvoiceSpec.h"
 #include "engine/RenderContext.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

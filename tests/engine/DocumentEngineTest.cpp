@@ -2,8 +2,8 @@
 
 #include "../foundation/LogCapture.h"
 #include "FakeClock.h"
-#include "foundation/AppPaths.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QFile>
 #include <QFileInfo>

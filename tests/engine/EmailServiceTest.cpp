@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "engine/EmailService.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,8 +4,8 @@
 
 #include "FakeProcessRunner.h"
 #include "engine/DocumentEngine.h"
-#include "foundation/ConfigurationService.h"
-#include "templates/MatterTemplate.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "../foundation/LogCapture.h"
 #include "engine/PrecedentPresetService.h"
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QDir>
 #include <QFileInfo>

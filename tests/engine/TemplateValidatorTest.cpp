@@ -2,7 +2,7 @@
 
 #include "../foundation/LogCapture.h"
 #include "engine/TemplateValidator.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

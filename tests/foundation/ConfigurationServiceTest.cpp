@@ -1,10 +1,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationFile.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
+#include "foundation/settings/ConfigurationFile.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
 
 #include <QDir>
 #include <QJsonDocument>

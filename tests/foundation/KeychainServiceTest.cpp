@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
 
 #include <QPromise>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDir>
 #include <QFile>

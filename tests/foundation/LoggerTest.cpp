@@ -1,8 +1,8 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

@@ -2,11 +2,11 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
-#include "foundation/SetupPackInstaller.h"
-#include "foundation/ShareableSettings.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/security/SetupPackInstaller.h"
+#include "foundation/settings/ShareableSettings.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/SetupPack.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/security/SetupPack.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/StaleCalendarSweep.h"
 
 #include "../foundation/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "../foundation/LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
-#include "templates/TemplateStructureCheck.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
+#include "templates/model/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>
