@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/process/SystemProcessRunner.h"

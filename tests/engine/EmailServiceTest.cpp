@@ -1,4 +1,4 @@
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "FakeProcessRunner.h"
 #include "TestEnvironment.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Await.h"
 #include "TestEnvironment.h"
 
 #include "FakeProcessRunner.h"
@@ -54,11 +55,3 @@ QString runPython(const QString &script, const QStringList &arguments = {});
 // exits with `status` and `stderrData`.
 FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
                                            const QByteArray &stderrData = QByteArray());
-
-// Waits for a future that finishes off the main thread.
-template <typename T>
-T await(QFuture<T> future)
-{
-    future.waitForFinished();
-    return future.result();
-}

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/PrecedentPresetService.h"
 #include "foundation/text/UuidText.h"
 

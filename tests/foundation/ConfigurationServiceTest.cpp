@@ -1,3 +1,4 @@
+#include "Await.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
@@ -14,13 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 2000));
-    return future.result();
-}
-
 class ConfigurationServiceTest : public TempFolderTest
 {
 protected:

@@ -1,3 +1,4 @@
+#include "TemplateFields.h"
 #include "TestEnvironment.h"
 
 #include "foundation/logging/FileLogger.h"
@@ -8,16 +9,6 @@
 #include <QFile>
 
 namespace {
-TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
-{
-    TemplateField result;
-    result.id = key;
-    result.key = key;
-    result.label = TemplateField::labelFromKey(key);
-    result.type = type;
-    return result;
-}
-
 TemplateBlock block(QList<TemplateField> fields)
 {
     TemplateBlock result;
