@@ -3,7 +3,13 @@
 
 add_library(vellox_flags INTERFACE)
 target_compile_features(vellox_flags INTERFACE cxx_std_20)
-target_compile_options(vellox_flags INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(vellox_flags INTERFACE
+    -Wall -Wextra -Wno-missing-field-initializers -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow)
+# CI turns warnings into errors (scripts/test passes VELLOX_WERROR=ON when CI=true).
+option(VELLOX_WERROR "Treat compiler warnings as errors" OFF)
+if(VELLOX_WERROR)
+    target_compile_options(vellox_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(vellox_flags INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
@@ -27,6 +33,31 @@ set(VELLOX_PCH_CORE
     <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QRegularExpression> <QtCore/QVariant>
     <memory> <optional> <functional> <vector> <chrono>)
 set(VELLOX_PCH_WIDGETS ${VELLOX_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QLayout>)
+set(VELLOX_PCH_TESTS ${VELLOX_PCH_CORE} <gtest/gtest.h>)
+
+# One precompiled header per kind of target, built once and reused by every target of that kind
+# (REUSE_FROM): core and painting libraries, widget libraries, tests. A donor carries the flags of
+# its kind so that GCC accepts its header for every user.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp "// Gives the header donors a source.\n")
+function(vellox_add_pch_donor kind)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+    add_library(vellox_pch_${kind} OBJECT ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp)
+    target_link_libraries(vellox_pch_${kind} PRIVATE vellox_flags ${ARG_LIBS})
+    target_precompile_headers(vellox_pch_${kind} PRIVATE ${ARG_HEADERS})
+    set_target_properties(vellox_pch_${kind} PROPERTIES AUTOMOC OFF)
+endfunction()
+vellox_add_pch_donor(core HEADERS ${VELLOX_PCH_CORE} LIBS Qt6::Core)
+vellox_add_pch_donor(widgets HEADERS ${VELLOX_PCH_WIDGETS} LIBS Qt6::Widgets)
+if(VELLOX_BUILD_TESTS)
+    vellox_add_pch_donor(tests HEADERS ${VELLOX_PCH_TESTS} LIBS Qt6::Core vellox_qttest GTest::gtest)
+endif()
+
+# Qt Test without the absolute source and build paths that Qt6::Test defines on every compile line
+# (for QFINDTESTDATA, which the tests do not use): those would keep a clone's build out of ccache.
+add_library(vellox_qttest INTERFACE)
+target_include_directories(vellox_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(vellox_qttest INTERFACE QT_TESTLIB_LIB)
+target_link_libraries(vellox_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
 
 # Automoc does not notice a header that a glob adds to an existing build tree; forget its stamp
 # whenever the list of files changes so that it scans again.
@@ -127,9 +158,9 @@ function(vellox_add_area target)
     vellox_claim_folder(${target} ${ARG_DIR})
     target_link_libraries(${target} PUBLIC vellox_flags ${ARG_LIBS})
     if(ARG_UI)
-        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_WIDGETS})
+        target_precompile_headers(${target} REUSE_FROM vellox_pch_widgets)
     else()
-        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_CORE})
+        target_precompile_headers(${target} REUSE_FROM vellox_pch_core)
     endif()
 endfunction()
 
@@ -151,7 +182,7 @@ function(vellox_add_tests area)
         target_link_libraries(tests_${name} PRIVATE vellox_test_main_core)
     endif()
     target_link_libraries(tests_${name} PRIVATE vellox_testsupport ${ARG_LIBS})
-    target_precompile_headers(tests_${name} PRIVATE ${VELLOX_PCH_CORE} <gtest/gtest.h>)
+    target_precompile_headers(tests_${name} REUSE_FROM vellox_pch_tests)
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLOX_UNIT_TEST=1" TIMEOUT 300)
