@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
 #include <QUuid>
@@ -14,6 +15,8 @@
 
 #include <syslog.h>
 #include <unistd.h>
+
+#include <mutex>
 
 namespace {
 
@@ -73,6 +76,39 @@ QString withoutTemplateArguments(const QString &name)
     return result;
 }
 
+QtMessageHandler g_previousQtHandler = nullptr;
+thread_local bool t_inQtHandler = false;
+
+LogLevel levelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return LogLevel::Debug;
+    case QtInfoMsg:
+        return LogLevel::Info;
+    case QtWarningMsg:
+        return LogLevel::Warning;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        return LogLevel::Error;
+    }
+    return LogLevel::Info;
+}
+
+void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // A message raised while logging one (the logger's own Qt calls) goes to the earlier handler only.
+    if (!t_inQtHandler) {
+        t_inQtHandler = true;
+        const bool named = context.category && qstrcmp(context.category, "default") != 0;
+        Logger::shared().log(levelOf(type), named ? QString::fromUtf8(context.category) + QStringLiteral(": ") + text
+                                                  : text);
+        t_inQtHandler = false;
+    }
+    if (g_previousQtHandler)
+        g_previousQtHandler(type, context, text);
+}
+
 QString versionText(const char *text)
 {
     const QString value = QString::fromUtf8(text).trimmed();
@@ -84,8 +120,18 @@ QString versionText(const char *text)
 Logger &Logger::shared()
 {
     // Never released, so that code running during static destruction can still log.
-    static Logger *const logger = new Logger;
+    static Logger *const logger = [] {
+        auto *created = new Logger;
+        installQtMessageHandler();
+        return created;
+    }();
     return *logger;
+}
+
+void Logger::installQtMessageHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_previousQtHandler = qInstallMessageHandler(forwardQtMessage); });
 }
 
 Logger::Logger()

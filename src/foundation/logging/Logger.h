@@ -25,6 +25,11 @@ public:
     // archives.
     static Logger &shared();
 
+    // Sends Qt's own messages (qWarning(), qCDebug(lcMatters) ...) to the shared logger, the
+    // category's name in front ("vellox.matters: ..."), and on to the handler installed before.
+    // shared() installs it when it creates the logger; later calls do nothing.
+    static void installQtMessageHandler();
+
     // A logger of its own over the given file writer (tests); the application uses shared().
     explicit Logger(std::unique_ptr<FileLogger> fileLogger);
     ~Logger();
