@@ -1,7 +1,7 @@
 // bench-libs: vellox_matters
 // Builds the matter search index over 5,000 synthetic matter folders (about 20 KB of metadata
 // each), then times a search and a command-palette query over the result.
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"

@@ -4,9 +4,9 @@
 // engine bridge, as the new-document screens do: one engine run for the batch. The counter
 // "seconds_per_precedent" is the figure to watch (target: at most 1 second each).
 #include "engine/DocumentEngine.h"
-#include "foundation/AppPaths.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>

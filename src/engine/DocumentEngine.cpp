@@ -2,15 +2,15 @@
 
 #include "engine/EngineExchangeFiles.h"
 #include "engine/InvoiceSpec.h"
-#include "foundation/AppPaths.h"
-#include "foundation/Clock.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/Logger.h"
-#include "foundation/Perf.h"
-#include "foundation/PrecedentExclusion.h"
-#include "foundation/ProcessRunner.h"
-#include "foundation/PythonEnvironmentManager.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/time/Clock.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/logging/Perf.h"
+#include "foundation/files/PrecedentExclusion.h"
+#include "foundation/process/ProcessRunner.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 
 #include <QDir>
 #include <QFile>

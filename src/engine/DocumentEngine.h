@@ -7,7 +7,7 @@
 #include "engine/ScanResponse.h"
 #include "engine/ValidationResponse.h"
 #include "engine/WorkbookResult.h"
-#include "foundation/CancellationToken.h"
+#include "foundation/concurrency/CancellationToken.h"
 
 #include <QFuture>
 #include <QJsonObject>

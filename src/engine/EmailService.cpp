@@ -1,6 +1,6 @@
 #include "engine/EmailService.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "records/ConveyancingSide.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "engine/EngineExchangeFiles.h"
 
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QDir>
 #include <QFile>

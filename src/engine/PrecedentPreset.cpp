@@ -1,7 +1,7 @@
 #include "engine/PrecedentPreset.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/PrecedentExclusion.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/files/PrecedentExclusion.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "engine/TemplateValidator.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "templates/PrecedentListing.h"
 
 #include <QDir>

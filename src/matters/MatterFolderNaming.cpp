@@ -2,8 +2,8 @@
 
 #include "records/Client.h"
 
-#include "foundation/FileNameSanitizer.h"
-#include "foundation/TextTrimming.h"
+#include "foundation/files/FileNameSanitizer.h"
+#include "foundation/text/TextTrimming.h"
 
 #include <QRegularExpression>
 

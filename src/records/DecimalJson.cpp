@@ -1,7 +1,7 @@
 #include "records/DecimalJson.h"
 
-#include "foundation/JsonNumber.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonNumber.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QCborValue>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "records/InvoiceDevoz.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "records/InvoiceLineItem.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
 #include "records/MatterMetadata.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/Logger.h"
-#include "foundation/MatterFolderName.h"
-#include "foundation/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/MatterFolderName.h"
+#include "foundation/text/UuidText.h"
 #include "records/RecordFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "records/PlainDate.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "records/RecordFile.h"
 
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 
 #include <QCborValue>
 #include <QFile>

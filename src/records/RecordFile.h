@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
-#include "foundation/JsonEncodeError.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
+#include "foundation/json/JsonObjectReader.h"
 #include "records/RecordFileError.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "templates/ComputedFieldEvaluator.h"
 
-#include "foundation/DateFormatter.h"
+#include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
-#include "templates/NumberText.h"
+#include "templates/model/NumberText.h"
 
 #include <QLocale>
 #include <QRegularExpression>

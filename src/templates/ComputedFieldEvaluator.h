@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/FieldValueText.h"
-#include "templates/ScaleDefinition.h"
+#include "templates/model/FieldValueText.h"
+#include "templates/model/ScaleDefinition.h"
 
 #include <QMap>
 #include <QString>

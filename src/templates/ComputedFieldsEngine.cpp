@@ -1,7 +1,7 @@
 #include "templates/ComputedFieldsEngine.h"
 
 #include "templates/ComputedFieldEvaluator.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 namespace {
 

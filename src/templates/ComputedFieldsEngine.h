@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/FieldValueText.h"
+#include "templates/model/FieldValueText.h"
 
 #include <QHash>
 #include <QSet>

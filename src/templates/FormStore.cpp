@@ -1,9 +1,9 @@
 #include "templates/FormStore.h"
 
-#include "foundation/Logger.h"
-#include "foundation/TextTrimming.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/TextTrimming.h"
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/ConditionEvaluator.h"
+#include "templates/model/ConditionEvaluator.h"
 
 namespace {
 

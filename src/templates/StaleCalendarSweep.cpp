@@ -2,9 +2,9 @@
 
 #include "records/MatterMetadata.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "matters/MatterLockManager.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 #include "matters/MatterLockManager.h"
 #include "templates/StaleCalendarSweep.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/Logger.h"
-#include "foundation/UuidText.h"
-#include "templates/TemplateStructureCheck.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/UuidText.h"
+#include "templates/model/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>

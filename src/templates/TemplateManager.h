@@ -1,8 +1,8 @@
 #pragma once
 
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
-#include "templates/TemplateError.h"
+#include "templates/model/TemplateError.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
 

@@ -4,7 +4,7 @@
 #include "../foundation/LogCapture.h"
 #include "engine/InvoiceSpec.h"
 #include "engine/RenderContext.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
-#include "foundation/AppPaths.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Await.h"
 #include "TestEnvironment.h"
 
 #include "FakeProcessRunner.h"
 #include "engine/DocumentEngine.h"
-#include "foundation/ConfigurationService.h"
-#include "templates/MatterTemplate.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QByteArray>
-#include <QTest>
 #include <QJsonObject>
 #include <QString>
 
@@ -55,12 +55,3 @@ QString runPython(const QString &script, const QStringList &arguments = {});
 // exits with `status` and `stderrData`.
 FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
                                            const QByteArray &stderrData = QByteArray());
-
-// Waits for a bridge future, running this thread's events: the bridge finishes its futures on the
-// thread that made it, which here is the test's own.
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 150'000));
-    return future.result();
-}

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/InvoiceSpec.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/PrecedentPresetService.h"
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QDir>
 #include <QFile>

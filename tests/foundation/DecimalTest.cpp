@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "foundation/Decimal.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "FakeProcessRunner.h"
 #include "TestEnvironment.h"
 
-#include "foundation/PythonEnvironmentManager.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

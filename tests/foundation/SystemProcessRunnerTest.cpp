@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

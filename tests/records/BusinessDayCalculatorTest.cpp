@@ -1,6 +1,6 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "../foundation/LogCapture.h"
+#include "TemplateFields.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 
 #include "templates/FormStore.h"
@@ -12,16 +13,6 @@
 using Values = FormStore::Values;
 
 namespace {
-
-TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
-{
-    TemplateField result;
-    result.id = key;
-    result.key = key;
-    result.label = TemplateField::labelFromKey(key);
-    result.type = type;
-    return result;
-}
 
 TemplateField required(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
 {

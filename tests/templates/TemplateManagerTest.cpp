@@ -1,7 +1,8 @@
-#include "../foundation/LogCapture.h"
+#include "Await.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
@@ -17,13 +18,6 @@ namespace {
 const QByteArray kGoodPack =
     R"({"name":"Probate","version":"2.1","blocks":[{"id":"b","name":"Deceased","fields":[{"key":"deceased.name","type":"text"}]}]})";
 const QByteArray kNoBlocks = R"({"name":"Probate","version":"3.0","blocks":[]})";
-
-template <typename T> T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
 
 QStringList namesOf(const QList<MatterTemplate> &templates)
 {

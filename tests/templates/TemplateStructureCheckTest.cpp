@@ -1,23 +1,14 @@
+#include "TemplateFields.h"
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
-#include "templates/TemplateStructureCheck.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
+#include "templates/model/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
-{
-    TemplateField result;
-    result.id = key;
-    result.key = key;
-    result.label = TemplateField::labelFromKey(key);
-    result.type = type;
-    return result;
-}
-
 TemplateBlock block(QList<TemplateField> fields)
 {
     TemplateBlock result;
