@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
@@ -94,22 +95,20 @@ void BM_ReminderPlan(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QObject context;
-        bool published = false;
+        QEventLoop loop;
         const ReminderPlan::Input input = p.input;
         QtConcurrent::run([input] { return ReminderPlan::build(input); })
-            .then(&context, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
+            .then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
                 QElapsedTimer publishing;
                 publishing.start();
                 if (plan) {
                     priority = plan->priority.size();
                     ordinary = plan->ordinary.size();
                 }
-                published = true;
                 mainThreadMs += double(publishing.nsecsElapsed()) / 1e6;
+                loop.quit();
             });
-        while (!published)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        loop.exec();
         planMs += double(timer.nsecsElapsed()) / 1e6;
     }
     const double runs = double(state.iterations());
@@ -122,6 +121,7 @@ void BM_ReminderPlan(benchmark::State &state)
     state.counters["main_thread_ms"] = mainThreadMs / runs;
 }
 BENCHMARK(BM_ReminderPlan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 
 } // namespace
 

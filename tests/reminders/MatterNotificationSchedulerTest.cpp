@@ -334,3 +334,40 @@ TEST_F(MatterNotificationSchedulerTest, MuteChangeAndDuplicates)
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconciled — 2 scheduled, 1 removed, 0 added")), 1);
     EXPECT_EQ(m_store->snapshot().scheduled.keys(), QStringList { kept });
 }
+
+TEST_F(MatterNotificationSchedulerTest, SavesWaitForAMinuteAfterTheLastReconcile)
+{
+    LogCapture log;
+    addMatter(1, 10);
+    reconcile(QStringLiteral("appLaunch"));
+    m_clock.advance(std::chrono::seconds(10));
+    m_scheduler->requestSaveReconcile(QStringLiteral("matterSave:2026-00001"));
+    m_scheduler->requestSaveReconcile(QStringLiteral("matterSave:again"));
+    const auto started = [&](const char *reason) {
+        return log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconcile started (reason: ")
+                                                     + QLatin1StringView(reason) + QLatin1Char(')'));
+    };
+    m_clock.advance(std::chrono::seconds(49));
+    EXPECT_EQ(started("matterSave:2026-00001"), 0);
+    m_clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_scheduler->isReconciling(); }, 10000));
+    EXPECT_EQ(started("matterSave:2026-00001"), 1);
+    EXPECT_EQ(started("matterSave:again"), 0);
+}
+
+// On a desktop that cannot show a due reminder, it is listed as missed at once.
+TEST_F(MatterNotificationSchedulerTest, UndeliveredReminderIsListedAsMissed)
+{
+    addMatter(1, 10);
+    reconcile();
+    MissedRemindersService missed(*m_store, m_clock);
+    QObject::connect(&m_center, &NotificationCenter::deliveryFailed, &missed,
+                     [&missed](const NotificationRequest &request) { missed.recordUndelivered(request.identifier); });
+    const NotificationRequest request = m_center.pendingRequests().first();
+    emit m_center.deliveryFailed(request);
+    emit m_center.deliveryFailed(request);
+    ASSERT_EQ(missed.missedReminders().size(), 1);
+    EXPECT_EQ(missed.missedReminders().first(), m_store->snapshot().scheduled.value(request.identifier));
+    missed.recordUndelivered(QStringLiteral("not.recorded"));
+    EXPECT_EQ(missed.missedReminders().size(), 1);
+}
