@@ -299,7 +299,10 @@ QString ICSExporter::localStamp(const PlainDate &date, int hour, int minute)
     if (formable) {
         const QDate day = QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day))
                               .addDays(hour / 24);
-        const QDateTime instant(day, QTime(hour % 24, minute), PlainDate::sydneyTimeZone());
+        QDateTime instant(day, QTime(hour % 24, minute), PlainDate::sydneyTimeZone());
+        // A wall time skipped when daylight saving starts moves forward by the skipped hour.
+        if (!instant.isValid())
+            instant = QDateTime(day, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs((hour % 24) * 3600 + minute * 60);
         if (instant.isValid()) {
             const QDateTime local = instant.toTimeZone(PlainDate::sydneyTimeZone());
             return local.toString(QStringLiteral("yyyyMMdd'T'HHmm'00'"));

@@ -250,8 +250,11 @@ std::optional<QDateTime> ReminderPlan::fireTime(const PlainDate &date, int offse
     if (!PlainDate::isValid(day.year, day.month, day.day))
         return std::nullopt;
     const auto [hour, minute] = parseHourMinute(deliveryTime).value_or(std::pair<int, int> { 0, 0 });
-    const QDateTime instant(QDate(static_cast<int>(day.year), static_cast<int>(day.month), static_cast<int>(day.day)),
-                            QTime(hour, minute), PlainDate::sydneyTimeZone());
+    const QDate qdate(static_cast<int>(day.year), static_cast<int>(day.month), static_cast<int>(day.day));
+    QDateTime instant(qdate, QTime(hour, minute), PlainDate::sydneyTimeZone());
+    // A wall time skipped when daylight saving starts moves forward by the skipped hour.
+    if (!instant.isValid())
+        instant = QDateTime(qdate, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs(hour * 3600 + minute * 60);
     if (!instant.isValid())
         return std::nullopt;
     return instant.toUTC();

@@ -145,6 +145,7 @@ TEST(ICSExporterPiecesTest, TimesSlugsAndEscaping)
 
     EXPECT_EQ(ICSExporter::escapeText(QStringLiteral("a\\b\r\nc;d,e")), QStringLiteral("a\\\\b\\nc\\;d\\,e"));
     EXPECT_EQ(ICSExporter::localStamp(isoDate("2026-12-31"), 24, 15), QStringLiteral("20270101T001500"));
+    EXPECT_EQ(ICSExporter::localStamp(isoDate("2026-10-04"), 2, 30), QStringLiteral("20261004T033000"));
 }
 
 TEST(ICSExporterPiecesTest, FoldingNeverSplitsACharacter)

@@ -215,6 +215,8 @@ TEST(ReminderPlanTest, IdentifiersWordingAndBody)
     for (const auto &[days, phrase] : phrases)
         EXPECT_EQ(ReminderPlan::relativePhrase(days), QString::fromLatin1(phrase)) << days;
     EXPECT_EQ(ReminderPlan::reminderTitle(entry("s", "Settlement", ""), -14), QStringLiteral("Settlement in 2 weeks"));
+    // 02:30 does not exist on the morning daylight saving starts: the reminder comes at 03:30.
+    EXPECT_EQ(ReminderPlan::fireTime(isoDate("2026-10-05"), -1, QStringLiteral("02:30")), utc("2026-10-03T16:30:00Z"));
 
     MatterMetadata matter = matterWith({});
     matter.customData.insert(QStringLiteral("property.address"), QStringLiteral(", Bowral"));
