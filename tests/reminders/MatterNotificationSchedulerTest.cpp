@@ -371,3 +371,22 @@ TEST_F(MatterNotificationSchedulerTest, UndeliveredReminderIsListedAsMissed)
     missed.recordUndelivered(QStringLiteral("not.recorded"));
     EXPECT_EQ(missed.missedReminders().size(), 1);
 }
+
+TEST_F(MatterNotificationSchedulerTest, AsksForPermissionOnlyWhenUndecided)
+{
+    using Status = NotificationAuthorizationStatus;
+    m_center.setAuthorizationStatus(Status::denied);
+    m_center.setAuthorizationAnswer(Status::authorized);
+    EXPECT_EQ(m_scheduler->requestAuthorizationIfNeeded(), Status::denied);
+
+    m_center.setAuthorizationStatus(Status::notDetermined);
+    EXPECT_EQ(m_scheduler->requestAuthorizationIfNeeded(), Status::authorized);
+
+    LogCapture log;
+    m_center.setAuthorizationStatus(Status::notDetermined);
+    m_center.setAuthorizationAnswer(tl::unexpected(QStringLiteral("no session bus")));
+    EXPECT_EQ(m_scheduler->requestAuthorizationIfNeeded(), Status::notDetermined);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("MatterNotificationScheduler: authorization request failed: no session bus")),
+              1);
+}
