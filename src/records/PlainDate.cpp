@@ -16,30 +16,6 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// A decimal integer of ASCII digits with an optional leading sign, as the platform's integer
-// reading takes it; nothing for anything else or a value beyond 64 bits.
-std::optional<long> readInteger(QStringView text)
-{
-    qsizetype index = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
-        negative = text.front() == QLatin1Char('-');
-        ++index;
-    }
-    if (index == text.size())
-        return std::nullopt;
-    long value = 0;
-    for (; index < text.size(); ++index) {
-        if (!isAsciiDigit(text[index]))
-            return std::nullopt;
-        const int digit = text[index].unicode() - '0';
-        if (value > (std::numeric_limits<long>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 std::optional<QDate> toQDate(const PlainDate &date)
 {
     if (date.year < 1 || date.year > std::numeric_limits<int>::max() || date.month < 1 || date.month > 12
@@ -97,8 +73,8 @@ std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
     }
     if (trimmed.size() > 10 && trimmed[10] != QLatin1Char('T'))
         return std::nullopt;
-    const PlainDate date { *readInteger(trimmed.mid(0, 4)), *readInteger(trimmed.mid(5, 2)),
-        *readInteger(trimmed.mid(8, 2)) };
+    const PlainDate date { *readDecimalInteger(trimmed.mid(0, 4)), *readDecimalInteger(trimmed.mid(5, 2)),
+        *readDecimalInteger(trimmed.mid(8, 2)) };
     if (!isValid(date.year, date.month, date.day))
         return std::nullopt;
     return date;
@@ -119,9 +95,9 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
             pieces.begin(), pieces.end(), [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
         && pieces[2].size() == 4;
     if (dayMonthYearShape) {
-        const auto day = readInteger(pieces[0]);
-        const auto month = readInteger(pieces[1]);
-        const auto year = readInteger(pieces[2]);
+        const auto day = readDecimalInteger(pieces[0]);
+        const auto month = readDecimalInteger(pieces[1]);
+        const auto year = readDecimalInteger(pieces[2]);
         if (day && month && year) {
             if (!isValid(*year, *month, *day))
                 return std::nullopt; // a day-first date that names no real day: no other reading
@@ -166,8 +142,8 @@ std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
     const QList<QStringView> pieces = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
-    const auto hour = readInteger(pieces[0]);
-    const auto minute = readInteger(pieces[1]);
+    const auto hour = readDecimalInteger(pieces[0]);
+    const auto minute = readDecimalInteger(pieces[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
     return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
@@ -223,4 +199,26 @@ bool isAllDigits(QStringView text)
 size_t qHash(const PlainDate &date, size_t seed)
 {
     return qHashMulti(seed, date.year, date.month, date.day);
+}
+
+std::optional<long> readDecimalInteger(QStringView text)
+{
+    qsizetype index = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        ++index;
+    }
+    if (index == text.size())
+        return std::nullopt;
+    long value = 0;
+    for (; index < text.size(); ++index) {
+        if (!isAsciiDigit(text[index]))
+            return std::nullopt;
+        const int digit = text[index].unicode() - '0';
+        if (value > (std::numeric_limits<long>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }

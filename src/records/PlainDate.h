@@ -62,6 +62,10 @@ struct PlainDate
     auto operator<=>(const PlainDate &) const = default;
 };
 
+// A decimal integer of ASCII digits with an optional leading "+" or "-", as the platform's integer
+// reading takes it; nothing for anything else (blanks included) or a value beyond 64 bits.
+std::optional<long> readDecimalInteger(QStringView text);
+
 // True when every character is numeric (also for the empty text).
 bool isAllDigits(QStringView text);
 

@@ -27,6 +27,8 @@ public:
 
     bool hasPendingRun() const;
     std::optional<QDateTime> lastScanAttemptAt() const { return m_lastScanAttemptAt; }
+    // Owners that refresh by other ways too stamp their own runs here, so that requests wait for them.
+    void setLastScanAttemptAt(const QDateTime &at) { m_lastScanAttemptAt = at; }
 
     static constexpr std::chrono::milliseconds kDebounce{250};
 
