@@ -126,17 +126,24 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
 tl::expected<void, PathSecurityValidator::ValidationError>
 DocumentEngine::checkTemplatePaths(const QStringList &paths) const
 {
+    for (const QString &path : paths) {
+        if (auto valid = checkTemplatePath(path); !valid)
+            return valid;
+    }
+    return {};
+}
+
+tl::expected<void, PathSecurityValidator::ValidationError> DocumentEngine::checkTemplatePath(const QString &path) const
+{
     using Error = PathSecurityValidator::ValidationError;
     const std::optional<QString> root = configuration().templatesRootPath();
-    for (const QString &path : paths) {
-        if (!root || root->trimmed().isEmpty())
-            return tl::unexpected(Error::invalidPath);
-        if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
-            return valid;
-        // Judged below the templates root, so a machine folder above it never excludes a precedent.
-        if (PrecedentExclusion::isExcludedWithin(path, *root))
-            return tl::unexpected(Error::supersededPrecedent);
-    }
+    if (!root || root->trimmed().isEmpty())
+        return tl::unexpected(Error::invalidPath);
+    if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
+        return valid;
+    // Judged below the templates root, so a machine folder above it never excludes a precedent.
+    if (PrecedentExclusion::isExcludedWithin(path, *root))
+        return tl::unexpected(Error::supersededPrecedent);
     return {};
 }
 
