@@ -184,6 +184,20 @@ PlainDate PlainDate::adding(long days) const
     return fromQDate(moved);
 }
 
+std::optional<PlainDate> PlainDate::addingWithinStoredRange(qint64 days) const
+{
+    // From 0001-01-01 to 9999-12-31; a longer step leaves the range whatever the start, and is
+    // refused before it can overflow the day arithmetic.
+    constexpr qint64 kStoredRangeDays = 3'652'058;
+    const auto qdate = toQDate(*this);
+    if (!qdate || days > kStoredRangeDays || days < -kStoredRangeDays)
+        return std::nullopt;
+    const QDate moved = qdate->addDays(days);
+    if (!moved.isValid() || moved.year() < 1 || moved.year() > 9999)
+        return std::nullopt;
+    return fromQDate(moved);
+}
+
 long PlainDate::days(const PlainDate &from, const PlainDate &to)
 {
     const auto start = toQDate(from);
