@@ -59,12 +59,23 @@ TEST(BusinessDayCalculatorTest, AddBusinessDays)
 
 TEST(BusinessDayCalculatorTest, BusinessDaysBetween)
 {
-    using Pair = std::pair<long, bool>;
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-02"), date("2026-04-07")), Pair(1, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-07"), date("2026-04-02")), Pair(-1, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-12-24"), date("2027-01-04")), Pair(4, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2031-05-05"), date("2031-05-05")), Pair(0, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2029-12-28"), date("2030-01-02")), Pair(3, false));
+    using Pair = std::optional<std::pair<long, bool>>;
+    const PlainDate february30{2026, 2, 30};
+    const QList<std::tuple<PlainDate, PlainDate, Pair>> cases = {
+        {date("2026-04-02"), date("2026-04-07"), std::pair(1L, true)},
+        {date("2026-04-07"), date("2026-04-02"), std::pair(-1L, true)},
+        {date("2026-12-24"), date("2027-01-04"), std::pair(4L, true)},
+        {date("2031-05-05"), date("2031-05-05"), std::pair(0L, true)},
+        {date("2029-12-28"), date("2030-01-02"), std::pair(3L, false)},
+        // A day that does not exist is refused rather than walked towards for ever.
+        {date("2026-02-01"), february30, std::nullopt},
+        {february30, date("2026-03-31"), std::nullopt},
+        {february30, february30, std::nullopt},
+        {date("2026-02-01"), PlainDate{0, 1, 1}, std::nullopt},
+    };
+    for (const auto &[start, end, expected] : cases)
+        EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(start, end), expected)
+            << start.toString().toStdString() << " to " << end.toString().toStdString();
 }
 
 TEST(BusinessDayCalculatorTest, LaunchCheckOfTheTable)
