@@ -16,12 +16,31 @@ PlainDate date(const char *iso)
 
 TEST(BusinessDayCalculatorTest, HolidayTable)
 {
-    EXPECT_EQ(BusinessDayCalculator::holidays().size(), 54);
+    const QHash<long, QStringList> expected = {
+        {2026, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("04-03"), QStringLiteral("04-04"),
+                           QStringLiteral("04-05"), QStringLiteral("04-06"), QStringLiteral("04-25"), QStringLiteral("04-27"),
+                           QStringLiteral("06-08"), QStringLiteral("08-03"), QStringLiteral("10-05"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26"), QStringLiteral("12-28")}},
+        {2027, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-26"), QStringLiteral("03-27"),
+                           QStringLiteral("03-28"), QStringLiteral("03-29"), QStringLiteral("04-25"), QStringLiteral("04-26"),
+                           QStringLiteral("06-14"), QStringLiteral("08-02"), QStringLiteral("10-04"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26"), QStringLiteral("12-27"), QStringLiteral("12-28")}},
+        {2028, QStringList{QStringLiteral("01-01"), QStringLiteral("01-03"), QStringLiteral("01-26"), QStringLiteral("04-14"),
+                           QStringLiteral("04-15"), QStringLiteral("04-16"), QStringLiteral("04-17"), QStringLiteral("04-25"),
+                           QStringLiteral("06-12"), QStringLiteral("08-07"), QStringLiteral("10-02"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26")}},
+        {2029, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-30"), QStringLiteral("03-31"),
+                           QStringLiteral("04-01"), QStringLiteral("04-02"), QStringLiteral("04-25"), QStringLiteral("06-11"),
+                           QStringLiteral("08-06"), QStringLiteral("10-01"), QStringLiteral("12-25"), QStringLiteral("12-26")}},
+    };
+    QSet<PlainDate> table;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        for (const QString &monthDay : it.value())
+            table.insert(*PlainDate::fromIsoText(QString(QString::number(it.key()) + QLatin1Char('-') + monthDay)));
+    }
+    EXPECT_EQ(table.size(), 54);
+    EXPECT_EQ(BusinessDayCalculator::holidays(), table);
     EXPECT_EQ(BusinessDayCalculator::firstCoveredYear(), 2026);
-    QHash<long, int> perYear;
-    for (const PlainDate &holiday : BusinessDayCalculator::holidays())
-        ++perYear[holiday.year];
-    EXPECT_EQ(perYear, (QHash<long, int>{{2026, 14}, {2027, 15}, {2028, 13}, {2029, 12}}));
     EXPECT_EQ(BusinessDayCalculator::coverageDescription(),
               QStringLiteral("NSW public holiday coverage is available for 2026-2029."));
 }
