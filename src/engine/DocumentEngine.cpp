@@ -333,8 +333,11 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
         return failed<InvoiceResult>(checked.error());
     QDir().mkpath(QFileInfo(params.outputPath).absolutePath()); // a failure shows in the engine's answer
 
+    const auto request = params.toJsonData();
+    if (!request)
+        return failed<InvoiceResult>(DocumentEngineFailure::file(request.error().description()));
     Files files = newFiles();
-    const auto invoiceFile = files->write(QStringLiteral("invoice_"), params.toJsonData());
+    const auto invoiceFile = files->write(QStringLiteral("invoice_"), *request);
     if (!invoiceFile)
         return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
     const QString resultFile = files->name(QStringLiteral("result_"));

@@ -1,5 +1,6 @@
 #include "records/MatterMetadata.h"
 
+#include "records/DecimalJson.h"
 #include "records/ErrorInfo.h"
 
 #include "TestEnvironment.h"
@@ -268,6 +269,50 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
         { QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001") },
         { QStringLiteral("estate.asset10"), lone }, { QStringLiteral("estate.asset9"), QStringLiteral("é – ü") } };
     EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented));
+}
+
+TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
+{
+    const Decimal huge = Decimal::fromParts(1, 400).value();
+    EXPECT_EQ(*decimalJsonValue(-Decimal::fromParts(1, 300).value()), QJsonValue(-1e300));
+    EXPECT_FALSE(decimalJsonValue(huge));
+    EXPECT_FALSE(decimalJsonValue(-huge));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(MatterMetadata &)> apply;
+        QStringList codingPath;
+    };
+    const QList<Case> cases = {
+        {"invoice total",
+         [&](MatterMetadata &m) {
+             InvoiceRecord r;
+             r.number = QStringLiteral("INV-1");
+             r.generatedAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+             r.gst = huge;
+             m.invoices = {r};
+         },
+         {QStringLiteral("invoices"), QStringLiteral("Index 0"), QStringLiteral("gst")}},
+        {"payment received", [&](MatterMetadata &m) { InvoiceDevoz d; d.paymentReceived = huge; m.invoiceDevoz = d; },
+         {QStringLiteral("invoiceDevoz"), QStringLiteral("paymentReceived")}},
+        {"fee line", [&](MatterMetadata &m) {
+             InvoiceDevoz d;
+             InvoiceLineItem line;
+             line.amount = -huge;
+             d.itemisedFeeLines = {line};
+             m.invoiceDevoz = d;
+         },
+         {QStringLiteral("invoiceDevoz"), QStringLiteral("itemisedFeeLines"), QStringLiteral("Index 0"), QStringLiteral("amount")}},
+    };
+    for (const Case &c : cases) {
+        MatterMetadata metadata = minimalRecord();
+        c.apply(metadata);
+        const auto written = metadata.toJson();
+        ASSERT_FALSE(written) << c.name;
+        EXPECT_EQ(written.error().codingPath, c.codingPath) << c.name;
+        EXPECT_FALSE(metadata.encoded()) << c.name;
+    }
 }
 
 TEST(MatterMetadataTest, UserEditedKeysAreWrittenOnceEachInOrder)
