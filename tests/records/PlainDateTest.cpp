@@ -69,6 +69,28 @@ TEST(PlainDateTest, UserTextAcceptsDayFirstAndNamedMonths)
     EXPECT_EQ(PlainDate::fromUserText(u"31 December 2023"), (PlainDate { 2023, 12, 31 }));
 }
 
+TEST(PlainDateTest, NamedMonthsInFullOrAbbreviatedEitherWay)
+{
+    const QList<std::pair<const char16_t *, std::optional<PlainDate>>> cases = {
+        { u"5 Sep 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 Sept 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 September 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 Jun 2024", PlainDate { 2024, 6, 5 } },
+        { u"5 June 2024", PlainDate { 2024, 6, 5 } },
+        { u"5 Jul 2024", PlainDate { 2024, 7, 5 } },
+        { u"5 July 2024", PlainDate { 2024, 7, 5 } },
+        { u"29 feb 2024", PlainDate { 2024, 2, 29 } },
+        { u"1 MAY 2024", PlainDate { 2024, 5, 1 } },
+        { u"29 Feb 2023", std::nullopt },
+        { u"5 Septe 2024", std::nullopt },
+        { u"5 Sep. 2024", std::nullopt },
+        { u"5 Sep 24", std::nullopt },
+        { u"105 Sep 2024", std::nullopt },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(PlainDate::fromUserText(text), expected) << QString::fromUtf16(text).toStdString();
+}
+
 TEST(PlainDateTest, ParsesTimesOfDay)
 {
     EXPECT_EQ(PlainDate::parseTime(u"9:05"), (std::pair<int, int> { 9, 5 }));
