@@ -186,9 +186,18 @@ std::optional<QDateTime> PlainDate::date(const std::optional<QString> &time, con
             hourMinute = *parsed;
     }
     const QDateTime instant(*qdate, QTime(hourMinute.first, hourMinute.second), timeZone);
-    if (!instant.isValid())
+    if (instant.isValid())
+        return instant;
+    // A local time skipped by the start of daylight saving (2:30 on the first Sunday of October in
+    // Sydney) names the instant as far past the gap's start as the time is: 3:30 daylight time.
+    // The offset before the gap is the one in force at noon the day before.
+    const int offsetBefore = timeZone.offsetFromUtc(QDateTime(qdate->addDays(-1), QTime(12, 0), Qt::UTC));
+    const QDateTime pastTheGap = QDateTime(*qdate, QTime(hourMinute.first, hourMinute.second), Qt::UTC)
+                                     .addSecs(-offsetBefore)
+                                     .toTimeZone(timeZone);
+    if (!pastTheGap.isValid())
         return std::nullopt;
-    return instant;
+    return pastTheGap;
 }
 
 std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)

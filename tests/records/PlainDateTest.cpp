@@ -91,6 +91,26 @@ TEST(PlainDateTest, NamedMonthsInFullOrAbbreviatedEitherWay)
         EXPECT_EQ(PlainDate::fromUserText(text), expected) << QString::fromUtf16(text).toStdString();
 }
 
+TEST(PlainDateTest, ATimeInTheDaylightSavingGapGivesTheNextValidTime)
+{
+    const QTimeZone &sydney = PlainDate::sydneyTimeZone();
+    const PlainDate changeDay { 2026, 10, 4 }; // clocks go from 2:00 to 3:00
+    const QList<std::pair<const char *, QDateTime>> cases = {
+        { "1:59", QDateTime(QDate(2026, 10, 3), QTime(15, 59), Qt::UTC) },
+        { "2:00", QDateTime(QDate(2026, 10, 3), QTime(16, 0), Qt::UTC) },
+        { "2:30", QDateTime(QDate(2026, 10, 3), QTime(16, 30), Qt::UTC) },
+        { "3:00", QDateTime(QDate(2026, 10, 3), QTime(16, 0), Qt::UTC) },
+        { "3:30", QDateTime(QDate(2026, 10, 3), QTime(16, 30), Qt::UTC) },
+        { "9:00", QDateTime(QDate(2026, 10, 3), QTime(22, 0), Qt::UTC) },
+    };
+    for (const auto &[time, expected] : cases) {
+        const auto instant = changeDay.date(QString::fromLatin1(time), sydney);
+        ASSERT_TRUE(instant.has_value()) << time;
+        EXPECT_EQ(instant->toUTC(), expected) << time;
+    }
+    EXPECT_EQ(changeDay.date(QStringLiteral("2:30"), sydney)->toTimeZone(sydney).time(), QTime(3, 30));
+}
+
 TEST(PlainDateTest, ParsesTimesOfDay)
 {
     EXPECT_EQ(PlainDate::parseTime(u"9:05"), (std::pair<int, int> { 9, 5 }));
