@@ -268,7 +268,8 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
         { QStringLiteral("😀"), QStringLiteral("astral") }, { QString(), QStringLiteral("empty key") },
         { QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001") },
         { QStringLiteral("estate.asset10"), lone }, { QStringLiteral("estate.asset9"), QStringLiteral("é – ü") } };
-    EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented));
+    // Qt's writer leaves "/" bare where the metadata file escapes it; "/" only ever occurs in texts.
+    EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"));
 }
 
 TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
@@ -407,4 +408,32 @@ TEST_F(MatterMetadataFileTest, SaveWritesUnderTheRecordsNumberAndNeverCreatesThe
     EXPECT_EQ(unencodable.error().kind, RecordFileError::Kind::encodingFailed);
     // The previous file is untouched.
     EXPECT_TRUE(MatterMetadata::load(folder));
+}
+
+TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
+{
+    const QString folder = matterFolder();
+    MatterMetadata metadata = minimalRecord();
+    metadata.matterTitle = QStringLiteral("Sale of 1/23 Main St");
+    metadata.customData = { { QStringLiteral("property.lot/plan"), QStringLiteral("1/DP123456") },
+        { QStringLiteral("matter.link"), QStringLiteral("https://example.test/a//b") } };
+    metadata.userEditedKeys = { QStringLiteral("property.lot/plan") };
+    ASSERT_TRUE(metadata.save(folder));
+
+    QFile file(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char *escaped : { R"("matterTitle": "Sale of 1\/23 Main St")", R"("property.lot\/plan": "1\/DP123456")",
+             R"("matter.link": "https:\/\/example.test\/a\/\/b")" })
+        EXPECT_TRUE(bytes.contains(escaped)) << escaped << "\n" << bytes.toStdString();
+    EXPECT_EQ(bytes.count('/'), bytes.count("\\/"));
+    const auto reloaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->matterTitle, metadata.matterTitle);
+    EXPECT_EQ(reloaded->customData, metadata.customData);
+
+    // A file written with bare slashes (by hand, or by another writer) still reads.
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"),
+        QByteArray(kMinimal).replace("Purchase of 1 Main St", "Purchase of 1/2 Main St"));
+    EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Purchase of 1/2 Main St"));
 }
