@@ -140,17 +140,24 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
 tl::expected<void, PathSecurityValidator::ValidationError>
 DocumentEngine::checkTemplatePaths(const QStringList &paths) const
 {
+    for (const QString &path : paths) {
+        if (auto valid = checkTemplatePath(path); !valid)
+            return valid;
+    }
+    return {};
+}
+
+tl::expected<void, PathSecurityValidator::ValidationError> DocumentEngine::checkTemplatePath(const QString &path) const
+{
     using Error = PathSecurityValidator::ValidationError;
     const std::optional<QString> root = configuration().templatesRootPath();
-    for (const QString &path : paths) {
-        if (!root || root->trimmed().isEmpty())
-            return tl::unexpected(Error::invalidPath);
-        if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
-            return valid;
-        // Judged below the templates root, so a machine folder above it never excludes a precedent.
-        if (PrecedentExclusion::isExcludedWithin(path, *root))
-            return tl::unexpected(Error::supersededPrecedent);
-    }
+    if (!root || root->trimmed().isEmpty())
+        return tl::unexpected(Error::invalidPath);
+    if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
+        return valid;
+    // Judged below the templates root, so a machine folder above it never excludes a precedent.
+    if (PrecedentExclusion::isExcludedWithin(path, *root))
+        return tl::unexpected(Error::supersededPrecedent);
     return {};
 }
 
@@ -340,8 +347,11 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
         return failed<InvoiceResult>(checked.error());
     QDir().mkpath(QFileInfo(params.outputPath).absolutePath()); // a failure shows in the engine's answer
 
+    const auto request = params.toJsonData();
+    if (!request)
+        return failed<InvoiceResult>(DocumentEngineFailure::file(request.error().description()));
     Files files = newFiles();
-    const auto invoiceFile = files->write(QStringLiteral("invoice_"), params.toJsonData());
+    const auto invoiceFile = files->write(QStringLiteral("invoice_"), *request);
     if (!invoiceFile)
         return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
     const QString resultFile = files->name(QStringLiteral("result_"));

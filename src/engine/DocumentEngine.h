@@ -98,6 +98,10 @@ public:
                                                                  const QJsonObject &context,
                                                                  const CancellationToken &cancellation = {});
 
+    // The check every precedent path passes before it is handed to the engine: inside the templates
+    // root, through no symbolic link, not a superseded precedent.
+    tl::expected<void, PathSecurityValidator::ValidationError> checkTemplatePath(const QString &path) const;
+
     virtual EngineLocation locateEngine() const;
     // One run of the interpreter with these arguments, bound to a new operation identifier.
     virtual QFuture<tl::expected<void, DocumentEngineError>> executePython(const QString &executable,

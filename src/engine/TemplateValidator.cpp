@@ -42,12 +42,27 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
         return QtFuture::makeReadyFuture(EngineOutcome{});
     // The bridge's answer arrives on this thread; the bridge itself may go as soon as the run is started.
     DocumentEngine engine(m_engineDependencies);
-    return engine.validateDocuments(files).then([](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
-        if (result)
-            return EngineOutcome{*result, std::nullopt};
-        Logger::shared().error(QStringLiteral("Batch validation failed: ") + result.error().description());
-        return EngineOutcome{{}, result.error().description()};
-    });
+    // The engine refuses a whole list for one bad path, so each path is checked here first.
+    QMap<QString, QString> refused;
+    QStringList checked;
+    for (const QString &file : files) {
+        if (auto valid = engine.checkTemplatePath(file); !valid) {
+            const QString reason = PathSecurityValidator::description(valid.error());
+            Logger::shared().warning(QStringLiteral("Batch validation skipped ") + file + QStringLiteral(": ") + reason);
+            refused.insert(file, reason);
+        } else {
+            checked.append(file);
+        }
+    }
+    if (checked.isEmpty())
+        return QtFuture::makeReadyFuture(EngineOutcome{{}, std::nullopt, refused});
+    return engine.validateDocuments(checked).then(
+        [refused](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
+            if (result)
+                return EngineOutcome{*result, std::nullopt, refused};
+            Logger::shared().error(QStringLiteral("Batch validation failed: ") + result.error().description());
+            return EngineOutcome{{}, result.error().description(), refused};
+        });
 }
 
 TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplate &matterTemplate,
@@ -75,7 +90,10 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
 
     // When the engine run failed, nothing of this template's Word and Excel precedents was checked:
     // say so rather than pass them as valid.
-    if (engine.failure && std::any_of(precedentFiles.begin(), precedentFiles.end(), &isEngineChecked)) {
+    const auto sentToEngine = [&engine](const QString &file) {
+        return isEngineChecked(file) && !engine.refused.contains(file);
+    };
+    if (engine.failure && std::any_of(precedentFiles.begin(), precedentFiles.end(), sentToEngine)) {
         result.issues.append(ValidationIssue::make(
             ValidationSeverity::warning,
             QStringLiteral("The document engine could not check this template's precedents: ") + *engine.failure,
@@ -88,6 +106,11 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
         if (!info.isReadable()) {
             issues.append(ValidationIssue::make(ValidationSeverity::error, QStringLiteral("File is not readable"),
                                                 info.fileName(), QStringLiteral("Check file permissions")));
+        }
+        if (const auto refused = engine.refused.constFind(file); refused != engine.refused.cend()) {
+            issues.append(ValidationIssue::make(
+                ValidationSeverity::warning, QStringLiteral("The document engine could not check this file: ") + *refused,
+                info.fileName(), QStringLiteral("Keep precedents inside the templates folder, not behind a symbolic link")));
         }
         for (const QString &message : engine.messages.value(file)) {
             const ValidationSeverity severity = message.toLower().contains(QLatin1String("syntax"))

@@ -23,11 +23,13 @@ public:
     // number of precedent files the engine has validated.
     using ProgressHandler = std::function<void(const QString &label, const QString &status, int completed, int validated)>;
 
-    // The engine's messages per precedent path, or why the engine run gave none.
+    // The engine's messages per precedent path, or why the engine run gave none; the paths refused
+    // before the run (outside the templates root, through a symbolic link...) with the reason.
     struct EngineOutcome
     {
         QMap<QString, QStringList> messages;
         std::optional<QString> failure;
+        QMap<QString, QString> refused;
     };
 
     TemplateValidator();
@@ -39,7 +41,9 @@ public:
     // One result per template, in order.
     QFuture<QList<TemplateValidationResult>> validateAllTemplates(const QList<MatterTemplate> &templates,
                                                                   const ProgressHandler &progressHandler = {});
-    // One engine run over the files; none runs for an empty list.
+    // One engine run over the files that pass the engine's path check, one by one; a refused file
+    // is left out (and named in the outcome) without costing the others their check. No run when
+    // nothing is left.
     QFuture<EngineOutcome> batchValidateWithPython(const QStringList &files);
     // The findings of one template over its files and the engine's outcome.
     static TemplateValidationResult validateTemplate(const MatterTemplate &matterTemplate,

@@ -6,6 +6,8 @@
 #include <QCborValue>
 #include <QLocale>
 
+#include <cmath>
+
 tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, const QStringList &path)
 {
     const auto number = JsonObjectReader::decodeDouble(value, path);
@@ -21,7 +23,10 @@ tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, co
     return *decimal;
 }
 
-QJsonValue decimalJsonValue(const Decimal &value)
+tl::expected<QJsonValue, JsonEncodeError> decimalJsonValue(const Decimal &value)
 {
-    return jsonNumber(value.toPlainText().toDouble());
+    const double number = value.toPlainText().toDouble();
+    if (!std::isfinite(number))
+        return tl::unexpected(JsonEncodeError{{}, QStringLiteral("The amount is out of range for a JSON number.")});
+    return jsonNumber(number);
 }

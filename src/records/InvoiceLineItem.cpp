@@ -6,13 +6,13 @@
 
 using namespace Qt::StringLiterals;
 
-QJsonObject InvoiceLineItem::toJson() const
+tl::expected<QJsonObject, JsonEncodeError> InvoiceLineItem::toJson() const
 {
     JsonObjectWriter writer;
     writer.set("description"_L1, description);
-    writer.set("amount"_L1, decimalJsonValue(amount));
+    writer.setConverted("amount"_L1, decimalJsonValue(amount));
     writer.set("gst"_L1, gstApplicable);
-    return writer.object();
+    return writer.finish();
 }
 
 tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value, const QStringList &path)

@@ -209,7 +209,7 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
 
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData });
+    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData }, RecordFile::Slashes::escaped);
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)

@@ -3,9 +3,9 @@
 #include "foundation/json/JsonObjectReader.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -32,17 +32,52 @@ PlainDate fromQDate(const QDate &date)
     return PlainDate { date.year(), date.month(), date.day() };
 }
 
-// The named-month forms people type, in the order they are tried.
-const std::array<QString, 2> &userTextFormats()
+// The month a typed name stands for: the full English name or a usual abbreviation, in any case
+// ("Sep" and "Sept", "Jun" and "June"); 0 for anything else. Qt's en_AU data alone abbreviates
+// September, June and July as "Sept", "June" and "July" and would refuse "Sep", "Jun" and "Jul".
+int monthFromName(QStringView name)
 {
-    static const std::array<QString, 2> formats { QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy") };
-    return formats;
+    static const std::array<std::array<const char *, 3>, 12> kNames { {
+        { "january", "jan", nullptr },
+        { "february", "feb", nullptr },
+        { "march", "mar", nullptr },
+        { "april", "apr", nullptr },
+        { "may", nullptr, nullptr },
+        { "june", "jun", nullptr },
+        { "july", "jul", nullptr },
+        { "august", "aug", nullptr },
+        { "september", "sep", "sept" },
+        { "october", "oct", nullptr },
+        { "november", "nov", nullptr },
+        { "december", "dec", nullptr },
+    } };
+    const QString lowered = name.toString().toLower();
+    for (std::size_t month = 0; month < kNames.size(); ++month) {
+        for (const char *spelling : kNames[month]) {
+            if (spelling && lowered == QLatin1StringView(spelling))
+                return static_cast<int>(month) + 1;
+        }
+    }
+    return 0;
 }
 
-const QLocale &australianLocale()
+// "d MMM yyyy" and "d MMMM yyyy": a day of one or two digits, a month name, a four-digit year,
+// single spaces between them.
+std::optional<PlainDate> fromNamedMonthText(QStringView text)
 {
-    static const QLocale locale(QLocale::English, QLocale::Australia);
-    return locale;
+    const QList<QStringView> pieces = text.split(QLatin1Char(' '));
+    if (pieces.size() != 3 || pieces[0].isEmpty() || pieces[0].size() > 2 || pieces[2].size() != 4)
+        return std::nullopt;
+    for (const QStringView number : { pieces[0], pieces[2] }) {
+        if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
+            return std::nullopt;
+    }
+    const int month = monthFromName(pieces[1]);
+    const auto day = readInteger(pieces[0]);
+    const auto year = readInteger(pieces[2]);
+    if (month == 0 || !day || !year || !PlainDate::isValid(*year, month, *day))
+        return std::nullopt;
+    return PlainDate { *year, month, *day };
 }
 
 } // namespace
@@ -105,12 +140,7 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
         }
     }
 
-    for (const QString &format : userTextFormats()) {
-        const QDate parsed = australianLocale().toDate(trimmed.toString(), format);
-        if (parsed.isValid())
-            return fromQDate(parsed);
-    }
-    return std::nullopt;
+    return fromNamedMonthText(trimmed);
 }
 
 PlainDate PlainDate::fromDate(const QDateTime &instant, const QTimeZone &timeZone)
@@ -132,9 +162,18 @@ std::optional<QDateTime> PlainDate::date(const std::optional<QString> &time, con
             hourMinute = *parsed;
     }
     const QDateTime instant(*qdate, QTime(hourMinute.first, hourMinute.second), timeZone);
-    if (!instant.isValid())
+    if (instant.isValid())
+        return instant;
+    // A local time skipped by the start of daylight saving (2:30 on the first Sunday of October in
+    // Sydney) names the instant as far past the gap's start as the time is: 3:30 daylight time.
+    // The offset before the gap is the one in force at noon the day before.
+    const int offsetBefore = timeZone.offsetFromUtc(QDateTime(qdate->addDays(-1), QTime(12, 0), Qt::UTC));
+    const QDateTime pastTheGap = QDateTime(*qdate, QTime(hourMinute.first, hourMinute.second), Qt::UTC)
+                                     .addSecs(-offsetBefore)
+                                     .toTimeZone(timeZone);
+    if (!pastTheGap.isValid())
         return std::nullopt;
-    return instant;
+    return pastTheGap;
 }
 
 std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
@@ -157,6 +196,20 @@ PlainDate PlainDate::adding(long days) const
     const QDate moved = qdate->addDays(days);
     if (!moved.isValid() || moved.year() < 1)
         return *this;
+    return fromQDate(moved);
+}
+
+std::optional<PlainDate> PlainDate::addingWithinStoredRange(qint64 days) const
+{
+    // From 0001-01-01 to 9999-12-31; a longer step leaves the range whatever the start, and is
+    // refused before it can overflow the day arithmetic.
+    constexpr qint64 kStoredRangeDays = 3'652'058;
+    const auto qdate = toQDate(*this);
+    if (!qdate || days > kStoredRangeDays || days < -kStoredRangeDays)
+        return std::nullopt;
+    const QDate moved = qdate->addDays(days);
+    if (!moved.isValid() || moved.year() < 1 || moved.year() > 9999)
+        return std::nullopt;
     return fromQDate(moved);
 }
 

@@ -48,6 +48,9 @@ struct PlainDate
 
     // The date `days` calendar days later (earlier when negative); daylight saving never shifts it.
     PlainDate adding(long days) const;
+    // The same, but nothing when the result would leave the years 1 to 9999 that the stored text
+    // form can hold (or this date is not valid).
+    std::optional<PlainDate> addingWithinStoredRange(qint64 days) const;
     // Signed whole days from `from` to `to`.
     static long days(const PlainDate &from, const PlainDate &to);
 

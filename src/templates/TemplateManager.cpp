@@ -49,6 +49,22 @@ bool isSingleFolderName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+// The entry of `dir` called `name`: the exact name when it exists, else the first entry (in name
+// order) whose name differs from it only in letter case. Packs come from machines whose file
+// systems ignore case, where "Matter.json" or "Precedents" serve as well as the usual names.
+std::optional<QString> entryIgnoringCase(const QDir &dir, const QString &name)
+{
+    if (QFileInfo::exists(dir.filePath(name)))
+        return name;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
+}
+
 tl::expected<QByteArray, QString> readWholeFile(const QString &path)
 {
     QFile file(path);
@@ -272,9 +288,10 @@ QFuture<tl::expected<QStringList, QString>> TemplateManager::templateDirectories
 
 QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
 {
-    const QString matterJSON = QDir(folder).filePath(QStringLiteral("matter.json"));
-    if (!QFileInfo::exists(matterJSON))
+    const std::optional<QString> matterJSONName = entryIgnoringCase(QDir(folder), QStringLiteral("matter.json"));
+    if (!matterJSONName)
         return QtFuture::makeReadyFuture(basicTemplate(folder));
+    const QString matterJSON = QDir(folder).filePath(*matterJSONName);
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
     return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
@@ -334,10 +351,8 @@ MatterTemplate TemplateManager::basicTemplate(const QString &folder) const
     Logger::shared().debug(QStringLiteral("Creating basic template from folder: ") + folderName);
     const QDir dir(folder);
 
-    std::optional<QString> precedentsPath;
-    if (QFileInfo::exists(dir.filePath(QStringLiteral("precedents")))) {
-        precedentsPath = QStringLiteral("precedents");
-    } else {
+    std::optional<QString> precedentsPath = entryIgnoringCase(dir, QStringLiteral("precedents"));
+    if (!precedentsPath) {
         const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         const bool holdsDocuments = std::any_of(entries.begin(), entries.end(), [](const QFileInfo &entry) {
@@ -349,10 +364,9 @@ MatterTemplate TemplateManager::basicTemplate(const QString &folder) const
 
     std::optional<QString> workbookPath;
     for (const QString &candidate : {QStringLiteral("Matter.xlsx"), QStringLiteral("Matter.xlsm")}) {
-        if (QFileInfo::exists(dir.filePath(candidate))) {
-            workbookPath = candidate;
+        workbookPath = entryIgnoringCase(dir, candidate);
+        if (workbookPath)
             break;
-        }
     }
 
     MatterTemplate result;

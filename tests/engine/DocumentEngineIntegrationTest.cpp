@@ -1,7 +1,7 @@
 // The bridge with the real document engine (Debian's python3 and the engine package in resources/).
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/InvoiceSpec.h"
 #include "engine/RenderContext.h"
 #include "foundation/process/SystemProcessRunner.h"

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -178,6 +180,44 @@ TEST_F(TemplateValidatorTest, ResultsArriveWhenTheValidatorIsGoneBeforeTheEngine
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].status, ValidationStatus::warning);
     EXPECT_EQ(results[0].precedentResults.size(), 1);
+}
+
+TEST_F(TemplateValidatorTest, ARefusedPathCostsOnlyItsOwnFileTheEngineCheck)
+{
+    // One pack's precedents folder is a symbolic link to a folder outside the templates root.
+    writeFile(QStringLiteral("Elsewhere/Letter.docx"), "x");
+    MatterTemplate linked = pack(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), path(QStringLiteral("Templates/Linked/precedents"))));
+    const MatterTemplate broken = pack(QStringLiteral("Broken"), QStringLiteral("precedents"),
+                                       {QStringLiteral("precedents/Broken.docx"), QStringLiteral("precedents/Fine.xlsx")});
+    const QString brokenPath = path(QStringLiteral("Templates/Broken/precedents/Broken.docx"));
+    const QString answer = QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template syntax error at line 2"]}})").arg(brokenPath);
+    QStringList sent;
+    FakeProcessRunner runner([&](const ProcessSpec &request) {
+        QFile list(request.arguments.value(request.arguments.indexOf(QStringLiteral("--templates")) + 1));
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QJsonValue &value : QJsonDocument::fromJson(list.readAll()).array())
+                sent.append(value.toString());
+        }
+        return engineAnswering(0, answer.toUtf8())(request);
+    });
+    TemplateValidator validator = makeValidator(runner);
+    LogCapture log;
+
+    const QList<TemplateValidationResult> results = validate(validator, {linked, broken});
+
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(sent, (QStringList{brokenPath, path(QStringLiteral("Templates/Broken/precedents/Fine.xlsx"))}));
+    ASSERT_EQ(results[0].issues.size(), 1);
+    EXPECT_EQ(results[0].issues[0].displayText(),
+              QStringLiteral("[Letter.docx] The document engine could not check this file: Symbolic links are not allowed"));
+    EXPECT_EQ(results[0].status, ValidationStatus::warning);
+    // The other pack's syntax error is still found.
+    ASSERT_EQ(results[1].issues.size(), 1);
+    EXPECT_EQ(results[1].issues[0].severity, ValidationSeverity::error);
+    EXPECT_EQ(results[1].issues[0].file, std::optional<QString>(QStringLiteral("Broken.docx")));
+    EXPECT_EQ(results[1].precedentResults.value(1).status, ValidationStatus::valid);
+    EXPECT_TRUE(log.contains(QStringLiteral("Batch validation skipped ")));
 }
 
 TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)

@@ -1,6 +1,6 @@
 #include "platform/FreedesktopNotificationCenter.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"

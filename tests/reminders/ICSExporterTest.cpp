@@ -1,6 +1,6 @@
 #include "reminders/ICSExporter.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"

@@ -1,6 +1,6 @@
 #include "reminders/MatterScheduleEngine.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "RemindersTestSupport.h"
 #include "reminders/DigestJson.h"

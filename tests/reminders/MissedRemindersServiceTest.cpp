@@ -1,6 +1,6 @@
 #include "reminders/MissedRemindersService.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 #include "reminders/NotificationStateStore.h"

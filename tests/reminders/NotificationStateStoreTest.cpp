@@ -1,6 +1,6 @@
 #include "reminders/NotificationStateStore.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 

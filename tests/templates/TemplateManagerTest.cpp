@@ -266,6 +266,12 @@ TEST_F(TemplateManagerTest, BasicTemplateFindsPrecedentsAndWorkbook)
         {"workbook xlsx before xlsm", {QStringLiteral("Matter.xlsm"), QStringLiteral("Matter.xlsx")}, {}, std::nullopt,
          QStringLiteral("Matter.xlsx")},
         {"workbook xlsm", {QStringLiteral("Matter.xlsm")}, {}, std::nullopt, QStringLiteral("Matter.xlsm")},
+        // Saved from a file system that ignores case: the names as they are on disk.
+        {"precedents in another case", {QStringLiteral("MATTER.XLSX")}, {QStringLiteral("Precedents")},
+         QStringLiteral("Precedents"), QStringLiteral("MATTER.XLSX")},
+        {"exact names first", {QStringLiteral("Matter.xlsx"), QStringLiteral("matter.xlsx")},
+         {QStringLiteral("Precedents"), QStringLiteral("precedents")}, QStringLiteral("precedents"),
+         QStringLiteral("Matter.xlsx")},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -282,6 +288,15 @@ TEST_F(TemplateManagerTest, BasicTemplateFindsPrecedentsAndWorkbook)
         EXPECT_EQ(basic.version, QStringLiteral("1.0"));
     }
     EXPECT_NE(TemplateManager::basicTemplateBlocks()[0].id, TemplateManager::basicTemplateBlocks()[0].id);
+}
+
+TEST_F(TemplateManagerTest, AMatterJsonInAnotherCaseIsStillThePacksDefinition)
+{
+    writeFile(QStringLiteral("Templates/Shared/Matter.json"), kGoodPack);
+    const MatterTemplate loaded = loadOne(QStringLiteral("Shared"));
+    EXPECT_TRUE(loaded.loadedFromMatterJSON);
+    EXPECT_EQ(loaded.name, QStringLiteral("Probate"));
+    EXPECT_EQ(loaded.version, QStringLiteral("2.1"));
 }
 
 TEST_F(TemplateManagerTest, RootProblemsKeepThePreviousLibrary)

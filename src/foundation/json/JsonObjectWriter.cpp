@@ -23,6 +23,17 @@ void JsonObjectWriter::set(QLatin1StringView key, double value)
     m_object.insert(key, jsonNumber(value));
 }
 
+void JsonObjectWriter::setConverted(QLatin1StringView key, const tl::expected<QJsonValue, JsonEncodeError> &value)
+{
+    if (!value) {
+        JsonEncodeError error = value.error();
+        error.codingPath.prepend(QString(key));
+        fail(error);
+        return;
+    }
+    m_object.insert(key, *value);
+}
+
 void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
 {
     const std::optional<QString> text = IsoDateTime::format(value);

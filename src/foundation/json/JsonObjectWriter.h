@@ -27,6 +27,8 @@ class JsonObjectWriter final
 {
 public:
     void set(QLatin1StringView key, const QJsonValue &value) { m_object.insert(key, value); }
+    // A value made by a converter that can fail; its error becomes the writer's, under `key`.
+    void setConverted(QLatin1StringView key, const tl::expected<QJsonValue, JsonEncodeError> &value);
     void set(QLatin1StringView key, const QString &value) { m_object.insert(key, value); }
     void set(QLatin1StringView key, bool value) { m_object.insert(key, value); }
     void set(QLatin1StringView key, int value) { m_object.insert(key, value); }

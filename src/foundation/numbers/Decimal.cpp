@@ -368,15 +368,15 @@ public:
         return make(a.m_negative != b.m_negative, quotient, -static_cast<long long>(places), false, mode);
     }
 
-    static Decimal rounded(const Decimal &value, int places, Decimal::Rounding mode)
+    static tl::expected<Decimal, DecimalError> rounded(const Decimal &value, int places, Decimal::Rounding mode)
     {
         places = std::clamp(places, -Decimal::kMaxExponent, -Decimal::kMinExponent);
         if (value.isZero() || value.m_exponent >= -places)
             return value;
         const int drop = -places - value.m_exponent;
         const Wide kept = dropDigits(Wide(value.m_coefficient), drop, false, mode);
-        // Cannot fail: the coefficient only shrinks and the exponent is -places, within range.
-        return make(value.m_negative, kept, -static_cast<long long>(places), false, mode).value_or(Decimal());
+        // Fails only when rounding up carries the value past the largest exponent.
+        return make(value.m_negative, kept, -static_cast<long long>(places), false, mode);
     }
 };
 
@@ -536,9 +536,17 @@ Decimal &Decimal::operator*=(const Decimal &other)
     return *this = *this * other;
 }
 
-Decimal Decimal::rounded(int places, Rounding mode) const
+tl::expected<Decimal, DecimalError> Decimal::round(int places, Rounding mode) const
 {
     return DecimalArithmetic::rounded(*this, places, mode);
+}
+
+Decimal Decimal::rounded(int places, Rounding mode) const
+{
+    auto result = round(places, mode);
+    if (!result)
+        throw DecimalRangeError(result.error());
+    return *result;
 }
 
 Decimal Decimal::abs() const

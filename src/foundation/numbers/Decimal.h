@@ -23,8 +23,9 @@ struct DecimalError
     QString message;
 };
 
-// Thrown by the arithmetic operators only when a result is out of range (beyond 10^6144 or below
-// 10^-6176 in magnitude). The named methods report the same condition as a value instead.
+// Thrown by the arithmetic operators and rounded() only when a result is out of range (beyond
+// 10^6144 or below 10^-6176 in magnitude). The named methods report the same condition as a value
+// instead.
 class DecimalRangeError final : public std::range_error
 {
 public:
@@ -90,6 +91,11 @@ public:
     Decimal &operator*=(const Decimal &other);
 
     // Rounded to `places` digits after the point (negative places round to tens, hundreds...).
+    // Fails with OutOfRange when the rounding carries past the largest exponent (9.9e6144 to
+    // 10^6144 places gives 10^6145).
+    tl::expected<Decimal, DecimalError> round(int places, Rounding mode) const;
+    // As round(), throwing DecimalRangeError when out of range, like the arithmetic operators. Never
+    // throws for places >= 0.
     Decimal rounded(int places, Rounding mode) const;
 
     bool isZero() const { return m_coefficient == 0; }

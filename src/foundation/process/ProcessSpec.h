@@ -15,8 +15,9 @@ struct ProcessSpec
     QString executable;
     // Passed to the program in order, each one as it is.
     QStringList arguments;
-    // Laid over the inherited environment (after LANG and LC_ALL are set to "en_US.UTF-8", so an
-    // entry here replaces those too); absent means no extra entries.
+    // Laid over the inherited environment (after LANG and LC_ALL are set to "en_US.UTF-8", or
+    // "C.UTF-8" where the machine lacks it, so an entry here replaces those too); absent means no
+    // extra entries.
     std::optional<QMap<QString, QString>> environment;
     // The folder the child starts in; absent leaves it in the application's current folder, and a
     // folder that is missing or unreadable gives the private temporary folder instead.

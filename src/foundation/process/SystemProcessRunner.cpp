@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -72,8 +73,9 @@ private:
 std::vector<QByteArray> childEnvironment(const ProcessSpec &request)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    const QString locale = SystemProcessRunner::childLocale();
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
     if (request.environment) {
         for (auto it = request.environment->cbegin(); it != request.environment->cend(); ++it)
             environment.insert(it.key(), it.value());
@@ -321,6 +323,21 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
 }
 
 } // namespace
+
+QString SystemProcessRunner::childLocale()
+{
+    // A locale the machine does not have makes every shell of the child write "setlocale: LC_ALL:
+    // cannot change locale" to standard error, which then ends up in failure texts. Asked of the C
+    // library the children use, once per process.
+    static const QString locale = [] {
+        const locale_t english = ::newlocale(LC_ALL_MASK, "en_US.UTF-8", locale_t(nullptr));
+        if (english == locale_t(nullptr))
+            return QStringLiteral("C.UTF-8");
+        ::freelocale(english);
+        return QStringLiteral("en_US.UTF-8");
+    }();
+    return locale;
+}
 
 SystemProcessRunner::SystemProcessRunner(Clock *clock) : m_clock(clock)
 {

@@ -27,6 +27,10 @@ public:
     // returns once the child is gone, so a cancelled run returns after the stop sequence.
     ProcessRunResult runBlocking(const ProcessSpec &request, const CancellationToken &cancellation = {});
 
+    // LANG and LC_ALL of every child: "en_US.UTF-8" where the machine has that locale, else
+    // "C.UTF-8". Decided once per process.
+    static QString childLocale();
+
     // How long SIGTERM is given before SIGKILL.
     static constexpr std::chrono::milliseconds kTerminationGrace{500};
 

@@ -77,6 +77,72 @@ private:
     bool m_first = true;
 };
 
+// How Qt's text layout scales block margins, tab positions and the default tab distance on
+// `device`: it takes them as pixels of the screen's resolution and converts them to the device's
+// (72/96 on a 72-dpi PDF writer), while font sizes are points. Measured on a probe document, so
+// that the compensation follows whatever the layout does.
+struct LayoutScale
+{
+    double margins = 1;
+    double tabPositions = 1;
+    double tabDistance = 1;
+};
+
+LayoutScale measureLayoutScale(QPaintDevice *device)
+{
+    constexpr double kProbe = 100;
+    QTextDocument probe;
+    probe.setDocumentMargin(0);
+    probe.documentLayout()->setPaintDevice(device);
+    QTextOption option = probe.defaultTextOption();
+    option.setTabStopDistance(kProbe);
+    probe.setDefaultTextOption(option);
+    QTextCursor cursor(&probe);
+    QTextBlockFormat withTab;
+    withTab.setBottomMargin(kProbe);
+    withTab.setTabPositions({QTextOption::Tab(kProbe, QTextOption::LeftTab)});
+    cursor.setBlockFormat(withTab);
+    cursor.insertText(QStringLiteral("\tx"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("\tx"));
+    probe.setPageSize(QSizeF(10 * kProbe, 10 * kProbe));
+    probe.pageCount(); // finishes the layout
+
+    LayoutScale scale;
+    const QTextBlock first = probe.begin();
+    const QTextBlock second = first.next();
+    const auto ratio = [](double measured) { return measured > 0 ? measured / kProbe : 1.0; };
+    if (first.layout()->lineCount() > 0 && second.layout()->lineCount() > 0) {
+        const QTextLine firstLine = first.layout()->lineAt(0);
+        // The gap between the first block's line and the second block is the scaled margin.
+        const double firstBottom = first.layout()->position().y() + firstLine.y() + firstLine.height();
+        scale.margins = ratio(second.layout()->position().y() - firstBottom);
+        scale.tabPositions = ratio(firstLine.cursorToX(1));
+        scale.tabDistance = ratio(second.layout()->lineAt(0).cursorToX(1));
+    }
+    return scale;
+}
+
+// Undoes the layout's scaling, so that margins and tab stops come out in points like the fonts.
+void compensate(QTextDocument &document, const LayoutScale &scale)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(option.tabStopDistance() / scale.tabDistance);
+    document.setDefaultTextOption(option);
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setTopMargin(format.topMargin() / scale.margins);
+        format.setBottomMargin(format.bottomMargin() / scale.margins);
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        for (QTextOption::Tab &tab : tabs)
+            tab.position /= scale.tabPositions;
+        format.setTabPositions(tabs);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+}
+
 bool hasText(const MatterSummaryPDFSnapshot &snapshot)
 {
     if (!snapshot.title.isEmpty() || !snapshot.subtitle.isEmpty() || !snapshot.footer.isEmpty())
@@ -131,7 +197,9 @@ std::optional<QByteArray> MatterSummaryPdf::pdfData(const MatterSummaryPDFSnapsh
         writer.setResolution(72); // one device unit per point
         writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPageWidth, kPageHeight), QPageSize::Point),
                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        // Lay the text out for the writer, so that point sizes are points on the page.
+        // Lay the text out for the writer, so that point sizes are points on the page, and the
+        // margins and tab stops too.
+        compensate(*document, measureLayoutScale(&writer));
         document->documentLayout()->setPaintDevice(&writer);
         document->setPageSize(body);
         QPainter painter;

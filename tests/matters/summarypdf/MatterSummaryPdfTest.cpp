@@ -1,13 +1,19 @@
 #include "matters/summarypdf/MatterSummaryPdf.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -96,6 +102,106 @@ TEST(MatterSummaryPdfTest, LongSnapshotsContinueOnFurtherPages)
     ASSERT_TRUE(titleOnly.has_value());
     EXPECT_EQ(load(*titleOnly).document->pageCount(), 1);
     EXPECT_EQ(MatterSummaryPdf::pdfData({}), std::nullopt);
+}
+
+// A word or a line as pdftotext places it on its page, in points from the top left.
+struct Box
+{
+    QString text;
+    QRectF rect;
+};
+
+struct PageBoxes
+{
+    QList<Box> words;
+};
+
+// The boxes of page 1 as `pdftotext -bbox-layout` reads them from the bytes.
+PageBoxes boxesOf(const QByteArray &pdf)
+{
+    PageBoxes boxes;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("summary.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return boxes;
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/pdftotext"),
+                  {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), file.fileName(), QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
+        return boxes;
+    }
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    const auto rectOf = [&xml] {
+        const QXmlStreamAttributes a = xml.attributes();
+        const QPointF topLeft(a.value(QLatin1StringView("xMin")).toDouble(), a.value(QLatin1StringView("yMin")).toDouble());
+        return QRectF(topLeft, QPointF(a.value(QLatin1StringView("xMax")).toDouble(), a.value(QLatin1StringView("yMax")).toDouble()));
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"word") {
+            const QRectF rect = rectOf();
+            boxes.words.append({xml.readElementText(), rect});
+        }
+    }
+    return boxes;
+}
+
+const Box *find(const QList<Box> &boxes, const QString &text)
+{
+    for (const Box &box : boxes) {
+        if (box.text == text)
+            return &box;
+    }
+    return nullptr;
+}
+
+TEST(MatterSummaryPdfTest, MarginsAndTabStopsAreDrawnInPoints)
+{
+    const QString longValue = QStringLiteral("A value long enough to wrap onto a second line of the value column, "
+                                             "which is all the space that is left right of it");
+    const MatterSummaryPDFSnapshot snapshot{
+        QStringLiteral("Matter Summary"),
+        QStringLiteral("Subtitle"),
+        {{QStringLiteral("Parties"),
+          {{QStringLiteral("Name"), QStringLiteral("Tom Brook")},
+           {QStringLiteral("Address"), longValue},
+           {QStringLiteral("Phone"), QStringLiteral("0400 000 000")},
+           {QStringLiteral("A label far wider than the column"), QStringLiteral("Pushed")}}}},
+        {QStringLiteral("Confidential")}};
+    const auto bytes = MatterSummaryPdf::pdfData(snapshot);
+    ASSERT_TRUE(bytes.has_value());
+    const PageBoxes page = boxesOf(*bytes);
+
+    // Labels at the 40 pt margin, values in the column 125 pt further in; a wider label pushes its
+    // value to the next default tab stop, 250 pt in.
+    const QList<std::pair<const char *, double>> columns = {
+        {"Matter", 40}, {"Name", 40}, {"Tom", 165}, {"Address", 40}, {"0400", 165}, {"Pushed", 290}};
+    for (const auto &[word, x] : columns) {
+        const Box *box = find(page.words, QString::fromUtf8(word));
+        ASSERT_TRUE(box) << word;
+        EXPECT_NEAR(box->rect.left(), x, 1.5) << word;
+    }
+    EXPECT_NEAR(find(page.words, QStringLiteral("Matter"))->rect.top(), 40, 8);
+
+    // A row's spacing after is 4 pt: rows stand 4 pt further apart than the lines within a row.
+    const double phoneTop = find(page.words, QStringLiteral("0400"))->rect.top();
+    const QStringList valueWords = longValue.split(QLatin1Char(' '));
+    QList<double> tops; // of the long value's lines
+    for (const Box &word : page.words) {
+        if (valueWords.contains(word.text) && word.rect.top() < phoneTop
+            && std::none_of(tops.begin(), tops.end(), [&](double top) { return std::abs(top - word.rect.top()) < 1; }))
+            tops.append(word.rect.top());
+    }
+    std::sort(tops.begin(), tops.end());
+    ASSERT_GE(tops.size(), 2);
+    const double withinRow = tops[1] - tops[0];
+    const double betweenRows = phoneTop - tops.last();
+    EXPECT_NEAR(betweenRows - withinRow, 4, 0.5);
 }
 
 TEST(MatterSummaryPdfTest, RowsLineUpInTheValueColumn)
