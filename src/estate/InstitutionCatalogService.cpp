@@ -1,5 +1,7 @@
 #include "estate/InstitutionCatalogService.h"
 
+#include "estate/FutureContinuation.h"
+
 #include "foundation/AppPaths.h"
 #include "foundation/Logger.h"
 
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -70,17 +73,21 @@ QFuture<void> InstitutionCatalogService::loadIfNeeded()
 {
     if (m_isLoaded)
         return QtFuture::makeReadyFuture();
-    if (m_loadTask)
-        return *m_loadTask;
-    if (m_catalogPath.isEmpty() || !QFile::exists(m_catalogPath)) {
-        setLoadError(QStringLiteral("institutions.json was not found in the app bundle."));
-        Logger::shared().error(QStringLiteral("institutions.json not found in app bundle"));
-        return QtFuture::makeReadyFuture();
+    if (!m_loading) {
+        if (m_catalogPath.isEmpty() || !QFile::exists(m_catalogPath)) {
+            setLoadError(QStringLiteral("institutions.json was not found in the app bundle."));
+            Logger::shared().error(QStringLiteral("institutions.json not found in app bundle"));
+            return QtFuture::makeReadyFuture();
+        }
+        m_loading = true;
+        const QString path = m_catalogPath;
+        m_reading = QtConcurrent::run([path] { return readCatalog(path); });
+        continueOnContext(this, m_reading, [this](const Snapshot &snapshot) { apply(snapshot); });
     }
-    const QString path = m_catalogPath;
-    m_reading = QtConcurrent::run([path] { return readCatalog(path); });
-    m_loadTask = m_reading.then(this, [this](const Snapshot &snapshot) { apply(snapshot); });
-    return *m_loadTask;
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    m_waiting.append(waiter);
+    return waiter->future();
 }
 
 InstitutionCatalogService::Snapshot InstitutionCatalogService::readCatalog(const QString &path)
@@ -125,7 +132,12 @@ InstitutionCatalogService::Snapshot InstitutionCatalogService::readCatalog(const
 
 void InstitutionCatalogService::apply(const Snapshot &snapshot)
 {
-    m_loadTask.reset();
+    m_loading = false;
+    const QList<std::shared_ptr<QPromise<void>>> waiting = std::exchange(m_waiting, {});
+    const auto release = qScopeGuard([&waiting] {
+        for (const auto &waiter : waiting)
+            waiter->finish();
+    });
     if (snapshot.error) {
         setLoadError(snapshot.error);
         Logger::shared().error(QStringLiteral("Failed to decode institutions.json: ") + *snapshot.error);

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The institution catalog shipped with the application (institutions.json): read once, off the
@@ -78,5 +80,8 @@ private:
     QHash<int, InstitutionCatalogEntry> m_entriesById;
     QMap<InstitutionType, QList<InstitutionCatalogEntry>> m_entriesByType;
     QFuture<Snapshot> m_reading; // the background read, waited for on destruction
-    std::optional<QFuture<void>> m_loadTask; // the read and its application, shared by every caller
+    bool m_loading = false;
+    // One promise per caller of the load running: a future takes a single continuation, so callers
+    // never share one.
+    QList<std::shared_ptr<QPromise<void>>> m_waiting;
 };

@@ -1,5 +1,7 @@
 #include "estate/InvoiceScreedEditorViewModel.h"
 
+#include "estate/FutureContinuation.h"
+
 #include "foundation/Clock.h"
 #include "foundation/NotificationHub.h"
 
@@ -53,7 +55,7 @@ QFuture<void> InvoiceScreedEditorViewModel::load()
     QFuture<LoadResult> work = QtConcurrent::run(
         [root = m_templatesRoot, builtIn = m_builtInPath] { return ScreedEditorLoad::load(root, builtIn); });
     m_work = QFuture<void>(work);
-    return work.then(this, [this](const LoadResult &result) {
+    return continueOnContext(this, work, [this](const LoadResult &result) {
         setBusy(false);
         if (!result) {
             setErrorMessage(result.error().description());
@@ -84,14 +86,18 @@ QFuture<void> InvoiceScreedEditorViewModel::save(bool overwriteConfirmed)
     QFuture<std::optional<QDateTime>> check
         = QtConcurrent::run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
     m_work = QFuture<void>(check);
-    return check.then(this, [this](const std::optional<QDateTime> &current) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    continueOnContext(this, check, [this, done](const std::optional<QDateTime> &current) {
         setBusy(false);
         if (current != m_loadedModificationDate) {
             setConfirmationPending(true);
-            return QtFuture::makeReadyFuture();
+            done->finish();
+            return;
         }
-        return startSave();
-    }).unwrap();
+        forwardFuture(this, startSave(), done);
+    });
+    return done->future();
 }
 
 QFuture<void> InvoiceScreedEditorViewModel::startSave()
@@ -111,7 +117,7 @@ QFuture<void> InvoiceScreedEditorViewModel::startSave()
             return outcome;
         });
     m_work = QFuture<void>(work);
-    return work.then(this, [this, entries](const Outcome &outcome) {
+    return continueOnContext(this, work, [this, entries](const Outcome &outcome) {
         setBusy(false);
         if (!outcome.saved) {
             setErrorMessage(outcome.saved.error().description());
