@@ -133,6 +133,11 @@ TEST_F(InstitutionCatalogServiceTest, ScoresTiesByNameAndCapsAtTheLimit)
     EXPECT_EQ(found.first().name, QStringLiteral("Bank 00"));
     EXPECT_EQ(found.last().name, QStringLiteral("Bank 49"));
     EXPECT_EQ(ids(InstitutionCatalogService::scoreEntries(QStringLiteral("5182 4753 556"), candidates, 50)), QList<int> { 10 });
+    // An equal ABN (1) ranks above a name beginning with the query (3) and an ABN beginning with it (5).
+    candidates[20].name = QStringLiteral("51824753556 Holdings");
+    candidates[30].abn = QStringLiteral("51824753556 0");
+    EXPECT_EQ(ids(InstitutionCatalogService::scoreEntries(QStringLiteral("51824753556"), candidates, 50)),
+        (QList<int> { 10, 20, 30 }));
 }
 
 TEST_F(InstitutionCatalogServiceTest, FailuresAreReportedAndRetried)
