@@ -176,19 +176,27 @@ QFuture<std::optional<QImage>> InstitutionLogoService::loadFirstLogo(const QStri
         if (const QImage *cached = m_memoryCache.object(address))
             return QtFuture::makeReadyFuture(std::optional<QImage>(*cached));
     }
-    return loadFrom(addresses, 0);
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    loadFrom(addresses, 0, promise);
+    return promise->future();
 }
 
-QFuture<std::optional<QImage>> InstitutionLogoService::loadFrom(const QStringList &addresses, qsizetype index)
+void InstitutionLogoService::loadFrom(
+    const QStringList &addresses, qsizetype index, const std::shared_ptr<QPromise<std::optional<QImage>>> &promise)
 {
-    if (index >= addresses.size())
-        return QtFuture::makeReadyFuture(std::optional<QImage>());
-    return loadLogo(addresses[index])
-        .then(this,
-            [this, addresses, index](const std::optional<QImage> &image) {
-                if (image)
-                    return QtFuture::makeReadyFuture(image);
-                return loadFrom(addresses, index + 1);
-            })
-        .unwrap();
+    if (index >= addresses.size()) {
+        promise->addResult(std::optional<QImage>());
+        promise->finish();
+        return;
+    }
+    continueOnContext(this, loadLogo(addresses[index]), [this, addresses, index, promise](const std::optional<QImage> &image) {
+        // A caller that gave up (cancelled the future) stops the cascade after the current address.
+        if (image || promise->isCanceled()) {
+            promise->addResult(image);
+            promise->finish();
+            return;
+        }
+        loadFrom(addresses, index + 1, promise);
+    });
 }

@@ -33,7 +33,8 @@ public:
     static QString defaultDiskCacheDirectory();
 
     QFuture<std::optional<QImage>> loadLogo(const QString &address);
-    // The first address that gives an image: every one in memory first, then each in turn.
+    // The first address that gives an image: every one in memory first, then each in turn; a
+    // cancelled result stops the cascade after the address being tried.
     QFuture<std::optional<QImage>> loadFirstLogo(const QStringList &addresses);
 
     bool hasFailed(const QString &address) const { return m_failedURLs.contains(address); }
@@ -48,7 +49,8 @@ private:
     QFuture<Outcome> fetch(const QUrl &url, const QString &diskFile);
     std::optional<QImage> finish(const Outcome &outcome, const QString &address);
     QFuture<std::optional<QImage>> wait(const QString &address);
-    QFuture<std::optional<QImage>> loadFrom(const QStringList &addresses, qsizetype index);
+    void loadFrom(const QStringList &addresses, qsizetype index,
+        const std::shared_ptr<QPromise<std::optional<QImage>>> &promise);
 
     QString m_diskCacheDirectory;
     QNetworkAccessManager *m_network; // owned as a child

@@ -118,6 +118,14 @@ TEST_F(InstitutionLogoServiceTest, FailedAddressesAreRemembered)
     EXPECT_EQ(result(service.loadFirstLogo({ server.url("/missing"), server.url("/logo.png") }))->pixelColor(0, 0),
         QColor(Qt::red));
     EXPECT_FALSE(result(service.loadFirstLogo({})).has_value());
+
+    InstitutionLogoService fresh(path(QStringLiteral("fresh")));
+    const int before = server.requests();
+    QFuture<std::optional<QImage>> abandoned = fresh.loadFirstLogo({ server.url("/text"), server.url("/logo.png") });
+    abandoned.cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return abandoned.isFinished(); }, 10000));
+    EXPECT_TRUE(fresh.hasFailed(server.url("/text")));
+    EXPECT_EQ(server.requests(), before + 1); // the logo was never asked for
 }
 
 TEST_F(InstitutionLogoServiceTest, BrandImagesComeFromTheShippedFiles)
