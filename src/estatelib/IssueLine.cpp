@@ -85,6 +85,12 @@ tl::expected<IssueLine, JsonDecodeError> IssueLine::fromJson(const QJsonValue &v
     return reader.finish(name == "alive"_L1 ? alive(id, otherParent, status) : posthumous(id, otherParent, status));
 }
 
+bool IssueLine::operator==(const IssueLine &other) const
+{
+    return kind == other.kind && id == other.id && otherParent == other.otherParent && status == other.status
+        && std::equal(descendants.cbegin(), descendants.cend(), other.descendants.cbegin(), other.descendants.cend());
+}
+
 size_t qHash(const IssueLine &value, size_t seed)
 {
     seed = qHashMulti(seed, int(value.kind));

@@ -36,7 +36,8 @@ struct IssueLine final
     QJsonObject toJson() const;
     static tl::expected<IssueLine, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
-    bool operator==(const IssueLine &) const = default;
+    // Same case and equal payload; nested lists compared position by position.
+    bool operator==(const IssueLine &other) const;
 };
 
 size_t qHash(const IssueLine &value, size_t seed = 0);

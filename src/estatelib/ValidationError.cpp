@@ -112,6 +112,12 @@ tl::expected<ValidationError, JsonDecodeError> ValidationError::fromJson(const Q
     }
 }
 
+bool ValidationError::operator==(const ValidationError &other) const
+{
+    return kind == other.kind && person == other.person
+        && std::equal(errors.cbegin(), errors.cend(), other.errors.cbegin(), other.errors.cend());
+}
+
 size_t qHash(const ValidationError &value, size_t seed)
 {
     seed = qHashMulti(seed, int(value.kind), qHashOptional(value.person), value.errors.size());

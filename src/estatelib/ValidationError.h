@@ -44,7 +44,8 @@ struct ValidationError final
     QJsonObject toJson() const;
     static tl::expected<ValidationError, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
-    bool operator==(const ValidationError &) const = default;
+    // Same case and equal payload; nested lists compared position by position.
+    bool operator==(const ValidationError &other) const;
 };
 
 size_t qHash(const ValidationError &value, size_t seed = 0);
