@@ -3,6 +3,9 @@
 #include "foundation/IsoDateTime.h"
 #include "foundation/JsonObjectReader.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <cmath>
 
 QString EstateJson::invalidCaseCountText()
@@ -67,6 +70,19 @@ QJsonValue EstateJson::instantValue(const QDateTime &value)
 tl::expected<QDateTime, JsonDecodeError> EstateJson::decodeInstant(const QJsonValue &value, const QStringList &path)
 {
     return IsoDateTime::decode(value, path);
+}
+
+tl::expected<QDateTime, JsonDecodeError> EstateJson::decodeFullDate(const QJsonValue &value, const QStringList &path)
+{
+    const auto text = JsonObjectReader::decodeString(value, path);
+    if (!text)
+        return tl::unexpected(text.error());
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = pattern.match(*text).hasMatch() ? QDate::fromString(*text, Qt::ISODate) : QDate();
+    if (!date.isValid())
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            path, QStringLiteral("Expected ISO-8601 full-date, got '") + *text + QLatin1Char('\'')));
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 
 tl::expected<qint64, JsonDecodeError> EstateJson::decodeInt64(const QJsonValue &value, const QStringList &path)

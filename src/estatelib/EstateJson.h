@@ -49,6 +49,10 @@ public:
     static QJsonValue instantValue(const QDateTime &value);
     static tl::expected<QDateTime, JsonDecodeError> decodeInstant(const QJsonValue &value, const QStringList &path);
 
+    // A date of the reference data files: "yyyy-MM-dd", read as midnight UTC of that day; any other
+    // text fails as corrupted data "Expected ISO-8601 full-date, got '<text>'".
+    static tl::expected<QDateTime, JsonDecodeError> decodeFullDate(const QJsonValue &value, const QStringList &path);
+
     // A JSON integer (64-bit).
     static tl::expected<qint64, JsonDecodeError> decodeInt64(const QJsonValue &value, const QStringList &path);
 
