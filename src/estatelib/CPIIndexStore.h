@@ -3,6 +3,9 @@
 #include "estatelib/CPIIndexEntry.h"
 #include "estatelib/CPIReferenceBase.h"
 #include "estatelib/CPISubstitution.h"
+#include "estatelib/DataBundle.h"
+#include "estatelib/ReferenceDataError.h"
+#include "foundation/JsonDecodeError.h"
 
 #include <QList>
 
@@ -31,6 +34,14 @@ struct CPIIndexStore final
     // the same day. A substitution in force at `date` (the last such in file order) refuses the
     // lookup before any figure is looked at.
     tl::expected<CPIIndexEntry, LookupError> latestEntry(const QDateTime &date) const;
+
+    // The file nsw.cpi-quarterly.json: "dataVersion" (integer, optional), "referenceBase", "entries",
+    // "substitutions"; decimals as strings, dates as full dates.
+    static tl::expected<CPIIndexStore, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<CPIIndexStore, ReferenceDataError> load(const QString &path);
+    static tl::expected<CPIIndexStore, ReferenceDataError> loadShipped(const DataBundle &bundle);
+    // The shipped copy, or the cached one when its data version is equal or higher.
+    static tl::expected<CPIIndexStore, ReferenceDataError> load(const DataBundle &bundle);
 
     bool operator==(const CPIIndexStore &) const = default;
 };
