@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Decimal.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "estatelib/EstateJson.h"
 #include "estatelib/Jurisdiction.h"
 #include "estatelib/ReferenceDataFile.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 using namespace Qt::StringLiterals;
 

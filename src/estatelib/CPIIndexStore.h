@@ -5,7 +5,7 @@
 #include "estatelib/CPISubstitution.h"
 #include "estatelib/DataBundle.h"
 #include "estatelib/ReferenceDataError.h"
-#include "foundation/JsonDecodeError.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QList>
 

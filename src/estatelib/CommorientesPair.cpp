@@ -1,7 +1,7 @@
 #include "estatelib/CommorientesPair.h"
 
 #include "estatelib/EstateJson.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 using namespace Qt::StringLiterals;
 

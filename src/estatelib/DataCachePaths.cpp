@@ -1,6 +1,6 @@
 #include "estatelib/DataCachePaths.h"
 
-#include "foundation/AppPaths.h"
+#include "foundation/files/AppPaths.h"
 
 #include <QDir>
 

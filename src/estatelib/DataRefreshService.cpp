@@ -1,9 +1,9 @@
 #include "estatelib/DataRefreshService.h"
 
 #include "estatelib/DataCachePaths.h"
-#include "foundation/AtomicFile.h"
-#include "foundation/Clock.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/files/AtomicFile.h"
+#include "foundation/time/Clock.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "estatelib/DistributionResult.h"
 
 #include "estatelib/EstateJson.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QJsonDocument>
 

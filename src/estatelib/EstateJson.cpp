@@ -1,7 +1,7 @@
 #include "estatelib/EstateJson.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 
 #include "estatelib/EstateJson.h"
 #include "estatelib/ScheduleRef.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 using namespace Qt::StringLiterals;
 

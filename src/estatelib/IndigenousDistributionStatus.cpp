@@ -1,6 +1,6 @@
 #include "estatelib/IndigenousDistributionStatus.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 QString rawValue(IndigenousDistributionStatus value)
 {

@@ -1,6 +1,6 @@
 #include "estatelib/InterjurisdictionalOffset.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 using namespace Qt::StringLiterals;
 

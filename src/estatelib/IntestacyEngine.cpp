@@ -4,7 +4,7 @@
 #include "estatelib/IndigenousInterlock.h"
 #include "estatelib/Jurisdiction.h"
 #include "estatelib/SurvivorshipSweep.h"
-#include "foundation/Clock.h"
+#include "foundation/time/Clock.h"
 
 #include <functional>
 

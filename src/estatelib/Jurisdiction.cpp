@@ -1,6 +1,6 @@
 #include "estatelib/Jurisdiction.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 QString rawValue(Jurisdiction)
 {

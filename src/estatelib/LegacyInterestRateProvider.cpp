@@ -3,7 +3,7 @@
 #include "estatelib/DataCachePaths.h"
 #include "estatelib/EstateJson.h"
 #include "estatelib/ReferenceDataFile.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 using namespace Qt::StringLiterals;
 

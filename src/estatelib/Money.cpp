@@ -1,6 +1,6 @@
 #include "estatelib/Money.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 QString Money::formatted() const
 {

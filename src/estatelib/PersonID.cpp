@@ -1,7 +1,7 @@
 #include "estatelib/PersonID.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/UuidText.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/text/UuidText.h"
 
 using namespace Qt::StringLiterals;
 

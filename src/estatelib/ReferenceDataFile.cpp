@@ -1,6 +1,6 @@
 #include "estatelib/ReferenceDataFile.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "estatelib/DataBundle.h"
 #include "estatelib/ReferenceDataError.h"
 
-#include "foundation/JsonDecodeError.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonValue>
 #include <QString>

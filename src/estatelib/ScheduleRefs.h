@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Decimal.h"
-#include "foundation/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QDateTime>
 #include <QJsonObject>

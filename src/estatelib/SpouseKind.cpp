@@ -1,6 +1,6 @@
 #include "estatelib/SpouseKind.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 QString rawValue(SpouseKind value)
 {

@@ -3,8 +3,8 @@
 
 #include "estatelib/DataCachePaths.h"
 #include "estatelib/DataRefreshService.h"
-#include "foundation/AppPaths.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "estatelib/Distribution.h"
 #include "estatelib/Jurisdiction.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QJsonDocument>
 

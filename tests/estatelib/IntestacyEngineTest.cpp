@@ -4,7 +4,7 @@
 #include "estatelib/BranchEvaluators.h"
 #include "estatelib/IntestacyEngine.h"
 #include "estatelib/SurvivorshipSweep.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "estatelib/IntestacyEngine.h"
 #include "estatelib/SurvivorsValidator.h"
-#include "foundation/SplitMix64Random.h"
+#include "foundation/numbers/SplitMix64Random.h"
 
 #include <gtest/gtest.h>
 

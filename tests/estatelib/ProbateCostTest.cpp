@@ -3,7 +3,7 @@
 
 #include "estatelib/FeeScheduleRegistry.h"
 #include "estatelib/ProbateCostCalculator.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QJsonDocument>
 

@@ -3,7 +3,7 @@
 
 #include "estatelib/DataCachePaths.h"
 #include "estatelib/IntestacyDataPack.h"
-#include "foundation/AppPaths.h"
+#include "foundation/files/AppPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "EstateFixtures.h"
 
 #include "estatelib/SurvivorsValidator.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <gtest/gtest.h>
 
