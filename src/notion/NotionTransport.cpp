@@ -22,6 +22,7 @@ struct NotionTransport::PagedQuery
     QString token;
     std::optional<QJsonObject> filter;
     Accept accept;
+    int maxRetries = kDefaultRetries;
     int pages = 0;
 };
 
@@ -151,18 +152,26 @@ NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &r
                       return notion::ready(result);
                   if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
                       return notion::failed<NotionResponse>(*error);
-                  const double seconds = baseDelay * std::pow(2.0, attempt) * m_jitter();
-                  auto promise = std::make_shared<QPromise<void>>();
-                  promise->start();
-                  m_clock.callAfter(std::chrono::milliseconds(qRound64(seconds * 1000.0)), this,
-                                    [promise] { promise->finish(); });
-                  return promise->future()
+                  return sleep(backoffDelay(baseDelay, attempt))
                       .then(this, [this, request, token, attempt, retryLimit, baseDelay] {
                           return sendAttempt(request, token, attempt + 1, retryLimit, baseDelay);
                       })
                       .unwrap();
               })
         .unwrap();
+}
+
+std::chrono::milliseconds NotionTransport::backoffDelay(double baseDelay, int attempt) const
+{
+    return std::chrono::milliseconds(qRound64(baseDelay * std::pow(2.0, attempt) * m_jitter() * 1000.0));
+}
+
+QFuture<void> NotionTransport::sleep(std::chrono::milliseconds delay)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_clock.callAfter(delay, this, [promise] { promise->finish(); });
+    return promise->future();
 }
 
 NotionFuture<NotionResponse> NotionTransport::send(const NotionRequest &request, const QString &token, int maxRetries,
@@ -185,9 +194,9 @@ NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request,
 }
 
 NotionFuture<bool> NotionTransport::queryPages(const QString &databaseId, const QString &token,
-                                               const std::optional<QJsonObject> &filter, Accept accept)
+                                               const std::optional<QJsonObject> &filter, Accept accept, int maxRetries)
 {
-    auto query = std::make_shared<PagedQuery>(PagedQuery{ databaseId, token, filter, std::move(accept), 0 });
+    auto query = std::make_shared<PagedQuery>(PagedQuery{ databaseId, token, filter, std::move(accept), maxRetries, 0 });
     return queryPage(query, std::nullopt);
 }
 
@@ -203,7 +212,7 @@ NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> 
     if (!request)
         return notion::failed<bool>(request.error());
 
-    return notion::then(perform(*request, query->token), this, [this, query](const QJsonObject &answer) {
+    return notion::then(perform(*request, query->token, query->maxRetries), this, [this, query](const QJsonObject &answer) {
         const QJsonValue results = answer.value(QLatin1String("results"));
         if (!results.isArray())
             return notion::failed<bool>(CRMError::invalidResponse());

@@ -63,6 +63,13 @@ public:
     ~NotionTransport() override;
 
     QUrl baseUrl() const { return m_baseUrl; }
+    Clock &clock() const { return m_clock; }
+
+    // The wait before retry `attempt` (0, 1, 2 ...) of a rate-limited request: the base delay
+    // times 2^attempt times the jitter factor.
+    std::chrono::milliseconds backoffDelay(double baseDelay, int attempt) const;
+    // Finishes after `delay` on the transport's clock.
+    QFuture<void> sleep(std::chrono::milliseconds delay);
     CRMRateLimiter &rateLimiter() { return m_rateLimiter; }
 
     // The integration token; any keychain failure becomes notAuthenticated.
@@ -86,7 +93,8 @@ public:
     template <typename T>
     NotionFuture<QList<T>> queryDatabasePaginated(const QString &databaseId, const QString &token,
                                                   const std::optional<QJsonObject> &filter,
-                                                  std::function<NotionResult<T>(const QJsonObject &)> parser)
+                                                  std::function<NotionResult<T>(const QJsonObject &)> parser,
+                                                  int maxRetries = kDefaultRetries)
     {
         auto items = std::make_shared<QList<T>>();
         auto accept = [items, parser = std::move(parser)](const QJsonObject &object) -> std::optional<NotionFailure> {
@@ -96,7 +104,7 @@ public:
             items->append(std::move(*parsed));
             return std::nullopt;
         };
-        return notion::map(queryPages(databaseId, token, filter, std::move(accept)), this,
+        return notion::map(queryPages(databaseId, token, filter, std::move(accept), maxRetries), this,
                            [items](const bool &) -> NotionResult<QList<T>> { return *items; });
     }
 
@@ -114,7 +122,7 @@ private:
     using Accept = std::function<std::optional<NotionFailure>(const QJsonObject &)>;
     struct PagedQuery;
     NotionFuture<bool> queryPages(const QString &databaseId, const QString &token,
-                                  const std::optional<QJsonObject> &filter, Accept accept);
+                                  const std::optional<QJsonObject> &filter, Accept accept, int maxRetries);
     NotionFuture<bool> queryPage(const std::shared_ptr<PagedQuery> &query, const std::optional<QString> &cursor);
     NotionFuture<NotionResponse> sendOnce(const NotionRequest &request, const QString &token);
     NotionFuture<NotionResponse> sendAttempt(const NotionRequest &request, const QString &token, int attempt,
