@@ -115,16 +115,24 @@ NotionResult<Lead> LeadPageProperties::leadFromPage(const QJsonObject &page)
     return lead;
 }
 
-QJsonObject LeadPageProperties::makeLeadProperties(const NewLeadValues &lead)
+namespace {
+// The properties written both at creation and at every update.
+template <typename Values> QJsonObject alwaysWritten(const Values &lead)
 {
-    QJsonObject properties{
+    return QJsonObject{
         { kName, V::titleValue(lead.name) },
         { kStage, V::selectValue(rawValue(lead.stage)) },
         { kSource, V::selectValue(rawValue(lead.source)) },
         { kChannel, V::selectValue(rawValue(lead.firstContactChannel)) },
         { kPractitioner, plainSegment(lead.practitionerWithCarriage) },
-        { kConversionState, V::selectValue(rawValue(ConversionState::notConverted)) },
     };
+}
+} // namespace
+
+QJsonObject LeadPageProperties::makeLeadProperties(const NewLeadValues &lead)
+{
+    QJsonObject properties = alwaysWritten(lead);
+    properties.insert(kConversionState, V::selectValue(rawValue(ConversionState::notConverted)));
     if (lead.nextActionBy)
         properties.insert(kNextAction, V::dateValue(NotionDates::sydneyDay(*lead.nextActionBy)));
     if (lead.likelyMatterType && !lead.likelyMatterType->isEmpty())
@@ -143,12 +151,8 @@ QJsonObject LeadPageProperties::makeLeadProperties(const NewLeadValues &lead)
 
 QJsonObject LeadPageProperties::makeLeadUpdateProperties(const Lead &lead)
 {
-    QJsonObject properties{
-        { kName, V::titleValue(lead.name) },
-        { kStage, V::selectValue(rawValue(lead.stage)) },
-        { kSource, V::selectValue(rawValue(lead.source)) },
-        { kChannel, V::selectValue(rawValue(lead.firstContactChannel)) },
-        { kPractitioner, plainSegment(lead.practitionerWithCarriage) },
+    QJsonObject properties = alwaysWritten(lead);
+    for (const auto &[name, value] : std::initializer_list<std::pair<QString, QJsonObject>>{
         { kNextAction, V::dateValue(lead.nextActionBy ? std::optional<QString>(NotionDates::sydneyDay(*lead.nextActionBy))
                                                       : std::nullopt) },
         { kContact, V::relationValue(lead.contactClientId && !lead.contactClientId->isEmpty()
@@ -162,7 +166,8 @@ QJsonObject LeadPageProperties::makeLeadUpdateProperties(const Lead &lead)
         { kLinkedMatter, V::relationValue(lead.linkedMatterId && !lead.linkedMatterId->isEmpty()
                                               ? QStringList{ *lead.linkedMatterId } : QStringList()) },
         { kConversionState, V::selectValue(rawValue(lead.conversionState)) },
-    };
+    })
+        properties.insert(name, value);
     if (lead.standingNotesAvailable)
         properties.insert(kStandingNotes, V::richTextValue(nonEmpty(lead.standingNotes)));
     return properties;

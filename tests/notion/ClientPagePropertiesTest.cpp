@@ -16,12 +16,9 @@ QJsonObject textProperty(const char *type, const QString &text)
     return QJsonObject{ { QLatin1String(type), QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), text } } } } };
 }
 
-// A client page in the recorded page envelope, with the given properties.
 QJsonObject clientPage(const QJsonObject &properties)
 {
-    QJsonObject page = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-page.response.json"));
-    page.insert(QStringLiteral("properties"), properties);
-    return page;
+    return recordedPageWith(QStringLiteral("retrieve-page.response.json"), properties);
 }
 
 Client oakes()

@@ -19,12 +19,9 @@ QJsonObject text(const char *type, const QString &content)
     return QJsonObject{ { QLatin1String(type), QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), content } } } } };
 }
 
-// A lead page in the recorded page envelope, with the given properties.
 QJsonObject leadPage(const QJsonObject &properties)
 {
-    QJsonObject page = FakeNotionServer::fixtureObject(QStringLiteral("create-page.response.json"));
-    page.insert(QStringLiteral("properties"), properties);
-    return page;
+    return recordedPageWith(QStringLiteral("create-page.response.json"), properties);
 }
 
 QByteArray compact(const QJsonValue &value)

@@ -36,15 +36,6 @@ protected:
     }
     QString pagePath() const { return QStringLiteral("/pages/") + QLatin1String(kPageId); }
     QString leadsQueryPath() const { return databasePath(kLeadsDatabaseId) + QStringLiteral("/query"); }
-    QList<FakeNotionServer::Request> requestsTo(const QString &method) const
-    {
-        QList<FakeNotionServer::Request> found;
-        for (const auto &request : m_server.requests()) {
-            if (request.method == method)
-                found.append(request);
-        }
-        return found;
-    }
 
     NotionCRMClient m_crm;
 };

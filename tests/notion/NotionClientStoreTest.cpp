@@ -50,15 +50,6 @@ protected:
                              { QStringLiteral("Address (Legacy)"), QStringLiteral("leg") } }));
     }
     QString queryPath() const { return databasePath(kClientsDatabaseId) + QStringLiteral("/query"); }
-    QList<FakeNotionServer::Request> requestsTo(const QString &method) const
-    {
-        QList<FakeNotionServer::Request> found;
-        for (const auto &request : m_server.requests()) {
-            if (request.method == method)
-                found.append(request);
-        }
-        return found;
-    }
 
     NotionClientStore m_store;
 };

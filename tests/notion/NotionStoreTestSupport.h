@@ -38,6 +38,17 @@ protected:
         return FakeNotionServer::json(database);
     }
 
+    // The requests received with `method`, in order.
+    QList<FakeNotionServer::Request> requestsTo(const QString &method) const
+    {
+        QList<FakeNotionServer::Request> found;
+        for (const auto &request : m_server.requests()) {
+            if (request.method == method)
+                found.append(request);
+        }
+        return found;
+    }
+
     QTemporaryDir m_folder;
     ConfigurationService m_configuration;
     NotionSchemaCache m_cache;

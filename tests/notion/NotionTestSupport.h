@@ -79,6 +79,14 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << text.toStdString();
 }
 
+// A recorded page answer with its properties replaced by `properties`.
+inline QJsonObject recordedPageWith(const QString &fixture, const QJsonObject &properties)
+{
+    QJsonObject page = FakeNotionServer::fixtureObject(fixture);
+    page.insert(QStringLiteral("properties"), properties);
+    return page;
+}
+
 // A list of texts from plain literals.
 inline QStringList texts(std::initializer_list<const char *> items)
 {
