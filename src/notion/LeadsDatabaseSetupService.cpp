@@ -2,7 +2,7 @@
 
 #include "foundation/ConfigurationService.h"
 #include "notion/LeadPageProperties.h"
-#include "notion/NotionCRMClient.h"
+#include "notion/LeadCRMClient.h"
 
 namespace {
 std::optional<QString> nonEmpty(const std::optional<QString> &text)
@@ -11,7 +11,7 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 }
 } // namespace
 
-LeadsDatabaseSetupService::LeadsDatabaseSetupService(NotionCRMClient &client, ConfigurationService &configuration, QObject *parent)
+LeadsDatabaseSetupService::LeadsDatabaseSetupService(LeadCRMClient &client, ConfigurationService &configuration, QObject *parent)
     : QObject(parent), m_client(client), m_configuration(configuration)
 {
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 class ConfigurationService;
-class NotionCRMClient;
+class LeadCRMClient;
 
 // Finds the Notion database of the practice's leads beside the Clients database, adopts one that
 // was found, or creates one, and records its id in the settings. The Leads settings section shows
@@ -22,7 +22,7 @@ class LeadsDatabaseSetupService final : public QObject
 public:
     static constexpr auto kSearchQuery = "Leads";
 
-    LeadsDatabaseSetupService(NotionCRMClient &client, ConfigurationService &configuration, QObject *parent = nullptr);
+    LeadsDatabaseSetupService(LeadCRMClient &client, ConfigurationService &configuration, QObject *parent = nullptr);
     ~LeadsDatabaseSetupService() override;
 
     LeadsSetupStatus status() const { return m_status; }
@@ -41,7 +41,7 @@ private:
     void detectFromClients(const StalePair &stale);
     void searchBeside(const std::optional<QString> &parentPageId, const StalePair &stale);
 
-    NotionCRMClient &m_client;
+    LeadCRMClient &m_client;
     ConfigurationService &m_configuration;
     LeadsSetupStatus m_status;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notion/ClientLookup.h"
+#include "notion/LeadCRMClient.h"
 #include "notion/LeadPageProperties.h"
 #include "notion/NotionClientStore.h"
 #include "notion/NotionDatabaseRef.h"
@@ -20,7 +22,7 @@ class ConfigurationService;
 // transport, the rate-limit retry of whole lead and database operations, and the few requests
 // that belong to no store (database parent, search, creation, visibility, workspace users).
 // Cheap to make; the transport and the schema cache it is given outlive it. Main thread.
-class NotionCRMClient final : public QObject
+class NotionCRMClient final : public QObject, public ClientLookup, public LeadCRMClient
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotionCRMClient)
@@ -37,26 +39,26 @@ public:
     NotionSchemaService &schemaService() { return m_schemaService; }
 
     // Clients (no retry beyond the transport's own).
-    NotionFuture<QList<Client>> searchClients(const QString &query) { return m_clientStore.searchClients(query); }
-    NotionFuture<Client> fetchClient(const QString &id) { return m_clientStore.fetchClient(id); }
+    NotionFuture<QList<Client>> searchClients(const QString &query) override { return m_clientStore.searchClients(query); }
+    NotionFuture<Client> fetchClient(const QString &id) override { return m_clientStore.fetchClient(id); }
     NotionFuture<Client> createClient(const Client &client) { return m_clientStore.createClient(client); }
 
     // Leads, each retried whole when rate-limited.
-    NotionFuture<QString> createLead(const NewLeadValues &lead);
-    NotionFuture<Lead> fetchLead(const QString &pageId);
-    NotionFuture<bool> updateLead(const Lead &lead);
-    NotionFuture<QList<Lead>> fetchOpenLeads();
-    NotionFuture<QList<Lead>> fetchAllLeads();
+    NotionFuture<QString> createLead(const NewLeadValues &lead) override;
+    NotionFuture<Lead> fetchLead(const QString &pageId) override;
+    NotionFuture<bool> updateLead(const Lead &lead) override;
+    NotionFuture<QList<Lead>> fetchOpenLeads() override;
+    NotionFuture<QList<Lead>> fetchAllLeads() override;
     // Puts "dd/MM/yyyy: note" (today, the machine's zone) on top of the lead's notes.
-    NotionFuture<bool> appendLeadNote(const QString &note, const QString &pageId);
+    NotionFuture<bool> appendLeadNote(const QString &note, const QString &pageId) override;
 
     // Databases and users, each retried whole when rate-limited (canAccessDatabase excepted).
-    NotionFuture<QList<NotionUser>> fetchWorkspaceUsers();
-    NotionFuture<NotionParent> getDatabaseParent(const QString &databaseId);
-    NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &query);
-    NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title, const QJsonObject &properties);
+    NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() override;
+    NotionFuture<NotionParent> getDatabaseParent(const QString &databaseId) override;
+    NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &query) override;
+    NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title, const QJsonObject &properties) override;
     // Whether the integration can see the database; fails only with notAuthenticated.
-    NotionFuture<bool> canAccessDatabase(const QString &id);
+    NotionFuture<bool> canAccessDatabase(const QString &id) override;
 
     // Runs `operation` again, up to 3 times, after backoff sleeps while it fails with rateLimitExceeded.
     template <typename T> NotionFuture<T> withRateLimitRetry(std::function<NotionFuture<T>()> operation, int attempt = 0)
