@@ -73,8 +73,7 @@ NotionFuture<bool> NotionLeadStore::updateLead(const Lead &lead)
         if (!request)
             return notion::failed<bool>(request.error());
         Logger::shared().debug(QStringLiteral("Updating lead in Notion: ") + lead.notionPageId);
-        return notion::map(m_transport.perform(*request, token, kSendOnce), this,
-                           [](const QJsonObject &) -> NotionResult<bool> { return true; });
+        return m_transport.performWithoutAnswer(*request, token, kSendOnce);
     });
 }
 

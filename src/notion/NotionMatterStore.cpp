@@ -115,8 +115,8 @@ QFuture<bool> NotionMatterStore::postNewMatterComment(const QString &pageId, con
             { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("page_id"), pageId } } },
             { QStringLiteral("rich_text"), newMatterCommentRichText(personIds) },
         };
-        return m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/comments"), body), *token)
-            .then(this, [pageId](const NotionResult<QJsonObject> &answer) {
+        return m_transport.performWithoutAnswer(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/comments"), body), *token)
+            .then(this, [pageId](const NotionResult<bool> &answer) {
                 if (!answer) {
                     Logger::shared().warning(QStringLiteral("Failed to post new matter comment: ") + answer.error().description());
                     return false;

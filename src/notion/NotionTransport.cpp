@@ -187,6 +187,13 @@ NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request,
     return notion::map(sent, this, [](const NotionResponse &response) { return parseObject(response.body); });
 }
 
+NotionFuture<bool> NotionTransport::performWithoutAnswer(const NotionRequest &request, const QString &token, int maxRetries)
+{
+    const NotionFuture<NotionResponse> sent
+        = waitForNextSlot().then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); }).unwrap();
+    return notion::map(sent, this, [](const NotionResponse &) -> NotionResult<bool> { return true; });
+}
+
 NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, int maxRetries)
 {
     return notion::then(readToken(), this,

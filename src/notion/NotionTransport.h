@@ -84,6 +84,9 @@ public:
     // Waits for a pacer slot, sends, and reads the answer as a JSON object.
     NotionFuture<QJsonObject> perform(const NotionRequest &request, const QString &token,
                                       int maxRetries = kDefaultRetries);
+    // Like perform(), for writes whose answer is not read: true once the status is a success.
+    NotionFuture<bool> performWithoutAnswer(const NotionRequest &request, const QString &token,
+                                            int maxRetries = kDefaultRetries);
     // The whole common form: reads the token, then perform().
     NotionFuture<QJsonObject> perform(const NotionRequest &request, int maxRetries = kDefaultRetries);
 

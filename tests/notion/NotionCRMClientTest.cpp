@@ -124,7 +124,8 @@ TEST_F(NotionCRMClientTest, AppendingANotePutsTheDatedEntryOnTop)
     for (const Case &c : cases) {
         m_server.clearRequests();
         m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(leadRow(QString::fromLatin1(kPageId), QStringLiteral("new"), c.oldNotes)));
-        m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::fixture(QStringLiteral("update-page.response.json")));
+        // The update's answer is not read.
+        m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::Response{ 200, QByteArray() });
         ASSERT_TRUE(awaitAdvancing(m_crm.appendLeadNote(QStringLiteral("called back"), QString::fromLatin1(kPageId))).has_value());
         const auto patch = requestsTo(QStringLiteral("PATCH")).value(0).json();
         const QJsonValue notes = patch.value(QLatin1String("properties")).toObject().value(QLatin1String("Notes"));
