@@ -1,6 +1,6 @@
 #include "notion/ClientPageProperties.h"
 
-#include "foundation/TextTrimming.h"
+#include "foundation/text/TextTrimming.h"
 #include "notion/NotionDates.h"
 #include "notion/NotionPropertyValues.h"
 

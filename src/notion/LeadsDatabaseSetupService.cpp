@@ -1,6 +1,6 @@
 #include "notion/LeadsDatabaseSetupService.h"
 
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "notion/LeadPageProperties.h"
 #include "notion/LeadCRMClient.h"
 

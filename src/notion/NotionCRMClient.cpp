@@ -1,7 +1,7 @@
 #include "notion/NotionCRMClient.h"
 
-#include "foundation/Logger.h"
-#include "foundation/SharedFormatters.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/time/SharedFormatters.h"
 
 #include <QJsonArray>
 #include <QUrlQuery>

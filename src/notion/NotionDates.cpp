@@ -1,7 +1,7 @@
 #include "notion/NotionDates.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/SharedFormatters.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/time/SharedFormatters.h"
 
 #include <QRegularExpression>
 

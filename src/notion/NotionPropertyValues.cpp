@@ -1,6 +1,6 @@
 #include "notion/NotionPropertyValues.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "notion/NotionDates.h"
 
 #include <QTextBoundaryFinder>

@@ -1,7 +1,7 @@
 #include "notion/NotionSchemaService.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
 #include "notion/NotionTransport.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "notion/NotionTransport.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/Clock.h"
-#include "foundation/KeychainService.h"
-#include "foundation/Logger.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/time/Clock.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/logging/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TestServerLaunchFlags.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "notion/CRMRateLimiter.h"
 #include "notion/NotionRequest.h"
 #include "notion/NotionResult.h"

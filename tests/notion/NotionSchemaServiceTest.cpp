@@ -1,6 +1,6 @@
 #include "NotionStoreTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 
 #include <QJsonDocument>
 

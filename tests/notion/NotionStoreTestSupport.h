@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NotionTestSupport.h"
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionSchemaService.h"
 

@@ -2,8 +2,8 @@
 
 #include "FakeClock.h"
 #include "FakeNotionServer.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
 #include "notion/NotionResult.h"
 #include "notion/NotionTransport.h"
 

@@ -1,6 +1,6 @@
 #include "NotionTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
