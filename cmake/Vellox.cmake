@@ -22,6 +22,7 @@ target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # Source-tree paths live in a generated header, never on a compile line, so that a clone in another
 # folder still hits ccache. Only tests, benchmarks and AppPaths' build-tree fallback include it.
+set(VELLOX_BUILD_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/SourcePaths.h.in
     ${CMAKE_BINARY_DIR}/generated/vellox/SourcePaths.h @ONLY)
 add_library(vellox_source_paths INTERFACE)

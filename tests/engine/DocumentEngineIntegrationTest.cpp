@@ -1,4 +1,4 @@
-// The bridge with the real document engine (Debian's python3 and the engine package in resources/).
+// The bridge with the real document engine (Debian's python3 and the engine package the build staged, bytecode included).
 #include "EngineTestSupport.h"
 
 #include "LogCapture.h"
@@ -34,7 +34,7 @@ protected:
         dependencies.runner = &m_runner;
         dependencies.configuration = m_config.get();
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
+        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
         return std::make_unique<DocumentEngine>(dependencies);
     }
 

@@ -36,7 +36,7 @@ protected:
         dependencies.runner = &runner;
         dependencies.configuration = m_config.get();
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
+        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
         return TemplateValidator(dependencies);
     }
 

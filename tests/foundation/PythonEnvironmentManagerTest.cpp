@@ -247,10 +247,10 @@ TEST_F(PythonEnvironmentManagerTest, ResetRemovesTheRecordAndStartsOver)
 
 TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
 {
-    // The default resources: the source tree's, whose PythonRuntime/python links to /usr.
+    // The default resources: those the build staged, whose PythonRuntime links to the source tree's (and on to /usr).
     PythonEnvironmentManager manager;
     const QString interpreter = manager.pythonExecutableURL();
-    EXPECT_EQ(interpreter, QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3"));
+    EXPECT_EQ(interpreter, QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/PythonRuntime/python/bin/python3"));
 
     finish(manager.ensureSetup());
     EXPECT_EQ(manager.setupState(), Kind::Completed) << qPrintable(manager.setupState().failureMessage());

@@ -102,6 +102,16 @@ class CommandLineTest(EngineTest):
         self.assertEqual([entry["success"] for entry in result["generated"]], [False, True])
         self.assertEqual(result["generated"][0]["output"], "")
 
+    def test_a_render_of_word_precedents_never_loads_the_workbook_library(self):
+        template = self.make_docx("Letter.docx", ["Dear {{ client.given_name }}"])
+        arguments = ["render-docs", "--context", self.write_json("context.json", {"client.given_name": "Ann"}),
+                     "--templates", self.write_json("templates.json", [template]), "--output-dir", self.path("out"),
+                     "--result", self.path("result.json")]
+        probe = ("import sys\nfrom document_engine import cli\nstatus = cli.main(sys.argv[1:])\n"
+                 "print(status, 'openpyxl' in sys.modules)")
+        run = self.run_python(probe, *arguments)
+        self.assertEqual(run.stdout.split(), ["0", "False"], run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -103,6 +103,14 @@ class RenderTest(EngineTest):
         self.assertEqual(entry["completeness"]["malformed_tags"], [{"key": "client..name"}, {"key": "x <"}])
         self.assertEqual(docx_text(entry["output"])["paragraphs"][0], "A {{ client..name }} B Ann C {{ x < }}")
 
+        # A part that parses as a whole is taken as Jinja reads it: a closing brace pair inside a text
+        # literal or a raw block is no malformed tag.
+        template = self.make_docx("Whole.docx", ['A {{ "}}" }} B {% raw %}{{ not a tag {% endraw %}'])
+        status, result = self.render([template], {})
+        entry = result["generated"][0]
+        self.assertEqual(entry["completeness"]["malformed_tags"], [])
+        self.assertEqual(docx_text(entry["output"])["paragraphs"][0], "A }} B {{ not a tag ")
+
     def test_rtf_tags_with_formatting_inside_and_escaped_values(self):
         template = self.make_rtf("Note.rtf",
                                  "Client \\{\\{ client.\\b given_name\\b0  \\}\\}\\par\n"

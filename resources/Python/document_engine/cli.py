@@ -12,8 +12,8 @@ import argparse
 import signal
 import sys
 
-from . import documents, invoice, limits, logsetup, workbook
-from .errors import EngineInputError
+from . import limits, logsetup
+from .errors import EngineInputError, WorkbookError
 
 # Each subcommand with its options, all required but "--precedents-root".
 SUBCOMMANDS = {
@@ -46,6 +46,14 @@ def build_parser() -> argparse.ArgumentParser:
 
 
 def _run(args: argparse.Namespace) -> int:
+    # Each subcommand imports only what it uses: openpyxl alone costs about half a second of start-up, and
+    # only the workbook and invoice subcommands (and workbook precedents) need it.
+    if args.command in ("scan-docs", "render-docs", "validate-docs"):
+        from . import documents
+    elif args.command == "generate-invoice":
+        from . import invoice
+    else:
+        from . import workbook
     if args.command == "scan-docs":
         return documents.scan_docs(args.context, args.templates, args.output)
     if args.command == "render-docs":
@@ -98,7 +106,7 @@ def main(argv: list[str] | None = None) -> int:
         log.error("%s failed: %s", args.command, error)
         sys.stderr.write(f"{error}\n")
         return 2
-    except workbook.WorkbookError as error:
+    except WorkbookError as error:
         log.error("%s failed: %s", args.command, error)
         sys.stderr.write(f"{error}\n")
         return 1
@@ -108,3 +116,24 @@ def main(argv: list[str] | None = None) -> int:
         return 1
     log.info("Finished %s with status %d", args.command, status)
     return status
+
+
+# CPython 3.11 keeps Python frames in 16 KB chunks and frees a chunk the moment the stack falls back below
+# it, so a run whose calls keep crossing one chunk's end maps and unmaps memory on nearly every call: with
+# "-m", whose runner adds frames below the engine, that cost about a quarter of a run's CPU time. A frame
+# that reserves a large stack (address space only: its pages are touched as frames use them) puts every
+# frame of the run into one chunk, whatever the depth the engine starts at.
+_HEADROOM_SLOTS = 64 * 1024
+
+
+def _call_with_headroom(function, *args):
+    return function(*args)
+
+
+_call_with_headroom.__code__ = _call_with_headroom.__code__.replace(
+    co_stacksize=_call_with_headroom.__code__.co_stacksize + _HEADROOM_SLOTS)
+
+
+def run(argv: list[str] | None = None) -> int:
+    """`main`, called the way the command line runs it: on a frame stack with room for the whole run."""
+    return _call_with_headroom(main, argv)

@@ -28,6 +28,7 @@ _W_T = qn("w:t")
 _BLOCK_TAG = re.compile(r"\{%.*?%\}|\{#.*?#\}", re.DOTALL)
 _ANY_TAG = re.compile(r"\{\{.*?\}\}|\{%.*?%\}|\{#.*?#\}", re.DOTALL)
 _ANCHOR_LENGTH = 80
+_PARAGRAPH_START = re.compile(r"<w:p([ >])")  # as docxtpl's own render_xml_part finds paragraphs
 
 
 def _neutralise_xml(inner: str) -> str:
@@ -37,6 +38,11 @@ def _neutralise_xml(inner: str) -> str:
     escaped = "".join(part if part.startswith("<w:") or part.startswith("</w:")
                       else part.replace("<", "&lt;").replace(">", "&gt;") for part in parts)
     return "{_{" + escaped + "}_}"
+
+
+def _as_docxtpl_compiles(patched: str) -> str:
+    """The text docxtpl hands Jinja for a patched part: each paragraph on a line of its own."""
+    return _PARAGRAPH_START.sub(r"\n<w:p\1", patched)
 
 
 def _paragraph_text(paragraph) -> str:
@@ -54,7 +60,8 @@ class _EngineTemplate(DocxTemplate):
 
     def patch_xml(self, src_xml: str) -> str:
         patched = super().patch_xml(src_xml)
-        patched, malformed = neutralise_malformed(patched, self._check_env, STANDARD, _neutralise_xml)
+        patched, malformed = neutralise_malformed(patched, self._check_env, STANDARD, _neutralise_xml,
+                                                  compiled_as=_as_docxtpl_compiles)
         self.malformed.extend(malformed)
         return patched
 

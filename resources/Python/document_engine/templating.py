@@ -194,6 +194,7 @@ class EngineEnvironment(SandboxedEnvironment):
             self.filters[name] = _bounded_width(self.filters[name], name)
         self.filters["format"] = self._format_filter
         self.output_budget = limits.OutputBudget()
+        self._kept_parse: tuple[str, nodes.Template] | None = None
 
     def call_binop(self, context: Any, operator: str, left: Any, right: Any) -> Any:
         if operator == "*":
@@ -246,6 +247,18 @@ class EngineEnvironment(SandboxedEnvironment):
         if blank is not None:
             return blank._blank() if isinstance(blank, TrackingUndefined) else blank
         return self.call_binop(None, "%", str(value), kwargs or args)
+
+    def keep_parsed(self, source: str, tree: nodes.Template) -> None:
+        """Keeps the tree of `source` for the next parse or compile of exactly that text, which then skips
+        parsing it again. One tree is kept, and it is used once."""
+        self._kept_parse = (source, tree)
+
+    def _parse(self, source: str, name: str | None, filename: str | None) -> nodes.Template:
+        kept = self._kept_parse
+        if kept is not None and kept[0] == source:
+            self._kept_parse = None
+            return kept[1]
+        return super()._parse(source, name, filename)
 
     def getattr(self, obj: Any, attribute: str) -> Any:
         if isinstance(obj, Mapping):
@@ -350,10 +363,20 @@ def tag_text(inner: str) -> str:
     return " ".join(text.split())
 
 
-def neutralise_malformed(source: str, env: EngineEnvironment, syntax: Syntax,
-                         neutralise: Callable[[str], str]) -> tuple[str, list[MalformedTag]]:
+def neutralise_malformed(source: str, env: EngineEnvironment, syntax: Syntax, neutralise: Callable[[str], str],
+                         compiled_as: Callable[[str], str] | None = None) -> tuple[str, list[MalformedTag]]:
     """Finds the variable tags that do not parse on their own and turns each into literal text with
-    `neutralise`, so that one bad placeholder does not stop the rest of the document from rendering."""
+    `neutralise`, so that one bad placeholder does not stop the rest of the document from rendering.
+
+    The whole source is parsed first: when it parses, no tag is malformed, and the tree is kept in `env` for
+    the compile of the same text that follows (`compiled_as` gives that text when the caller compiles the
+    source in another form). Only a source that does not parse is looked at tag by tag."""
+    whole = compiled_as(source) if compiled_as else source
+    try:
+        env.keep_parsed(whole, env.parse(whole))
+        return source, []
+    except TemplateSyntaxError:
+        pass
     malformed: list[MalformedTag] = []
     pieces: list[str] = []
     last = 0

@@ -20,7 +20,7 @@ import openpyxl
 from openpyxl.cell.cell import ILLEGAL_CHARACTERS_RE
 from openpyxl.utils.exceptions import InvalidFileException
 
-from .errors import EngineInputError
+from .errors import EngineInputError, WorkbookError
 from .files import atomic_target, read_json_object, write_json_atomic
 from .templating import label_for
 from .xlsx_package import PackageError, SheetEdit, formula_cells, write_cells
@@ -29,10 +29,6 @@ log = logging.getLogger("document_engine")
 
 FIELD_SHEET = "Matter"
 _HEADER_SEARCH_ROWS = 10
-
-
-class WorkbookError(Exception):
-    """The workbook was read but cannot serve as a matter workbook."""
 
 
 @dataclass

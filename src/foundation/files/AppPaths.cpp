@@ -65,6 +65,9 @@ QString AppPaths::resourcesDirectory()
         if (QFileInfo(installed).isDir())
             return QDir::cleanPath(installed);
     }
+    // A build tree runs on the resources its build staged (the engine's bytecode compiled beside it).
+    if (QFileInfo(QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)).isDir())
+        return QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
     return QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR);
 }
 

@@ -11,8 +11,8 @@ public:
     static QString appSupportDirectory();
     static void setAppSupportDirectoryOverride(const QString &path);
 
-    // The shipped resources: <prefix>/share/vellox beside the installed executable, else the
-    // source tree's resources/ folder in a build tree.
+    // The shipped resources: <prefix>/share/vellox beside the installed executable, else in a build
+    // tree the resources its build staged (build/resources), else the source tree's resources/ folder.
     static QString resourcesDirectory();
     static void setResourcesDirectoryOverride(const QString &path);
 
