@@ -179,11 +179,11 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
         }
     }
     const QString operationID = Logger::makeOperationID(name);
-    Logger::OperationScope scope(operationID);
-    Logger &logger = Logger::shared();
-    logger.info(QStringLiteral("Python operation started: ") + name);
-    logger.debug(QStringLiteral("Executing bundled Python: ") + executable + QLatin1Char(' ') + args.join(QLatin1Char(' '))
-                 + QStringLiteral(" (PYTHONPATH=") + workingDirectory + QLatin1Char(')'));
+    Logger::OperationScope startScope(operationID);
+    Logger::shared().info(QStringLiteral("Python operation started: ") + name);
+    Logger::shared().debug(QStringLiteral("Executing bundled Python: ") + executable + QLatin1Char(' ')
+                           + args.join(QLatin1Char(' ')) + QStringLiteral(" (PYTHONPATH=") + workingDirectory
+                           + QLatin1Char(')'));
 
     ProcessSpec params;
     params.executable = executable;

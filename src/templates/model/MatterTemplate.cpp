@@ -125,11 +125,11 @@ QList<TemplateField> MatterTemplate::quickEntryFields() const
     return result;
 }
 
-std::optional<bool> MatterTemplate::hasFeature(const QString &name) const
+std::optional<bool> MatterTemplate::hasFeature(const QString &featureName) const
 {
     if (!features)
         return std::nullopt;
-    const QString wanted = name.toLower();
+    const QString wanted = featureName.toLower();
     for (const QString &feature : *features) {
         if (feature.toLower() == wanted)
             return true;

@@ -61,9 +61,9 @@ struct MatterTemplate final
     // The first field of allFields() whose key equals `key` exactly.
     std::optional<TemplateField> field(const QString &key) const;
     QList<TemplateField> quickEntryFields() const;
-    // None when the template has no features list; otherwise whether some entry equals `name`
+    // None when the template has no features list; otherwise whether some entry equals `featureName`
     // without regard to case (full Unicode lower-casing, no trimming).
-    std::optional<bool> hasFeature(const QString &name) const;
+    std::optional<bool> hasFeature(const QString &featureName) const;
     // The pack folder joined with precedentsPath / matterWorkbookPath; none when either is absent.
     std::optional<QString> precedentsURL() const;
     std::optional<QString> matterWorkbookURL() const;
