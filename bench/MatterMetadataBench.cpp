@@ -1,6 +1,6 @@
 // bench-libs: vellox_records
 // Reading, flattening and writing a matter metadata file of about 200 KB.
-#include "foundation/AppPaths.h"
+#include "foundation/files/AppPaths.h"
 #include "records/MatterMetadata.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // One edit of a large form: the computed-field fixed point of a 300-field template with 40
 // computed fields, then the visibility conditions of every field. Target: well under 2 ms.
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/ConditionEvaluator.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/ConditionEvaluator.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,11 @@
 // bench-libs: vellox_matters
 // Builds the matter search index over 5,000 synthetic matter folders (about 20 KB of metadata
 // each), then times a search and a command-palette query over the result.
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
+#include "SyntheticMatters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int kMatters = 5000;
-
-const char *const kSurnames[] = {"Ashby", "Brook", "Müller", "Nguyen", "O'Brien", "Smith", "Zhou", "Café"};
 
 class SilentIndexer final : public MatterSpotlightIndexer
 {
@@ -74,34 +73,7 @@ struct Practice
     Practice()
     {
         const QString root = dir.filePath(QStringLiteral("Matters"));
-        QDir().mkpath(root);
-        for (int i = 0; i < kMatters; ++i) {
-            const QString number = QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0'));
-            const QString surname = QString::fromUtf8(kSurnames[i % 8]);
-            const QString folder = QDir(root).filePath(number + QStringLiteral(" - ") + surname + QStringLiteral(" - Purchase"));
-            QDir().mkpath(folder);
-            QJsonObject custom;
-            for (int k = 0; k < 400; ++k)
-                custom.insert(QStringLiteral("field.key_%1").arg(k), QStringLiteral("value %1 of matter %2").arg(k).arg(i));
-            custom.insert(QStringLiteral("property.address"), QStringLiteral("%1 Main Street, Bowral").arg(i));
-            const QJsonObject metadata{
-                {QStringLiteral("matterNumber"), number},
-                {QStringLiteral("matterTitle"), QStringLiteral("Purchase of %1 Main Street").arg(i)},
-                {QStringLiteral("matterType"), i % 3 ? QStringLiteral("Conveyancing") : QStringLiteral("Probate")},
-                {QStringLiteral("clients"),
-                 QJsonArray{QJsonObject{{QStringLiteral("givenName"), QStringLiteral("Pia")},
-                                        {QStringLiteral("surname"), surname}}}},
-                {QStringLiteral("customData"), custom},
-                {QStringLiteral("calendar"),
-                 QJsonObject{{QStringLiteral("version"), 1},
-                             {QStringLiteral("jurisdiction"), QStringLiteral("NSW")},
-                             {QStringLiteral("timeZoneID"), QStringLiteral("Australia/Sydney")},
-                             {QStringLiteral("entries"), QJsonArray()}}},
-            };
-            QFile out(QDir(folder).filePath(number + QStringLiteral("-matter.json")));
-            out.open(QIODevice::WriteOnly);
-            out.write(QJsonDocument(metadata).toJson(QJsonDocument::Indented));
-        }
+        SyntheticMatters::write(root, kMatters);
         config = std::make_unique<ConfigurationService>(dir.filePath(QStringLiteral("AppSupport")),
                                                         ConfigurationEnvironment{.unitTestHost = false});
         config->assignMattersRootPath(root);

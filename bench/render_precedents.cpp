@@ -1,27 +1,43 @@
 // bench-libs: vellox_engine
 //
-// Rendering a batch of 20 Word precedents of about 100 placeholders each through the document
-// engine bridge, as the new-document screens do: one engine run for the batch. The counter
-// "seconds_per_precedent" is the figure to watch (target: at most 1 second each).
+// The document engine as the screens call it, through the bridge and the staged resources the
+// application runs on (the engine compiled to bytecode).
+//
+// onePrecedentAgainstFloor: one precedent of about 100 placeholders per call, interleaved with its
+// floor, the least any engine built on docxtpl must do for the same document: a fresh interpreter
+// that imports docxtpl and renders the same precedent with the same values. Reports the medians of
+// CPU time (the children's user + system) and wall time of both and their ratios (target: at most
+// 1.15 each). renderPrecedents: the batch of 20 such precedents in one engine run.
 #include "engine/DocumentEngine.h"
-#include "foundation/AppPaths.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/time/Clock.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "vellox/SourcePaths.h"
 
 namespace {
 
 constexpr int kPrecedents = 20;
 constexpr int kPlaceholders = 100;
+constexpr int kRepetitions = 7;
+const QString kPython = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/PythonRuntime/python/bin/python3");
 
 // Writes the precedents with python-docx: 100 paragraphs each, one placeholder per paragraph
 // among ordinary text, with a few conditional paragraphs.
@@ -43,66 +59,192 @@ for n in range(count):
     d.save(os.path.join(folder, f"Precedent {n + 1:02d}.docx"))
 )");
     ProcessSpec params;
-    params.executable = QStringLiteral("/usr/bin/python3");
+    params.executable = kPython;
     params.arguments = {QStringLiteral("-c"), script, folder, QString::number(kPrecedents), QString::number(kPlaceholders)};
     params.timeout = std::chrono::seconds(120);
     const ProcessRunResult result = runner.runBlocking(params);
     return result && result->exitStatus == 0;
 }
 
-void renderPrecedents(benchmark::State &state)
+// Waits for a bridge future in this thread's event loop (the bridge finishes its futures here).
+template <typename T>
+T await(const QFuture<T> &future)
+{
+    QFutureWatcher<T> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result();
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Cost
+{
+    double cpu = 0;
+    double wall = 0;
+};
+
+template <typename Work>
+Cost measure(Work work)
+{
+    const double cpuBefore = childrenCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    work();
+    return {childrenCpuSeconds() - cpuBefore,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count()};
+}
+
+// A practice on a temporary folder with the precedents written, and a bridge over it.
+struct Practice
 {
     QTemporaryDir root;
-    const QString templates = root.filePath(QStringLiteral("Templates/Bench/precedents"));
-    const QString output = root.filePath(QStringLiteral("Matters/2025-00001 Bench/Working Documents"));
-    QDir().mkpath(templates);
-    QDir().mkpath(root.filePath(QStringLiteral("tmp")));
-    AppPaths::setAppSupportDirectoryOverride(root.filePath(QStringLiteral("AppSupport")));
-    AppPaths::setPrivateTempDirectoryOverride(root.filePath(QStringLiteral("tmp")));
-
     SystemProcessRunner runner{Clock::shared()};
-    if (!makePrecedents(runner, templates)) {
+    std::unique_ptr<ConfigurationService> config;
+    std::unique_ptr<DocumentEngine> engine;
+    QString templates;
+    QString output;
+    QJsonObject context;
+
+    bool open()
+    {
+        templates = root.filePath(QStringLiteral("Templates/Bench/precedents"));
+        output = root.filePath(QStringLiteral("Matters/2025-00001 Bench/Working Documents"));
+        QDir().mkpath(templates);
+        QDir().mkpath(root.filePath(QStringLiteral("tmp")));
+        AppPaths::setAppSupportDirectoryOverride(root.filePath(QStringLiteral("AppSupport")));
+        AppPaths::setPrivateTempDirectoryOverride(root.filePath(QStringLiteral("tmp")));
+        if (!makePrecedents(runner, templates))
+            return false;
+        config = std::make_unique<ConfigurationService>(root.filePath(QStringLiteral("AppSupport")),
+                                                        ConfigurationEnvironment{.unitTestHost = true});
+        config->assignTemplatesRootPath(root.filePath(QStringLiteral("Templates")));
+        config->assignMattersRootPath(root.filePath(QStringLiteral("Matters")));
+        DocumentEngine::Dependencies dependencies;
+        dependencies.pythonExecutable = kPython;
+        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
+        engine = std::make_unique<DocumentEngine>(runner, *config, dependencies);
+        for (int i = 0; i < kPlaceholders; ++i)
+            context.insert(QStringLiteral("field.f%1").arg(i), QStringLiteral("value %1").arg(i));
+        return true;
+    }
+
+    ~Practice()
+    {
+        AppPaths::setAppSupportDirectoryOverride({});
+        AppPaths::setPrivateTempDirectoryOverride({});
+    }
+
+    QString precedent(int n) const
+    {
+        return QDir(templates).filePath(QStringLiteral("Precedent %1.docx").arg(n, 2, 10, QLatin1Char('0')));
+    }
+
+    // Renders the precedents through the bridge; an empty answer when every one was rendered.
+    QString render(const QStringList &paths)
+    {
+        QDir(output).removeRecursively();
+        const auto result = await(engine->renderDocuments(context, paths, output));
+        if (!result)
+            return result.error().description();
+        if (!result->success || result->generated.size() != paths.size())
+            return QStringLiteral("the engine did not render every precedent");
+        return {};
+    }
+
+    // The floor: a fresh interpreter imports docxtpl and renders the precedent with the same values.
+    bool renderFloor(const QString &path)
+    {
+        static const QString script = QStringLiteral(R"(
+import docxtpl, json, sys
+values = json.loads(sys.argv[1])
+template = docxtpl.DocxTemplate(sys.argv[2])
+template.render(values)
+template.save(sys.argv[3])
+)");
+        QJsonObject fields;
+        for (int i = 0; i < kPlaceholders; ++i)
+            fields.insert(QStringLiteral("f%1").arg(i), QStringLiteral("value %1").arg(i));
+        const QByteArray values = QJsonDocument(QJsonObject{{QStringLiteral("field"), fields}}).toJson(QJsonDocument::Compact);
+        ProcessSpec params;
+        params.executable = kPython;
+        params.arguments = {QStringLiteral("-c"), script, QString::fromUtf8(values), path, root.filePath(QStringLiteral("floor.docx"))};
+        params.timeout = std::chrono::seconds(120);
+        const ProcessRunResult result = runner.runBlocking(params);
+        return result && result->exitStatus == 0;
+    }
+};
+
+void onePrecedentAgainstFloor(benchmark::State &state)
+{
+    Practice practice;
+    if (!practice.open()) {
         state.SkipWithError("could not write the precedents with python-docx");
         return;
     }
-    ConfigurationService config(root.filePath(QStringLiteral("AppSupport")), ConfigurationEnvironment{.unitTestHost = true});
-    config.assignTemplatesRootPath(root.filePath(QStringLiteral("Templates")));
-    config.assignMattersRootPath(root.filePath(QStringLiteral("Matters")));
+    const QStringList one{practice.precedent(1)};
+    std::vector<double> floorCpu, floorWall, engineCpu, engineWall;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+            bool floorDone = false;
+            QString failure;
+            const Cost floor = measure([&] { floorDone = practice.renderFloor(one.first()); });
+            const Cost call = measure([&] { failure = practice.render(one); });
+            if (!floorDone || !failure.isEmpty()) {
+                state.SkipWithError(floorDone ? failure.toUtf8().constData() : "the floor's render failed");
+                return;
+            }
+            floorCpu.push_back(floor.cpu);
+            floorWall.push_back(floor.wall);
+            engineCpu.push_back(call.cpu);
+            engineWall.push_back(call.wall);
+        }
+    }
+    state.counters["floor_cpu_s"] = median(floorCpu);
+    state.counters["engine_cpu_s"] = median(engineCpu);
+    state.counters["cpu_ratio"] = median(engineCpu) / median(floorCpu);
+    state.counters["floor_wall_s"] = median(floorWall);
+    state.counters["engine_wall_s"] = median(engineWall);
+    state.counters["wall_ratio"] = median(engineWall) / median(floorWall);
+}
 
-    DocumentEngine::Dependencies dependencies;
-    dependencies.pythonExecutable = QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3");
-    dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
-    DocumentEngine engine(runner, config, dependencies);
-
+void renderPrecedents(benchmark::State &state)
+{
+    Practice practice;
+    if (!practice.open()) {
+        state.SkipWithError("could not write the precedents with python-docx");
+        return;
+    }
     QStringList paths;
     for (int n = 1; n <= kPrecedents; ++n)
-        paths.append(QDir(templates).filePath(QStringLiteral("Precedent %1.docx").arg(n, 2, 10, QLatin1Char('0'))));
-    QJsonObject context;
-    for (int i = 0; i < kPlaceholders; ++i)
-        context.insert(QStringLiteral("field.f%1").arg(i), QStringLiteral("value %1").arg(i));
-
+        paths.append(practice.precedent(n));
     for (auto _ : state) {
-        state.PauseTiming();
-        QDir(output).removeRecursively();
-        state.ResumeTiming();
-        auto future = engine.renderDocuments(context, paths, output);
-        future.waitForFinished();
-        const auto result = future.result();
-        if (!result || !result->success || result->generated.size() != kPrecedents) {
-            state.SkipWithError(result ? "the engine did not render every precedent"
-                                       : result.error().description().toUtf8().constData());
+        if (const QString failure = practice.render(paths); !failure.isEmpty()) {
+            state.SkipWithError(failure.toUtf8().constData());
             break;
         }
     }
     state.counters["seconds_per_precedent"] = benchmark::Counter(
         double(state.iterations()) * kPrecedents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-
-    AppPaths::setAppSupportDirectoryOverride({});
-    AppPaths::setPrivateTempDirectoryOverride({});
 }
 
 } // namespace
 
+BENCHMARK(onePrecedentAgainstFloor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(renderPrecedents)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)

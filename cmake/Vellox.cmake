@@ -3,7 +3,13 @@
 
 add_library(vellox_flags INTERFACE)
 target_compile_features(vellox_flags INTERFACE cxx_std_20)
-target_compile_options(vellox_flags INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(vellox_flags INTERFACE
+    -Wall -Wextra -Wno-missing-field-initializers -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow)
+# CI turns warnings into errors (scripts/test passes VELLOX_WERROR=ON when CI=true).
+option(VELLOX_WERROR "Treat compiler warnings as errors" OFF)
+if(VELLOX_WERROR)
+    target_compile_options(vellox_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(vellox_flags INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
@@ -16,6 +22,7 @@ target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # Source-tree paths live in a generated header, never on a compile line, so that a clone in another
 # folder still hits ccache. Only tests, benchmarks and AppPaths' build-tree fallback include it.
+set(VELLOX_BUILD_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/SourcePaths.h.in
     ${CMAKE_BINARY_DIR}/generated/vellox/SourcePaths.h @ONLY)
 add_library(vellox_source_paths INTERFACE)
@@ -27,6 +34,31 @@ set(VELLOX_PCH_CORE
     <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QRegularExpression> <QtCore/QVariant>
     <memory> <optional> <functional> <vector> <chrono>)
 set(VELLOX_PCH_WIDGETS ${VELLOX_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QLayout>)
+set(VELLOX_PCH_TESTS ${VELLOX_PCH_CORE} <gtest/gtest.h>)
+
+# One precompiled header per kind of target, built once and reused by every target of that kind
+# (REUSE_FROM): core and painting libraries, widget libraries, tests. A donor carries the flags of
+# its kind so that GCC accepts its header for every user.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp "// Gives the header donors a source.\n")
+function(vellox_add_pch_donor kind)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+    add_library(vellox_pch_${kind} OBJECT ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp)
+    target_link_libraries(vellox_pch_${kind} PRIVATE vellox_flags ${ARG_LIBS})
+    target_precompile_headers(vellox_pch_${kind} PRIVATE ${ARG_HEADERS})
+    set_target_properties(vellox_pch_${kind} PROPERTIES AUTOMOC OFF)
+endfunction()
+vellox_add_pch_donor(core HEADERS ${VELLOX_PCH_CORE} LIBS Qt6::Core)
+vellox_add_pch_donor(widgets HEADERS ${VELLOX_PCH_WIDGETS} LIBS Qt6::Widgets)
+if(VELLOX_BUILD_TESTS)
+    vellox_add_pch_donor(tests HEADERS ${VELLOX_PCH_TESTS} LIBS Qt6::Core vellox_qttest GTest::gtest)
+endif()
+
+# Qt Test without the absolute source and build paths that Qt6::Test defines on every compile line
+# (for QFINDTESTDATA, which the tests do not use): those would keep a clone's build out of ccache.
+add_library(vellox_qttest INTERFACE)
+target_include_directories(vellox_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(vellox_qttest INTERFACE QT_TESTLIB_LIB)
+target_link_libraries(vellox_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
 
 # Automoc does not notice a header that a glob adds to an existing build tree; forget its stamp
 # whenever the list of files changes so that it scans again.
@@ -42,64 +74,177 @@ function(vellox_refresh_automoc target sources)
     endif()
 endfunction()
 
-# vellox_add_area(<target> DIR <src dir> [UI] [ONLY <names...> | EXCLUDE <names...>] LIBS <libs...>)
-# Sources are every .cpp/.h under DIR (non-recursive), so that areas grow without editing lists.
-# ONLY keeps just the named classes (file names without extension); EXCLUDE leaves them out, so one
-# folder can hold a lower-level library and the area built on it.
-function(vellox_add_area target)
-    cmake_parse_arguments(ARG "UI" "DIR" "LIBS;ONLY;EXCLUDE" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
-    if(ARG_ONLY OR ARG_EXCLUDE)
-        set(kept "")
-        foreach(file ${sources})
-            get_filename_component(stem ${file} NAME_WE)
-            if(ARG_ONLY)
-                if(stem IN_LIST ARG_ONLY)
-                    list(APPEND kept ${file})
+# Folders own their sources: a target registered for a folder gets every .cpp/.h below it,
+# recursively, except the sub-folders that another target of the same CMakeLists registers, so a
+# file in a new sub-folder can never be left out of the build. The sources are handed out once the
+# registering CMakeLists has been read, so a nested folder may be registered before or after its
+# parent.
+function(vellox_claim_folder target dir)
+    set_property(DIRECTORY APPEND PROPERTY VELLOX_CLAIMED_TARGETS ${target})
+    set_property(DIRECTORY APPEND PROPERTY VELLOX_CLAIMED_DIRS ${dir})
+    get_property(deferred DIRECTORY PROPERTY VELLOX_CLAIMS_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY VELLOX_CLAIMS_DEFERRED TRUE)
+        cmake_language(DEFER CALL vellox_assign_claimed_sources)
+    endif()
+endfunction()
+
+# The .cpp/.h files below <dir> (relative to the current source folder), recursively.
+function(vellox_glob_folder out dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(vellox_assign_claimed_sources)
+    get_property(targets DIRECTORY PROPERTY VELLOX_CLAIMED_TARGETS)
+    get_property(dirs DIRECTORY PROPERTY VELLOX_CLAIMED_DIRS)
+    list(LENGTH targets count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET targets ${i} target)
+        list(GET dirs ${i} dir)
+        vellox_glob_folder(found ${dir})
+        set(sources "")
+        foreach(file ${found})
+            file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+            set(owned TRUE)
+            foreach(other ${dirs})
+                string(FIND "${relative}" "${other}/" at)
+                string(FIND "${other}/" "${dir}/" nested)
+                if(at EQUAL 0 AND nested EQUAL 0 AND NOT other STREQUAL dir)
+                    set(owned FALSE)
                 endif()
-            elseif(NOT stem IN_LIST ARG_EXCLUDE)
-                list(APPEND kept ${file})
+            endforeach()
+            if(owned)
+                list(APPEND sources ${file})
             endif()
         endforeach()
-        set(sources ${kept})
+        if(NOT sources)
+            message(FATAL_ERROR "${target}: every file below ${dir}/ belongs to a nested folder's target")
+        endif()
+        target_sources(${target} PRIVATE ${sources})
+        vellox_refresh_automoc(${target} "${sources}")
+    endforeach()
+endfunction()
+
+# vellox_add_area(<target> DIR <src dir> [UI | PAINTING] LIBS <libs...>)
+# Sources are every .cpp/.h below DIR, recursively, less the folders of nested areas, so that areas
+# grow without editing lists. UI areas (src/ui) may link Qt Widgets; PAINTING areas may link Qt Gui
+# to draw pictures and PDFs; every other area links neither (checked when src/ has been read).
+function(vellox_add_area target)
+    cmake_parse_arguments(ARG "UI;PAINTING" "DIR" "LIBS" ${ARGN})
+    set(kind core)
+    if(ARG_UI)
+        set(kind ui)
+    elseif(ARG_PAINTING)
+        set(kind painting)
     endif()
+    get_property(areas GLOBAL PROPERTY VELLOX_AREAS)
+    if(NOT areas)
+        cmake_language(DEFER CALL vellox_check_area_qt_links)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VELLOX_AREAS ${target})
+    vellox_glob_folder(sources ${ARG_DIR})
     if(NOT sources)
         # An area with no code yet: a link-only stand-in so that later areas can name it already.
         add_library(${target} INTERFACE)
+        set_property(TARGET ${target} PROPERTY VELLOX_AREA_KIND ${kind})
         target_link_libraries(${target} INTERFACE vellox_flags ${ARG_LIBS})
         return()
     endif()
-    add_library(${target} STATIC ${sources})
-    vellox_refresh_automoc(${target} "${sources}")
+    add_library(${target} STATIC)
+    set_property(TARGET ${target} PROPERTY VELLOX_AREA_KIND ${kind})
+    vellox_claim_folder(${target} ${ARG_DIR})
     target_link_libraries(${target} PUBLIC vellox_flags ${ARG_LIBS})
     if(ARG_UI)
-        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_WIDGETS})
+        target_precompile_headers(${target} REUSE_FROM vellox_pch_widgets)
     else()
-        target_precompile_headers(${target} PRIVATE ${VELLOX_PCH_CORE})
+        target_precompile_headers(${target} REUSE_FROM vellox_pch_core)
     endif()
 endfunction()
 
 # vellox_add_tests(<area> [WIDGETS] LIBS <libs...>)
-# Every .cpp under tests/<area> becomes part of one executable, tests_<area>.
+# Every .cpp below tests/<area> (less the folders of nested test areas) becomes part of one
+# executable, tests_<area>.
 function(vellox_add_tests area)
     cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
     string(REPLACE "/" "_" name "${area}")
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+    vellox_glob_folder(sources ${area})
     if(NOT sources)
         return()
     endif()
-    add_executable(tests_${name} ${sources})
-    vellox_refresh_automoc(tests_${name} "${sources}")
+    add_executable(tests_${name})
+    vellox_claim_folder(tests_${name} ${area})
     if(ARG_WIDGETS)
         target_link_libraries(tests_${name} PRIVATE vellox_test_main_widgets)
     else()
         target_link_libraries(tests_${name} PRIVATE vellox_test_main_core)
     endif()
     target_link_libraries(tests_${name} PRIVATE vellox_testsupport ${ARG_LIBS})
-    target_precompile_headers(tests_${name} PRIVATE ${VELLOX_PCH_CORE} <gtest/gtest.h>)
+    target_precompile_headers(tests_${name} REUSE_FROM vellox_pch_tests)
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLOX_UNIT_TEST=1" TIMEOUT 300)
+endfunction()
+
+# Every library (and imported target) that <target> links, directly or through others.
+function(vellox_link_closure out target)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        if(NOT TARGET ${current} OR current IN_LIST seen)
+            continue()
+        endif()
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND queue ${aliased})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(type ${current} TYPE)
+        get_target_property(imported ${current} IMPORTED)
+        set(links "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND links ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND links ${interface})
+        endif()
+        foreach(link ${links})
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(NOT link MATCHES "^\\$<")
+                list(APPEND queue ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Layering: only UI areas link Qt Widgets, and only UI and PAINTING areas link Qt Gui, directly or
+# through another library. Runs once src/ has been read, so every link is known.
+function(vellox_check_area_qt_links)
+    get_property(areas GLOBAL PROPERTY VELLOX_AREAS)
+    foreach(area ${areas})
+        get_target_property(kind ${area} VELLOX_AREA_KIND)
+        set(forbidden Qt6::Widgets)
+        if(kind STREQUAL "core")
+            list(APPEND forbidden Qt6::Gui)
+        elseif(kind STREQUAL "ui")
+            set(forbidden "")
+        endif()
+        vellox_link_closure(closure ${area})
+        foreach(module ${forbidden})
+            if(module IN_LIST closure)
+                message(FATAL_ERROR "${area} is a ${kind} area but links ${module}; "
+                    "only src/ui areas link Qt Widgets, and only UI and PAINTING areas link Qt Gui.")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()

@@ -2,21 +2,22 @@
 
 #include "engine/EngineExchangeFiles.h"
 #include "engine/InvoiceSpec.h"
-#include "foundation/AppPaths.h"
-#include "foundation/Clock.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/Logger.h"
-#include "foundation/Perf.h"
-#include "foundation/PrecedentExclusion.h"
-#include "foundation/ProcessRunner.h"
-#include "foundation/PythonEnvironmentManager.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/time/Clock.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/logging/Perf.h"
+#include "foundation/files/PrecedentExclusion.h"
+#include "foundation/process/ProcessRunner.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QObject>
 #include <QStringDecoder>
 
 #include <memory>
@@ -79,8 +80,19 @@ DocumentEngine::Result<Record> readAnswer(const QString &path, Decode decode)
 
 } // namespace
 
+namespace {
+
+// Deleted on its own thread, whichever continuation lets go of it last.
+std::shared_ptr<QObject> makeContext()
+{
+    return std::shared_ptr<QObject>(new QObject, [](QObject *context) { context->deleteLater(); });
+}
+
+} // namespace
+
 DocumentEngine::DocumentEngine(ProcessRunner &runner, ConfigurationService &configuration, Dependencies dependencies)
-    : m_runner(runner), m_configuration(configuration), m_dependencies(std::move(dependencies))
+    : m_runner(runner), m_configuration(configuration), m_dependencies(std::move(dependencies)),
+      m_context(makeContext())
 {
 }
 
@@ -119,17 +131,24 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
 tl::expected<void, PathSecurityValidator::ValidationError>
 DocumentEngine::checkTemplatePaths(const QStringList &paths) const
 {
+    for (const QString &path : paths) {
+        if (auto valid = checkTemplatePath(path); !valid)
+            return valid;
+    }
+    return {};
+}
+
+tl::expected<void, PathSecurityValidator::ValidationError> DocumentEngine::checkTemplatePath(const QString &path) const
+{
     using Error = PathSecurityValidator::ValidationError;
     const std::optional<QString> root = configuration().templatesRootPath();
-    for (const QString &path : paths) {
-        if (!root || root->trimmed().isEmpty())
-            return tl::unexpected(Error::invalidPath);
-        if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
-            return valid;
-        // Judged below the templates root, so a machine folder above it never excludes a precedent.
-        if (PrecedentExclusion::isExcludedWithin(path, *root))
-            return tl::unexpected(Error::supersededPrecedent);
-    }
+    if (!root || root->trimmed().isEmpty())
+        return tl::unexpected(Error::invalidPath);
+    if (auto valid = PathSecurityValidator::validate(path, *root); !valid)
+        return valid;
+    // Judged below the templates root, so a machine folder above it never excludes a precedent.
+    if (PrecedentExclusion::isExcludedWithin(path, *root))
+        return tl::unexpected(Error::supersededPrecedent);
     return {};
 }
 
@@ -151,11 +170,11 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
         }
     }
     const QString operationID = Logger::makeOperationID(name);
-    Logger::OperationScope scope(operationID);
-    Logger &logger = Logger::shared();
-    logger.info(QStringLiteral("Python operation started: ") + name);
-    logger.debug(QStringLiteral("Executing bundled Python: ") + executable + QLatin1Char(' ') + args.join(QLatin1Char(' '))
-                 + QStringLiteral(" (PYTHONPATH=") + workingDirectory + QLatin1Char(')'));
+    Logger::OperationScope startScope(operationID);
+    Logger::shared().info(QStringLiteral("Python operation started: ") + name);
+    Logger::shared().debug(QStringLiteral("Executing bundled Python: ") + executable + QLatin1Char(' ')
+                           + args.join(QLatin1Char(' ')) + QStringLiteral(" (PYTHONPATH=") + workingDirectory
+                           + QLatin1Char(')'));
 
     ProcessSpec params;
     params.executable = executable;
@@ -171,7 +190,7 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
     params.captureOutput = true;
     params.timeout = kTimeout;
 
-    return runner().run(params, cancellation).then([name, operationID](const ProcessRunResult &run) -> RunResult {
+    return runner().run(params, cancellation).then(m_context.get(), [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
         Logger::OperationScope scope(operationID);
         Logger &logger = Logger::shared();
         if (!run) {
@@ -244,7 +263,7 @@ QFuture<DocumentEngine::Result<ScanResponse>> DocumentEngine::scanDocuments(cons
                                          {QStringLiteral("--context"), *contextFile, QStringLiteral("--templates"),
                                           *templatesFile, QStringLiteral("--output"), missingFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, missingFile](const RunResult &run) -> Result<ScanResponse> {
+        .then(m_context.get(), [files, missingFile, context = m_context](const RunResult &run) -> Result<ScanResponse> {
             Result<ScanResponse> result = run ? readAnswer<ScanResponse>(missingFile, &ScanResponse::fromJsonData)
                                               : Result<ScanResponse>(tl::unexpected(run.error()));
             if (result) {
@@ -290,7 +309,7 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
     if (onWorkerStart)
         onWorkerStart();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile, interval](const RunResult &run) -> Result<RenderResult> {
+        .then(m_context.get(), [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
             Logger &logger = Logger::shared();
             Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
             if (run) {
@@ -319,15 +338,18 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
         return failed<InvoiceResult>(checked.error());
     QDir().mkpath(QFileInfo(params.outputPath).absolutePath()); // a failure shows in the engine's answer
 
+    const auto request = params.toJsonData();
+    if (!request)
+        return failed<InvoiceResult>(DocumentEngineFailure::file(request.error().description()));
     Files files = newFiles();
-    const auto invoiceFile = files->write(QStringLiteral("invoice_"), params.toJsonData());
+    const auto invoiceFile = files->write(QStringLiteral("invoice_"), *request);
     if (!invoiceFile)
         return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
     const QString resultFile = files->name(QStringLiteral("result_"));
     const CommandLine line = commandLine(QStringLiteral("generate-invoice"), {QStringLiteral("--context"), *invoiceFile,
                                                                             QStringLiteral("--output"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile](const RunResult &run) -> Result<InvoiceResult> {
+        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<InvoiceResult> {
             Logger &logger = Logger::shared();
             Result<InvoiceResult> result = readAnswer<InvoiceResult>(resultFile, &InvoiceResult::fromJsonData);
             if (run) {
@@ -370,7 +392,7 @@ DocumentEngine::validateDocuments(const QStringList &templatePaths, const Cancel
                                           *templatesFile, QStringLiteral("--output"), validationFile});
     const qsizetype count = templatePaths.size();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, validationFile, count](const RunResult &run) -> Result<Messages> {
+        .then(m_context.get(), [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
             Result<ValidationResponse> response =
                 run ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
                     : Result<ValidationResponse>(tl::unexpected(run.error()));
@@ -393,7 +415,7 @@ QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(
     const CommandLine line = commandLine(QStringLiteral("read-workbook"),
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--output"), dataFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, dataFile](const RunResult &run) -> Result<QJsonObject> {
+        .then(m_context.get(), [files, dataFile, context = m_context](const RunResult &run) -> Result<QJsonObject> {
             const auto finish = [&files](Result<QJsonObject> result) {
                 files->removeAll();
                 return result;
@@ -435,7 +457,7 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--context"),
                                           *contextFile, QStringLiteral("--result"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then([files, resultFile](const RunResult &run) -> Result<WorkbookResult> {
+        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
             Result<WorkbookResult> result = run ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
                                                 : Result<WorkbookResult>(tl::unexpected(run.error()));
             if (result && result->success)
@@ -457,11 +479,14 @@ void DocumentEngine::removeStaleExchangeFiles()
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (!name.endsWith(QLatin1String(".json")))
-            continue;
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
-                                      [&name](const QString &prefix) { return name.startsWith(prefix); });
-        if (!ours || entry.lastModified() > cutoff)
+        // The engine writes each answer through a temporary beside it; a run stopped by KILL leaves that behind.
+        const bool engineTemporary =
+            name.startsWith(QLatin1String(".~vellox-")) && name.endsWith(QLatin1String(".tmp"));
+        const bool exchangeFile =
+            name.endsWith(QLatin1String(".json"))
+            && std::any_of(prefixes.begin(), prefixes.end(),
+                           [&name](const QString &prefix) { return name.startsWith(prefix); });
+        if (!(engineTemporary || exchangeFile) || entry.isSymLink() || entry.lastModified() > cutoff)
             continue;
         QFile::remove(entry.absoluteFilePath());
     }

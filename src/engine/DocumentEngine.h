@@ -7,7 +7,7 @@
 #include "engine/ScanResponse.h"
 #include "engine/ValidationResponse.h"
 #include "engine/WorkbookResult.h"
-#include "foundation/CancellationToken.h"
+#include "foundation/concurrency/CancellationToken.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -19,9 +19,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ConfigurationService;
+class QObject;
 class ProcessRunner;
 struct InvoiceSpec;
 
@@ -30,7 +32,9 @@ struct InvoiceSpec;
 // temporary folder and answering in a JSON file of its own. Each call checks its paths first (on
 // the calling thread, before any file is written), writes its exchange files, runs the engine for
 // at most 120 seconds and removes every exchange file before its future finishes, whatever the
-// outcome. The futures finish on a background thread; continue with .then(context, ...).
+// outcome. The answers are decoded, logged and the files removed on the thread that made the bridge
+// (through a context object of the bridge's), and the futures finish there; that context outlives
+// the bridge until its runs have finished, so a caller may drop the bridge while a run goes on.
 //
 // The bridge keeps no state between calls; each caller makes its own. Calls may overlap.
 class DocumentEngine
@@ -92,6 +96,10 @@ public:
                                                                  const QJsonObject &context,
                                                                  const CancellationToken &cancellation = {});
 
+    // The check every precedent path passes before it is handed to the engine: inside the templates
+    // root, through no symbolic link, not a superseded precedent.
+    tl::expected<void, PathSecurityValidator::ValidationError> checkTemplatePath(const QString &path) const;
+
     virtual EngineLocation locateEngine() const;
     // One run of the interpreter with these arguments, bound to a new operation identifier.
     virtual QFuture<tl::expected<void, DocumentEngineError>> executePython(const QString &executable,
@@ -101,7 +109,8 @@ public:
     // The bytes of an answer file; a missing or empty file is a `pythonError` with exit code 0.
     static Result<QByteArray> readOutputFile(const QString &path);
 
-    // Removes exchange files left in the private temporary folder by runs that ended abnormally
+    // Removes exchange files, and the engine's own ".~vellox-*.tmp" temporaries, left in the private
+    // temporary folder by runs that ended abnormally
     // (older than kStaleExchangeFileAge by Clock::shared()). Never fails.
     static void removeStaleExchangeFiles();
 
@@ -124,4 +133,6 @@ private:
     ProcessRunner &m_runner;
     ConfigurationService &m_configuration;
     Dependencies m_dependencies;
+    // Lives on the thread that made the bridge; every continuation runs there and holds it alive.
+    std::shared_ptr<QObject> m_context;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/DocumentEngineError.h"
-#include "foundation/JsonDecodeError.h"
-#include "foundation/PathSecurityValidator.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/files/PathSecurityValidator.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "engine/EmailService.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "records/ConveyancingSide.h"
 
 #include <QFileInfo>
@@ -65,8 +65,9 @@ QFuture<EmailService::Result> EmailService::composeMatterEmail(const QString &ma
     std::optional<QString> recipient;
     if (const auto it = fieldValues.constFind(QStringLiteral("client1.email")); it != fieldValues.cend())
         recipient = it.value();
-    else if (const auto it = fieldValues.constFind(QStringLiteral("client.email")); it != fieldValues.cend())
-        recipient = it.value();
+    else if (const auto fallback = fieldValues.constFind(QStringLiteral("client.email"));
+             fallback != fieldValues.cend())
+        recipient = fallback.value();
     return composeEmail(recipient, matterEmailSubject(matterType, fieldValues), std::nullopt, {}, cancellation);
 }
 
@@ -191,8 +192,8 @@ QString EmailService::matterEmailSubject(const QString &matterType, const QHash<
         std::optional<QString> taken;
         if (const auto it = values.constFind(QStringLiteral("matter.re_line")); it != values.cend())
             taken = it.value();
-        else if (const auto it = values.constFind(QStringLiteral("matter.title")); it != values.cend())
-            taken = it.value();
+        else if (const auto fallback = values.constFind(QStringLiteral("matter.title")); fallback != values.cend())
+            taken = fallback.value();
         if (isPresent(taken))
             values.insert(nameKey, *taken);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/EmailError.h"
-#include "foundation/CancellationToken.h"
-#include "foundation/ProcessRunner.h"
+#include "foundation/concurrency/CancellationToken.h"
+#include "foundation/process/ProcessRunner.h"
 
 #include <QFuture>
 #include <QHash>

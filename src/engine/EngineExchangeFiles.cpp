@@ -1,10 +1,10 @@
 #include "engine/EngineExchangeFiles.h"
 
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 
 EngineExchangeFiles::EngineExchangeFiles(QString folder) : m_folder(std::move(folder)) { }
 

@@ -1,7 +1,7 @@
 #include "engine/GeneratedDocument.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 
 #include <QJsonArray>
 

@@ -5,18 +5,37 @@
 
 namespace {
 
-QJsonArray lineArray(const QList<InvoiceLineItem> &lines)
+tl::expected<QJsonArray, JsonEncodeError> lineArray(const QList<InvoiceLineItem> &lines, const QString &key)
 {
     QJsonArray array;
-    for (const InvoiceLineItem &line : lines)
-        array.append(line.toJson());
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const auto line = lines.at(index).toJson();
+        if (!line) {
+            JsonEncodeError error = line.error();
+            error.codingPath = QStringList{key, QStringLiteral("Index %1").arg(index)} + error.codingPath;
+            return tl::unexpected(error);
+        }
+        array.append(*line);
+    }
     return array;
 }
 
 } // namespace
 
-QJsonObject InvoiceSpec::toJson() const
+tl::expected<QJsonObject, JsonEncodeError> InvoiceSpec::toJson() const
 {
+    const auto fees = lineArray(feeLines, QStringLiteral("fee_lines"));
+    if (!fees)
+        return tl::unexpected(fees.error());
+    const auto costs = lineArray(disbursements, QStringLiteral("disbursements"));
+    if (!costs)
+        return tl::unexpected(costs.error());
+    const auto received = decimalJsonValue(paymentReceived);
+    if (!received) {
+        JsonEncodeError error = received.error();
+        error.codingPath.prepend(QStringLiteral("payment_received"));
+        return tl::unexpected(error);
+    }
     QJsonObject payment;
     for (auto it = paymentDetails.cbegin(); it != paymentDetails.cend(); ++it)
         payment.insert(it.key(), it.value());
@@ -31,14 +50,14 @@ QJsonObject InvoiceSpec::toJson() const
         {QStringLiteral("firm_header_block"), firmHeaderBlock},
         {QStringLiteral("payment_details"), payment},
         {QStringLiteral("client_rights_notice"), clientRightsNotice},
-        {QStringLiteral("fee_lines"), lineArray(feeLines)},
-        {QStringLiteral("disbursements"), lineArray(disbursements)},
-        {QStringLiteral("payment_received"), decimalJsonValue(paymentReceived)},
+        {QStringLiteral("fee_lines"), *fees},
+        {QStringLiteral("disbursements"), *costs},
+        {QStringLiteral("payment_received"), *received},
         {QStringLiteral("output_path"), outputPath},
     };
 }
 
-QByteArray InvoiceSpec::toJsonData() const
+tl::expected<QByteArray, JsonEncodeError> InvoiceSpec::toJsonData() const
 {
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return toJson().map([](const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); });
 }

@@ -31,9 +31,10 @@ struct InvoiceSpec final
     // The absolute path of the workbook to write; it must lie inside the matters root.
     QString outputPath;
 
-    QJsonObject toJson() const;
+    // Fails when an amount has no JSON number (beyond the range of a double).
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Compact JSON.
-    QByteArray toJsonData() const;
+    tl::expected<QByteArray, JsonEncodeError> toJsonData() const;
 
     bool operator==(const InvoiceSpec &) const = default;
 };

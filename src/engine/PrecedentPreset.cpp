@@ -1,7 +1,7 @@
 #include "engine/PrecedentPreset.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/PrecedentExclusion.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/files/PrecedentExclusion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +29,21 @@ bool isWithin(const QString &path, const QString &folder)
 {
     const QString relative = QDir(folder).relativeFilePath(path);
     return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
+}
+
+// Whether `file` lies below `folder` both as written and once symbolic links are resolved, so that a
+// stored relative path ("../../Elsewhere/secret.docx", an absolute path, a link inside the folder
+// pointing out of it) never offers a file outside the precedents folder.
+bool staysInside(const QString &relativePath, const QString &file, const QString &folder)
+{
+    if (relativePath.isEmpty() || QDir::isAbsolutePath(relativePath))
+        return false;
+    const QString cleanFolder = QDir::cleanPath(folder);
+    if (!file.startsWith(cleanFolder + QLatin1Char('/')))
+        return false;
+    const QString canonicalFolder = QFileInfo(cleanFolder).canonicalFilePath();
+    const QString canonicalFile = QFileInfo(file).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
 } // namespace
@@ -64,7 +79,8 @@ QSet<QString> PrecedentPreset::availableURLs(const QString &precedentsFolder, co
     QSet<QString> available;
     for (const QString &relativePath : relativePaths) {
         const QString file = QDir::cleanPath(precedentsFolder + QLatin1Char('/') + relativePath);
-        if (QFileInfo(file).isFile() && !PrecedentExclusion::isExcludedWithin(file, root))
+        if (staysInside(relativePath, file, precedentsFolder) && QFileInfo(file).isFile()
+            && !PrecedentExclusion::isExcludedWithin(file, root))
             available.insert(file);
     }
     return available;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -30,7 +30,8 @@ struct PrecedentPreset final
     QJsonObject toJson() const;
 
     // The preset's precedents that can be used now: those that exist as files in `precedentsFolder`
-    // and are not superseded copies. Exclusion is judged on the path below `templatesRoot` (the
+    // (never outside it, even through "..", an absolute path or a symbolic link) and are not
+    // superseded copies. Exclusion is judged on the path below `templatesRoot` (the
     // configured templates root; the precedents folder when empty or not above it), so the pack and
     // precedents folders' own names count.
     QSet<QString> availableURLs(const QString &precedentsFolder, const QString &templatesRoot = {}) const;

@@ -1,10 +1,10 @@
 #include "engine/PrecedentPresetService.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/AtomicFile.h"
-#include "foundation/Clock.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/Logger.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/files/AtomicFile.h"
+#include "foundation/time/Clock.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/PrecedentFileType.h"
+#include "templates/model/PrecedentFileType.h"
 #include "engine/ValidationIssue.h"
 
 // The validator's findings for one precedent file.

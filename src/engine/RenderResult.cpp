@@ -1,7 +1,7 @@
 #include "engine/RenderResult.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 
 tl::expected<RenderResult::RenderSummary, JsonDecodeError>
 RenderResult::RenderSummary::fromJson(const QJsonValue &value, const QStringList &path)

@@ -1,7 +1,7 @@
 #include "engine/ScanResponse.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 
 tl::expected<ScanResponse, JsonDecodeError> ScanResponse::fromJson(const QJsonValue &value, const QStringList &path)
 {

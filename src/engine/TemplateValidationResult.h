@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PrecedentValidationResult.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 // The validator's findings for one template pack.
 struct TemplateValidationResult final

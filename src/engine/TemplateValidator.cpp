@@ -1,9 +1,8 @@
 #include "engine/TemplateValidator.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "templates/PrecedentListing.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,18 +33,34 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
 {
     if (files.isEmpty())
         return QtFuture::makeReadyFuture(EngineOutcome{});
-    auto engine = std::make_shared<DocumentEngine>(*m_runner, *m_configuration, m_engineDependencies);
-    return engine->validateDocuments(files).then([engine](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
-        if (result)
-            return EngineOutcome{*result, std::nullopt};
-        Logger::shared().error(QStringLiteral("Batch validation failed: ") + result.error().description());
-        return EngineOutcome{{}, result.error().description()};
-    });
+    // The bridge's answer arrives on this thread; the bridge itself may go as soon as the run is started.
+    DocumentEngine engine(*m_runner, *m_configuration, m_engineDependencies);
+    // The engine refuses a whole list for one bad path, so each path is checked here first.
+    QMap<QString, QString> refused;
+    QStringList checked;
+    for (const QString &file : files) {
+        if (auto valid = engine.checkTemplatePath(file); !valid) {
+            const QString reason = PathSecurityValidator::description(valid.error());
+            Logger::shared().warning(QStringLiteral("Batch validation skipped ") + file + QStringLiteral(": ") + reason);
+            refused.insert(file, reason);
+        } else {
+            checked.append(file);
+        }
+    }
+    if (checked.isEmpty())
+        return QtFuture::makeReadyFuture(EngineOutcome{{}, std::nullopt, refused});
+    return engine.validateDocuments(checked).then(
+        [refused](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
+            if (result)
+                return EngineOutcome{*result, std::nullopt, refused};
+            Logger::shared().error(QStringLiteral("Batch validation failed: ") + result.error().description());
+            return EngineOutcome{{}, result.error().description(), refused};
+        });
 }
 
 TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplate &matterTemplate,
                                                              const QStringList &precedentFiles,
-                                                             const EngineOutcome &engine) const
+                                                             const EngineOutcome &engine)
 {
     TemplateValidationResult result;
     result.matterTemplate = matterTemplate;
@@ -68,7 +83,10 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
 
     // When the engine run failed, nothing of this template's Word and Excel precedents was checked:
     // say so rather than pass them as valid.
-    if (engine.failure && std::any_of(precedentFiles.begin(), precedentFiles.end(), &isEngineChecked)) {
+    const auto sentToEngine = [&engine](const QString &file) {
+        return isEngineChecked(file) && !engine.refused.contains(file);
+    };
+    if (engine.failure && std::any_of(precedentFiles.begin(), precedentFiles.end(), sentToEngine)) {
         result.issues.append(ValidationIssue::make(
             ValidationSeverity::warning,
             QStringLiteral("The document engine could not check this template's precedents: ") + *engine.failure,
@@ -81,6 +99,11 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
         if (!info.isReadable()) {
             issues.append(ValidationIssue::make(ValidationSeverity::error, QStringLiteral("File is not readable"),
                                                 info.fileName(), QStringLiteral("Check file permissions")));
+        }
+        if (const auto refused = engine.refused.constFind(file); refused != engine.refused.cend()) {
+            issues.append(ValidationIssue::make(
+                ValidationSeverity::warning, QStringLiteral("The document engine could not check this file: ") + *refused,
+                info.fileName(), QStringLiteral("Keep precedents inside the templates folder, not behind a symbolic link")));
         }
         for (const QString &message : engine.messages.value(file)) {
             const ValidationSeverity severity = message.toLower().contains(QLatin1String("syntax"))
@@ -134,10 +157,10 @@ QFuture<QList<TemplateValidationResult>> TemplateValidator::validateAllTemplates
     report(QStringLiteral("All Templates"), QStringLiteral("Starting batch validation..."), 0, 0);
 
     const int validated = int(engineFiles.size());
-    // The results are built on the main thread, where the screens read the progress.
-    QObject *mainThread = QCoreApplication::instance();
+    // The engine's outcome arrives on this (the caller's) thread, and the results are built there, where the
+    // screens read the progress. The continuation holds values only: the validator may be gone by then.
     return batchValidateWithPython(engineFiles)
-        .then(mainThread, [this, templates, filesPerTemplate, report, validated](const EngineOutcome &engine) {
+        .then([templates, filesPerTemplate, report, validated](const EngineOutcome &engine) {
             report(QStringLiteral("All Templates"), QStringLiteral("Building results..."), 0, validated);
             QList<TemplateValidationResult> results;
             for (qsizetype i = 0; i < templates.size(); ++i) {

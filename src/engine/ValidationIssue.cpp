@@ -1,6 +1,6 @@
 #include "engine/ValidationIssue.h"
 
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 QString rawValue(ValidationSeverity severity)
 {

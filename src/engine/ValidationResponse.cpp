@@ -1,6 +1,6 @@
 #include "engine/ValidationResponse.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QJsonArray>
 

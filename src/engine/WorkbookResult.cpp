@@ -1,7 +1,7 @@
 #include "engine/WorkbookResult.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 
 tl::expected<WorkbookResult, JsonDecodeError> WorkbookResult::fromJson(const QJsonValue &value, const QStringList &path)
 {

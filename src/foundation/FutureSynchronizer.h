@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/CancellationToken.h"
+#include "foundation/concurrency/CancellationToken.h"
 
 #include <QFuture>
 #include <QList>

@@ -5,7 +5,9 @@
 QString sanitizeFileName(const QString &title)
 {
     static const QRegularExpression forbidden(QStringLiteral("[/\\\\:?%*|\"<>]+"));
-    static const QRegularExpression hyphenRun(QStringLiteral("\\s*-(?:\\s*-)+\\s*"));
+    // "\s" is any Unicode white space (a no-break space too), not only ASCII's.
+    static const QRegularExpression hyphenRun(QStringLiteral("\\s*-(?:\\s*-)+\\s*"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression spaceRun(QStringLiteral(" {2,}"));
     QString text = title;
     text.replace(forbidden, QStringLiteral("-"));

@@ -1,6 +1,6 @@
 #include "matters/FolderRevealer.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,8 +1,8 @@
 #include "matters/MatterDropFiling.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/Logger.h"
-#include "foundation/MatterFolderName.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/MatterFolderName.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>

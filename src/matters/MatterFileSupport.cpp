@@ -1,6 +1,6 @@
 #include "matters/MatterFileSupport.h"
 
-#include "foundation/IsoDateTime.h"
+#include "foundation/time/IsoDateTime.h"
 
 #include <QDir>
 #include <QFileInfo>

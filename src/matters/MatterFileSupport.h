@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "matters/MatterFileWorker.h"
 
-#include "foundation/Logger.h"
-#include "foundation/PrecedentExclusion.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/files/PrecedentExclusion.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "records/Client.h"
 
-#include "foundation/FileNameSanitizer.h"
-#include "foundation/TextTrimming.h"
+#include "foundation/files/FileNameSanitizer.h"
+#include "foundation/text/TextTrimming.h"
 
 #include <QRegularExpression>
 
@@ -100,9 +100,11 @@ QString MatterFolderNaming::folderName(const QString &pattern, const QString &ma
     }
 
     static const QRegularExpression leftoverToken(QStringLiteral("\\{[^}]+\\}"));
-    static const QRegularExpression lonelyDash(QStringLiteral("\\s+-\\s+-"));
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    static const QRegularExpression trailingSeparators(QStringLiteral("[\\s-]+$"));
+    // "\s" is any Unicode white space (a no-break space too), not only ASCII's.
+    constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+    static const QRegularExpression lonelyDash(QStringLiteral("\\s+-\\s+-"), unicode);
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), unicode);
+    static const QRegularExpression trailingSeparators(QStringLiteral("[\\s-]+$"), unicode);
     name.replace(leftoverToken, QString());
     name.replace(lonelyDash, QStringLiteral(" - "));
     name.replace(whiteSpace, QStringLiteral(" "));

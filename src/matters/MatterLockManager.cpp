@@ -1,9 +1,9 @@
 #include "matters/MatterLockManager.h"
 
-#include "foundation/Clock.h"
-#include "foundation/IsoDateTime.h"
-#include "foundation/Logger.h"
-#include "foundation/NotificationHub.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/events/NotificationHub.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>

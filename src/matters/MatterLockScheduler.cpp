@@ -1,6 +1,6 @@
 #include "matters/MatterLockScheduler.h"
 
-#include "foundation/Clock.h"
+#include "foundation/time/Clock.h"
 #include "matters/MatterLockManager.h"
 
 

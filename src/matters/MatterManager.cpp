@@ -1,9 +1,9 @@
 #include "matters/MatterManager.h"
 
-#include "foundation/Clock.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/Logger.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/time/Clock.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/UserDefaults.h"
 #include "matters/FinderColourLabel.h"
 #include "matters/FolderRevealer.h"
 #include "matters/MatterFileSupport.h"

@@ -1,8 +1,8 @@
 #include "matters/MatterNumberCounter.h"
 
-#include "foundation/Clock.h"
-#include "foundation/IsoDateTime.h"
-#include "foundation/Logger.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/logging/Logger.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>

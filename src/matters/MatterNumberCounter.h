@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/MatterNumberFormat.h"
+#include "foundation/settings/MatterNumberFormat.h"
 #include "matters/ProcessIdentity.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "matters/MatterNumberGenerator.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
 
 
 #include <limits>

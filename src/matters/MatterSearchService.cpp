@@ -1,9 +1,9 @@
 #include "matters/MatterSearchService.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/Logger.h"
-#include "foundation/MatterFolderName.h"
-#include "foundation/SearchFolding.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/MatterFolderName.h"
+#include "foundation/text/SearchFolding.h"
 #include "matters/MatterFileSupport.h"
 #include "matters/MatterSpotlightIndexer.h"
 

@@ -1,7 +1,7 @@
 #include "matters/MatterSpotlightIndexer.h"
 
-#include "foundation/Logger.h"
-#include "foundation/TestServerLaunchFlags.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QHash>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/FutureSynchronizer.h"
-#include "foundation/TestServerLaunchFlags.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "matters/MatterSearchResult.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ConfigurationError.h"
+#include "foundation/settings/ConfigurationError.h"
 #include "matters/MatterManagerError.h"
 #include "matters/MatterNumberCounter.h"
 

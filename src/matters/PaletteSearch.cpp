@@ -1,7 +1,7 @@
 #include "matters/PaletteSearch.h"
 
-#include "foundation/Clock.h"
-#include "foundation/SearchFolding.h"
+#include "foundation/time/Clock.h"
+#include "foundation/text/SearchFolding.h"
 
 #include <QTextBoundaryFinder>
 

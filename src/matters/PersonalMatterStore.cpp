@@ -1,7 +1,7 @@
 #include "matters/PersonalMatterStore.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/Logger.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDir>
 #include <QFile>

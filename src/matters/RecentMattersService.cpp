@@ -2,10 +2,10 @@
 
 #include "records/MatterMetadata.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Logger.h"
-#include "foundation/NotificationHub.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/time/Clock.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QFileInfo>
 #include <QSet>

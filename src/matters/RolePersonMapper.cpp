@@ -1,7 +1,7 @@
 #include "matters/RolePersonMapper.h"
 
-#include "foundation/TextTrimming.h"
-#include "templates/TemplateBlock.h"
+#include "foundation/text/TextTrimming.h"
+#include "templates/model/TemplateBlock.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "matters/StampDutyCalculatorPage.h"
 
-#include "foundation/AustralianDate.h"
-#include "foundation/Clock.h"
-#include "foundation/SharedFormatters.h"
+#include "foundation/time/AustralianDate.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/SharedFormatters.h"
 
 QString wholeDollarPrice(const QString &purchasePrice)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/PrecedentFile.h"
+#include "templates/model/PrecedentFile.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "records/AddressVerificationSource.h"
 
-#include "foundation/RawValueTable.h"
+#include "foundation/json/RawValueTable.h"
 
 namespace {
 

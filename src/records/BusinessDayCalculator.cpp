@@ -1,7 +1,7 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Logger.h"
+#include "foundation/time/Clock.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -121,10 +121,13 @@ PlainDate BusinessDayCalculator::nextBusinessDay(const PlainDate &date)
     return current;
 }
 
-std::pair<long, bool> BusinessDayCalculator::businessDaysBetween(const PlainDate &start, const PlainDate &end)
+std::optional<std::pair<long, bool>> BusinessDayCalculator::businessDaysBetween(const PlainDate &start,
+                                                                               const PlainDate &end)
 {
+    if (!PlainDate::isValid(start.year, start.month, start.day) || !PlainDate::isValid(end.year, end.month, end.day))
+        return std::nullopt;
     if (start == end)
-        return {0, true};
+        return std::pair<long, bool>{0, true};
     const bool forwards = start < end;
     long count = 0;
     PlainDate current = start;
@@ -139,7 +142,7 @@ std::pair<long, bool> BusinessDayCalculator::businessDaysBetween(const PlainDate
     const long smallerYear = std::min(start.year, end.year);
     const long largerYear = std::max(start.year, end.year);
     const bool covered = smallerYear >= firstCoveredYear() && largerYear <= lastCoveredYear;
-    return {forwards ? count : -count, covered};
+    return std::pair<long, bool>{forwards ? count : -count, covered};
 }
 
 void BusinessDayCalculator::validateTable()

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // New South Wales business days: weekdays that are not NSW public holidays. The holiday table is
@@ -30,8 +31,9 @@ public:
     // `date` when it is a business day, else the first business day after it.
     static PlainDate nextBusinessDay(const PlainDate &date);
     // The signed number of business days d with start < d <= end (minus those with end <= d < start),
-    // and whether both years lie in the covered range.
-    static std::pair<long, bool> businessDaysBetween(const PlainDate &start, const PlainDate &end);
+    // and whether both years lie in the covered range. Nothing when either date names no real day
+    // (2026-02-30): no walk could reach it.
+    static std::optional<std::pair<long, bool>> businessDaysBetween(const PlainDate &start, const PlainDate &end);
 
     // The launch check: warns once in the log when the table does not cover the current year well.
     static void validateTable();

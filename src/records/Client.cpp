@@ -1,12 +1,12 @@
 #include "records/Client.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
-#include "foundation/TextTrimming.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
+#include "foundation/text/TextTrimming.h"
 #include "records/RecordHashing.h"
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,10 +1,12 @@
 #include "records/DecimalJson.h"
 
-#include "foundation/JsonNumber.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonNumber.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QCborValue>
 #include <QLocale>
+
+#include <cmath>
 
 tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, const QStringList &path)
 {
@@ -21,7 +23,10 @@ tl::expected<Decimal, JsonDecodeError> decodeDecimal(const QJsonValue &value, co
     return *decimal;
 }
 
-QJsonValue decimalJsonValue(const Decimal &value)
+tl::expected<QJsonValue, JsonEncodeError> decimalJsonValue(const Decimal &value)
 {
-    return jsonNumber(value.toPlainText().toDouble());
+    const double number = value.toPlainText().toDouble();
+    if (!std::isfinite(number))
+        return tl::unexpected(JsonEncodeError{{}, QStringLiteral("The amount is out of range for a JSON number.")});
+    return jsonNumber(number);
 }

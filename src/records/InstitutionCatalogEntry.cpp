@@ -1,7 +1,7 @@
 #include "records/InstitutionCatalogEntry.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 #include "records/RecordHashing.h"
 
 using namespace Qt::StringLiterals;

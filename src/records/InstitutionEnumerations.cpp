@@ -1,6 +1,6 @@
 #include "records/InstitutionEnumerations.h"
 
-#include "foundation/RawValueTable.h"
+#include "foundation/json/RawValueTable.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "records/InstitutionIdentifier.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
-#include "foundation/UuidText.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
+#include "foundation/text/UuidText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "records/InvoiceDevoz.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;
@@ -31,17 +31,17 @@ QList<BillType> allBillTypes()
     return kBillTypes.allCases();
 }
 
-QJsonObject InvoiceDevoz::toJson() const
+tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
 {
     JsonObjectWriter writer;
     writer.set("billType"_L1, rawValue(billType));
     writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
     writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
     writer.setRecords("disbursements"_L1, disbursements);
-    writer.set("paymentReceived"_L1, decimalJsonValue(paymentReceived));
+    writer.setConverted("paymentReceived"_L1, decimalJsonValue(paymentReceived));
     writer.set("invoiceNumber"_L1, invoiceNumber);
     writer.setIfPresent("selectedAccountId"_L1, selectedAccountId);
-    return writer.object();
+    return writer.finish();
 }
 
 tl::expected<InvoiceDevoz, JsonDecodeError> InvoiceDevoz::fromJson(const QJsonValue &value, const QStringList &path)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "foundation/Decimal.h"
-#include "foundation/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
 #include "records/InvoiceLineItem.h"
 
 #include <QJsonObject>
@@ -32,7 +33,7 @@ struct InvoiceDevoz
     QString invoiceNumber;
     std::optional<QString> selectedAccountId; // a firm bank account's id
 
-    QJsonObject toJson() const;
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceDevoz, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const InvoiceDevoz &) const = default;

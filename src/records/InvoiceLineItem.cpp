@@ -1,18 +1,18 @@
 #include "records/InvoiceLineItem.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;
 
-QJsonObject InvoiceLineItem::toJson() const
+tl::expected<QJsonObject, JsonEncodeError> InvoiceLineItem::toJson() const
 {
     JsonObjectWriter writer;
     writer.set("description"_L1, description);
-    writer.set("amount"_L1, decimalJsonValue(amount));
+    writer.setConverted("amount"_L1, decimalJsonValue(amount));
     writer.set("gst"_L1, gstApplicable);
-    return writer.object();
+    return writer.finish();
 }
 
 tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value, const QStringList &path)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "foundation/Decimal.h"
-#include "foundation/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -19,7 +20,7 @@ struct InvoiceLineItem
     bool gstApplicable = false; // JSON key "gst"
 
     // {"description", "amount", "gst"}; the same object in the matter file and the engine request.
-    QJsonObject toJson() const;
+    tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceLineItem, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
 
     bool operator==(const InvoiceLineItem &) const = default;

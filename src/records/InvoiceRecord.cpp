@@ -1,8 +1,8 @@
 #include "records/InvoiceRecord.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;
@@ -12,9 +12,9 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const
     JsonObjectWriter writer;
     writer.set("number"_L1, number);
     writer.set("generatedAt"_L1, generatedAt);
-    writer.set("totalExGst"_L1, decimalJsonValue(totalExGst));
-    writer.set("gst"_L1, decimalJsonValue(gst));
-    writer.set("amountDue"_L1, decimalJsonValue(amountDue));
+    writer.setConverted("totalExGst"_L1, decimalJsonValue(totalExGst));
+    writer.setConverted("gst"_L1, decimalJsonValue(gst));
+    writer.setConverted("amountDue"_L1, decimalJsonValue(amountDue));
     writer.setIfPresent("accountName"_L1, accountName);
     writer.set("fileName"_L1, fileName);
     return writer.finish();

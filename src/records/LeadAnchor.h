@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
-#include "foundation/JsonEncodeError.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
 #include "records/LeadEnumerations.h"
 #include "records/RecordFileError.h"
 

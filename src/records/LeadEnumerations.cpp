@@ -1,6 +1,6 @@
 #include "records/LeadEnumerations.h"
 
-#include "foundation/RawValueTable.h"
+#include "foundation/json/RawValueTable.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "records/Matter.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
-#include "foundation/SharedFormatters.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
+#include "foundation/time/SharedFormatters.h"
 #include "records/RecordHashing.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "records/MatterCalendar.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "records/MatterDestination.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
-#include "foundation/SharedFormatters.h"
-#include "foundation/TextTrimming.h"
-#include "foundation/UuidText.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
+#include "foundation/time/SharedFormatters.h"
+#include "foundation/text/TextTrimming.h"
+#include "foundation/text/UuidText.h"
 #include "records/RecordHashing.h"
 
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "records/MatterMetadata.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/Logger.h"
-#include "foundation/MatterFolderName.h"
-#include "foundation/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/MatterFolderName.h"
+#include "foundation/text/UuidText.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -209,7 +209,7 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
 
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData });
+    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData }, RecordFile::Slashes::escaped);
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)

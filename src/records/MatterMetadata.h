@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
-#include "foundation/JsonEncodeError.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
 #include "records/AnyCodableBlob.h"
 #include "records/Client.h"
 #include "records/InvoiceDevoz.h"
@@ -12,10 +12,10 @@
 #include "records/MatterMetadataLoadError.h"
 #include "records/RecordFileError.h"
 #include "records/ScreeningCheckRecord.h"
-#include "templates/OverviewCard.h"
-#include "templates/ScaleDefinition.h"
-#include "templates/TemplateBlock.h"
-#include "templates/TemplateField.h"
+#include "templates/model/OverviewCard.h"
+#include "templates/model/ScaleDefinition.h"
+#include "templates/model/TemplateBlock.h"
+#include "templates/model/TemplateField.h"
 
 #include <QByteArray>
 #include <QDateTime>

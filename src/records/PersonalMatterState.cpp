@@ -1,10 +1,10 @@
 #include "records/PersonalMatterState.h"
 
-#include "foundation/Clock.h"
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
 
 using namespace Qt::StringLiterals;
 

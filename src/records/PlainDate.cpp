@@ -1,11 +1,11 @@
 #include "records/PlainDate.h"
 
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -14,30 +14,6 @@ namespace {
 bool isAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// A decimal integer of ASCII digits with an optional leading sign, as the platform's integer
-// reading takes it; nothing for anything else or a value beyond 64 bits.
-std::optional<long> readInteger(QStringView text)
-{
-    qsizetype index = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
-        negative = text.front() == QLatin1Char('-');
-        ++index;
-    }
-    if (index == text.size())
-        return std::nullopt;
-    long value = 0;
-    for (; index < text.size(); ++index) {
-        if (!isAsciiDigit(text[index]))
-            return std::nullopt;
-        const int digit = text[index].unicode() - '0';
-        if (value > (std::numeric_limits<long>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 std::optional<QDate> toQDate(const PlainDate &date)
@@ -56,17 +32,52 @@ PlainDate fromQDate(const QDate &date)
     return PlainDate { date.year(), date.month(), date.day() };
 }
 
-// The named-month forms people type, in the order they are tried.
-const std::array<QString, 2> &userTextFormats()
+// The month a typed name stands for: the full English name or a usual abbreviation, in any case
+// ("Sep" and "Sept", "Jun" and "June"); 0 for anything else. Qt's en_AU data alone abbreviates
+// September, June and July as "Sept", "June" and "July" and would refuse "Sep", "Jun" and "Jul".
+int monthFromName(QStringView name)
 {
-    static const std::array<QString, 2> formats { QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy") };
-    return formats;
+    static const std::array<std::array<const char *, 3>, 12> kNames { {
+        { "january", "jan", nullptr },
+        { "february", "feb", nullptr },
+        { "march", "mar", nullptr },
+        { "april", "apr", nullptr },
+        { "may", nullptr, nullptr },
+        { "june", "jun", nullptr },
+        { "july", "jul", nullptr },
+        { "august", "aug", nullptr },
+        { "september", "sep", "sept" },
+        { "october", "oct", nullptr },
+        { "november", "nov", nullptr },
+        { "december", "dec", nullptr },
+    } };
+    const QString lowered = name.toString().toLower();
+    for (std::size_t month = 0; month < kNames.size(); ++month) {
+        for (const char *spelling : kNames[month]) {
+            if (spelling && lowered == QLatin1StringView(spelling))
+                return static_cast<int>(month) + 1;
+        }
+    }
+    return 0;
 }
 
-const QLocale &australianLocale()
+// "d MMM yyyy" and "d MMMM yyyy": a day of one or two digits, a month name, a four-digit year,
+// single spaces between them.
+std::optional<PlainDate> fromNamedMonthText(QStringView text)
 {
-    static const QLocale locale(QLocale::English, QLocale::Australia);
-    return locale;
+    const QList<QStringView> pieces = text.split(QLatin1Char(' '));
+    if (pieces.size() != 3 || pieces[0].isEmpty() || pieces[0].size() > 2 || pieces[2].size() != 4)
+        return std::nullopt;
+    for (const QStringView number : { pieces[0], pieces[2] }) {
+        if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
+            return std::nullopt;
+    }
+    const int month = monthFromName(pieces[1]);
+    const auto day = readDecimalInteger(pieces[0]);
+    const auto year = readDecimalInteger(pieces[2]);
+    if (month == 0 || !day || !year || !PlainDate::isValid(*year, month, *day))
+        return std::nullopt;
+    return PlainDate { *year, month, *day };
 }
 
 } // namespace
@@ -97,8 +108,8 @@ std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
     }
     if (trimmed.size() > 10 && trimmed[10] != QLatin1Char('T'))
         return std::nullopt;
-    const PlainDate date { *readInteger(trimmed.mid(0, 4)), *readInteger(trimmed.mid(5, 2)),
-        *readInteger(trimmed.mid(8, 2)) };
+    const PlainDate date { *readDecimalInteger(trimmed.mid(0, 4)), *readDecimalInteger(trimmed.mid(5, 2)),
+        *readDecimalInteger(trimmed.mid(8, 2)) };
     if (!isValid(date.year, date.month, date.day))
         return std::nullopt;
     return date;
@@ -119,9 +130,9 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
             pieces.begin(), pieces.end(), [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
         && pieces[2].size() == 4;
     if (dayMonthYearShape) {
-        const auto day = readInteger(pieces[0]);
-        const auto month = readInteger(pieces[1]);
-        const auto year = readInteger(pieces[2]);
+        const auto day = readDecimalInteger(pieces[0]);
+        const auto month = readDecimalInteger(pieces[1]);
+        const auto year = readDecimalInteger(pieces[2]);
         if (day && month && year) {
             if (!isValid(*year, *month, *day))
                 return std::nullopt; // a day-first date that names no real day: no other reading
@@ -129,12 +140,7 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
         }
     }
 
-    for (const QString &format : userTextFormats()) {
-        const QDate parsed = australianLocale().toDate(trimmed.toString(), format);
-        if (parsed.isValid())
-            return fromQDate(parsed);
-    }
-    return std::nullopt;
+    return fromNamedMonthText(trimmed);
 }
 
 PlainDate PlainDate::fromDate(const QDateTime &instant, const QTimeZone &timeZone)
@@ -156,9 +162,18 @@ std::optional<QDateTime> PlainDate::date(const std::optional<QString> &time, con
             hourMinute = *parsed;
     }
     const QDateTime instant(*qdate, QTime(hourMinute.first, hourMinute.second), timeZone);
-    if (!instant.isValid())
+    if (instant.isValid())
+        return instant;
+    // A local time skipped by the start of daylight saving (2:30 on the first Sunday of October in
+    // Sydney) names the instant as far past the gap's start as the time is: 3:30 daylight time.
+    // The offset before the gap is the one in force at noon the day before.
+    const int offsetBefore = timeZone.offsetFromUtc(QDateTime(qdate->addDays(-1), QTime(12, 0), Qt::UTC));
+    const QDateTime pastTheGap = QDateTime(*qdate, QTime(hourMinute.first, hourMinute.second), Qt::UTC)
+                                     .addSecs(-offsetBefore)
+                                     .toTimeZone(timeZone);
+    if (!pastTheGap.isValid())
         return std::nullopt;
-    return instant;
+    return pastTheGap;
 }
 
 std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
@@ -166,8 +181,8 @@ std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
     const QList<QStringView> pieces = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
-    const auto hour = readInteger(pieces[0]);
-    const auto minute = readInteger(pieces[1]);
+    const auto hour = readDecimalInteger(pieces[0]);
+    const auto minute = readDecimalInteger(pieces[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
     return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
@@ -181,6 +196,20 @@ PlainDate PlainDate::adding(long days) const
     const QDate moved = qdate->addDays(days);
     if (!moved.isValid() || moved.year() < 1)
         return *this;
+    return fromQDate(moved);
+}
+
+std::optional<PlainDate> PlainDate::addingWithinStoredRange(qint64 days) const
+{
+    // From 0001-01-01 to 9999-12-31; a longer step leaves the range whatever the start, and is
+    // refused before it can overflow the day arithmetic.
+    constexpr qint64 kStoredRangeDays = 3'652'058;
+    const auto qdate = toQDate(*this);
+    if (!qdate || days > kStoredRangeDays || days < -kStoredRangeDays)
+        return std::nullopt;
+    const QDate moved = qdate->addDays(days);
+    if (!moved.isValid() || moved.year() < 1 || moved.year() > 9999)
+        return std::nullopt;
     return fromQDate(moved);
 }
 
@@ -223,4 +252,26 @@ bool isAllDigits(QStringView text)
 size_t qHash(const PlainDate &date, size_t seed)
 {
     return qHashMulti(seed, date.year, date.month, date.day);
+}
+
+std::optional<long> readDecimalInteger(QStringView text)
+{
+    qsizetype index = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        ++index;
+    }
+    if (index == text.size())
+        return std::nullopt;
+    long value = 0;
+    for (; index < text.size(); ++index) {
+        if (!isAsciiDigit(text[index]))
+            return std::nullopt;
+        const int digit = text[index].unicode() - '0';
+        if (value > (std::numeric_limits<long>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }

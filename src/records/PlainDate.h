@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -48,6 +48,9 @@ struct PlainDate
 
     // The date `days` calendar days later (earlier when negative); daylight saving never shifts it.
     PlainDate adding(long days) const;
+    // The same, but nothing when the result would leave the years 1 to 9999 that the stored text
+    // form can hold (or this date is not valid).
+    std::optional<PlainDate> addingWithinStoredRange(qint64 days) const;
     // Signed whole days from `from` to `to`.
     static long days(const PlainDate &from, const PlainDate &to);
 
@@ -61,6 +64,10 @@ struct PlainDate
     bool operator==(const PlainDate &) const = default;
     auto operator<=>(const PlainDate &) const = default;
 };
+
+// A decimal integer of ASCII digits with an optional leading "+" or "-", as the platform's integer
+// reading takes it; nothing for anything else (blanks included) or a value beyond 64 bits.
+std::optional<long> readDecimalInteger(QStringView text);
 
 // True when every character is numeric (also for the empty text).
 bool isAllDigits(QStringView text);

@@ -1,6 +1,6 @@
 #include "records/RecordFile.h"
 
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 
 #include <QCborValue>
 #include <QFile>
@@ -18,8 +18,10 @@ namespace {
 // for quote, backslash and the common control characters, "\u00XX" for the other control characters
 // and "\uXXXX" for a lone surrogate (so it reads back unchanged). One pass straight into the output:
 // a temporary UTF-8 copy of every key and value was what saving a large matter file spent its time on.
-void writeString(QByteArray &json, QStringView text)
+// With `slashes` escaped, "/" is written as "\/" (both forms read back the same).
+void writeString(QByteArray &json, QStringView text, RecordFile::Slashes slashes)
 {
+    const bool escapeSlashes = slashes == RecordFile::Slashes::escaped;
     static constexpr char hex[] = "0123456789abcdef";
     const qsizetype start = json.size();
     // At most six bytes for each UTF-16 unit ("\u00XX", "\uXXXX"), and the two quotes.
@@ -37,12 +39,15 @@ void writeString(QByteArray &json, QStringView text)
     for (; p != end; ++p) {
         const char16_t unit = *p;
         if (unit < 0x80) {
-            if (unit >= 0x20 && unit != '"' && unit != '\\') {
+            if (unit >= 0x20 && unit != '"' && unit != '\\' && (unit != '/' || !escapeSlashes)) {
                 *out++ = char(unit);
                 continue;
             }
             char shortEscape = 0;
             switch (unit) {
+            case '/':
+                shortEscape = '/';
+                break;
             case '"':
                 shortEscape = '"';
                 break;
@@ -95,14 +100,14 @@ void writeString(QByteArray &json, QStringView text)
     json.resize(out - json.constData());
 }
 
-void writeValue(QByteArray &json, const QJsonValue &value, int indent);
+void writeValue(QByteArray &json, const QJsonValue &value, int indent, RecordFile::Slashes slashes);
 
 void writeIndent(QByteArray &json, int indent)
 {
     json.append(qsizetype(4) * indent, ' ');
 }
 
-void writeValue(QByteArray &json, const QJsonValue &value, int indent)
+void writeValue(QByteArray &json, const QJsonValue &value, int indent, RecordFile::Slashes slashes)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -123,14 +128,14 @@ void writeValue(QByteArray &json, const QJsonValue &value, int indent)
         return;
     }
     case QJsonValue::String:
-        writeString(json, value.toString());
+        writeString(json, value.toString(), slashes);
         return;
     case QJsonValue::Array: {
         const QJsonArray array = value.toArray();
         json += "[\n";
         for (qsizetype i = 0; i < array.size(); ++i) {
             writeIndent(json, indent + 1);
-            writeValue(json, array.at(i), indent + 1);
+            writeValue(json, array.at(i), indent + 1, slashes);
             json += i + 1 < array.size() ? ",\n" : "\n";
         }
         writeIndent(json, indent);
@@ -143,9 +148,9 @@ void writeValue(QByteArray &json, const QJsonValue &value, int indent)
         qsizetype remaining = object.size();
         for (auto it = object.begin(); it != object.end(); ++it) {
             writeIndent(json, indent + 1);
-            writeString(json, it.key());
+            writeString(json, it.key(), slashes);
             json += ": ";
-            writeValue(json, it.value(), indent + 1);
+            writeValue(json, it.value(), indent + 1, slashes);
             json += --remaining > 0 ? ",\n" : "\n";
         }
         writeIndent(json, indent);
@@ -155,7 +160,7 @@ void writeValue(QByteArray &json, const QJsonValue &value, int indent)
     }
 }
 
-void writeTextMap(QByteArray &json, const QHash<QString, QString> &values, int indent)
+void writeTextMap(QByteArray &json, const QHash<QString, QString> &values, int indent, RecordFile::Slashes slashes)
 {
     // Sorted as a QJsonObject orders its keys (by UTF-16 code unit).
     std::vector<std::pair<const QString *, const QString *>> entries;
@@ -166,9 +171,9 @@ void writeTextMap(QByteArray &json, const QHash<QString, QString> &values, int i
     json += "{\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         writeIndent(json, indent + 1);
-        writeString(json, *entries[i].first);
+        writeString(json, *entries[i].first, slashes);
         json += ": ";
-        writeString(json, *entries[i].second);
+        writeString(json, *entries[i].second, slashes);
         json += i + 1 < entries.size() ? ",\n" : "\n";
     }
     writeIndent(json, indent);
@@ -196,7 +201,7 @@ QByteArray encoded(const QJsonObject &object)
     // the text once for every nested container, which dominates saving a large matter file.
     QByteArray json;
     json.reserve(256 * 1024);
-    writeValue(json, QJsonValue(object), 0);
+    writeValue(json, QJsonValue(object), 0, Slashes::bare);
     json += '\n';
     return json;
 }
@@ -209,7 +214,7 @@ tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject
 }
 
 tl::expected<QByteArray, JsonEncodeError> encoded(
-    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member)
+    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member, Slashes slashes)
 {
     if (!object)
         return tl::unexpected(object.error());
@@ -223,14 +228,14 @@ tl::expected<QByteArray, JsonEncodeError> encoded(
     for (qsizetype remaining = object->size() + 1; remaining > 0;) {
         writeIndent(json, 1);
         if (!memberWritten && (it == object->end() || memberKey < it.key())) {
-            writeString(json, memberKey);
+            writeString(json, memberKey, slashes);
             json += ": ";
-            writeTextMap(json, member.values, 1);
+            writeTextMap(json, member.values, 1, slashes);
             memberWritten = true;
         } else {
-            writeString(json, it.key());
+            writeString(json, it.key(), slashes);
             json += ": ";
-            writeValue(json, it.value(), 1);
+            writeValue(json, it.value(), 1, slashes);
             ++it;
         }
         json += --remaining > 0 ? ",\n" : "\n";

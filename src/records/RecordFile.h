@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/JsonDecodeError.h"
-#include "foundation/JsonEncodeError.h"
-#include "foundation/JsonObjectReader.h"
+#include "foundation/json/JsonDecodeError.h"
+#include "foundation/json/JsonEncodeError.h"
+#include "foundation/json/JsonObjectReader.h"
 #include "records/RecordFileError.h"
 
 #include <QByteArray>
@@ -31,10 +31,15 @@ struct TextMapMember
     QLatin1StringView key;
     const QHash<QString, QString> &values;
 };
+// How "/" is written inside texts: bare, or escaped as "\/" as the matter metadata file has it.
+// Readers take both.
+enum class Slashes { bare, escaped };
+
 // The object with the member added at its sorted place: the same bytes as encoding the object that
-// holds the member as a JSON object of strings. The object must not hold the member's key itself.
-tl::expected<QByteArray, JsonEncodeError> encoded(
-    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member);
+// holds the member as a JSON object of strings (with `slashes` as asked). The object must not hold
+// the member's key itself.
+tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object,
+                                                  const TextMapMember &member, Slashes slashes = Slashes::bare);
 
 // The record read from a file's bytes by its `fromJson`; malformed JSON fails as corrupted data.
 template <typename Record>

@@ -1,10 +1,10 @@
 #include "records/ScreeningCheckRecord.h"
 
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectReader.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/RawValueTable.h"
-#include "foundation/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/json/RawValueTable.h"
+#include "foundation/text/UuidText.h"
 
 using namespace Qt::StringLiterals;
 

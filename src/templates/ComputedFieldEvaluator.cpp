@@ -1,12 +1,12 @@
 #include "templates/ComputedFieldEvaluator.h"
 
-#include "foundation/DateFormatter.h"
+#include "foundation/time/DateFormatter.h"
+#include "foundation/logging/Logger.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
-#include "templates/NumberText.h"
+#include "templates/model/NumberText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <array>
@@ -131,20 +131,62 @@ QString threeDigitWords(qint64 group)
 
 // ---- The function forms -------------------------------------------------------------------------
 
-Result evaluateNextBusinessDay(const QString &argument, const Values &values,
-                               const ComputedFieldEvaluator::Scales &scales)
+// Nesting deeper than any real template goes gives no value: the evaluation recurses once per
+// level and would otherwise run out of stack on a pathological expression.
+constexpr int kMaxNestingDepth = 256;
+
+// One evaluation: the values and scales it reads and whether it went too deep. The expression is
+// read through views of the one text, never copied level by level.
+struct Evaluation
 {
-    const QString x = trimmedBlanks(argument).toString();
+    const Values &values;
+    const ComputedFieldEvaluator::Scales &scales;
+    bool tooDeep = false;
+};
+
+Result evaluateAt(QStringView text, Evaluation &evaluation, int depth);
+
+// The arguments of a function form as views of its text, split as splitArguments() says.
+QList<QStringView> argumentViews(QStringView text)
+{
+    QList<QStringView> arguments;
+    qsizetype start = 0;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            arguments.append(trimmedBlanks(text.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    const QStringView last = trimmedBlanks(text.sliced(start));
+    if (!last.isEmpty())
+        arguments.append(last);
+    return arguments;
+}
+
+Result evaluateNextBusinessDay(QStringView argument, Evaluation &evaluation, int depth)
+{
+    const QStringView x = trimmedBlanks(argument);
     if (x.isEmpty())
         return std::nullopt;
     QString dateText;
     if (x.contains(QLatin1Char('(')) || x.contains(QLatin1Char('{'))) {
-        const Result evaluated = ComputedFieldEvaluator::evaluate(x, values, scales);
+        const Result evaluated = evaluateAt(x, evaluation, depth + 1);
         if (!evaluated)
             return std::nullopt;
         dateText = *evaluated;
     } else {
-        dateText = valueOf(values, x).value_or(x);
+        dateText = valueOf(evaluation.values, x.toString()).value_or(x.toString());
     }
     const std::optional<PlainDate> date = PlainDate::fromIsoText(trimmedBlanks(dateText));
     if (!date || !isCoveredYear(date->year))
@@ -155,7 +197,7 @@ Result evaluateNextBusinessDay(const QString &argument, const Values &values,
     return next.toString();
 }
 
-Result evaluateDateAdd(const QString &argument, const Values &values)
+Result evaluateDateAdd(QStringView argument, const Values &values)
 {
     const QStringList pieces = commaSplit(argument);
     if (pieces.size() != 2)
@@ -168,22 +210,27 @@ Result evaluateDateAdd(const QString &argument, const Values &values)
     const std::optional<PlainDate> date = PlainDate::fromIsoText(*start);
     if (!dayCount || !date)
         return std::nullopt;
-    return date->adding(*dayCount).toString();
+    // Past the range of stored dates there is no date to give (not the start date, not a year
+    // that no date reader takes).
+    const std::optional<PlainDate> moved = date->addingWithinStoredRange(*dayCount);
+    if (!moved)
+        return std::nullopt;
+    return moved->toString();
 }
 
-Result evaluateUserOverrideElse(const QString &argument, const Values &values,
-                                const ComputedFieldEvaluator::Scales &scales)
+Result evaluateUserOverrideElse(QStringView argument, Evaluation &evaluation, int depth)
 {
-    const QStringList arguments = ComputedFieldEvaluator::splitArguments(argument);
+    const QList<QStringView> arguments = argumentViews(argument);
     if (arguments.size() != 2)
         return std::nullopt;
-    const QStringView entered = trimmedBlanks(valueOrEmpty(values, arguments[0]));
+    const QString value = valueOrEmpty(evaluation.values, arguments[0].toString());
+    const QStringView entered = trimmedBlanks(value);
     if (!entered.isEmpty())
         return entered.toString();
-    return ComputedFieldEvaluator::evaluate(arguments[1], values, scales);
+    return evaluateAt(arguments[1], evaluation, depth + 1);
 }
 
-Result evaluateFormatLongAU(const QString &argument, const Values &values)
+Result evaluateFormatLongAU(QStringView argument, const Values &values)
 {
     const auto value = valueOf(values, trimmedBlanks(argument).toString());
     if (!value)
@@ -197,7 +244,7 @@ Result evaluateFormatLongAU(const QString &argument, const Values &values)
     return ComputedFieldEvaluator::longAustralianDateFormatter().string(*instant);
 }
 
-Result evaluateScale(const QString &argument, const Values &values, const ComputedFieldEvaluator::Scales &scales)
+Result evaluateScale(QStringView argument, const Values &values, const ComputedFieldEvaluator::Scales &scales)
 {
     const QStringList pieces = commaSplit(argument);
     if (pieces.size() != 2)
@@ -216,7 +263,7 @@ Result evaluateScale(const QString &argument, const Values &values, const Comput
     return std::nullopt;
 }
 
-Result evaluateYearsBetween(const QString &argument, const Values &values)
+Result evaluateYearsBetween(QStringView argument, const Values &values)
 {
     const QStringList pieces = commaSplit(argument);
     if (pieces.size() != 2)
@@ -231,7 +278,7 @@ Result evaluateYearsBetween(const QString &argument, const Values &values)
     return QString::number(years);
 }
 
-Result evaluateMonthName(const QString &argument, const Values &values)
+Result evaluateMonthName(QStringView argument, const Values &values)
 {
     const std::optional<PlainDate> date = isoDateOf(values, trimmedBlanks(argument).toString());
     if (!date)
@@ -239,7 +286,7 @@ Result evaluateMonthName(const QString &argument, const Values &values)
     return QString::fromUtf16(kMonthNames[std::size_t(date->month - 1)]);
 }
 
-Result evaluateNumberWords(const QString &argument, const Values &values)
+Result evaluateNumberWords(QStringView argument, const Values &values)
 {
     QString text = valueOrEmpty(values, trimmedBlanks(argument).toString());
     text.remove(QLatin1Char(','));
@@ -252,7 +299,7 @@ Result evaluateNumberWords(const QString &argument, const Values &values)
     return ComputedFieldEvaluator::numberWords(*number);
 }
 
-Result evaluateMultiply(const QString &argument, const Values &values)
+Result evaluateMultiply(QStringView argument, const Values &values)
 {
     const QStringList pieces = commaSplit(argument);
     if (pieces.size() != 2)
@@ -265,9 +312,9 @@ Result evaluateMultiply(const QString &argument, const Values &values)
     return twoDecimals(*amount * *factor);
 }
 
-Result evaluateChoose(const QString &argument, const Values &values)
+Result evaluateChoose(QStringView argument, const Values &values)
 {
-    const QStringList arguments = ComputedFieldEvaluator::splitArguments(argument);
+    const QList<QStringView> arguments = argumentViews(argument);
     if (arguments.size() < 2 || arguments.size() > 4)
         return std::nullopt;
     const QString key = trimmedCharacters(arguments[0], u"{}").toString();
@@ -286,9 +333,10 @@ Result evaluateChoose(const QString &argument, const Values &values)
     return result;
 }
 
-Result evaluateJoinNonEmpty(const QString &argument, const Values &values, const ComputedFieldEvaluator::Scales &scales)
+Result evaluateJoinNonEmpty(QStringView argument, Evaluation &evaluation, int depth)
 {
-    QStringList items = ComputedFieldEvaluator::splitArguments(argument);
+    const Values &values = evaluation.values;
+    QList<QStringView> items = argumentViews(argument);
     if (items.isEmpty())
         return std::nullopt;
     QString separator = QStringLiteral(", ");
@@ -300,16 +348,16 @@ Result evaluateJoinNonEmpty(const QString &argument, const Values &values, const
         }
     }
     QStringList texts;
-    for (const QString &item : std::as_const(items)) {
+    for (const QStringView item : std::as_const(items)) {
         QString text;
         if (item.contains(QLatin1Char('('))) {
-            text = ComputedFieldEvaluator::evaluate(item, values, scales).value_or(QString());
+            text = evaluateAt(item, evaluation, depth + 1).value_or(QString());
         } else if (item.startsWith(QLatin1Char('{')) && item.endsWith(QLatin1Char('}'))) {
             text = valueOrEmpty(values, trimmedCharacters(item, u"{}").toString());
         } else if (item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"'))) {
             text = unquoted(item).toString();
         } else {
-            text = item;
+            text = item.toString();
         }
         if (!trimmedBlanks(text).isEmpty())
             texts.append(text);
@@ -322,10 +370,10 @@ Result evaluateJoinNonEmpty(const QString &argument, const Values &values, const
 
 // Every "{key}" (one or more characters other than "}" between the braces) replaced by the key's
 // value, or by nothing when the map has no such key.
-Result substitute(const QString &expression, const Values &values)
+Result substitute(QStringView expression, const Values &values)
 {
     if (!expression.contains(QLatin1Char('{')))
-        return expression;
+        return expression.toString();
     QString result;
     result.reserve(expression.size());
     qsizetype i = 0;
@@ -338,22 +386,22 @@ Result substitute(const QString &expression, const Values &values)
             break;
         if (close == open + 1) {
             // "{}" is no reference; a later "{" may still open one.
-            result += QStringView(expression).sliced(i, close - i);
+            result += expression.sliced(i, close - i);
             i = close;
             continue;
         }
-        result += QStringView(expression).sliced(i, open - i);
-        result += valueOrEmpty(values, expression.sliced(open + 1, close - open - 1));
+        result += expression.sliced(i, open - i);
+        result += valueOrEmpty(values, expression.sliced(open + 1, close - open - 1).toString());
         i = close + 1;
     }
-    result += QStringView(expression).sliced(i);
+    result += expression.sliced(i);
     if (result.isEmpty())
         return std::nullopt;
     return result;
 }
 
 // The argument text of `name(...)` when the whole expression is that form.
-std::optional<QString> formArgument(const QString &expression, QStringView name)
+std::optional<QStringView> formArgument(QStringView expression, QStringView name)
 {
     if (expression.size() < name.size() + 2 || !expression.startsWith(name) || expression.at(name.size()) != QLatin1Char('(')
         || !expression.endsWith(QLatin1Char(')')))
@@ -361,42 +409,59 @@ std::optional<QString> formArgument(const QString &expression, QStringView name)
     return expression.sliced(name.size() + 1, expression.size() - name.size() - 2);
 }
 
-bool isNegationForm(const QString &expression)
+bool isAsciiLetterOrUnderscore(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("^![A-Za-z_][A-Za-z0-9_.]*$"));
-    return expression.startsWith(QLatin1Char('!')) && pattern.match(expression).hasMatch();
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || c == QLatin1Char('_');
 }
 
-} // namespace
-
-std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QString> &expression, const FieldValues &values,
-                                                        const Scales &scales)
+// "!" followed by a key: [A-Za-z_][A-Za-z0-9_.]*.
+bool isNegationForm(QStringView expression)
 {
-    if (!expression || expression->isEmpty())
+    if (expression.size() < 2 || expression.front() != QLatin1Char('!') || !isAsciiLetterOrUnderscore(expression[1]))
+        return false;
+    for (const QChar c : expression.sliced(2)) {
+        if (!isAsciiLetterOrUnderscore(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+Result evaluateAt(QStringView text, Evaluation &evaluation, int depth)
+{
+    if (evaluation.tooDeep)
         return std::nullopt;
-    const QString &text = *expression;
+    if (depth > kMaxNestingDepth) {
+        evaluation.tooDeep = true;
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    const Values &values = evaluation.values;
+    const ComputedFieldEvaluator::Scales &scales = evaluation.scales;
 
     if (isNegationForm(text)) {
-        const QStringView value = trimmedBlanks(valueOrEmpty(values, text.sliced(1)));
+        const QString raw = valueOrEmpty(values, text.sliced(1).toString());
+        const QStringView value = trimmedBlanks(raw);
         if (value.isEmpty())
             return QString();
         return value == u"true" ? QStringLiteral("false") : QStringLiteral("true");
     }
 
     if (const auto argument = formArgument(text, u"uppercase")) {
-        const Result inner = evaluate(*argument, values, scales);
+        const Result inner = evaluateAt(*argument, evaluation, depth + 1);
         return inner ? std::optional<QString>(inner->toUpper()) : std::nullopt;
     }
     if (const auto argument = formArgument(text, u"lowercase")) {
-        const Result inner = evaluate(*argument, values, scales);
+        const Result inner = evaluateAt(*argument, evaluation, depth + 1);
         return inner ? std::optional<QString>(inner->toLower()) : std::nullopt;
     }
     if (const auto argument = formArgument(text, u"next_business_day"))
-        return evaluateNextBusinessDay(*argument, values, scales);
+        return evaluateNextBusinessDay(*argument, evaluation, depth);
     if (const auto argument = formArgument(text, u"date_add"))
         return evaluateDateAdd(*argument, values);
     if (const auto argument = formArgument(text, u"user_override_else"))
-        return evaluateUserOverrideElse(*argument, values, scales);
+        return evaluateUserOverrideElse(*argument, evaluation, depth);
     if (const auto argument = formArgument(text, u"format_long_au"))
         return evaluateFormatLongAU(*argument, values);
     if (const auto argument = formArgument(text, u"scale"))
@@ -412,39 +477,33 @@ std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QStr
     if (const auto argument = formArgument(text, u"choose"))
         return evaluateChoose(*argument, values);
     if (const auto argument = formArgument(text, u"join_non_empty"))
-        return evaluateJoinNonEmpty(*argument, values, scales);
+        return evaluateJoinNonEmpty(*argument, evaluation, depth);
 
     return substitute(text, values);
+}
+
+} // namespace
+
+std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QString> &expression, const FieldValues &values,
+                                                        const Scales &scales)
+{
+    if (!expression || expression->isEmpty())
+        return std::nullopt;
+    Evaluation evaluation{values, scales};
+    Result result = evaluateAt(*expression, evaluation, 0);
+    if (evaluation.tooDeep) {
+        Logger::shared().warning(QStringLiteral("Computed field expression nested deeper than %1 levels; it gives no value")
+                                     .arg(kMaxNestingDepth));
+        return std::nullopt;
+    }
+    return result;
 }
 
 QStringList ComputedFieldEvaluator::splitArguments(QStringView text)
 {
     QStringList arguments;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            current += c;
-        } else if (quoted) {
-            current += c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-            current += c;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-            current += c;
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            arguments.append(trimmedBlanks(current).toString());
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    const QStringView last = trimmedBlanks(current);
-    if (!last.isEmpty())
-        arguments.append(last.toString());
+    for (const QStringView argument : argumentViews(text))
+        arguments.append(argument.toString());
     return arguments;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/FieldValueText.h"
-#include "templates/ScaleDefinition.h"
+#include "templates/model/FieldValueText.h"
+#include "templates/model/ScaleDefinition.h"
 
 #include <QMap>
 #include <QString>
@@ -14,8 +14,9 @@ class DateFormatter;
 
 // The evaluator of the `computed_from` expressions of template fields: date arithmetic on business
 // and calendar days, whole years between dates, fee scales, numbers in words, choices and joined
-// texts, and "{key}" substitution. Pure: it reads only its arguments, writes and logs nothing, and
-// keeps no state but its two shared date formatters. Evaluation happens on the main thread.
+// texts, and "{key}" substitution. Pure: it reads only its arguments, writes nothing, and keeps no
+// state but its two shared date formatters; it logs only a WARNING for an expression nested deeper
+// than any template goes (256 levels), which gives no value. Evaluation happens on the main thread.
 class ComputedFieldEvaluator final
 {
 public:

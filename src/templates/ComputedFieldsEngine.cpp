@@ -1,7 +1,7 @@
 #include "templates/ComputedFieldsEngine.h"
 
 #include "templates/ComputedFieldEvaluator.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 namespace {
 
@@ -79,8 +79,9 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
     }
 
     FieldValues working = values;
+    QSet<QString> changedInPass;
     for (int pass = 1; pass <= maxPasses; ++pass) {
-        bool changed = false;
+        changedInPass.clear();
         for (const ComputedField &field : std::as_const(computed)) {
             // The evaluation is pure, so a user-edited field need not be evaluated at all.
             if (userEditedKeys.contains(field.key))
@@ -93,10 +94,10 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
             if (current != working.cend() && *current == *value)
                 continue;
             working.insert(field.key, *value);
-            changed = true;
+            changedInPass.insert(field.key);
         }
         result.passes = pass;
-        if (!changed) {
+        if (changedInPass.isEmpty()) {
             result.converged = true;
             break;
         }
@@ -105,6 +106,11 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
     for (const ComputedField &field : std::as_const(computed)) {
         if (userEditedKeys.contains(field.key))
             continue;
+        if (!result.converged && changedInPass.contains(field.key)) {
+            if (!result.unsettledKeys.contains(field.key))
+                result.unsettledKeys.append(field.key);
+            continue;
+        }
         const auto now = working.constFind(field.key);
         if (now == working.cend())
             continue;

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "templates/FieldValueText.h"
+#include "templates/model/FieldValueText.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct MatterTemplate;
 
 // Brings every computed field of a template (a field with `computedFrom`) to a fixed point: the
 // expressions are evaluated pass after pass, in template order, until no value changes or the pass
 // limit is reached. Pure: the given values are not modified; the caller applies the changes.
+// A cycle that does not settle (a = {a}x, a = {b}, b = {a}y) would grow its values at every
+// recalculation; the keys still changing in the last pass keep their previous values and are named
+// in `unsettledKeys` for the caller's log, never in the changes.
 class ComputedFieldsEngine final
 {
 public:
@@ -20,6 +24,8 @@ public:
         FieldValues changes;
         bool converged = false;
         int passes = 0;
+        // Not converged: the computed keys whose value still changed in the last pass, in template order.
+        QStringList unsettledKeys;
 
         bool operator==(const Result &) const = default;
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/TemplateField.h"
+#include "templates/model/TemplateField.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "templates/SectionCompletion.h"
-#include "templates/TemplateBlock.h"
+#include "templates/model/TemplateBlock.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "templates/FormStore.h"
 
-#include "foundation/Logger.h"
-#include "foundation/TextTrimming.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/TextTrimming.h"
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/ConditionEvaluator.h"
+#include "templates/model/ConditionEvaluator.h"
 
 namespace {
 
@@ -288,6 +288,9 @@ void FormStore::runCascade(bool cancelPending)
         Logger::shared().warning(QStringLiteral("FormStore computed fields did not converge in %1 passes \u2014 check "
                                                 "template for cyclic computed_from expressions.")
                                      .arg(computed.passes));
+        if (!computed.unsettledKeys.isEmpty())
+            Logger::shared().warning(QStringLiteral("FormStore computed fields still changing, previous values kept: ")
+                                     + computed.unsettledKeys.join(QStringLiteral(", ")));
     }
     for (auto it = computed.changes.constBegin(); it != computed.changes.constEnd(); ++it) {
         FormFieldModel *model = m_fieldsByKey.value(it.key());

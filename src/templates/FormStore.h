@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/Clock.h"
+#include "foundation/time/Clock.h"
 #include "templates/ComputedFieldSource.h"
-#include "templates/FieldValueText.h"
+#include "templates/model/FieldValueText.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "templates/FormStageModel.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/MutationSource.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "templates/PrecedentListing.h"
 
-#include "foundation/Logger.h"
-#include "foundation/PrecedentExclusion.h"
-#include "foundation/UuidText.h"
-#include "templates/MatterTemplate.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/files/PrecedentExclusion.h"
+#include "foundation/text/UuidText.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/PrecedentFile.h"
-#include "templates/TemplateError.h"
+#include "templates/model/PrecedentFile.h"
+#include "templates/model/TemplateError.h"
 
 #include <QFuture>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "records/MatterMetadata.h"
 
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 #include "matters/MatterLockManager.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +23,19 @@ QStringList sortedEntryIDs(const MatterCalendar &calendar)
         ids.append(entry.id);
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+// Entries the user has touched (dated by hand, completed, marked as a hard deadline) stay even when
+// their rule is gone: a renamed rule must not take the user's input with it.
+bool carriesUserInput(const CalendarEntry &entry)
+{
+    return entry.isManualOverride || entry.completedAt.has_value() || entry.status == CalendarEntry::Status::completed
+        || entry.hardDeadline.value_or(false);
+}
+
+bool isStale(const CalendarEntry &entry, const QSet<QString> &ruleIDs)
+{
+    return !ruleIDs.contains(entry.id) && !carriesUserInput(entry);
 }
 
 } // namespace
@@ -80,7 +93,7 @@ int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsB
 
         QStringList staleIDs;
         for (const CalendarEntry &entry : first->calendar->entries) {
-            if (!rules->contains(entry.id))
+            if (isStale(entry, *rules))
                 staleIDs.append(entry.id);
         }
         if (staleIDs.isEmpty())
@@ -94,7 +107,7 @@ int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsB
         }
         QList<CalendarEntry> kept;
         for (const CalendarEntry &entry : std::as_const(fresh->calendar->entries)) {
-            if (rules->contains(entry.id))
+            if (!isStale(entry, *rules))
                 kept.append(entry);
         }
         fresh->calendar->entries = kept;

@@ -18,8 +18,9 @@ class MatterLockManager;
 struct MatterTemplate;
 
 // Removes from saved matters the calendar entries whose rule no longer exists in the matter type's
-// template. Runs once per launch over each matters root, after the templates are loaded; skips
-// matters under a live editing lock and matters whose calendar changed while the sweep read it.
+// template, unless the user has touched them (manual override, completed, hard deadline). Runs once
+// per launch over each matters root, after the templates are loaded; skips matters under a live
+// editing lock and matters whose calendar changed while the sweep read it.
 class StaleCalendarSweep final
 {
 public:

@@ -1,14 +1,14 @@
 #include "templates/TemplateManager.h"
 
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 #include "matters/MatterLockManager.h"
 #include "templates/StaleCalendarSweep.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/Logger.h"
-#include "foundation/UuidText.h"
-#include "templates/TemplateStructureCheck.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/text/UuidText.h"
+#include "templates/model/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +45,22 @@ bool isSingleFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The entry of `dir` called `name`: the exact name when it exists, else the first entry (in name
+// order) whose name differs from it only in letter case. Packs come from machines whose file
+// systems ignore case, where "Matter.json" or "Precedents" serve as well as the usual names.
+std::optional<QString> entryIgnoringCase(const QDir &dir, const QString &name)
+{
+    if (QFileInfo::exists(dir.filePath(name)))
+        return name;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
 }
 
 tl::expected<QByteArray, QString> readWholeFile(const QString &path)
@@ -252,9 +268,10 @@ QFuture<tl::expected<QStringList, QString>> TemplateManager::templateDirectories
 
 QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
 {
-    const QString matterJSON = QDir(folder).filePath(QStringLiteral("matter.json"));
-    if (!QFileInfo::exists(matterJSON))
+    const std::optional<QString> matterJSONName = entryIgnoringCase(QDir(folder), QStringLiteral("matter.json"));
+    if (!matterJSONName)
         return QtFuture::makeReadyFuture(basicTemplate(folder));
+    const QString matterJSON = QDir(folder).filePath(*matterJSONName);
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
     return m_work.run([matterJSON] { return readWholeFile(matterJSON); })
@@ -314,10 +331,8 @@ MatterTemplate TemplateManager::basicTemplate(const QString &folder) const
     Logger::shared().debug(QStringLiteral("Creating basic template from folder: ") + folderName);
     const QDir dir(folder);
 
-    std::optional<QString> precedentsPath;
-    if (QFileInfo::exists(dir.filePath(QStringLiteral("precedents")))) {
-        precedentsPath = QStringLiteral("precedents");
-    } else {
+    std::optional<QString> precedentsPath = entryIgnoringCase(dir, QStringLiteral("precedents"));
+    if (!precedentsPath) {
         const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         const bool holdsDocuments = std::any_of(entries.begin(), entries.end(), [](const QFileInfo &entry) {
@@ -329,10 +344,9 @@ MatterTemplate TemplateManager::basicTemplate(const QString &folder) const
 
     std::optional<QString> workbookPath;
     for (const QString &candidate : {QStringLiteral("Matter.xlsx"), QStringLiteral("Matter.xlsm")}) {
-        if (QFileInfo::exists(dir.filePath(candidate))) {
-            workbookPath = candidate;
+        workbookPath = entryIgnoringCase(dir, candidate);
+        if (workbookPath)
             break;
-        }
     }
 
     MatterTemplate result;

@@ -2,9 +2,9 @@
 
 #include "foundation/FutureSynchronizer.h"
 #include "foundation/SerialExecutor.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
-#include "templates/TemplateError.h"
+#include "templates/model/TemplateError.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QList>
 #include <QMap>

@@ -2,9 +2,9 @@
 #include "TestEnvironment.h"
 
 #include "app/AppServices.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/KeychainService.h"
-#include "foundation/NotificationHub.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/events/NotificationHub.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"

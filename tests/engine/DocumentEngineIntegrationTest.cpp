@@ -1,9 +1,10 @@
-// The bridge with the real document engine (Debian's python3 and the engine package in resources/).
+// The bridge with the real document engine (Debian's python3 and the engine package the build staged, bytecode included).
 #include "EngineTestSupport.h"
 
+#include "LogCapture.h"
 #include "engine/InvoiceSpec.h"
 #include "engine/RenderContext.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ protected:
     {
         DocumentEngine::Dependencies dependencies;
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
+        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
         return std::make_unique<DocumentEngine>(m_runner, *m_config, dependencies);
     }
 
@@ -152,5 +153,29 @@ TEST_F(DocumentEngineIntegrationTest, AMatterWorkbookIsUpdatedAndReadBack)
     EXPECT_EQ(data->value(QStringLiteral("client.given_name")).toString(), QStringLiteral("Ann"));
     EXPECT_EQ(data->value(QStringLiteral("client.surname")).toString(), QStringLiteral("Example"));
     EXPECT_EQ(data->value(QStringLiteral("matter.number")).toString(), QStringLiteral("2025-00012"));
+    EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
+}
+
+TEST_F(DocumentEngineIntegrationTest, AWorkbookTheEngineCannotUseGivesAnAnswerNotAFailure)
+{
+    const QString plain = matterFolder() + QStringLiteral("/Notes.xlsx");
+    runPython(QStringLiteral("import openpyxl, sys\n"
+                             "book = openpyxl.Workbook()\n"
+                             "book.active['A1'] = 'Notes'\n"
+                             "book.save(sys.argv[1])\n"),
+              {plain});
+    auto engine = realEngine();
+    LogCapture log;
+
+    const auto data = await(engine->readMatterWorkbook(plain));
+    ASSERT_TRUE(data) << data.error().description().toStdString();
+    EXPECT_THAT(*data, IsEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to read workbook: The workbook has no field table")));
+
+    const auto update = await(engine->updateMatterWorkbook(matterFolder() + QStringLiteral("/Missing.xlsx"),
+                                                           {{QStringLiteral("client.given_name"), QStringLiteral("Ann")}}));
+    ASSERT_TRUE(update) << update.error().description().toStdString();
+    EXPECT_FALSE(update->success);
+    EXPECT_THAT(update->error.value_or(QString()).toStdString(), ::testing::HasSubstr("Workbook not found"));
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }

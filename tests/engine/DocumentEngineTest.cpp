@@ -1,15 +1,18 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
-#include "foundation/AppPaths.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -480,12 +483,38 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
     make(QStringLiteral("result_live.json"), 2min);       // a run of another instance, still going
     make(QStringLiteral("context_notes.txt"), 60min);     // not an exchange file
     make(QStringLiteral("mycontext_x.json"), 60min);      // prefix not at the start
-    make(QStringLiteral(".~vellox-abc.json.tmp"), 60min); // the engine's own temporary
+    make(QStringLiteral(".~vellox-abc.json.tmp"), 60min); // the engine's own temporary, left by a KILL
+    make(QStringLiteral(".~vellox-new.json.tmp"), 2min);  // a live run's
 
     DocumentEngine::removeStaleExchangeFiles();
 
     QStringList left = leftoverExchangeFiles();
     left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-abc.json.tmp"), QStringLiteral("context_notes.txt"),
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-new.json.tmp"), QStringLiteral("context_notes.txt"),
                                  QStringLiteral("mycontext_x.json"), QStringLiteral("result_live.json")}));
+}
+
+TEST_F(DocumentEngineTest, AnswersAreHandledOnTheCallersThreadEvenWhenTheBridgeIsGone)
+{
+    FakeProcessRunner runner(engineAnswering(0, R"({"valid": 1, "errors": {}})"));
+    runner.setHolding(true);
+    auto engine = makeEngine(runner);
+    LogCapture log;
+    QFuture<DocumentEngine::Result<QMap<QString, QStringList>>> future =
+        engine->validateDocuments({templatePath(QStringLiteral("a.docx"))});
+    QThread *finishedOn = nullptr;
+    auto observed = future.then([&finishedOn](const DocumentEngine::Result<QMap<QString, QStringList>> &result) {
+        finishedOn = QThread::currentThread();
+        return result.has_value();
+    });
+    engine.reset(); // the caller lets go of the bridge while the engine runs
+
+    std::thread worker([&runner] { runner.releaseHeld(); }); // the run ends on another thread
+    worker.join();
+    EXPECT_FALSE(future.isFinished()); // its answer waits for the caller's thread
+
+    EXPECT_TRUE(await(observed));
+    EXPECT_EQ(finishedOn, QThread::currentThread());
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 1 files: 1 valid, 0 with errors")), 1);
+    EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }

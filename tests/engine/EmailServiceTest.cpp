@@ -1,10 +1,10 @@
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 #include "FakeProcessRunner.h"
 #include "TestEnvironment.h"
 
 #include "engine/EmailService.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QFile>
 #include <QTest>

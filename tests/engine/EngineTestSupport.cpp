@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QDirIterator>

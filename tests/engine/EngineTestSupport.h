@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Await.h"
 #include "TestEnvironment.h"
 
 #include "FakeProcessRunner.h"
 #include "engine/DocumentEngine.h"
-#include "foundation/ConfigurationService.h"
-#include "templates/MatterTemplate.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -54,11 +55,3 @@ QString runPython(const QString &script, const QStringList &arguments = {});
 // exits with `status` and `stderrData`.
 FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
                                            const QByteArray &stderrData = QByteArray());
-
-// Waits for a future that finishes off the main thread.
-template <typename T>
-T await(QFuture<T> future)
-{
-    future.waitForFinished();
-    return future.result();
-}

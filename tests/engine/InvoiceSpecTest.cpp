@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/InvoiceSpec.h"
 
 #include <QFile>
@@ -43,7 +43,7 @@ class InvoiceSpecTest : public EngineTest
 TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
 {
     const InvoiceSpec params = sampleSpec(QStringLiteral("/m/Tax Invoice INV-7.xlsx"));
-    const QByteArray data = params.toJsonData();
+    const QByteArray data = params.toJsonData().value();
     EXPECT_FALSE(data.contains('\n'));
     EXPECT_TRUE(data.contains(R"("amount":19999999.99)")) << data.toStdString();
     EXPECT_TRUE(data.contains(R"("amount":0.1,"description":"Search","gst":false)")) << data.toStdString();
@@ -59,7 +59,7 @@ TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
     EXPECT_EQ(object.value(QStringLiteral("bill_type")).toString(), QStringLiteral("lump_sum_narrative"));
 
     // A line read back keeps its values under a new identifier; the member name is not its key.
-    const auto reread = InvoiceLineItem::fromJson(params.feeLines[0].toJson());
+    const auto reread = InvoiceLineItem::fromJson(params.feeLines[0].toJson().value());
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->amount, params.feeLines[0].amount);
     EXPECT_NE(*reread, params.feeLines[0]);
@@ -88,7 +88,7 @@ TEST_F(InvoiceSpecTest, BridgeWritesTheRequestAndReadsTheAnswer)
 
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->success);
-    EXPECT_EQ(handedOver, sampleSpec(output).toJsonData());
+    EXPECT_EQ(handedOver, sampleSpec(output).toJsonData().value());
     EXPECT_TRUE(QFileInfo(QFileInfo(output).absolutePath()).isDir()); // the Invoices folder is made first
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Invoice generated: ?")), 1);
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
@@ -134,4 +134,13 @@ TEST_F(InvoiceSpecTest, FailuresOfTheInvoiceRun)
     EXPECT_EQ(outside.error().description(), QStringLiteral("Path is outside the allowed directory"));
     EXPECT_EQ(runner.runCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Finalised"))));
+
+    // An amount no JSON number can hold is refused before the engine runs, never sent as null.
+    InvoiceSpec huge = sampleSpec(path(QStringLiteral("Matters/M/Tax Invoice.xlsx")));
+    huge.disbursements[0].amount = Decimal::fromParts(1, 400).value();
+    const auto unsendable = await(makeEngine(runner)->generateInvoice(huge));
+    ASSERT_FALSE(unsendable);
+    EXPECT_TRUE(unsendable.error().description().contains(QStringLiteral("out of range for a JSON number")))
+        << unsendable.error().description().toStdString();
+    EXPECT_EQ(runner.runCount(), 0);
 }

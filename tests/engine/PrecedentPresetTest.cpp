@@ -1,10 +1,11 @@
 #include "TestEnvironment.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/PrecedentPresetService.h"
-#include "foundation/UuidText.h"
+#include "foundation/text/UuidText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,6 +120,18 @@ TEST_F(PrecedentPresetTest, AvailablePrecedentsExistAndAreNotSuperseded)
     EXPECT_THAT(usual.availableURLs(precedents, path(QStringLiteral("Templates"))),
                 UnorderedElementsAre(precedents + QStringLiteral("/Will.docx"), precedents + QStringLiteral("/Letters/Letter.docx")));
     EXPECT_THAT(preset(newUuidText(), QStringLiteral("Wills"), {QStringLiteral("Gone.docx")}).availableURLs(precedents), IsEmpty());
+
+    // Nothing outside the precedents folder is offered, however the stored path tries to reach it.
+    writeFile(QStringLiteral("Elsewhere/secret.docx"), "x");
+    writeFile(QStringLiteral("Templates/Wills/precedents-old/Will.docx"), "x");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), precedents + QStringLiteral("/Linked")));
+    const PrecedentPreset climbing =
+        preset(newUuidText(), QStringLiteral("Wills"),
+               {QStringLiteral("../../../Elsewhere/secret.docx"), QStringLiteral("Letters/../../../../Elsewhere/secret.docx"),
+                path(QStringLiteral("Elsewhere/secret.docx")), QStringLiteral("../precedents-old/Will.docx"),
+                QStringLiteral("Linked/secret.docx"), QString(), QStringLiteral("Letters/../Will.docx")});
+    EXPECT_THAT(climbing.availableURLs(precedents, path(QStringLiteral("Templates"))),
+                UnorderedElementsAre(precedents + QStringLiteral("/Will.docx")));
 
     // A precedents folder inside an archived pack offers nothing.
     writeFile(QStringLiteral("Templates/_archive/Wills/precedents/Will.docx"), "x");

@@ -1,11 +1,13 @@
 #include "EngineTestSupport.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/TemplateValidator.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -32,7 +34,7 @@ protected:
     {
         DocumentEngine::Dependencies dependencies;
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_SOURCE_DIR "/resources");
+        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
         return TemplateValidator(runner, *m_config, dependencies);
     }
 
@@ -159,6 +161,63 @@ TEST_F(TemplateValidatorTest, AFailedEngineRunIsReportedOnEveryTemplateOfTheBatc
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Batch validation failed: Document engine timed out after 120 seconds")), 1);
 }
 
+TEST_F(TemplateValidatorTest, ResultsArriveWhenTheValidatorIsGoneBeforeTheEngineAnswers)
+{
+    FakeProcessRunner runner(FakeProcessRunner::failingWith(ProcessRunnerError::timedOut(std::chrono::seconds(120))));
+    runner.setHolding(true);
+    auto validator = std::make_unique<TemplateValidator>(makeValidator(runner));
+    auto future = validator->validateAllTemplates(
+        {pack(QStringLiteral("Wills"), QStringLiteral("precedents"), {QStringLiteral("precedents/Will.docx")})});
+    validator.reset();
+
+    runner.releaseHeld();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10'000));
+    ASSERT_FALSE(future.isCanceled());
+    const QList<TemplateValidationResult> results = future.result();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].status, ValidationStatus::warning);
+    EXPECT_EQ(results[0].precedentResults.size(), 1);
+}
+
+TEST_F(TemplateValidatorTest, ARefusedPathCostsOnlyItsOwnFileTheEngineCheck)
+{
+    // One pack's precedents folder is a symbolic link to a folder outside the templates root.
+    writeFile(QStringLiteral("Elsewhere/Letter.docx"), "x");
+    MatterTemplate linked = pack(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), path(QStringLiteral("Templates/Linked/precedents"))));
+    const MatterTemplate broken = pack(QStringLiteral("Broken"), QStringLiteral("precedents"),
+                                       {QStringLiteral("precedents/Broken.docx"), QStringLiteral("precedents/Fine.xlsx")});
+    const QString brokenPath = path(QStringLiteral("Templates/Broken/precedents/Broken.docx"));
+    const QString answer = QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template syntax error at line 2"]}})").arg(brokenPath);
+    QStringList sent;
+    FakeProcessRunner runner([&](const ProcessSpec &request) {
+        QFile list(request.arguments.value(request.arguments.indexOf(QStringLiteral("--templates")) + 1));
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QJsonValue &value : QJsonDocument::fromJson(list.readAll()).array())
+                sent.append(value.toString());
+        }
+        return engineAnswering(0, answer.toUtf8())(request);
+    });
+    TemplateValidator validator = makeValidator(runner);
+    LogCapture log;
+
+    const QList<TemplateValidationResult> results = validate(validator, {linked, broken});
+
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(sent, (QStringList{brokenPath, path(QStringLiteral("Templates/Broken/precedents/Fine.xlsx"))}));
+    ASSERT_EQ(results[0].issues.size(), 1);
+    EXPECT_EQ(results[0].issues[0].displayText(),
+              QStringLiteral("[Letter.docx] The document engine could not check this file: Symbolic links are not allowed"));
+    EXPECT_EQ(results[0].status, ValidationStatus::warning);
+    // The other pack's syntax error is still found.
+    ASSERT_EQ(results[1].issues.size(), 1);
+    EXPECT_EQ(results[1].issues[0].severity, ValidationSeverity::error);
+    EXPECT_EQ(results[1].issues[0].file, std::optional<QString>(QStringLiteral("Broken.docx")));
+    EXPECT_EQ(results[1].precedentResults.value(1).status, ValidationStatus::valid);
+    EXPECT_TRUE(log.contains(QStringLiteral("Batch validation skipped ")));
+}
+
 TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
 {
     config().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
@@ -204,6 +263,7 @@ TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
     const ValidationIssue &issue = results[0].issues[0];
     EXPECT_EQ(issue.severity, ValidationSeverity::error);
     EXPECT_EQ(issue.file, std::optional<QString>(QStringLiteral("Letter to Client - Will Ready to Sign.docx")));
-    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 2: "))) << issue.message.toStdString();
+    // The third paragraph, after an empty one.
+    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 3: "))) << issue.message.toStdString();
     EXPECT_EQ(results[0].summary(), QStringLiteral("%1 errors").arg(results[0].errorCount()));
 }

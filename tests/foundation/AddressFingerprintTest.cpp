@@ -1,4 +1,4 @@
-#include "foundation/AddressFingerprint.h"
+#include "foundation/text/AddressFingerprint.h"
 
 #include <QRegularExpression>
 

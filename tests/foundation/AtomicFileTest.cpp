@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "foundation/AtomicFile.h"
+#include "foundation/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

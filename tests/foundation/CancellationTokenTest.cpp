@@ -1,4 +1,4 @@
-#include "foundation/CancellationToken.h"
+#include "foundation/concurrency/CancellationToken.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/AppPaths.h"
+#include "foundation/files/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

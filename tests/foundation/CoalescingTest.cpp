@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 
-#include "foundation/PerFieldDebouncer.h"
-#include "foundation/TrailingRefreshCoalescer.h"
+#include "foundation/time/PerFieldDebouncer.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
 
 #include <gtest/gtest.h>
 

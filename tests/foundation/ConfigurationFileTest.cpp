@@ -1,4 +1,4 @@
-#include "foundation/ConfigurationFile.h"
+#include "foundation/settings/ConfigurationFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

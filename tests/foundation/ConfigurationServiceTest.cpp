@@ -1,10 +1,11 @@
+#include "Await.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationFile.h"
-#include "foundation/ConfigurationService.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
+#include "foundation/settings/ConfigurationFile.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -14,13 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 2000));
-    return future.result();
-}
-
 class ConfigurationServiceTest : public TempFolderTest
 {
 protected:

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "foundation/Decimal.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QFile>
 #include <QSet>
@@ -164,6 +164,38 @@ TEST(DecimalTest, BeyondThirtyEightDigitsRoundsAndOutOfRangeIsAnError)
     const Decimal tiny = Decimal::fromParts(1, -4000).value();
     EXPECT_FALSE(tiny.multiply(tiny).has_value());
     EXPECT_FALSE(Decimal::fromParts(1, 7000).has_value());
+}
+
+TEST(DecimalTest, RoundingThatCarriesPastTheLargestExponentIsARangeError)
+{
+    using R = Decimal::Rounding;
+    // 38 nines whose leading digit stands at 10^6144, the largest place a Decimal holds.
+    const Decimal top = dec("99999999999999999999999999999999999999") * Decimal::fromParts(1, 6107).value();
+    struct Case
+    {
+        int places;
+        R mode;
+        std::optional<const char *> expectedLeading; // none: out of range
+    };
+    const QList<Case> cases = {
+        {-6144, R::HalfEven, std::nullopt},
+        {-6144, R::AwayFromZero, std::nullopt},
+        {-6143, R::HalfAwayFromZero, std::nullopt},
+        {-6144, R::TowardZero, "9"},
+        {-6107, R::HalfEven, "99999999999999999999999999999999999999"},
+    };
+    for (const Case &c : cases) {
+        const auto result = top.round(c.places, c.mode);
+        if (c.expectedLeading) {
+            ASSERT_TRUE(result.has_value()) << c.places;
+            const int exponent = 6145 - int(qstrlen(*c.expectedLeading));
+            EXPECT_EQ(*result, dec(*c.expectedLeading) * Decimal::fromParts(1, exponent).value()) << c.places;
+        } else {
+            ASSERT_FALSE(result.has_value()) << c.places;
+            EXPECT_EQ(result.error().kind, DecimalError::Kind::OutOfRange);
+            EXPECT_THROW((void)top.rounded(c.places, c.mode), DecimalRangeError);
+        }
+    }
 }
 
 TEST(DecimalTest, AgreesWithAnIndependentReferenceOnGeneratedCases)

@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
+#include "foundation/logging/FileLogger.h"
 
 #include <QDir>
 #include <QFile>

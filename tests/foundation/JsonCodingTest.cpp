@@ -1,6 +1,6 @@
-#include "foundation/IsoDateTime.h"
-#include "foundation/JsonObjectWriter.h"
-#include "foundation/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/text/UuidText.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>

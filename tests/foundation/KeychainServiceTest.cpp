@@ -1,7 +1,8 @@
+#include "Await.h"
 #include "LogCapture.h"
 
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -13,13 +14,6 @@ namespace {
 const QString kService = QStringLiteral("net.brenquist.VelloxDevoz.test-isolated");
 const QString kAccount = QStringLiteral("notion_integration_token");
 const QString kToken = QStringLiteral("secret_7d1f2b9e0c4a");
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 2000));
-    return future.result();
-}
 
 // Holds reads until the test releases them, to finish a store or delete in between.
 class HeldReadStore final : public SecretStore

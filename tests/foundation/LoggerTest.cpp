@@ -1,13 +1,19 @@
+#include "Await.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/LogCategories.h"
+#include "foundation/logging/Logger.h"
 
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
+
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -187,4 +193,36 @@ TEST(SharedLoggerTest, OneLoggerWithOneLaunchIdentifier)
     EXPECT_TRUE(kShortID.match(logger.sessionID()).hasMatch());
     EXPECT_EQ(logger.sessionID(), Logger::shared().sessionID());
     EXPECT_TRUE(logger.fileLogger().logFileURL().endsWith(QStringLiteral("/Logs/app.log")));
+}
+
+TEST(SharedLoggerTest, QtMessagesReachTheLogWithTheirCategoryAndLevel)
+{
+    LogCapture capture;
+    qCWarning(lcMatters, "lock folder unreadable");
+    qCDebug(lcEngine, "render queued");
+    qInfo("plain information");
+    qCritical("plain failure");
+
+    EXPECT_EQ(capture.count(QStringLiteral("WARNING"), QStringLiteral("vellox.matters: lock folder unreadable")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("DEBUG"), QStringLiteral("vellox.engine: render queued")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("INFO"), QStringLiteral("plain information")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("ERROR"), QStringLiteral("plain failure")), 1);
+}
+
+namespace {
+void awaitFutureThatNeverFinishes()
+{
+    QPromise<int> promise;
+    promise.start();
+    try {
+        await(promise.future(), std::chrono::milliseconds(20));
+    } catch (const AwaitTimeout &) {
+    }
+    promise.finish();
+}
+} // namespace
+
+TEST(AwaitTest, FailsTheTestAtItsTimeLimit)
+{
+    EXPECT_NONFATAL_FAILURE(awaitFutureThatNeverFinishes(), "did not finish within 20 ms");
 }

@@ -1,4 +1,4 @@
-#include "foundation/NotificationHub.h"
+#include "foundation/events/NotificationHub.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

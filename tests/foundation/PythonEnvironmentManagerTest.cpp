@@ -1,8 +1,8 @@
 #include "FakeProcessRunner.h"
 #include "TestEnvironment.h"
 
-#include "foundation/PythonEnvironmentManager.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,11 +248,11 @@ TEST_F(PythonEnvironmentManagerTest, ResetRemovesTheRecordAndStartsOver)
 
 TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
 {
-    // The default resources: the source tree's, whose PythonRuntime/python links to /usr.
+    // The default resources: those the build staged, whose PythonRuntime links to the source tree's (and on to /usr).
     SystemProcessRunner runner{Clock::shared()};
     PythonEnvironmentManager manager(runner);
     const QString interpreter = manager.pythonExecutableURL();
-    EXPECT_EQ(interpreter, QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3"));
+    EXPECT_EQ(interpreter, QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/PythonRuntime/python/bin/python3"));
 
     finish(manager.ensureSetup());
     EXPECT_EQ(manager.setupState(), Kind::Completed) << qPrintable(manager.setupState().failureMessage());

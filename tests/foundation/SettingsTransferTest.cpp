@@ -2,10 +2,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "foundation/ConfigurationError.h"
-#include "foundation/MatterNumberFormat.h"
-#include "foundation/StarterFile.h"
+#include "foundation/settings/ConfigurationError.h"
+#include "foundation/settings/MatterNumberFormat.h"
+#include "foundation/settings/StarterFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
+#include "Await.h"
 #include "FakeClock.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/InMemorySecretStore.h"
-#include "foundation/KeychainService.h"
-#include "foundation/SetupPackInstaller.h"
-#include "foundation/ShareableSettings.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/security/SetupPackInstaller.h"
+#include "foundation/settings/ShareableSettings.h"
 
 #include <QDir>
 #include <QTest>
@@ -17,13 +18,6 @@ namespace {
 const QString kService = QStringLiteral("svc");
 const QString kAccount = QStringLiteral("notion_integration_token");
 const QString kToken = QStringLiteral("secret_notion_51c0");
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 5000));
-    return future.result();
-}
 
 // One machine: its home folder, settings service, keychain and installer, all in the test's folder.
 struct Machine

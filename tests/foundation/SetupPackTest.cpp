@@ -1,8 +1,9 @@
+#include "Await.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/SetupPack.h"
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/security/SetupPack.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,13 +21,6 @@ const QString kPassphrase = QStringLiteral("correct horse battery");
 SetupPack::Payload samplePayload()
 {
     return {QStringLiteral("secret_notion_7f3a"), QStringLiteral(R"({"weatherCity":"Perth, Australia"})")};
-}
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 10000));
-    return future.result();
 }
 
 QJsonObject envelopeOf(const QByteArray &pack)

@@ -1,8 +1,8 @@
-#include "foundation/FileNameSanitizer.h"
-#include "foundation/OverviewCardColumns.h"
-#include "foundation/PrecedentExclusion.h"
-#include "foundation/SplitMix64Random.h"
-#include "foundation/TaglinePicker.h"
+#include "foundation/files/FileNameSanitizer.h"
+#include "foundation/text/OverviewCardColumns.h"
+#include "foundation/files/PrecedentExclusion.h"
+#include "foundation/numbers/SplitMix64Random.h"
+#include "foundation/text/TaglinePicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/SystemProcessRunner.h"
+#include "foundation/process/SystemProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -93,21 +94,36 @@ TEST_F(SystemProcessRunnerTest, ChildKilledBySignalReportsTheSignal)
     EXPECT_EQ(result->exitStatus, SIGKILL);
 }
 
+// The locale children are given: en_US.UTF-8 when `locale -a` lists it, else C.UTF-8.
+static QByteArray expectedChildLocale()
+{
+    QProcess list;
+    list.start(QStringLiteral("/usr/bin/locale"), {QStringLiteral("-a")});
+    EXPECT_TRUE(list.waitForFinished(10000));
+    for (const QByteArray &name : list.readAllStandardOutput().split('\n')) {
+        const QByteArray lowered = name.trimmed().toLower();
+        if (lowered == "en_us.utf8" || lowered == "en_us.utf-8")
+            return "en_US.UTF-8";
+    }
+    return "C.UTF-8";
+}
+
 TEST_F(SystemProcessRunnerTest, EnvironmentIsLaidOverTheInheritedOne)
 {
     qputenv("VELLOX_INHERITED", "inherited");
     const QString exe = script(QStringLiteral("env"), "printf '%s|%s|%s|%s' \"$LANG\" \"$LC_ALL\" \"$EXTRA\" \"$VELLOX_INHERITED\"\n");
+    const QByteArray locale = expectedChildLocale();
     struct Case
     {
         std::optional<QMap<QString, QString>> environment;
         QByteArray expected;
     };
     const Case cases[] = {
-        {std::nullopt, "en_US.UTF-8|en_US.UTF-8||inherited"},
-        {QMap<QString, QString>{{QStringLiteral("LANG"), QStringLiteral("C.UTF-8")}, {QStringLiteral("EXTRA"), QStringLiteral("x y")}},
-         "C.UTF-8|en_US.UTF-8|x y|inherited"},
+        {std::nullopt, locale + "|" + locale + "||inherited"},
+        {QMap<QString, QString>{{QStringLiteral("LANG"), QStringLiteral("POSIX")}, {QStringLiteral("EXTRA"), QStringLiteral("x y")}},
+         "POSIX|" + locale + "|x y|inherited"},
         {QMap<QString, QString>{{QStringLiteral("VELLOX_INHERITED"), QStringLiteral("replaced")}},
-         "en_US.UTF-8|en_US.UTF-8||replaced"},
+         locale + "|" + locale + "||replaced"},
     };
     for (const Case &c : cases) {
         ProcessSpec s = request(exe);
@@ -117,6 +133,16 @@ TEST_F(SystemProcessRunnerTest, EnvironmentIsLaidOverTheInheritedOne)
         EXPECT_EQ(result->stdoutData, c.expected);
     }
     qunsetenv("VELLOX_INHERITED");
+}
+
+TEST_F(SystemProcessRunnerTest, ChildrenGetALocaleTheMachineHas)
+{
+    // bash complains on standard error when LC_ALL names a locale the machine lacks.
+    const QString exe = script(QStringLiteral("bash-locale"), "exec /bin/bash -c 'printf %s \"$LC_ALL\"'\n");
+    const ProcessRunResult result = finish(m_runner.run(request(exe)));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->stdoutData, expectedChildLocale());
+    EXPECT_EQ(result->stderrData, QByteArray());
 }
 
 TEST_F(SystemProcessRunnerTest, WorkingFolderFallsBackToThePrivateTemporaryFolder)

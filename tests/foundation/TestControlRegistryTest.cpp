@@ -1,6 +1,6 @@
 #include "FakeClock.h"
 
-#include "foundation/TestControlRegistry.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
 
 #include <QSignalSpy>
 

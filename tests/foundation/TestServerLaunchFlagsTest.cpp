@@ -1,4 +1,4 @@
-#include "foundation/TestServerLaunchFlags.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <gtest/gtest.h>
 

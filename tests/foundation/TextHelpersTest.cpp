@@ -1,7 +1,7 @@
-#include "foundation/AustralianDate.h"
-#include "foundation/ClientNameKeys.h"
-#include "foundation/MatterFolderName.h"
-#include "foundation/SharedFormatters.h"
+#include "foundation/time/AustralianDate.h"
+#include "foundation/text/ClientNameKeys.h"
+#include "foundation/text/MatterFolderName.h"
+#include "foundation/time/SharedFormatters.h"
 
 #include <QTimeZone>
 

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "foundation/UserDefaults.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QFile>
 

@@ -16,6 +16,10 @@ TEST(FileNameSanitizerTest, Cases)
         {"A - - B", "A - B"},
         {"\tTitle\t-", "Title"},
         {"Line\nbreak -\n- end", "Line\nbreak - end"},
+        // Any Unicode white space goes with a run of hyphens, a no-break space too.
+        {"Estate\u00a0--\u00a0Final", "Estate - Final"},
+        {"Estate\u00a0-\u2003- Final", "Estate - Final"},
+        {"Title\u00a0--\u00a0", "Title"},
     };
     for (const auto &[input, expected] : cases)
         EXPECT_EQ(sanitizeFileName(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;

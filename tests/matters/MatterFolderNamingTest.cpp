@@ -77,6 +77,21 @@ TEST(MatterFolderNamingTest, OtherPatterns)
     }
 }
 
+TEST(MatterFolderNamingTest, NoBreakSpacesAreWhiteSpaceLikeAnyOther)
+{
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"{matterNumber}\u00a0-\u00a0{surname}", "2025-00042"},
+        {u"{matterNumber}\u00a0-\u00a0-\u00a0{matter.name}", "2025-00042 - Sale"},
+        {u"{matterNumber}\u00a0\u00a0{matter.name}\u202f-\u00a0", "2025-00042 Sale"},
+    };
+    for (const auto &[pattern, expected] : cases) {
+        EXPECT_EQ(MatterFolderNaming::folderName(QString::fromUtf16(pattern), kNumber, {}, QStringLiteral("Estate"),
+                                                 named(QStringLiteral("Sale"))),
+                  QString::fromUtf8(expected))
+            << expected;
+    }
+}
+
 TEST(MatterFolderNamingTest, PatternTokens)
 {
     EXPECT_EQ(MatterFolderNaming::folderPatternTokens(kDefault), QStringList{QStringLiteral("matter.name")});

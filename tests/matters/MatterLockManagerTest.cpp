@@ -2,7 +2,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "foundation/NotificationHub.h"
+#include "foundation/events/NotificationHub.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 

@@ -2,8 +2,8 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
 #include "matters/FinderColourLabel.h"
 #include "matters/FolderRevealer.h"

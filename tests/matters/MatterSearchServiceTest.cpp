@@ -1,7 +1,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 

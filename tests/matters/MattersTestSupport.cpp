@@ -1,8 +1,8 @@
 #include "MattersTestSupport.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "foundation/NotificationHub.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/settings/UserDefaults.h"
 #include "matters/RecentMattersService.h"
 #include "records/MatterMetadata.h"
 

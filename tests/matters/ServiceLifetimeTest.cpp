@@ -6,8 +6,8 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "foundation/ConfigurationService.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"

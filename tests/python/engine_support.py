@@ -51,12 +51,19 @@ class EngineTest(unittest.TestCase):
             return json.load(handle)
 
     def run_engine(self, *args: str, operation_id: str = "test-0000abcd") -> subprocess.CompletedProcess:
+        return self._run_interpreter(["-m", "document_engine", *args], operation_id)
+
+    def run_python(self, code: str, *args: str) -> subprocess.CompletedProcess:
+        """Runs `code` in a fresh interpreter set up as for the engine, with `args` as its arguments."""
+        return self._run_interpreter(["-c", code, *args], "test-0000abcd")
+
+    def _run_interpreter(self, arguments: list[str], operation_id: str) -> subprocess.CompletedProcess:
         env = dict(os.environ)
         env.update({
             "PYTHONPATH": ENGINE_PARENT, "PYTHONNOUSERSITE": "1", "PYTHONDONTWRITEBYTECODE": "1",
             "VELLOX_OPERATION_ID": operation_id, "XDG_DATA_HOME": self.path("data"),
         })
-        return subprocess.run([sys.executable, "-m", "document_engine", *args], cwd=ENGINE_PARENT, env=env,
+        return subprocess.run([sys.executable, *arguments], cwd=ENGINE_PARENT, env=env,
                               capture_output=True, text=True, timeout=120)
 
     def leftovers(self, folder: str) -> list[str]:

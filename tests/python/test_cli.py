@@ -73,8 +73,6 @@ class CommandLineTest(EngineTest):
                                    self.write_json("t2.json", [self.path("Gone.docx")]), "--output", self.path("o.json")]),
             ("output folder is a file", ["render-docs", "--context", good_context, "--templates", good_templates,
                                          "--output-dir", good_context, "--result", self.path("r.json")]),
-            ("missing workbook", ["read-workbook", "--workbook", self.path("Matter.xlsx"), "--output",
-                                  self.path("w.json")]),
         ]
         for name, args in cases:
             with self.subTest(name):
@@ -82,7 +80,14 @@ class CommandLineTest(EngineTest):
                 self.assertEqual(run.returncode, 2)
                 self.assertTrue(run.stderr.strip())
         self.assertFalse(os.path.exists(self.path("o.json")))
-        self.assertEqual(self.read_json(self.path("w.json"))["success"], False)
+
+    def test_a_workbook_without_a_field_table_is_a_clean_answer_without_success(self):
+        run = self.run_engine("read-workbook", "--workbook", self.make_xlsx("Plain.xlsx", {"A1": "x"}), "--output",
+                              self.path("w.json"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        answer = self.read_json(self.path("w.json"))
+        self.assertFalse(answer["success"])
+        self.assertIn("no field table", answer["error"])
 
     def test_a_failed_document_exits_1_with_the_answer_written(self):
         broken = self.make_docx("Broken.docx", ["{% for x in y %}"])
@@ -96,6 +101,16 @@ class CommandLineTest(EngineTest):
         self.assertFalse(result["success"])
         self.assertEqual([entry["success"] for entry in result["generated"]], [False, True])
         self.assertEqual(result["generated"][0]["output"], "")
+
+    def test_a_render_of_word_precedents_never_loads_the_workbook_library(self):
+        template = self.make_docx("Letter.docx", ["Dear {{ client.given_name }}"])
+        arguments = ["render-docs", "--context", self.write_json("context.json", {"client.given_name": "Ann"}),
+                     "--templates", self.write_json("templates.json", [template]), "--output-dir", self.path("out"),
+                     "--result", self.path("result.json")]
+        probe = ("import sys\nfrom document_engine import cli\nstatus = cli.main(sys.argv[1:])\n"
+                 "print(status, 'openpyxl' in sys.modules)")
+        run = self.run_python(probe, *arguments)
+        self.assertEqual(run.stdout.split(), ["0", "False"], run.stderr)
 
 
 if __name__ == "__main__":

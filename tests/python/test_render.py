@@ -43,6 +43,35 @@ class RenderTest(EngineTest):
         self.assertEqual(result["summary"], {"total": 1, "successful": 1, "failed": 0})
         self.assertEqual(self.leftovers(self.path("out")), [])
 
+    def test_docx_pasted_control_characters_become_line_breaks_or_are_dropped(self):
+        template = self.make_docx("Pasted.docx", ["{{ client.address }}"], header="{{ matter.name }}",
+                                  table=[["{{ client.notes }}"]])
+        status, result = self.render([template], {
+            "client.address": "Unit 4\x0b12 King St\r\nNewtown\x0cNSW",
+            "matter.name": "Estate\x1b of \x07Webb\x00\ufffe", "client.notes": "a\rb"})
+        self.assertEqual(status, 0, result["errors"])
+        text = docx_text(result["generated"][0]["output"])
+        self.assertEqual(text["paragraphs"][0], "Unit 4\n12 King St\nNewtown\nNSW")
+        self.assertEqual(text["header"], "Estate of Webb")
+        self.assertEqual(text["tables"], [[["a\nb"]]])
+
+    def test_a_blank_field_in_arithmetic_number_filters_and_formatting_is_missing_not_fatal(self):
+        expressions = ["{{ estate.value|float * 0.1 }}", "{{ estate.value|round(2) }}",
+                       "{{ '{:,.2f}'.format(estate.value) }}", "{{ '%.2f' % estate.value }}",
+                       "{{ estate.value|int + 1 }}", "{{ '%.2f'|format(estate.value) }}", "{{ -estate.value }}",
+                       "{% if estate.value > 100 %}large{% endif %}", "{{ deceased.name.upper() }}"]
+        template = self.make_docx("Sums.docx", ["Share {{ estate.share|float * 2 }}"] + expressions)
+        xlsx = self.make_xlsx("Sums.xlsx", {"A1": "{{ estate.value|float * 0.1 }}", "A2": "{{ estate.share|float }}"})
+        status, result = self.render([template, xlsx], {"estate.share": "0.25", "estate.value": " "})
+        self.assertEqual(status, 0, result["errors"])
+        docx_entry, xlsx_entry = result["generated"]
+        self.assertEqual(docx_text(docx_entry["output"])["paragraphs"], ["Share 0.5"] + [""] * len(expressions))
+        self.assertEqual(docx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}, {"key": "deceased.name"}])
+        self.assertEqual(xlsx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}])
+        import openpyxl
+        sheet = openpyxl.load_workbook(xlsx_entry["output"]).active
+        self.assertEqual((sheet["A1"].value, sheet["A2"].value), (None, 0.25))
+
     def test_docx_reports_paragraphs_dropped_by_conditions(self):
         template = self.make_docx("Will.docx", [
             "Opening",                                                        # 0
@@ -73,6 +102,14 @@ class RenderTest(EngineTest):
         entry = result["generated"][0]
         self.assertEqual(entry["completeness"]["malformed_tags"], [{"key": "client..name"}, {"key": "x <"}])
         self.assertEqual(docx_text(entry["output"])["paragraphs"][0], "A {{ client..name }} B Ann C {{ x < }}")
+
+        # A part that parses as a whole is taken as Jinja reads it: a closing brace pair inside a text
+        # literal or a raw block is no malformed tag.
+        template = self.make_docx("Whole.docx", ['A {{ "}}" }} B {% raw %}{{ not a tag {% endraw %}'])
+        status, result = self.render([template], {})
+        entry = result["generated"][0]
+        self.assertEqual(entry["completeness"]["malformed_tags"], [])
+        self.assertEqual(docx_text(entry["output"])["paragraphs"][0], "A }} B {{ not a tag ")
 
     def test_rtf_tags_with_formatting_inside_and_escaped_values(self):
         template = self.make_rtf("Note.rtf",
@@ -109,6 +146,40 @@ class RenderTest(EngineTest):
         self.assertEqual(sheet.oddHeader.center.text, "Matter 2025-00012")
         self.assertEqual(result["generated"][0]["completeness"]["missing_fields"], [{"key": "property.deposit"}])
 
+    def test_xlsx_single_placeholder_text_becomes_a_number_only_for_number_fields(self):
+        from document_engine.fieldtypes import cell_number
+        declared = {"estate.value": "currency", "client.postcode": "text", "trust.units": "number"}
+        cases = [
+            ("845000", "estate.value", 845000), ("$845,000.00", "estate.value", 845000.0),
+            ("-12.5", "estate.value", -12.5), ("TBA", "estate.value", None), ("1,2,3", "estate.value", None),
+            ("2000", "client.postcode", None), ("3", "trust.units", 3),
+            ("15100", "estate.funeral_costs", 15100), ("0.5", "estate.share", 0.5),
+            ("0412345678", "client.phone_work", None), ("0800", "client.postcode", None),
+            ("2000", "client.postcode_home", None), ("12345", "matter.grant_number", None),
+            ("4", "children.number_of_children", 4), ("1,260", "estate.costs", None), ("12", None, 12),
+        ]
+        for text, key, expected in cases:
+            with self.subTest(text=text, key=key):
+                self.assertEqual(cell_number(text, key, declared), expected)
+
+    def test_sample_estate_accounts_total_the_figures_the_context_gives_as_text(self):
+        import openpyxl
+        from engine_support import pack_precedents
+        accounts = [p for p in pack_precedents("Probate and Estate Administration") if p.endswith(".xlsx")]
+        _, result = self.render(accounts, {"deceased.full_name": "Harold Webb", "matter.number": "2025-00007",
+                                           "probate.estimated_estate_value": "845,000.00",
+                                           "probate.filing_fee": "$1,260.00", "estate.funeral_costs": "8340",
+                                           "estate.legal_costs": "5500", "deceased.date_of_death": "3 March 2025"})
+        sheet = openpyxl.load_workbook(result["generated"][0]["output"]).active
+        self.assertEqual([sheet["B4"].value, sheet["C5"].value, sheet["C6"].value, sheet["C7"].value],
+                         [845000.0, 1260.0, 8340, 5500])
+        self.assertEqual([sheet[c].data_type for c in ("B4", "C5", "C6", "C7")], ["n"] * 4)
+        self.assertEqual((sheet["B9"].value, sheet["C9"].value, sheet["B10"].value),
+                         ("=SUM(B4:B7)", "=SUM(C4:C7)", "=B9-C9"))
+        self.assertEqual(sheet["C9"].data_type, "f")
+        self.assertEqual(sum(sheet[f"C{row}"].value or 0 for row in range(4, 8)), 15100)
+        self.assertEqual(sheet["A2"].value, "Date of death: 3 March 2025")
+
     def test_existing_documents_are_never_replaced(self):
         template = self.make_docx("Letter.docx", ["Hello {{ client.given_name }}"])
         self.render([template], {"client.given_name": "Ann"})
@@ -139,6 +210,36 @@ class RenderTest(EngineTest):
                 self.assertEqual(os.listdir(self.path("refused")), [])
         self.assertFalse(os.path.exists(self.path("escape.docx")))
 
+    def test_a_stopped_render_removes_its_temporary_and_the_next_sweeps_stale_ones(self):
+        import signal
+        import time
+        from unittest import mock
+        from document_engine import cli
+        from document_engine.docx_precedent import DocxPrecedent
+        template = self.make_docx("Letter.docx", ["Hello {{ client.given_name }}"])
+        previous = signal.getsignal(signal.SIGTERM)
+        self.addCleanup(signal.signal, signal.SIGTERM, previous)
+        cli.install_term_handler()
+        seen = []
+
+        def stopped(precedent, context, out_path):
+            seen.append(os.path.exists(out_path))
+            os.kill(os.getpid(), signal.SIGTERM)  # as the runner does on a time-out or a cancel
+
+        with mock.patch.object(DocxPrecedent, "render", stopped), self.assertRaises(cli.Terminated):
+            self.render([template], {"client.given_name": "Ann"})
+        self.assertEqual(seen, [True])
+        self.assertEqual(self.leftovers(self.path("out")), [])
+
+        # What a KILL leaves behind goes at the next render once it is ten minutes old.
+        ages = {".~vellox-old.docx.tmp": 11 * 60, ".~vellox-live.docx.tmp": 60, ".~other.docx.tmp": 3600}
+        for name, age in ages.items():
+            with open(self.path("out", name), "wb"):
+                pass
+            os.utime(self.path("out", name), (time.time() - age, time.time() - age))
+        self.render([template], {"client.given_name": "Ann"})
+        self.assertEqual(sorted(os.listdir(self.path("out"))), [".~other.docx.tmp", ".~vellox-live.docx.tmp", "Letter.docx"])
+
     def test_one_failing_precedent_leaves_no_file_and_does_not_stop_the_others(self):
         good = self.make_docx("Good.docx", ["Hello {{ client.given_name }}"])
         unclosed = self.make_docx("Unclosed.docx", ["{% if client.given_name %}never closed"])
@@ -154,6 +255,53 @@ class RenderTest(EngineTest):
         self.assertIn("not found", result["generated"][2]["error"])
         self.assertIn("Unsupported", result["generated"][4]["error"])
         self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_oversized_repeats_widths_values_output_and_slow_fills_fail_their_precedent_by_name(self):
+        from unittest import mock
+        from document_engine import limits
+        cases = [
+            ("Repeat.docx", "{{ 'x' * 2000000000 }}", "repeat of more than"),
+            ("ListRepeat.rtf", "\\{\\{ [0] * 2000000 \\}\\}", "repeat of more than"),
+            ("Percent.docx", "{{ '%0999999999d' % 1 }}", "format width"),
+            ("Braces.xlsx", "{{ '{:>999999999}'.format(1) }}", "format width"),
+            ("Padding.docx", "{{ client.name.ljust(2000000000) }}", "ljust width"),
+            ("Centre.docx", "{{ client.name|center(2000000000) }}", "center width"),
+            ("Value.docx", "{{ 'x' * 999 ~ 'x' * 999 }}", "value is longer"),
+            ("Output.docx", "{% for i in range(100) %}{{ 'y' * 999 }}{% endfor %}", "output is larger"),
+            ("Loops.docx", "{% for i in range(100000) %}{% for j in range(100000) %}{% endfor %}{% endfor %}",
+             "took longer"),
+        ]
+        templates = []
+        for name, text, _ in cases:
+            if name.endswith(".docx"):
+                templates.append(self.make_docx(name, [text]))
+            elif name.endswith(".rtf"):
+                templates.append(self.make_rtf(name, text))
+            else:
+                templates.append(self.make_xlsx(name, {"A1": text}))
+        good = self.make_docx("Good.docx", ["Hello {{ client.name }}"])
+        with mock.patch.multiple(limits, FILL_SECONDS=1.0, MAX_VALUE_CHARS=1500, MAX_OUTPUT_CHARS=50_000):
+            status, result = self.render(templates + [good], {"client.name": "Ann"})
+        self.assertEqual(status, 1)
+        for (name, _, fragment), entry in zip(cases, result["generated"]):
+            with self.subTest(name):
+                self.assertFalse(entry["success"])
+                self.assertIn(f"Stopped filling '{name}'", entry["error"])
+                self.assertIn(fragment, entry["error"])
+        self.assertTrue(result["generated"][-1]["success"])
+        self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_the_engine_process_memory_is_bounded_and_running_out_fails_only_that_precedent(self):
+        greedy = self.make_docx("Greedy.docx", ["{{ ('x' * 999999).replace('x', 'y' * 3000)|length }}"])
+        good = self.make_docx("Good.docx", ["Fine"])
+        run = self.run_engine("render-docs", "--context", self.write_json("context.json", {}), "--templates",
+                              self.write_json("templates.json", [greedy, good]), "--output-dir", self.path("out"),
+                              "--result", self.path("result.json"))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        result = self.read_json(self.path("result.json"))
+        self.assertEqual([entry["success"] for entry in result["generated"]], [False, True])
+        self.assertEqual(result["generated"][0]["error"],
+                         "Stopped filling 'Greedy.docx': it needed more memory than the engine allows (2048 MB)")
 
     def test_sample_packs_render_completely_with_their_fields(self):
         from engine_support import pack_precedents

@@ -77,12 +77,13 @@ class ValidateTest(EngineTest):
         good = self.make_docx("Good.docx", ["Dear {{ client.given_name }}"])
         docx_bad = self.make_docx("Bad.docx", ["One", "Two {{ client..name }}", "Three", "{% endif %}"],
                                   header="{{ matter.( }}")
+        after_blanks = self.make_docx("Blanks.docx", ["", "", "Dear", "{{ client..name }}"])
         rtf_bad = self.make_rtf("Bad.rtf", "Line two\\par\n\\{% if x %\\} open\\par")
         xlsx_bad = self.make_xlsx("Bad.xlsx", {"A1": "fine {{ a }}", "C7": "{{ price | nosuchfilter }}"})
         not_docx = self.path("Corrupt.docx")
         with open(not_docx, "wb") as handle:
             handle.write(b"not a zip")
-        answer = self.validate([good, docx_bad, rtf_bad, xlsx_bad, not_docx, self.path("Gone.docx")])
+        answer = self.validate([good, docx_bad, rtf_bad, xlsx_bad, not_docx, self.path("Gone.docx"), after_blanks])
         self.assertEqual(answer["valid"], 1)
         self.assertNotIn(good, answer["errors"])
         docx_messages = answer["errors"][docx_bad]
@@ -90,6 +91,7 @@ class ValidateTest(EngineTest):
         self.assertTrue(docx_messages[0].startswith("Template syntax error at line 2: malformed placeholder 'client..name'"))
         self.assertTrue(docx_messages[1].startswith("Template syntax error at line 4: Encountered unknown tag 'endif'"))
         self.assertTrue(docx_messages[2].startswith("Template syntax error in header at line 1: malformed"))
+        self.assertTrue(answer["errors"][after_blanks][0].startswith("Template syntax error at line 4: "))  # empty ones count
         self.assertTrue(answer["errors"][rtf_bad][0].startswith("Template syntax error at line 4: Unexpected end"))
         self.assertIn("Sheet1!C7", answer["errors"][xlsx_bad][0])
         self.assertIn("nosuchfilter", answer["errors"][xlsx_bad][0])
@@ -102,6 +104,12 @@ class ValidateTest(EngineTest):
         self.assertEqual(len(messages), 1)
         self.assertTrue(messages[0].startswith("Template could not be filled with sample values"))
         self.assertNotIn("syntax", messages[0].lower())
+
+    def test_a_precedent_whose_only_trouble_is_an_absent_sample_value_is_valid(self):
+        sums = self.make_docx("Sums.docx", ["{{ estate.value|float * 0.1 }} {{ '{:,.2f}'.format(estate.value) }}",
+                                            "{{ estate.value|round(2) }} {{ deceased.name.split(' ')|first }}"])
+        sheet = self.make_xlsx("Sums.xlsx", {"B2": "{{ estate.value|float * 0.1 }}"})
+        self.assertEqual(self.validate([sums, sheet]), {"valid": 2, "errors": {}})
 
     def test_sample_packs_are_valid(self):
         precedents = pack_precedents()

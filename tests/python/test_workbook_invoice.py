@@ -50,7 +50,10 @@ class MatterWorkbookTest(EngineTest):
             "_user_edited_keys": ["client.given_name"], "destinations": [{"name": "Trust"}], "flag": True})
         self.assertEqual((written, sheet), (5, "Matter"))
         book = openpyxl.load_workbook(path)
-        rows = {row[0].value: row[2] for row in book["Matter"].iter_rows(min_row=3)}
+        rows = {}
+        for row in book["Matter"].iter_rows(min_row=3):
+            rows.setdefault(row[0].value, row[2])  # the first of a repeated key is the field's row
+        self.assertEqual(book["Matter"]["C9"].value, "Ignored")          # a repeated key's row is left alone
         self.assertEqual(rows["client.given_name"].value, "Bob")
         self.assertEqual(rows["property.deposit"].value, 95000)
         self.assertIsNone(rows["settlement.date"].value)                 # emptied by the update
@@ -64,6 +67,44 @@ class MatterWorkbookTest(EngineTest):
         self.assertEqual(book["Summary"]["B1"].value, "=Matter!C4*2")     # other sheets untouched
         self.assertEqual(self.leftovers(self.dir), [])
 
+    def with_cached_results(self, path: str, results: dict[str, str]) -> None:
+        """Gives formula cells the cached results a spreadsheet application would have stored."""
+        import re
+        import zipfile
+        with zipfile.ZipFile(path) as package:
+            parts = {info.filename: package.read(info) for info in package.infolist()}
+        for name in [n for n in parts if n.startswith("xl/worksheets/")]:
+            xml = parts[name].decode()
+            for ref, result in results.items():
+                xml = re.sub(rf'(<c r="{ref}"[^>]*>)(<f>[^<]*</f>)<v\s*/?>(</v>)?', rf"\1\2<v>{result}</v>", xml)
+            parts[name] = xml.encode()
+        with zipfile.ZipFile(path, "w") as package:
+            for name, data in parts.items():
+                package.writestr(name, data)
+
+    def test_update_changes_only_the_field_cells_and_keeps_formulas_with_their_results(self):
+        import zipfile
+        path = self.make_matter_workbook()
+        self.with_cached_results(path, {"B1": "7600", "C8": "38000"})
+        with zipfile.ZipFile(path) as package:
+            before = {info.filename: package.read(info) for info in package.infolist()}
+        self.assertEqual(workbook.read_fields(path)[0]["settlement.duty"], 38000)
+        workbook.update_fields(path, {"client.given_name": "Bob", "property.price": "1000000", "client.note": "x"})
+        self.assertEqual(workbook.read_fields(path)[0]["settlement.duty"], 38000)  # stale until recalculated
+        values = openpyxl.load_workbook(path, data_only=True)
+        self.assertEqual(values["Summary"]["B1"].value, 7600)
+        formulas = openpyxl.load_workbook(path)
+        self.assertEqual((formulas["Summary"]["B1"].value, formulas["Matter"]["C8"].value), ("=Matter!C4*2", "=C4*0.04"))
+        self.assertEqual([formulas["Matter"][f"C{row}"].value for row in (3, 4, 9, 10)], ["Bob", "1000000", "Ignored", "x"])
+        self.assertEqual(formulas["Matter"]["B10"].value, "Note")
+        with zipfile.ZipFile(path) as package:
+            after = {info.filename: package.read(info) for info in package.infolist()}
+        self.assertEqual(after.keys(), before.keys())
+        changed = sorted(name for name in before if before[name] != after[name])
+        self.assertEqual(changed, ["xl/workbook.xml", "xl/worksheets/sheet2.xml"])
+        self.assertIn(b'fullCalcOnLoad="1"', after["xl/workbook.xml"])
+        self.assertEqual(self.leftovers(self.dir), [])
+
     def test_update_adds_a_field_sheet_to_a_plain_workbook_and_a_sample_pack_workbook_round_trips(self):
         plain = self.make_xlsx("Plain.xlsx", {"A1": "Notes"})
         workbook.update_fields(plain, {"matter.number": "2025-00012"})
@@ -74,23 +115,30 @@ class MatterWorkbookTest(EngineTest):
         workbook.update_fields(copy, {"client.given_name": "Ann", "will.executor_name": "Tom Lee"})
         self.assertEqual(workbook.read_fields(copy)[0], {"client.given_name": "Ann", "will.executor_name": "Tom Lee"})
 
-    def test_failures_write_an_answer_and_keep_the_workbook(self):
-        missing = self.path("Nope.xlsx")
-        with self.assertRaises(EngineInputError):
-            workbook.read_workbook(missing, self.path("data.json"))
-        self.assertFalse(self.read_json(self.path("data.json"))["success"])
+    def test_a_workbook_that_cannot_serve_is_answered_with_success_false_and_kept(self):
         corrupt = self.path("Corrupt.xlsx")
         with open(corrupt, "wb") as handle:
             handle.write(b"garbage")
-        with self.assertRaises(EngineInputError):
-            workbook.update_workbook(corrupt, self.write_json("context.json", {"a": "b"}), self.path("result.json"))
-        self.assertEqual(self.read_json(self.path("result.json"))["success"], False)
+        no_table = self.make_xlsx("NoTable.xlsx", {"A1": "x"})
+        cases = [("missing", "read", self.path("Nope.xlsx"), "not found"), ("corrupt", "read", corrupt, "Not a valid"),
+                 ("no field table", "read", no_table, "no field table"),
+                 ("missing", "update", self.path("Nope.xlsx"), "not found"), ("corrupt", "update", corrupt, "Not a valid")]
+        for name, command, path, fragment in cases:
+            with self.subTest(name, command=command):
+                answer = self.path(f"{command}-{name}.json")
+                if command == "read":
+                    status = workbook.read_workbook(path, answer)
+                else:
+                    status = workbook.update_workbook(path, self.write_json("context.json", {"a": "b"}), answer)
+                self.assertEqual(status, 0)
+                result = self.read_json(answer)
+                self.assertFalse(result["success"])
+                self.assertIn(fragment, result["error"])
         with open(corrupt, "rb") as handle:
             self.assertEqual(handle.read(), b"garbage")
-        no_table = self.make_xlsx("NoTable.xlsx", {"A1": "x"})
-        with self.assertRaises(workbook.WorkbookError):
-            workbook.read_workbook(no_table, self.path("data2.json"))
-        self.assertIn("no field table", self.read_json(self.path("data2.json"))["error"])
+        with self.assertRaises(EngineInputError):  # the context is the bridge's own input: bad input
+            workbook.update_workbook(no_table, self.path("no-context.json"), self.path("result.json"))
+        self.assertFalse(self.read_json(self.path("result.json"))["success"])
 
 
 def invoice_request(output_path: str, **changes):
@@ -129,6 +177,10 @@ class InvoiceTest(EngineTest):
         self.assertEqual(sheet.cell(row=cells["Due date"].row, column=4).value, "14/07/2025")
         self.assertEqual(sheet.cell(row=cells["Amount due"].row, column=4).value, 1165.27)
         self.assertEqual(cells["=cmd|' /C calc'!A0"].data_type, "s")   # a description is never a formula
+        # Each column is wide enough for its longest label or amount ("Less payment received" in column C).
+        for column, longest in (("B", len("Amount (ex GST)")), ("C", len("Less payment received")),
+                                ("D", len("Amount (inc GST)"))):
+            self.assertGreaterEqual(sheet.column_dimensions[column].width, longest + 1, column)
         self.assertEqual(self.leftovers(self.path("Invoices")), [])
 
     def test_bad_requests_are_refused_with_an_answer_and_no_file(self):

@@ -1,6 +1,6 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,31 @@ PlainDate date(const char *iso)
 
 TEST(BusinessDayCalculatorTest, HolidayTable)
 {
-    EXPECT_EQ(BusinessDayCalculator::holidays().size(), 54);
+    const QHash<long, QStringList> expected = {
+        {2026, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("04-03"), QStringLiteral("04-04"),
+                           QStringLiteral("04-05"), QStringLiteral("04-06"), QStringLiteral("04-25"), QStringLiteral("04-27"),
+                           QStringLiteral("06-08"), QStringLiteral("08-03"), QStringLiteral("10-05"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26"), QStringLiteral("12-28")}},
+        {2027, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-26"), QStringLiteral("03-27"),
+                           QStringLiteral("03-28"), QStringLiteral("03-29"), QStringLiteral("04-25"), QStringLiteral("04-26"),
+                           QStringLiteral("06-14"), QStringLiteral("08-02"), QStringLiteral("10-04"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26"), QStringLiteral("12-27"), QStringLiteral("12-28")}},
+        {2028, QStringList{QStringLiteral("01-01"), QStringLiteral("01-03"), QStringLiteral("01-26"), QStringLiteral("04-14"),
+                           QStringLiteral("04-15"), QStringLiteral("04-16"), QStringLiteral("04-17"), QStringLiteral("04-25"),
+                           QStringLiteral("06-12"), QStringLiteral("08-07"), QStringLiteral("10-02"), QStringLiteral("12-25"),
+                           QStringLiteral("12-26")}},
+        {2029, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-30"), QStringLiteral("03-31"),
+                           QStringLiteral("04-01"), QStringLiteral("04-02"), QStringLiteral("04-25"), QStringLiteral("06-11"),
+                           QStringLiteral("08-06"), QStringLiteral("10-01"), QStringLiteral("12-25"), QStringLiteral("12-26")}},
+    };
+    QSet<PlainDate> table;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        for (const QString &monthDay : it.value())
+            table.insert(*PlainDate::fromIsoText(QString(QString::number(it.key()) + QLatin1Char('-') + monthDay)));
+    }
+    EXPECT_EQ(table.size(), 54);
+    EXPECT_EQ(BusinessDayCalculator::holidays(), table);
     EXPECT_EQ(BusinessDayCalculator::firstCoveredYear(), 2026);
-    QHash<long, int> perYear;
-    for (const PlainDate &holiday : BusinessDayCalculator::holidays())
-        ++perYear[holiday.year];
-    EXPECT_EQ(perYear, (QHash<long, int>{{2026, 14}, {2027, 15}, {2028, 13}, {2029, 12}}));
     EXPECT_EQ(BusinessDayCalculator::coverageDescription(),
               QStringLiteral("NSW public holiday coverage is available for 2026-2029."));
 }
@@ -59,12 +78,23 @@ TEST(BusinessDayCalculatorTest, AddBusinessDays)
 
 TEST(BusinessDayCalculatorTest, BusinessDaysBetween)
 {
-    using Pair = std::pair<long, bool>;
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-02"), date("2026-04-07")), Pair(1, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-04-07"), date("2026-04-02")), Pair(-1, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2026-12-24"), date("2027-01-04")), Pair(4, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2031-05-05"), date("2031-05-05")), Pair(0, true));
-    EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(date("2029-12-28"), date("2030-01-02")), Pair(3, false));
+    using Pair = std::optional<std::pair<long, bool>>;
+    const PlainDate february30{2026, 2, 30};
+    const QList<std::tuple<PlainDate, PlainDate, Pair>> cases = {
+        {date("2026-04-02"), date("2026-04-07"), std::pair(1L, true)},
+        {date("2026-04-07"), date("2026-04-02"), std::pair(-1L, true)},
+        {date("2026-12-24"), date("2027-01-04"), std::pair(4L, true)},
+        {date("2031-05-05"), date("2031-05-05"), std::pair(0L, true)},
+        {date("2029-12-28"), date("2030-01-02"), std::pair(3L, false)},
+        // A day that does not exist is refused rather than walked towards for ever.
+        {date("2026-02-01"), february30, std::nullopt},
+        {february30, date("2026-03-31"), std::nullopt},
+        {february30, february30, std::nullopt},
+        {date("2026-02-01"), PlainDate{0, 1, 1}, std::nullopt},
+    };
+    for (const auto &[start, end, expected] : cases)
+        EXPECT_EQ(BusinessDayCalculator::businessDaysBetween(start, end), expected)
+            << start.toString().toStdString() << " to " << end.toString().toStdString();
 }
 
 TEST(BusinessDayCalculatorTest, LaunchCheckOfTheTable)

@@ -1,6 +1,6 @@
 #include "records/Client.h"
 
-#include "foundation/ClientNameKeys.h"
+#include "foundation/text/ClientNameKeys.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

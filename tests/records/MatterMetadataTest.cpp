@@ -1,5 +1,6 @@
 #include "records/MatterMetadata.h"
 
+#include "records/DecimalJson.h"
 #include "records/ErrorInfo.h"
 
 #include "TestEnvironment.h"
@@ -267,7 +268,52 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
         { QStringLiteral("😀"), QStringLiteral("astral") }, { QString(), QStringLiteral("empty key") },
         { QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001") },
         { QStringLiteral("estate.asset10"), lone }, { QStringLiteral("estate.asset9"), QStringLiteral("é – ü") } };
-    EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented));
+    // Qt's writer leaves "/" bare where the metadata file escapes it; "/" only ever occurs in texts.
+    EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"));
+}
+
+TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
+{
+    const Decimal huge = Decimal::fromParts(1, 400).value();
+    EXPECT_EQ(*decimalJsonValue(-Decimal::fromParts(1, 300).value()), QJsonValue(-1e300));
+    EXPECT_FALSE(decimalJsonValue(huge));
+    EXPECT_FALSE(decimalJsonValue(-huge));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(MatterMetadata &)> apply;
+        QStringList codingPath;
+    };
+    const QList<Case> cases = {
+        {"invoice total",
+         [&](MatterMetadata &m) {
+             InvoiceRecord r;
+             r.number = QStringLiteral("INV-1");
+             r.generatedAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+             r.gst = huge;
+             m.invoices = {r};
+         },
+         {QStringLiteral("invoices"), QStringLiteral("Index 0"), QStringLiteral("gst")}},
+        {"payment received", [&](MatterMetadata &m) { InvoiceDevoz d; d.paymentReceived = huge; m.invoiceDevoz = d; },
+         {QStringLiteral("invoiceDevoz"), QStringLiteral("paymentReceived")}},
+        {"fee line", [&](MatterMetadata &m) {
+             InvoiceDevoz d;
+             InvoiceLineItem line;
+             line.amount = -huge;
+             d.itemisedFeeLines = {line};
+             m.invoiceDevoz = d;
+         },
+         {QStringLiteral("invoiceDevoz"), QStringLiteral("itemisedFeeLines"), QStringLiteral("Index 0"), QStringLiteral("amount")}},
+    };
+    for (const Case &c : cases) {
+        MatterMetadata metadata = minimalRecord();
+        c.apply(metadata);
+        const auto written = metadata.toJson();
+        ASSERT_FALSE(written) << c.name;
+        EXPECT_EQ(written.error().codingPath, c.codingPath) << c.name;
+        EXPECT_FALSE(metadata.encoded()) << c.name;
+    }
 }
 
 TEST(MatterMetadataTest, UserEditedKeysAreWrittenOnceEachInOrder)
@@ -362,4 +408,32 @@ TEST_F(MatterMetadataFileTest, SaveWritesUnderTheRecordsNumberAndNeverCreatesThe
     EXPECT_EQ(unencodable.error().kind, RecordFileError::Kind::encodingFailed);
     // The previous file is untouched.
     EXPECT_TRUE(MatterMetadata::load(folder));
+}
+
+TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
+{
+    const QString folder = matterFolder();
+    MatterMetadata metadata = minimalRecord();
+    metadata.matterTitle = QStringLiteral("Sale of 1/23 Main St");
+    metadata.customData = { { QStringLiteral("property.lot/plan"), QStringLiteral("1/DP123456") },
+        { QStringLiteral("matter.link"), QStringLiteral("https://example.test/a//b") } };
+    metadata.userEditedKeys = { QStringLiteral("property.lot/plan") };
+    ASSERT_TRUE(metadata.save(folder));
+
+    QFile file(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char *escaped : { R"("matterTitle": "Sale of 1\/23 Main St")", R"("property.lot\/plan": "1\/DP123456")",
+             R"("matter.link": "https:\/\/example.test\/a\/\/b")" })
+        EXPECT_TRUE(bytes.contains(escaped)) << escaped << "\n" << bytes.toStdString();
+    EXPECT_EQ(bytes.count('/'), bytes.count("\\/"));
+    const auto reloaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->matterTitle, metadata.matterTitle);
+    EXPECT_EQ(reloaded->customData, metadata.customData);
+
+    // A file written with bare slashes (by hand, or by another writer) still reads.
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"),
+        QByteArray(kMinimal).replace("Purchase of 1 Main St", "Purchase of 1/2 Main St"));
+    EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Purchase of 1/2 Main St"));
 }

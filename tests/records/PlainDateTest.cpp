@@ -69,6 +69,48 @@ TEST(PlainDateTest, UserTextAcceptsDayFirstAndNamedMonths)
     EXPECT_EQ(PlainDate::fromUserText(u"31 December 2023"), (PlainDate { 2023, 12, 31 }));
 }
 
+TEST(PlainDateTest, NamedMonthsInFullOrAbbreviatedEitherWay)
+{
+    const QList<std::pair<const char16_t *, std::optional<PlainDate>>> cases = {
+        { u"5 Sep 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 Sept 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 September 2024", PlainDate { 2024, 9, 5 } },
+        { u"5 Jun 2024", PlainDate { 2024, 6, 5 } },
+        { u"5 June 2024", PlainDate { 2024, 6, 5 } },
+        { u"5 Jul 2024", PlainDate { 2024, 7, 5 } },
+        { u"5 July 2024", PlainDate { 2024, 7, 5 } },
+        { u"29 feb 2024", PlainDate { 2024, 2, 29 } },
+        { u"1 MAY 2024", PlainDate { 2024, 5, 1 } },
+        { u"29 Feb 2023", std::nullopt },
+        { u"5 Septe 2024", std::nullopt },
+        { u"5 Sep. 2024", std::nullopt },
+        { u"5 Sep 24", std::nullopt },
+        { u"105 Sep 2024", std::nullopt },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(PlainDate::fromUserText(text), expected) << QString::fromUtf16(text).toStdString();
+}
+
+TEST(PlainDateTest, ATimeInTheDaylightSavingGapGivesTheNextValidTime)
+{
+    const QTimeZone &sydney = PlainDate::sydneyTimeZone();
+    const PlainDate changeDay { 2026, 10, 4 }; // clocks go from 2:00 to 3:00
+    const QList<std::pair<const char *, QDateTime>> cases = {
+        { "1:59", QDateTime(QDate(2026, 10, 3), QTime(15, 59), Qt::UTC) },
+        { "2:00", QDateTime(QDate(2026, 10, 3), QTime(16, 0), Qt::UTC) },
+        { "2:30", QDateTime(QDate(2026, 10, 3), QTime(16, 30), Qt::UTC) },
+        { "3:00", QDateTime(QDate(2026, 10, 3), QTime(16, 0), Qt::UTC) },
+        { "3:30", QDateTime(QDate(2026, 10, 3), QTime(16, 30), Qt::UTC) },
+        { "9:00", QDateTime(QDate(2026, 10, 3), QTime(22, 0), Qt::UTC) },
+    };
+    for (const auto &[time, expected] : cases) {
+        const auto instant = changeDay.date(QString::fromLatin1(time), sydney);
+        ASSERT_TRUE(instant.has_value()) << time;
+        EXPECT_EQ(instant->toUTC(), expected) << time;
+    }
+    EXPECT_EQ(changeDay.date(QStringLiteral("2:30"), sydney)->toTimeZone(sydney).time(), QTime(3, 30));
+}
+
 TEST(PlainDateTest, ParsesTimesOfDay)
 {
     EXPECT_EQ(PlainDate::parseTime(u"9:05"), (std::pair<int, int> { 9, 5 }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ProcessRunner.h"
+#include "foundation/process/ProcessRunner.h"
 
 #include <QList>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/UserDefaults.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The one main() of every test executable: sets the unit-test marker, points every per-user
 // location at a throw-away folder, and creates the Qt application object (offscreen for widgets).
-#include "foundation/Logger.h"
+#include "foundation/logging/Logger.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,7 @@
 #include "templates/ComputedFieldEvaluator.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,13 @@ TEST(ComputedFieldEvaluatorTest, DateForms)
         {"date_add(a, b)", valuesOf({{"a", "2026-01-31"}, {"b", " 1"}}), std::nullopt},
         {"date_add(a, b)", valuesOf({{"a", ""}, {"b", "1"}}), std::nullopt},
         {"date_add(a, b, c)", valuesOf({{"a", "2026-01-31"}, {"b", "1"}}), std::nullopt},
+        // Past the range of stored dates there is no value, neither the start date nor an unreadable year.
+        {"date_add(a, b)", valuesOf({{"a", "9999-12-30"}, {"b", "1"}}), "9999-12-31"},
+        {"date_add(a, b)", valuesOf({{"a", "9999-12-31"}, {"b", "1"}}), std::nullopt},
+        {"date_add(a, b)", valuesOf({{"a", "0001-01-01"}, {"b", "-1"}}), std::nullopt},
+        {"date_add(a, b)", valuesOf({{"a", "2026-01-31"}, {"b", "3000000"}}), std::nullopt},
+        {"date_add(a, b)", valuesOf({{"a", "2026-01-31"}, {"b", "1000000000000"}}), std::nullopt},
+        {"date_add(a, b)", valuesOf({{"a", "2026-01-31"}, {"b", "-9223372036854775808"}}), std::nullopt},
         {"format_long_au(d)", valuesOf({{"d", "2026-03-02"}}), "Monday, 2 March 2026"},
         {"format_long_au( d )", valuesOf({{"d", " 2026-03-02T23:30:00Z"}}), "Monday, 2 March 2026"},
         {"format_long_au(d)", valuesOf({{"d", "  "}}), std::nullopt},
@@ -217,4 +226,35 @@ TEST(ComputedFieldEvaluatorTest, SplitArguments)
     EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u""), List{});
     EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u" f(x, y) , \"p, q\" "),
               (List{QStringLiteral("f(x, y)"), QStringLiteral("\"p, q\"")}));
+}
+
+TEST(ComputedFieldEvaluatorTest, NestingBeyondAnyTemplateGivesNoValue)
+{
+    struct Case
+    {
+        const char *form; // the form wrapped around "{a}", one level per repetition
+        int levels;
+        std::optional<const char *> expected;
+    };
+    const QList<Case> cases = {
+        {"uppercase(", 256, "X"},
+        {"uppercase(", 257, std::nullopt},
+        {"lowercase(", 25'000, std::nullopt},
+        {"join_non_empty(", 256, "x"},
+        {"join_non_empty(", 100'000, std::nullopt},
+        {"user_override_else(m, ", 257, std::nullopt},
+    };
+    const FieldValues values = valuesOf({{"a", "x"}});
+    for (const Case &c : cases) {
+        const QString form = QString::fromUtf8(c.form);
+        const QString expression = form.repeated(c.levels) + QStringLiteral("{a}") + QString(QLatin1Char(')')).repeated(c.levels);
+        LogCapture log;
+        const std::optional<QString> result = ComputedFieldEvaluator::evaluate(expression, values, std::nullopt);
+        EXPECT_EQ(result, c.expected ? std::optional<QString>(QString::fromUtf8(*c.expected)) : std::nullopt)
+            << c.form << c.levels;
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                            QStringLiteral("Computed field expression nested deeper than 256 levels; it gives no value")),
+                  c.expected ? 0 : 1)
+            << c.form << c.levels;
+    }
 }

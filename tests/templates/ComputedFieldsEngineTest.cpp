@@ -1,5 +1,5 @@
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +62,36 @@ TEST(ComputedFieldsEngineTest, ChainsSettleInTemplateOrderAndCyclesExhaustTheLim
     const auto againstOrder = run(templateWith({{"c", "{b}y"}, {"b", "{a}x"}, {"a", std::nullopt}}), start);
     EXPECT_EQ(againstOrder, (ComputedFieldsEngine::Result{valuesOf({{"b", "1x"}, {"c", "1xy"}}), true, 3}));
 
-    // Two fields feeding each other never settle; the changes are those of the last pass.
-    const auto cycle = run(templateWith({{"a", "{b}x"}, {"b", "{a}y"}}), {});
-    EXPECT_EQ(cycle, (ComputedFieldsEngine::Result{valuesOf({{"a", "xyxyxyxyx"}, {"b", "xyxyxyxyxy"}}), false, 5}));
+}
+
+TEST(ComputedFieldsEngineTest, CyclesThatNeverSettleKeepTheirPreviousValues)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Computed> fields;
+        FieldValues changes;
+        QStringList unsettled;
+    };
+    const FieldValues start = valuesOf({{"a", "1"}, {"n", "2"}});
+    const QList<Case> cases = {
+        {"doubling itself", {{"a", "{a}{a}"}}, {}, {QStringLiteral("a")}},
+        {"growing itself", {{"a", "{a}x"}}, {}, {QStringLiteral("a")}},
+        {"feeding each other", {{"a", "{b}x"}, {"b", "{a}y"}}, {}, {QStringLiteral("a"), QStringLiteral("b")}},
+        // A field that settled keeps its new value; one fed by the cycle keeps changing with it.
+        {"beside a settled field",
+         {{"a", "{a}x"}, {"twice", "{n}{n}"}, {"fed", "{a}!"}},
+         valuesOf({{"twice", "22"}}),
+         {QStringLiteral("a"), QStringLiteral("fed")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = run(templateWith(c.fields), start);
+        EXPECT_FALSE(result.converged);
+        EXPECT_EQ(result.passes, 5);
+        EXPECT_EQ(result.changes, c.changes);
+        EXPECT_EQ(result.unsettledKeys, c.unsettled);
+    }
 }
 
 TEST(ComputedFieldsEngineTest, UserEditsNoValueAndEmptyText)

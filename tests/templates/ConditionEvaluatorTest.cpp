@@ -1,4 +1,4 @@
-#include "templates/ConditionEvaluator.h"
+#include "templates/model/ConditionEvaluator.h"
 
 #include <gtest/gtest.h>
 

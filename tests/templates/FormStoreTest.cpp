@@ -1,4 +1,5 @@
-#include "../foundation/LogCapture.h"
+#include "TemplateFields.h"
+#include "LogCapture.h"
 #include "FakeClock.h"
 
 #include "templates/FormStore.h"
@@ -12,16 +13,6 @@
 using Values = FormStore::Values;
 
 namespace {
-
-TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
-{
-    TemplateField result;
-    result.id = key;
-    result.key = key;
-    result.label = TemplateField::labelFromKey(key);
-    result.type = type;
-    return result;
-}
 
 TemplateField required(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
 {
@@ -319,17 +310,26 @@ TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
     EXPECT_FALSE(store->matchesValues(map({{"client.surname", "Chan"}})));
 }
 
-TEST_F(FormStoreTest, CyclicComputedFieldsStopAfterFivePassesWithAWarning)
+TEST_F(FormStoreTest, CyclicComputedFieldsKeepTheirValueAndWarn)
 {
     TemplateField cyclic = field(QStringLiteral("n"));
-    cyclic.computedFrom = QStringLiteral("{n}x");
+    cyclic.computedFrom = QStringLiteral("{n}{n}");
     LogCapture log;
-    auto store = make(templateOf({block(QStringLiteral("b"), {cyclic})}), map({{"n", "0"}}));
-    EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("0xxxxx"));
+    auto store = make(templateOf({block(QStringLiteral("b"), {cyclic, field(QStringLiteral("other"))})}), map({{"n", "0"}}));
+    // Edit after edit the cycle neither grows nor reaches the values to save.
+    for (const QString &typed : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        store->updateValue(typed, QStringLiteral("other"), MutationSource::userInput);
+        store->runCascade(true);
+    }
+    EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("0"));
+    for (const Values &report : std::as_const(m_reports))
+        EXPECT_FALSE(report.contains(QStringLiteral("n")));
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("FormStore computed fields did not converge in 5 passes \u2014 check template for "
                                        "cyclic computed_from expressions.")),
-              1);
+              4);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("FormStore computed fields still changing, previous values kept: n")),
+              4);
 }
 
 TEST_F(FormStoreTest, ClientNameOptionsPreferTheFullName)

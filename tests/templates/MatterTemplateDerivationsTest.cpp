@@ -1,4 +1,4 @@
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "templates/MatterTemplate.h"
+#include "templates/model/MatterTemplate.h"
 #include "templates/StaleCalendarSweep.h"
 
-#include "../foundation/LogCapture.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/Clock.h"
+#include "foundation/time/Clock.h"
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
 
@@ -144,6 +144,41 @@ TEST_F(StaleCalendarSweepTest, TrimsEntriesWhoseRuleIsGone)
               1);
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("sweepStaleCalendarEntries: total 1 stale entries trimmed across the matters tree")),
+              1);
+}
+
+TEST_F(StaleCalendarSweepTest, KeepsEntriesCarryingUserInput)
+{
+    struct Case
+    {
+        const char *id;
+        std::function<void(CalendarEntry &)> touch;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {"untouched", [](CalendarEntry &) {}, false},
+        {"override", [](CalendarEntry &e) { e.isManualOverride = true; }, true},
+        {"completed-at", [](CalendarEntry &e) { e.completedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC); }, true},
+        {"completed-status", [](CalendarEntry &e) { e.status = CalendarEntry::Status::completed; }, true},
+        {"hard-deadline", [](CalendarEntry &e) { e.hardDeadline = true; }, true},
+        {"not-hard", [](CalendarEntry &e) { e.hardDeadline = false; }, false},
+        {"skipped", [](CalendarEntry &e) { e.status = CalendarEntry::Status::skipped; }, false},
+    };
+    addMatter(QStringLiteral("renamed"), QStringLiteral("Sale"), {});
+    MatterCalendar &calendar = *matters.stored[QStringLiteral("renamed")].calendar;
+    QStringList expected;
+    for (const Case &c : cases) {
+        CalendarEntry e = entry(QString::fromLatin1(c.id));
+        c.touch(e);
+        calendar.entries.append(e);
+        if (c.kept)
+            expected << e.id;
+    }
+    LogCapture log;
+    EXPECT_EQ(sweep({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}), 3);
+    EXPECT_EQ(storedIDs(QStringLiteral("renamed")), expected);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("sweepStaleCalendarEntries: trimmed 3 stale entries [untouched, not-hard, skipped] from renamed")),
               1);
 }
 

@@ -1,5 +1,5 @@
-#include "templates/NumberText.h"
-#include "templates/TemplateField.h"
+#include "templates/model/NumberText.h"
+#include "templates/model/TemplateField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "../foundation/LogCapture.h"
+#include "Await.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include "FakeClock.h"
-
-#include "foundation/ConfigurationService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
@@ -20,13 +20,6 @@ namespace {
 const QByteArray kGoodPack =
     R"({"name":"Probate","version":"2.1","blocks":[{"id":"b","name":"Deceased","fields":[{"key":"deceased.name","type":"text"}]}]})";
 const QByteArray kNoBlocks = R"({"name":"Probate","version":"3.0","blocks":[]})";
-
-template <typename T> T await(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
 
 QStringList namesOf(const QList<MatterTemplate> &templates)
 {
@@ -280,6 +273,12 @@ TEST_F(TemplateManagerTest, BasicTemplateFindsPrecedentsAndWorkbook)
         {"workbook xlsx before xlsm", {QStringLiteral("Matter.xlsm"), QStringLiteral("Matter.xlsx")}, {}, std::nullopt,
          QStringLiteral("Matter.xlsx")},
         {"workbook xlsm", {QStringLiteral("Matter.xlsm")}, {}, std::nullopt, QStringLiteral("Matter.xlsm")},
+        // Saved from a file system that ignores case: the names as they are on disk.
+        {"precedents in another case", {QStringLiteral("MATTER.XLSX")}, {QStringLiteral("Precedents")},
+         QStringLiteral("Precedents"), QStringLiteral("MATTER.XLSX")},
+        {"exact names first", {QStringLiteral("Matter.xlsx"), QStringLiteral("matter.xlsx")},
+         {QStringLiteral("Precedents"), QStringLiteral("precedents")}, QStringLiteral("precedents"),
+         QStringLiteral("Matter.xlsx")},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -296,6 +295,15 @@ TEST_F(TemplateManagerTest, BasicTemplateFindsPrecedentsAndWorkbook)
         EXPECT_EQ(basic.version, QStringLiteral("1.0"));
     }
     EXPECT_NE(TemplateManager::basicTemplateBlocks()[0].id, TemplateManager::basicTemplateBlocks()[0].id);
+}
+
+TEST_F(TemplateManagerTest, AMatterJsonInAnotherCaseIsStillThePacksDefinition)
+{
+    writeFile(QStringLiteral("Templates/Shared/Matter.json"), kGoodPack);
+    const MatterTemplate loaded = loadOne(QStringLiteral("Shared"));
+    EXPECT_TRUE(loaded.loadedFromMatterJSON);
+    EXPECT_EQ(loaded.name, QStringLiteral("Probate"));
+    EXPECT_EQ(loaded.version, QStringLiteral("2.1"));
 }
 
 TEST_F(TemplateManagerTest, RootProblemsKeepThePreviousLibrary)

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "foundation/JsonObjectReader.h"
-#include "templates/MatterTemplate.h"
+#include "foundation/json/JsonObjectReader.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QFile>
 #include <QJsonArray>

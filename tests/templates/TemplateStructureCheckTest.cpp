@@ -1,23 +1,15 @@
+#include "TemplateFields.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/FileLogger.h"
-#include "foundation/Logger.h"
-#include "templates/TemplateStructureCheck.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
+#include "templates/model/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
-{
-    TemplateField result;
-    result.id = key;
-    result.key = key;
-    result.label = TemplateField::labelFromKey(key);
-    result.type = type;
-    return result;
-}
-
 TemplateBlock block(QList<TemplateField> fields)
 {
     TemplateBlock result;
@@ -43,11 +35,10 @@ QString refusal(const MatterTemplate &matterTemplate)
     return result ? QString() : result.error().description();
 }
 
-QString logText()
+// This test's own WARNING lines.
+QStringList warningsIn(const LogCapture &log)
 {
-    Logger::shared().flush();
-    QFile file(Logger::shared().fileLogger().logFileURL());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return log.lines().filter(QStringLiteral("] [WARNING] "));
 }
 } // namespace
 
@@ -88,28 +79,34 @@ class TemplateStructureWarningTest : public TempFolderTest
 TEST_F(TemplateStructureWarningTest, MissingPrecedentsAndWorkbookOnlyWarn)
 {
     MatterTemplate pack = templateWith({block({field(QStringLiteral("a"))})});
-    pack.precedentsPath = QStringLiteral("missing-precedents-7f3a");
-    pack.matterWorkbookPath = QStringLiteral("Missing-7f3a.xlsx");
+    pack.precedentsPath = QStringLiteral("missing-precedents");
+    pack.matterWorkbookPath = QStringLiteral("Missing.xlsx");
 
     // Without a pack folder neither location is checked.
-    EXPECT_TRUE(validateTemplate(pack));
-    EXPECT_FALSE(logText().contains(QStringLiteral("missing-precedents-7f3a")));
+    {
+        LogCapture log;
+        EXPECT_TRUE(validateTemplate(pack));
+        EXPECT_TRUE(warningsIn(log).isEmpty()) << warningsIn(log).join(QLatin1Char('\n')).toStdString();
+    }
 
     pack.templateDirectory = path(QStringLiteral("pack"));
     QDir().mkpath(*pack.templateDirectory);
-    EXPECT_TRUE(validateTemplate(pack));
-    const QString log = logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Precedents directory not found: missing-precedents-7f3a")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Matter workbook not found: Missing-7f3a.xlsx")));
+    {
+        LogCapture log;
+        EXPECT_TRUE(validateTemplate(pack));
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Precedents directory not found: missing-precedents")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Matter workbook not found: Missing.xlsx")), 1);
+        EXPECT_EQ(warningsIn(log).size(), 2);
+    }
 
     // Present locations give no warning.
-    pack.precedentsPath = QStringLiteral("precedents-51c2");
-    pack.matterWorkbookPath = QStringLiteral("Matter-51c2.xlsx");
-    QDir().mkpath(path(QStringLiteral("pack/precedents-51c2")));
-    writeFile(QStringLiteral("pack/Matter-51c2.xlsx"), "x");
-    EXPECT_TRUE(validateTemplate(pack));
-    const QString after = logText();
-    EXPECT_FALSE(after.contains(QStringLiteral("precedents-51c2")));
-    EXPECT_FALSE(after.contains(QStringLiteral("Matter-51c2.xlsx")));
+    pack.precedentsPath = QStringLiteral("precedents");
+    pack.matterWorkbookPath = QStringLiteral("Matter.xlsx");
+    QDir().mkpath(path(QStringLiteral("pack/precedents")));
+    writeFile(QStringLiteral("pack/Matter.xlsx"), "x");
+    {
+        LogCapture log;
+        EXPECT_TRUE(validateTemplate(pack));
+        EXPECT_TRUE(warningsIn(log).isEmpty()) << warningsIn(log).join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -7,8 +7,8 @@ if __package__ in (None, ""):
     import os
 
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    from document_engine.cli import main
+    from document_engine.cli import run
 else:
-    from .cli import main
+    from .cli import run
 
-sys.exit(main())
+sys.exit(run())

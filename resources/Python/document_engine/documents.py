@@ -8,12 +8,13 @@ import os
 import tempfile
 from typing import Any
 
-from jinja2.exceptions import TemplateSyntaxError
+from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
-from .files import (inside, publish_without_replacing, read_json_object, read_path_list, safe_file_name,
-                    temporary_beside, write_json_atomic)
+from .limits import LimitError, fill_time_limit, memory_message
+from .files import (inside, publish_without_replacing, read_json_object, read_path_list, remove_stale_temporaries,
+                    safe_file_name, temporary_beside, write_json_atomic)
 from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
 from .templating import (Placeholder, collect_placeholders, infer_type, label_for, make_environment,
                          merge_placeholders, neutralise_malformed)
@@ -131,12 +132,24 @@ def _render_one(template: str, precedents_root: str | None, context: dict[str, A
         raise PrecedentError(f"Refusing output path outside the output folder: {name}")
     temporary = temporary_beside(output_dir, os.path.splitext(name)[1])
     try:
-        completeness = precedent.render(nested, temporary)
+        completeness = fill_within_limits(precedent, nested, temporary)
         written = publish_without_replacing(temporary, output_dir, name)
     finally:
         with contextlib.suppress(FileNotFoundError):
             os.unlink(temporary)
     return written, completeness
+
+
+def fill_within_limits(precedent, nested, out_path: str):
+    """Fills one precedent under the engine's bounds; going past one fails this precedent, by name."""
+    name = os.path.basename(precedent.path)
+    try:
+        with fill_time_limit():
+            return precedent.render(nested, out_path)
+    except LimitError as error:
+        raise PrecedentError(f"Stopped filling '{name}': {error}") from None
+    except MemoryError:
+        raise PrecedentError(memory_message(name)) from None
 
 
 def render_docs(context_path: str, templates_path: str, output_dir: str, result_path: str,
@@ -149,6 +162,8 @@ def render_docs(context_path: str, templates_path: str, output_dir: str, result_
         os.makedirs(output_dir, exist_ok=True)
     except OSError as error:
         raise EngineInputError(f"Cannot create the output folder {output_dir}: {error.strerror or error}") from None
+    if remove_stale_temporaries(output_dir):
+        log.info("Removed stale temporary files from the output folder")
     nested = build_nested(context)
     generated: list[dict[str, Any]] = []
     errors: list[str] = []
@@ -163,6 +178,8 @@ def render_docs(context_path: str, templates_path: str, output_dir: str, result_
                      len(report["malformed_tags"]))
         except PrecedentError as error:
             entry["error"] = str(error)
+        except MemoryError:
+            entry["error"] = memory_message(os.path.basename(template))
         except Exception as error:  # noqa: BLE001 - one precedent's fault must not lose the others
             log.exception("Unexpected failure rendering %s", template)
             entry["error"] = f"Unexpected error: {error}"
@@ -215,10 +232,26 @@ def validation_messages(path: str, sample_context: dict[str, Any], scratch_paren
     # (an operation the sandbox refuses, a filter applied to the wrong kind of value).
     with tempfile.TemporaryDirectory(prefix=".vellox-validate-", dir=scratch_parent) as scratch:
         try:
-            precedent.render(build_nested(sample_context), os.path.join(scratch, "check" + precedent.extension))
+            fill_within_limits(precedent, build_nested(sample_context), os.path.join(scratch, "check" + precedent.extension))
         except Exception as error:  # noqa: BLE001 - reported as the precedent's problem
-            messages.append(f"Template could not be filled with sample values: {error}")
+            if not _only_a_missing_value(error):
+                messages.append(f"Template could not be filled with sample values: {error}")
     return messages
+
+
+def _only_a_missing_value(error: BaseException) -> bool:
+    """Whether a trial fill failed only because the sample context lacks a value the precedent reads; a real
+    matter supplies it, so that is no fault of the precedent."""
+    seen: set[int] = set()
+    current: BaseException | None = error
+    while current is not None and id(current) not in seen:
+        seen.add(id(current))
+        if isinstance(current, SecurityError):
+            return False
+        if isinstance(current, UndefinedError):
+            return True
+        current = current.__cause__
+    return False
 
 
 def validate_docs(context_path: str, templates_path: str, output_path: str) -> int:

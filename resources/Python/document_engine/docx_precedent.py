@@ -19,8 +19,8 @@ from lxml import etree
 from .context import Branch
 from .errors import PrecedentError
 from .precedent import Completeness, Dropped, Precedent, TemplateSource
-from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, make_environment,
-                         neutralise_malformed)
+from .templating import (MalformedTag, MissingRecorder, STANDARD, EngineEnvironment, finalize_for_xml,
+                         make_environment, neutralise_malformed)
 
 _PID = "{urn:x-vellox-engine}pid"
 _W_P = qn("w:p")
@@ -28,6 +28,7 @@ _W_T = qn("w:t")
 _BLOCK_TAG = re.compile(r"\{%.*?%\}|\{#.*?#\}", re.DOTALL)
 _ANY_TAG = re.compile(r"\{\{.*?\}\}|\{%.*?%\}|\{#.*?#\}", re.DOTALL)
 _ANCHOR_LENGTH = 80
+_PARAGRAPH_START = re.compile(r"<w:p([ >])")  # as docxtpl's own render_xml_part finds paragraphs
 
 
 def _neutralise_xml(inner: str) -> str:
@@ -37,6 +38,11 @@ def _neutralise_xml(inner: str) -> str:
     escaped = "".join(part if part.startswith("<w:") or part.startswith("</w:")
                       else part.replace("<", "&lt;").replace(">", "&gt;") for part in parts)
     return "{_{" + escaped + "}_}"
+
+
+def _as_docxtpl_compiles(patched: str) -> str:
+    """The text docxtpl hands Jinja for a patched part: each paragraph on a line of its own."""
+    return _PARAGRAPH_START.sub(r"\n<w:p\1", patched)
 
 
 def _paragraph_text(paragraph) -> str:
@@ -54,7 +60,8 @@ class _EngineTemplate(DocxTemplate):
 
     def patch_xml(self, src_xml: str) -> str:
         patched = super().patch_xml(src_xml)
-        patched, malformed = neutralise_malformed(patched, self._check_env, STANDARD, _neutralise_xml)
+        patched, malformed = neutralise_malformed(patched, self._check_env, STANDARD, _neutralise_xml,
+                                                  compiled_as=_as_docxtpl_compiles)
         self.malformed.extend(malformed)
         return patched
 
@@ -89,7 +96,7 @@ class DocxPrecedent(Precedent):
         sources = []
         for where, xml in parts:
             # One line per paragraph, so that Jinja's line numbers name paragraphs.
-            xml = re.sub(r"<w:p([ >])", r"\n<w:p\1", xml)
+            xml = re.sub(r"<w:p([ >/])", r"\n<w:p\1", xml)  # empty paragraphs (<w:p/>) count too
             patched = DocxTemplate.patch_xml(template, xml)
             sources.append(TemplateSource(where=where, text=patched, neutralise=_neutralise_xml, line_offset=1,
                                           make_env=lambda: make_environment(autoescape=True)))
@@ -97,7 +104,7 @@ class DocxPrecedent(Precedent):
 
     def render(self, context: Branch, out_path: str) -> Completeness:
         recorder = MissingRecorder()
-        env = make_environment(recorder, autoescape=True)
+        env = make_environment(recorder, finalize=finalize_for_xml, autoescape=True)
         template = self._load(env)
         paragraphs = []
         for index, paragraph in enumerate(template.docx._element.body.iter(_W_P)):
@@ -105,7 +112,7 @@ class DocxPrecedent(Precedent):
             paragraphs.append(_paragraph_text(paragraph))
         try:
             template.render(context, env, autoescape=True)
-        except PrecedentError:
+        except (PrecedentError, MemoryError):
             raise
         except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
             raise PrecedentError(_describe(error)) from error

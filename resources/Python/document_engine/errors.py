@@ -8,3 +8,7 @@ class EngineInputError(Exception):
 
 class PrecedentError(Exception):
     """One precedent could not be read, filled or written; the others of the run go on."""
+
+
+class WorkbookError(Exception):
+    """The workbook was read but cannot serve as a matter workbook."""

@@ -44,9 +44,14 @@ def _default_mode() -> int:
     return 0o666 & ~mask
 
 
+TEMPORARY_PREFIX = ".~vellox-"
+TEMPORARY_SUFFIX = ".tmp"
+STALE_TEMPORARY_SECONDS = 10 * 60
+
+
 def temporary_beside(folder: str, extension: str) -> str:
     """A new empty hidden file in `folder` with the permissions a plainly created file would get."""
-    handle, temporary = tempfile.mkstemp(prefix=".~vellox-", suffix=extension + ".tmp", dir=folder)
+    handle, temporary = tempfile.mkstemp(prefix=TEMPORARY_PREFIX, suffix=extension + TEMPORARY_SUFFIX, dir=folder)
     os.close(handle)
     os.chmod(temporary, _default_mode())
     return temporary
@@ -66,6 +71,28 @@ def atomic_target(final_path: str) -> Iterator[str]:
     finally:
         with contextlib.suppress(FileNotFoundError):
             os.unlink(temporary)
+
+
+def remove_stale_temporaries(folder: str, now: float | None = None) -> int:
+    """Removes the engine's own temporary files in `folder` older than STALE_TEMPORARY_SECONDS: what a run stopped
+    by KILL left behind. Younger ones may belong to a run still going. Returns how many were removed."""
+    import time
+    cutoff = (time.time() if now is None else now) - STALE_TEMPORARY_SECONDS
+    removed = 0
+    try:
+        entries = list(os.scandir(folder))
+    except OSError:
+        return 0
+    for entry in entries:
+        if not (entry.name.startswith(TEMPORARY_PREFIX) and entry.name.endswith(TEMPORARY_SUFFIX)):
+            continue
+        try:
+            if entry.is_file(follow_symlinks=False) and entry.stat(follow_symlinks=False).st_mtime < cutoff:
+                os.unlink(entry.path)
+                removed += 1
+        except OSError:
+            continue
+    return removed
 
 
 def publish_without_replacing(temporary: str, folder: str, name: str) -> str:

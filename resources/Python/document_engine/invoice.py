@@ -135,6 +135,31 @@ _RULE = Border(top=Side(style="thin"))
 _WRAP = Alignment(wrap_text=True, vertical="top")
 
 
+_MIN_WIDTH = 12
+
+
+def _shown_text(cell) -> str:
+    if isinstance(cell.value, (Decimal, int, float)) and not isinstance(cell.value, bool):
+        return f"-${abs(cell.value):,.2f}" if cell.value < 0 else f"${cell.value:,.2f}"
+    return "" if cell.value is None else str(cell.value)
+
+
+def fit_columns(sheet, columns: str) -> None:
+    """Makes each column wide enough for the longest text it shows (labels, amounts as formatted), bold text a
+    little wider; merged cells span columns and are left out."""
+    merged = {cell for area in sheet.merged_cells.ranges for row in sheet.iter_rows(
+        min_row=area.min_row, max_row=area.max_row, min_col=area.min_col, max_col=area.max_col) for cell in row}
+    for column in columns:
+        width = _MIN_WIDTH
+        for cell in sheet[column]:
+            if cell in merged:
+                continue
+            text = _shown_text(cell)
+            factor = 1.15 if cell.font is not None and cell.font.b else 1.0
+            width = max(width, max((len(line) for line in text.splitlines()), default=0) * factor + 2)
+        sheet.column_dimensions[column].width = round(width, 1)
+
+
 def build_workbook(invoice_spec: dict[str, Any], today: dt.date) -> openpyxl.Workbook:
     workbook = openpyxl.Workbook()
     sheet = workbook.active
@@ -228,6 +253,7 @@ def build_workbook(invoice_spec: dict[str, Any], today: dt.date) -> openpyxl.Wor
         put("A", invoice_spec["client_rights_notice"], wrap=True)
         sheet.merge_cells(f"A{row}:D{row}")
         sheet.row_dimensions[row].height = 15 * max(3, len(invoice_spec["client_rights_notice"]) // 90 + 1)
+    fit_columns(sheet, "BCD")
     sheet.page_setup.paperSize = sheet.PAPERSIZE_A4
     sheet.page_setup.fitToWidth = 1
     sheet.sheet_properties.pageSetUpPr.fitToPage = True

@@ -3,6 +3,7 @@ render into a file, with a report of how complete the rendered document is."""
 
 from __future__ import annotations
 
+import importlib
 import os
 from dataclasses import dataclass, field
 from typing import Any, Callable
@@ -70,18 +71,15 @@ class Precedent:
 
 
 FILLABLE_EXTENSIONS = (".docx", ".xlsx", ".xlsm", ".rtf")
+_KINDS = {".docx": (".docx_precedent", "DocxPrecedent"), ".xlsx": (".xlsx_precedent", "XlsxPrecedent"),
+          ".xlsm": (".xlsx_precedent", "XlsxPrecedent"), ".rtf": (".rtf_precedent", "RtfPrecedent")}
 
 
 def open_precedent(path: str) -> Precedent:
     """Opens a precedent by its extension; fails with a `PrecedentError` for a missing, unreadable or
     unsupported file."""
-    from .docx_precedent import DocxPrecedent
-    from .rtf_precedent import RtfPrecedent
-    from .xlsx_precedent import XlsxPrecedent
-
     extension = os.path.splitext(path)[1].lower()
-    kinds = {".docx": DocxPrecedent, ".xlsx": XlsxPrecedent, ".xlsm": XlsxPrecedent, ".rtf": RtfPrecedent}
-    kind = kinds.get(extension)
+    kind = _KINDS.get(extension)
     if kind is None:
         raise PrecedentError(f"Unsupported precedent type '{extension or os.path.basename(path)}'; "
                              "only .docx, .xlsx and .rtf precedents can be filled")
@@ -89,4 +87,8 @@ def open_precedent(path: str) -> Precedent:
         raise PrecedentError(f"Precedent not found: {path}")
     if not os.access(path, os.R_OK):
         raise PrecedentError(f"Precedent is not readable: {path}")
-    return kind(path)
+    # Each format's module is imported when a precedent of that format is first opened: the workbook one
+    # brings openpyxl, which a run over Word precedents never needs.
+    module_name, class_name = kind
+    module = importlib.import_module(module_name, __package__)
+    return getattr(module, class_name)(path)

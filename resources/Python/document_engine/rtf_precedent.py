@@ -207,6 +207,8 @@ class RtfPrecedent(Precedent):
         text, malformed = neutralise_malformed(to_template(self._read()), env, RTF_SYNTAX, _neutralise_rtf)
         try:
             rendered = env.from_string(text).render(context)
+        except (PrecedentError, MemoryError):
+            raise
         except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
             message = getattr(error, "message", None) or str(error)
             line = getattr(error, "lineno", None)

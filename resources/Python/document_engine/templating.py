@@ -5,16 +5,20 @@ parsed template."""
 from __future__ import annotations
 
 import re
+import types
 from collections.abc import Mapping
 from dataclasses import dataclass, field
+from functools import update_wrapper
 from typing import Any, Callable, Iterable
 
-from jinja2 import ChainableUndefined, nodes
+from jinja2 import ChainableUndefined, Template, Undefined, nodes
 from jinja2.exceptions import TemplateSyntaxError
 from jinja2.exceptions import SecurityError, UndefinedError
-from jinja2.sandbox import SandboxedEnvironment
+from jinja2.sandbox import SandboxedEnvironment, SandboxedFormatter
 from jinja2.utils import missing
+from markupsafe import EscapeFormatter, Markup
 
+from . import limits
 from .context import Branch
 
 
@@ -37,7 +41,7 @@ class TrackingUndefined(ChainableUndefined):
     access on it give further undefined values, so `{{ estate.executor.name }}` with no `estate` still renders
     (as nothing) and is reported under its full key."""
 
-    __slots__ = ("_key",)
+    __slots__ = ("_key", "_owner_key")
     _recorder: MissingRecorder | None = None
 
     def __init__(self, hint=None, obj=missing, name=None, exc=UndefinedError) -> None:
@@ -50,12 +54,47 @@ class TrackingUndefined(ChainableUndefined):
             self._key = obj.child_path(name)
         else:
             self._key = None  # a loop variable or a plain value: no field key to report
+        self._owner_key = None
 
     def _child(self, name: Any) -> "TrackingUndefined":
         child = type(self)(name=None, exc=self._undefined_exception)
         child._undefined_hint = self._undefined_hint
         child._key = f"{self._key}.{name}" if self._key else None
+        child._owner_key = self._key
         return child
+
+    def _refused(self) -> bool:
+        return issubclass(self._undefined_exception, SecurityError)
+
+    def _blank(self, *_: Any) -> "TrackingUndefined":
+        """Arithmetic with a field that has no value: the result has no value either and is reported under the
+        field's key when printed. What the sandbox refused stays an error."""
+        if self._refused():
+            self._fail_with_undefined_error()
+        return self
+
+    __add__ = __radd__ = __sub__ = __rsub__ = __mul__ = __rmul__ = _blank
+    __truediv__ = __rtruediv__ = __floordiv__ = __rfloordiv__ = __mod__ = __rmod__ = _blank
+    __pow__ = __rpow__ = __neg__ = __pos__ = __abs__ = __round__ = _blank
+
+    def _never(self, _: Any) -> bool:
+        if self._refused():
+            self._fail_with_undefined_error()
+        return False
+
+    __lt__ = __le__ = __gt__ = __ge__ = _never
+
+    def __call__(self, *args: Any, **kwargs: Any) -> "TrackingUndefined":
+        """A method of a field without a value (`client.name.upper()`): no value, reported as the field."""
+        if self._refused():
+            self._fail_with_undefined_error()
+        result = type(self)(name=None, exc=self._undefined_exception)
+        result._undefined_hint = self._undefined_hint
+        result._key = self._owner_key
+        return result
+
+    def __format__(self, spec: str) -> str:
+        return str(self)
 
     def __getattr__(self, name: str) -> Any:
         if name[:2] == "__":
@@ -76,9 +115,150 @@ class TrackingUndefined(ChainableUndefined):
         return str(self)
 
 
+def _first_undefined(*values: Any) -> Undefined | None:
+    for value in values:
+        if isinstance(value, Undefined):
+            return value
+        if isinstance(value, (tuple, list)):
+            inner = _first_undefined(*value)
+            if inner is not None:
+                return inner
+        if isinstance(value, dict):
+            inner = _first_undefined(*value.values())
+            if inner is not None:
+                return inner
+    return None
+
+
+def _blank_tolerant(original: Callable[..., Any]) -> Callable[..., Any]:
+    """A number filter that gives a field without a value back unchanged instead of failing."""
+    def apply(value: Any, *args: Any, **kwargs: Any) -> Any:
+        blank = _first_undefined(value)
+        if blank is not None:
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+        return original(value, *args, **kwargs)
+    return apply
+
+
+class BoundedTemplate(Template):
+    """A template whose output counts against its environment's output budget while it is produced, so an
+    endless or enormous output stops early instead of filling the memory."""
+
+    def render(self, *args: Any, **kwargs: Any) -> str:
+        budget = getattr(self.environment, "output_budget", None)
+        if budget is None:
+            return super().render(*args, **kwargs)
+        context = self.new_context(dict(*args, **kwargs))
+        try:
+            return self.environment.concat(budget.take(self.root_render_func(context)))  # type: ignore[attr-defined]
+        except Exception:
+            self.environment.handle_exception()
+
+
+class _BoundedFormatter(SandboxedFormatter):
+    def format_field(self, value: Any, format_spec: str) -> Any:
+        limits.check_format_spec(format_spec)
+        return super().format_field(value, format_spec)
+
+
+class _BoundedEscapeFormatter(_BoundedFormatter, EscapeFormatter):
+    pass
+
+
+_PADDING_METHODS = {"ljust", "rjust", "center", "zfill", "expandtabs"}
+
+
+def _bounded_width(original: Callable[..., Any], name: str) -> Callable[..., Any]:
+    """A padding filter (`center`, `indent`) that refuses a width past the cap before padding."""
+    def apply(value: Any, *args: Any, **kwargs: Any) -> Any:
+        for argument in (*args, *kwargs.values()):
+            limits.check_size_argument(f"a {name} width", argument)
+        return original(value, *args, **kwargs)
+    return apply
+
+
 class EngineEnvironment(SandboxedEnvironment):
     """Sandboxed so that a precedent can read values but never reach Python internals. Map entries win over
-    attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method."""
+    attributes: `{{ estate.items }}` reads the field `estate.items`, not the dict method. A field without a
+    value may be used in arithmetic, number filters and formatting: the result has no value and the field is
+    reported as missing, instead of failing the document."""
+
+    intercepted_binops = frozenset({"%", "*"})
+    template_class = BoundedTemplate
+
+    def __init__(self, *args: Any, **kwargs: Any) -> None:
+        super().__init__(*args, **kwargs)
+        for name in ("float", "int", "round", "abs", "filesizeformat"):
+            self.filters[name] = _blank_tolerant(self.filters[name])
+        for name in ("center", "indent"):
+            self.filters[name] = _bounded_width(self.filters[name], name)
+        self.filters["format"] = self._format_filter
+        self.output_budget = limits.OutputBudget()
+        self._kept_parse: tuple[str, nodes.Template] | None = None
+
+    def call_binop(self, context: Any, operator: str, left: Any, right: Any) -> Any:
+        if operator == "*":
+            limits.check_repeat(left, right)
+        elif operator == "%" and isinstance(left, str):
+            limits.check_percent_format(left, right)
+        try:
+            return super().call_binop(context, operator, left, right)
+        except (UndefinedError, TypeError):
+            # "%.2f" % a field without a value: no value, reported as the field ("%s" simply prints nothing).
+            blank = _first_undefined(right) if operator == "%" and isinstance(left, str) else None
+            if blank is None:
+                raise
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+
+    def call(__self, __context: Any, __obj: Any, *args: Any, **kwargs: Any) -> Any:  # noqa: N805 - as the base
+        if isinstance(__obj, types.BuiltinMethodType) and isinstance(getattr(__obj, "__self__", None), str) \
+                and __obj.__name__ in _PADDING_METHODS:
+            for argument in (*args, *kwargs.values()):
+                limits.check_size_argument(f"a {__obj.__name__} width", argument)
+        return super().call(__context, __obj, *args, **kwargs)
+
+    def wrap_str_format(self, value: Any) -> Callable[..., str] | None:
+        """As the sandbox's own, with a formatter that refuses oversized widths and precisions."""
+        if not isinstance(value, (types.MethodType, types.BuiltinMethodType)) \
+                or value.__name__ not in ("format", "format_map"):
+            return None
+        owner = value.__self__
+        if not isinstance(owner, str):
+            return None
+        str_type = type(owner)
+        is_format_map = value.__name__ == "format_map"
+        formatter = (_BoundedEscapeFormatter(self, escape=owner.escape) if isinstance(owner, Markup)
+                     else _BoundedFormatter(self))
+
+        def wrapper(*args: Any, **kwargs: Any) -> str:
+            if is_format_map:
+                if kwargs:
+                    raise TypeError("format_map() takes no keyword arguments")
+                if len(args) != 1:
+                    raise TypeError(f"format_map() takes exactly one argument ({len(args)} given)")
+                kwargs = args[0]
+                args = ()
+            return str_type(formatter.vformat(owner, args, kwargs))
+
+        return update_wrapper(wrapper, value)
+
+    def _format_filter(self, value: Any, *args: Any, **kwargs: Any) -> Any:
+        blank = _first_undefined(value)
+        if blank is not None:
+            return blank._blank() if isinstance(blank, TrackingUndefined) else blank
+        return self.call_binop(None, "%", str(value), kwargs or args)
+
+    def keep_parsed(self, source: str, tree: nodes.Template) -> None:
+        """Keeps the tree of `source` for the next parse or compile of exactly that text, which then skips
+        parsing it again. One tree is kept, and it is used once."""
+        self._kept_parse = (source, tree)
+
+    def _parse(self, source: str, name: str | None, filename: str | None) -> nodes.Template:
+        kept = self._kept_parse
+        if kept is not None and kept[0] == source:
+            self._kept_parse = None
+            return kept[1]
+        return super()._parse(source, name, filename)
 
     def getattr(self, obj: Any, attribute: str) -> Any:
         if isinstance(obj, Mapping):
@@ -115,6 +295,34 @@ class Syntax:
 STANDARD = Syntax()
 
 
+# Characters an XML document cannot hold: C0 controls but tab, line feed and carriage return; U+FFFE, U+FFFF and
+# lone surrogates.
+_XML_ILLEGAL = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff\ud800-\udfff]")
+# Characters a pasted value uses for a break within a paragraph: CR LF, CR, the manual line break (U+000B) and
+# the form feed. They become line feeds, which the Word writer turns into line breaks.
+_LINE_BREAKS = re.compile("\r\n|[\r\x0b\x0c]")
+
+
+def xml_safe_text(text: str) -> str:
+    """A value's text as a Word document can hold it: pasted breaks as line feeds, other illegal characters
+    dropped."""
+    return _XML_ILLEGAL.sub("", _LINE_BREAKS.sub("\n", text))
+
+
+def finalize_for_xml(value: Any) -> Any:
+    """Cleans every printed value of a Word precedent (see `xml_safe_text`); undefined values pass unchanged so
+    that they are still recorded as missing."""
+    if value is None or isinstance(value, (Undefined, bool, int, float)):
+        return value
+    if isinstance(value, Markup):
+        return Markup(xml_safe_text(str(value)))
+    if isinstance(value, str):
+        return xml_safe_text(value)
+    if hasattr(value, "__html__"):
+        return Markup(xml_safe_text(str(value.__html__())))
+    return xml_safe_text(str(value))
+
+
 def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = STANDARD,
                      finalize: Callable[[Any], Any] | None = None, autoescape: bool = False) -> EngineEnvironment:
     undefined = type("TrackingUndefined", (TrackingUndefined,), {"__slots__": (), "_recorder": recorder})
@@ -129,8 +337,10 @@ def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = S
         comment_start_string=syntax.comment_start,
         comment_end_string=syntax.comment_end,
     )
-    if finalize is not None:
-        options["finalize"] = finalize
+    if finalize is None:
+        options["finalize"] = limits.check_value
+    else:
+        options["finalize"] = lambda value: limits.check_value(finalize(value))
     return EngineEnvironment(**options)
 
 
@@ -153,10 +363,20 @@ def tag_text(inner: str) -> str:
     return " ".join(text.split())
 
 
-def neutralise_malformed(source: str, env: EngineEnvironment, syntax: Syntax,
-                         neutralise: Callable[[str], str]) -> tuple[str, list[MalformedTag]]:
+def neutralise_malformed(source: str, env: EngineEnvironment, syntax: Syntax, neutralise: Callable[[str], str],
+                         compiled_as: Callable[[str], str] | None = None) -> tuple[str, list[MalformedTag]]:
     """Finds the variable tags that do not parse on their own and turns each into literal text with
-    `neutralise`, so that one bad placeholder does not stop the rest of the document from rendering."""
+    `neutralise`, so that one bad placeholder does not stop the rest of the document from rendering.
+
+    The whole source is parsed first: when it parses, no tag is malformed, and the tree is kept in `env` for
+    the compile of the same text that follows (`compiled_as` gives that text when the caller compiles the
+    source in another form). Only a source that does not parse is looked at tag by tag."""
+    whole = compiled_as(source) if compiled_as else source
+    try:
+        env.keep_parsed(whole, env.parse(whole))
+        return source, []
+    except TemplateSyntaxError:
+        pass
     malformed: list[MalformedTag] = []
     pieces: list[str] = []
     last = 0

@@ -20,18 +20,15 @@ import openpyxl
 from openpyxl.cell.cell import ILLEGAL_CHARACTERS_RE
 from openpyxl.utils.exceptions import InvalidFileException
 
-from .errors import EngineInputError
+from .errors import EngineInputError, WorkbookError
 from .files import atomic_target, read_json_object, write_json_atomic
 from .templating import label_for
+from .xlsx_package import PackageError, SheetEdit, formula_cells, write_cells
 
 log = logging.getLogger("document_engine")
 
 FIELD_SHEET = "Matter"
 _HEADER_SEARCH_ROWS = 10
-
-
-class WorkbookError(Exception):
-    """The workbook was read but cannot serve as a matter workbook."""
 
 
 @dataclass
@@ -125,11 +122,14 @@ def read_fields(path: str) -> tuple[dict[str, Any], str]:
 
 
 def read_workbook(workbook_path: str, output_path: str) -> int:
+    """A workbook that cannot be read (missing, not a workbook, without a field table) is answered with
+    "success" false and exit status 0: the application then goes on without the workbook's values."""
     try:
         data, sheet = read_fields(workbook_path)
     except (EngineInputError, WorkbookError) as error:
         write_json_atomic(output_path, {"success": False, "error": str(error)})
-        raise
+        log.warning("Cannot read the workbook: %s", error)
+        return 0
     write_json_atomic(output_path, {"success": True, "data": data, "sheet": sheet})
     log.info("Read %d fields from %s", len(data), os.path.basename(workbook_path))
     return 0
@@ -152,22 +152,25 @@ def set_text_safe(cell, value: Any) -> None:
         cell.data_type = "s"
 
 
-def _is_formula(cell) -> bool:
-    return cell.data_type == "f"  # text that merely begins with "=" was stored as text and is a value
-
-
 def update_fields(path: str, context: dict[str, Any]) -> tuple[int, str]:
+    """Writes the context's field values into the workbook's field table, changing only those cells inside the
+    package (see xlsx_package): other cells keep their formulas and cached results."""
     workbook = _load(path, for_update=True)
     table = find_field_table(workbook)
     if table is None:
         # A workbook without a field table gets one on a sheet of its own.
         title = FIELD_SHEET if FIELD_SHEET not in workbook.sheetnames else "Matter Fields"
-        sheet = workbook.create_sheet(title)
+        edit = SheetEdit(title, new_sheet=True)
         for column, header in enumerate(("Key", "Label", "Value"), start=1):
-            sheet.cell(row=1, column=column, value=header)
-        table = FieldTable(sheet, 1, 1, 3, 2)
-    rows = dict(_rows(table))
-    next_row = max([table.header_row, *rows.values()]) + 1
+            edit.set(1, column, header)
+        table = FieldTable(None, 1, 1, 3, 2)
+        rows: dict[str, int] = {}
+        formulas: set[tuple[int, int]] = set()
+    else:
+        edit = SheetEdit(table.sheet.title)
+        rows = dict(_rows(table))
+        formulas = _formula_cells(path, table.sheet.title)
+    next_row = _last_used_row(table) + 1
     written = 0
     for key, raw in context.items():
         if key.startswith("_") or isinstance(raw, (list, dict)):
@@ -180,30 +183,61 @@ def update_fields(path: str, context: dict[str, Any]) -> tuple[int, str]:
             row = next_row
             next_row += 1
             rows[key] = row
-            set_text_safe(table.sheet.cell(row=row, column=table.key_column), key)
+            edit.set(row, table.key_column, key)
             if table.label_column is not None:
-                set_text_safe(table.sheet.cell(row=row, column=table.label_column), label_for(key))
-        cell = table.sheet.cell(row=row, column=table.value_column)
-        if _is_formula(cell):
-            continue
-        set_text_safe(cell, value)
+                edit.set(row, table.label_column, label_for(key))
+        if (row, table.value_column) in formulas:
+            continue  # the workbook's own computation
+        edit.set(row, table.value_column, value)
         written += 1
-    with atomic_target(path) as temporary:
-        workbook.save(temporary)
-    return written, table.sheet.title
+    try:
+        with atomic_target(path) as temporary:
+            write_cells(path, edit, temporary)
+    except (PackageError, KeyError, zipfile.BadZipFile) as error:
+        raise WorkbookError(f"Cannot update workbook {os.path.basename(path)}: {error}") from None
+    return written, edit.title
+
+
+def _last_used_row(table: FieldTable) -> int:
+    """The last row of the table with anything in its key, label or value column (a repeated key included), so
+    that a new field never lands on a row in use."""
+    if table.sheet is None:
+        return table.header_row
+    columns = [c for c in (table.key_column, table.label_column, table.value_column) if c is not None]
+    last = table.header_row
+    for row in range(table.header_row + 1, table.sheet.max_row + 1):
+        if any(table.sheet.cell(row=row, column=column).value is not None for column in columns):
+            last = row
+    return last
+
+
+def _formula_cells(path: str, title: str) -> set[tuple[int, int]]:
+    try:
+        return formula_cells(path, title)
+    except (PackageError, KeyError, zipfile.BadZipFile) as error:
+        raise WorkbookError(f"Cannot update workbook {os.path.basename(path)}: {error}") from None
 
 
 def update_workbook(workbook_path: str, context_path: str, result_path: str) -> int:
+    """A workbook that cannot be updated is answered with "success" false and exit status 0, so the application
+    reads the engine's reason; a context file it cannot read is bad input (exit status 2)."""
     try:
         context = read_json_object(context_path, "Context file")
-        written, sheet = update_fields(workbook_path, context)
-    except (EngineInputError, WorkbookError) as error:
+    except EngineInputError as error:
         write_json_atomic(result_path, {"success": False, "error": str(error)})
         raise
+    try:
+        written, sheet = update_fields(workbook_path, context)
+    except (EngineInputError, WorkbookError) as error:
+        message = str(error)
     except OSError as error:
         message = f"Cannot write workbook {workbook_path}: {error.strerror or error}"
+    else:
+        message = None
+    if message is not None:
         write_json_atomic(result_path, {"success": False, "error": message})
-        raise WorkbookError(message) from None
+        log.warning("Cannot update the workbook: %s", message)
+        return 0
     write_json_atomic(result_path, {"success": True, "fields_updated": written, "sheet": sheet})
     log.info("Wrote %d fields into %s", written, os.path.basename(workbook_path))
     return 0

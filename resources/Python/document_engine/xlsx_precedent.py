@@ -14,12 +14,15 @@ from openpyxl.cell.cell import ILLEGAL_CHARACTERS_RE
 from openpyxl.utils.exceptions import InvalidFileException
 
 from .context import Branch
+from . import limits
 from .errors import PrecedentError
+from .fieldtypes import cell_number, declared_field_types
 from .precedent import Completeness, Precedent, TemplateSource
 from .templating import MalformedTag, MissingRecorder, STANDARD, make_environment, neutralise_malformed
 
 _HAS_TAG = re.compile(r"\{\{|\{%|\{#")
 _SINGLE_PLACEHOLDER = re.compile(r"^\s*\{\{(?P<expr>(?:(?!\}\}|\{\{|\{%).)*)\}\}\s*$", re.DOTALL)
+_BARE_KEY = re.compile(r"\s*(?P<key>[A-Za-z_]\w*(?:\.\w+)*)\s*")
 _HEADER_FOOTERS = ("oddHeader", "oddFooter", "evenHeader", "evenFooter", "firstHeader", "firstFooter")
 
 
@@ -87,13 +90,16 @@ class XlsxPrecedent(Precedent):
         recorder = MissingRecorder()
         env = make_environment(recorder)
         workbook = self._load()
+        declared = declared_field_types(self.path)
         malformed: list[MalformedTag] = []
         for slot in list(self._slots(workbook)):
             text, bad = neutralise_malformed(slot.get(), env, STANDARD, _neutralise_plain)
             for tag in bad:
                 malformed.append(tag)
             try:
-                slot.put(self._fill(env, text, context, typed=slot.typed and not bad))
+                slot.put(self._fill(env, text, context, typed=slot.typed and not bad, declared=declared))
+            except (PrecedentError, MemoryError):
+                raise
             except Exception as error:  # Jinja's syntax and runtime errors, sandbox refusals
                 message = getattr(error, "message", None) or str(error)
                 raise PrecedentError(f"Template error in {slot.where}: {message}") from error
@@ -104,7 +110,9 @@ class XlsxPrecedent(Precedent):
         return Completeness(missing=recorder.keys, malformed=malformed)
 
     @staticmethod
-    def _fill(env, text: str, context: Branch, typed: bool) -> Any:
+    def _fill(env, text: str, context: Branch, typed: bool, declared: dict[str, str]) -> Any:
+        """The cell's new value. A cell that holds one placeholder and nothing else takes the value's own type;
+        text becomes a number when the field is a number (see `cell_number`), so sums over the cell work."""
         single = _SINGLE_PLACEHOLDER.match(text) if typed else None
         if single is not None:
             value = env.compile_expression(single.group("expr"), undefined_to_none=False)(context)
@@ -115,7 +123,11 @@ class XlsxPrecedent(Precedent):
                 return value
             if value is None:
                 return None
-            text_value = str(value)
-            return text_value if text_value != "" else None
+            text_value = limits.check_value(str(value))
+            if text_value == "":
+                return None
+            bare = _BARE_KEY.fullmatch(single.group("expr"))
+            number = cell_number(text_value, bare.group("key") if bare else None, declared)
+            return text_value if number is None else number
         rendered = env.from_string(text).render(context)
         return rendered if rendered != "" else None

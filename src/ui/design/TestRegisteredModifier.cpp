@@ -1,6 +1,6 @@
 #include "ui/design/TestRegisteredModifier.h"
 
-#include "foundation/TestControlRegistry.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
 
 #include <QEvent>
 #include <QWidget>

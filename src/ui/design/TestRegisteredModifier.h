@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TestControlKind.h"
+#include "foundation/testcontrol/TestControlKind.h"
 
 #include <QObject>
 #include <QPointer>

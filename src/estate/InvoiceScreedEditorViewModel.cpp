@@ -1,0 +1,165 @@
+#include "estate/InvoiceScreedEditorViewModel.h"
+
+#include "estate/FutureContinuation.h"
+
+#include "foundation/time/Clock.h"
+#include "foundation/events/NotificationHub.h"
+
+#include <QtConcurrent>
+
+namespace {
+
+const QString kBrokenNotice = QStringLiteral(
+    "The firm's wording file couldn't be read, so bills are using the built-in wording. Saving here will replace it "
+    "with a fresh file based on the built-in wording plus your changes.");
+
+using LoadResult = tl::expected<ScreedEditorLoad, ScreedEditorError>;
+
+} // namespace
+
+InvoiceScreedEditorViewModel::InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot,
+    std::optional<QString> builtInPath, NotificationHub &hub, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_templatesRoot(std::move(templatesRoot))
+    , m_builtInPath(std::move(builtInPath))
+    , m_hub(hub)
+    , m_clock(clock)
+{
+}
+
+InvoiceScreedEditorViewModel::~InvoiceScreedEditorViewModel()
+{
+    m_work.waitForFinished();
+}
+
+void InvoiceScreedEditorViewModel::setEntries(const QList<EditableScreed> &entries)
+{
+    updateEntries(entries, m_savedEntries);
+}
+
+void InvoiceScreedEditorViewModel::updateEntries(const QList<EditableScreed> &entries, const QList<EditableScreed> &saved)
+{
+    const bool hadChanges = hasChanges();
+    const bool entriesDiffer = entries != m_entries;
+    m_entries = entries;
+    m_savedEntries = saved;
+    if (entriesDiffer)
+        emit entriesChanged();
+    if (hadChanges != hasChanges())
+        emit hasChangesChanged();
+}
+
+QFuture<void> InvoiceScreedEditorViewModel::load()
+{
+    setBusy(true);
+    QFuture<LoadResult> work = QtConcurrent::run(
+        [root = m_templatesRoot, builtIn = m_builtInPath] { return ScreedEditorLoad::load(root, builtIn); });
+    m_work = QFuture<void>(work);
+    return continueOnContext(this, work, [this](const LoadResult &result) {
+        setBusy(false);
+        if (!result) {
+            setErrorMessage(result.error().description());
+            return;
+        }
+        setErrorMessage(QString());
+        applyLoad(*result);
+        updateEntries(result->screeds, result->screeds);
+    });
+}
+
+void InvoiceScreedEditorViewModel::applyLoad(const ScreedEditorLoad &load)
+{
+    m_baseData = load.baseData;
+    m_loadedModificationDate = load.overrideModificationDate;
+    m_firm = load.firm;
+    setNotice(load.overrideProblem ? kBrokenNotice : QString());
+}
+
+QFuture<void> InvoiceScreedEditorViewModel::save(bool overwriteConfirmed)
+{
+    if (m_busy || !m_baseData)
+        return QtFuture::makeReadyFuture();
+    setConfirmationPending(false);
+    if (overwriteConfirmed)
+        return startSave();
+    setBusy(true);
+    QFuture<std::optional<QDateTime>> check
+        = QtConcurrent::run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
+    m_work = QFuture<void>(check);
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    continueOnContext(this, check, [this, done](const std::optional<QDateTime> &current) {
+        setBusy(false);
+        if (current != m_loadedModificationDate) {
+            setConfirmationPending(true);
+            done->finish();
+            return;
+        }
+        forwardFuture(this, startSave(), done);
+    });
+    return done->future();
+}
+
+QFuture<void> InvoiceScreedEditorViewModel::startSave()
+{
+    setBusy(true);
+    struct Outcome
+    {
+        tl::expected<std::optional<QDateTime>, ScreedEditorError> saved;
+        std::optional<LoadResult> reloaded;
+    };
+    const QList<EditableScreed> entries = m_entries;
+    QFuture<Outcome> work = QtConcurrent::run(
+        [entries, base = *m_baseData, root = m_templatesRoot, builtIn = m_builtInPath, clock = &m_clock] {
+            Outcome outcome { ScreedEditorLoad::save(entries, base, root, *clock), std::nullopt };
+            if (outcome.saved)
+                outcome.reloaded = ScreedEditorLoad::load(root, builtIn);
+            return outcome;
+        });
+    m_work = QFuture<void>(work);
+    return continueOnContext(this, work, [this, entries](const Outcome &outcome) {
+        setBusy(false);
+        if (!outcome.saved) {
+            setErrorMessage(outcome.saved.error().description());
+            return;
+        }
+        setErrorMessage(QString());
+        if (outcome.reloaded && *outcome.reloaded)
+            applyLoad(**outcome.reloaded);
+        m_loadedModificationDate = *outcome.saved;
+        updateEntries(m_entries, entries);
+        m_hub.postInvoiceScreedsChanged();
+    });
+}
+
+void InvoiceScreedEditorViewModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit isBusyChanged();
+}
+
+void InvoiceScreedEditorViewModel::setErrorMessage(const QString &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    emit errorMessageChanged();
+}
+
+void InvoiceScreedEditorViewModel::setNotice(const QString &notice)
+{
+    if (m_notice == notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
+}
+
+void InvoiceScreedEditorViewModel::setConfirmationPending(bool pending)
+{
+    if (m_confirmationPending == pending)
+        return;
+    m_confirmationPending = pending;
+    emit overwriteConfirmationPendingChanged();
+}

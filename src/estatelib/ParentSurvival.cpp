@@ -1,0 +1,27 @@
+#include "estatelib/ParentSurvival.h"
+
+#include "foundation/json/JsonObjectReader.h"
+
+using namespace Qt::StringLiterals;
+
+QJsonObject ParentSurvival::toJson() const
+{
+    QJsonObject object;
+    object.insert("person"_L1, person.toJson());
+    object.insert("status"_L1, status.toJson());
+    return object;
+}
+
+tl::expected<ParentSurvival, JsonDecodeError> ParentSurvival::fromJson(const QJsonValue &value, const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    ParentSurvival result;
+    result.person = reader.required("person"_L1, &Person::fromJson);
+    result.status = reader.required("status"_L1, &TakerStatus::fromJson);
+    return reader.finish(std::move(result));
+}
+
+size_t qHash(const ParentSurvival &value, size_t seed)
+{
+    return qHashMulti(seed, value.person, value.status);
+}

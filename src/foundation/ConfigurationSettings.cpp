@@ -1,7 +1,0 @@
-#include "foundation/ConfigurationSettings.h"
-
-QStringList ConfigurationSettings::defaultMatterFoldersList()
-{
-    return {QStringLiteral("Accounts"), QStringLiteral("Working Documents"), QStringLiteral("Correspondence"),
-            QStringLiteral("Important Documents")};
-}

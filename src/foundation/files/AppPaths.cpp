@@ -1,0 +1,113 @@
+#include "foundation/files/AppPaths.h"
+#include "vellox/SourcePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Overrides
+{
+    QMutex mutex;
+    QString appSupport;
+    QString resources;
+    QString privateTemp;
+};
+
+Overrides &overrides()
+{
+    static Overrides o;
+    return o;
+}
+
+QString readOverride(QString Overrides::*member)
+{
+    QMutexLocker lock(&overrides().mutex);
+    return overrides().*member;
+}
+
+void writeOverride(QString Overrides::*member, const QString &value)
+{
+    QMutexLocker lock(&overrides().mutex);
+    overrides().*member = value;
+}
+
+} // namespace
+
+QString AppPaths::appSupportDirectory()
+{
+    if (const QString o = readOverride(&Overrides::appSupport); !o.isEmpty())
+        return o;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return QDir(QDir::tempPath()).filePath(QLatin1String(kAppFolderName));
+    return QDir(base).filePath(QLatin1String(kAppFolderName));
+}
+
+void AppPaths::setAppSupportDirectoryOverride(const QString &path)
+{
+    writeOverride(&Overrides::appSupport, path);
+}
+
+QString AppPaths::resourcesDirectory()
+{
+    if (const QString o = readOverride(&Overrides::resources); !o.isEmpty())
+        return o;
+    if (QCoreApplication::instance()) {
+        const QString installed =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/vellox"));
+        if (QFileInfo(installed).isDir())
+            return QDir::cleanPath(installed);
+    }
+    // A build tree runs on the resources its build staged (the engine's bytecode compiled beside it).
+    if (QFileInfo(QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)).isDir())
+        return QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
+    return QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR);
+}
+
+void AppPaths::setResourcesDirectoryOverride(const QString &path)
+{
+    writeOverride(&Overrides::resources, path);
+}
+
+QString AppPaths::privateTempDirectory()
+{
+    QString dir = readOverride(&Overrides::privateTemp);
+    if (dir.isEmpty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+            dir = QDir(runtime).filePath(QStringLiteral("vellox"));
+        else
+            dir = QDir(QDir::tempPath()).filePath(QStringLiteral("vellox-%1").arg(getuid()));
+    }
+    const QByteArray native = QFile::encodeName(dir);
+    ::mkdir(native.constData(), 0700);
+    struct stat st{};
+    // Refuse a folder someone else made (or a link planted in its place) in a shared temp folder.
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        static const QString fallback = [] {
+            QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/vellox-XXXXXX"));
+            return QFile::decodeName(::mkdtemp(pattern.data()));
+        }();
+        return fallback;
+    }
+    if ((st.st_mode & 0777) != 0700)
+        ::chmod(native.constData(), 0700);
+    return dir;
+}
+
+void AppPaths::setPrivateTempDirectoryOverride(const QString &path)
+{
+    writeOverride(&Overrides::privateTemp, path);
+}
+
+bool AppPaths::isRunningUnitTests()
+{
+    return qEnvironmentVariable("VELLOX_UNIT_TEST") == QLatin1String("1");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/settings/MatterNumberFormat.h"
+#include "foundation/settings/StarterFile.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every practice-wide setting of this machine, with its default. Paths are file-system paths.
+struct ConfigurationSettings
+{
+    static constexpr auto kDefaultFolderNamingTemplate = "{matterNumber} - {surname} {givenName} - {matter.name}";
+    static constexpr auto kDefaultWeatherCity = "Sydney, Australia";
+    static constexpr auto kDefaultScreeningDataBaseURL = "https://screening-data.brenquist.net/v1/";
+    static QStringList defaultMatterFoldersList();
+
+    std::optional<QString> mattersRootPath;
+    std::optional<QString> finalisedMattersRootPath;
+    std::optional<QString> templatesRootPath;
+    std::optional<QString> notionClientsDatabaseId;
+    std::optional<QString> notionMattersDatabaseId;
+    std::optional<QString> notionLeadsDatabaseId;
+    QStringList notionAutoTagUserIds;
+    QStringList notionAutoTagUserNames;
+    QStringList notionLeadsDefaultWatcherIds;
+    bool pnmWatchersDriftNoticeNeeded = false;
+    QMap<QString, int> finderColourLabels;
+    MatterNumberFormat matterNumberFormat = MatterNumberFormat::YearSequential;
+    int nextSequentialNumber = 1;
+    bool resetMatterNumbersYearly = false;
+    QString folderNamingTemplate = QLatin1String(kDefaultFolderNamingTemplate);
+    QString weatherCity = QLatin1String(kDefaultWeatherCity);
+    QString screeningDataBaseURL = QLatin1String(kDefaultScreeningDataBaseURL);
+    bool validateTemplatesOnStartup = false;
+    bool matterRemindersEnabled = true;
+    bool institutionRemindersEnabled = true;
+    bool expandPrecedentFoldersByDefault = false;
+    QStringList defaultMatterFolders = defaultMatterFoldersList();
+    QList<StarterFile> starterFiles = StarterFile::defaultStarterFiles();
+
+    friend bool operator==(const ConfigurationSettings &, const ConfigurationSettings &) = default;
+};

@@ -1,0 +1,99 @@
+#include "notion/NotionLeadStore.h"
+
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "notion/NotionTransport.h"
+
+#include <QJsonArray>
+
+namespace {
+constexpr int kSendOnce = 0;
+
+QJsonObject stageIsNot(const char *stage)
+{
+    return QJsonObject{ { QStringLiteral("property"), QStringLiteral("Stage") },
+                        { QStringLiteral("select"), QJsonObject{ { QStringLiteral("does_not_equal"), QLatin1String(stage) } } } };
+}
+} // namespace
+
+NotionLeadStore::NotionLeadStore(NotionTransport &transport, ConfigurationService &configuration, QObject *parent)
+    : QObject(parent), m_transport(transport), m_configuration(configuration)
+{
+}
+
+NotionLeadStore::~NotionLeadStore() = default;
+
+QJsonObject NotionLeadStore::openLeadsFilter()
+{
+    return QJsonObject{ { QStringLiteral("and"), QJsonArray{ stageIsNot("instructed"), stageIsNot("declined") } } };
+}
+
+NotionFuture<QString> NotionLeadStore::createLead(const NewLeadValues &lead)
+{
+    return notion::then(m_transport.readToken(), this, [this, lead](const QString &token) {
+        const auto databaseId = m_configuration.notionLeadsDatabaseId();
+        if (!databaseId)
+            return notion::failed<QString>(CRMError::notConfigured());
+        const QJsonObject body{
+            { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("database_id"), *databaseId } } },
+            { QStringLiteral("properties"), LeadPageProperties::makeLeadProperties(lead) },
+        };
+        Logger::shared().info(QStringLiteral("Creating lead in Notion: ") + lead.name);
+        return notion::map(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/pages"), body),
+                                               token, kSendOnce),
+                           this, [](const QJsonObject &page) -> NotionResult<QString> {
+                               const QJsonValue id = page.value(QLatin1String("id"));
+                               if (!id.isString())
+                                   return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
+                               return id.toString();
+                           });
+    });
+}
+
+NotionFuture<Lead> NotionLeadStore::fetchLead(const QString &pageId)
+{
+    return notion::then(m_transport.readToken(), this, [this, pageId](const QString &token) {
+        const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), pageId);
+        if (!request)
+            return notion::failed<Lead>(request.error());
+        Logger::shared().debug(QStringLiteral("Fetching lead: ") + pageId);
+        return notion::map(m_transport.perform(*request, token, kSendOnce), this,
+                           [](const QJsonObject &page) { return LeadPageProperties::leadFromPage(page); });
+    });
+}
+
+NotionFuture<bool> NotionLeadStore::updateLead(const Lead &lead)
+{
+    return notion::then(m_transport.readToken(), this, [this, lead](const QString &token) {
+        if (lead.notionPageId.isEmpty())
+            return notion::failed<bool>(CRMError::invalidData(QStringLiteral("Cannot update lead without a Notion page ID")));
+        const auto request = NotionRequest::forObject(
+            NotionRequest::Method::Patch, QStringLiteral("pages"), lead.notionPageId, {},
+            QJsonObject{ { QStringLiteral("properties"), LeadPageProperties::makeLeadUpdateProperties(lead) } });
+        if (!request)
+            return notion::failed<bool>(request.error());
+        Logger::shared().debug(QStringLiteral("Updating lead in Notion: ") + lead.notionPageId);
+        return m_transport.performWithoutAnswer(*request, token, kSendOnce);
+    });
+}
+
+NotionFuture<QList<Lead>> NotionLeadStore::fetchOpenLeads()
+{
+    return queryLeads(openLeadsFilter());
+}
+
+NotionFuture<QList<Lead>> NotionLeadStore::fetchAllLeads()
+{
+    return queryLeads(std::nullopt);
+}
+
+NotionFuture<QList<Lead>> NotionLeadStore::queryLeads(const std::optional<QJsonObject> &filter)
+{
+    return notion::then(m_transport.readToken(), this, [this, filter](const QString &token) {
+        const auto databaseId = m_configuration.notionLeadsDatabaseId();
+        if (!databaseId)
+            return notion::failed<QList<Lead>>(CRMError::notConfigured());
+        return m_transport.queryDatabasePaginated<Lead>(*databaseId, token, filter, &LeadPageProperties::leadFromPage,
+                                                        kSendOnce);
+    });
+}

@@ -1,0 +1,128 @@
+#include "notion/NotionMatterStore.h"
+
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/logging/Logger.h"
+#include "notion/NotionSchemaCache.h"
+#include "notion/NotionTransport.h"
+
+#include <QJsonObject>
+
+namespace {
+QJsonObject textRun(const QString &content)
+{
+    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("text") },
+                        { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), content } } } };
+}
+
+QJsonObject userMention(const QString &userId)
+{
+    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("mention") },
+                        { QStringLiteral("mention"), QJsonObject{ { QStringLiteral("type"), QStringLiteral("user") },
+                                                                  { QStringLiteral("user"), QJsonObject{ { QStringLiteral("id"), userId } } } } } };
+}
+} // namespace
+
+NotionMatterStore::NotionMatterStore(NotionTransport &transport, NotionSchemaCache &cache, ConfigurationService &configuration,
+                                     QObject *parent)
+    : QObject(parent), m_transport(transport), m_cache(cache), m_configuration(configuration)
+{
+}
+
+NotionMatterStore::~NotionMatterStore() = default;
+
+NotionFuture<QList<NotionMatterStore::WorkspacePerson>> NotionMatterStore::fetchWorkspaceUsers()
+{
+    return notion::then(m_transport.readToken(), this, [this](const QString &token) {
+        return listPage(token, std::make_shared<QList<WorkspacePerson>>(), std::nullopt, 0);
+    });
+}
+
+NotionFuture<QList<NotionMatterStore::WorkspacePerson>>
+NotionMatterStore::listPage(const QString &token, const std::shared_ptr<QList<WorkspacePerson>> &people,
+                            const std::optional<QString> &cursor, int pages)
+{
+    NotionRequest request = NotionRequest::make(NotionRequest::Method::Get, QStringLiteral("/users"));
+    request.query.addQueryItem(QStringLiteral("page_size"), QStringLiteral("100"));
+    if (cursor)
+        request.query.addQueryItem(QStringLiteral("start_cursor"), *cursor);
+    return notion::then(m_transport.perform(request, token), this, [this, token, people, pages](const QJsonObject &answer) {
+        const QJsonValue results = answer.value(QLatin1String("results"));
+        if (!results.isArray())
+            return notion::failed<QList<WorkspacePerson>>(CRMError::invalidResponse());
+        for (const QJsonValue &item : results.toArray()) {
+            if (!item.isObject())
+                return notion::failed<QList<WorkspacePerson>>(CRMError::invalidResponse());
+        }
+        for (const QJsonValue &item : results.toArray()) {
+            const QJsonObject user = item.toObject();
+            const QJsonValue id = user.value(QLatin1String("id"));
+            const QJsonValue name = user.value(QLatin1String("name"));
+            if (!id.isString() || !name.isString() || user.value(QLatin1String("type")).toString() != QLatin1String("person"))
+                continue;
+            Logger::shared().debug(QStringLiteral("Found Notion user: ") + name.toString() + QStringLiteral(" (") + id.toString()
+                                   + QLatin1Char(')'));
+            people->append(WorkspacePerson{ id.toString(), name.toString() });
+        }
+        const QJsonValue next = answer.value(QLatin1String("next_cursor"));
+        if (answer.value(QLatin1String("has_more")).toBool() && next.isString() && pages + 1 < kUserPageCap)
+            return listPage(token, people, next.toString(), pages + 1);
+        return notion::ready<QList<WorkspacePerson>>(*people);
+    });
+}
+
+NotionFuture<QHash<QString, QString>> NotionMatterStore::userNamesById()
+{
+    if (m_cache.userIdToName)
+        return notion::ready<QHash<QString, QString>>(*m_cache.userIdToName);
+    return notion::map(fetchWorkspaceUsers(), this, [this](const QList<WorkspacePerson> &people) -> NotionResult<QHash<QString, QString>> {
+        QHash<QString, QString> names;
+        for (const WorkspacePerson &person : people)
+            names.insert(person.id, person.name);
+        m_cache.userIdToName = names;
+        return names;
+    });
+}
+
+QList<NotionMatterStore::PersonRef> NotionMatterStore::autoTagPersonRefs() const
+{
+    QList<PersonRef> refs;
+    for (const QString &id : m_configuration.notionAutoTagUserIds())
+        refs.append(PersonRef{ { QStringLiteral("id"), id } });
+    return refs;
+}
+
+QJsonArray NotionMatterStore::newMatterCommentRichText(const QList<PersonRef> &personIds)
+{
+    QJsonArray richText;
+    for (qsizetype i = 0; i < personIds.size(); ++i) {
+        const auto id = personIds.at(i).constFind(QStringLiteral("id"));
+        if (id == personIds.at(i).constEnd())
+            continue;
+        richText.append(userMention(*id));
+        if (i + 1 < personIds.size())
+            richText.append(textRun(QStringLiteral(" ")));
+    }
+    richText.append(textRun(QStringLiteral(" — new matter opened.")));
+    return richText;
+}
+
+QFuture<bool> NotionMatterStore::postNewMatterComment(const QString &pageId, const QList<PersonRef> &personIds)
+{
+    return m_transport.readToken().then(this, [this, pageId, personIds](const NotionResult<QString> &token) -> QFuture<bool> {
+        if (!token || personIds.isEmpty())
+            return QtFuture::makeReadyFuture(false);
+        const QJsonObject body{
+            { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("page_id"), pageId } } },
+            { QStringLiteral("rich_text"), newMatterCommentRichText(personIds) },
+        };
+        return m_transport.performWithoutAnswer(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/comments"), body), *token)
+            .then(this, [pageId](const NotionResult<bool> &answer) {
+                if (!answer) {
+                    Logger::shared().warning(QStringLiteral("Failed to post new matter comment: ") + answer.error().description());
+                    return false;
+                }
+                Logger::shared().info(QStringLiteral("Posted new matter comment with team tags on page ") + pageId);
+                return true;
+            });
+    }).unwrap();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "notion/NotionResult.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class ConfigurationService;
+class NotionSchemaService;
+class NotionTransport;
+struct NotionSchemaCache;
+
+// Matter pages of the Notion matters database. So far: the workspace's people, their names by id
+// (kept for the life of the process in the schema cache), and the comment that tags the chosen
+// staff on a new matter page. Main thread.
+class NotionMatterStore final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NotionMatterStore)
+
+public:
+    struct WorkspacePerson
+    {
+        QString id;
+        QString name;
+        bool operator==(const WorkspacePerson &) const = default;
+    };
+    // {"id": <user id>}; an empty map names nobody.
+    using PersonRef = QHash<QString, QString>;
+
+    static constexpr int kUserPageCap = 10;
+
+    NotionMatterStore(NotionTransport &transport, NotionSchemaCache &cache, ConfigurationService &configuration,
+                      QObject *parent = nullptr);
+    ~NotionMatterStore() override;
+
+    // The people (not bots) among the first 1,000 listed users, in Notion's order.
+    NotionFuture<QList<WorkspacePerson>> fetchWorkspaceUsers();
+    // User id -> name, listed once per process.
+    NotionFuture<QHash<QString, QString>> userNamesById();
+    // One reference per configured auto-tag user id, in order.
+    QList<PersonRef> autoTagPersonRefs() const;
+    // Comments on a new matter page, mentioning the people; never fails (failures are logged).
+    // Finishes true when a comment was posted.
+    QFuture<bool> postNewMatterComment(const QString &pageId, const QList<PersonRef> &personIds);
+
+    // The comment's rich text: each person mentioned, separated by single spaces, then the sentence.
+    static QJsonArray newMatterCommentRichText(const QList<PersonRef> &personIds);
+
+private:
+    NotionFuture<QList<WorkspacePerson>> listPage(const QString &token, const std::shared_ptr<QList<WorkspacePerson>> &people,
+                                                  const std::optional<QString> &cursor, int pages);
+
+    NotionTransport &m_transport;
+    NotionSchemaCache &m_cache;
+    ConfigurationService &m_configuration;
+};

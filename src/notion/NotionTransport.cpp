@@ -1,0 +1,247 @@
+#include "notion/NotionTransport.h"
+
+#include "foundation/files/AppPaths.h"
+#include "foundation/time/Clock.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/logging/Logger.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+struct NotionTransport::PagedQuery
+{
+    QString databaseId;
+    QString token;
+    std::optional<QJsonObject> filter;
+    Accept accept;
+    int maxRetries = kDefaultRetries;
+    int pages = 0;
+};
+
+namespace {
+constexpr int kTransferTimeoutMs = 60'000;
+
+double uniformJitter()
+{
+    return 0.75 + QRandomGenerator::global()->generateDouble() * 0.5;
+}
+} // namespace
+
+QUrl NotionTransport::publicBaseUrl()
+{
+    return QUrl(QStringLiteral("https://api.notion.com/v1"));
+}
+
+QUrl NotionTransport::chooseBaseUrl(const std::optional<QUrl> &requested, bool testRun)
+{
+    if (!requested)
+        return publicBaseUrl();
+    const bool usable = requested->isValid() && !requested->host().isEmpty() && !requested->hasQuery()
+        && !requested->hasFragment()
+        && (requested->scheme() == QLatin1String("http") || requested->scheme() == QLatin1String("https"));
+    if (testRun && usable)
+        return *requested;
+    Logger::shared().warning(testRun ? QStringLiteral("Ignoring an unusable Notion API base URL; using the public API")
+                                     : QStringLiteral("Ignoring the Notion API base URL setting outside a test run"));
+    return publicBaseUrl();
+}
+
+NotionTransport::NotionTransport(KeychainService &keychain, Clock &clock, Options options, QObject *parent)
+    : QObject(parent)
+    , m_keychain(keychain)
+    , m_clock(clock)
+    , m_baseUrl(chooseBaseUrl(options.baseUrl,
+                              options.unitTestHost.value_or(AppPaths::isRunningUnitTests())
+                                  || options.launchFlags.value_or(TestServerLaunchFlags::shared()).testServerEnabled()))
+    , m_jitter(options.jitter ? std::move(options.jitter) : std::function<double()>(uniformJitter))
+    , m_rateLimiter(clock, this)
+    , m_network(new QNetworkAccessManager(this))
+{
+    // The token must never follow a redirect to another host.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+NotionTransport::~NotionTransport() = default;
+
+NotionFuture<QString> NotionTransport::readToken()
+{
+    return m_keychain.readNotionToken().then(this, [](const KeychainService::TokenResult &token) -> NotionResult<QString> {
+        if (!token)
+            return tl::unexpected(NotionFailure(CRMError::notAuthenticated()));
+        return *token;
+    });
+}
+
+std::optional<CRMError> NotionTransport::validate(int status, const QByteArray &body)
+{
+    if (status == 429)
+        return CRMError::rateLimitExceeded();
+    if (status == 401 || status == 403)
+        return CRMError::notAuthenticated();
+    if (status >= 200 && status <= 299)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue message = document.isObject() ? document.object().value(QLatin1String("message")) : QJsonValue();
+    if (message.isString())
+        return CRMError::apiError(QStringLiteral("Status %1: ").arg(status) + message.toString());
+    return CRMError::apiError(QStringLiteral("Status code: %1").arg(status));
+}
+
+NotionResult<QJsonObject> NotionTransport::parseObject(const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return tl::unexpected(NotionFailure::json(error.errorString()));
+    if (!document.isObject())
+        return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
+    return document.object();
+}
+
+NotionFuture<NotionResponse> NotionTransport::sendOnce(const NotionRequest &request, const QString &token)
+{
+    QUrl url(m_baseUrl.toString() + request.path);
+    if (!request.query.isEmpty())
+        url.setQuery(request.query);
+    if (!url.isValid())
+        return notion::failed<NotionResponse>(
+            CRMError::invalidData(QStringLiteral("Malformed Notion URL: ") + url.toString()));
+
+    QNetworkRequest networkRequest(url);
+    networkRequest.setTransferTimeout(kTransferTimeoutMs);
+    networkRequest.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8());
+    networkRequest.setRawHeader(QByteArrayLiteral("Notion-Version"), QByteArray(kNotionVersion));
+    if (request.body)
+        networkRequest.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+
+    auto promise = std::make_shared<QPromise<NotionResult<NotionResponse>>>();
+    promise->start();
+    QNetworkReply *reply = m_network->sendCustomRequest(networkRequest, request.verb(), request.bodyBytes());
+    emit requestStarted(QString::fromLatin1(request.verb()), request.path);
+    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            promise->addResult(NotionResult<NotionResponse>(tl::unexpected(NotionFailure::network(reply->errorString()))));
+        else
+            promise->addResult(NotionResult<NotionResponse>(NotionResponse{ status.toInt(), reply->readAll() }));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &request, const QString &token,
+                                                          int attempt, int retryLimit, double baseDelay)
+{
+    return sendOnce(request, token)
+        .then(this,
+              [this, request, token, attempt, retryLimit,
+               baseDelay](const NotionResult<NotionResponse> &result) -> NotionFuture<NotionResponse> {
+                  if (!result)
+                      return notion::failed<NotionResponse>(result.error());
+                  const std::optional<CRMError> error = validate(result->status, result->body);
+                  if (!error)
+                      return notion::ready(result);
+                  if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
+                      return notion::failed<NotionResponse>(*error);
+                  return sleep(backoffDelay(baseDelay, attempt))
+                      .then(this, [this, request, token, attempt, retryLimit, baseDelay] {
+                          return sendAttempt(request, token, attempt + 1, retryLimit, baseDelay);
+                      })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+std::chrono::milliseconds NotionTransport::backoffDelay(double baseDelay, int attempt) const
+{
+    return std::chrono::milliseconds(qRound64(baseDelay * std::pow(2.0, attempt) * m_jitter() * 1000.0));
+}
+
+QFuture<void> NotionTransport::sleep(std::chrono::milliseconds delay)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_clock.callAfter(delay, this, [promise] { promise->finish(); });
+    return promise->future();
+}
+
+NotionFuture<NotionResponse> NotionTransport::send(const NotionRequest &request, const QString &token, int maxRetries,
+                                                   double baseDelay)
+{
+    return sendAttempt(request, token, 0, std::max(maxRetries, 0), baseDelay);
+}
+
+NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, const QString &token, int maxRetries)
+{
+    const NotionFuture<NotionResponse> sent
+        = waitForNextSlot().then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); }).unwrap();
+    return notion::map(sent, this, [](const NotionResponse &response) { return parseObject(response.body); });
+}
+
+NotionFuture<bool> NotionTransport::performWithoutAnswer(const NotionRequest &request, const QString &token, int maxRetries)
+{
+    const NotionFuture<NotionResponse> sent
+        = waitForNextSlot().then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); }).unwrap();
+    return notion::map(sent, this, [](const NotionResponse &) -> NotionResult<bool> { return true; });
+}
+
+NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, int maxRetries)
+{
+    return notion::then(readToken(), this,
+                        [this, request, maxRetries](const QString &token) { return perform(request, token, maxRetries); });
+}
+
+NotionFuture<bool> NotionTransport::queryPages(const QString &databaseId, const QString &token,
+                                               const std::optional<QJsonObject> &filter, Accept accept, int maxRetries)
+{
+    auto query = std::make_shared<PagedQuery>(PagedQuery{ databaseId, token, filter, std::move(accept), maxRetries, 0 });
+    return queryPage(query, std::nullopt);
+}
+
+NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> &query, const std::optional<QString> &cursor)
+{
+    QJsonObject body;
+    if (query->filter)
+        body.insert(QLatin1String("filter"), *query->filter);
+    if (cursor)
+        body.insert(QLatin1String("start_cursor"), *cursor);
+    auto request = NotionRequest::forObject(NotionRequest::Method::Post, QStringLiteral("databases"), query->databaseId,
+                                            QStringLiteral("/query"), body);
+    if (!request)
+        return notion::failed<bool>(request.error());
+
+    return notion::then(perform(*request, query->token, query->maxRetries), this, [this, query](const QJsonObject &answer) {
+        const QJsonValue results = answer.value(QLatin1String("results"));
+        if (!results.isArray())
+            return notion::failed<bool>(CRMError::invalidResponse());
+        const QJsonArray list = results.toArray();
+        for (const QJsonValue &item : list) {
+            if (!item.isObject())
+                return notion::failed<bool>(CRMError::invalidResponse());
+        }
+        for (const QJsonValue &item : list) {
+            if (auto failure = query->accept(item.toObject()))
+                return notion::failed<bool>(*failure);
+        }
+        const QJsonValue hasMore = answer.value(QLatin1String("has_more"));
+        const QJsonValue next = answer.value(QLatin1String("next_cursor"));
+        if (!hasMore.isBool() || !hasMore.toBool() || !next.isString())
+            return notion::ready<bool>(true);
+        if (++query->pages >= kPageCap) {
+            Logger::shared().warning(QStringLiteral("queryDatabasePaginated hit the %1-page safety cap for database ")
+                                         .arg(kPageCap)
+                                     + query->databaseId + QStringLiteral(" — results truncated"));
+            return notion::ready<bool>(true);
+        }
+        return queryPage(query, next.toString());
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/json/JsonDecodeError.h"
+#include "templates/model/ScaleTier.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <tl/expected.hpp>
+
+#include <optional>
+
+// A named fee scale of a template (the values of "scales", keyed by scale name). The first tier
+// whose upper bound is absent or not below a value applies to it.
+struct ScaleDefinition final
+{
+    std::optional<QString> description;
+    QList<ScaleTier> tiers;
+
+    static tl::expected<ScaleDefinition, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    QJsonObject toJson() const;
+
+    bool operator==(const ScaleDefinition &) const = default;
+};

@@ -1,0 +1,56 @@
+#include "templates/model/TemplateCalendarRule.h"
+
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/json/JsonObjectWriter.h"
+
+QString TemplateCalendarRule::kindText(Kind kind)
+{
+    return kind == Kind::Anchor ? QStringLiteral("anchor") : QStringLiteral("derived");
+}
+
+std::optional<TemplateCalendarRule::Kind> TemplateCalendarRule::kindFromText(const QString &text)
+{
+    if (text == QLatin1StringView("anchor"))
+        return Kind::Anchor;
+    if (text == QLatin1StringView("derived"))
+        return Kind::Derived;
+    return std::nullopt;
+}
+
+tl::expected<TemplateCalendarRule, JsonDecodeError> TemplateCalendarRule::fromJson(const QJsonValue &value,
+                                                                                   const QStringList &path)
+{
+    JsonObjectReader reader(value, path);
+    TemplateCalendarRule rule;
+    rule.id = reader.string(QLatin1StringView("id"));
+    rule.title = reader.string(QLatin1StringView("title"));
+    rule.kind = reader.enumeration(QLatin1StringView("kind"), &TemplateCalendarRule::kindFromText, QStringLiteral("Kind"));
+    rule.sourceField = reader.optionalString(QLatin1StringView("source_field"));
+    rule.stage = reader.optionalString(QLatin1StringView("stage"));
+    rule.icon = reader.optionalString(QLatin1StringView("icon"));
+    rule.time = reader.optionalString(QLatin1StringView("time"));
+    rule.defaultTime = reader.optionalString(QLatin1StringView("default_time"));
+    rule.visibleWhen = reader.optionalString(QLatin1StringView("visible_when"));
+    rule.exposeAs = reader.optionalString(QLatin1StringView("expose_as"));
+    rule.derive = reader.optional(QLatin1StringView("derive"), &TemplateCalendarDerive::fromJson);
+    rule.hardDeadline = reader.optionalBool(QLatin1StringView("hard_deadline"));
+    return reader.finish(std::move(rule));
+}
+
+QJsonObject TemplateCalendarRule::toJson() const
+{
+    JsonObjectWriter writer;
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("title"), title);
+    writer.set(QLatin1StringView("kind"), kindText(kind));
+    writer.setIfPresent(QLatin1StringView("source_field"), sourceField);
+    writer.setIfPresent(QLatin1StringView("stage"), stage);
+    writer.setIfPresent(QLatin1StringView("icon"), icon);
+    writer.setIfPresent(QLatin1StringView("time"), time);
+    writer.setIfPresent(QLatin1StringView("default_time"), defaultTime);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
+    writer.setIfPresent(QLatin1StringView("expose_as"), exposeAs);
+    writer.setRecordIfPresent(QLatin1StringView("derive"), derive);
+    writer.setIfPresent(QLatin1StringView("hard_deadline"), hardDeadline);
+    return writer.object();
+}

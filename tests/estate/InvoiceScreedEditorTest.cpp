@@ -1,0 +1,192 @@
+#include "FakeClock.h"
+#include "ScreedTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "estate/InvoiceScreedEditorViewModel.h"
+#include "foundation/events/NotificationHub.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EditableScreed screed(QStringList words, const char *fee = "Fee", const char *name = "")
+{
+    EditableScreed entry;
+    entry.name = QString::fromUtf8(name);
+    entry.matchKeywords = std::move(words);
+    entry.narrativeFee = QString::fromUtf8(fee);
+    return entry;
+}
+
+void wait(QFuture<void> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+}
+
+} // namespace
+
+TEST(EditableScreedTest, EntriesFromTheFileAndBackAgain)
+{
+    const auto library = InvoiceScreedLibrary::fromJson(validScreedLibrary());
+    ASSERT_TRUE(library.has_value());
+    const EditableScreed probate = EditableScreed::fromScreed(library->matterTypes[0]);
+    EXPECT_EQ(probate.matchKeywords, (QStringList { QStringLiteral("Probate"), QStringLiteral("Estate") }));
+    EXPECT_EQ(probate.disbursements[0].description, QStringLiteral("Filing fee"));
+    EXPECT_NE(EditableScreed::fromScreed(library->matterTypes[0]), probate); // new identifiers each time
+
+    const struct {
+        QStringList words;
+        const char *name;
+        const char *display;
+    } names[] = {
+        { { QStringLiteral("estate administration") }, "  ", "Estate Administration" },
+        { { QString(), QStringLiteral("probate") }, "", "Untitled" },
+        { {}, "", "Untitled" },
+        { { QStringLiteral("x") }, " Wills ", " Wills " },
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(screed(n.words, "Fee", n.name).displayName(), QString::fromLatin1(n.display)) << n.name;
+
+    EditableScreed entry = screed({ QStringLiteral("estate administration"), QStringLiteral(" ") }, "Fee\n");
+    entry.itemisedFeeDefaults = { EditableFeeLine { QUuid::createUuid(), QString() } };
+    entry.disbursements = { EditableDisbursement { QUuid::createUuid(), QStringLiteral(" \t"), true },
+        EditableDisbursement { QUuid::createUuid(), QStringLiteral(" Search "), true } };
+    EXPECT_EQ(entry.jsonObject(),
+        (QJsonObject { { QStringLiteral("name"), QStringLiteral("Estate Administration") },
+            { QStringLiteral("match"), QJsonArray { QStringLiteral("estate administration"), QStringLiteral(" ") } },
+            { QStringLiteral("narrative_fee"), QStringLiteral("Fee\n") },
+            { QStringLiteral("itemised_fee_defaults"), QJsonArray { QString() } },
+            { QStringLiteral("default_disbursements"),
+                QJsonArray { QJsonObject { { QStringLiteral("description"), QStringLiteral(" Search ") },
+                    { QStringLiteral("gst"), true } } } } }));
+}
+
+TEST(EditableScreedTest, LintFindsEntriesThatCannotBeSavedOrNeverWin)
+{
+    const QList<EditableScreed> entries {
+        screed({ QStringLiteral("estate") }, "Fee", "Estates"),
+        screed({ QStringLiteral("estate administration"), QStringLiteral("Deceased Estate") }), // shadowed
+        screed({ QStringLiteral("estate administration"), QStringLiteral("probate") }), // probate is its own
+        screed({ QStringLiteral("  ") }), // blank words: an issue, no warning
+        screed({ QStringLiteral("lease") }, "\n\n"),
+        screed({ QStringLiteral("lease") }), // the same words as an entry above
+    };
+    const auto issues = EditableScreed::validationIssues(entries);
+    EXPECT_EQ(issues, (QHash<QUuid, QString> { { entries[3].id, QStringLiteral("Add at least one match word.") },
+                          { entries[4].id, QStringLiteral("The fee narrative can't be empty.") } }));
+    const auto warnings = EditableScreed::shadowingWarnings(entries);
+    EXPECT_EQ(warnings.keys().size(), 2);
+    EXPECT_EQ(warnings.value(entries[1].id),
+        QStringLiteral("Never used — “Estates” sits above it and already matches everything this entry would."));
+    EXPECT_EQ(warnings.value(entries[5].id),
+        QStringLiteral("Never used — “Lease” sits above it and already matches everything this entry would."));
+}
+
+class ScreedEditorTest : public TempFolderTest
+{
+protected:
+    QString builtIn() { return writeFile(QStringLiteral("bundle/invoice_screeds.default.json"), bytes(validScreedLibrary())); }
+    QString firmFile() { return path(QStringLiteral("templates/_Invoicing/invoice_screeds.json")); }
+    std::optional<QString> root() { return path(QStringLiteral("templates")); }
+    FakeClock m_clock { QDateTime(QDate(2026, 12, 13), QTime(1, 2, 3), Qt::UTC) };
+};
+
+TEST_F(ScreedEditorTest, SaveKeepsTheFirmPartOnDiskAndRefusesBadWording)
+{
+    QJsonObject onDisk = withFirmValue(validScreedLibrary(), "header_block", QStringLiteral("Changed elsewhere"));
+    writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), bytes(onDisk));
+    const auto loaded = ScreedEditorLoad::load(root(), builtIn());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->overrideProblem, std::nullopt);
+    EXPECT_EQ(loaded->firm.headerBlock, QStringLiteral("Changed elsewhere"));
+
+    QList<EditableScreed> entries = loaded->screeds;
+    entries.append(screed({ QStringLiteral("lease") }, "Lease fee"));
+    const auto saved = ScreedEditorLoad::save(entries, bytes(validScreedLibrary()), root(), m_clock);
+    ASSERT_TRUE(saved.has_value()) << saved.error().description().toStdString();
+    EXPECT_EQ(*saved, ScreedEditorLoad::currentModificationDate(root()));
+    const QByteArray written = readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"));
+    const auto reread = InvoiceScreedLibrary::fromBytes(written);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->firm.headerBlock, QStringLiteral("Changed elsewhere"));
+    EXPECT_EQ(reread->matterTypes.size(), 3);
+    EXPECT_EQ(reread->matterTypes[1].name, QStringLiteral("Sale"));
+    EXPECT_EQ(QJsonDocument::fromJson(written).object().value(QStringLiteral("unread_key")), QStringLiteral("kept"));
+    EXPECT_TRUE(written.contains("\n    \"fallback\": {")); // pretty-printed, keys in order
+
+    const auto incomplete = ScreedEditorLoad::save({ screed({ QStringLiteral(" ") }) }, written, root(), m_clock);
+    EXPECT_EQ(incomplete.error().description(),
+        QStringLiteral("The wording can't be saved — a matter type is missing its match words or fee narrative."));
+    QFile::remove(firmFile());
+    const auto noAccounts = ScreedEditorLoad::save(
+        entries, bytes(withFirmValue(validScreedLibrary(), "accounts", QJsonArray {})), path(QStringLiteral("other")), m_clock);
+    EXPECT_EQ(noAccounts.error().description(), QStringLiteral("The wording can't be saved — no firm account is defined."));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other/_Invoicing/invoice_screeds.json"))));
+}
+
+TEST_F(ScreedEditorTest, ABrokenFirmFileIsMovedAsideBeforeTheNewOneIsWritten)
+{
+    writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), "{ broken");
+    const auto loaded = ScreedEditorLoad::load(root(), builtIn());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->overrideProblem, QStringLiteral("the firm's wording file couldn't be read"));
+    EXPECT_TRUE(loaded->overrideModificationDate.has_value());
+
+    const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString taken = QStringLiteral("templates/_Invoicing/invoice_screeds.json.broken-") + stamp;
+    writeFile(taken, "an earlier copy");
+    ASSERT_TRUE(ScreedEditorLoad::save(loaded->screeds, loaded->baseData, root(), m_clock).has_value());
+    EXPECT_EQ(readFile(taken + QStringLiteral("-2")), QByteArray("{ broken"));
+    EXPECT_EQ(readFile(taken), QByteArray("an earlier copy"));
+    EXPECT_TRUE(InvoiceScreedLibrary::fromBytes(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"))).has_value());
+
+    const auto nothing = ScreedEditorLoad::load(std::nullopt, path(QStringLiteral("absent.json")));
+    EXPECT_EQ(nothing.error().description(),
+        QStringLiteral("The invoice wording could not be read — neither the firm's file nor the built-in copy."));
+}
+
+TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChangedFile)
+{
+    NotificationHub hub;
+    QSignalSpy announced(&hub, &NotificationHub::invoiceScreedsChanged);
+    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    wait(model.load());
+    EXPECT_EQ(model.entries().size(), 2);
+    EXPECT_EQ(model.notice(), QString()); // no firm file yet: the built-in wording, with nothing to warn about
+    EXPECT_FALSE(model.hasChanges());
+
+    QList<EditableScreed> edited = model.entries();
+    edited[1].narrativeFee = QStringLiteral("New sale fee");
+    QSignalSpy changes(&model, &InvoiceScreedEditorViewModel::hasChangesChanged);
+    model.setEntries(edited);
+    EXPECT_TRUE(model.hasChanges());
+    EXPECT_EQ(changes.count(), 1);
+
+    wait(model.save());
+    EXPECT_EQ(model.errorMessage(), QString());
+    EXPECT_FALSE(model.overwriteConfirmationPending());
+    EXPECT_FALSE(model.hasChanges());
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(model.notice(), QString());
+
+    // Another machine rewrites the file: the next save stops and asks.
+    edited[1].narrativeFee = QStringLiteral("Newer sale fee");
+    model.setEntries(edited);
+    {
+        QFile file(firmFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    wait(model.save());
+    EXPECT_TRUE(model.overwriteConfirmationPending());
+    EXPECT_TRUE(model.hasChanges());
+    EXPECT_EQ(announced.count(), 1);
+    wait(model.save(true));
+    EXPECT_FALSE(model.overwriteConfirmationPending());
+    EXPECT_FALSE(model.hasChanges());
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_TRUE(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json")).contains("Newer sale fee"));
+}

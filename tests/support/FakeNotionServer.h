@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+// A local stand-in for the Notion REST API on 127.0.0.1 (a free port), for tests. It records every
+// request it receives and answers from routes the test sets up: fixed answers in turn, paged lists
+// that follow "start_cursor", and the recorded answers and error bodies in tests/fixtures/notion.
+// A request that matches no route gets Notion's 400 "invalid_request_url" answer.
+class FakeNotionServer final
+{
+public:
+    struct Request
+    {
+        QString method;
+        QString path; // under the API base: "/pages/<id>", "/databases/<id>/query" ...
+        QUrlQuery query;
+        QHash<QString, QString> headers; // names in lower case
+        QByteArray body;
+
+        QString header(const QString &name) const { return headers.value(name.toLower()); }
+        bool hasHeader(const QString &name) const { return headers.contains(name.toLower()); }
+        QJsonObject json() const;
+    };
+
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+    };
+
+    FakeNotionServer();
+    ~FakeNotionServer();
+    FakeNotionServer(const FakeNotionServer &) = delete;
+    FakeNotionServer &operator=(const FakeNotionServer &) = delete;
+
+    // "http://127.0.0.1:<port>/v1".
+    QUrl baseUrl() const;
+
+    // Answers `method` `path` with `responses` in turn; the last one repeats.
+    void on(const QString &method, const QString &path, QList<Response> responses);
+    void on(const QString &method, const QString &path, const Response &response) { on(method, path, QList{ response }); }
+    // A list endpoint answering `results` in pages of `pageSize`, following "start_cursor" (from the
+    // JSON body, or the URL query of a GET), with "has_more" and "next_cursor" as Notion sets them.
+    void onList(const QString &method, const QString &path, const QJsonArray &results, int pageSize,
+                const QString &type = QStringLiteral("page_or_database"));
+
+    static Response json(const QJsonObject &object, int status = 200);
+    // A recorded answer of tests/fixtures/notion.
+    static Response fixture(const QString &name, int status = 200);
+    static QJsonObject fixtureObject(const QString &name);
+    // The recorded error body of `status` (400, 401, 403, 404, 409, 429, 500, 502, 503, 504).
+    static Response error(int status);
+
+    QList<Request> requests() const;
+    int requestCount() const;
+    Request request(int index) const;
+    // Runs the event loop until `count` requests have arrived (false after `timeoutMs`).
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+    void clearRequests();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
