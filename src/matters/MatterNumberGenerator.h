@@ -2,7 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 class ConfigurationService;
 class UserDefaults;

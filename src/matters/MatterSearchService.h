@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FutureSynchronizer.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FutureSynchronizer.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "matters/MatterSearchResult.h"
 

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 #include <memory>
 

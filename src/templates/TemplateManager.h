@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FutureSynchronizer.h"
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/concurrency/SerialExecutor.h"
 #include "templates/model/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
 #include "templates/model/TemplateError.h"

@@ -1,5 +1,5 @@
-#include "foundation/FutureSynchronizer.h"
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 #include <QThread>
 #include <QThreadPool>

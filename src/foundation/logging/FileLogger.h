@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/logging/Logger.h"
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "foundation/SerialExecutor.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 namespace {
 

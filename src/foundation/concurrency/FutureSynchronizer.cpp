@@ -1,4 +1,4 @@
-#include "foundation/FutureSynchronizer.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 
 #include <algorithm>
 
