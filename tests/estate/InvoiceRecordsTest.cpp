@@ -27,7 +27,9 @@ TEST(InvoiceRecordsTest, RecordsRoundTripByteForByte)
     const QByteArray line = R"({"amount":1234.5,"description":"Searches","gst":true})";
     const auto readLine = InvoiceLineItem::fromJson(parse(line));
     ASSERT_TRUE(readLine.has_value());
-    EXPECT_EQ(compact(readLine->toJson()), line);
+    const auto lineJson = readLine->toJson();
+    ASSERT_TRUE(lineJson.has_value());
+    EXPECT_EQ(compact(*lineJson), line);
 
     for (const QByteArray &devoz : {
              QByteArray(R"({"billType":"itemised","disbursements":[{"amount":25.3,"description":"Title search","gst":false}],)"
@@ -38,7 +40,9 @@ TEST(InvoiceRecordsTest, RecordsRoundTripByteForByte)
          }) {
         const auto read = InvoiceDevoz::fromJson(parse(devoz));
         ASSERT_TRUE(read.has_value()) << devoz.toStdString();
-        EXPECT_EQ(compact(read->toJson()), devoz);
+        const auto json = read->toJson();
+        ASSERT_TRUE(json.has_value()) << devoz.toStdString();
+        EXPECT_EQ(compact(*json), devoz);
     }
 
     for (const QByteArray &record : {
