@@ -60,7 +60,7 @@ NotionTransport::NotionTransport(KeychainService &keychain, Clock &clock, Option
     , m_clock(clock)
     , m_baseUrl(chooseBaseUrl(options.baseUrl,
                               options.unitTestHost.value_or(AppPaths::isRunningUnitTests())
-                                  || options.launchFlags.value_or(TestServerLaunchFlags::shared()).testServerEnabled()))
+                                  || options.launchFlags.value_or(TestServerLaunchFlags::fromProcess()).testServerEnabled()))
     , m_jitter(options.jitter ? std::move(options.jitter) : std::function<double()>(uniformJitter))
     , m_rateLimiter(clock, this)
     , m_network(new QNetworkAccessManager(this))

@@ -48,7 +48,7 @@ public:
         // Another API base (a local fake server). Honoured only in a test run: under the test
         // server launch flag or in a unit-test host; otherwise the public API is used.
         std::optional<QUrl> baseUrl;
-        std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::shared()
+        std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::fromProcess()
         std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
         // The backoff factor, drawn from [0.75, 1.25]; uniform random when unset.
         std::function<double()> jitter;

@@ -92,7 +92,7 @@ MatterCalendar sampleCalendar()
 // What python3-icalendar reads from the file.
 QJsonObject readWithIcalendar(const QString &path)
 {
-    SystemProcessRunner runner;
+    SystemProcessRunner runner{Clock::shared()};
     ProcessSpec spec;
     spec.executable = QStringLiteral("/usr/bin/python3");
     spec.arguments = { QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path };
