@@ -84,7 +84,7 @@ protected:
         return QDBusConnection::connectToBus(m_address, name);
     }
 
-    SystemProcessRunner m_runner;
+    SystemProcessRunner m_runner{Clock::shared()};
     CancellationToken m_stopDaemon;
     QFuture<ProcessRunResult> m_daemon;
     QString m_address;
