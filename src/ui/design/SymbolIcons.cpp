@@ -17,7 +17,7 @@ struct SymbolEntry
 constexpr std::array kSymbols{
     SymbolEntry{u"info.circle.fill", u"dialog-information-symbolic"},
     SymbolEntry{u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
-    SymbolEntry{u"xmark.circle.fill", u"dialog-error-symbolic"},
+    SymbolEntry{u"xmark.circle.fill", u""},
     SymbolEntry{u"exclamationmark.octagon.fill", u""},
     SymbolEntry{u"exclamationmark.circle.fill", u""},
     SymbolEntry{u"checkmark.circle.fill", u"emblem-ok-symbolic"},
