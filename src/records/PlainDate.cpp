@@ -73,8 +73,8 @@ std::optional<PlainDate> fromNamedMonthText(QStringView text)
             return std::nullopt;
     }
     const int month = monthFromName(pieces[1]);
-    const auto day = readInteger(pieces[0]);
-    const auto year = readInteger(pieces[2]);
+    const auto day = readDecimalInteger(pieces[0]);
+    const auto year = readDecimalInteger(pieces[2]);
     if (month == 0 || !day || !year || !PlainDate::isValid(*year, month, *day))
         return std::nullopt;
     return PlainDate { *year, month, *day };
