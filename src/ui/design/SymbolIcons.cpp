@@ -28,6 +28,8 @@ constexpr std::array kSymbols{
     SymbolEntry{u"largecircle.fill.circle", u"radio-checked-symbolic"},
     SymbolEntry{u"magnifyingglass", u"system-search-symbolic"},
     SymbolEntry{u"calendar", u"x-office-calendar-symbolic"},
+    SymbolEntry{u"scope", u"find-location-symbolic"},
+    SymbolEntry{u"xmark.circle", u"edit-clear-symbolic"},
     SymbolEntry{u"arrow.clockwise", u"view-refresh-symbolic"},
     SymbolEntry{u"person.crop.circle", u"avatar-default-symbolic"},
     SymbolEntry{u"folder", u"folder-symbolic"},
