@@ -3,6 +3,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FieldContainer.h"
 #include "ui/design/PickerWithOtherModel.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/StyledInputs.h"
 
 #include <QComboBox>
@@ -134,4 +135,32 @@ TEST(StyledInputsTest, FieldBorderShowsValidationByColourAlone)
     // The error text itself is shown nowhere.
     for (const QLineEdit *edit : form.findChildren<QLineEdit *>())
         EXPECT_NE(edit->text(), QStringLiteral("Too short"));
+}
+
+TEST(StyledInputsTest, RadioGroupToggleAndTextArea)
+{
+    StyledRadioGroup group(QStringLiteral("Aunt"), kRelations);
+    QSignalSpy chosen(&group, &StyledRadioGroup::valueEdited);
+    group.show();
+    for (QAbstractButton *row : group.rows())
+        EXPECT_FALSE(row->isChecked());
+    QTest::mouseClick(group.rows().at(1), Qt::LeftButton);
+    QTest::mouseClick(group.rows().at(1), Qt::LeftButton);
+    EXPECT_TRUE(group.rows().at(1)->isChecked());
+    EXPECT_EQ(chosen.last().at(0).toString(), QStringLiteral("Child"));
+    renderForCheck(group, QStringLiteral("radio-group"));
+
+    StyledToggle toggle(false, QStringLiteral("Include costs"));
+    EXPECT_EQ(toggle.accessibleName(), QStringLiteral("Include costs"));
+    EXPECT_EQ(toggle.accessibleDescription(), QStringLiteral("Off"));
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle.isChecked());
+    EXPECT_EQ(toggle.accessibleDescription(), QStringLiteral("On"));
+    renderForCheck(toggle, QStringLiteral("toggle-on"));
+
+    StyledTextArea empty(QStringLiteral("Notes"), QString());
+    StyledTextArea spaces(QStringLiteral("Notes"), QStringLiteral("   "));
+    EXPECT_TRUE(empty.showsPlaceholder());
+    EXPECT_FALSE(spaces.showsPlaceholder());
+    EXPECT_GE(empty.sizeHint().height(), 80);
 }
