@@ -2,6 +2,7 @@
 
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 
@@ -64,30 +65,14 @@ private:
     CalendarDateChipModel *m_model;
 };
 
-QPushButton *plainButton(const QString &text, const QString &symbol, ColorToken color, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    const QColor tint = DesignTokens::color(color);
-    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, 12, tint)));
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, tint);
-    button->setPalette(pal);
-    QFont caption = button->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    caption.setWeight(QFont::Medium);
-    button->setFont(caption);
-    return button;
-}
-
 } // namespace
 
 CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &identifier,
                                    TestControlRegistry *registry, QWidget *parent)
     : QWidget(parent), m_model(model), m_chip(new ChipButton(model, this)), m_popover(new QFrame(this, Qt::Popup)),
       m_typed(new QLineEdit(m_popover)), m_rejection(new QLabel(m_popover)), m_calendar(new QCalendarWidget(m_popover)),
-      m_today(plainButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accent, m_popover)),
-      m_clear(plainButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
+      m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accent, m_popover)),
+      m_clear(plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
 {
     model->setParent(this);
     auto *column = new QVBoxLayout(this);

@@ -30,6 +30,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"calendar", u"x-office-calendar-symbolic"},
     SymbolEntry{u"scope", u"find-location-symbolic"},
     SymbolEntry{u"xmark.circle", u"edit-clear-symbolic"},
+    SymbolEntry{u"chevron.right", u"pan-end-symbolic"},
     SymbolEntry{u"arrow.clockwise", u"view-refresh-symbolic"},
     SymbolEntry{u"person.crop.circle", u"avatar-default-symbolic"},
     SymbolEntry{u"folder", u"folder-symbolic"},
