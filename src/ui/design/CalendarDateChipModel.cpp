@@ -1,0 +1,137 @@
+#include "ui/design/CalendarDateChipModel.h"
+
+#include "foundation/time/Clock.h"
+
+#include <QLocale>
+
+CalendarDateChipModel *CalendarDateChipModel::overOptional(std::optional<QString> label, Read read, Write write,
+                                                           Clock &clock, QObject *parent)
+{
+    return new CalendarDateChipModel(std::move(label), true, std::move(read), std::move(write), clock, parent);
+}
+
+CalendarDateChipModel *CalendarDateChipModel::overRequired(std::optional<QString> label,
+                                                           std::function<PlainDate()> read,
+                                                           std::function<void(const PlainDate &)> write, Clock &clock,
+                                                           QObject *parent)
+{
+    Read optionalRead = [read = std::move(read)]() -> std::optional<PlainDate> { return read(); };
+    Write optionalWrite = [write = std::move(write)](const std::optional<PlainDate> &date) {
+        if (date)
+            write(*date);
+    };
+    return new CalendarDateChipModel(std::move(label), false, std::move(optionalRead), std::move(optionalWrite),
+                                     clock, parent);
+}
+
+CalendarDateChipModel::CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Write write,
+                                             Clock &clock, QObject *parent)
+    : QObject(parent), m_label(std::move(label)), m_allowsClear(allowsClear), m_read(std::move(read)),
+      m_write(std::move(write)), m_clock(clock)
+{
+}
+
+QString CalendarDateChipModel::displayText(const PlainDate &date)
+{
+    static const QLocale australian(QLocale::English, QLocale::Australia);
+    const QTimeZone &zone = PlainDate::sydneyTimeZone();
+    const auto instant = date.date(std::nullopt, zone);
+    if (!instant)
+        return date.toString();
+    return australian.toString(instant->toTimeZone(zone).date(), QStringLiteral("d MMMM yyyy"));
+}
+
+QString CalendarDateChipModel::dateText() const
+{
+    const auto date = m_read();
+    return date ? displayText(*date) : QStringLiteral("Select date…");
+}
+
+QString CalendarDateChipModel::accessibleLabel() const
+{
+    return m_label ? *m_label + QStringLiteral(": ") + dateText() : dateText();
+}
+
+void CalendarDateChipModel::togglePresented()
+{
+    setPresented(!m_isPresented);
+}
+
+void CalendarDateChipModel::dismiss()
+{
+    setPresented(false);
+}
+
+void CalendarDateChipModel::contentShown()
+{
+    m_typedInput.clear();
+    setRejected(false);
+}
+
+void CalendarDateChipModel::commitTypedInput()
+{
+    if (const auto date = PlainDate::fromUserText(m_typedInput)) {
+        store(date);
+        setPresented(false);
+        return;
+    }
+    QString trimmed = m_typedInput;
+    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
+        trimmed.chop(1);
+    setRejected(!trimmed.isEmpty());
+}
+
+QDate CalendarDateChipModel::calendarSelection() const
+{
+    const QTimeZone &zone = PlainDate::sydneyTimeZone();
+    if (const auto date = m_read()) {
+        if (const auto instant = date->date(std::nullopt, zone))
+            return instant->toTimeZone(zone).date();
+    }
+    return m_clock.now().toTimeZone(zone).date();
+}
+
+void CalendarDateChipModel::pickInCalendar(const QDate &day)
+{
+    const PlainDate picked{day.year(), day.month(), day.day()};
+    if (m_read() == picked)
+        return;
+    store(picked);
+    setPresented(false);
+}
+
+void CalendarDateChipModel::pickToday()
+{
+    store(PlainDate::fromDate(m_clock.now(), PlainDate::sydneyTimeZone()));
+    setPresented(false);
+}
+
+void CalendarDateChipModel::clear()
+{
+    store(std::nullopt);
+    setPresented(false);
+}
+
+void CalendarDateChipModel::store(const std::optional<PlainDate> &date)
+{
+    m_write(date);
+    emit dateChanged();
+}
+
+void CalendarDateChipModel::setPresented(bool presented)
+{
+    if (presented == m_isPresented)
+        return;
+    m_isPresented = presented;
+    emit isPresentedChanged(presented);
+}
+
+void CalendarDateChipModel::setRejected(bool rejected)
+{
+    if (rejected == m_typedInputRejected)
+        return;
+    m_typedInputRejected = rejected;
+    emit typedInputRejectedChanged(rejected);
+}

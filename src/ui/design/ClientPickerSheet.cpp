@@ -1,0 +1,198 @@
+#include "ui/design/ClientPickerSheet.h"
+
+#include "ui/design/BusySpinner.h"
+#include "ui/design/ClientPickerModel.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *secondaryLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont caption = label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    label->setFont(caption);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary));
+    label->setPalette(pal);
+    return label;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    return line;
+}
+
+} // namespace
+
+ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
+                                     std::function<void()> onCancel, TestControlRegistry *registry, QWidget *parent)
+    : QDialog(parent), m_model(model), m_onSelect(std::move(onSelect)), m_onCancel(std::move(onCancel)),
+      m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_status(secondaryLabel(QString(), this)), m_retry(new QPushButton(QStringLiteral("Retry"), this)),
+      m_spinner(new BusySpinner(16, this)), m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
+{
+    model->setParent(this);
+    setWindowTitle(QStringLiteral("Link to Client"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(520, 460);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Link to Client"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    header->addWidget(title);
+    header->addWidget(secondaryLabel(QStringLiteral("Search your existing clients by name."), this));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    auto *glass = new QLabel(this);
+    glass->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"), 14,
+                                               DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
+    searchRow->addWidget(glass);
+    m_search->setPlaceholderText(QStringLiteral("Search clients…"));
+    m_search->setAccessibleName(QStringLiteral("Search clients"));
+    m_search->installEventFilter(this);
+    searchRow->addWidget(m_search, 1);
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("xmark.circle.fill"), 14, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.5))));
+    m_clear->setAccessibleName(QStringLiteral("Clear search"));
+    searchRow->addWidget(m_clear);
+    header->addLayout(searchRow);
+    column->addLayout(header);
+    column->addWidget(divider(this));
+
+    auto *area = new QWidget(this);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(16, 16, 16, 16);
+    areaLayout->setSpacing(4);
+    areaLayout->addWidget(m_status);
+    areaLayout->addWidget(m_retry, 0, Qt::AlignLeft);
+    areaLayout->addWidget(m_spinner);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(4);
+    areaLayout->addWidget(m_rows);
+    areaLayout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(area);
+    column->addWidget(scroll, 1);
+    column->addWidget(divider(this));
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addStretch();
+    footer->addWidget(m_cancel);
+    column->addLayout(footer);
+
+    TestRegisteredModifier::attach(m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button,
+                                   [cancel = m_onCancel] { cancel(); }, registry);
+    TestRegisteredModifier::attach(m_retry, QStringLiteral("client_picker.retry"), TestControlKind::Button,
+                                   [model] { model->retry(); }, registry);
+
+    connect(m_search, &QLineEdit::textEdited, model, &ClientPickerModel::setSearchQuery);
+    connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+    connect(m_retry, &QPushButton::clicked, model, &ClientPickerModel::retry);
+    connect(model, &ClientPickerModel::searchQueryChanged, this, &ClientPickerSheet::refresh);
+    connect(model, &ClientPickerModel::isSearchingChanged, this, &ClientPickerSheet::refresh);
+    connect(model, &ClientPickerModel::resultsChanged, this, &ClientPickerSheet::refresh);
+    refresh();
+    m_search->setFocus();
+}
+
+QList<QPushButton *> ClientPickerSheet::rowButtons() const
+{
+    return m_rows->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ClientPickerSheet::refresh()
+{
+    if (m_search->text() != m_model->searchQuery())
+        m_search->setText(m_model->searchQuery());
+    m_clear->setVisible(!m_model->searchQuery().isEmpty());
+
+    const ClientPickerModel::Display display = m_model->display();
+    m_status->setText(m_model->displayLine());
+    m_status->setVisible(!m_model->displayLine().isEmpty());
+    m_retry->setVisible(display == ClientPickerModel::Display::failed);
+    m_spinner->setVisible(display == ClientPickerModel::Display::searching);
+
+    for (QPushButton *row : rowButtons())
+        delete row;
+    m_rows->setVisible(display == ClientPickerModel::Display::rows);
+    if (display != ClientPickerModel::Display::rows)
+        return;
+    const QColor accent = DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.8);
+    for (const Client &client : m_model->results()) {
+        auto *row = new QPushButton(m_rows);
+        row->setFlat(true);
+        row->setObjectName(QStringLiteral("client_picker.row"));
+        row->setAccessibleName(client.fullName);
+        row->setProperty("clientId", client.id);
+        auto *face = new QHBoxLayout(row);
+        face->setContentsMargins(8, 6, 8, 6);
+        face->setSpacing(8);
+        auto *person = new QLabel(row);
+        person->setFixedWidth(20);
+        person->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("person.crop.circle"), 16, accent, devicePixelRatioF()));
+        face->addWidget(person);
+        auto *name = new QLabel(client.fullName, row);
+        QFont nameFont = name->font();
+        nameFont.setWeight(QFont::Medium);
+        name->setFont(nameFont);
+        face->addWidget(name);
+        const QString secondary = ClientPickerModel::secondaryLine(client);
+        if (!secondary.isEmpty())
+            face->addWidget(secondaryLabel(secondary, row));
+        face->addStretch();
+        for (QLabel *part : row->findChildren<QLabel *>())
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->setMinimumHeight(face->sizeHint().height());
+        connect(row, &QPushButton::clicked, this, [this, client] { m_onSelect(client); });
+        m_rowsLayout->addWidget(row);
+        row->show();
+    }
+}
+
+bool ClientPickerSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (!m_model->searchQuery().isEmpty())
+            m_model->setSearchQuery(QString());
+        else
+            m_onCancel();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ClientPickerSheet::reject()
+{
+    // Escape outside the search field is the Cancel button's shortcut; the presenter closes.
+    m_onCancel();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "records/Client.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class ClientPickerModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class TestControlRegistry;
+
+// The "Link to Client" sheet: a search field over the practice's clients and the matching rows.
+// It changes nothing and never closes itself; its presenter closes it in onSelect and onCancel.
+class ClientPickerSheet final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClientPickerSheet)
+
+public:
+    ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
+                      std::function<void()> onCancel, TestControlRegistry *registry, QWidget *parent = nullptr);
+
+    ClientPickerModel *model() const { return m_model; }
+    QLineEdit *searchField() const { return m_search; }
+    QToolButton *clearButton() const { return m_clear; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    // The line shown instead of rows ("Start typing…", no match, failure), when shown.
+    QLabel *statusLine() const { return m_status; }
+    QPushButton *retryButton() const { return m_retry; }
+    QList<QPushButton *> rowButtons() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    void refresh();
+
+    ClientPickerModel *m_model;
+    std::function<void(const Client &)> m_onSelect;
+    std::function<void()> m_onCancel;
+    QLineEdit *m_search;
+    QToolButton *m_clear;
+    QPushButton *m_cancel;
+    QLabel *m_status;
+    QPushButton *m_retry;
+    QWidget *m_spinner;
+    QWidget *m_rows;
+    QVBoxLayout *m_rowsLayout;
+};

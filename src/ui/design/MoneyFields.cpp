@@ -1,0 +1,172 @@
+#include "ui/design/MoneyFields.h"
+
+#include "ui/design/DesignTokens.h"
+#include "ui/design/HeroMoneyFieldModel.h"
+#include "ui/design/MoneyText.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+void setTextColor(QWidget *widget, ColorToken token)
+{
+    QPalette palette = widget->palette();
+    const QColor color = DesignTokens::color(token);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QFont sizedFont(qreal pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_title(new QLabel(model->title(), this))
+    , m_edit(new QLineEdit(this))
+    , m_underline(new QFrame(this))
+{
+    setObjectName(QStringLiteral("heroMoneyField"));
+    setTextColor(m_title, ColorToken::secondary);
+    QFont subheadline = m_title->font();
+    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
+    m_title->setFont(subheadline);
+
+    auto *dollar = new QLabel(QStringLiteral("$"), this);
+    dollar->setFont(sizedFont(32, QFont::Light));
+    setTextColor(dollar, ColorToken::secondary);
+
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(QStringLiteral("0"));
+    m_edit->setAccessibleName(model->title());
+    m_edit->setFont(sizedFont(48, QFont::Normal));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette editPalette = m_edit->palette();
+    editPalette.setColor(QPalette::Base, Qt::transparent);
+    editPalette.setColor(QPalette::PlaceholderText,
+                         DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.25));
+    m_edit->setPalette(editPalette);
+    m_edit->setText(model->text());
+    m_edit->installEventFilter(this);
+
+    m_underline->setFrameShape(QFrame::NoFrame);
+    m_underline->setAutoFillBackground(true);
+
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(8);
+    amountRow->addWidget(dollar, 0, Qt::AlignBaseline);
+    amountRow->addWidget(m_edit, 1, Qt::AlignBaseline);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    stack->addWidget(m_title);
+    stack->addLayout(amountRow);
+    stack->addWidget(m_underline);
+
+    connect(m_edit, &QLineEdit::textEdited, m_model, &HeroMoneyFieldModel::setText);
+    connect(m_model, &HeroMoneyFieldModel::textChanged, this, [this](const QString &text) {
+        if (m_edit->text() != text)
+            m_edit->setText(text);
+    });
+    connect(m_model, &HeroMoneyFieldModel::focusedChanged, this, [this](bool focused) {
+        if (focused && !m_edit->hasFocus())
+            m_edit->setFocus(Qt::OtherFocusReason);
+        showFocus(focused);
+    });
+    showFocus(m_model->focused());
+}
+
+bool HeroMoneyField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_model->setFocused(event->type() == QEvent::FocusIn);
+    return QWidget::eventFilter(watched, event);
+}
+
+void HeroMoneyField::mousePressEvent(QMouseEvent *event)
+{
+    m_edit->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void HeroMoneyField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->appeared();
+}
+
+void HeroMoneyField::showFocus(bool focused)
+{
+    QPalette palette = m_underline->palette();
+    palette.setColor(QPalette::Window,
+                     focused ? DesignTokens::color(ColorToken::accent) : this->palette().color(QPalette::Mid));
+    m_underline->setPalette(palette);
+    m_underline->setFixedHeight(focused ? 2 : 1);
+}
+
+MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optional<QString> &citation,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(label, this))
+    , m_amount(new QLabel(formatMoney(amount), this))
+{
+    auto *labels = new QVBoxLayout;
+    labels->setSpacing(1);
+    labels->addWidget(m_label);
+    if (citation) {
+        m_citation = new QLabel(*citation, this);
+        QFont footnote = m_citation->font();
+        footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
+        m_citation->setFont(footnote);
+        setTextColor(m_citation, ColorToken::secondary);
+        labels->addWidget(m_citation);
+    }
+    m_amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(labels);
+    row->addStretch(1);
+    row->addWidget(m_amount, 0, Qt::AlignTop);
+}
+
+void MoneyRow::setAmount(const Decimal &amount)
+{
+    m_amount->setText(formatMoney(amount));
+}
+
+MoneyTotal::MoneyTotal(const QString &label, const Decimal &amount, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(label, this))
+    , m_amount(new QLabel(formatMoney(amount), this))
+{
+    QFont headline = m_label->font();
+    headline.setWeight(QFont::DemiBold);
+    m_label->setFont(headline);
+    m_amount->setFont(sizedFont(22, QFont::DemiBold));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_label, 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    row->addWidget(m_amount, 0, Qt::AlignBaseline);
+}
+
+void MoneyTotal::setAmount(const Decimal &amount)
+{
+    m_amount->setText(formatMoney(amount));
+}

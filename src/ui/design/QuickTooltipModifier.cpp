@@ -1,0 +1,64 @@
+#include "ui/design/QuickTooltipModifier.h"
+
+#include "ui/design/QuickTooltipModel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+
+QuickTooltipModifier *QuickTooltipModifier::attach(QWidget *target, const QString &text, double delaySeconds,
+                                                   Clock &clock)
+{
+    return new QuickTooltipModifier(target, text, delaySeconds, clock);
+}
+
+QuickTooltipModifier::QuickTooltipModifier(QWidget *target, const QString &text, double delaySeconds, Clock &clock)
+    : QObject(target), m_target(target), m_text(text), m_model(new QuickTooltipModel(delaySeconds, clock, this))
+{
+    target->installEventFilter(this);
+    connect(m_model, &QuickTooltipModel::showTooltipChanged, this, &QuickTooltipModifier::showPopover);
+}
+
+QuickTooltipModifier::~QuickTooltipModifier()
+{
+    delete m_popover;
+}
+
+bool QuickTooltipModifier::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target) {
+        if (event->type() == QEvent::Enter)
+            m_model->pointerEntered();
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            m_model->pointerLeft();
+    } else if (watched == m_popover && event->type() == QEvent::Hide) {
+        m_model->popupClosed();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuickTooltipModifier::showPopover(bool show)
+{
+    if (!show) {
+        if (m_popover) {
+            m_popover->removeEventFilter(this);
+            m_popover->deleteLater();
+            m_popover = nullptr;
+        }
+        return;
+    }
+    auto *label = new QLabel(m_text, m_target, Qt::ToolTip);
+    label->setWordWrap(true);
+    label->setContentsMargins(10, 6, 10, 6);
+    QFont caption = label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    label->setFont(caption);
+    // At most 250 wide; longer text wraps at that width rather than at the label's own guess.
+    if (label->fontMetrics().horizontalAdvance(m_text) + 20 > 250)
+        label->setFixedWidth(250);
+    label->adjustSize();
+    label->move(m_target->mapToGlobal(QPoint((m_target->width() - label->width()) / 2, m_target->height() + 4)));
+    label->installEventFilter(this);
+    m_popover = label;
+    label->show();
+}

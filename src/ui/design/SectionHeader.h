@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The small uppercase heading above a group of controls, announced as a heading with the title's
+// own capitalisation.
+class SectionHeader final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SectionHeader)
+
+public:
+    explicit SectionHeader(const QString &title, const QString &systemImage = QString(), QWidget *parent = nullptr);
+
+    QString shownText() const;
+
+private:
+    QLabel *m_title;
+};

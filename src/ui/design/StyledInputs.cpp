@@ -1,0 +1,130 @@
+#include "ui/design/StyledInputs.h"
+
+#include "ui/design/DesignTokens.h"
+#include "ui/design/FieldContainer.h"
+#include "ui/design/PickerWithOtherModel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select...");
+
+QVBoxLayout *bareColumn(QWidget *owner, int spacing)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QComboBox *pickerCombo(const QStringList &options)
+{
+    auto *combo = new QComboBox;
+    combo->setFrame(false);
+    combo->addItem(kSelect, QString());
+    for (const QString &option : options)
+        combo->addItem(option, option);
+    return combo;
+}
+
+} // namespace
+
+StyledTextField::StyledTextField(const QString &placeholder, const QString &value,
+                                 const std::optional<QString> &validationError, QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(value)), m_container(new FieldContainer(m_edit, 32, true, this))
+{
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setTextMargins(8, 0, 8, 0);
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette clear = m_edit->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(clear);
+    bareColumn(this, 0)->addWidget(m_container);
+    m_container->setValidationError(validationError);
+    connect(m_edit, &QLineEdit::textEdited, this, &StyledTextField::valueEdited);
+}
+
+QString StyledTextField::value() const
+{
+    return m_edit->text();
+}
+
+void StyledTextField::setValue(const QString &value)
+{
+    if (m_edit->text() != value)
+        m_edit->setText(value);
+}
+
+void StyledTextField::setValidationError(const std::optional<QString> &error)
+{
+    m_container->setValidationError(error);
+}
+
+StyledCurrencyField::StyledCurrencyField(const QString &placeholder, const QString &value,
+                                         const std::optional<QString> &validationError, QWidget *parent)
+    : QWidget(parent), m_field(new StyledTextField(placeholder, value, validationError))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *dollar = new QLabel(QStringLiteral("$"), this);
+    QPalette secondary = dollar->palette();
+    secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary,
+                                                                 DesignTokens::schemeOf(palette()), palette()));
+    dollar->setPalette(secondary);
+    row->addWidget(dollar);
+    row->addWidget(m_field, 1);
+    connect(m_field, &StyledTextField::valueEdited, this, &StyledCurrencyField::valueEdited);
+}
+
+StyledPicker::StyledPicker(const QString &value, const QStringList &options,
+                           const std::optional<QString> &validationError, QWidget *parent)
+    : QWidget(parent), m_combo(pickerCombo(options))
+{
+    auto *container = new FieldContainer(m_combo, 32, true, this);
+    container->setValidationError(validationError);
+    bareColumn(this, 0)->addWidget(container);
+    setValue(value);
+    connect(m_combo, &QComboBox::activated, this,
+            [this](int index) { emit valueEdited(m_combo->itemData(index).toString()); });
+}
+
+void StyledPicker::setValue(const QString &value)
+{
+    m_combo->setCurrentIndex(m_combo->findData(value));
+}
+
+StyledPickerWithOther::StyledPickerWithOther(const QString &value, const QStringList &options,
+                                             const std::optional<QString> &validationError, QWidget *parent)
+    : QWidget(parent), m_model(new PickerWithOtherModel(value, options, this)), m_combo(pickerCombo(options)),
+      m_other(new StyledTextField(QStringLiteral("Type the relationship…"), value, validationError))
+{
+    m_combo->addItem(QStringLiteral("Other…"), PickerWithOtherModel::kOther);
+    auto *container = new FieldContainer(m_combo, 32, true, this);
+    container->setValidationError(validationError);
+    auto *column = bareColumn(this, 6);
+    column->addWidget(container);
+    column->addWidget(m_other);
+    showSelection();
+
+    connect(m_combo, &QComboBox::activated, this,
+            [this](int index) { m_model->pick(m_combo->itemData(index).toString()); });
+    connect(m_other, &StyledTextField::valueEdited, m_model, &PickerWithOtherModel::setValue);
+    connect(m_model, &PickerWithOtherModel::selectionChanged, this, &StyledPickerWithOther::showSelection);
+    connect(m_model, &PickerWithOtherModel::valueChanged, this, [this](const QString &newValue) {
+        m_other->setValue(newValue);
+        emit valueEdited(newValue);
+    });
+}
+
+void StyledPickerWithOther::showSelection()
+{
+    m_combo->setCurrentIndex(m_combo->findData(m_model->selection()));
+    m_other->setVisible(m_model->showsFreeText());
+}

@@ -1,0 +1,123 @@
+#include "ui/design/SymbolIcons.h"
+
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace {
+
+struct SymbolEntry
+{
+    const char16_t *symbol;
+    const char16_t *themeName; // empty: bundled as :/vellox/symbols/<symbol>.svg
+};
+
+// Every symbol name the shared components and screens use.
+constexpr std::array kSymbols{
+    SymbolEntry{u"info.circle.fill", u"dialog-information-symbolic"},
+    SymbolEntry{u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
+    SymbolEntry{u"xmark.circle.fill", u""},
+    SymbolEntry{u"exclamationmark.octagon.fill", u""},
+    SymbolEntry{u"exclamationmark.circle.fill", u""},
+    SymbolEntry{u"checkmark.circle.fill", u"emblem-ok-symbolic"},
+    SymbolEntry{u"minus.circle", u""},
+    SymbolEntry{u"checkmark", u"object-select-symbolic"},
+    SymbolEntry{u"xmark", u"window-close-symbolic"},
+    SymbolEntry{u"circle", u"radio-symbolic"},
+    SymbolEntry{u"largecircle.fill.circle", u"radio-checked-symbolic"},
+    SymbolEntry{u"magnifyingglass", u"system-search-symbolic"},
+    SymbolEntry{u"calendar", u"x-office-calendar-symbolic"},
+    SymbolEntry{u"scope", u"find-location-symbolic"},
+    SymbolEntry{u"xmark.circle", u"edit-clear-symbolic"},
+    SymbolEntry{u"chevron.right", u"pan-end-symbolic"},
+    SymbolEntry{u"arrow.clockwise", u"view-refresh-symbolic"},
+    SymbolEntry{u"person.crop.circle", u"avatar-default-symbolic"},
+    SymbolEntry{u"folder", u"folder-symbolic"},
+    SymbolEntry{u"house", u"user-home-symbolic"},
+    SymbolEntry{u"key", u"dialog-password-symbolic"},
+    SymbolEntry{u"figure.2", u"system-users-symbolic"},
+    SymbolEntry{u"scroll", u""},
+    SymbolEntry{u"building.columns", u""},
+    SymbolEntry{u"building.2", u""},
+    SymbolEntry{u"dollarsign.circle", u""},
+    SymbolEntry{u"text.bubble", u""},
+    SymbolEntry{u"briefcase", u""},
+};
+
+const SymbolEntry *find(const QString &symbol)
+{
+    for (const SymbolEntry &entry : kSymbols) {
+        if (symbol == QStringView(entry.symbol))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// A session without a configured icon theme (a bare window manager, the offscreen platform) uses
+// the standard theme's symbolic icons; a desktop's own theme is left alone.
+void ensureIconTheme()
+{
+    static const bool done = [] {
+        if (!QIcon::themeName().isEmpty() && QIcon::themeName() != u"hicolor")
+            return true;
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dataDir + QStringLiteral("/icons");
+            if (!paths.contains(icons))
+                paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+namespace SymbolIcons {
+
+QString themeName(const QString &symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    return entry ? QString::fromUtf16(entry->themeName) : QString();
+}
+
+bool isKnown(const QString &symbol)
+{
+    return find(symbol) != nullptr;
+}
+
+QIcon icon(const QString &symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    if (!entry)
+        return QIcon();
+    const QString bundled = QStringLiteral(":/vellox/symbols/") + symbol + QStringLiteral(".svg");
+    if (entry->themeName[0] == u'\0')
+        return QIcon(bundled);
+    ensureIconTheme();
+    const QString name = QString::fromUtf16(entry->themeName);
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon(bundled);
+}
+
+QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon source = icon(symbol);
+    const int side = qRound(extent * devicePixelRatio);
+    QPixmap result(side, side);
+    result.fill(Qt::transparent);
+    if (source.isNull())
+        return result;
+    {
+        QPainter painter(&result);
+        painter.drawPixmap(0, 0, source.pixmap(QSize(side, side)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(result.rect(), color);
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+} // namespace SymbolIcons

@@ -1,0 +1,177 @@
+#include "FakeClock.h"
+#include "RenderCheck.h"
+
+#include "ui/design/BannerSeverity.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/DueUrgency.h"
+#include "ui/design/StatusCircle.h"
+#include "ui/design/StatusDot.h"
+#include "ui/design/SymbolIcons.h"
+
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QTimeZone kSydney("Australia/Sydney");
+
+QDateTime sydney(QDate date, QTime time)
+{
+    return QDateTime(date, time, kSydney);
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    return palette;
+}
+
+} // namespace
+
+TEST(DesignTokensTest, AdaptiveColoursFollowTheScheme)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, Qt::black);
+    const QPalette dark = darkPalette();
+    ASSERT_EQ(DesignTokens::schemeOf(light), ColorScheme::light);
+    ASSERT_EQ(DesignTokens::schemeOf(dark), ColorScheme::dark);
+
+    EXPECT_EQ(DesignTokens::color(ColorToken::canvasBackground, ColorScheme::light, light), QColor(247, 246, 243));
+    // The dark canvas is the desktop's own window colour, not a darkened off-white.
+    EXPECT_EQ(DesignTokens::color(ColorToken::canvasBackground, ColorScheme::dark, dark), QColor(30, 30, 30));
+    EXPECT_EQ(DesignTokens::color(ColorToken::ink, ColorScheme::light, light), QColor(43, 42, 40));
+    EXPECT_EQ(DesignTokens::color(ColorToken::ink, ColorScheme::dark, dark), QColor(247, 246, 243));
+    EXPECT_NE(DesignTokens::color(ColorToken::systemRed, ColorScheme::light, light),
+              DesignTokens::color(ColorToken::systemRed, ColorScheme::dark, dark));
+}
+
+TEST(DesignTokensTest, BannerSeverityTable)
+{
+    struct Row
+    {
+        BannerSeverity severity;
+        ColorToken color;
+        const char *symbol;
+    };
+    const Row rows[] = {
+        {BannerSeverity::info, ColorToken::systemBlue, "info.circle.fill"},
+        {BannerSeverity::warning, ColorToken::systemOrange, "exclamationmark.triangle.fill"},
+        {BannerSeverity::error, ColorToken::systemRed, "xmark.circle.fill"},
+        {BannerSeverity::critical, ColorToken::systemPurple, "exclamationmark.octagon.fill"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.symbol);
+        EXPECT_EQ(BannerSeverities::colorToken(row.severity), row.color);
+        EXPECT_EQ(BannerSeverities::symbolName(row.severity), QString::fromUtf8(row.symbol));
+        EXPECT_FALSE(SymbolIcons::icon(BannerSeverities::symbolName(row.severity)).isNull());
+    }
+}
+
+TEST(DesignTokensTest, DueUrgencyCountsWholeDaysInTheGivenZone)
+{
+    // Now: 10:00 on 4 March 2025 in Sydney.
+    FakeClock clock(sydney(QDate(2025, 3, 4), QTime(10, 0)).toUTC());
+    struct Row
+    {
+        QDateTime due;
+        int soonWithinDays;
+        DueUrgency expected;
+        const char *what;
+    };
+    const Row rows[] = {
+        {sydney(QDate(2025, 3, 3), QTime(23, 59)), 7, DueUrgency::overdue, "23:59 yesterday"},
+        {sydney(QDate(2025, 3, 4), QTime(0, 1)), 7, DueUrgency::today, "00:01 today"},
+        {sydney(QDate(2025, 3, 4), QTime(23, 59)), 7, DueUrgency::today, "23:59 today"},
+        {sydney(QDate(2025, 3, 11), QTime(9, 0)), 7, DueUrgency::soon, "7 days ahead"},
+        {sydney(QDate(2025, 3, 12), QTime(9, 0)), 7, DueUrgency::later, "8 days ahead"},
+        {sydney(QDate(2025, 3, 5), QTime(9, 0)), 0, DueUrgency::later, "tomorrow with no soon window"},
+        {QDateTime(), 7, DueUrgency::today, "no date"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(DueUrgencies::classify(row.due, kSydney, row.soonWithinDays, clock), row.expected);
+    }
+
+    // Now is 23:00 on 3 March in London; 23:30 on 3 March in Sydney is that same London day.
+    const QDateTime lastNight = sydney(QDate(2025, 3, 3), QTime(23, 30));
+    EXPECT_EQ(DueUrgencies::classify(lastNight, kSydney, 7, clock), DueUrgency::overdue);
+    EXPECT_EQ(DueUrgencies::classify(lastNight, QTimeZone("Europe/London"), 7, clock), DueUrgency::today);
+}
+
+TEST(DesignTokensTest, DueUrgencyColours)
+{
+    EXPECT_EQ(DueUrgencies::colorToken(DueUrgency::overdue), ColorToken::systemRed);
+    EXPECT_EQ(DueUrgencies::colorToken(DueUrgency::today), ColorToken::systemOrange);
+    EXPECT_EQ(DueUrgencies::colorToken(DueUrgency::soon), ColorToken::accent);
+    EXPECT_EQ(DueUrgencies::colorToken(DueUrgency::later), ColorToken::secondary);
+}
+
+TEST(DesignTokensTest, StatusCircleFacesAndLabels)
+{
+    struct Row
+    {
+        int completed;
+        int total;
+        StatusCircle::Face face;
+        double progress;
+        const char *label;
+    };
+    const Row rows[] = {
+        {0, 0, StatusCircle::Face::outline, 0.0, "0 of 0 fields complete"},
+        {0, 5, StatusCircle::Face::outline, 0.0, "0 of 5 fields complete"},
+        {2, 5, StatusCircle::Face::progress, 0.4, "2 of 5 fields complete"},
+        {5, 5, StatusCircle::Face::complete, 0.0, "Complete"},
+        {7, 5, StatusCircle::Face::complete, 0.0, "Complete"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(StatusCircle::faceFor(row.completed, row.total), row.face);
+        EXPECT_DOUBLE_EQ(StatusCircle::progressFor(row.completed, row.total), row.progress);
+        StatusCircle circle(row.completed, row.total, 20);
+        EXPECT_EQ(circle.accessibleName(), QString::fromUtf8(row.label));
+    }
+}
+
+TEST(DesignTokensTest, StatusIndicatorsDraw)
+{
+    StatusCircle done(5, 5, 32);
+    const QImage doneImage = renderForCheck(done, QStringLiteral("status-circle-complete"));
+    EXPECT_EQ(doneImage.pixelColor(4, 16).rgb(), DesignTokens::color(ColorToken::systemGreen).rgb());
+
+    StatusCircle partial(2, 5, 32);
+    const QImage partialImage = renderForCheck(partial, QStringLiteral("status-circle-partial"));
+    // The arc starts at 12 o'clock and runs clockwise: the right edge is drawn, the left is not.
+    EXPECT_NE(partialImage.pixelColor(31, 16), partialImage.pixelColor(0, 16));
+    EXPECT_EQ(partialImage.pixelColor(0, 16), partialImage.pixelColor(16, 31));
+
+    StatusDot dot(DesignTokens::color(ColorToken::systemRed), QStringLiteral("exclamationmark.circle.fill"), 10);
+    const QImage dotImage = renderForCheck(dot, QStringLiteral("status-dot"));
+    EXPECT_EQ(dotImage.pixelColor(6, 6).rgb(), DesignTokens::color(ColorToken::systemRed).rgb());
+    dot.setDifferentiateWithoutColor(true);
+    const QImage symbolImage = renderForCheck(dot, QStringLiteral("status-dot-symbol"));
+    EXPECT_NE(symbolImage, dotImage);
+}
+
+TEST(DesignTokensTest, EverySymbolInTheTableHasAnIcon)
+{
+    const char *symbols[] = {"info.circle.fill", "exclamationmark.octagon.fill", "checkmark", "xmark",
+                             "minus.circle", "folder", "scroll", "building.columns", "building.2",
+                             "dollarsign.circle", "text.bubble", "briefcase", "figure.2", "key", "house"};
+    for (const char *symbol : symbols) {
+        SCOPED_TRACE(symbol);
+        const QString name = QString::fromUtf8(symbol);
+        ASSERT_TRUE(SymbolIcons::isKnown(name));
+        EXPECT_FALSE(SymbolIcons::icon(name).pixmap(16).isNull());
+        const QImage tinted = SymbolIcons::tintedPixmap(name, 16, Qt::red).toImage();
+        bool anyRed = false;
+        for (int y = 0; y < 16 && !anyRed; ++y)
+            for (int x = 0; x < 16 && !anyRed; ++x)
+                anyRed = tinted.pixelColor(x, y).alpha() > 128 && tinted.pixelColor(x, y).red() > 200;
+        EXPECT_TRUE(anyRed);
+    }
+    EXPECT_TRUE(SymbolIcons::icon(QStringLiteral("no.such.symbol")).isNull());
+}
