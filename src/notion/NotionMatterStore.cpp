@@ -3,28 +3,17 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
 #include "notion/NotionSchemaCache.h"
+#include "notion/NotionRequest.h"
+#include "notion/NotionSchemaService.h"
 #include "notion/NotionTransport.h"
+#include "notion/SharedNote.h"
 
 #include <QJsonObject>
 
-namespace {
-QJsonObject textRun(const QString &content)
-{
-    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("text") },
-                        { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), content } } } };
-}
 
-QJsonObject userMention(const QString &userId)
-{
-    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("mention") },
-                        { QStringLiteral("mention"), QJsonObject{ { QStringLiteral("type"), QStringLiteral("user") },
-                                                                  { QStringLiteral("user"), QJsonObject{ { QStringLiteral("id"), userId } } } } } };
-}
-} // namespace
-
-NotionMatterStore::NotionMatterStore(NotionTransport &transport, NotionSchemaCache &cache, ConfigurationService &configuration,
-                                     QObject *parent)
-    : QObject(parent), m_transport(transport), m_cache(cache), m_configuration(configuration)
+NotionMatterStore::NotionMatterStore(NotionTransport &transport, NotionSchemaService &schema, NotionSchemaCache &cache,
+                                     ConfigurationService &configuration, QObject *parent)
+    : QObject(parent), m_transport(transport), m_schema(schema), m_cache(cache), m_configuration(configuration)
 {
 }
 
@@ -98,11 +87,11 @@ QJsonArray NotionMatterStore::newMatterCommentRichText(const QList<PersonRef> &p
         const auto id = personIds.at(i).constFind(QStringLiteral("id"));
         if (id == personIds.at(i).constEnd())
             continue;
-        richText.append(userMention(*id));
+        richText.append(SharedNote::userMention(*id));
         if (i + 1 < personIds.size())
-            richText.append(textRun(QStringLiteral(" ")));
+            richText.append(SharedNote::textRun(QStringLiteral(" ")));
     }
-    richText.append(textRun(QStringLiteral(" — new matter opened.")));
+    richText.append(SharedNote::textRun(QStringLiteral(" — new matter opened.")));
     return richText;
 }
 
@@ -125,4 +114,40 @@ QFuture<bool> NotionMatterStore::postNewMatterComment(const QString &pageId, con
                 return true;
             });
     }).unwrap();
+}
+
+NotionFuture<SharedNoteSnapshot> NotionMatterStore::fetchSharedNote(const QString &matterId)
+{
+    return notion::then(m_transport.readToken(), this, [this, matterId](const QString &token) {
+        const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), matterId);
+        if (!request)
+            return notion::failed<SharedNoteSnapshot>(request.error());
+        return notion::map(m_transport.perform(*request, token), this,
+                           [](const QJsonObject &page) { return SharedNote::snapshotFromPage(page); });
+    });
+}
+
+NotionFuture<SharedNoteSnapshot> NotionMatterStore::updateSharedNote(const QString &matterId, const QString &text)
+{
+    return notion::then(m_transport.readToken(), this, [this, matterId, text](const QString &token) {
+        const NotionResult<QJsonArray> richText = SharedNote::buildRichText(
+            text, SharedNote::mentionCandidates(m_configuration.notionAutoTagUserNames(), m_configuration.notionAutoTagUserIds()));
+        if (!richText)
+            return notion::failed<SharedNoteSnapshot>(richText.error());
+        const auto checked = NotionRequest::forObject(NotionRequest::Method::Patch, QStringLiteral("pages"), matterId);
+        if (!checked)
+            return notion::failed<SharedNoteSnapshot>(checked.error());
+        const QJsonObject note{ { SharedNote::kPropertyName, QJsonObject{ { QStringLiteral("rich_text"), *richText } } } };
+        return notion::then(m_schema.matterPropertyIds(), this, [this, matterId, token, note, pageRequest = *checked](const NotionPropertyMap &ids) {
+            const QJsonObject properties = NotionSchemaService::remapKeysToDatabase(note, ids);
+            if (properties.isEmpty())
+                return notion::failed<SharedNoteSnapshot>(
+                    CRMError::invalidData(QStringLiteral("The Notion Shared Note property could not be resolved")));
+            NotionRequest request = pageRequest;
+            request.body = QJsonObject{ { QStringLiteral("properties"), properties } };
+            Logger::shared().debug(QStringLiteral("Updating shared note in Notion: ") + matterId);
+            return notion::map(m_transport.perform(request, token), this,
+                               [](const QJsonObject &page) { return SharedNote::snapshotFromPage(page); });
+        });
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notion/NotionResult.h"
+#include "notion/SharedNote.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -14,8 +15,8 @@ class NotionTransport;
 struct NotionSchemaCache;
 
 // Matter pages of the Notion matters database. So far: the workspace's people, their names by id
-// (kept for the life of the process in the schema cache), and the comment that tags the chosen
-// staff on a new matter page. Main thread.
+// (kept for the life of the process in the schema cache), the comment that tags the chosen staff
+// on a new matter page, and a matter's shared note. Main thread.
 class NotionMatterStore final : public QObject
 {
     Q_OBJECT
@@ -33,8 +34,8 @@ public:
 
     static constexpr int kUserPageCap = 10;
 
-    NotionMatterStore(NotionTransport &transport, NotionSchemaCache &cache, ConfigurationService &configuration,
-                      QObject *parent = nullptr);
+    NotionMatterStore(NotionTransport &transport, NotionSchemaService &schema, NotionSchemaCache &cache,
+                      ConfigurationService &configuration, QObject *parent = nullptr);
     ~NotionMatterStore() override;
 
     // The people (not bots) among the first 1,000 listed users, in Notion's order.
@@ -50,11 +51,19 @@ public:
     // The comment's rich text: each person mentioned, separated by single spaces, then the sentence.
     static QJsonArray newMatterCommentRichText(const QList<PersonRef> &personIds);
 
+    // The "Shared Note" of a matter page. invalidData for an id that is not a Notion page id.
+    NotionFuture<SharedNoteSnapshot> fetchSharedNote(const QString &matterId);
+    // Replaces the whole note (no conflict check) with `text`, "@" + an auto-tag name becoming a
+    // mention; nothing is sent when the note is too long or the matters database lacks the
+    // property. Finishes with the note of the page Notion returns.
+    NotionFuture<SharedNoteSnapshot> updateSharedNote(const QString &matterId, const QString &text);
+
 private:
     NotionFuture<QList<WorkspacePerson>> listPage(const QString &token, const std::shared_ptr<QList<WorkspacePerson>> &people,
                                                   const std::optional<QString> &cursor, int pages);
 
     NotionTransport &m_transport;
+    NotionSchemaService &m_schema;
     NotionSchemaCache &m_cache;
     ConfigurationService &m_configuration;
 };
