@@ -156,3 +156,27 @@ QJsonObject MatterPageProperties::makeMatterProperties(const Matter &matter, con
     properties.insert(kLink, V::urlValue(openMatterLink(matter.matterNumber, naming)));
     return properties;
 }
+
+std::optional<NotionMatterSummary> MatterPageProperties::summaryFromPage(const QJsonObject &page,
+                                                                        const QHash<QString, QString> &userNames)
+{
+    const QJsonValue id = page.value(QLatin1String("id"));
+    const QJsonValue propertiesValue = page.value(QLatin1String("properties"));
+    if (!id.isString() || !propertiesValue.isObject())
+        return std::nullopt;
+    const QJsonObject properties = propertiesValue.toObject();
+
+    NotionMatterSummary summary;
+    summary.pageId = id.toString();
+    summary.lastEditedTime = NotionDates::parseFractionalTimestamp(page.value(QLatin1String("last_edited_time")).toString())
+                                 .value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    const QJsonValue editor = page.value(QLatin1String("last_edited_by")).toObject().value(QLatin1String("id"));
+    if (editor.isString() && userNames.contains(editor.toString()))
+        summary.lastEditedBy = userNames.value(editor.toString());
+    if (const std::optional<double> number = V::readNumber(V::lookupProperty(kNumber, properties)))
+        summary.matterNumber = matterNumberText(*number);
+    summary.description = V::collapseWhitespace(
+        V::readTitleText(V::lookupProperty(kDescription, properties)).value_or(QString()).remove(QChar(0xFEFF)));
+    summary.matterType = V::readMultiSelectNames(V::lookupProperty(kType, properties)).value(0);
+    return summary;
+}

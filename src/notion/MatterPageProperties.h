@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notion/NotionMatterSummary.h"
 #include "notion/NotionResult.h"
 #include "records/Matter.h"
 
@@ -33,6 +34,9 @@ public:
 
     // invalidResponse for a page without a text "id" or an object "properties".
     static NotionResult<Matter> matterFromPage(const QJsonObject &page, const MatterPageNaming &naming = {});
+    // One row of a listing; nothing for a page without a text "id" or an object "properties".
+    // `userNames` names the last editor.
+    static std::optional<NotionMatterSummary> summaryFromPage(const QJsonObject &page, const QHash<QString, QString> &userNames);
     // `now` dates the practitioner date properties when the matter has no opening date.
     static QJsonObject makeMatterProperties(const Matter &matter, const QStringList &clientIds,
                                             const QList<PersonRef> &people, const QDateTime &now,

@@ -2,7 +2,10 @@
 
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 #include "notion/NotionSchemaCache.h"
+#include "notion/MatterPageProperties.h"
+#include "notion/NotionDates.h"
 #include "notion/NotionRequest.h"
 #include "notion/NotionSchemaService.h"
 #include "notion/NotionTransport.h"
@@ -148,6 +151,79 @@ NotionFuture<SharedNoteSnapshot> NotionMatterStore::updateSharedNote(const QStri
             Logger::shared().debug(QStringLiteral("Updating shared note in Notion: ") + matterId);
             return notion::map(m_transport.perform(request, token), this,
                                [](const QJsonObject &page) { return SharedNote::snapshotFromPage(page); });
+        });
+    });
+}
+
+QJsonObject NotionMatterStore::staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit, const QDateTime &now)
+{
+    const QString status = ids.value(QStringLiteral("Status"), QStringLiteral("Status"));
+    const QString cutoff = NotionDates::utcTimestamp(now.toLocalTime().addDays(-daysInactive));
+    const QJsonArray conditions{
+        QJsonObject{ { QStringLiteral("property"), status },
+                     { QStringLiteral("select"), QJsonObject{ { QStringLiteral("equals"), QStringLiteral("Active") } } } },
+        QJsonObject{ { QStringLiteral("timestamp"), QStringLiteral("last_edited_time") },
+                     { QStringLiteral("last_edited_time"), QJsonObject{ { QStringLiteral("before"), cutoff } } } },
+    };
+    return QJsonObject{
+        { QStringLiteral("filter"), QJsonObject{ { QStringLiteral("and"), conditions } } },
+        { QStringLiteral("sorts"), QJsonArray{ QJsonObject{ { QStringLiteral("timestamp"), QStringLiteral("last_edited_time") },
+                                                            { QStringLiteral("direction"), QStringLiteral("ascending") } } } },
+        { QStringLiteral("page_size"), limit },
+    };
+}
+
+NotionFuture<QList<NotionMatterSummary>> NotionMatterStore::fetchRecentlyUpdatedMatters(int limit)
+{
+    return listMatters(
+        [limit](const NotionPropertyMap &ids) {
+            const QString finalised = ids.value(QStringLiteral("Finalised"), QStringLiteral("Finalised"));
+            return QJsonObject{
+                { QStringLiteral("filter"), QJsonObject{ { QStringLiteral("property"), finalised },
+                                                         { QStringLiteral("select"), QJsonObject{ { QStringLiteral("is_empty"), true } } } } },
+                { QStringLiteral("sorts"), QJsonArray{ QJsonObject{ { QStringLiteral("timestamp"), QStringLiteral("last_edited_time") },
+                                                                    { QStringLiteral("direction"), QStringLiteral("descending") } } } },
+                { QStringLiteral("page_size"), limit },
+            };
+        },
+        QStringLiteral("Fetching %1 recently updated matters from Notion (excluding finalised)").arg(limit));
+}
+
+NotionFuture<QList<NotionMatterSummary>> NotionMatterStore::fetchStaleMatters(int daysInactive, int limit)
+{
+    const QDateTime now = m_transport.clock().now();
+    return listMatters([daysInactive, limit, now](const NotionPropertyMap &ids) { return staleMattersQuery(ids, daysInactive, limit, now); },
+                       QStringLiteral("Fetching stale matters (inactive >%1 days) from Notion").arg(daysInactive));
+}
+
+NotionFuture<QList<NotionMatterSummary>>
+NotionMatterStore::listMatters(const std::function<QJsonObject(const NotionPropertyMap &)> &body, const QString &logLine)
+{
+    using Summaries = QList<NotionMatterSummary>;
+    return notion::then(m_transport.readToken(), this, [this, body, logLine](const QString &token) {
+        const std::optional<QString> databaseId = m_configuration.notionMattersDatabaseId();
+        if (!databaseId)
+            return notion::failed<Summaries>(CRMError::notConfigured());
+        return notion::then(m_schema.matterPropertyIds(), this, [this, body, logLine, token, databaseId](const NotionPropertyMap &ids) {
+            const auto request
+                = NotionRequest::forObject(NotionRequest::Method::Post, QStringLiteral("databases"), *databaseId, QStringLiteral("/query"), body(ids));
+            if (!request)
+                return notion::failed<Summaries>(request.error());
+            Logger::shared().debug(logLine);
+            return notion::then(m_transport.perform(*request, token), this, [this](const QJsonObject &answer) {
+                const QJsonValue results = answer.value(QLatin1String("results"));
+                const QJsonArray pages = results.toArray();
+                if (!results.isArray() || std::any_of(pages.begin(), pages.end(), [](const QJsonValue &page) { return !page.isObject(); }))
+                    return notion::failed<Summaries>(CRMError::invalidResponse());
+                return notion::map(userNamesById(), this, [pages](const QHash<QString, QString> &names) -> NotionResult<Summaries> {
+                    Summaries summaries;
+                    for (const QJsonValue &page : pages) {
+                        if (auto summary = MatterPageProperties::summaryFromPage(page.toObject(), names))
+                            summaries.append(*summary);
+                    }
+                    return summaries;
+                });
+            });
         });
     });
 }

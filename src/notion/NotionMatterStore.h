@@ -1,6 +1,8 @@
 #pragma once
 
+#include "notion/NotionMatterSummary.h"
 #include "notion/NotionResult.h"
+#include "notion/NotionSchemaCache.h"
 #include "notion/SharedNote.h"
 
 #include <QHash>
@@ -9,15 +11,16 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ConfigurationService;
 class NotionSchemaService;
 class NotionTransport;
-struct NotionSchemaCache;
 
 // Matter pages of the Notion matters database. So far: the workspace's people, their names by id
 // (kept for the life of the process in the schema cache), the comment that tags the chosen staff
 // on a new matter page, and a matter's shared note. Main thread.
-class NotionMatterStore final : public QObject
+class NotionMatterStore final : public QObject, public NotionMatterListings
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotionMatterStore)
@@ -51,6 +54,14 @@ public:
     // The comment's rich text: each person mentioned, separated by single spaces, then the sentence.
     static QJsonArray newMatterCommentRichText(const QList<PersonRef> &personIds);
 
+    // Matters whose "Finalised" is empty, most recently edited first (one page of `limit`).
+    NotionFuture<QList<NotionMatterSummary>> fetchRecentlyUpdatedMatters(int limit) override;
+    // "Active" matters last edited before `daysInactive` days ago (calendar days in the machine's
+    // zone), least recently edited first (one page of `limit`).
+    NotionFuture<QList<NotionMatterSummary>> fetchStaleMatters(int daysInactive, int limit) override;
+    // The query body of fetchStaleMatters() asked at `now`.
+    static QJsonObject staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit, const QDateTime &now);
+
     // The "Shared Note" of a matter page. invalidData for an id that is not a Notion page id.
     NotionFuture<SharedNoteSnapshot> fetchSharedNote(const QString &matterId);
     // Replaces the whole note (no conflict check) with `text`, "@" + an auto-tag name becoming a
@@ -59,6 +70,8 @@ public:
     NotionFuture<SharedNoteSnapshot> updateSharedNote(const QString &matterId, const QString &text);
 
 private:
+    NotionFuture<QList<NotionMatterSummary>> listMatters(const std::function<QJsonObject(const NotionPropertyMap &)> &body,
+                                                         const QString &logLine);
     NotionFuture<QList<WorkspacePerson>> listPage(const QString &token, const std::shared_ptr<QList<WorkspacePerson>> &people,
                                                   const std::optional<QString> &cursor, int pages);
 
