@@ -227,3 +227,73 @@ NotionMatterStore::listMatters(const std::function<QJsonObject(const NotionPrope
         });
     });
 }
+
+NotionFuture<Matter> NotionMatterStore::fetchMatter(const QString &id)
+{
+    return notion::then(m_transport.readToken(), this, [this, id](const QString &token) {
+        const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), id);
+        if (!request)
+            return notion::failed<Matter>(request.error());
+        Logger::shared().debug(QStringLiteral("Fetching matter: ") + id);
+        const MatterPageNaming naming = m_naming;
+        return notion::map(m_transport.perform(*request, token), this,
+                           [naming](const QJsonObject &page) { return MatterPageProperties::matterFromPage(page, naming); });
+    });
+}
+
+NotionFuture<Matter> NotionMatterStore::createMatter(const Matter &matter, const QString &clientId, const QStringList &additionalClientIds)
+{
+    return notion::then(m_transport.readToken(), this, [this, matter, clientId, additionalClientIds](const QString &token) {
+        const std::optional<QString> databaseId = m_configuration.notionMattersDatabaseId();
+        if (!databaseId)
+            return notion::failed<Matter>(CRMError::notConfigured());
+        const QList<PersonRef> people = autoTagPersonRefs();
+        const QStringList clients = QStringList{ clientId } + additionalClientIds;
+        const QJsonObject properties
+            = MatterPageProperties::makeMatterProperties(matter, clients, people, m_transport.clock().now(), m_naming);
+        return notion::then(m_schema.matterPropertyIds(), this, [this, matter, token, databaseId, people, properties](const NotionPropertyMap &ids) {
+            const NotionResult<QJsonObject> mapped = NotionSchemaService::remapForWrite(properties, ids);
+            if (!mapped)
+                return notion::failed<Matter>(mapped.error());
+            const QJsonObject body{ { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("database_id"), *databaseId } } },
+                                    { QStringLiteral("properties"), *mapped } };
+            Logger::shared().info(QStringLiteral("Creating matter in Notion: ") + matter.matterNumber);
+            const MatterPageNaming naming = m_naming;
+            auto created = notion::map(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/pages"), body), token),
+                                       this, [naming](const QJsonObject &page) { return MatterPageProperties::matterFromPage(page, naming); });
+            return notion::then(created, this, [this, people](const Matter &made) {
+                return postNewMatterComment(made.id, people).then(this, [made](bool) { return NotionResult<Matter>(made); });
+            });
+        });
+    });
+}
+
+NotionFuture<bool> NotionMatterStore::updateMatter(const QString &id, const QJsonObject &properties)
+{
+    return notion::then(m_transport.readToken(), this, [this, id, properties](const QString &token) {
+        const auto checked = NotionRequest::forObject(NotionRequest::Method::Patch, QStringLiteral("pages"), id);
+        if (!checked)
+            return notion::failed<bool>(checked.error());
+        return notion::then(m_schema.matterPropertyIds(), this, [this, id, token, properties, pageRequest = *checked](const NotionPropertyMap &ids) {
+            const NotionResult<QJsonObject> mapped = NotionSchemaService::remapForWrite(properties, ids);
+            if (!mapped)
+                return notion::failed<bool>(mapped.error());
+            NotionRequest request = pageRequest;
+            request.body = QJsonObject{ { QStringLiteral("properties"), *mapped } };
+            Logger::shared().debug(QStringLiteral("Updating matter in Notion: ") + id);
+            return m_transport.performWithoutAnswer(request, token);
+        });
+    });
+}
+
+NotionFuture<bool> NotionMatterStore::deleteMatter(const QString &id)
+{
+    return notion::then(m_transport.readToken(), this, [this, id](const QString &token) {
+        const auto request = NotionRequest::forObject(NotionRequest::Method::Patch, QStringLiteral("pages"), id, {},
+                                                      QJsonObject{ { QStringLiteral("archived"), true } });
+        if (!request)
+            return notion::failed<bool>(request.error());
+        Logger::shared().info(QStringLiteral("Archiving matter in Notion: ") + id);
+        return m_transport.performWithoutAnswer(*request, token);
+    });
+}

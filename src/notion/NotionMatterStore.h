@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notion/MatterPageProperties.h"
 #include "notion/NotionMatterSummary.h"
 #include "notion/NotionResult.h"
 #include "notion/NotionSchemaCache.h"
@@ -54,6 +55,18 @@ public:
     // The comment's rich text: each person mentioned, separated by single spaces, then the sentence.
     static QJsonArray newMatterCommentRichText(const QList<PersonRef> &personIds);
 
+    // The practice's own property names and web site on matter pages.
+    void setPageNaming(const MatterPageNaming &naming) { m_naming = naming; }
+
+    NotionFuture<Matter> fetchMatter(const QString &id);
+    // Creates the page related to the clients (those that are Notion page ids), tags the auto-tag
+    // staff in a comment, and finishes with the page read back.
+    NotionFuture<Matter> createMatter(const Matter &matter, const QString &clientId, const QStringList &additionalClientIds);
+    // `properties` keyed by canonical names; invalidData when the database has none of them.
+    NotionFuture<bool> updateMatter(const QString &id, const QJsonObject &properties);
+    // Archives the page (it is not erased).
+    NotionFuture<bool> deleteMatter(const QString &id);
+
     // Matters whose "Finalised" is empty, most recently edited first (one page of `limit`).
     NotionFuture<QList<NotionMatterSummary>> fetchRecentlyUpdatedMatters(int limit) override;
     // "Active" matters last edited before `daysInactive` days ago (calendar days in the machine's
@@ -79,4 +92,5 @@ private:
     NotionSchemaService &m_schema;
     NotionSchemaCache &m_cache;
     ConfigurationService &m_configuration;
+    MatterPageNaming m_naming;
 };

@@ -27,14 +27,14 @@ QByteArray compact(const QJsonValue &value)
 }
 } // namespace
 
-class NotionMatterListingsTest : public NotionStoreTest
+class NotionMatterStoreTest : public NotionStoreTest
 {
 protected:
-    NotionMatterListingsTest() : m_store(m_transport, m_schema, m_cache, m_configuration) { }
+    NotionMatterStoreTest() : m_store(m_transport, m_schema, m_cache, m_configuration) { }
     NotionMatterStore m_store;
 };
 
-TEST_F(NotionMatterListingsTest, RecentListingReadsSummariesAndNamesTheEditor)
+TEST_F(NotionMatterStoreTest, RecentListingReadsSummariesAndNamesTheEditor)
 {
     m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
                 schema({ { QStringLiteral("Finalised"), QStringLiteral("fin") }, { QStringLiteral("No."), QStringLiteral("no") } }));
@@ -71,7 +71,7 @@ TEST_F(NotionMatterListingsTest, RecentListingReadsSummariesAndNamesTheEditor)
     EXPECT_EQ(description(unconfigured.error()), CRMError::notConfigured().description());
 }
 
-TEST(NotionMatterListingsQueryTest, StaleCutoffIsDaysBackInUtc)
+TEST(NotionMatterStoreQueryTest, StaleCutoffIsDaysBackInUtc)
 {
     // 19:30 in Sydney on 8 March 2026.
     const QDateTime asked(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC);
@@ -79,4 +79,50 @@ TEST(NotionMatterListingsQueryTest, StaleCutoffIsDaysBackInUtc)
               QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
                                 R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
                                 R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));
+}
+
+TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
+{
+    m_configuration.setNotionAutoTagUserIds({ QStringLiteral("u1") });
+    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+                schema({ { QStringLiteral("Description"), QStringLiteral("title") }, { QStringLiteral("No."), QStringLiteral("no") },
+                         { QStringLiteral("Status"), QStringLiteral("st") } }));
+    const QJsonObject page = matterRow(kPageId, 123, "p1");
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"), FakeNotionServer::json(QJsonObject{}));
+    Matter matter;
+    matter.matterNumber = QStringLiteral("000123");
+    matter.status = Matter::MatterStatus::archived;
+    const auto created = awaitAdvancing(m_store.createMatter(matter, QString::fromLatin1(kPageId), {}), 50ms);
+    ASSERT_TRUE(created.has_value()) << description(created.error()).toStdString();
+    EXPECT_EQ(created->id, QLatin1String(kPageId));
+    EXPECT_EQ(created->matterNumber, QStringLiteral("000123"));
+    const auto posts = requestsTo(QStringLiteral("POST"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(compact(posts.at(0).json()),
+              QByteArray(R"({"parent":{"database_id":")") + kMattersDatabaseId
+                  + QByteArray(R"("},"properties":{"no":{"number":123},"st":{"select":{"name":"Closed"}},)"
+                               R"("title":{"title":[{"text":{"content":""}}]}}})"));
+    EXPECT_EQ(posts.at(1).path, QStringLiteral("/comments"));
+
+    const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    m_server.on(QStringLiteral("GET"), pagePath, FakeNotionServer::json(page));
+    const auto fetched = awaitAdvancing(m_store.fetchMatter(QString::fromLatin1(kPageId)), 50ms);
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->matterNumber, QStringLiteral("000123"));
+
+    m_server.on(QStringLiteral("PATCH"), pagePath, { FakeNotionServer::json(page), FakeNotionServer::json(page) });
+    ASSERT_TRUE(awaitAdvancing(m_store.updateMatter(QString::fromLatin1(kPageId),
+                                                    { { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), 5 } } } }),
+                               50ms)
+                    .has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());
+    const auto patches = requestsTo(QStringLiteral("PATCH"));
+    ASSERT_EQ(patches.size(), 2);
+    EXPECT_EQ(compact(patches.at(0).json()), QByteArrayLiteral(R"({"properties":{"no":{"number":5}}})"));
+    EXPECT_EQ(patches.at(1).body, QByteArrayLiteral(R"({"archived":true})"));
+
+    const auto badId = awaitAdvancing(m_store.deleteMatter(QStringLiteral("../users")));
+    EXPECT_FALSE(badId.has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).size(), 2);
 }
