@@ -29,6 +29,11 @@ std::optional<QDateTime> NotionDates::parseSydneyDay(const QString &text)
     return SharedFormatters::australianISODate().date(text);
 }
 
+std::optional<QDateTime> NotionDates::parseSydneySlashDay(const QString &text)
+{
+    return SharedFormatters::australianDayMonthYear().date(text);
+}
+
 std::optional<QDateTime> NotionDates::parseAny(const QString &text)
 {
     if (auto fractional = parseFractionalTimestamp(text))

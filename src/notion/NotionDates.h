@@ -17,6 +17,8 @@ public:
     static std::optional<QDateTime> parseTimestamp(QStringView text);
     // "yyyy-MM-dd": midnight at the start of that day in Sydney.
     static std::optional<QDateTime> parseSydneyDay(const QString &text);
+    // "dd/MM/yyyy": midnight at the start of that day in Sydney.
+    static std::optional<QDateTime> parseSydneySlashDay(const QString &text);
     // The first of the three forms above that reads the text.
     static std::optional<QDateTime> parseAny(const QString &text);
 

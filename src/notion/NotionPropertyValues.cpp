@@ -157,18 +157,12 @@ QString NotionPropertyValues::collapseWhitespace(const QString &text)
     return text.simplified();
 }
 
-QJsonArray NotionPropertyValues::textRuns(const QString &text)
+QStringList NotionPropertyValues::runPieces(const QString &text)
 {
-    QJsonArray runs;
+    QStringList pieces;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     while (start < text.size()) {
-        if (runs.size() == kMaxElements) {
-            Logger::shared().warning(QStringLiteral("Text of %1 characters cut to the %2 elements Notion takes")
-                                         .arg(text.size())
-                                         .arg(kMaxElements));
-            break;
-        }
         // The furthest grapheme boundary within the run's limit (a single cluster longer than the
         // limit is cut inside it rather than never).
         qsizetype end = std::min<qsizetype>(start + kMaxRunLength, text.size());
@@ -180,8 +174,24 @@ QJsonArray NotionPropertyValues::textRuns(const QString &text)
                     end = previous;
             }
         }
-        runs.append(textElement(text.mid(start, end - start)));
+        pieces.append(text.mid(start, end - start));
         start = end;
+    }
+    return pieces;
+}
+
+QJsonArray NotionPropertyValues::textRuns(const QString &text)
+{
+    QJsonArray runs;
+    const QStringList pieces = runPieces(text);
+    for (const QString &piece : pieces) {
+        if (runs.size() == kMaxElements) {
+            Logger::shared().warning(QStringLiteral("Text of %1 characters cut to the %2 elements Notion takes")
+                                         .arg(text.size())
+                                         .arg(kMaxElements));
+            break;
+        }
+        runs.append(textElement(piece));
     }
     return runs;
 }

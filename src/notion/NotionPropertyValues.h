@@ -45,6 +45,9 @@ public:
     // Runs of white space (line breaks included) become one space; the ends are dropped.
     static QString collapseWhitespace(const QString &text);
 
+    // The text cut into pieces of at most kMaxRunLength UTF-16 code units, cut only between
+    // characters as the user sees them; the empty text gives none.
+    static QStringList runPieces(const QString &text);
     // The text as rich-text elements of at most kMaxRunLength UTF-16 code units each, cut only
     // between characters as the user sees them, at most kMaxElements elements (a longer text is
     // cut short with a WARNING). The empty text gives no elements.

@@ -27,7 +27,7 @@ Ref ref(const char *id)
 class NotionMatterStoreUsersTest : public NotionStoreTest
 {
 protected:
-    NotionMatterStoreUsersTest() : m_store(m_transport, m_cache, m_configuration) { }
+    NotionMatterStoreUsersTest() : m_store(m_transport, m_schema, m_cache, m_configuration) { }
     NotionMatterStore m_store;
 };
 

@@ -1,0 +1,128 @@
+#include "NotionStoreTestSupport.h"
+
+#include "notion/NotionMatterStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace std::chrono_literals;
+
+namespace {
+QJsonObject matterRow(const char *id, const QJsonValue &number, const char *editor)
+{
+    QJsonObject properties{ { QStringLiteral("Type"), QJsonObject{ { QStringLiteral("multi_select"),
+                                                                    QJsonArray{ QJsonObject{ { QStringLiteral("name"), QStringLiteral("Probate") } } } } } } };
+    if (!number.isUndefined())
+        properties.insert(QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), number } });
+    return QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") },
+                        { QStringLiteral("id"), QLatin1String(id) },
+                        { QStringLiteral("last_edited_time"), QStringLiteral("2026-03-01T02:03:04.000Z") },
+                        { QStringLiteral("last_edited_by"), QJsonObject{ { QStringLiteral("id"), QLatin1String(editor) } } },
+                        { QStringLiteral("properties"), properties } };
+}
+
+QByteArray compact(const QJsonValue &value)
+{
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+class NotionMatterStoreTest : public NotionStoreTest
+{
+protected:
+    NotionMatterStoreTest() : m_store(m_transport, m_schema, m_cache, m_configuration) { }
+    NotionMatterStore m_store;
+};
+
+TEST_F(NotionMatterStoreTest, RecentListingReadsSummariesAndNamesTheEditor)
+{
+    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+                schema({ { QStringLiteral("Finalised"), QStringLiteral("fin") }, { QStringLiteral("No."), QStringLiteral("no") } }));
+    m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"),
+                    QJsonArray{ QJsonObject{ { QStringLiteral("id"), QStringLiteral("p1") }, { QStringLiteral("name"), QStringLiteral("Ann") },
+                                             { QStringLiteral("type"), QStringLiteral("person") } } },
+                    100, QStringLiteral("user"));
+    m_server.on(QStringLiteral("POST"), databasePath(kMattersDatabaseId) + QStringLiteral("/query"),
+                FakeNotionServer::json(QJsonObject{
+                    { QStringLiteral("results"), QJsonArray{ matterRow("m1", 42, "p1"), matterRow("m2", 7.6, "x9"),
+                                                             matterRow("m3", QJsonValue::Undefined, "p1"),
+                                                             QJsonObject{ { QStringLiteral("id"), QStringLiteral("bare") } } } } }));
+    const auto summaries = awaitAdvancing(m_store.fetchRecentlyUpdatedMatters(8), 50ms);
+    ASSERT_TRUE(summaries.has_value()) << description(summaries.error()).toStdString();
+    ASSERT_EQ(summaries->size(), 3);
+    const struct
+    {
+        const char *number;
+        std::optional<QString> editor;
+    } expected[] = { { "000042", QStringLiteral("Ann") }, { "000008", std::nullopt }, { "", QStringLiteral("Ann") } };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(summaries->at(i).matterNumber, QLatin1String(expected[i].number));
+        EXPECT_EQ(summaries->at(i).lastEditedBy, expected[i].editor);
+        EXPECT_EQ(summaries->at(i).matterType, QStringLiteral("Probate"));
+    }
+    EXPECT_EQ(summaries->at(0).lastEditedTime, QDateTime(QDate(2026, 3, 1), QTime(2, 3, 4), Qt::UTC));
+    EXPECT_EQ(compact(requestsTo(QStringLiteral("POST")).first().json()),
+              QByteArrayLiteral(R"({"filter":{"property":"fin","select":{"is_empty":true}},"page_size":8,)"
+                                R"("sorts":[{"direction":"descending","timestamp":"last_edited_time"}]})"));
+
+    m_configuration.setNotionMattersDatabaseId(std::nullopt);
+    const auto unconfigured = awaitAdvancing(m_store.fetchStaleMatters(7, 10));
+    ASSERT_FALSE(unconfigured.has_value());
+    EXPECT_EQ(description(unconfigured.error()), CRMError::notConfigured().description());
+}
+
+TEST(NotionMatterStoreQueryTest, StaleCutoffIsDaysBackInUtc)
+{
+    // 19:30 in Sydney on 8 March 2026.
+    const QDateTime asked(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC);
+    EXPECT_EQ(compact(NotionMatterStore::staleMattersQuery({ { QStringLiteral("Status"), QStringLiteral("st") } }, 7, 10, asked)),
+              QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
+                                R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
+                                R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));
+}
+
+TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
+{
+    m_configuration.setNotionAutoTagUserIds({ QStringLiteral("u1") });
+    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+                schema({ { QStringLiteral("Description"), QStringLiteral("title") }, { QStringLiteral("No."), QStringLiteral("no") },
+                         { QStringLiteral("Status"), QStringLiteral("st") } }));
+    const QJsonObject page = matterRow(kPageId, 123, "p1");
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"), FakeNotionServer::json(QJsonObject{}));
+    Matter matter;
+    matter.matterNumber = QStringLiteral("000123");
+    matter.status = Matter::MatterStatus::archived;
+    const auto created = awaitAdvancing(m_store.createMatter(matter, QString::fromLatin1(kPageId), {}), 50ms);
+    ASSERT_TRUE(created.has_value()) << description(created.error()).toStdString();
+    EXPECT_EQ(created->id, QLatin1String(kPageId));
+    EXPECT_EQ(created->matterNumber, QStringLiteral("000123"));
+    const auto posts = requestsTo(QStringLiteral("POST"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(compact(posts.at(0).json()),
+              QByteArray(R"({"parent":{"database_id":")") + kMattersDatabaseId
+                  + QByteArray(R"("},"properties":{"no":{"number":123},"st":{"select":{"name":"Closed"}},)"
+                               R"("title":{"title":[{"text":{"content":""}}]}}})"));
+    EXPECT_EQ(posts.at(1).path, QStringLiteral("/comments"));
+
+    const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    m_server.on(QStringLiteral("GET"), pagePath, FakeNotionServer::json(page));
+    const auto fetched = awaitAdvancing(m_store.fetchMatter(QString::fromLatin1(kPageId)), 50ms);
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->matterNumber, QStringLiteral("000123"));
+
+    m_server.on(QStringLiteral("PATCH"), pagePath, { FakeNotionServer::json(page), FakeNotionServer::json(page) });
+    ASSERT_TRUE(awaitAdvancing(m_store.updateMatter(QString::fromLatin1(kPageId),
+                                                    { { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), 5 } } } }),
+                               50ms)
+                    .has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());
+    const auto patches = requestsTo(QStringLiteral("PATCH"));
+    ASSERT_EQ(patches.size(), 2);
+    EXPECT_EQ(compact(patches.at(0).json()), QByteArrayLiteral(R"({"properties":{"no":{"number":5}}})"));
+    EXPECT_EQ(patches.at(1).body, QByteArrayLiteral(R"({"archived":true})"));
+
+    const auto badId = awaitAdvancing(m_store.deleteMatter(QStringLiteral("../users")));
+    EXPECT_FALSE(badId.has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).size(), 2);
+}
