@@ -1,9 +1,11 @@
 #include "leads/FoldersWithoutLeadsViewModel.h"
 
+#include "foundation/concurrency/CancellationToken.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
 #include "leads/LeadFolders.h"
+#include "notion/LeadCRMClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,4 +203,156 @@ void FoldersWithoutLeadsViewModel::setPendingUndoIds(QSet<QString> ids)
         return;
     m_pendingUndoIds = std::move(ids);
     emit pendingUndoIdsChanged();
+}
+
+// One bulk decline: the rows taken, how far it got and what became of each folder.
+struct BulkDeclineRun
+{
+    QList<OrphanRow> rows;
+    qsizetype next = 0;
+    int succeeded = 0;
+    int failed = 0;
+    QSet<QString> declined;
+    QSet<QString> marked;
+    CancellationToken token;
+    QFuture<NotionResult<QString>> request; // the lead creation in flight
+    QString awaitingFolder;                  // its folder; empty while none is in flight
+};
+
+FoldersWithoutLeadsViewModel::~FoldersWithoutLeadsViewModel()
+{
+    if (m_bulkRun) {
+        m_bulkRun->token.cancel();
+        m_bulkRun->request.cancel();
+    }
+}
+
+void FoldersWithoutLeadsViewModel::bulkDeclineSelected()
+{
+    QList<OrphanRow> taken;
+    for (const OrphanRow &row : std::as_const(m_rows)) {
+        if (m_selectedIds.contains(row.id()))
+            taken.append(row);
+    }
+    if (taken.isEmpty() || m_isBulkDeclining)
+        return;
+    setBulkDeclining(true);
+    setBulkProgress(0, int(taken.size()));
+    setBulkOutcome(std::nullopt);
+    m_bulkRun = std::make_shared<BulkDeclineRun>();
+    m_bulkRun->rows = std::move(taken);
+    declineNext(m_bulkRun);
+}
+
+void FoldersWithoutLeadsViewModel::cancelBulkDecline()
+{
+    if (!m_bulkRun)
+        return;
+    const std::shared_ptr<BulkDeclineRun> run = m_bulkRun;
+    run->token.cancel();
+    run->request.cancel();
+    // An abandoned request never answers: its folder counts as failed now.
+    if (!run->awaitingFolder.isEmpty())
+        declineFinished(run, std::exchange(run->awaitingFolder, {}), u"Cancelled"_s);
+}
+
+void FoldersWithoutLeadsViewModel::declineNext(const std::shared_ptr<BulkDeclineRun> &run)
+{
+    if (run->token.isCancelled() || run->next == run->rows.size()) {
+        endBulkDecline(run);
+        return;
+    }
+    const OrphanRow row = run->rows.at(run->next++);
+    setBulkProgress(int(run->next), m_bulkProgressTotal);
+    NewLeadValues lead;
+    lead.name = row.displayLabel.isEmpty() ? QFileInfo(row.folder).fileName() : row.displayLabel;
+    lead.stage = LeadStage::declined;
+    lead.source = LeadSource::other;
+    lead.firstContactChannel = LeadChannel::other;
+    const QString folder = row.folder;
+    run->awaitingFolder = folder;
+    run->request = m_crmClient.createLead(lead);
+    run->request.then(this, [this, run, folder](const NotionResult<QString> &result) {
+        if (run->awaitingFolder != folder)
+            return; // cancelled and already counted
+        run->awaitingFolder.clear();
+        declineFinished(run, folder, result ? QString() : result.error().description());
+    });
+}
+
+void FoldersWithoutLeadsViewModel::declineFinished(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder,
+                                                   const QString &failure)
+{
+    if (!failure.isEmpty()) {
+        Logger::shared().warning(u"FoldersWithoutLeadsViewModel: createLead failed for %1: %2"_s.arg(folder, failure));
+        ++run->failed;
+        declineNext(run);
+        return;
+    }
+    run->declined.insert(folder);
+    markDeclined(run, folder);
+}
+
+void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder)
+{
+    const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
+    QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); })
+        .then(this, [this, run, folder](const tl::expected<void, QString> &written) {
+            if (written) {
+                ++run->succeeded;
+                run->marked.insert(folder);
+            } else {
+                Logger::shared().warning(
+                    u"FoldersWithoutLeadsViewModel: sentinel write failed for %1 after Notion decline: %2"_s.arg(
+                        folder, written.error()));
+                ++run->failed;
+            }
+            declineNext(run);
+        });
+}
+
+void FoldersWithoutLeadsViewModel::endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run)
+{
+    QList<OrphanRow> rows;
+    for (const OrphanRow &row : std::as_const(m_rows)) {
+        if (!run->marked.contains(row.id()))
+            rows.append(row);
+    }
+    setRows(std::move(rows));
+    setSelectedIds(m_selectedIds - run->declined);
+    setBulkOutcome(BulkDeclineOutcome { run->succeeded, run->failed, int(run->rows.size()),
+                                        run->next < run->rows.size() });
+    setBulkDeclining(false);
+    m_bulkRun.reset();
+}
+
+void FoldersWithoutLeadsViewModel::dismissBulkOutcome()
+{
+    setBulkOutcome(std::nullopt);
+    setBulkProgress(0, 0);
+}
+
+void FoldersWithoutLeadsViewModel::setBulkDeclining(bool running)
+{
+    if (running == m_isBulkDeclining)
+        return;
+    m_isBulkDeclining = running;
+    emit isBulkDecliningChanged();
+}
+
+void FoldersWithoutLeadsViewModel::setBulkProgress(int current, int total)
+{
+    if (current == m_bulkProgressCurrent && total == m_bulkProgressTotal)
+        return;
+    m_bulkProgressCurrent = current;
+    m_bulkProgressTotal = total;
+    emit bulkProgressChanged();
+}
+
+void FoldersWithoutLeadsViewModel::setBulkOutcome(std::optional<BulkDeclineOutcome> outcome)
+{
+    if (outcome == m_bulkOutcome)
+        return;
+    m_bulkOutcome = outcome;
+    emit bulkOutcomeChanged();
 }

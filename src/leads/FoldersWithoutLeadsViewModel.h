@@ -14,6 +14,18 @@
 #include <optional>
 
 class LeadCRMClient;
+struct BulkDeclineRun;
+
+// How the last bulk decline went.
+struct BulkDeclineOutcome
+{
+    int succeeded = 0; // declined in Notion and marked
+    int failed = 0;    // lead creation failed, or the marker could not be written after it
+    int total = 0;
+    bool wasCancelled = false; // stopped before every folder was attempted
+
+    bool operator==(const BulkDeclineOutcome &) const = default;
+};
 
 // One listed folder without a lead.
 struct OrphanRow
@@ -45,9 +57,14 @@ class FoldersWithoutLeadsViewModel final : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    Q_PROPERTY(bool isBulkDeclining READ isBulkDeclining NOTIFY isBulkDecliningChanged)
+    Q_PROPERTY(int bulkProgressCurrent READ bulkProgressCurrent NOTIFY bulkProgressChanged)
+    Q_PROPERTY(int bulkProgressTotal READ bulkProgressTotal NOTIFY bulkProgressChanged)
 
 public:
     FoldersWithoutLeadsViewModel(LeadStore leadStore, LeadCRMClient &crmClient, QObject *parent = nullptr);
+    // Cancels a running bulk decline: nothing is declined once the model is gone.
+    ~FoldersWithoutLeadsViewModel() override;
 
     const QList<OrphanRow> &rows() const { return m_rows; }
     bool isLoading() const { return m_isLoading; }
@@ -66,12 +83,28 @@ public:
     void selectAll();
     void clearSelection();
 
+    bool isBulkDeclining() const { return m_isBulkDeclining; }
+    int bulkProgressCurrent() const { return m_bulkProgressCurrent; }
+    int bulkProgressTotal() const { return m_bulkProgressTotal; }
+    const std::optional<BulkDeclineOutcome> &bulkOutcome() const { return m_bulkOutcome; }
+
+    // Declines the selected folders one after another: a declined lead in Notion for each, then
+    // its ignore marker. Does nothing with an empty selection or while a run is active.
+    void bulkDeclineSelected();
+    // Stops the run: the request in flight is abandoned (that folder counts as failed) and no
+    // further folder is attempted.
+    void cancelBulkDecline();
+    void dismissBulkOutcome();
+
 signals:
     void rowsChanged();
     void isLoadingChanged();
     void loadFailedChanged();
     void selectedIdsChanged();
     void pendingUndoIdsChanged();
+    void isBulkDecliningChanged();
+    void bulkProgressChanged();
+    void bulkOutcomeChanged();
 
 private:
     void setRows(QList<OrphanRow> rows);
@@ -79,6 +112,13 @@ private:
     void setLoadFailed(bool failed);
     void setSelectedIds(QSet<QString> ids);
     void setPendingUndoIds(QSet<QString> ids);
+    void setBulkDeclining(bool running);
+    void setBulkProgress(int current, int total);
+    void setBulkOutcome(std::optional<BulkDeclineOutcome> outcome);
+    void declineNext(const std::shared_ptr<BulkDeclineRun> &run);
+    void declineFinished(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder, const QString &failure);
+    void markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder);
+    void endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run);
     void applyScan(const tl::expected<QList<OrphanRow>, QString> &scan);
 
     LeadStore m_leadStore;
@@ -88,4 +128,9 @@ private:
     bool m_loadFailed = false;
     QSet<QString> m_selectedIds;
     QSet<QString> m_pendingUndoIds;
+    bool m_isBulkDeclining = false;
+    int m_bulkProgressCurrent = 0;
+    int m_bulkProgressTotal = 0;
+    std::optional<BulkDeclineOutcome> m_bulkOutcome;
+    std::shared_ptr<BulkDeclineRun> m_bulkRun;
 };

@@ -7,12 +7,20 @@
 #include <memory>
 #include <vector>
 
-// Records every pushed lead; each push stays in flight until the test answers it.
+// Records every pushed and created lead; each request stays in flight until the test answers it.
 class FakeLeadClient final : public LeadCRMClient
 {
 public:
     QList<Lead> pushed;
     std::vector<std::shared_ptr<QPromise<NotionResult<bool>>>> inFlight;
+    QList<NewLeadValues> created;
+    std::vector<std::shared_ptr<QPromise<NotionResult<QString>>>> creating;
+
+    void answerCreate(size_t index, NotionResult<QString> result)
+    {
+        creating.at(index)->addResult(std::move(result));
+        creating.at(index)->finish();
+    }
 
     void answer(size_t index, NotionResult<bool> result)
     {
@@ -28,7 +36,14 @@ public:
         inFlight.push_back(promise);
         return promise->future();
     }
-    NotionFuture<QString> createLead(const NewLeadValues &) override { return unused<QString>(); }
+    NotionFuture<QString> createLead(const NewLeadValues &lead) override
+    {
+        created.append(lead);
+        auto promise = std::make_shared<QPromise<NotionResult<QString>>>();
+        promise->start();
+        creating.push_back(promise);
+        return promise->future();
+    }
     NotionFuture<Lead> fetchLead(const QString &) override { return unused<Lead>(); }
     NotionFuture<bool> appendLeadNote(const QString &, const QString &) override { return unused<bool>(); }
     NotionFuture<QList<Lead>> fetchOpenLeads() override { return unused<QList<Lead>>(); }
