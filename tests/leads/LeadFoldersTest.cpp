@@ -1,0 +1,202 @@
+#include "leads/LeadFolders.h"
+#include "leads/LeadStore.h"
+
+#include "FakeClock.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime sydney(int month, int day, int hour)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), QTimeZone("Australia/Sydney"));
+}
+
+TEST(LeadFolderNamesTest, SanitisedLeadNames)
+{
+    const QString combiningE = u"e\u0301"_s;
+    const struct {
+        QString name;
+        QString expected;
+    } cases[] = {
+        { u"  Lease / Review: terms  "_s, u"Lease - Review- terms"_s },
+        { u" \n\t \r"_s, u"(no description)"_s },
+        { u"a*b?c\"d<e>f|g\\h"_s, u"a-b-c-d-e-f-g-h"_s },
+        // Inner line breaks and tabs become hyphens before white space is collapsed.
+        { u"Min\n\nLee\tSmith"_s, u"Min--Lee-Smith"_s },
+        { u"Min    Lee"_s, u"Min Lee"_s },
+        { QString(60, u'A'), QString(40, u'A') },
+        { QString(39, u'a') + u" b"_s, QString(39, u'a') + u' ' },
+        { combiningE.repeated(45), combiningE.repeated(40) },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sanitisedLeadFolderName(c.name), c.expected) << c.name.toStdString();
+}
+
+TEST(LeadFolderNamesTest, NumberSuffixes)
+{
+    const struct {
+        QString name;
+        QString expected;
+    } cases[] = {
+        { u"Min Lee-3"_s, u"Min Lee"_s },
+        { u"Min Lee-50"_s, u"Min Lee"_s },
+        { u"Min Lee-"_s, u"Min Lee-"_s },
+        { u"2024"_s, u"2024"_s },
+        { u"-12"_s, u""_s },
+        { u"Min Lee-2a"_s, u"Min Lee-2a"_s },
+        { u"Min-Lee"_s, u"Min-Lee"_s },
+        { u""_s, u""_s },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(removingFolderNumberSuffix(c.name), c.expected) << c.name.toStdString();
+}
+
+TEST(LeadFolderNamesTest, BusinessDaysSkipSydneyWeekendsAndKeepTheTime)
+{
+    const struct {
+        QDateTime start;
+        int days;
+        QDateTime expected;
+    } cases[] = {
+        { sydney(3, 6, 10), 1, sydney(3, 9, 10) }, // Friday to Monday
+        { sydney(3, 6, 10), 0, sydney(3, 6, 10) },
+        { sydney(3, 6, 10), -3, sydney(3, 6, 10) },
+        { sydney(3, 7, 10), 1, sydney(3, 9, 10) }, // Saturday
+        { sydney(3, 8, 10), 1, sydney(3, 9, 10) }, // Sunday
+        { sydney(3, 9, 10), 5, sydney(3, 16, 10) },
+        { sydney(3, 11, 10), 7, sydney(3, 20, 10) },
+        // Daylight saving ends on Sunday 5 April: the wall-clock time stays 10:00.
+        { sydney(4, 3, 10), 1, sydney(4, 6, 10) },
+        // 22:00 UTC on Thursday is Friday morning in Sydney.
+        { QDateTime(QDate(2026, 3, 5), QTime(22, 0), Qt::UTC), 1,
+          QDateTime(QDate(2026, 3, 8), QTime(22, 0), Qt::UTC) },
+    };
+    for (const auto &c : cases) {
+        const QDateTime result = addBusinessDays(c.days, c.start);
+        EXPECT_EQ(result, c.expected) << c.start.toString(Qt::ISODate).toStdString() << " + " << c.days;
+        EXPECT_EQ(result.timeSpec(), c.start.timeSpec());
+    }
+}
+
+class LeadFoldersTest : public TempFolderTest
+{
+protected:
+    QString root() const { return path(u"pnm"_s); }
+    QString makeFolder(const QString &name) const
+    {
+        const QString folder = QDir(root()).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+    static void setModified(const QString &folder, const QDateTime &when)
+    {
+        const timeval times[2] = { { time_t(when.toSecsSinceEpoch()), 0 }, { time_t(when.toSecsSinceEpoch()), 0 } };
+        ASSERT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
+    }
+};
+
+TEST_F(LeadFoldersTest, NewFolderNamesAreDatedAndNumberedWhenTaken)
+{
+    const QDateTime day(QDate(2026, 3, 6), QTime(12, 0));
+    const QString plain = u"2026-03-06 - PNM - Min Lee"_s;
+    EXPECT_EQ(createLeadFolder(u" Min  Lee "_s, root(), day), QDir(root()).filePath(plain));
+
+    makeFolder(plain);
+    writeFile(u"pnm/"_s + plain + u"-2"_s, "a file takes the name too");
+    EXPECT_EQ(createLeadFolder(u"Min Lee"_s, root(), day), QDir(root()).filePath(plain + u"-3"_s));
+    EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath(plain + u"-3"_s))) << "the caller makes the folder";
+
+    for (int n = 3; n <= 50; ++n)
+        makeFolder(plain + u'-' + QString::number(n));
+    const auto full = createLeadFolder(u"Min Lee"_s, root(), day);
+    ASSERT_FALSE(full);
+    EXPECT_FALSE(full.error().isEmpty());
+}
+
+TEST_F(LeadFoldersTest, RenameTargetsKeepTheDateAndSkipTakenNames)
+{
+    const QString folder = makeFolder(u"2026-03-06 - PNM - Min Lee-2"_s);
+    EXPECT_EQ(renameLeadFolderToMatch(folder, u"Min Lee"_s), std::nullopt);
+    EXPECT_EQ(renameLeadFolderToMatch(folder, u"Min Lee Smith"_s),
+        QDir(root()).filePath(u"2026-03-06 - PNM - Min Lee Smith"_s));
+    EXPECT_EQ(renameLeadFolderToMatch(makeFolder(u"2026-03-06 Min Lee"_s), u"Other"_s), std::nullopt);
+
+    // The case of the name counts; the first free candidate is taken.
+    makeFolder(u"2026-03-06 - PNM - min lee"_s);
+    EXPECT_EQ(renameLeadFolderToMatch(folder, u"min lee"_s), QDir(root()).filePath(u"2026-03-06 - PNM - min lee-2"_s));
+    for (int n = 2; n <= 50; ++n)
+        makeFolder(u"2026-03-06 - PNM - min lee-"_s + QString::number(n));
+    EXPECT_EQ(renameLeadFolderToMatch(folder, u"min lee"_s), std::nullopt);
+}
+
+TEST_F(LeadFoldersTest, OrphansAreOldDatedFoldersWithoutAnchorOrMarker)
+{
+    const FakeClock clock(QDateTime(QDate(2026, 3, 6), QTime(1, 0), Qt::UTC));
+    const QDateTime now = clock.now();
+    const QString old = makeFolder(u"2026-01-01 - PNM - Old"_s);
+    const QString atCutoff = makeFolder(u"2026-01-02 Cutoff"_s);
+    const QString recent = makeFolder(u"2026-01-03 Recent"_s);
+    const QString anchored = makeFolder(u"2026-01-04 Anchored"_s);
+    const QString ignored = makeFolder(u"2026-01-05 Ignored"_s);
+    makeFolder(u"Notes 2026-01-06"_s);
+    makeFolder(u"2026-1-07 Short date"_s);
+    writeFile(u"pnm/2026-01-08 a file"_s, "");
+    ASSERT_TRUE(QFile::link(old, QDir(root()).filePath(u"2026-01-09 link"_s)));
+    writeFile(u"pnm/2026-01-04 Anchored/lead.json"_s, "{}"); // present is enough, even unreadable
+    writeFile(u"pnm/2026-01-05 Ignored/.lead-ignored"_s, "");
+    for (const QString &folder : { old, anchored, ignored })
+        setModified(folder, now.addDays(-30));
+    setModified(atCutoff, now.addSecs(-300));
+    setModified(recent, now.addSecs(-299));
+
+    const LeadStore store(root(), clock);
+    const auto dated = store.datedFolders();
+    ASSERT_TRUE(dated);
+    EXPECT_EQ(QSet<QString>(dated->begin(), dated->end()), (QSet<QString> { old, atCutoff, recent, anchored, ignored }));
+    const auto orphans = store.orphanFolders();
+    ASSERT_TRUE(orphans);
+    EXPECT_EQ(QSet<QString>(orphans->begin(), orphans->end()), (QSet<QString> { old, atCutoff }));
+
+    const LeadStore missing(path(u"nowhere"_s), clock);
+    EXPECT_FALSE(missing.datedFolders());
+    EXPECT_FALSE(missing.orphanFolders());
+}
+
+TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)
+{
+    const QString folder = makeFolder(u"2026-03-06 - PNM - Min Lee"_s);
+    EXPECT_EQ(LeadStore::readAnchor(folder), std::nullopt);
+
+    LeadAnchor anchor;
+    anchor.leadId = QUuid::createUuid();
+    anchor.notionPageId = u"page-1"_s;
+    anchor.createdAt = QDateTime(QDate(2026, 3, 6), QTime(1, 2, 3), Qt::UTC);
+    anchor.originalFolderName = u"2026-03-06 - PNM - Min Lee"_s;
+    ASSERT_TRUE(LeadStore::writeAnchor(anchor, folder));
+    EXPECT_EQ(LeadStore::readAnchor(folder), anchor);
+
+    QByteArray unknownStatus = readFile(u"pnm/2026-03-06 - PNM - Min Lee/lead.json"_s);
+    unknownStatus.replace("\"synced\"", "\"paused\"");
+    writeFile(u"pnm/2026-03-06 - PNM - Min Lee/lead.json"_s, unknownStatus);
+    EXPECT_EQ(LeadStore::readAnchor(folder).error().kind, LeadAnchorStoreError::Kind::malformed);
+
+    const QString gone = QDir(root()).filePath(u"gone"_s);
+    const auto failed = LeadStore::writeAnchor(anchor, gone);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, LeadAnchorStoreError::Kind::writeFailed);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { u"2026-03-06 - PNM - Min Lee"_s });
+}
+
+} // namespace
