@@ -1,6 +1,7 @@
 #include "RenderCheck.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "foundation/time/Clock.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/TintedBanner.h"
@@ -58,7 +59,7 @@ TEST(BannerAndBadgeTest, BusyBannerKeepsItsButtonButBlocksIt)
 {
     int actions = 0;
     int dismissals = 0;
-    TestControlRegistry registry(true);
+    TestControlRegistry registry(true, Clock::shared());
     TintedBanner banner(retryBanner(&actions, &dismissals), QStringLiteral("settings.notion_banner"), &registry);
     banner.resize(420, banner.sizeHint().height());
     banner.show();

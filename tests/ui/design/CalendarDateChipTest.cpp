@@ -128,7 +128,7 @@ TEST(CalendarDateChipTest, TodayCalendarAndClear)
 TEST(CalendarDateChipTest, ChipOpensItsPopoverAndStoresATypedDate)
 {
     FakeClock clock;
-    TestControlRegistry registry(true);
+    TestControlRegistry registry(true, Clock::shared());
     OptionalDate bound;
     CalendarDateChip chip(bound.model(clock, QStringLiteral("Date issued")), QStringLiteral("grant.issue_date"),
                           &registry);

@@ -51,7 +51,7 @@ Client client(const char *id, const char *name, std::optional<QString> email, st
 TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
 {
     FakeClock clock;
-    TestControlRegistry registry(true);
+    TestControlRegistry registry(true, Clock::shared());
     Answering lookup;
     lookup.next = QList<Client>{client("c1", "Ann Smith", QStringLiteral("ann@example.com.au"), QStringLiteral("0400 000 000")),
                                 client("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111"))};
@@ -101,7 +101,7 @@ TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
 TEST(ClientPickerSheetTest, FailedSearchOffersRetryInsteadOfNoMatch)
 {
     FakeClock clock;
-    TestControlRegistry registry(true);
+    TestControlRegistry registry(true, Clock::shared());
     Answering lookup;
     lookup.next = tl::unexpected(QStringLiteral("Notion could not be reached."));
     ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry);
