@@ -210,7 +210,10 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
     promise->start();
     QFuture<Outcome> result = promise->future();
 
-    m_work.track(templateDirectories(root)).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
+    // Listing and reading are read-only and their continuations are bound to this manager, so they
+    // are left untracked: cancelling a future that carries a context-bound continuation can crash
+    // Qt 6.4, and nothing of them runs on a manager that is gone.
+    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
         if (!listing) {
             promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error()})));
             promise->finish();
@@ -274,7 +277,7 @@ QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
     const QString matterJSON = QDir(folder).filePath(*matterJSONName);
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
-    return m_work.run([matterJSON] { return readWholeFile(matterJSON); })
+    return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
         .then(this, [this, folder](const tl::expected<QByteArray, QString> &read) { return finishLoading(folder, read); });
 }
 
