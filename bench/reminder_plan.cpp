@@ -50,13 +50,13 @@ struct Practice
                 return e;
             };
             const QDate base(2026, 3, 2);
-            QJsonObject calendar = metadata.value(QStringLiteral("calendar")).toObject();
-            calendar.insert(QStringLiteral("entries"),
+            QJsonObject calendarObject = metadata.value(QStringLiteral("calendar")).toObject();
+            calendarObject.insert(QStringLiteral("entries"),
                             QJsonArray{entry(QStringLiteral("settlement"), QStringLiteral("Settlement"),
                                              base.addDays(20 + i % 400), true),
                                        entry(QStringLiteral("cooling"), QStringLiteral("Cooling off"),
                                              base.addDays(i % 60), false)});
-            metadata.insert(QStringLiteral("calendar"), calendar);
+            metadata.insert(QStringLiteral("calendar"), calendarObject);
         });
     }
 
