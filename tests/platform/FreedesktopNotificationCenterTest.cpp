@@ -61,10 +61,10 @@ protected:
                       + QByteArrayLiteral("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                                           "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
                                           "</policy></busconfig>\n"));
-        ProcessSpec spec;
-        spec.executable = QStringLiteral("/usr/bin/dbus-daemon");
-        spec.arguments = { QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")), QStringLiteral("--nofork") };
-        m_daemon = m_runner.run(spec, m_stopDaemon);
+        ProcessSpec daemon;
+        daemon.executable = QStringLiteral("/usr/bin/dbus-daemon");
+        daemon.arguments = { QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")), QStringLiteral("--nofork") };
+        m_daemon = m_runner.run(daemon, m_stopDaemon);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000));
         m_address = QStringLiteral("unix:path=") + socket;
     }

@@ -100,9 +100,9 @@ def check_percent_format(template: str, arguments: Any) -> None:
                 raise LimitError(f"a format width or precision above {MAX_FORMAT_WIDTH:,} is refused")
 
 
-def check_format_spec(spec: str) -> None:
-    """Refuses `'{:>999999999}'.format(x)`: any width or precision in the field's spec above the cap."""
-    for number in _SPEC_NUMBERS.findall(spec or ""):
+def check_field_format(field_format: str) -> None:
+    """Refuses `'{:>999999999}'.format(x)`: any width or precision in the field's format above the cap."""
+    for number in _SPEC_NUMBERS.findall(field_format or ""):
         _check_width(number)
 
 

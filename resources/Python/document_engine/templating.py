@@ -93,7 +93,7 @@ class TrackingUndefined(ChainableUndefined):
         result._key = self._owner_key
         return result
 
-    def __format__(self, spec: str) -> str:
+    def __format__(self, field_format: str) -> str:
         return str(self)
 
     def __getattr__(self, name: str) -> Any:
@@ -157,7 +157,7 @@ class BoundedTemplate(Template):
 
 class _BoundedFormatter(SandboxedFormatter):
     def format_field(self, value: Any, format_spec: str) -> Any:
-        limits.check_format_spec(format_spec)
+        limits.check_field_format(format_spec)
         return super().format_field(value, format_spec)
 
 
