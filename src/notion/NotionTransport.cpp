@@ -1,6 +1,6 @@
 #include "notion/NotionTransport.h"
 
-#include "foundation/files/AppPaths.h"
+#include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/logging/Logger.h"
@@ -42,25 +42,14 @@ QUrl NotionTransport::publicBaseUrl()
 
 QUrl NotionTransport::chooseBaseUrl(const std::optional<QUrl> &requested, bool testRun)
 {
-    if (!requested)
-        return publicBaseUrl();
-    const bool usable = requested->isValid() && !requested->host().isEmpty() && !requested->hasQuery()
-        && !requested->hasFragment()
-        && (requested->scheme() == QLatin1String("http") || requested->scheme() == QLatin1String("https"));
-    if (testRun && usable)
-        return *requested;
-    Logger::shared().warning(testRun ? QStringLiteral("Ignoring an unusable Notion API base URL; using the public API")
-                                     : QStringLiteral("Ignoring the Notion API base URL setting outside a test run"));
-    return publicBaseUrl();
+    return TestBaseUrl::choose(requested, testRun, publicBaseUrl(), QStringLiteral("Notion API"));
 }
 
 NotionTransport::NotionTransport(KeychainService &keychain, Clock &clock, Options options, QObject *parent)
     : QObject(parent)
     , m_keychain(keychain)
     , m_clock(clock)
-    , m_baseUrl(chooseBaseUrl(options.baseUrl,
-                              options.unitTestHost.value_or(AppPaths::isRunningUnitTests())
-                                  || options.launchFlags.value_or(TestServerLaunchFlags::fromProcess()).testServerEnabled()))
+    , m_baseUrl(chooseBaseUrl(options.baseUrl, TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost)))
     , m_jitter(options.jitter ? std::move(options.jitter) : std::function<double()>(uniformJitter))
     , m_rateLimiter(clock, this)
     , m_network(new QNetworkAccessManager(this))
