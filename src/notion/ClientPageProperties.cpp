@@ -141,10 +141,31 @@ QJsonObject ClientPageProperties::makeClientProperties(const Client &client)
     return properties;
 }
 
+ClientPageProperties::Identity ClientPageProperties::identity(const Client &client)
+{
+    return { clientTitle(client), trimmedSpacesAndTabs(client.email.value_or(QString())).toString(),
+             joinPhoneNumbers(client.mobile, client.phone) };
+}
+
 QJsonObject ClientPageProperties::makeClientUpdateProperties(const Client &client,
-                                                             const std::optional<GeoCoordinate> &placeCoordinate)
+                                                             const std::optional<GeoCoordinate> &placeCoordinate,
+                                                             const std::optional<Identity> &pageHolds)
 {
     QJsonObject properties{ { kLegacyAddress, V::richTextValue(client.address) } };
+    // Name, e-mail and phone edits go with the write, or the next refresh would bring back the
+    // page's old values over them.
+    if (pageHolds) {
+        const Identity edited = identity(client);
+        if (edited.title != pageHolds->title && !edited.title.isEmpty())
+            properties.insert(kFullName, V::titleValue(edited.title));
+        if (edited.email != pageHolds->email)
+            properties.insert(kEmail, edited.email.isEmpty() ? QJsonObject{ { QStringLiteral("email"), QJsonValue() } }
+                                                             : V::emailValue(edited.email));
+        if (edited.phone != pageHolds->phone)
+            properties.insert(kPhone, edited.phone.isEmpty()
+                                          ? QJsonObject{ { QStringLiteral("phone_number"), QJsonValue() } }
+                                          : V::phoneNumberValue(edited.phone));
+    }
     if (!client.addressFieldTouchedThisSession)
         return properties;
 

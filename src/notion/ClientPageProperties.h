@@ -1,5 +1,6 @@
 #pragma once
 
+#include "address/GeoCoordinate.h"
 #include "notion/NotionResult.h"
 #include "records/Client.h"
 
@@ -8,16 +9,8 @@
 
 #include <optional>
 
-// A latitude and longitude in degrees.
-struct GeoCoordinate
-{
-    double latitude = 0;
-    double longitude = 0;
-    bool operator==(const GeoCoordinate &) const = default;
-};
-
 // How a client is held as a page of the Notion clients database: the page reader and the
-// property objects written at creation and at address write-back, keyed by canonical names.
+// property objects written at creation and at write-back, keyed by canonical names.
 class ClientPageProperties final
 {
 public:
@@ -36,10 +29,25 @@ public:
         bool operator==(const PhoneParts &) const = default;
     };
 
+    // A client's name, e-mail and phone as a page holds them: the title, the e-mail (empty when
+    // absent) and the joined numbers.
+    struct Identity
+    {
+        QString title;
+        QString email;
+        QString phone;
+        bool operator==(const Identity &) const = default;
+    };
+
     // invalidResponse for a page without a text "id" or an object "properties".
     static NotionResult<Client> clientFromPage(const QJsonObject &page);
     static QJsonObject makeClientProperties(const Client &client);
-    static QJsonObject makeClientUpdateProperties(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate);
+    // The address properties, plus "Client Full Name", "Email" and "Phone" where the client's differ
+    // from `pageHolds`, what the page is known to hold (none of them when that is not known). An
+    // empty name never replaces a page's title.
+    static QJsonObject makeClientUpdateProperties(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate,
+                                                  const std::optional<Identity> &pageHolds = std::nullopt);
+    static Identity identity(const Client &client);
 
     static TitleParts splitClientTitle(const QString &title);
     // "SURNAME" or "SURNAME, Given".

@@ -42,6 +42,11 @@ public:
     NotionFuture<QList<Client>> searchClients(const QString &query) override { return m_clientStore.searchClients(query); }
     NotionFuture<Client> fetchClient(const QString &id) override { return m_clientStore.fetchClient(id); }
     NotionFuture<Client> createClient(const Client &client) { return m_clientStore.createClient(client); }
+    NotionFuture<Client> updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate = {},
+                                      const std::optional<ClientPageProperties::Identity> &pageHolds = {})
+    {
+        return m_clientStore.updateClient(client, placeCoordinate, pageHolds);
+    }
 
     // Leads, each retried whole when rate-limited.
     NotionFuture<QString> createLead(const NewLeadValues &lead) override;

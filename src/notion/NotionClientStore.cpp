@@ -111,15 +111,17 @@ NotionFuture<Client> NotionClientStore::createClient(const Client &client)
     });
 }
 
-NotionFuture<Client> NotionClientStore::updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate)
+NotionFuture<Client> NotionClientStore::updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate,
+                                                     const std::optional<ClientPageProperties::Identity> &pageHolds)
 {
-    return notion::then(m_transport.readToken(), this, [this, client, placeCoordinate](const QString &token) {
+    return notion::then(m_transport.readToken(), this, [this, client, placeCoordinate, pageHolds](const QString &token) {
         if (client.id.isEmpty())
             return notion::failed<Client>(CRMError::invalidData(QStringLiteral("Cannot update client without a Notion page ID")));
         return notion::then(m_schemaService.clientPropertyIds(), this,
-                            [this, client, placeCoordinate, token](const NotionPropertyMap &map) {
+                            [this, client, placeCoordinate, pageHolds, token](const NotionPropertyMap &map) {
                                 const auto properties = NotionSchemaService::remapForWrite(
-                                    ClientPageProperties::makeClientUpdateProperties(client, placeCoordinate), map);
+                                    ClientPageProperties::makeClientUpdateProperties(client, placeCoordinate, pageHolds),
+                                    map);
                                 if (!properties)
                                     return notion::failed<Client>(properties.error());
                                 const auto request = NotionRequest::forObject(

@@ -45,8 +45,10 @@ public:
     NotionFuture<Client> fetchClient(const QString &id);
     // Creates the client's page; the result carries the new page id.
     NotionFuture<Client> createClient(const Client &client);
-    // Writes the client's address properties to its page (client.id); the page as stored.
-    NotionFuture<Client> updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate = {});
+    // Writes the client's address properties to its page (client.id), and its name, e-mail and
+    // phone where they differ from `pageHolds`; the page as stored.
+    NotionFuture<Client> updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate = {},
+                                      const std::optional<ClientPageProperties::Identity> &pageHolds = {});
 
     // Fills the form's client keys from the Notion client's values (Client::fieldValues("client")):
     // a Notion value never clears a form value, and a verified address (`matterClientVerified`, or

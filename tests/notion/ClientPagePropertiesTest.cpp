@@ -196,3 +196,41 @@ TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
     EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified Source")).toObject()), QByteArray(R"j({"select":null})j"));
     EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified At")).toObject()), QByteArray(R"j({"date":null})j"));
 }
+
+TEST(ClientPagePropertiesTest, UpdatesCarryTheNameEmailAndPhoneThatDifferFromThePage)
+{
+    const Client page = oakes();
+    const C::Identity holds = C::identity(page);
+    EXPECT_EQ(holds, (C::Identity{ QStringLiteral("OAKES, Tamsin"), QStringLiteral("tamsin@example.com"),
+                                   QStringLiteral("0412 345 678 | (02) 9999-0000") }));
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(Client &)> edit;
+        std::optional<C::Identity> pageHolds;
+        QByteArray written; // the properties beside "Address (Legacy)"
+    };
+    const Case cases[] = {
+        { "what the page holds is not known", [](Client &c) { c.email = QStringLiteral("new@example.com"); },
+          std::nullopt, "{}" },
+        { "nothing changed; the surname's case does not count", [](Client &c) { c.surname = QStringLiteral("OAKES"); },
+          holds, "{}" },
+        { "a new name", [](Client &c) { c.givenName = QStringLiteral("Tam"); }, holds,
+          R"j({"Client Full Name":{"title":[{"text":{"content":"OAKES, Tam"}}]}})j" },
+        { "a cleared e-mail", [](Client &c) { c.email.reset(); }, holds, R"j({"Email":{"email":null}})j" },
+        { "a new mobile and a cleared phone", [](Client &c) { c.mobile = QStringLiteral("0400 000 000"); c.phone.reset(); },
+          holds, R"j({"Phone":{"phone_number":"0400 000 000"}})j" },
+        { "both numbers cleared", [](Client &c) { c.mobile.reset(); c.phone = QStringLiteral(" "); }, holds,
+          R"j({"Phone":{"phone_number":null}})j" },
+        { "an empty name never blanks the title", [](Client &c) { c.surname.clear(); c.givenName.clear(); }, holds, "{}" },
+    };
+    for (const Case &c : cases) {
+        Client edited = oakes();
+        c.edit(edited);
+        QJsonObject properties = C::makeClientUpdateProperties(edited, std::nullopt, c.pageHolds);
+        EXPECT_TRUE(properties.contains(QLatin1String("Address (Legacy)"))) << c.what;
+        properties.remove(QLatin1String("Address (Legacy)"));
+        EXPECT_EQ(compact(properties), c.written) << c.what;
+    }
+}
