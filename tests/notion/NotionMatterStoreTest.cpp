@@ -1,5 +1,6 @@
 #include "NotionStoreTestSupport.h"
 
+#include "LogCapture.h"
 #include "notion/NotionMatterStore.h"
 
 #include <QJsonArray>
@@ -125,4 +126,83 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
     const auto badId = awaitAdvancing(m_store.deleteMatter(QStringLiteral("../users")));
     EXPECT_FALSE(badId.has_value());
     EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).size(), 2);
+}
+
+TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLine)
+{
+    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+                schema({ { QStringLiteral("No."), QStringLiteral("no") }, { QStringLiteral("Status"), QStringLiteral("st") } }));
+    const QJsonObject page = matterRow(kPageId, 123, "p1");
+    const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    m_server.on(QStringLiteral("GET"), pagePath, FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("PATCH"), pagePath, FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"), FakeNotionServer::json(QJsonObject{}));
+    m_server.on(QStringLiteral("POST"), databasePath(kMattersDatabaseId) + QStringLiteral("/query"),
+                FakeNotionServer::json(QJsonObject{ { QStringLiteral("results"), QJsonArray{} } }));
+    m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"), QJsonArray{}, 100, QStringLiteral("user"));
+    Matter matter;
+    matter.matterNumber = QStringLiteral("000123");
+    const QString id = QString::fromLatin1(kPageId);
+    LogCapture log;
+
+    ASSERT_TRUE(awaitAdvancing(m_store.fetchMatter(id), 50ms).has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.createMatter(matter, id, {}), 50ms).has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.updateMatter(id, { { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), 5 } } } }),
+                               50ms)
+                    .has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(id), 50ms).has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.fetchRecentlyUpdatedMatters(8), 50ms).has_value());
+    ASSERT_TRUE(awaitAdvancing(m_store.fetchStaleMatters(7, 10), 50ms).has_value());
+
+    const QList<QPair<QString, QString>> lines{
+        { QStringLiteral("DEBUG"), QStringLiteral("Fetching matter: ") + id },
+        { QStringLiteral("INFO"), QStringLiteral("Creating matter in Notion: 000123") },
+        { QStringLiteral("DEBUG"), QStringLiteral("Updating matter in Notion: ") + id },
+        { QStringLiteral("INFO"), QStringLiteral("Archiving matter in Notion: ") + id },
+        { QStringLiteral("DEBUG"), QStringLiteral("Fetching 8 recently updated matters from Notion (excluding finalised)") },
+        { QStringLiteral("DEBUG"), QStringLiteral("Fetching stale matters (inactive >7 days) from Notion") },
+    };
+    for (const auto &[level, line] : lines)
+        EXPECT_EQ(log.count(level, line), 1) << line.toStdString();
+    // The token never reaches the log.
+    EXPECT_FALSE(log.contains(QLatin1String(kToken)));
+
+    const auto requests = m_server.requests();
+    ASSERT_GE(requests.size(), 7);
+    for (const auto &request : requests) {
+        const std::string what = QString(request.method + QLatin1Char(' ') + request.path).toStdString();
+        EXPECT_EQ(request.header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + QLatin1String(kToken)) << what;
+        EXPECT_EQ(request.header(QStringLiteral("Notion-Version")), QStringLiteral("2022-06-28")) << what;
+        if (request.method == QLatin1String("GET"))
+            EXPECT_FALSE(request.hasHeader(QStringLiteral("Content-Type"))) << what;
+        else
+            EXPECT_EQ(request.header(QStringLiteral("Content-Type")), QStringLiteral("application/json")) << what;
+    }
+}
+
+TEST_F(NotionMatterStoreTest, WithoutATokenNothingIsSent)
+{
+    removeToken();
+    const QString id = QString::fromLatin1(kPageId);
+    const QList<std::function<NotionFuture<bool>()>> operations{
+        [&] { return notion::map(m_store.fetchMatter(id), &m_store, [](const Matter &) -> NotionResult<bool> { return true; }); },
+        [&] { return notion::map(m_store.createMatter(Matter{}, id, {}), &m_store, [](const Matter &) -> NotionResult<bool> { return true; }); },
+        [&] { return m_store.updateMatter(id, {}); },
+        [&] { return m_store.deleteMatter(id); },
+        [&] {
+            return notion::map(m_store.fetchRecentlyUpdatedMatters(8), &m_store,
+                               [](const QList<NotionMatterSummary> &) -> NotionResult<bool> { return true; });
+        },
+        [&] {
+            return notion::map(m_store.fetchStaleMatters(7, 10), &m_store,
+                               [](const QList<NotionMatterSummary> &) -> NotionResult<bool> { return true; });
+        },
+    };
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        const auto result = awaitAdvancing(operations[i](), 50ms);
+        ASSERT_FALSE(result.has_value()) << i;
+        EXPECT_TRUE(result.error().is(CRMError::Kind::notAuthenticated)) << i;
+    }
+    EXPECT_EQ(m_server.requestCount(), 0);
 }
