@@ -1,5 +1,10 @@
 // bench-libs: vellox_records
 // Reading, flattening and writing a matter metadata file of about 200 KB.
+//
+// roundTripAgainstFloor: load + flatten + save through the product, interleaved with its floor, the
+// least any implementation must do for the same file: read it, parse it with QJsonDocument, write
+// it back with toJson, fsync and rename. Reports the medians of 15 repetitions in CPU and wall time
+// and their ratios (target: at most 1.3).
 #include "foundation/files/AppPaths.h"
 #include "records/MatterMetadata.h"
 
@@ -8,9 +13,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "FloorRatio.h"
 #include "vellox/SourcePaths.h"
 
 namespace {
@@ -67,24 +75,52 @@ Fixture &fixture()
     return instance;
 }
 
-void BM_LoadFlattenSave(benchmark::State &state)
+// The floor's round trip: the same bytes parsed and written back durably.
+bool floorRoundTrip(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    in.close();
+    QSaveFile out(path); // a temporary beside the file, fsync, rename
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(document.toJson(QJsonDocument::Indented));
+    return out.commit();
+}
+
+void roundTripAgainstFloor(benchmark::State &state)
 {
     const QString folder = fixture().folder;
+    const QString floorFolder = fixture().dir.filePath(QStringLiteral("floor"));
+    QDir().mkpath(floorFolder);
+    const QString floorFile = QDir(floorFolder).filePath(QStringLiteral("2024-00012-matter.json"));
+    QFile::copy(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")), floorFile);
+    FloorRatio::Samples samples;
     for (auto _ : state) {
-        auto metadata = MatterMetadata::load(folder);
-        if (!metadata) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        benchmark::DoNotOptimize(metadata->flattenedFieldValues());
-        if (!metadata->save(folder)) {
-            state.SkipWithError("save failed");
-            break;
+        for (int repetition = 0; repetition < 15; ++repetition) {
+            bool floorDone = false;
+            bool productDone = false;
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = floorRoundTrip(floorFile); });
+            const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                auto metadata = MatterMetadata::load(folder);
+                if (!metadata)
+                    return;
+                benchmark::DoNotOptimize(metadata->flattenedFieldValues());
+                productDone = metadata->save(folder).has_value();
+            });
+            if (!floorDone || !productDone) {
+                state.SkipWithError(floorDone ? "the product's round trip failed" : "the floor's round trip failed");
+                return;
+            }
+            samples.add(product, floor);
         }
     }
     state.counters["bytes"] = double(fixture().size);
+    samples.report(state, "round_trip");
 }
-BENCHMARK(BM_LoadFlattenSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(roundTripAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Load(benchmark::State &state)
 {
@@ -125,6 +161,36 @@ void BM_ToJson(benchmark::State &state)
         benchmark::DoNotOptimize(metadata.toJson());
 }
 BENCHMARK(BM_ToJson)->Unit(benchmark::kMillisecond);
+
+void BM_FloorParse(benchmark::State &state)
+{
+    QFile in(QDir(fixture().folder).filePath(QStringLiteral("2024-00012-matter.json")));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+}
+BENCHMARK(BM_FloorParse)->Unit(benchmark::kMillisecond);
+
+void BM_FloorToJson(benchmark::State &state)
+{
+    QFile in(QDir(fixture().folder).filePath(QStringLiteral("2024-00012-matter.json")));
+    in.open(QIODevice::ReadOnly);
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.toJson(QJsonDocument::Indented));
+}
+BENCHMARK(BM_FloorToJson)->Unit(benchmark::kMillisecond);
+
+void BM_Decode(benchmark::State &state)
+{
+    QFile in(QDir(fixture().folder).filePath(QStringLiteral("2024-00012-matter.json")));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatterMetadata::decoded(bytes));
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,25 +1,42 @@
 // bench-libs: vellox_matters
-// Builds the matter search index over 5,000 synthetic matter folders (about 20 KB of metadata
-// each), then times a search and a command-palette query over the result.
+// The matter search index as the application builds it: the product's metadata loader and search
+// service over 5,000 synthetic matter folders (about 20 KB of valid metadata each).
+//
+// buildIndexAgainstFloor: each build is interleaved with its floor, the least any index must do:
+// list the matters root, list each matter folder once to find its metadata file, read the file and
+// parse it with QJsonDocument. Both run on one thread. Reports the medians of 7 repetitions in CPU
+// and wall time and their ratios (target: at most 2).
+// indexPeakMemory/N: the peak resident memory of a fresh process that builds the index over N
+// matters, beside its resident memory before the build.
+// search, paletteQuery: a search and a command-palette query over the built index.
 #include "foundation/settings/ConfigurationService.h"
+#include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
+#include "FloorRatio.h"
 #include "SyntheticMatters.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 constexpr int kMatters = 5000;
+constexpr int kRepetitions = 7;
+constexpr const char *kPeakMemoryMode = "--index-peak-memory";
 
 class SilentIndexer final : public MatterSpotlightIndexer
 {
@@ -27,64 +44,58 @@ public:
     void refresh(const QList<MatterSearchResult> &) override { }
 };
 
-// Reads the few members the index needs from a metadata file.
-MatterMetadataSource jsonSource()
+// The search service over a matters root, as the composition root makes it.
+struct Index
 {
-    MatterMetadataSource source;
-    source.metadataFileURL = [](const QString &folder) -> std::optional<QString> {
-        const QString name = QFileInfo(folder).fileName().section(QLatin1Char(' '), 0, 0) + QStringLiteral("-matter.json");
-        const QString file = QDir(folder).filePath(name);
-        return QFile::exists(file) ? std::optional<QString>(file) : std::nullopt;
-    };
-    source.load = [metadataFileURL = source.metadataFileURL](const QString &folder)
-        -> tl::expected<MatterMetadataSource::Metadata, MatterMetadataError> {
-        const auto file = metadataFileURL(folder);
-        if (!file)
-            return tl::make_unexpected(MatterMetadataError::fileNotFound(folder));
-        QFile in(*file);
-        if (!in.open(QIODevice::ReadOnly))
-            return tl::make_unexpected(MatterMetadataError::invalidFormat(in.errorString()));
-        const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
-        MatterMetadataSource::Metadata metadata;
-        metadata.matterNumber = object.value(QStringLiteral("matterNumber")).toString();
-        metadata.matterTitle = object.value(QStringLiteral("matterTitle")).toString();
-        metadata.matterType = object.value(QStringLiteral("matterType")).toString();
-        for (const QJsonValue &value : object.value(QStringLiteral("clients")).toArray()) {
-            if (auto client = Client::fromJson(value))
-                metadata.clients.append(*client);
+    std::unique_ptr<ConfigurationService> config;
+    std::unique_ptr<MatterSearchService> service;
+    SilentIndexer indexer;
+
+    Index(const QString &appSupport, const QString &mattersRoot)
+    {
+        config = std::make_unique<ConfigurationService>(appSupport, ConfigurationEnvironment{.unitTestHost = false});
+        config->assignMattersRootPath(mattersRoot);
+        service = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
+    }
+
+    // Builds the index and waits in this thread's event loop, where the service publishes it.
+    void build()
+    {
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(service->buildIndex());
+        if (!watcher.isFinished())
+            loop.exec();
+    }
+};
+
+// The floor: every metadata file found, read and parsed, with nothing kept.
+qsizetype floorParse(const QString &root)
+{
+    qsizetype members = 0;
+    const QDir rootDir(root);
+    for (const QString &name : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(rootDir.filePath(name));
+        for (const QString &file : folder.entryList({QStringLiteral("*-matter.json")}, QDir::Files)) {
+            QFile in(folder.filePath(file));
+            if (in.open(QIODevice::ReadOnly))
+                members += QJsonDocument::fromJson(in.readAll()).object().size();
         }
-        const QJsonObject custom = object.value(QStringLiteral("customData")).toObject();
-        for (auto it = custom.begin(); it != custom.end(); ++it)
-            metadata.customData.insert(it.key(), it.value().toString());
-        if (auto calendar = MatterCalendar::fromJson(object.value(QStringLiteral("calendar"))))
-            metadata.calendar = *calendar;
-        return metadata;
-    };
-    return source;
+    }
+    return members;
 }
 
 struct Practice
 {
     QTemporaryDir dir;
-    std::unique_ptr<ConfigurationService> config;
-    std::unique_ptr<MatterSearchService> service;
-    SilentIndexer indexer;
+    QString root = dir.filePath(QStringLiteral("Matters"));
+    std::unique_ptr<Index> index;
 
     Practice()
     {
-        const QString root = dir.filePath(QStringLiteral("Matters"));
         SyntheticMatters::write(root, kMatters);
-        config = std::make_unique<ConfigurationService>(dir.filePath(QStringLiteral("AppSupport")),
-                                                        ConfigurationEnvironment{.unitTestHost = false});
-        config->assignMattersRootPath(root);
-        service = std::make_unique<MatterSearchService>(*config, jsonSource(), indexer);
-    }
-
-    void build()
-    {
-        QFuture<void> built = service->buildIndex();
-        while (!built.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        index = std::make_unique<Index>(dir.filePath(QStringLiteral("AppSupport")), root);
     }
 };
 
@@ -94,34 +105,103 @@ Practice &practice()
     return instance;
 }
 
-void BM_BuildIndex(benchmark::State &state)
+void buildIndexAgainstFloor(benchmark::State &state)
 {
     Practice &p = practice();
-    for (auto _ : state)
-        p.build();
-    state.counters["matters"] = double(p.service->indexedMatters().size());
-}
-BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Search(benchmark::State &state)
-{
-    Practice &p = practice();
-    if (p.service->indexedMatters().isEmpty())
-        p.build();
+    FloorRatio::Samples samples;
     for (auto _ : state) {
-        p.service->search(QStringLiteral("mu"));  // folds "Müller"
-        p.service->search(QStringLiteral("zzz")); // no match: a full pass
+        for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+            qsizetype members = 0;
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { members = floorParse(p.root); });
+            benchmark::DoNotOptimize(members);
+            const auto build = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { p.index->build(); });
+            samples.add(build, floor);
+        }
+    }
+    const qsizetype indexed = p.index->service->indexedMatters().size();
+    if (indexed != kMatters) {
+        state.SkipWithError("the product's loader did not index every synthetic matter");
+        return;
+    }
+    state.counters["matters"] = double(indexed);
+    samples.report(state, "index");
+}
+BENCHMARK(buildIndexAgainstFloor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// Builds the index over a fresh practice of `count` matters in a child process and reports its
+// memory, so that neither this process's history nor writing the files counts.
+void indexPeakMemory(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Matters"));
+    SyntheticMatters::write(root, count);
+    QJsonObject report;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kPeakMemoryMode), dir.filePath(QStringLiteral("AppSupport")), root});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    }
+    if (report.value(QStringLiteral("matters")).toInt() != count) {
+        state.SkipWithError("the product's loader did not index every synthetic matter");
+        return;
+    }
+    state.counters["matters"] = count;
+    state.counters["before_build_mib"] = report.value(QStringLiteral("before")).toDouble();
+    state.counters["peak_mib"] = report.value(QStringLiteral("peak")).toDouble();
+    state.counters["after_build_mib"] = report.value(QStringLiteral("after")).toDouble();
+}
+BENCHMARK(indexPeakMemory)->Arg(5000)->Arg(50000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The child process of indexPeakMemory: builds once and prints its memory as JSON.
+int measurePeakMemory(const QString &appSupport, const QString &root)
+{
+    Index index(appSupport, root);
+    const double before = FloorRatio::peakResidentMiB();
+    index.build();
+    QFile status(QStringLiteral("/proc/self/status"));
+    double after = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                after = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    const QJsonObject report{{QStringLiteral("matters"), int(index.service->indexedMatters().size())},
+                             {QStringLiteral("before"), before},
+                             {QStringLiteral("peak"), FloorRatio::peakResidentMiB()},
+                             {QStringLiteral("after"), after}};
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    out.write(QJsonDocument(report).toJson(QJsonDocument::Compact));
+    return 0;
+}
+
+void search(benchmark::State &state)
+{
+    Practice &p = practice();
+    if (p.index->service->indexedMatters().isEmpty())
+        p.index->build();
+    for (auto _ : state) {
+        p.index->service->search(QStringLiteral("mu"));  // folds "Müller"
+        p.index->service->search(QStringLiteral("zzz")); // no match: a full pass
     }
 }
-BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
+BENCHMARK(search)->Unit(benchmark::kMicrosecond);
 
-void BM_PaletteQuery(benchmark::State &state)
+void paletteQuery(benchmark::State &state)
 {
     Practice &p = practice();
-    if (p.service->indexedMatters().isEmpty())
-        p.build();
+    if (p.index->service->indexedMatters().isEmpty())
+        p.index->build();
     QList<PaletteMatterInput> matters;
-    for (const MatterSearchResult &entry : p.service->indexedMatters())
+    for (const MatterSearchResult &entry : p.index->service->indexedMatters())
         matters.append({entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames, entry.folderURL,
                         std::nullopt});
     const QList<PaletteAction> actions{{QStringLiteral("new"), QStringLiteral("New Matter"), QStringLiteral("plus"),
@@ -132,7 +212,7 @@ void BM_PaletteQuery(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_PaletteQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paletteQuery)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -140,6 +220,8 @@ int main(int argc, char **argv)
 {
     setenv("VELLOX_UNIT_TEST", "1", 1);
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], kPeakMemoryMode) == 0)
+        return measurePeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

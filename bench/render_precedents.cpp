@@ -24,11 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "FloorRatio.h"
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
 #include "vellox/SourcePaths.h"
 
@@ -77,36 +75,6 @@ T await(const QFuture<T> &future)
     if (!future.isFinished())
         loop.exec();
     return future.result();
-}
-
-double childrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Cost
-{
-    double cpu = 0;
-    double wall = 0;
-};
-
-template <typename Work>
-Cost measure(Work work)
-{
-    const double cpuBefore = childrenCpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    work();
-    return {childrenCpuSeconds() - cpuBefore,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count()};
 }
 
 // A practice on a temporary folder with the precedents written, and a bridge over it.
@@ -197,29 +165,22 @@ void onePrecedentAgainstFloor(benchmark::State &state)
         return;
     }
     const QStringList one{practice.precedent(1)};
-    std::vector<double> floorCpu, floorWall, engineCpu, engineWall;
+    FloorRatio::Samples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < kRepetitions; ++repetition) {
             bool floorDone = false;
             QString failure;
-            const Cost floor = measure([&] { floorDone = practice.renderFloor(one.first()); });
-            const Cost call = measure([&] { failure = practice.render(one); });
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::children,
+                                                   [&] { floorDone = practice.renderFloor(one.first()); });
+            const auto call = FloorRatio::measure(FloorRatio::CpuOf::children, [&] { failure = practice.render(one); });
             if (!floorDone || !failure.isEmpty()) {
                 state.SkipWithError(floorDone ? failure.toUtf8().constData() : "the floor's render failed");
                 return;
             }
-            floorCpu.push_back(floor.cpu);
-            floorWall.push_back(floor.wall);
-            engineCpu.push_back(call.cpu);
-            engineWall.push_back(call.wall);
+            samples.add(call, floor);
         }
     }
-    state.counters["floor_cpu_s"] = median(floorCpu);
-    state.counters["engine_cpu_s"] = median(engineCpu);
-    state.counters["cpu_ratio"] = median(engineCpu) / median(floorCpu);
-    state.counters["floor_wall_s"] = median(floorWall);
-    state.counters["engine_wall_s"] = median(engineWall);
-    state.counters["wall_ratio"] = median(engineWall) / median(floorWall);
+    samples.report(state, "engine");
 }
 
 void renderPrecedents(benchmark::State &state)

@@ -27,9 +27,15 @@ MatterMetadataSource MatterMetadataSource::metadataFile()
     MatterMetadataSource source;
     source.metadataFileURL = [](const QString &folder) { return MatterMetadata::metadataFileURL(folder); };
     source.load = [](const QString &folder) -> tl::expected<Metadata, MatterMetadataError> {
-        auto loaded = MatterMetadata::load(folder);
-        if (loaded)
-            return summaryOf(*loaded);
+        const std::optional<QString> file = MatterMetadata::metadataFileURL(folder);
+        if (!file)
+            return tl::unexpected(MatterMetadataError::fileNotFound(folder));
+        auto loaded = MatterMetadata::loadFile(*file);
+        if (loaded) {
+            Metadata summary = summaryOf(*loaded);
+            summary.metadataFile = *file;
+            return summary;
+        }
         if (const MatterMetadataError *error = loaded.error().metadataError())
             return tl::unexpected(*error);
         // A file that exists but cannot be read: not "no metadata", so the index keeps it apart.

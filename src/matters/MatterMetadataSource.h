@@ -28,6 +28,8 @@ struct MatterMetadataSource final
         std::optional<MatterCalendar> calendar;
         std::optional<QString> crmMatterPageId; // crm.matterPageId, when there is a crm record
         std::optional<QString> originalLeadAttemptId;
+        // The file the members were read from, when the loader knows it (saves locating it again).
+        std::optional<QString> metadataFile;
     };
 
     // The metadata file of a folder (see MatterMetadata::metadataFileURL).

@@ -298,7 +298,10 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
             }
             continue;
         }
-        entries.append(result(folder, *metadata, created, lastActivity(folder, source)));
+        // The loader says which file it read; only a loader that does not is asked to find it again.
+        const std::optional<QString> metadataFile = metadata->metadataFile ? metadata->metadataFile
+                                                                            : source.metadataFileURL(folder);
+        entries.append(result(folder, *metadata, created, lastActivity(info, metadataFile)));
     }
     return entries;
 }
@@ -369,11 +372,13 @@ std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<Matte
     return earliest->date(std::nullopt, PlainDate::sydneyTimeZone());
 }
 
-std::optional<QDateTime> MatterSearchService::lastActivity(const QString &folder, const MatterMetadataSource &source)
+std::optional<QDateTime> MatterSearchService::lastActivity(const QFileInfo &folder,
+                                                           const std::optional<QString> &metadataFile)
 {
-    std::optional<QDateTime> latest = validDate(QFileInfo(folder).lastModified());
-    if (const std::optional<QString> file = source.metadataFileURL(folder)) {
-        if (const auto modified = validDate(QFileInfo(*file).lastModified()); modified && (!latest || *modified > *latest))
+    std::optional<QDateTime> latest = validDate(folder.lastModified());
+    if (metadataFile) {
+        if (const auto modified = validDate(QFileInfo(*metadataFile).lastModified());
+            modified && (!latest || *modified > *latest))
             latest = modified;
     }
     return latest;

@@ -4,6 +4,7 @@
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
 
+#include <QFileInfo>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -80,7 +81,8 @@ public:
                                      const std::optional<QDateTime> &lastActivity);
     // Midnight in Sydney of the earliest active dated calendar entry.
     static std::optional<QDateTime> nextDate(const std::optional<MatterCalendar> &calendar);
-    static std::optional<QDateTime> lastActivity(const QString &folder, const MatterMetadataSource &source);
+    // The later of the folder's and its metadata file's modification dates.
+    static std::optional<QDateTime> lastActivity(const QFileInfo &folder, const std::optional<QString> &metadataFile);
     // The first folder (listing order) named the number, or the number and a space.
     static std::optional<QString> firstMatterFolder(const QString &matterNumber, const QString &root);
 

@@ -276,7 +276,12 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::load(const
     const std::optional<QString> path = metadataFileURL(folder);
     if (!path)
         return tl::unexpected(MatterMetadataError::fileNotFound(folder));
-    const auto data = RecordFile::read(*path);
+    return loadFile(*path);
+}
+
+tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(const QString &path)
+{
+    const auto data = RecordFile::read(path);
     if (!data)
         return tl::unexpected(data.error());
     auto metadata = decoded(*data);

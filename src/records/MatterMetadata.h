@@ -100,6 +100,8 @@ struct MatterMetadata
     // Locates, reads and decodes the folder's metadata file: fileNotFound when there is none,
     // invalidFormat with readableDecodingError() when it does not decode, the read failure as it is.
     static tl::expected<MatterMetadata, MatterMetadataLoadError> load(const QString &folder);
+    // Reads and decodes one metadata file already located (see metadataFileURL()).
+    static tl::expected<MatterMetadata, MatterMetadataLoadError> loadFile(const QString &path);
     // Writes "<matterNumber>-matter.json" in the folder atomically (the previous file stays intact on
     // failure) and logs "Saved matter metadata to: <folder name>/<file name>". No other file is
     // removed or renamed; the folder is not created.
