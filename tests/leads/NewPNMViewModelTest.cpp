@@ -2,8 +2,8 @@
 
 #include "../notion/NotionStoreTestSupport.h"
 #include "Await.h"
+#include "FakeLeadClient.h"
 #include "LogCapture.h"
-#include "ScriptedLeadClient.h"
 #include "leads/LeadStore.h"
 #include "notion/NotionCRMClient.h"
 
@@ -329,13 +329,13 @@ protected:
         return lead;
     }
 
-    std::unique_ptr<NewPNMViewModel> scriptedSheet()
+    std::unique_ptr<NewPNMViewModel> fakeClientSheet()
     {
         auto resolver = [] { return QtFuture::makeReadyFuture(QStringList()); };
-        return std::make_unique<NewPNMViewModel>(m_scripted, m_pnmRoot, m_clock, resolver, m_crm);
+        return std::make_unique<NewPNMViewModel>(m_leadClient, m_pnmRoot, m_clock, resolver, m_crm);
     }
 
-    ScriptedLeadClient m_scripted;
+    FakeLeadClient m_leadClient;
 };
 
 TEST_F(NewPNMDuplicateCheckTest, Matches)
@@ -362,22 +362,22 @@ TEST_F(NewPNMDuplicateCheckTest, Matches)
         { u"Zed"_s, u"(02) 9999-1234"_s, u"estate"_s, 1 },
         { u"Nobody"_s, u""_s, std::nullopt, 1 },
     };
-    m_scripted.openLeads = open;
-    auto sheet = scriptedSheet();
+    m_leadClient.openLeads = open;
+    auto sheet = fakeClientSheet();
     for (const auto &c : cases) {
         sheet->setCallerName(c.name);
         sheet->setCallerPhone(c.phone);
         ::await(sheet->performDuplicateCheck());
         EXPECT_EQ(sheet->duplicateMatch() ? std::optional(sheet->duplicateMatch()->notionPageId) : std::nullopt, c.match)
             << c.name.toStdString() << " / " << c.phone.toStdString();
-        EXPECT_EQ(m_scripted.openLeadFetches, c.fetches);
+        EXPECT_EQ(m_leadClient.openLeadFetches, c.fetches);
     }
 }
 
 TEST_F(NewPNMDuplicateCheckTest, DebouncedAndFetchedOnce)
 {
-    m_scripted.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim Lee's purchase"_s, u""_s, u""_s) };
-    auto sheet = scriptedSheet();
+    m_leadClient.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim Lee's purchase"_s, u""_s, u""_s) };
+    auto sheet = fakeClientSheet();
     QSignalSpy hint(sheet.get(), &NewPNMViewModel::duplicateMatchChanged);
     for (const char *typed : { "K", "Ki", "Kim", "Kim ", "Kim L" }) {
         sheet->setCallerName(QString::fromUtf8(typed));
@@ -385,10 +385,10 @@ TEST_F(NewPNMDuplicateCheckTest, DebouncedAndFetchedOnce)
         m_clock.advance(300ms);
     }
     m_clock.advance(99ms);
-    EXPECT_EQ(m_scripted.openLeadFetches, 0);
+    EXPECT_EQ(m_leadClient.openLeadFetches, 0);
     m_clock.advance(1ms);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint.count() == 1; }, 5000));
-    EXPECT_EQ(m_scripted.openLeadFetches, 1);
+    EXPECT_EQ(m_leadClient.openLeadFetches, 1);
     ASSERT_TRUE(sheet->duplicateMatch());
     EXPECT_EQ(sheet->duplicateMatch()->notionPageId, u"kim"_s);
 
@@ -396,36 +396,36 @@ TEST_F(NewPNMDuplicateCheckTest, DebouncedAndFetchedOnce)
     sheet->scheduleDuplicateCheck();
     sheet.reset();
     m_clock.advance(1s);
-    EXPECT_EQ(m_scripted.openLeadFetches, 1);
+    EXPECT_EQ(m_leadClient.openLeadFetches, 1);
 }
 
 TEST_F(NewPNMDuplicateCheckTest, SlowAndFailedFetches)
 {
     // A check that finds the first fetch still running clears the hint; the fetch then decides.
-    auto sheet = scriptedSheet();
+    auto sheet = fakeClientSheet();
     sheet->setCallerName(u"Kim"_s);
     auto first = sheet->performDuplicateCheck();
     auto second = sheet->performDuplicateCheck();
     EXPECT_TRUE(second.isFinished());
     EXPECT_EQ(sheet->duplicateMatch(), std::nullopt);
-    ASSERT_EQ(m_scripted.heldOpenLeadFetches.size(), 1u);
-    m_scripted.answerHeldOpenLeads(0, QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) });
+    ASSERT_EQ(m_leadClient.fetchingOpenLeads.size(), 1u);
+    m_leadClient.answerOpenLeads(0, QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) });
     ::await(first);
     ASSERT_TRUE(sheet->duplicateMatch());
 
     // A failed fetch turns the hint off for the sheet's life, even once Notion answers again.
-    auto failing = scriptedSheet();
-    m_scripted.openLeads = NotionResult<QList<Lead>>(tl::unexpected(NotionFailure(CRMError::rateLimitExceeded())));
+    auto failing = fakeClientSheet();
+    m_leadClient.openLeads = NotionResult<QList<Lead>>(tl::unexpected(NotionFailure(CRMError::rateLimitExceeded())));
     LogCapture log;
     failing->setCallerName(u"Kim"_s);
     ::await(failing->performDuplicateCheck());
     EXPECT_EQ(log.count(u"WARNING"_s, u"PNM duplicate check: queryOpenLeads failed ("_s
                                           + CRMError::rateLimitExceeded().description() + u"); hint disabled for this sheet"_s),
               1);
-    m_scripted.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) };
+    m_leadClient.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) };
     ::await(failing->performDuplicateCheck());
     EXPECT_EQ(failing->duplicateMatch(), std::nullopt);
-    EXPECT_EQ(m_scripted.openLeadFetches, 2); // one per sheet
+    EXPECT_EQ(m_leadClient.openLeadFetches, 2); // one per sheet
 }
 
 } // namespace

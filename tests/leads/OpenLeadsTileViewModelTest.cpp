@@ -2,8 +2,8 @@
 
 #include "Await.h"
 #include "FakeClock.h"
+#include "FakeLeadClient.h"
 #include "LogCapture.h"
-#include "ScriptedLeadClient.h"
 #include "notion/RecentLeadsService.h"
 
 #include <QAbstractItemModelTester>
@@ -114,7 +114,7 @@ protected:
 
     // Real time, so that the folders made by a test are older than the grace window by the clock.
     FakeClock m_clock { QDateTime::currentDateTimeUtc().addSecs(3600) };
-    ScriptedLeadClient m_client;
+    FakeLeadClient m_client;
     RecentLeadsService m_service { m_client, m_clock };
 };
 
