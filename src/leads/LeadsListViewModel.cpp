@@ -29,9 +29,7 @@ bool matchesSearch(const Lead &lead, const QString &term)
 class LeadOrder final
 {
 public:
-    LeadOrder(LeadsListViewModel::SortColumn column, bool ascending)
-        : m_column(column)
-        , m_ascending(ascending)
+    LeadOrder(LeadsListViewModel::SortColumn column, bool ascending) : m_column(column), m_ascending(ascending)
     {
         m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     }
@@ -65,15 +63,12 @@ private:
 
     LeadsListViewModel::SortColumn m_column;
     bool m_ascending;
-    QCollator m_collator { QLocale(QLocale::English, QLocale::Australia) };
+    QCollator m_collator{QLocale(QLocale::English, QLocale::Australia)};
 };
 
 } // namespace
 
-LeadsListViewModel::LeadsListViewModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+LeadsListViewModel::LeadsListViewModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 LeadsListViewModel::~LeadsListViewModel() = default;
 
@@ -233,7 +228,8 @@ int LeadsListViewModel::columnCount(const QModelIndex &parent) const
 
 QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != Qt::DisplayRole)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || role != Qt::DisplayRole)
         return {};
     const Lead &lead = m_rows.at(index.row());
     const auto &dates = SharedFormatters::australianDayMonthYear();

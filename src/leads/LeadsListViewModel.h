@@ -18,9 +18,18 @@ class LeadsListViewModel final : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(LeadsListViewModel)
 
 public:
-    enum class Tab { open, closed };
+    enum class Tab {
+        open,
+        closed
+    };
     Q_ENUM(Tab)
-    enum class SortColumn { nextActionBy, lastEdited, name, stage, practitioner };
+    enum class SortColumn {
+        nextActionBy,
+        lastEdited,
+        name,
+        stage,
+        practitioner
+    };
     Q_ENUM(SortColumn)
 
 private:

@@ -31,7 +31,8 @@ constexpr int kNextActionBusinessDays = 2;
 
 // Calls `done` on `context`'s thread once `future` has finished, with its result, or with none
 // when it ended without one. Nothing is called once `context` is gone.
-template <typename T, typename Done> void whenFinished(QObject *context, const QFuture<T> &future, Done done)
+template <typename T, typename Done>
+void whenFinished(QObject *context, const QFuture<T> &future, Done done)
 {
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
@@ -55,7 +56,8 @@ QString numberCharacters(const QString &text)
 bool looksLikeSameCaller(const Lead &lead, const QString &name, const QString &digits)
 {
     if (name.size() >= kMinimumNameLength
-        && (lead.rawCallerName.compare(name, Qt::CaseInsensitive) == 0 || lead.name.contains(name, Qt::CaseInsensitive)))
+        && (lead.rawCallerName.compare(name, Qt::CaseInsensitive) == 0
+            || lead.name.contains(name, Qt::CaseInsensitive)))
         return true;
     if (digits.size() < kMinimumDigits)
         return false;
@@ -76,7 +78,7 @@ struct FolderStep
 
 NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const QString &description)
 {
-    return NewLeadSaveError { kind, description, std::nullopt };
+    return NewLeadSaveError{kind, description, std::nullopt};
 }
 
 // Makes (or adopts) the lead's folder and writes its lead.json. A folder made here is removed
@@ -102,8 +104,8 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
     // Another machine may have given the folder its own lead meanwhile: never replace that anchor.
     if (LeadStore::folderHasAnchor(folder)) {
         Logger::shared().error(u"PNM anchor write refused at "_s + folder + u": the folder already holds lead.json"_s);
-        return tl::unexpected(
-            saveError(Kind::folderHasAnchor, u"That folder already belongs to another lead (it contains a lead.json)."_s));
+        return tl::unexpected(saveError(Kind::folderHasAnchor,
+                                        u"That folder already belongs to another lead (it contains a lead.json)."_s));
     }
     LeadAnchor anchor;
     anchor.version = u"1.0"_s;
@@ -153,51 +155,47 @@ NewPNMViewModel::WatcherResolver NewPNMViewModel::defaultWatcherResolver(LeadCRM
             return QtFuture::makeReadyFuture(QStringList());
         auto promise = std::make_shared<QPromise<QStringList>>();
         promise->start();
-        whenFinished(&configuration, client.fetchWorkspaceUsers(),
-                     [&configuration, configured, promise](const std::optional<NotionResult<QList<NotionUser>>> &users) {
-                         if (!users || !*users) {
-                             const QString why = users ? users->error().description() : u"cancelled"_s;
-                             Logger::shared().warning(u"PNM watcher resolve failed ("_s + why
-                                                      + u"); using configured list as-is"_s);
-                             promise->addResult(configured);
-                             promise->finish();
-                             return;
-                         }
-                         QSet<QString> people;
-                         for (const NotionUser &user : **users) {
-                             if (user.type == NotionUser::UserType::person)
-                                 people.insert(user.id);
-                         }
-                         QStringList kept;
-                         for (const QString &id : configured) {
-                             if (people.contains(id))
-                                 kept.append(id);
-                         }
-                         if (kept.size() < configured.size()) {
-                             configuration.setNotionLeadsDefaultWatcherIds(kept);
-                             configuration.setPnmWatchersDriftNoticeNeeded(true);
-                             (void)configuration.save(); // the trimmed list is used either way
-                         }
-                         promise->addResult(kept);
-                         promise->finish();
-                     });
+        whenFinished(
+            &configuration, client.fetchWorkspaceUsers(),
+            [&configuration, configured, promise](const std::optional<NotionResult<QList<NotionUser>>> &users) {
+                if (!users || !*users) {
+                    const QString why = users ? users->error().description() : u"cancelled"_s;
+                    Logger::shared().warning(u"PNM watcher resolve failed ("_s + why
+                                             + u"); using configured list as-is"_s);
+                    promise->addResult(configured);
+                    promise->finish();
+                    return;
+                }
+                QSet<QString> people;
+                for (const NotionUser &user : **users) {
+                    if (user.type == NotionUser::UserType::person)
+                        people.insert(user.id);
+                }
+                QStringList kept;
+                for (const QString &id : configured) {
+                    if (people.contains(id))
+                        kept.append(id);
+                }
+                if (kept.size() < configured.size()) {
+                    configuration.setNotionLeadsDefaultWatcherIds(kept);
+                    configuration.setPnmWatchersDriftNoticeNeeded(true);
+                    (void)configuration.save(); // the trimmed list is used either way
+                }
+                promise->addResult(kept);
+                promise->finish();
+            });
         return promise->future();
     };
 }
 
 NewPNMViewModel::NewPNMViewModel(LeadCRMClient &client, QString pnmRoot, Clock &clock, WatcherResolver watcherResolver,
                                  ClientLookup &clientLookup, Options options, QObject *parent)
-    : QObject(parent)
-    , m_client(client)
-    , m_pnmRoot(std::move(pnmRoot))
-    , m_clock(clock)
-    , m_watcherResolver(std::move(watcherResolver))
-    , m_clientLookup(clientLookup)
-    , m_existingFolder(std::move(options.existingFolder))
-    , m_folderCreator(options.folderCreator ? std::move(options.folderCreator) : FolderCreator(defaultFolderCreator))
-    , m_inquiry(options.initialInquiry.value_or(QString()))
-{
-}
+    : QObject(parent), m_client(client), m_pnmRoot(std::move(pnmRoot)), m_clock(clock),
+      m_watcherResolver(std::move(watcherResolver)), m_clientLookup(clientLookup),
+      m_existingFolder(std::move(options.existingFolder)),
+      m_folderCreator(options.folderCreator ? std::move(options.folderCreator) : FolderCreator(defaultFolderCreator)),
+      m_inquiry(options.initialInquiry.value_or(QString()))
+{ }
 
 NewPNMViewModel::~NewPNMViewModel()
 {
@@ -225,18 +223,19 @@ QFuture<void> NewPNMViewModel::performDuplicateCheck()
     m_duplicateFetchAttempted = true;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(this, m_client.fetchOpenLeads(), [this, promise](const std::optional<NotionResult<QList<Lead>>> &leads) {
-        if (leads && *leads) {
-            m_openLeadsForDuplicateCheck = **leads;
-        } else {
-            const QString why = leads ? leads->error().description() : u"cancelled"_s;
-            Logger::shared().warning(u"PNM duplicate check: queryOpenLeads failed ("_s + why
-                                     + u"); hint disabled for this sheet"_s);
-            m_openLeadsForDuplicateCheck = QList<Lead>();
-        }
-        applyDuplicateCheck();
-        promise->finish();
-    });
+    whenFinished(this, m_client.fetchOpenLeads(),
+                 [this, promise](const std::optional<NotionResult<QList<Lead>>> &leads) {
+                     if (leads && *leads) {
+                         m_openLeadsForDuplicateCheck = **leads;
+                     } else {
+                         const QString why = leads ? leads->error().description() : u"cancelled"_s;
+                         Logger::shared().warning(u"PNM duplicate check: queryOpenLeads failed ("_s + why
+                                                  + u"); hint disabled for this sheet"_s);
+                         m_openLeadsForDuplicateCheck = QList<Lead>();
+                     }
+                     applyDuplicateCheck();
+                     promise->finish();
+                 });
     return promise->future();
 }
 
@@ -297,20 +296,25 @@ void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStr
     values.rawCallerEmail = m_callerEmail.trimmed();
     whenFinished(this, m_client.createLead(values), [this, run](const std::optional<NotionResult<QString>> &page) {
         if (!page || !*page) {
-            const NotionFailure failure = page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
-            fail(run, NewLeadSaveError { NewLeadSaveError::Kind::notion, failure.description(), failure });
+            const NotionFailure failure =
+                page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
+            fail(run, NewLeadSaveError{NewLeadSaveError::Kind::notion, failure.description(), failure});
             return;
         }
         m_cachedNotionPageId = **page;
-        m_committedFields = CommittedFields { run->inquiry, m_clock.now(), m_contactClientId };
+        m_committedFields = CommittedFields{run->inquiry, m_clock.now(), m_contactClientId};
         makeFolder(run);
     });
 }
 
 void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
 {
-    FolderStep step { m_pnmRoot,         m_committedFields->inquiry, m_committedFields->createdAt,
-                      *m_cachedNotionPageId, m_existingFolder,       m_folderCreator };
+    FolderStep step{m_pnmRoot,
+                    m_committedFields->inquiry,
+                    m_committedFields->createdAt,
+                    *m_cachedNotionPageId,
+                    m_existingFolder,
+                    m_folderCreator};
     whenFinished(this, m_work.run([step = std::move(step)] { return runFolderStep(step); }),
                  [this, run](const std::optional<SaveResult> &outcome) {
                      if (!outcome) {

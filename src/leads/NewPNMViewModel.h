@@ -66,7 +66,7 @@ public:
     using WatcherResolver = std::function<QFuture<QStringList>()>;
     using SaveResult = tl::expected<void, NewLeadSaveError>;
 
-    static constexpr std::chrono::milliseconds kDuplicateCheckDelay { 400 };
+    static constexpr std::chrono::milliseconds kDuplicateCheckDelay{400};
 
     // Makes the folder without its parents: a lead folders root that does not exist fails.
     static tl::expected<void, QString> defaultFolderCreator(const QString &folder);

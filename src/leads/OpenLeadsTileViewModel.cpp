@@ -48,7 +48,7 @@ QString OpenLeadsTileViewModel::badgeText(AttentionReason reason)
 }
 
 std::optional<OpenLeadsTileViewModel::AttentionReason> OpenLeadsTileViewModel::attentionReason(const Lead &lead,
-                                                                                              const QDateTime &now)
+                                                                                               const QDateTime &now)
 {
     if (lead.stage == LeadStage::instructed || lead.stage == LeadStage::declined)
         return std::nullopt;
@@ -76,12 +76,8 @@ bool OpenLeadsTileViewModel::needsAttention(std::optional<AttentionReason> reaso
 
 OpenLeadsTileViewModel::OpenLeadsTileViewModel(RecentLeadsService &leadsService, std::optional<LeadStore> leadStore,
                                                const Clock &clock, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_leadsService(leadsService)
-    , m_leadStore(std::move(leadStore))
-    , m_clock(clock)
-{
-}
+    : QAbstractListModel(parent), m_leadsService(leadsService), m_leadStore(std::move(leadStore)), m_clock(clock)
+{ }
 
 OpenLeadsTileViewModel::~OpenLeadsTileViewModel() = default;
 
@@ -116,7 +112,7 @@ void OpenLeadsTileViewModel::applyLeads(const QList<Lead> &fetched)
     QList<Row> flagged;
     QList<Row> rest;
     for (const Lead &lead : std::as_const(sorted)) {
-        Row row { lead, attentionReason(lead, now) };
+        Row row{lead, attentionReason(lead, now)};
         (needsAttention(row.reason) ? flagged : rest).append(std::move(row));
     }
     setNeedsAttentionCount(int(flagged.size()));

@@ -33,10 +33,17 @@ class OpenLeadsTileViewModel final : public QAbstractListModel
 
 public:
     // Why an open lead needs a follow-up, in badge order.
-    enum class AttentionReason { overdue, idle7d, idle14d, coldRisk };
+    enum class AttentionReason {
+        overdue,
+        idle7d,
+        idle14d,
+        coldRisk
+    };
     Q_ENUM(AttentionReason)
 
-    enum Role { BadgeRole = Qt::UserRole + 1 };
+    enum Role {
+        BadgeRole = Qt::UserRole + 1
+    };
 
     static constexpr int kShownLeads = 5;
 

@@ -48,7 +48,7 @@ class LeadsListViewModelTest : public ::testing::Test
 {
 protected:
     LeadsListViewModel m_model;
-    QAbstractItemModelTester m_tester { &m_model, QAbstractItemModelTester::FailureReportingMode::Fatal };
+    QAbstractItemModelTester m_tester{&m_model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(LeadsListViewModelTest, StartsEmpty)
@@ -83,7 +83,7 @@ TEST_F(LeadsListViewModelTest, TabsSearchAndPractitionerFilter)
     caller.practitionerWithCarriage = u"Ruth"_s;
     Lead declined = lead(u"p5"_s, LeadStage::declined, 4);
     declined.name = u"Conveyance"_s;
-    m_model.setLeads({ byPhone, byMail, accented, caller, declined });
+    m_model.setLeads({byPhone, byMail, accented, caller, declined});
 
     const struct
     {
@@ -92,20 +92,20 @@ TEST_F(LeadsListViewModelTest, TabsSearchAndPractitionerFilter)
         std::optional<QString> practitioner;
         QStringList expected;
     } cases[] = {
-        { Tab::open, {}, {}, { u"p1"_s, u"p2"_s, u"p3"_s } },
-        { Tab::closed, {}, {}, { u"p4"_s, u"p5"_s } },
-        { Tab::open, u"   \n"_s, {}, { u"p1"_s, u"p2"_s, u"p3"_s } },
-        { Tab::open, u"555 019"_s, {}, { u"p1"_s } },
-        { Tab::open, u" dana@EXAMPLE "_s, {}, { u"p2"_s } },
-        { Tab::open, u"WILLS"_s, {}, { u"p3"_s } },
-        { Tab::open, u"jose"_s, {}, {} },
-        { Tab::open, u"JOSÉ"_s, {}, { u"p3"_s } },
-        { Tab::closed, u"ng"_s, {}, { u"p4"_s } },
-        { Tab::open, u"ng"_s, {}, { u"p1"_s } },
-        { Tab::open, {}, u""_s, { u"p1"_s, u"p2"_s, u"p3"_s } },
-        { Tab::open, {}, u"Ruth"_s, { u"p1"_s } },
-        { Tab::open, {}, u"ruth"_s, {} },
-        { Tab::closed, u"purchase"_s, u"Ruth"_s, { u"p4"_s } },
+        {Tab::open, {}, {}, {u"p1"_s, u"p2"_s, u"p3"_s}},
+        {Tab::closed, {}, {}, {u"p4"_s, u"p5"_s}},
+        {Tab::open, u"   \n"_s, {}, {u"p1"_s, u"p2"_s, u"p3"_s}},
+        {Tab::open, u"555 019"_s, {}, {u"p1"_s}},
+        {Tab::open, u" dana@EXAMPLE "_s, {}, {u"p2"_s}},
+        {Tab::open, u"WILLS"_s, {}, {u"p3"_s}},
+        {Tab::open, u"jose"_s, {}, {}},
+        {Tab::open, u"JOSÉ"_s, {}, {u"p3"_s}},
+        {Tab::closed, u"ng"_s, {}, {u"p4"_s}},
+        {Tab::open, u"ng"_s, {}, {u"p1"_s}},
+        {Tab::open, {}, u""_s, {u"p1"_s, u"p2"_s, u"p3"_s}},
+        {Tab::open, {}, u"Ruth"_s, {u"p1"_s}},
+        {Tab::open, {}, u"ruth"_s, {}},
+        {Tab::closed, u"purchase"_s, u"Ruth"_s, {u"p4"_s}},
     };
     for (const auto &c : cases) {
         m_model.setSelectedTab(c.tab);
@@ -124,15 +124,16 @@ TEST_F(LeadsListViewModelTest, SortColumns)
         made.practitionerWithCarriage = practitioner;
         return made;
     };
-    const QList<Lead> byDate { lead(u"none-new"_s, LeadStage::new_, 5), lead(u"d2"_s, LeadStage::new_, 1, 2),
-                               lead(u"none-old"_s, LeadStage::new_, 1), lead(u"d1-new"_s, LeadStage::new_, 3, 1),
-                               lead(u"d1-old"_s, LeadStage::new_, 2, 1) };
-    const QList<Lead> byStage { lead(u"quoted"_s, LeadStage::quoted, 1), lead(u"new-late"_s, LeadStage::new_, 4),
-                                lead(u"contacted"_s, LeadStage::contacted, 0), lead(u"new-early"_s, LeadStage::new_, 2),
-                                lead(u"declined"_s, LeadStage::declined, 0), lead(u"instructed"_s, LeadStage::instructed, 1) };
-    const QList<Lead> byName { named(u"b"_s, u"beta"_s, u"Zed"_s, 2), named(u"A"_s, u"Alpha"_s, u"ann"_s, 3),
-                               named(u"a"_s, u"alpha"_s, u"Ann"_s, 1), named(u"c"_s, u"Émile"_s, u"bob"_s, 0),
-                               named(u"d"_s, u"Zoe"_s, u"Émile"_s, 4) };
+    const QList<Lead> byDate{lead(u"none-new"_s, LeadStage::new_, 5), lead(u"d2"_s, LeadStage::new_, 1, 2),
+                             lead(u"none-old"_s, LeadStage::new_, 1), lead(u"d1-new"_s, LeadStage::new_, 3, 1),
+                             lead(u"d1-old"_s, LeadStage::new_, 2, 1)};
+    const QList<Lead> byStage{
+        lead(u"quoted"_s, LeadStage::quoted, 1),       lead(u"new-late"_s, LeadStage::new_, 4),
+        lead(u"contacted"_s, LeadStage::contacted, 0), lead(u"new-early"_s, LeadStage::new_, 2),
+        lead(u"declined"_s, LeadStage::declined, 0),   lead(u"instructed"_s, LeadStage::instructed, 1)};
+    const QList<Lead> byName{named(u"b"_s, u"beta"_s, u"Zed"_s, 2), named(u"A"_s, u"Alpha"_s, u"ann"_s, 3),
+                             named(u"a"_s, u"alpha"_s, u"Ann"_s, 1), named(u"c"_s, u"Émile"_s, u"bob"_s, 0),
+                             named(u"d"_s, u"Zoe"_s, u"Émile"_s, 4)};
 
     const struct
     {
@@ -143,18 +144,34 @@ TEST_F(LeadsListViewModelTest, SortColumns)
         QStringList expected;
     } cases[] = {
         // Leads without a date last either way, oldest edit first; one date's leads oldest edit first.
-        { byDate, Tab::open, Column::nextActionBy, true, { u"d1-old"_s, u"d1-new"_s, u"d2"_s, u"none-old"_s, u"none-new"_s } },
-        { byDate, Tab::open, Column::nextActionBy, false, { u"d2"_s, u"d1-old"_s, u"d1-new"_s, u"none-old"_s, u"none-new"_s } },
-        { byDate, Tab::open, Column::lastEdited, true, { u"d2"_s, u"none-old"_s, u"d1-old"_s, u"d1-new"_s, u"none-new"_s } },
-        { byDate, Tab::open, Column::lastEdited, false, { u"none-new"_s, u"d1-new"_s, u"d1-old"_s, u"d2"_s, u"none-old"_s } },
-        { byStage, Tab::open, Column::stage, true, { u"new-early"_s, u"new-late"_s, u"contacted"_s, u"quoted"_s } },
-        { byStage, Tab::open, Column::stage, false, { u"quoted"_s, u"contacted"_s, u"new-early"_s, u"new-late"_s } },
-        { byStage, Tab::closed, Column::stage, false, { u"declined"_s, u"instructed"_s } },
+        {byDate,
+         Tab::open,
+         Column::nextActionBy,
+         true,
+         {u"d1-old"_s, u"d1-new"_s, u"d2"_s, u"none-old"_s, u"none-new"_s}},
+        {byDate,
+         Tab::open,
+         Column::nextActionBy,
+         false,
+         {u"d2"_s, u"d1-old"_s, u"d1-new"_s, u"none-old"_s, u"none-new"_s}},
+        {byDate,
+         Tab::open,
+         Column::lastEdited,
+         true,
+         {u"d2"_s, u"none-old"_s, u"d1-old"_s, u"d1-new"_s, u"none-new"_s}},
+        {byDate,
+         Tab::open,
+         Column::lastEdited,
+         false,
+         {u"none-new"_s, u"d1-new"_s, u"d1-old"_s, u"d2"_s, u"none-old"_s}},
+        {byStage, Tab::open, Column::stage, true, {u"new-early"_s, u"new-late"_s, u"contacted"_s, u"quoted"_s}},
+        {byStage, Tab::open, Column::stage, false, {u"quoted"_s, u"contacted"_s, u"new-early"_s, u"new-late"_s}},
+        {byStage, Tab::closed, Column::stage, false, {u"declined"_s, u"instructed"_s}},
         // Case-insensitive and locale-aware; names equal but for case keep their loaded order.
-        { byName, Tab::open, Column::name, true, { u"A"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
-        { byName, Tab::open, Column::name, false, { u"d"_s, u"c"_s, u"b"_s, u"A"_s, u"a"_s } },
-        { byName, Tab::open, Column::practitioner, true, { u"A"_s, u"a"_s, u"c"_s, u"d"_s, u"b"_s } },
-        { byName, Tab::open, Column::practitioner, false, { u"b"_s, u"d"_s, u"c"_s, u"A"_s, u"a"_s } },
+        {byName, Tab::open, Column::name, true, {u"A"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+        {byName, Tab::open, Column::name, false, {u"d"_s, u"c"_s, u"b"_s, u"A"_s, u"a"_s}},
+        {byName, Tab::open, Column::practitioner, true, {u"A"_s, u"a"_s, u"c"_s, u"d"_s, u"b"_s}},
+        {byName, Tab::open, Column::practitioner, false, {u"b"_s, u"d"_s, u"c"_s, u"A"_s, u"a"_s}},
     };
     for (const auto &c : cases) {
         m_model.setLeads(c.leads);
@@ -179,11 +196,11 @@ TEST_F(LeadsListViewModelTest, ToggleSort)
         int columnSignals;
         int directionSignals;
     } steps[] = {
-        { Column::nextActionBy, Column::nextActionBy, false, 0, 1 },
-        { Column::name, Column::name, true, 1, 2 }, // another column after a descending sort: ascending
-        { Column::name, Column::name, false, 1, 3 },
-        { Column::name, Column::name, true, 1, 4 },
-        { Column::stage, Column::stage, true, 2, 4 },
+        {Column::nextActionBy, Column::nextActionBy, false, 0, 1},
+        {Column::name, Column::name, true, 1, 2}, // another column after a descending sort: ascending
+        {Column::name, Column::name, false, 1, 3},
+        {Column::name, Column::name, true, 1, 4},
+        {Column::stage, Column::stage, true, 2, 4},
     };
     for (const auto &step : steps) {
         m_model.toggleSort(step.clicked);
@@ -217,14 +234,14 @@ TEST_F(LeadsListViewModelTest, Upsert)
         QStringList names; // of `leads`, afterwards
         QStringList rows;  // visible pages, afterwards
     } cases[] = {
-        { unknown, false, { u"same"_s, u"second"_s, u"other"_s, u""_s }, { u"same"_s, u"same"_s, u"other"_s, u""_s } },
-        { noPage, false, { u"same"_s, u"second"_s, u"other"_s, u""_s }, { u"same"_s, u"same"_s, u"other"_s, u""_s } },
+        {unknown, false, {u"same"_s, u"second"_s, u"other"_s, u""_s}, {u"same"_s, u"same"_s, u"other"_s, u""_s}},
+        {noPage, false, {u"same"_s, u"second"_s, u"other"_s, u""_s}, {u"same"_s, u"same"_s, u"other"_s, u""_s}},
         // Only the first lead of the page is replaced, in place.
-        { edited, true, { u"edited"_s, u"second"_s, u"other"_s, u""_s }, { u"same"_s, u"same"_s, u"other"_s, u""_s } },
-        { closed, true, { u"same"_s, u"second"_s, u"other"_s, u""_s }, { u"same"_s, u"same"_s, u""_s } },
+        {edited, true, {u"edited"_s, u"second"_s, u"other"_s, u""_s}, {u"same"_s, u"same"_s, u"other"_s, u""_s}},
+        {closed, true, {u"same"_s, u"second"_s, u"other"_s, u""_s}, {u"same"_s, u"same"_s, u""_s}},
     };
     for (const auto &c : cases) {
-        m_model.setLeads({ first, second, other, blank });
+        m_model.setLeads({first, second, other, blank});
         QSignalSpy leadsSpy(&m_model, &LeadsListViewModel::leadsChanged);
         m_model.upsert(c.upserted);
         EXPECT_EQ(leadsSpy.count(), c.changes ? 1 : 0);
@@ -235,7 +252,7 @@ TEST_F(LeadsListViewModelTest, Upsert)
         EXPECT_EQ(rowPages(m_model), c.rows);
     }
     // A row edited in place tells its views.
-    m_model.setLeads({ first, other });
+    m_model.setLeads({first, other});
     QSignalSpy dataSpy(&m_model, &QAbstractItemModel::dataChanged);
     Lead renamed = other;
     renamed.name = u"Renamed"_s;
@@ -254,9 +271,9 @@ TEST_F(LeadsListViewModelTest, PractitionersAndQuietAssignments)
     again.practitionerWithCarriage = u"a"_s;
     Lead zed = lead(u"4"_s);
     zed.practitionerWithCarriage = u"Zed"_s;
-    m_model.setLeads({ upper, lower, again, zed, lead(u"5"_s) });
+    m_model.setLeads({upper, lower, again, zed, lead(u"5"_s)});
     m_model.setPractitionerFilter(u"Zed"_s);
-    EXPECT_EQ(m_model.practitioners(), (QStringList { u"A"_s, u"Zed"_s, u"a"_s }));
+    EXPECT_EQ(m_model.practitioners(), (QStringList{u"A"_s, u"Zed"_s, u"a"_s}));
 
     QSignalSpy searchSpy(&m_model, &LeadsListViewModel::searchTermChanged);
     QSignalSpy tabSpy(&m_model, &LeadsListViewModel::selectedTabChanged);

@@ -24,8 +24,8 @@ class NewPNMViewModelTest : public NotionStoreTest
 {
 protected:
     NewPNMViewModelTest()
-        : m_crm(m_transport, m_cache, m_configuration)
-        , m_pnmRoot(m_folder.filePath(u"000040 - Potential New Matters"_s))
+        : m_crm(m_transport, m_cache, m_configuration),
+          m_pnmRoot(m_folder.filePath(u"000040 - Potential New Matters"_s))
     {
         m_configuration.setNotionLeadsDatabaseId(QString::fromLatin1(kLeadsDatabaseId));
         QDir().mkpath(m_pnmRoot);
@@ -33,13 +33,14 @@ protected:
     }
 
     std::unique_ptr<NewPNMViewModel> model(NewPNMViewModel::Options options = {},
-                                           QStringList watchers = { u"watcher-1"_s })
+                                           QStringList watchers = {u"watcher-1"_s})
     {
         auto resolver = [watchers] { return QtFuture::makeReadyFuture(QStringList(watchers)); };
         return std::make_unique<NewPNMViewModel>(m_crm, m_pnmRoot, m_clock, resolver, m_crm, std::move(options));
     }
 
-    void serveCreate(const FakeNotionServer::Response &response = FakeNotionServer::fixture(u"create-page.response.json"_s))
+    void serveCreate(
+        const FakeNotionServer::Response &response = FakeNotionServer::fixture(u"create-page.response.json"_s))
     {
         m_server.on(u"POST"_s, u"/pages"_s, response);
     }
@@ -60,14 +61,22 @@ protected:
 
 QString title(const QJsonObject &properties, const QString &name)
 {
-    return properties.value(name).toObject().value(u"title"_s).toArray().at(0).toObject().value(u"text"_s).toObject().value(
-        u"content"_s).toString();
+    return properties.value(name)
+        .toObject()
+        .value(u"title"_s)
+        .toArray()
+        .at(0)
+        .toObject()
+        .value(u"text"_s)
+        .toObject()
+        .value(u"content"_s)
+        .toString();
 }
 
 TEST_F(NewPNMViewModelTest, CreatesThePageThenTheFolderAndItsAnchor)
 {
     serveCreate();
-    auto sheet = model({ .initialInquiry = u"  Estate of Ng \n"_s });
+    auto sheet = model({.initialInquiry = u"  Estate of Ng \n"_s});
     EXPECT_EQ(sheet->inquiry(), u"  Estate of Ng \n"_s);
     EXPECT_EQ(sheet->source(), LeadSource::referral);
     sheet->setPractitioner(u" Ruth "_s);
@@ -84,7 +93,8 @@ TEST_F(NewPNMViewModelTest, CreatesThePageThenTheFolderAndItsAnchor)
 
     ASSERT_EQ(pageCreations(), 1);
     const QJsonObject body = requestsTo(u"POST"_s).constLast().json();
-    EXPECT_EQ(body.value(u"parent"_s).toObject().value(u"database_id"_s).toString(), QString::fromLatin1(kLeadsDatabaseId));
+    EXPECT_EQ(body.value(u"parent"_s).toObject().value(u"database_id"_s).toString(),
+              QString::fromLatin1(kLeadsDatabaseId));
     const QJsonObject properties = body.value(u"properties"_s).toObject();
     EXPECT_EQ(title(properties, u"Name"_s), u"Estate of Ng"_s);
     // Two weekdays after Tuesday 4 March in Sydney.
@@ -113,16 +123,16 @@ TEST_F(NewPNMViewModelTest, ARetryAfterAFailedFolderStepReusesThePage)
         std::function<void(const QString &pnmRoot, const QString &name)> mendIt;
         bool folderLeft; // after the failure
     } cases[] = {
-        { "lead folders root missing", Kind::folderCreateFailed,
-          [](const QString &root, const QString &) { QDir(root).removeRecursively(); },
-          [](const QString &root, const QString &) { QDir().mkpath(root); }, false },
-        { "every folder name taken", Kind::noFreeFolderName,
-          [](const QString &root, const QString &name) {
-              QDir(root).mkdir(name);
-              for (int n = 2; n <= 50; ++n)
-                  QDir(root).mkdir(name + u'-' + QString::number(n));
-          },
-          [](const QString &root, const QString &name) { QDir(root).rmdir(name); }, true },
+        {"lead folders root missing", Kind::folderCreateFailed,
+         [](const QString &root, const QString &) { QDir(root).removeRecursively(); },
+         [](const QString &root, const QString &) { QDir().mkpath(root); }, false},
+        {"every folder name taken", Kind::noFreeFolderName,
+         [](const QString &root, const QString &name) {
+             QDir(root).mkdir(name);
+             for (int n = 2; n <= 50; ++n)
+                 QDir(root).mkdir(name + u'-' + QString::number(n));
+         },
+         [](const QString &root, const QString &name) { QDir(root).rmdir(name); }, true},
     };
     for (const auto &c : cases) {
         m_server.clearRequests();
@@ -172,7 +182,7 @@ TEST_F(NewPNMViewModelTest, AFailedAnchorWriteRemovesTheFolderItMade)
         }
         return NewPNMViewModel::defaultFolderCreator(path);
     };
-    auto sheet = model({ .folderCreator = creator });
+    auto sheet = model({.folderCreator = creator});
     sheet->setInquiry(u"Lease"_s);
     LogCapture log;
     const auto failed = save(*sheet);
@@ -192,7 +202,8 @@ TEST_F(NewPNMViewModelTest, AFailedAnchorWriteRemovesTheFolderItMade)
 
 TEST_F(NewPNMViewModelTest, AFailedPageCreationTouchesNoFolder)
 {
-    m_server.on(u"POST"_s, u"/pages"_s, { FakeNotionServer::error(400), FakeNotionServer::fixture(u"create-page.response.json"_s) });
+    m_server.on(u"POST"_s, u"/pages"_s,
+                {FakeNotionServer::error(400), FakeNotionServer::fixture(u"create-page.response.json"_s)});
     auto sheet = model();
     sheet->setInquiry(u"Conveyance"_s);
     const auto failed = save(*sheet);
@@ -226,7 +237,7 @@ TEST_F(NewPNMViewModelTest, ExistingFolder)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(theirs);
     other.close();
-    auto sheet = model({ .existingFolder = existing, .initialInquiry = u"Suggested"_s });
+    auto sheet = model({.existingFolder = existing, .initialInquiry = u"Suggested"_s});
     const auto refused = save(*sheet);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, Kind::folderHasAnchor);
@@ -243,14 +254,14 @@ TEST_F(NewPNMViewModelTest, ExistingFolder)
     const auto anchor = LeadStore::readAnchor(existing);
     ASSERT_TRUE(anchor && *anchor);
     EXPECT_EQ((*anchor)->originalFolderName, u"Some folder"_s);
-    EXPECT_EQ(QDir(m_pnmRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList { u"Some folder"_s });
+    EXPECT_EQ(QDir(m_pnmRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{u"Some folder"_s});
 
     // A failed anchor write leaves an adopted folder in place.
     const QString plainFile = folder(u"Not a folder"_s);
     QFile file(plainFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    auto adopting = model({ .existingFolder = plainFile });
+    auto adopting = model({.existingFolder = plainFile});
     const auto failed = save(*adopting);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, Kind::anchorWriteFailed);
@@ -284,15 +295,16 @@ TEST_F(NewPNMViewModelTest, DefaultWatcherResolver)
         bool drift;
         int userRequests;
     } cases[] = {
-        { {}, true, {}, false, 0 },
-        { { bot, person, gone }, true, { person }, true, 1 },
-        { { person }, true, { person }, false, 1 },
-        { { bot, gone }, false, { bot, gone }, false, 1 },
+        {{}, true, {}, false, 0},
+        {{bot, person, gone}, true, {person}, true, 1},
+        {{person}, true, {person}, false, 1},
+        {{bot, gone}, false, {bot, gone}, false, 1},
     };
     for (const auto &c : cases) {
         m_server.clearRequests();
         m_server.on(u"GET"_s, u"/users"_s,
-                    c.usersAvailable ? FakeNotionServer::fixture(u"list-users.response.json"_s) : FakeNotionServer::error(401));
+                    c.usersAvailable ? FakeNotionServer::fixture(u"list-users.response.json"_s)
+                                     : FakeNotionServer::error(401));
         m_configuration.setNotionLeadsDefaultWatcherIds(c.configured);
         m_configuration.setPnmWatchersDriftNoticeNeeded(false);
         LogCapture log;
@@ -305,13 +317,21 @@ TEST_F(NewPNMViewModelTest, DefaultWatcherResolver)
     }
 
     // The resolved watchers go with the new lead.
-    m_configuration.setNotionLeadsDefaultWatcherIds({ bot, person });
+    m_configuration.setNotionLeadsDefaultWatcherIds({bot, person});
     m_server.on(u"GET"_s, u"/users"_s, FakeNotionServer::fixture(u"list-users.response.json"_s));
     serveCreate();
-    NewPNMViewModel sheet(m_crm, m_pnmRoot, m_clock, NewPNMViewModel::defaultWatcherResolver(m_crm, m_configuration), m_crm);
+    NewPNMViewModel sheet(m_crm, m_pnmRoot, m_clock, NewPNMViewModel::defaultWatcherResolver(m_crm, m_configuration),
+                          m_crm);
     ASSERT_TRUE(awaitAdvancing(sheet.save(), 50ms));
-    const QJsonArray people = requestsTo(u"POST"_s).constLast().json().value(u"properties"_s).toObject().value(u"Watchers"_s)
-                                  .toObject().value(u"people"_s).toArray();
+    const QJsonArray people = requestsTo(u"POST"_s)
+                                  .constLast()
+                                  .json()
+                                  .value(u"properties"_s)
+                                  .toObject()
+                                  .value(u"Watchers"_s)
+                                  .toObject()
+                                  .value(u"people"_s)
+                                  .toArray();
     ASSERT_EQ(people.size(), 1);
     EXPECT_EQ(people.at(0).toObject().value(u"id"_s).toString(), person);
 }
@@ -340,10 +360,10 @@ protected:
 
 TEST_F(NewPNMDuplicateCheckTest, Matches)
 {
-    const QList<Lead> open { openLead(u"estate"_s, u"Estate of Abernethy"_s, u""_s, u"02 9999 1234"_s),
-                             openLead(u"caller"_s, u"Lease"_s, u"BO"_s, u""_s),
-                             openLead(u"kim"_s, u"Purchase"_s, u"KIM"_s, u"0412 345 678"_s),
-                             openLead(u"short"_s, u"Will"_s, u""_s, u"12345"_s) };
+    const QList<Lead> open{openLead(u"estate"_s, u"Estate of Abernethy"_s, u""_s, u"02 9999 1234"_s),
+                           openLead(u"caller"_s, u"Lease"_s, u"BO"_s, u""_s),
+                           openLead(u"kim"_s, u"Purchase"_s, u"KIM"_s, u"0412 345 678"_s),
+                           openLead(u"short"_s, u"Will"_s, u""_s, u"12345"_s)};
     const struct
     {
         QString name;
@@ -351,16 +371,16 @@ TEST_F(NewPNMDuplicateCheckTest, Matches)
         std::optional<QString> match;
         int fetches;
     } cases[] = {
-        { u"Ab"_s, u"12345"_s, std::nullopt, 0 }, // too little to go on: nothing fetched
-        { u"  aber "_s, u""_s, u"estate"_s, 1 },   // anywhere in the lead's name, any case
-        { u"kim"_s, u""_s, u"kim"_s, 1 },          // the caller's name, any case
-        { u"Bo"_s, u""_s, std::nullopt, 1 },       // two letters never match by name
-        { u"Bo"_s, u"412 345 678"_s, u"kim"_s, 1 },  // nine digits end the lead's 0412...
-        { u""_s, u"+61 412 345 678"_s, std::nullopt, 1 }, // neither digit string ends with the other
-        { u""_s, u"0412345678"_s, u"kim"_s, 1 },
-        { u""_s, u"912345"_s, std::nullopt, 1 },   // the lead's five digits are too few
-        { u"Zed"_s, u"(02) 9999-1234"_s, u"estate"_s, 1 },
-        { u"Nobody"_s, u""_s, std::nullopt, 1 },
+        {u"Ab"_s, u"12345"_s, std::nullopt, 0},         // too little to go on: nothing fetched
+        {u"  aber "_s, u""_s, u"estate"_s, 1},          // anywhere in the lead's name, any case
+        {u"kim"_s, u""_s, u"kim"_s, 1},                 // the caller's name, any case
+        {u"Bo"_s, u""_s, std::nullopt, 1},              // two letters never match by name
+        {u"Bo"_s, u"412 345 678"_s, u"kim"_s, 1},       // nine digits end the lead's 0412...
+        {u""_s, u"+61 412 345 678"_s, std::nullopt, 1}, // neither digit string ends with the other
+        {u""_s, u"0412345678"_s, u"kim"_s, 1},
+        {u""_s, u"912345"_s, std::nullopt, 1}, // the lead's five digits are too few
+        {u"Zed"_s, u"(02) 9999-1234"_s, u"estate"_s, 1},
+        {u"Nobody"_s, u""_s, std::nullopt, 1},
     };
     m_leadClient.openLeads = open;
     auto sheet = fakeClientSheet();
@@ -368,7 +388,8 @@ TEST_F(NewPNMDuplicateCheckTest, Matches)
         sheet->setCallerName(c.name);
         sheet->setCallerPhone(c.phone);
         ::await(sheet->performDuplicateCheck());
-        EXPECT_EQ(sheet->duplicateMatch() ? std::optional(sheet->duplicateMatch()->notionPageId) : std::nullopt, c.match)
+        EXPECT_EQ(sheet->duplicateMatch() ? std::optional(sheet->duplicateMatch()->notionPageId) : std::nullopt,
+                  c.match)
             << c.name.toStdString() << " / " << c.phone.toStdString();
         EXPECT_EQ(m_leadClient.openLeadFetches, c.fetches);
     }
@@ -376,10 +397,10 @@ TEST_F(NewPNMDuplicateCheckTest, Matches)
 
 TEST_F(NewPNMDuplicateCheckTest, DebouncedAndFetchedOnce)
 {
-    m_leadClient.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim Lee's purchase"_s, u""_s, u""_s) };
+    m_leadClient.openLeads = QList<Lead>{openLead(u"kim"_s, u"Kim Lee's purchase"_s, u""_s, u""_s)};
     auto sheet = fakeClientSheet();
     QSignalSpy hint(sheet.get(), &NewPNMViewModel::duplicateMatchChanged);
-    for (const char *typed : { "K", "Ki", "Kim", "Kim ", "Kim L" }) {
+    for (const char *typed : {"K", "Ki", "Kim", "Kim ", "Kim L"}) {
         sheet->setCallerName(QString::fromUtf8(typed));
         sheet->scheduleDuplicateCheck();
         m_clock.advance(300ms);
@@ -409,7 +430,7 @@ TEST_F(NewPNMDuplicateCheckTest, SlowAndFailedFetches)
     EXPECT_TRUE(second.isFinished());
     EXPECT_EQ(sheet->duplicateMatch(), std::nullopt);
     ASSERT_EQ(m_leadClient.fetchingOpenLeads.size(), 1u);
-    m_leadClient.answerOpenLeads(0, QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) });
+    m_leadClient.answerOpenLeads(0, QList<Lead>{openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s)});
     ::await(first);
     ASSERT_TRUE(sheet->duplicateMatch());
 
@@ -419,10 +440,11 @@ TEST_F(NewPNMDuplicateCheckTest, SlowAndFailedFetches)
     LogCapture log;
     failing->setCallerName(u"Kim"_s);
     ::await(failing->performDuplicateCheck());
-    EXPECT_EQ(log.count(u"WARNING"_s, u"PNM duplicate check: queryOpenLeads failed ("_s
-                                          + CRMError::rateLimitExceeded().description() + u"); hint disabled for this sheet"_s),
+    EXPECT_EQ(log.count(u"WARNING"_s,
+                        u"PNM duplicate check: queryOpenLeads failed ("_s + CRMError::rateLimitExceeded().description()
+                            + u"); hint disabled for this sheet"_s),
               1);
-    m_leadClient.openLeads = QList<Lead> { openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s) };
+    m_leadClient.openLeads = QList<Lead>{openLead(u"kim"_s, u"Kim's lease"_s, u""_s, u""_s)};
     ::await(failing->performDuplicateCheck());
     EXPECT_EQ(failing->duplicateMatch(), std::nullopt);
     EXPECT_EQ(m_leadClient.openLeadFetches, 2); // one per sheet

@@ -36,22 +36,23 @@ TEST(OpenLeadsTileAttentionTest, Reasons)
         std::optional<Reason> expected;
         const char *what;
     } cases[] = {
-        { LeadStage::new_, local(19, 23, 0), local(20, 9, 0), Reason::overdue, "next action yesterday" },
-        { LeadStage::declined, local(19, 23, 0), local(20, 9, 0), std::nullopt, "declined" },
-        { LeadStage::instructed, std::nullopt, local(1, 9, 0), std::nullopt, "instructed" },
-        { LeadStage::new_, local(20, 0, 0), local(20, 9, 0), std::nullopt, "due today is not overdue" },
-        { LeadStage::quoted, local(10, 0, 0), local(1, 9, 0), Reason::overdue, "overdue outranks idleness" },
-        { LeadStage::new_, std::nullopt, local(12, 9, 0), Reason::idle7d, "new, 8 days" },
-        { LeadStage::contacted, std::nullopt, local(7, 9, 0), Reason::idle7d, "contacted, 13 days" },
-        { LeadStage::quoted, std::nullopt, local(12, 9, 0), std::nullopt, "quoted, 8 days" },
-        { LeadStage::quoted, std::nullopt, local(5, 9, 0), Reason::idle14d, "quoted, 15 days" },
-        { LeadStage::new_, std::nullopt, local(6, 23, 59), Reason::idle14d, "14 days" },
-        { LeadStage::contacted, std::nullopt, local(1, 9, 0), Reason::idle14d, "20 days" },
-        { LeadStage::quoted, std::nullopt, local(13, 23, 59), std::nullopt, "7 days, quoted" },
-        { LeadStage::new_, std::nullopt, local(13, 23, 59), Reason::idle7d, "7 calendar days, under 7 x 24 hours" },
-        { LeadStage::new_, std::nullopt, local(14, 9, 0), std::nullopt, "6 days" },
-        { LeadStage::new_, std::nullopt, local(27, 9, 0), std::nullopt, "edited in the future" },
-        { LeadStage::quoted, std::nullopt, QDateTime(QDate(2026, 2, 27), QTime(10, 0), Qt::LocalTime), Reason::coldRisk, "21 days" },
+        {LeadStage::new_, local(19, 23, 0), local(20, 9, 0), Reason::overdue, "next action yesterday"},
+        {LeadStage::declined, local(19, 23, 0), local(20, 9, 0), std::nullopt, "declined"},
+        {LeadStage::instructed, std::nullopt, local(1, 9, 0), std::nullopt, "instructed"},
+        {LeadStage::new_, local(20, 0, 0), local(20, 9, 0), std::nullopt, "due today is not overdue"},
+        {LeadStage::quoted, local(10, 0, 0), local(1, 9, 0), Reason::overdue, "overdue outranks idleness"},
+        {LeadStage::new_, std::nullopt, local(12, 9, 0), Reason::idle7d, "new, 8 days"},
+        {LeadStage::contacted, std::nullopt, local(7, 9, 0), Reason::idle7d, "contacted, 13 days"},
+        {LeadStage::quoted, std::nullopt, local(12, 9, 0), std::nullopt, "quoted, 8 days"},
+        {LeadStage::quoted, std::nullopt, local(5, 9, 0), Reason::idle14d, "quoted, 15 days"},
+        {LeadStage::new_, std::nullopt, local(6, 23, 59), Reason::idle14d, "14 days"},
+        {LeadStage::contacted, std::nullopt, local(1, 9, 0), Reason::idle14d, "20 days"},
+        {LeadStage::quoted, std::nullopt, local(13, 23, 59), std::nullopt, "7 days, quoted"},
+        {LeadStage::new_, std::nullopt, local(13, 23, 59), Reason::idle7d, "7 calendar days, under 7 x 24 hours"},
+        {LeadStage::new_, std::nullopt, local(14, 9, 0), std::nullopt, "6 days"},
+        {LeadStage::new_, std::nullopt, local(27, 9, 0), std::nullopt, "edited in the future"},
+        {LeadStage::quoted, std::nullopt, QDateTime(QDate(2026, 2, 27), QTime(10, 0), Qt::LocalTime), Reason::coldRisk,
+         "21 days"},
     };
     for (const auto &c : cases) {
         Lead lead;
@@ -113,9 +114,9 @@ protected:
     }
 
     // Real time, so that the folders made by a test are older than the grace window by the clock.
-    FakeClock m_clock { QDateTime::currentDateTimeUtc().addSecs(3600) };
+    FakeClock m_clock{QDateTime::currentDateTimeUtc().addSecs(3600)};
     FakeLeadClient m_client;
-    RecentLeadsService m_service { m_client, m_clock };
+    RecentLeadsService m_service{m_client, m_clock};
 };
 
 TEST_F(OpenLeadsTileViewModelTest, NoOpenLeads)
@@ -145,23 +146,23 @@ TEST_F(OpenLeadsTileViewModelTest, AttentionFirstThenNextActionDate)
         QStringList badges;
     } cases[] = {
         // Nothing needs attention: the first five by next-action date, then the oldest edit.
-        { { lead(u"e"_s, 1), lead(u"c"_s, 2, 3), lead(u"a"_s, 1, 1), lead(u"d-old"_s, 3), lead(u"b"_s, 0, 2),
-            lead(u"f"_s, 0) },
-          0,
-          { u"a"_s, u"b"_s, u"c"_s, u"d-old"_s, u"e"_s },
-          { {}, {}, {}, {}, {} } },
+        {{lead(u"e"_s, 1), lead(u"c"_s, 2, 3), lead(u"a"_s, 1, 1), lead(u"d-old"_s, 3), lead(u"b"_s, 0, 2),
+          lead(u"f"_s, 0)},
+         0,
+         {u"a"_s, u"b"_s, u"c"_s, u"d-old"_s, u"e"_s},
+         {{}, {}, {}, {}, {}}},
         // idle-7d carries its badge but stays with the leads that need none.
-        { { lead(u"fresh"_s, 0, 1), lead(u"idle8"_s, 8), lead(u"cold"_s, 30), lead(u"late"_s, 0, -1),
-            lead(u"quoted15"_s, 15, std::nullopt, LeadStage::quoted) },
-          3,
-          { u"late"_s, u"cold"_s, u"quoted15"_s, u"fresh"_s, u"idle8"_s },
-          { u"overdue"_s, u"cold-risk"_s, u"idle-14d"_s, {}, u"idle-7d"_s } },
+        {{lead(u"fresh"_s, 0, 1), lead(u"idle8"_s, 8), lead(u"cold"_s, 30), lead(u"late"_s, 0, -1),
+          lead(u"quoted15"_s, 15, std::nullopt, LeadStage::quoted)},
+         3,
+         {u"late"_s, u"cold"_s, u"quoted15"_s, u"fresh"_s, u"idle8"_s},
+         {u"overdue"_s, u"cold-risk"_s, u"idle-14d"_s, {}, u"idle-7d"_s}},
         // Seven needing attention: the first five of them, no unflagged lead.
-        { { lead(u"ok"_s, 0, 1), lead(u"o1"_s, 0, -1), lead(u"o2"_s, 0, -2), lead(u"o3"_s, 0, -3),
-            lead(u"o4"_s, 0, -4), lead(u"c1"_s, 22), lead(u"c2"_s, 40), lead(u"c3"_s, 14), lead(u"ok2"_s, 1) },
-          7,
-          { u"o4"_s, u"o3"_s, u"o2"_s, u"o1"_s, u"c2"_s },
-          { u"overdue"_s, u"overdue"_s, u"overdue"_s, u"overdue"_s, u"cold-risk"_s } },
+        {{lead(u"ok"_s, 0, 1), lead(u"o1"_s, 0, -1), lead(u"o2"_s, 0, -2), lead(u"o3"_s, 0, -3), lead(u"o4"_s, 0, -4),
+          lead(u"c1"_s, 22), lead(u"c2"_s, 40), lead(u"c3"_s, 14), lead(u"ok2"_s, 1)},
+         7,
+         {u"o4"_s, u"o3"_s, u"o2"_s, u"o1"_s, u"c2"_s},
+         {u"overdue"_s, u"overdue"_s, u"overdue"_s, u"overdue"_s, u"cold-risk"_s}},
     };
     for (const auto &c : cases) {
         m_client.openLeads = c.fetched;
@@ -185,13 +186,13 @@ TEST_F(OpenLeadsTileViewModelTest, AFailedFetchKeepsTheLastRows)
         NotionFailure failure;
         bool authError;
     } cases[] = {
-        { CRMError::notAuthenticated(), true },
-        { CRMError::notConfigured(), true },
-        { NotionFailure::network(u"The network connection was lost."_s), false },
-        { CRMError::rateLimitExceeded(), false },
+        {CRMError::notAuthenticated(), true},
+        {CRMError::notConfigured(), true},
+        {NotionFailure::network(u"The network connection was lost."_s), false},
+        {CRMError::rateLimitExceeded(), false},
     };
     for (const auto &c : cases) {
-        m_client.openLeads = QList<Lead> { lead(u"kept"_s, 30) };
+        m_client.openLeads = QList<Lead>{lead(u"kept"_s, 30)};
         RecentLeadsService service(m_client, m_clock);
         OpenLeadsTileViewModel model(service, std::nullopt, m_clock);
         await(model.load());
@@ -201,11 +202,12 @@ TEST_F(OpenLeadsTileViewModelTest, AFailedFetchKeepsTheLastRows)
         await(model.load());
         EXPECT_TRUE(model.loadFailed());
         EXPECT_EQ(model.loadFailedIsAuthError(), c.authError) << c.failure.description().toStdString();
-        EXPECT_EQ(names(model), QStringList { u"kept"_s });
+        EXPECT_EQ(names(model), QStringList{u"kept"_s});
         EXPECT_EQ(model.totalOpenCount(), 1);
         EXPECT_EQ(model.needsAttentionCount(), 1);
         EXPECT_EQ(model.emptyMessage(), std::nullopt);
-        EXPECT_EQ(log.count(u"WARNING"_s, u"OpenLeadsTile: failed to load open leads: "_s + c.failure.description()), 1);
+        EXPECT_EQ(log.count(u"WARNING"_s, u"OpenLeadsTile: failed to load open leads: "_s + c.failure.description()),
+                  1);
 
         // The next good fetch clears the failure.
         m_client.openLeads = QList<Lead>();
@@ -220,10 +222,10 @@ TEST_F(OpenLeadsTileViewModelTest, OrphanCount)
 {
     QTemporaryDir root;
     const QDir dir(root.path());
-    for (const char *name : { "2026-01-05 - PNM - No lead", "2026-01-06 - PNM - Also none", "2026-01-07 - PNM - Has lead",
-                              "2026-01-08 - PNM - Ignored", "Not dated" })
+    for (const char *name : {"2026-01-05 - PNM - No lead", "2026-01-06 - PNM - Also none",
+                             "2026-01-07 - PNM - Has lead", "2026-01-08 - PNM - Ignored", "Not dated"})
         ASSERT_TRUE(dir.mkdir(QString::fromUtf8(name)));
-    for (const char *file : { "2026-01-07 - PNM - Has lead/lead.json", "2026-01-08 - PNM - Ignored/.lead-ignored" }) {
+    for (const char *file : {"2026-01-07 - PNM - Has lead/lead.json", "2026-01-08 - PNM - Ignored/.lead-ignored"}) {
         QFile made(dir.filePath(QString::fromUtf8(file)));
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     }
