@@ -36,6 +36,12 @@ tl::expected<void, LeadAnchorStoreError> LeadStore::writeAnchor(const LeadAnchor
     return {};
 }
 
+bool LeadStore::folderHasAnchor(const QString &folder)
+{
+    const QFileInfo anchor(QDir(folder).filePath(LeadAnchor::fileName()));
+    return anchor.exists() || anchor.isSymLink();
+}
+
 tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError> LeadStore::readAnchor(const QString &folder)
 {
     if (!QFileInfo::exists(QDir(folder).filePath(LeadAnchor::fileName())))

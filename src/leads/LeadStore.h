@@ -46,6 +46,9 @@ public:
 
     // Writes the folder's lead.json atomically; the old file stays intact on failure.
     static tl::expected<void, LeadAnchorStoreError> writeAnchor(const LeadAnchor &anchor, const QString &folder);
+    // Whether anything named lead.json is in the folder (a file, a folder, a link even when
+    // broken). Such a folder belongs to a lead: no other lead's anchor is written into it.
+    static bool folderHasAnchor(const QString &folder);
     // The folder's lead.json; nothing when the folder has none.
     static tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError> readAnchor(const QString &folder);
 

@@ -16,6 +16,17 @@ public:
     QList<NewLeadValues> created;
     std::vector<std::shared_ptr<QPromise<NotionResult<QString>>>> creating;
 
+    // The answer to every fetch of open leads; while none is set, each fetch stays in flight.
+    std::optional<NotionResult<QList<Lead>>> openLeads;
+    int openLeadFetches = 0;
+    std::vector<std::shared_ptr<QPromise<NotionResult<QList<Lead>>>>> fetchingOpenLeads;
+
+    void answerOpenLeads(size_t index, NotionResult<QList<Lead>> result)
+    {
+        fetchingOpenLeads.at(index)->addResult(std::move(result));
+        fetchingOpenLeads.at(index)->finish();
+    }
+
     void answerCreate(size_t index, NotionResult<QString> result)
     {
         creating.at(index)->addResult(std::move(result));
@@ -46,7 +57,16 @@ public:
     }
     NotionFuture<Lead> fetchLead(const QString &) override { return unused<Lead>(); }
     NotionFuture<bool> appendLeadNote(const QString &, const QString &) override { return unused<bool>(); }
-    NotionFuture<QList<Lead>> fetchOpenLeads() override { return unused<QList<Lead>>(); }
+    NotionFuture<QList<Lead>> fetchOpenLeads() override
+    {
+        ++openLeadFetches;
+        if (openLeads)
+            return notion::ready(*openLeads);
+        auto promise = std::make_shared<QPromise<NotionResult<QList<Lead>>>>();
+        promise->start();
+        fetchingOpenLeads.push_back(promise);
+        return promise->future();
+    }
     NotionFuture<QList<Lead>> fetchAllLeads() override { return unused<QList<Lead>>(); }
     NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() override { return unused<QList<NotionUser>>(); }
     NotionFuture<NotionParent> getDatabaseParent(const QString &) override { return unused<NotionParent>(); }

@@ -1,0 +1,249 @@
+#include "leads/LeadsListViewModel.h"
+
+#include "foundation/time/SharedFormatters.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QMetaEnum>
+
+#include <algorithm>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isOpenStage(LeadStage stage)
+{
+    return stage == LeadStage::new_ || stage == LeadStage::contacted || stage == LeadStage::quoted;
+}
+
+bool matchesSearch(const Lead &lead, const QString &term)
+{
+    const auto has = [&term](const QString &field) { return field.contains(term, Qt::CaseInsensitive); };
+    return has(lead.name) || has(lead.rawCallerName) || has(lead.rawCallerPhone) || has(lead.rawCallerEmail)
+        || has(lead.likelyMatterType.value_or(QString()));
+}
+
+// Whether a goes before b in the given column and direction.
+class LeadOrder final
+{
+public:
+    LeadOrder(LeadsListViewModel::SortColumn column, bool ascending) : m_column(column), m_ascending(ascending)
+    {
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    bool operator()(const Lead &a, const Lead &b) const
+    {
+        using Column = LeadsListViewModel::SortColumn;
+        switch (m_column) {
+        case Column::nextActionBy:
+            if (a.nextActionBy.has_value() != b.nextActionBy.has_value())
+                return a.nextActionBy.has_value();
+            if (!a.nextActionBy || *a.nextActionBy == *b.nextActionBy)
+                return a.lastEdited < b.lastEdited;
+            return m_ascending ? *a.nextActionBy < *b.nextActionBy : *a.nextActionBy > *b.nextActionBy;
+        case Column::lastEdited:
+            return m_ascending ? a.lastEdited < b.lastEdited : a.lastEdited > b.lastEdited;
+        case Column::name:
+            return ordered(m_collator.compare(a.name, b.name));
+        case Column::stage:
+            if (a.stage == b.stage)
+                return a.lastEdited < b.lastEdited;
+            return m_ascending ? a.stage < b.stage : a.stage > b.stage;
+        case Column::practitioner:
+            return ordered(m_collator.compare(a.practitionerWithCarriage, b.practitionerWithCarriage));
+        }
+        return false;
+    }
+
+private:
+    bool ordered(int comparison) const { return m_ascending ? comparison < 0 : comparison > 0; }
+
+    LeadsListViewModel::SortColumn m_column;
+    bool m_ascending;
+    QCollator m_collator{QLocale(QLocale::English, QLocale::Australia)};
+};
+
+} // namespace
+
+LeadsListViewModel::LeadsListViewModel(QObject *parent) : QAbstractTableModel(parent) { }
+
+LeadsListViewModel::~LeadsListViewModel() = default;
+
+QString LeadsListViewModel::rawValue(Tab tab)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Tab>().valueToKey(int(tab)));
+}
+
+QString LeadsListViewModel::rawValue(SortColumn column)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<SortColumn>().valueToKey(int(column)));
+}
+
+void LeadsListViewModel::setLeads(QList<Lead> leads)
+{
+    if (leads == m_leads)
+        return;
+    m_leads = std::move(leads);
+    emit leadsChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::setSelectedTab(Tab tab)
+{
+    if (tab == m_selectedTab)
+        return;
+    m_selectedTab = tab;
+    emit selectedTabChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::setSearchTerm(const QString &term)
+{
+    if (term == m_searchTerm)
+        return;
+    m_searchTerm = term;
+    emit searchTermChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::setPractitionerFilter(const std::optional<QString> &practitioner)
+{
+    if (practitioner == m_practitionerFilter)
+        return;
+    m_practitionerFilter = practitioner;
+    emit practitionerFilterChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::setSortColumn(SortColumn column)
+{
+    if (column == m_sortColumn)
+        return;
+    m_sortColumn = column;
+    emit sortColumnChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::setSortAscending(bool ascending)
+{
+    if (ascending == m_sortAscending)
+        return;
+    m_sortAscending = ascending;
+    emit sortAscendingChanged();
+    refreshRows();
+}
+
+QList<Lead> LeadsListViewModel::visibleLeads() const
+{
+    const bool openTab = m_selectedTab == Tab::open;
+    const QString term = m_searchTerm.trimmed();
+    const bool filtered = m_practitionerFilter && !m_practitionerFilter->isEmpty();
+    QList<Lead> visible;
+    for (const Lead &lead : m_leads) {
+        if (isOpenStage(lead.stage) != openTab)
+            continue;
+        if (!term.isEmpty() && !matchesSearch(lead, term))
+            continue;
+        if (filtered && lead.practitionerWithCarriage != *m_practitionerFilter)
+            continue;
+        visible.append(lead);
+    }
+    std::stable_sort(visible.begin(), visible.end(), LeadOrder(m_sortColumn, m_sortAscending));
+    return visible;
+}
+
+QStringList LeadsListViewModel::practitioners() const
+{
+    std::set<QString> names;
+    for (const Lead &lead : m_leads) {
+        if (!lead.practitionerWithCarriage.isEmpty())
+            names.insert(lead.practitionerWithCarriage);
+    }
+    return QStringList(names.begin(), names.end());
+}
+
+void LeadsListViewModel::toggleSort(SortColumn column)
+{
+    if (column == m_sortColumn) {
+        setSortAscending(!m_sortAscending);
+        return;
+    }
+    // Both fields change before the rows follow.
+    const bool ascendingChanged = !m_sortAscending;
+    m_sortColumn = column;
+    m_sortAscending = true;
+    emit sortColumnChanged();
+    if (ascendingChanged)
+        emit sortAscendingChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::upsert(const Lead &lead)
+{
+    if (lead.notionPageId.isEmpty())
+        return;
+    const auto found = std::find_if(m_leads.cbegin(), m_leads.cend(),
+                                    [&lead](const Lead &loaded) { return loaded.notionPageId == lead.notionPageId; });
+    if (found == m_leads.cend() || *found == lead)
+        return;
+    m_leads[std::distance(m_leads.cbegin(), found)] = lead;
+    emit leadsChanged();
+    refreshRows();
+}
+
+void LeadsListViewModel::refreshRows()
+{
+    QList<Lead> rows = visibleLeads();
+    if (rows == m_rows)
+        return;
+    const bool sameRows = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                      [](const Lead &a, const Lead &b) { return a.notionPageId == b.notionPageId; });
+    if (!sameRows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (rows.at(row) == m_rows.at(row))
+            continue;
+        m_rows[row] = rows.at(row);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+int LeadsListViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int LeadsListViewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : QMetaEnum::fromType<SortColumn>().keyCount();
+}
+
+QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || role != Qt::DisplayRole)
+        return {};
+    const Lead &lead = m_rows.at(index.row());
+    const auto &dates = SharedFormatters::australianDayMonthYear();
+    switch (SortColumn(index.column())) {
+    case SortColumn::nextActionBy:
+        return lead.nextActionBy ? dates.string(*lead.nextActionBy) : QString();
+    case SortColumn::lastEdited:
+        return dates.string(lead.lastEdited);
+    case SortColumn::name:
+        return lead.name;
+    case SortColumn::stage:
+        return ::rawValue(lead.stage);
+    case SortColumn::practitioner:
+        return lead.practitionerWithCarriage;
+    }
+    return {};
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "records/Lead.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The leads list: every loaded lead, the open and closed tabs, a free-text search, a practitioner
+// filter and a sortable column header. The rows are the visible leads, one column per sort column
+// in the order of SortColumn. It loads and saves nothing. Main thread only.
+class LeadsListViewModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LeadsListViewModel)
+
+public:
+    enum class Tab {
+        open,
+        closed
+    };
+    Q_ENUM(Tab)
+    enum class SortColumn {
+        nextActionBy,
+        lastEdited,
+        name,
+        stage,
+        practitioner
+    };
+    Q_ENUM(SortColumn)
+
+private:
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY searchTermChanged)
+    Q_PROPERTY(SortColumn sortColumn READ sortColumn WRITE setSortColumn NOTIFY sortColumnChanged)
+    Q_PROPERTY(bool sortAscending READ sortAscending WRITE setSortAscending NOTIFY sortAscendingChanged)
+    Q_PROPERTY(QStringList practitioners READ practitioners NOTIFY leadsChanged)
+
+public:
+    explicit LeadsListViewModel(QObject *parent = nullptr);
+    ~LeadsListViewModel() override;
+
+    // The raw value of a tab or column: its own name ("open", "nextActionBy" ...).
+    static QString rawValue(Tab tab);
+    static QString rawValue(SortColumn column);
+
+    const QList<Lead> &leads() const { return m_leads; }
+    void setLeads(QList<Lead> leads);
+    Tab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(Tab tab);
+    const QString &searchTerm() const { return m_searchTerm; }
+    void setSearchTerm(const QString &term);
+    // None, or empty, for every practitioner.
+    const std::optional<QString> &practitionerFilter() const { return m_practitionerFilter; }
+    void setPractitionerFilter(const std::optional<QString> &practitioner);
+    SortColumn sortColumn() const { return m_sortColumn; }
+    void setSortColumn(SortColumn column);
+    bool sortAscending() const { return m_sortAscending; }
+    void setSortAscending(bool ascending);
+
+    // The leads of the selected tab that pass the search and the filter, sorted; worked out afresh
+    // on every call.
+    QList<Lead> visibleLeads() const;
+    // The non-empty practitioners of every loaded lead, once each, in plain text order.
+    QStringList practitioners() const;
+
+    // The current column again flips the direction; another column is sorted ascending.
+    void toggleSort(SortColumn column);
+    // Puts `lead` in place of the first loaded lead of the same Notion page; a lead without a page,
+    // or of a page not loaded, is not added.
+    void upsert(const Lead &lead);
+
+    // The visible lead shown in `row`.
+    const Lead &leadAt(int row) const { return m_rows.at(row); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+signals:
+    void leadsChanged();
+    void selectedTabChanged();
+    void searchTermChanged();
+    void practitionerFilterChanged();
+    void sortColumnChanged();
+    void sortAscendingChanged();
+
+private:
+    // Brings the rows in line with the visible leads.
+    void refreshRows();
+
+    QList<Lead> m_leads;
+    Tab m_selectedTab = Tab::open;
+    QString m_searchTerm;
+    std::optional<QString> m_practitionerFilter;
+    SortColumn m_sortColumn = SortColumn::nextActionBy;
+    bool m_sortAscending = true;
+    QList<Lead> m_rows;
+};

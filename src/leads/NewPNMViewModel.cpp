@@ -1,0 +1,448 @@
+#include "leads/NewPNMViewModel.h"
+
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
+#include "leads/LeadFolders.h"
+#include "leads/LeadStore.h"
+#include "notion/LeadCRMClient.h"
+#include "records/LeadAnchor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QSet>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kMinimumNameLength = 3;
+constexpr qsizetype kMinimumDigits = 6;
+constexpr int kNextActionBusinessDays = 2;
+
+// Calls `done` on `context`'s thread once `future` has finished, with its result, or with none
+// when it ended without one. Nothing is called once `context` is gone.
+template <typename T, typename Done>
+void whenFinished(QObject *context, const QFuture<T> &future, Done done)
+{
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        done(watcher->future().resultCount() > 0 ? std::optional<T>(watcher->result()) : std::nullopt);
+    });
+    watcher->setFuture(future);
+}
+
+// The characters of `text` that are numbers, in order.
+QString numberCharacters(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isNumber())
+            digits.append(c);
+    }
+    return digits;
+}
+
+bool looksLikeSameCaller(const Lead &lead, const QString &name, const QString &digits)
+{
+    if (name.size() >= kMinimumNameLength
+        && (lead.rawCallerName.compare(name, Qt::CaseInsensitive) == 0
+            || lead.name.contains(name, Qt::CaseInsensitive)))
+        return true;
+    if (digits.size() < kMinimumDigits)
+        return false;
+    const QString leadDigits = numberCharacters(lead.rawCallerPhone);
+    return leadDigits.size() >= kMinimumDigits && (leadDigits.endsWith(digits) || digits.endsWith(leadDigits));
+}
+
+// Everything the folder step needs, copied so that it can run on a worker thread.
+struct FolderStep
+{
+    QString pnmRoot;
+    QString inquiry;
+    QDateTime createdAt;
+    QString notionPageId;
+    std::optional<QString> existingFolder;
+    NewPNMViewModel::FolderCreator folderCreator;
+};
+
+NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const QString &description)
+{
+    return NewLeadSaveError{kind, description, std::nullopt};
+}
+
+// Makes (or adopts) the lead's folder and writes its lead.json. A folder made here is removed
+// again when its anchor cannot be written; an adopted one never is.
+NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
+{
+    using Kind = NewLeadSaveError::Kind;
+    QString folder;
+    bool created = false;
+    if (step.existingFolder) {
+        folder = *step.existingFolder;
+    } else {
+        auto path = createLeadFolder(step.inquiry, step.pnmRoot, step.createdAt);
+        if (!path)
+            return tl::unexpected(saveError(Kind::noFreeFolderName, path.error()));
+        if (const auto made = step.folderCreator(*path); !made) {
+            Logger::shared().error(u"PNM folder create failed at "_s + *path + u": "_s + made.error());
+            return tl::unexpected(saveError(Kind::folderCreateFailed, made.error()));
+        }
+        folder = *path;
+        created = true;
+    }
+    // Another machine may have given the folder its own lead meanwhile: never replace that anchor.
+    if (LeadStore::folderHasAnchor(folder)) {
+        Logger::shared().error(u"PNM anchor write refused at "_s + folder + u": the folder already holds lead.json"_s);
+        return tl::unexpected(saveError(Kind::folderHasAnchor,
+                                        u"That folder already belongs to another lead (it contains a lead.json)."_s));
+    }
+    LeadAnchor anchor;
+    anchor.version = u"1.0"_s;
+    anchor.leadId = QUuid::createUuid();
+    anchor.notionPageId = step.notionPageId;
+    anchor.createdAt = step.createdAt;
+    anchor.originalFolderName = QFileInfo(folder).fileName();
+    anchor.syncStatus = LeadSyncStatus::synced;
+    if (const auto written = LeadStore::writeAnchor(anchor, folder); !written) {
+        Logger::shared().error(u"PNM anchor write failed at "_s + folder + u": "_s + written.error().underlying);
+        if (created) {
+            std::error_code removal;
+            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(folder).toStdString()), removal);
+            if (removal)
+                Logger::shared().warning(u"PNM folder cleanup after anchor failure also failed at "_s + folder + u": "_s
+                                         + QString::fromStdString(removal.message()));
+        }
+        return tl::unexpected(saveError(Kind::anchorWriteFailed, written.error().underlying));
+    }
+    return {};
+}
+
+} // namespace
+
+// One save: its result, and the field values it read when it began.
+struct NewPNMViewModel::SaveRun
+{
+    QPromise<SaveResult> promise;
+    QString inquiry;
+    QString practitioner;
+    std::optional<QString> likelyMatterType;
+};
+
+tl::expected<void, QString> NewPNMViewModel::defaultFolderCreator(const QString &folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+        return tl::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+NewPNMViewModel::WatcherResolver NewPNMViewModel::defaultWatcherResolver(LeadCRMClient &client,
+                                                                         ConfigurationService &configuration)
+{
+    return [&client, &configuration]() -> QFuture<QStringList> {
+        const QStringList configured = configuration.notionLeadsDefaultWatcherIds();
+        if (configured.isEmpty())
+            return QtFuture::makeReadyFuture(QStringList());
+        auto promise = std::make_shared<QPromise<QStringList>>();
+        promise->start();
+        whenFinished(
+            &configuration, client.fetchWorkspaceUsers(),
+            [&configuration, configured, promise](const std::optional<NotionResult<QList<NotionUser>>> &users) {
+                if (!users || !*users) {
+                    const QString why = users ? users->error().description() : u"cancelled"_s;
+                    Logger::shared().warning(u"PNM watcher resolve failed ("_s + why
+                                             + u"); using configured list as-is"_s);
+                    promise->addResult(configured);
+                    promise->finish();
+                    return;
+                }
+                QSet<QString> people;
+                for (const NotionUser &user : **users) {
+                    if (user.type == NotionUser::UserType::person)
+                        people.insert(user.id);
+                }
+                QStringList kept;
+                for (const QString &id : configured) {
+                    if (people.contains(id))
+                        kept.append(id);
+                }
+                if (kept.size() < configured.size()) {
+                    configuration.setNotionLeadsDefaultWatcherIds(kept);
+                    configuration.setPnmWatchersDriftNoticeNeeded(true);
+                    (void)configuration.save(); // the trimmed list is used either way
+                }
+                promise->addResult(kept);
+                promise->finish();
+            });
+        return promise->future();
+    };
+}
+
+NewPNMViewModel::NewPNMViewModel(LeadCRMClient &client, QString pnmRoot, Clock &clock, WatcherResolver watcherResolver,
+                                 ClientLookup &clientLookup, Options options, QObject *parent)
+    : QObject(parent), m_client(client), m_pnmRoot(std::move(pnmRoot)), m_clock(clock),
+      m_watcherResolver(std::move(watcherResolver)), m_clientLookup(clientLookup),
+      m_existingFolder(std::move(options.existingFolder)),
+      m_folderCreator(options.folderCreator ? std::move(options.folderCreator) : FolderCreator(defaultFolderCreator)),
+      m_inquiry(options.initialInquiry.value_or(QString()))
+{ }
+
+NewPNMViewModel::~NewPNMViewModel()
+{
+    if (m_duplicateCheck)
+        m_duplicateCheck->cancel();
+}
+
+void NewPNMViewModel::scheduleDuplicateCheck()
+{
+    if (m_duplicateCheck)
+        m_duplicateCheck->cancel();
+    m_duplicateCheck = m_clock.callAfter(kDuplicateCheckDelay, this, [this] { performDuplicateCheck(); });
+}
+
+QFuture<void> NewPNMViewModel::performDuplicateCheck()
+{
+    if (m_callerName.trimmed().size() < kMinimumNameLength && numberCharacters(m_callerPhone).size() < kMinimumDigits) {
+        setDuplicateMatch(std::nullopt);
+        return QtFuture::makeReadyFuture();
+    }
+    if (m_openLeadsForDuplicateCheck || m_duplicateFetchAttempted) {
+        applyDuplicateCheck();
+        return QtFuture::makeReadyFuture();
+    }
+    m_duplicateFetchAttempted = true;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    whenFinished(this, m_client.fetchOpenLeads(),
+                 [this, promise](const std::optional<NotionResult<QList<Lead>>> &leads) {
+                     if (leads && *leads) {
+                         m_openLeadsForDuplicateCheck = **leads;
+                     } else {
+                         const QString why = leads ? leads->error().description() : u"cancelled"_s;
+                         Logger::shared().warning(u"PNM duplicate check: queryOpenLeads failed ("_s + why
+                                                  + u"); hint disabled for this sheet"_s);
+                         m_openLeadsForDuplicateCheck = QList<Lead>();
+                     }
+                     applyDuplicateCheck();
+                     promise->finish();
+                 });
+    return promise->future();
+}
+
+void NewPNMViewModel::applyDuplicateCheck()
+{
+    if (!m_openLeadsForDuplicateCheck || m_openLeadsForDuplicateCheck->isEmpty()) {
+        setDuplicateMatch(std::nullopt);
+        return;
+    }
+    const QString name = m_callerName.trimmed();
+    const QString digits = numberCharacters(m_callerPhone);
+    for (const Lead &lead : std::as_const(*m_openLeadsForDuplicateCheck)) {
+        if (looksLikeSameCaller(lead, name, digits)) {
+            setDuplicateMatch(lead);
+            return;
+        }
+    }
+    setDuplicateMatch(std::nullopt);
+}
+
+QFuture<NewPNMViewModel::SaveResult> NewPNMViewModel::save()
+{
+    if (m_isSaving)
+        return QtFuture::makeReadyFuture(SaveResult());
+    setSaving(true);
+    setError(std::nullopt);
+    auto run = std::make_shared<SaveRun>();
+    run->promise.start();
+    run->inquiry = m_inquiry.trimmed();
+    run->practitioner = m_practitioner.trimmed();
+    if (const QString type = m_likelyMatterType.trimmed(); !type.isEmpty())
+        run->likelyMatterType = type;
+    QFuture<SaveResult> result = run->promise.future();
+    if (m_cachedNotionPageId && m_committedFields) {
+        makeFolder(run);
+        return result;
+    }
+    whenFinished(this, m_watcherResolver(), [this, run](const std::optional<QStringList> &watchers) {
+        createPage(run, watchers.value_or(QStringList()));
+    });
+    return result;
+}
+
+void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStringList &watchers)
+{
+    NewLeadValues values;
+    values.name = run->inquiry;
+    values.stage = LeadStage::new_;
+    values.source = m_source;
+    values.firstContactChannel = LeadChannel::phone;
+    values.practitionerWithCarriage = run->practitioner;
+    values.nextActionBy = addBusinessDays(kNextActionBusinessDays, m_clock.now());
+    values.likelyMatterType = run->likelyMatterType;
+    values.watcherUserIds = watchers;
+    values.contactClientId = m_contactClientId;
+    values.rawCallerName = m_callerName.trimmed();
+    values.rawCallerPhone = m_callerPhone.trimmed();
+    values.rawCallerEmail = m_callerEmail.trimmed();
+    whenFinished(this, m_client.createLead(values), [this, run](const std::optional<NotionResult<QString>> &page) {
+        if (!page || !*page) {
+            const NotionFailure failure =
+                page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
+            fail(run, NewLeadSaveError{NewLeadSaveError::Kind::notion, failure.description(), failure});
+            return;
+        }
+        m_cachedNotionPageId = **page;
+        m_committedFields = CommittedFields{run->inquiry, m_clock.now(), m_contactClientId};
+        makeFolder(run);
+    });
+}
+
+void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
+{
+    FolderStep step{m_pnmRoot,
+                    m_committedFields->inquiry,
+                    m_committedFields->createdAt,
+                    *m_cachedNotionPageId,
+                    m_existingFolder,
+                    m_folderCreator};
+    whenFinished(this, m_work.run([step = std::move(step)] { return runFolderStep(step); }),
+                 [this, run](const std::optional<SaveResult> &outcome) {
+                     if (!outcome) {
+                         fail(run, saveError(NewLeadSaveError::Kind::folderCreateFailed, u"Cancelled"_s));
+                         return;
+                     }
+                     if (!*outcome) {
+                         fail(run, outcome->error());
+                         return;
+                     }
+                     m_cachedNotionPageId.reset();
+                     m_committedFields.reset();
+                     setDidSave(true);
+                     setSaving(false);
+                     run->promise.addResult(SaveResult());
+                     run->promise.finish();
+                 });
+}
+
+void NewPNMViewModel::fail(const std::shared_ptr<SaveRun> &run, const NewLeadSaveError &error)
+{
+    if (!m_error)
+        setError(error);
+    setSaving(false);
+    run->promise.addResult(tl::unexpected(*m_error));
+    run->promise.finish();
+}
+
+void NewPNMViewModel::setInquiry(const QString &inquiry)
+{
+    if (inquiry == m_inquiry)
+        return;
+    m_inquiry = inquiry;
+    emit inquiryChanged();
+}
+
+void NewPNMViewModel::setSource(LeadSource source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    emit sourceChanged();
+}
+
+void NewPNMViewModel::setPractitioner(const QString &practitioner)
+{
+    if (practitioner == m_practitioner)
+        return;
+    m_practitioner = practitioner;
+    emit practitionerChanged();
+}
+
+void NewPNMViewModel::setLikelyMatterType(const QString &type)
+{
+    if (type == m_likelyMatterType)
+        return;
+    m_likelyMatterType = type;
+    emit likelyMatterTypeChanged();
+}
+
+void NewPNMViewModel::setContactClientId(const std::optional<QString> &id)
+{
+    if (id == m_contactClientId)
+        return;
+    m_contactClientId = id;
+    emit contactClientIdChanged();
+}
+
+void NewPNMViewModel::setLinkedClientName(const QString &name)
+{
+    if (name == m_linkedClientName)
+        return;
+    m_linkedClientName = name;
+    emit linkedClientNameChanged();
+}
+
+void NewPNMViewModel::setCallerName(const QString &name)
+{
+    if (name == m_callerName)
+        return;
+    m_callerName = name;
+    emit callerNameChanged();
+}
+
+void NewPNMViewModel::setCallerPhone(const QString &phone)
+{
+    if (phone == m_callerPhone)
+        return;
+    m_callerPhone = phone;
+    emit callerPhoneChanged();
+}
+
+void NewPNMViewModel::setCallerEmail(const QString &email)
+{
+    if (email == m_callerEmail)
+        return;
+    m_callerEmail = email;
+    emit callerEmailChanged();
+}
+
+void NewPNMViewModel::setSaving(bool saving)
+{
+    if (saving == m_isSaving)
+        return;
+    m_isSaving = saving;
+    emit isSavingChanged();
+}
+
+void NewPNMViewModel::setError(const std::optional<NewLeadSaveError> &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void NewPNMViewModel::setDuplicateMatch(const std::optional<Lead> &match)
+{
+    if (match == m_duplicateMatch)
+        return;
+    m_duplicateMatch = match;
+    emit duplicateMatchChanged();
+}
+
+void NewPNMViewModel::setDidSave(bool saved)
+{
+    if (saved == m_didSave)
+        return;
+    m_didSave = saved;
+    emit didSaveChanged();
+}
