@@ -31,12 +31,12 @@ std::optional<QString> LiveAppStateServices::mattersRootPath() const
 
 bool LiveAppStateServices::hasAcceptedTerms() const
 {
-    return m_services.userDefaults().boolValue(QLatin1String(kHasAcceptedTermsKey)).value_or(false);
+    return m_services.userDefaults().boolValue(QLatin1String(UserDefaults::kHasAcceptedTerms)).value_or(false);
 }
 
 bool LiveAppStateServices::hasCompletedOnboarding() const
 {
-    return m_services.userDefaults().boolValue(QLatin1String(kHasCompletedOnboardingKey)).value_or(false);
+    return m_services.userDefaults().boolValue(QLatin1String(UserDefaults::kHasCompletedOnboarding)).value_or(false);
 }
 
 bool LiveAppStateServices::isPythonEnvironmentReady() const

@@ -16,10 +16,6 @@ public:
         DashboardStartupRefresh *dashboard = nullptr;
     };
 
-    // Per-user defaults keys read at start-up (written by the terms and onboarding screens).
-    static constexpr const char *kHasAcceptedTermsKey = "hasAcceptedTerms";
-    static constexpr const char *kHasCompletedOnboardingKey = "hasCompletedOnboarding";
-
     explicit LiveAppStateServices(AppServices &services);
     LiveAppStateServices(AppServices &services, Seams seams);
     ~LiveAppStateServices() override;
