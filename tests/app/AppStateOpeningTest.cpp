@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,10 @@ TEST_F(VelloxIntentInboxTest, EnqueueingOpensAClosedMainWindowAndActivatesWithou
     EXPECT_FALSE(router().presentedSheet());
 
     mainWindowOpen = true;
-    inbox.submit(VelloxIntentRoute::newDocument(QStringLiteral("7")));
+    VelloxIntentInbox *target = &inbox;
+    QtConcurrent::run([target] { target->submit(VelloxIntentRoute::newDocument(QStringLiteral("7"))); })
+        .waitForFinished(); // from a background entry point
+    EXPECT_FALSE(inbox.pending()->route == VelloxIntentRoute::newDocument(QStringLiteral("7")));
     settle();
     EXPECT_EQ(dashboardOpens, 1);
     EXPECT_EQ(activations, 2);
