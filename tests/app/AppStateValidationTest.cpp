@@ -95,6 +95,10 @@ TEST_F(AppStateValidationTest, PrecedentFilesAreCountedByNameSkippingHiddenAndLo
         writeFile(QStringLiteral("Precedents/") + QString::fromLatin1(file), "x");
     EXPECT_EQ(AppState::countPrecedentFiles(path(QStringLiteral("Precedents"))), 6);
     EXPECT_EQ(AppState::countPrecedentFiles(path(QStringLiteral("Missing"))), 0);
+    // Only folders below the precedents folder can mark files superseded, not the folders above it.
+    writeFile(QStringLiteral("Old Versions/Precedents/Will.docx"), "x");
+    writeFile(QStringLiteral("Old Versions/Precedents/_archive/Will.docx"), "x");
+    EXPECT_EQ(AppState::countPrecedentFiles(path(QStringLiteral("Old Versions/Precedents"))), 1);
 }
 
 TEST(ValidationProgressTest, StatusText)
