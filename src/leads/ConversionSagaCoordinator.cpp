@@ -379,6 +379,8 @@ auto ConversionSagaCoordinator::repair(const Lead &lead, const QString &folder) 
     if (!*live || !(*live)->needsRepair)
         return ready();
     auto run = std::make_shared<Run>(Run { lead, folder, **live });
+    // A flagged attempt is not waiting for its wizard any more.
+    m_attemptsInProgress.remove(run->journal.attemptId);
     switch (run->journal.state) {
     case ConversionJournalState::notConverted:
         clearRepairFlag(run->journal, m_clock.now());
