@@ -95,6 +95,8 @@ public:
     using MatterCreated = std::function<void(const QString &matterId, const QString &matterNumber)>;
     using WizardPresenter = std::function<void(const LeadSeed &seed, MatterCreated onCreated)>;
 
+    // `journal` is the folder's journal as ConversionSagaCoordinator::readJournalFoundAtLoad gives it,
+    // so that an attempt interrupted in an earlier session shows the repair banner.
     LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
                            std::optional<QString> folderURL, std::optional<QString> pnmRoot, Services services,
                            QObject *parent = nullptr);

@@ -179,3 +179,26 @@ TEST_F(LeadInspectorFoldersTest, LinkedClientAndSeparateCaller)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LeadInspectorFoldersTest, RenameMovesTheFolderBackWhenItsAnchorCannotBeWritten)
+{
+    LeadInspectorViewModel &model = make();
+    ASSERT_TRUE(QFile::remove(QDir(m_folder).filePath(u"lead.json"_s)));
+    ASSERT_TRUE(QDir().mkpath(QDir(m_folder).filePath(u"lead.json/blocked"_s)));
+    Lead renamed = model.lead();
+    renamed.name = u"Min Lee estate"_s;
+    model.setLead(renamed);
+    LogCapture log;
+    await(model.renameFolderToMatch());
+    ASSERT_TRUE(model.folderError());
+    EXPECT_EQ(model.folderError()->kind, FolderError::Kind::fileOperation);
+    EXPECT_EQ(model.folderURL(), m_folder);
+    EXPECT_TRUE(QFileInfo::exists(m_folder));
+    EXPECT_FALSE(QFileInfo::exists(QDir(m_pnmRoot).filePath(u"2025-03-04 - PNM - Min Lee estate"_s)));
+    EXPECT_FALSE(model.isFolderActionInFlight());
+    EXPECT_TRUE(log.contains(u"LeadInspector renameFolderToMatch failed: "_s));
+}
+
+} // namespace
