@@ -8,6 +8,19 @@
 
 using namespace Qt::StringLiterals;
 
+QString LeadAnchorStoreError::description() const
+{
+    switch (kind) {
+    case Kind::readFailed:
+        return u"lead.json could not be read: "_s + underlying;
+    case Kind::malformed:
+        return u"lead.json is malformed: "_s + underlying;
+    case Kind::writeFailed:
+        break;
+    }
+    return u"lead.json could not be written: "_s + underlying;
+}
+
 QString LeadStore::rootFolderName()
 {
     return u"000040 - Potential New Matters"_s;

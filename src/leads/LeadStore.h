@@ -21,6 +21,9 @@ struct LeadAnchorStoreError
     Kind kind = Kind::readFailed;
     QString underlying;
 
+    // For logs: what failed and why.
+    QString description() const;
+
     bool operator==(const LeadAnchorStoreError &) const = default;
 };
 

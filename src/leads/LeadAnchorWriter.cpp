@@ -1,0 +1,27 @@
+#include "leads/LeadAnchorWriter.h"
+
+QFuture<LeadAnchorWriter::Result> LeadAnchorWriter::update(const QString &folder, std::function<void(LeadAnchor &)> change,
+                                                           std::optional<LeadAnchor> replacement)
+{
+    return m_executor.run([folder, change = std::move(change), replacement = std::move(replacement)]() -> Result {
+        auto current = LeadStore::readAnchor(folder);
+        std::optional<LeadAnchor> base;
+        if (current && *current) {
+            base = **current;
+        } else if (replacement) {
+            base = *replacement;
+        } else if (!current) {
+            return tl::unexpected(current.error());
+        } else {
+            return std::nullopt;
+        }
+        LeadAnchor changed = *base;
+        change(changed);
+        const bool onDisk = current && *current;
+        if (onDisk && changed == *base)
+            return changed;
+        if (const auto written = LeadStore::writeAnchor(changed, folder); !written)
+            return tl::unexpected(written.error());
+        return changed;
+    });
+}

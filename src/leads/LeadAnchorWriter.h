@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/concurrency/SerialExecutor.h"
+#include "leads/LeadStore.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The one writer of a lead's lead.json while its inspector is open: the inspector's sync status and
+// the conversion's matter number both go through it, one change at a time in the order given, each
+// applied to the anchor as it is on disk at that moment, so neither writer's field is lost to the
+// other's older copy. Work runs on the writer's own thread; the destructor lets queued changes finish.
+class LeadAnchorWriter final
+{
+public:
+    // The anchor as it is on disk after the change; nothing when the folder has no lead.json and no
+    // replacement was given.
+    using Result = tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError>;
+
+    LeadAnchorWriter() = default;
+    LeadAnchorWriter(const LeadAnchorWriter &) = delete;
+    LeadAnchorWriter &operator=(const LeadAnchorWriter &) = delete;
+
+    // Reads the folder's lead.json, applies `change` and writes it back when that changed it. When the
+    // folder has no lead.json, or it cannot be read, `replacement` (when given) is changed and
+    // written instead; without one, a missing file is left missing and an unreadable one is an error.
+    QFuture<Result> update(const QString &folder, std::function<void(LeadAnchor &)> change,
+                           std::optional<LeadAnchor> replacement = std::nullopt);
+
+    // Runs other lead.json work (moving a lead folder with its anchor) in the same queue.
+    template <typename Work> auto perform(Work work) { return m_executor.run(std::move(work)); }
+
+    // Returns once every change queued so far is on disk (tests, closing).
+    void waitForDone() { m_executor.waitForDone(); }
+
+private:
+    SerialExecutor m_executor;
+};

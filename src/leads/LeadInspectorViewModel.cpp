@@ -1,0 +1,383 @@
+#include "leads/LeadInspectorViewModel.h"
+
+#include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/DateFormatter.h"
+#include "leads/ConversionSagaOrchestrating.h"
+#include "leads/LeadAnchorWriter.h"
+#include "leads/LeadFolders.h"
+#include "leads/LeadSyncService.h"
+#include "notion/LeadCRMClient.h"
+
+#include <QSet>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QTimeZone> sydneyZone()
+{
+    const QTimeZone sydney("Australia/Sydney");
+    return sydney.isValid() ? std::optional<QTimeZone>(sydney) : std::nullopt;
+}
+
+// The notes as Notion holds them with the lines written here that Notion lacks put first, so that
+// neither the lines a conversion step added in Notion nor the user's own new lines are lost.
+QString mergedNotes(const QString &local, const QString &inNotion)
+{
+    const QStringList notionLines = inNotion.split(u'\n');
+    const QSet<QString> known(notionLines.begin(), notionLines.end());
+    QStringList merged;
+    for (const QString &line : local.split(u'\n')) {
+        if (!line.isEmpty() && !known.contains(line))
+            merged.append(line);
+    }
+    if (!inNotion.isEmpty())
+        merged.append(inNotion);
+    return merged.join(u'\n');
+}
+
+} // namespace
+
+QString LeadInspectorViewModel::FolderError::description() const
+{
+    switch (kind) {
+    case Kind::renameRollbackFailed:
+        return u"The folder moved to "_s + text
+            + u", but lead.json could not be updated or rolled back. The app is tracking the new location; repair the "
+              u"folder permissions before continuing."_s;
+    case Kind::missingPNMRoot:
+        return u"Cannot create a folder: no PNM root is configured."_s;
+    case Kind::folderAlreadyAttachedToAnotherLead:
+        return u"That folder already belongs to another lead (it contains a lead.json)."_s;
+    case Kind::notADirectory:
+        return u"That path is not a folder."_s;
+    case Kind::fileOperation:
+        break;
+    }
+    return text;
+}
+
+LeadInspectorViewModel::LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
+                                               std::optional<QString> folderURL, std::optional<QString> pnmRoot,
+                                               Services services, QObject *parent)
+    : QObject(parent)
+    , m_lead(std::move(lead))
+    , m_anchor(std::move(anchor))
+    , m_journal(std::move(journal))
+    , m_showSeparateCaller(showsSeparateCaller(m_lead))
+    , m_folderURL(std::move(folderURL))
+    , m_services(std::move(services))
+    , m_pnmRoot(std::move(pnmRoot))
+{
+}
+
+LeadInspectorViewModel::~LeadInspectorViewModel() = default;
+
+// ---- State ----
+
+void LeadInspectorViewModel::setLead(const Lead &lead)
+{
+    const Lead old = m_lead;
+    const bool changed = lead != m_lead;
+    m_lead = lead;
+    if (changed)
+        emit leadChanged();
+    leadDidChange(old);
+}
+
+void LeadInspectorViewModel::leadDidChange(const Lead &old)
+{
+    if (old.stage != m_lead.stage && !m_manualNextActionTouched) {
+        const QDateTime now = m_services.clock.now();
+        std::optional<QDateTime> next;
+        switch (m_lead.stage) {
+        case LeadStage::new_:
+            next = addBusinessDays(2, now);
+            break;
+        case LeadStage::contacted:
+            next = addBusinessDays(5, now);
+            break;
+        case LeadStage::quoted:
+            next = addBusinessDays(7, now);
+            break;
+        case LeadStage::instructed:
+        case LeadStage::declined:
+            break;
+        }
+        Lead dated = m_lead;
+        dated.nextActionBy = next;
+        setLead(dated);
+    }
+    scheduleSync();
+}
+
+void LeadInspectorViewModel::scheduleSync()
+{
+    if (m_notionSteps > 0)
+        return; // the step's end reads the lead back and pushes it then
+    if (m_leadUnknownInNotion) {
+        readBackLead();
+        return;
+    }
+    m_services.syncService.schedule(m_lead);
+}
+
+#define VELLOX_SETTER(name, member, type, signal)                                                                     \
+    void LeadInspectorViewModel::name(type value)                                                                     \
+    {                                                                                                                 \
+        if (member == value)                                                                                          \
+            return;                                                                                                   \
+        member = value;                                                                                               \
+        emit signal();                                                                                                \
+    }
+
+VELLOX_SETTER(setAnchor, m_anchor, const LeadAnchor &, anchorChanged)
+VELLOX_SETTER(setJournal, m_journal, const std::optional<ConversionJournal> &, journalChanged)
+VELLOX_SETTER(setDeclinePopoverOpen, m_declinePopoverOpen, bool, declinePopoverOpenChanged)
+VELLOX_SETTER(setAbandonPopoverOpen, m_abandonPopoverOpen, bool, abandonPopoverOpenChanged)
+VELLOX_SETTER(setLinkedClientName, m_linkedClientName, const QString &, linkedClientNameChanged)
+VELLOX_SETTER(setLinkedClient, m_linkedClient, const std::optional<Client> &, linkedClientChanged)
+VELLOX_SETTER(setShowSeparateCaller, m_showSeparateCaller, bool, showSeparateCallerChanged)
+VELLOX_SETTER(setStaleWriteVisible, m_staleWriteVisible, bool, staleWriteVisibleChanged)
+VELLOX_SETTER(setConflictBannerVisible, m_conflictBannerVisible, bool, conflictBannerVisibleChanged)
+VELLOX_SETTER(setRepairInFlight, m_repairInFlight, bool, repairInFlightChanged)
+VELLOX_SETTER(setConvertInFlight, m_convertInFlight, bool, convertInFlightChanged)
+VELLOX_SETTER(setFolderURL, m_folderURL, const std::optional<QString> &, folderURLChanged)
+VELLOX_SETTER(setFolderError, m_folderError, const std::optional<FolderError> &, folderErrorChanged)
+VELLOX_SETTER(setConversionError, m_conversionError, const std::optional<QString> &, conversionErrorChanged)
+VELLOX_SETTER(setFolderActionInFlight, m_isFolderActionInFlight, bool, isFolderActionInFlightChanged)
+
+#undef VELLOX_SETTER
+
+// ---- Derived ----
+
+bool LeadInspectorViewModel::canConvert() const
+{
+    return !m_lead.linkedMatterId && m_lead.stage != LeadStage::declined;
+}
+
+bool LeadInspectorViewModel::canDecline() const
+{
+    return !(m_lead.stage == LeadStage::instructed && m_lead.linkedMatterId);
+}
+
+std::optional<QString> LeadInspectorViewModel::linkedMatterNumber() const
+{
+    if (m_anchor.convertedMatterNumber)
+        return m_anchor.convertedMatterNumber;
+    return m_journal ? m_journal->linkedMatterNumber : std::nullopt;
+}
+
+auto LeadInspectorViewModel::banner() const -> std::optional<Banner>
+{
+    if (m_conflictBannerVisible)
+        return Banner { Banner::Kind::conflict, std::nullopt };
+    if (m_anchor.syncStatus != LeadSyncStatus::synced)
+        return Banner { Banner::Kind::syncFailed, std::nullopt };
+    if (m_journal && m_journal->needsRepair)
+        return Banner { Banner::Kind::conversionRepair, m_journal->linkedMatterNumber };
+    if (m_staleWriteVisible)
+        return Banner { Banner::Kind::staleWrite, std::nullopt };
+    return std::nullopt;
+}
+
+bool LeadInspectorViewModel::folderNameOutOfDate() const
+{
+    if (!m_folderURL)
+        return false;
+    const QString name = QFileInfo(*m_folderURL).fileName();
+    const qsizetype marker = name.indexOf(leadFolderMarker());
+    if (marker < 0)
+        return false;
+    return removingFolderNumberSuffix(name.mid(marker + leadFolderMarker().size())) != sanitisedLeadFolderName(m_lead.name);
+}
+
+QStringList LeadInspectorViewModel::practitionerOptions() const
+{
+    const QString &current = m_lead.practitionerWithCarriage;
+    if (!current.isEmpty() && !m_services.practitionerNames.contains(current))
+        return QStringList { current } + m_services.practitionerNames;
+    return m_services.practitionerNames;
+}
+
+// ---- Edits ----
+
+QString LeadInspectorViewModel::noteDateStamp() const
+{
+    return DateFormatter(u"d/M"_s, QLocale(QLocale::English, QLocale::Australia), sydneyZone())
+        .string(m_services.clock.now());
+}
+
+void LeadInspectorViewModel::prependNoteLine(const QString &text)
+{
+    const QString line = noteDateStamp() + u": "_s + text;
+    Lead noted = m_lead;
+    noted.notes = m_lead.notes.isEmpty() ? line : line + u'\n' + m_lead.notes;
+    setLead(noted);
+}
+
+void LeadInspectorViewModel::appendNote(LeadLogType type, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    switch (type) {
+    case LeadLogType::note:
+        prependNoteLine(trimmed);
+        return;
+    case LeadLogType::call:
+        prependNoteLine(u"Call \u2014 "_s + trimmed);
+        return;
+    case LeadLogType::email:
+        prependNoteLine(u"Email \u2014 "_s + trimmed);
+        return;
+    }
+}
+
+void LeadInspectorViewModel::markDeclined(LeadDeclineReason reason)
+{
+    Lead declined = m_lead;
+    declined.stage = LeadStage::declined;
+    setLead(declined);
+    declined = m_lead;
+    declined.declineReason = reason;
+    setLead(declined);
+    declined = m_lead;
+    declined.nextActionBy.reset();
+    setLead(declined);
+    const QString stamp = noteDateStamp();
+    prependNoteLine(u"Declined on "_s + stamp + u" \u2014 "_s + rawValue(reason));
+    scheduleSync();
+    setDeclinePopoverOpen(false);
+}
+
+void LeadInspectorViewModel::resurrect()
+{
+    if (m_lead.stage != LeadStage::declined)
+        return;
+    Lead revived = m_lead;
+    revived.stage = LeadStage::new_;
+    setLead(revived);
+    revived = m_lead;
+    revived.declineReason.reset();
+    setLead(revived);
+    revived = m_lead;
+    revived.nextActionBy = addBusinessDays(2, m_services.clock.now());
+    setLead(revived);
+    prependNoteLine(u"Resurrected on "_s + noteDateStamp());
+    scheduleSync();
+}
+
+void LeadInspectorViewModel::unlinkClient()
+{
+    Lead unlinked = m_lead;
+    unlinked.contactClientId.reset();
+    setLead(unlinked);
+    setLinkedClientName(QString());
+    setLinkedClient(std::nullopt);
+}
+
+QFuture<void> LeadInspectorViewModel::flushSync()
+{
+    if (m_notionSteps > 0 || m_leadUnknownInNotion) {
+        // What is pending may predate the conversion's own writes: it waits for the read-back.
+        setAnchorSyncStatus(LeadSyncStatus::pending);
+        return QtFuture::makeReadyFuture();
+    }
+    return m_services.syncService.flush().then(this, [this](const NotionResult<bool> &flushed) {
+        if (!flushed)
+            setAnchorSyncStatus(m_services.syncService.syncStatus() == LeadSyncStatus::failed ? LeadSyncStatus::failed
+                                                                                            : LeadSyncStatus::pending);
+    });
+}
+
+void LeadInspectorViewModel::setAnchorSyncStatus(LeadSyncStatus status)
+{
+    if (m_anchor.syncStatus == status)
+        return;
+    LeadAnchor changed = m_anchor;
+    changed.syncStatus = status;
+    setAnchor(changed);
+    persistAnchor();
+}
+
+void LeadInspectorViewModel::persistAnchor()
+{
+    if (!m_folderURL)
+        return;
+    const LeadSyncStatus status = m_anchor.syncStatus;
+    // Applied to lead.json as it is on disk, in order with the conversion's matter number.
+    m_services.anchorWriter
+        .update(*m_folderURL, [status](LeadAnchor &anchor) { anchor.syncStatus = status; }, m_anchor)
+        .then(this, [this](const LeadAnchorWriter::Result &written) {
+            if (!written) {
+                Logger::shared().warning(u"LeadInspector anchor persist failed: "_s + written.error().description());
+                return;
+            }
+            // The matter number belongs to the conversion: take it as the file holds it.
+            if (*written && (*written)->convertedMatterNumber && (*written)->convertedMatterNumber != m_anchor.convertedMatterNumber) {
+                LeadAnchor adopted = m_anchor;
+                adopted.convertedMatterNumber = (*written)->convertedMatterNumber;
+                setAnchor(adopted);
+            }
+        });
+}
+
+// ---- Reading the lead back after a conversion step ----
+
+QFuture<void> LeadInspectorViewModel::aroundNotionStep(std::function<QFuture<void>()> step)
+{
+    ++m_notionSteps;
+    // Edits made before the step reach Notion first, so the step works on them.
+    return m_services.syncService.flush()
+        .then(this, [step = std::move(step)](const NotionResult<bool> &) { return step(); })
+        .unwrap()
+        .then(this, [this] { endNotionStep(); });
+}
+
+void LeadInspectorViewModel::endNotionStep()
+{
+    if (--m_notionSteps > 0)
+        return;
+    m_leadUnknownInNotion = true;
+    readBackLead();
+}
+
+void LeadInspectorViewModel::readBackLead()
+{
+    if (m_readingBack)
+        return;
+    if (!m_services.leadClient || m_lead.notionPageId.isEmpty()) {
+        m_leadUnknownInNotion = false;
+        scheduleSync();
+        return;
+    }
+    m_readingBack = true;
+    m_services.leadClient->fetchLead(m_lead.notionPageId).then(this, [this](const NotionResult<Lead> &fetched) {
+        m_readingBack = false;
+        if (!fetched) {
+            Logger::shared().warning(u"LeadInspector could not read the lead back from Notion: "_s
+                                     + fetched.error().description());
+            setAnchorSyncStatus(LeadSyncStatus::pending);
+            return;
+        }
+        m_leadUnknownInNotion = false;
+        adoptNotionLead(*fetched);
+    });
+}
+
+void LeadInspectorViewModel::adoptNotionLead(const Lead &fetched)
+{
+    Lead merged = m_lead;
+    merged.notes = mergedNotes(m_lead.notes, fetched.notes);
+    // The link is the conversion's: Notion holds it as the last step left it.
+    merged.linkedMatterId = fetched.linkedMatterId;
+    merged.conversionState = fetched.conversionState;
+    if (fetched.conversionState == ConversionState::leadLinked && merged.stage != LeadStage::instructed) {
+        merged.stage = LeadStage::instructed;
+        merged.nextActionBy.reset();
+    }
+    setLead(merged);
+}
