@@ -6,6 +6,7 @@
 #include "foundation/time/Clock.h"
 #include "leads/LeadAnchorWriter.h"
 #include "leads/LeadFolders.h"
+#include "leads/LeadStore.h"
 #include "notion/ClientLookup.h"
 #include "platform/UrlOpener.h"
 
@@ -128,8 +129,7 @@ void LeadInspectorViewModel::attachFolder(const QString &folder)
         setFolderActionInFlight(false);
         return;
     }
-    const QFileInfo existing(QDir(folder).filePath(LeadAnchor::fileName()));
-    if (existing.exists() || existing.isSymLink()) {
+    if (LeadStore::folderHasAnchor(folder)) {
         setFolderError(FolderError::of(FolderError::Kind::folderAlreadyAttachedToAnotherLead));
         setFolderActionInFlight(false);
         return;
