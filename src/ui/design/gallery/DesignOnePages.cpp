@@ -1,0 +1,8 @@
+#include "ui/design/gallery/GalleryPages.h"
+
+void registerIndicatorsPage(DesignGallery &gallery);
+
+void registerDesignOnePages(DesignGallery &gallery)
+{
+    registerIndicatorsPage(gallery);
+}
