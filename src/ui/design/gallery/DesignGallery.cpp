@@ -4,6 +4,7 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/design/gallery/GalleryPage.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -154,14 +155,22 @@ bool DesignGallery::savePictures(const QString &dir)
 {
     if (!QDir().mkpath(dir))
         return false;
+    // Shown, so that the widgets that animate on appearing do so.
+    show();
     bool allSaved = true;
     for (const bool dark : {false, true}) {
         applyScheme(dark);
         for (int row = 0; row < int(m_entries.size()); ++row) {
+            m_list->setCurrentRow(row);
             GalleryPage *page = pageAt(row);
             page->ensurePolished();
             page->adjustSize();
             page->resize(page->sizeHint().expandedTo(QSize(900, 200)));
+            // Each state as it ends up; the repeating ones as they start.
+            for (QAbstractAnimation *animation : page->findChildren<QAbstractAnimation *>()) {
+                if (animation->totalDuration() > 0)
+                    animation->setCurrentTime(animation->totalDuration());
+            }
             const QString name = fileStem(m_entries[size_t(row)].title) +
                                  (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
             allSaved = page->grab().save(QDir(dir).filePath(name)) && allSaved;

@@ -1,8 +1,10 @@
 #include "ui/design/gallery/GalleryPages.h"
 
 void registerIndicatorsPage(DesignGallery &gallery);
+void registerInteractionPage(DesignGallery &gallery);
 
 void registerDesignOnePages(DesignGallery &gallery)
 {
     registerIndicatorsPage(gallery);
+    registerInteractionPage(gallery);
 }
