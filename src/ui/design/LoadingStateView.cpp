@@ -2,6 +2,7 @@
 
 #include "ui/design/AccentGradient.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
 #include "ui/design/MotionPreference.h"
 
 #include <QLabel>
@@ -80,13 +81,7 @@ LoadingStateView::LoadingStateView(const QString &title, const std::optional<QSt
     texts->addWidget(m_title, 0, Qt::AlignHCenter);
     if (message) {
         m_message = new QLabel(*message, this);
-        QFont subheadline = m_message->font();
-        subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-        m_message->setFont(subheadline);
-        QPalette messagePalette = m_message->palette();
-        messagePalette.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary,
-                                                                          DesignTokens::schemeOf(palette()), palette()));
-        m_message->setPalette(messagePalette);
+        TextStyles::makeSecondarySubheadline(m_message);
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setWordWrap(true);
         // Wrapped only when longer than a comfortable line.

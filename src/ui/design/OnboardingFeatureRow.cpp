@@ -2,6 +2,7 @@
 
 #include "ui/design/AccentGradient.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,12 +36,7 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
     m_title->setFont(headline);
     texts->addWidget(m_title);
 
-    QFont subheadline = m_description->font();
-    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-    m_description->setFont(subheadline);
-    QPalette secondary = m_description->palette();
-    secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary, scheme, pal));
-    m_description->setPalette(secondary);
+    TextStyles::makeSecondarySubheadline(m_description);
     m_description->setWordWrap(true);
     m_description->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     texts->addWidget(m_description);

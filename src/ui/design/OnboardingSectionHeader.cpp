@@ -2,6 +2,7 @@
 
 #include "ui/design/AccentGradient.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,12 +33,7 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
 
     if (subtitle) {
         m_subtitle = new QLabel(*subtitle, this);
-        QFont subheadline = m_subtitle->font();
-        subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-        m_subtitle->setFont(subheadline);
-        QPalette secondary = m_subtitle->palette();
-        secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary, scheme, pal));
-        m_subtitle->setPalette(secondary);
+        TextStyles::makeSecondarySubheadline(m_subtitle);
         m_subtitle->setAlignment(Qt::AlignHCenter);
         m_subtitle->setWordWrap(true);
         m_subtitle->setMaximumWidth(kSubtitleWidth);
