@@ -3,6 +3,7 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/ClientPickerModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/HoverEffectModifier.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 
@@ -40,8 +41,9 @@ QFrame *divider(QWidget *parent)
 } // namespace
 
 ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
-                                     std::function<void()> onCancel, TestControlRegistry *registry, QWidget *parent)
-    : QDialog(parent), m_model(model), m_onSelect(std::move(onSelect)), m_onCancel(std::move(onCancel)),
+                                     std::function<void()> onCancel, TestControlRegistry *registry,
+                                     const MotionPreference &motion, QWidget *parent)
+    : QDialog(parent), m_model(model), m_motion(motion), m_onSelect(std::move(onSelect)), m_onCancel(std::move(onCancel)),
       m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_status(secondaryLabel(QString(), this)), m_retry(new QPushButton(QStringLiteral("Retry"), this)),
       m_spinner(new BusySpinner(16, this)), m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
@@ -173,6 +175,7 @@ void ClientPickerSheet::refresh()
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->setMinimumHeight(face->sizeHint().height());
         connect(row, &QPushButton::clicked, this, [this, client] { m_onSelect(client); });
+        HoverEffectModifier::attach(row, 1.005, 8, m_motion);
         m_rowsLayout->addWidget(row);
         row->show();
     }

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class MotionPreference;
 class TestControlRegistry;
 
 // The "Link to Client" sheet: a search field over the practice's clients and the matching rows.
@@ -23,7 +24,8 @@ class ClientPickerSheet final : public QDialog
 
 public:
     ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
-                      std::function<void()> onCancel, TestControlRegistry *registry, QWidget *parent = nullptr);
+                      std::function<void()> onCancel, TestControlRegistry *registry, const MotionPreference &motion,
+                      QWidget *parent = nullptr);
 
     ClientPickerModel *model() const { return m_model; }
     QLineEdit *searchField() const { return m_search; }
@@ -42,6 +44,7 @@ private:
     void refresh();
 
     ClientPickerModel *m_model;
+    const MotionPreference &m_motion;
     std::function<void(const Client &)> m_onSelect;
     std::function<void()> m_onCancel;
     QLineEdit *m_search;

@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FieldContainer.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QButtonGroup>
@@ -20,6 +21,9 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     m_editor->viewport()->setAutoFillBackground(false);
     auto *container = new FieldContainer(m_editor, 80, false, this);
     container->setValidationError(validationError);
+    FocusGlowModifier::attach(container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()),
+                                                             palette()),
+                              10);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(container);

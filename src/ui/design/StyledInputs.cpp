@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FieldContainer.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/PickerWithOtherModel.h"
 
 #include <QComboBox>
@@ -47,6 +48,10 @@ StyledTextField::StyledTextField(const QString &placeholder, const QString &valu
     m_edit->setPalette(clear);
     bareColumn(this, 0)->addWidget(m_container);
     m_container->setValidationError(validationError);
+    // The field glows while its text box has the keyboard focus.
+    FocusGlowModifier::attach(m_container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()),
+                                                               palette()),
+                              10);
     connect(m_edit, &QLineEdit::textEdited, this, &StyledTextField::valueEdited);
 }
 

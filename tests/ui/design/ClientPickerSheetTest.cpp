@@ -4,6 +4,8 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/ClientPickerModel.h"
 #include "ui/design/ClientPickerSheet.h"
+#include "ui/design/HoverEffectModifier.h"
+#include "ui/design/MotionPreference.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,13 +54,14 @@ TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
 {
     FakeClock clock;
     TestControlRegistry registry(true, Clock::shared());
+    MotionPreference motion;
     Answering lookup;
     lookup.next = QList<Client>{client("c1", "Ann Smith", QStringLiteral("ann@example.com.au"), QStringLiteral("0400 000 000")),
                                 client("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111"))};
     QStringList selected;
     int cancels = 0;
     ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock),
-                            [&](const Client &c) { selected.append(c.id); }, [&] { ++cancels; }, &registry);
+                            [&](const Client &c) { selected.append(c.id); }, [&] { ++cancels; }, &registry, motion);
     sheet.show();
     EXPECT_EQ(sheet.statusLine()->text(), QStringLiteral("Start typing a client's name."));
     EXPECT_FALSE(sheet.clearButton()->isVisible());
@@ -68,6 +71,8 @@ TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
     clock.advance(200ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.rowButtons().size() == 2; }, 1000));
     EXPECT_EQ(lookup.queries, QStringList{QStringLiteral("Smi")});
+    // Rows lift a little under the pointer.
+    EXPECT_TRUE(sheet.rowButtons().constFirst()->findChild<HoverEffectModifier *>());
     EXPECT_TRUE(sheet.clearButton()->isVisible());
     const QList<QPushButton *> rows = sheet.rowButtons();
     EXPECT_EQ(rows[0]->objectName(), QStringLiteral("client_picker.row"));
@@ -102,9 +107,11 @@ TEST(ClientPickerSheetTest, FailedSearchOffersRetryInsteadOfNoMatch)
 {
     FakeClock clock;
     TestControlRegistry registry(true, Clock::shared());
+    MotionPreference motion;
     Answering lookup;
     lookup.next = tl::unexpected(QStringLiteral("Notion could not be reached."));
-    ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry);
+    ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry,
+                            motion);
     sheet.show();
     QTest::keyClicks(sheet.searchField(), QStringLiteral("Jones"));
     clock.advance(200ms);

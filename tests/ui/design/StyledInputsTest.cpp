@@ -2,11 +2,14 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FieldContainer.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/PickerWithOtherModel.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/StyledInputs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,4 +166,28 @@ TEST(StyledInputsTest, RadioGroupToggleAndTextArea)
     EXPECT_TRUE(empty.showsPlaceholder());
     EXPECT_FALSE(spaces.showsPlaceholder());
     EXPECT_GE(empty.sizeHint().height(), 80);
+}
+
+TEST(StyledInputsTest, TextFieldsGlowWhileTheyHaveTheFocus)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new StyledTextField(QStringLiteral("Name"), QString());
+    auto *area = new StyledTextArea(QStringLiteral("Notes"), QString());
+    column->addWidget(field);
+    column->addWidget(area);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *fieldGlow = field->container()->findChild<FocusGlowModifier *>();
+    auto *areaGlow = area->findChild<FocusGlowModifier *>();
+    ASSERT_TRUE(fieldGlow);
+    ASSERT_TRUE(areaGlow);
+
+    field->lineEdit()->setFocus();
+    EXPECT_TRUE(fieldGlow->isFocused());
+    EXPECT_FALSE(areaGlow->isFocused());
+    area->editor()->setFocus();
+    EXPECT_FALSE(fieldGlow->isFocused());
+    EXPECT_TRUE(areaGlow->isFocused());
 }

@@ -1,0 +1,48 @@
+#include "ui/design/OnboardingSectionHeader.h"
+
+#include "ui/design/AccentGradient.h"
+#include "ui/design/DesignTokens.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QString &title,
+                                                 const std::optional<QString> &subtitle, QWidget *parent)
+    : QWidget(parent), m_icon(new QLabel(this)), m_title(new QLabel(title, this))
+{
+    const QPalette pal = palette();
+    const ColorScheme scheme = DesignTokens::schemeOf(pal);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    m_icon->setPixmap(AccentGradient::symbol(icon, 40, DesignTokens::color(ColorToken::accent, scheme, pal),
+                                             devicePixelRatioF()));
+    m_icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+
+    if (subtitle) {
+        m_subtitle = new QLabel(*subtitle, this);
+        QFont subheadline = m_subtitle->font();
+        subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
+        m_subtitle->setFont(subheadline);
+        QPalette secondary = m_subtitle->palette();
+        secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary, scheme, pal));
+        m_subtitle->setPalette(secondary);
+        m_subtitle->setAlignment(Qt::AlignHCenter);
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setMaximumWidth(kSubtitleWidth);
+        // Laid out at its full width (up to the limit), so that it wraps there rather than early.
+        m_subtitle->setMinimumWidth(std::min(kSubtitleWidth, m_subtitle->fontMetrics().horizontalAdvance(*subtitle) + 1));
+        column->addWidget(m_subtitle, 0, Qt::AlignHCenter);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "foundation/files/AtomicFile.h"
+#include "vellox/SourcePaths.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPalette>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+// Reference pictures: a few key widgets are rendered and compared with a picture kept in
+// tests/ui/design/reference/<name>.png. The comparison is tolerant (small differences of
+// antialiasing pass); a changed design fails it.
+//
+// When the design changes on purpose, write the references anew and review them before committing:
+//
+//   VELLOX_UPDATE_REFERENCE_PICTURES=1 QT_QPA_PLATFORM=offscreen build/tests/tests_ui_design --gtest_filter='ReferencePictureTest.*'
+//   git diff --stat tests/ui/design/reference
+namespace ReferencePictures {
+
+inline QString referencePath(const QString &name)
+{
+    return QStringLiteral(VELLOX_SOURCE_DIR "/tests/ui/design/reference/") + name + QStringLiteral(".png");
+}
+
+// The fixed light palette the reference widgets are drawn in, whatever the desktop's.
+inline QPalette lightPalette()
+{
+    QPalette palette(QColor(239, 239, 239), QColor(239, 239, 239));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    palette.setColor(QPalette::Text, QColor(0, 0, 0));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    return palette;
+}
+
+// A pixel differs when one of its channels is off by more than 48 of 255; up to 1 % of the pixels
+// may differ.
+inline testing::AssertionResult matchesReference(const QImage &rendered, const QString &name)
+{
+    const QImage actual = rendered.convertToFormat(QImage::Format_ARGB32);
+    const QString path = referencePath(name);
+    if (qEnvironmentVariableIntValue("VELLOX_UPDATE_REFERENCE_PICTURES") == 1) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        actual.save(&buffer, "PNG");
+        const auto written = writeFileAtomically(path, png);
+        if (!written)
+            return testing::AssertionFailure() << "could not write " << path.toStdString() << ": "
+                                               << written.error().toStdString();
+        return testing::AssertionSuccess();
+    }
+    const QImage reference = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (reference.isNull())
+        return testing::AssertionFailure() << "no reference picture " << path.toStdString()
+                                           << " (write it with VELLOX_UPDATE_REFERENCE_PICTURES=1)";
+    if (reference.size() != actual.size())
+        return testing::AssertionFailure() << name.toStdString() << ": rendered " << actual.width() << "x"
+                                           << actual.height() << ", reference " << reference.width() << "x"
+                                           << reference.height();
+    qint64 differing = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const int worst = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            if (worst > 48)
+                ++differing;
+        }
+    }
+    const qint64 allowed = qint64(actual.width()) * actual.height() / 100;
+    if (differing > allowed)
+        return testing::AssertionFailure() << name.toStdString() << ": " << differing << " pixels differ from "
+                                           << path.toStdString() << " (at most " << allowed << " may)";
+    return testing::AssertionSuccess();
+}
+
+} // namespace ReferencePictures
