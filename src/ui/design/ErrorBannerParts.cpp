@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -225,6 +223,9 @@ CappedScrollArea::CappedScrollArea(QWidget *content, int maximumHeight, QWidget 
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The content's own minimum (a wrapping label's is several lines) must not force a scroll bar
+    // when the area is already as tall as the content at its width.
+    content->setMinimumSize(1, 1);
     setWidget(content);
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
@@ -233,27 +234,20 @@ CappedScrollArea::CappedScrollArea(QWidget *content, int maximumHeight, QWidget 
 
 CappedScrollArea::~CappedScrollArea() = default;
 
-int CappedScrollArea::contentHeight() const
+int CappedScrollArea::heightForWidth(int width) const
 {
     const QWidget *content = widget();
-    const int width = viewport()->width() > 0 ? viewport()->width() : content->sizeHint().width();
     const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     return qMin(m_cap, wanted);
 }
 
 QSize CappedScrollArea::sizeHint() const
 {
-    return QSize(QScrollArea::sizeHint().width(), contentHeight());
+    const int width = widget()->sizeHint().width();
+    return QSize(width, heightForWidth(width));
 }
 
 QSize CappedScrollArea::minimumSizeHint() const
 {
-    return QSize(0, contentHeight());
-}
-
-void CappedScrollArea::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
-        updateGeometry();
+    return QSize(0, qMin(m_cap, widget()->minimumSizeHint().height()));
 }

@@ -84,13 +84,12 @@ public:
     CappedScrollArea(QWidget *content, int maximumHeight, QWidget *parent = nullptr);
     ~CappedScrollArea() override;
 
+    // As tall as the content at that width, up to the limit.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    int contentHeight() const;
     int m_cap;
 };

@@ -1,6 +1,7 @@
 #include "ui/design/MatterPickerSheet.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/HoverEffectModifier.h"
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterTypeAppearance.h"
 #include "ui/design/SymbolIcons.h"
@@ -91,16 +92,11 @@ private:
     QWidget *m_field;
 };
 
-// A whole-rectangle clickable matter row, tinted with the accent colour while highlighted and
-// lifted by a soft shadow under the pointer.
+// A whole-rectangle clickable matter row, tinted with the accent colour while highlighted.
 class MatterRow final : public QAbstractButton
 {
 public:
-    explicit MatterRow(QWidget *parent) : QAbstractButton(parent)
-    {
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-    }
+    explicit MatterRow(QWidget *parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
 
     void setHighlighted(bool highlighted)
     {
@@ -121,11 +117,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        const QColor accent = DesignTokens::color(ColorToken::accent);
-        if (underMouse())
-            painter.strokePath(shape, QPen(DesignTokens::withOpacity(accent, 0.15), 2));
         if (m_highlighted)
-            painter.fillPath(shape, DesignTokens::withOpacity(accent, 0.14));
+            painter.fillPath(shape, DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.14));
     }
 
 private:
@@ -135,8 +128,10 @@ private:
 } // namespace
 
 MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance,
-                                     TestControlRegistry *registry, FolderPanel folderPanel, QWidget *parent)
-    : QDialog(parent), m_model(model), m_appearance(appearance), m_folderPanel(std::move(folderPanel)),
+                                     TestControlRegistry *registry, const MotionPreference &motion,
+                                     FolderPanel folderPanel, QWidget *parent)
+    : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion),
+      m_folderPanel(std::move(folderPanel)),
       m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_list(new QWidget(this)),
       m_listLayout(new QVBoxLayout(m_list)),
       m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
@@ -372,6 +367,7 @@ QAbstractButton *MatterPickerSheet::matterRow(const QString &type, const QString
     face->addStretch();
     for (QLabel *part : row->findChildren<QLabel *>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HoverEffectModifier::attach(row, 1.005, 8, m_motion);
     connect(row, &QAbstractButton::clicked, m_model, [model = m_model, folder] { model->select(folder); });
     m_rows.append(row);
     return row;

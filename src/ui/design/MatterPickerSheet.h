@@ -6,6 +6,7 @@
 
 class MatterPickerModel;
 class MatterTypeAppearance;
+class MotionPreference;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -25,7 +26,8 @@ class MatterPickerSheet final : public QDialog
 public:
     // Takes ownership of `model`.
     MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance, TestControlRegistry *registry,
-                      FolderPanel folderPanel = FolderPanels::system(), QWidget *parent = nullptr);
+                      const MotionPreference &motion, FolderPanel folderPanel = FolderPanels::system(),
+                      QWidget *parent = nullptr);
     ~MatterPickerSheet() override;
 
     MatterPickerModel *model() const { return m_model; }
@@ -54,6 +56,7 @@ private:
 
     MatterPickerModel *m_model;
     const MatterTypeAppearance &m_appearance;
+    const MotionPreference &m_motion;
     FolderPanel m_folderPanel;
     QWidget *m_searchBox;
     QLineEdit *m_search;

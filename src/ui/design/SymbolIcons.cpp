@@ -15,7 +15,7 @@ struct SymbolEntry
 
 // Every symbol name the shared components and screens use.
 constexpr std::array kSymbols{
-    SymbolEntry{u"info.circle.fill", u"dialog-information-symbolic"},
+    SymbolEntry{u"info.circle.fill", u""},
     SymbolEntry{u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
     SymbolEntry{u"xmark.circle.fill", u""},
     SymbolEntry{u"exclamationmark.octagon.fill", u""},

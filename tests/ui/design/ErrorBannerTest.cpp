@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +194,20 @@ TEST(CompactErrorBannerTest, OneSuggestionListedAsRowOneAndLongTextsCut)
     full.adjustSize();
     EXPECT_GT(full.findChild<QLabel *>(QStringLiteral("technicalDetailsText"))->height(),
               CompactErrorBanner::kDetailsMaximumHeight);
+}
+
+TEST(CompactErrorBannerTest, ShortDetailsNeedNoScrolling)
+{
+    CompactErrorBanner banner(errorWith(0, true), [] {});
+    banner.resize(420, 10);
+    banner.show();
+    QTest::mouseClick(banner.expandToggle(), Qt::LeftButton);
+    banner.adjustSize();
+    auto *scroll = qobject_cast<QScrollArea *>(banner.detailsScrollArea());
+    ASSERT_TRUE(scroll);
+    QCoreApplication::sendPostedEvents(); // the pending layout
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->height(), scroll->widget()->heightForWidth(scroll->viewport()->width()));
 }
 
 TEST(ErrorBannerViewTest, OpenNotionSettingsRecordsThePaneOpensAndThenNotifies)

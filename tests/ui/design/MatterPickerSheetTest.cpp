@@ -5,6 +5,7 @@
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterPickerSheet.h"
 #include "ui/design/MatterTypeAppearance.h"
+#include "ui/design/MotionPreference.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,7 +29,7 @@ protected:
             QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
             [this](const QString &folder) { selected.append(folder); }, [this] { ++cancels; }, *recents, *search,
             clock);
-        auto sheet = std::make_unique<MatterPickerSheet>(model, appearance, &registry, std::move(panel));
+        auto sheet = std::make_unique<MatterPickerSheet>(model, appearance, &registry, motion, std::move(panel));
         sheet->resize(560, 520);
         sheet->show();
         return sheet;
@@ -44,6 +45,7 @@ protected:
     }
 
     MatterTypeAppearance appearance;
+    MotionPreference motion;
     TestControlRegistry registry{true, Clock::shared()};
     QStringList selected;
     int cancels = 0;
