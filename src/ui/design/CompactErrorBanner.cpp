@@ -1,6 +1,7 @@
 #include "ui/design/CompactErrorBanner.h"
 
 #include "ui/design/BannerCard.h"
+#include "ui/design/Divider.h"
 #include "ui/design/ErrorBannerParts.h"
 #include "ui/design/ErrorBannerPlan.h"
 
@@ -74,7 +75,7 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
 
     if (!m_toggle)
         return;
-    m_expandedParts.append(divider(this));
+    m_expandedParts.append(horizontalDivider(this));
     const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
     if (!rows.isEmpty())
         m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),

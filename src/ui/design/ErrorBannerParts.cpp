@@ -80,17 +80,6 @@ QToolButton *iconButton(const QString &symbol, int extent, const QColor &color, 
     return button;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::withOpacity(secondaryColor(parent), 0.5));
-    line->setPalette(palette);
-    return line;
-}
-
 HeaderButtons addHeaderButtons(ErrorBannerPlan::Style style, const ErrorInfo &error, int extent,
                                std::function<void()> onToggle, std::function<void()> onRetry,
                                std::function<void()> onDismiss, QBoxLayout *row, QWidget *parent)

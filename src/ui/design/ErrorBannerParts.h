@@ -30,7 +30,6 @@ QLabel *symbolLabel(const QString &symbol, int extent, const QColor &color, QWid
 QToolButton *iconButton(const QString &symbol, int extent, const QColor &color, const QString &toolTip,
                         const QString &accessibleName, QWidget *parent);
 void setIconButtonSymbol(QToolButton *button, const QString &symbol, int extent, const QColor &color);
-QFrame *divider(QWidget *parent);
 // The icon buttons of a banner's header, in this order: the expand toggle (when the banner has
 // something to expand), retry (when the error can be retried and there is a retry action) and
 // dismiss, each added to `row`.

@@ -1,5 +1,6 @@
 #include "ui/design/ErrorBannerView.h"
 
+#include "ui/design/Divider.h"
 #include "ui/design/ErrorBannerParts.h"
 #include "ui/design/ErrorBannerPlan.h"
 
@@ -82,7 +83,7 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     stack->addLayout(header);
 
     if (m_toggle) {
-        m_expandedParts.append(divider(this));
+        m_expandedParts.append(horizontalDivider(this));
         const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
         if (!rows.isEmpty())
             m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),

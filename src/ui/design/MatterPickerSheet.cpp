@@ -1,6 +1,7 @@
 #include "ui/design/MatterPickerSheet.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
 #include "ui/design/HoverEffectModifier.h"
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterTypeAppearance.h"
@@ -51,17 +52,6 @@ QFont caption(const QWidget *widget)
     QFont font = widget->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     return font;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::withOpacity(secondary(), 0.5));
-    line->setPalette(palette);
-    return line;
 }
 
 // The rounded search box: control background, outlined in the accent colour while the field has
@@ -180,7 +170,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     searchRow->addWidget(m_clear);
     header->addWidget(m_searchBox);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
 
     auto *area = new QWidget(this);
     auto *areaLayout = new QVBoxLayout(area);
@@ -195,7 +185,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(area);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
@@ -291,7 +281,7 @@ void MatterPickerSheet::rebuild()
             auto *gap = new QWidget(m_list);
             auto *gapLayout = new QVBoxLayout(gap);
             gapLayout->setContentsMargins(0, 4, 0, 4);
-            gapLayout->addWidget(divider(gap));
+            gapLayout->addWidget(horizontalDivider(gap));
             m_listLayout->addWidget(gap);
         }
         if (!recent.isEmpty()) {
