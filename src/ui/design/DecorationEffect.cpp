@@ -56,18 +56,17 @@ void blur(QImage &image, qreal radius)
     }
 }
 
-// The shape of `image` in one colour, blurred.
+// The shape of `image` in one colour, blurred by `radius` pixels.
 QImage shadowOf(const QImage &image, const QColor &color, qreal radius)
 {
     QImage shadow(image.size(), QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(image.devicePixelRatio());
     shadow.fill(Qt::transparent);
     QPainter painter(&shadow);
     painter.drawImage(QPointF(0, 0), image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(image.size()) / image.devicePixelRatio()), color);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(image.size())), color);
     painter.end();
-    blur(shadow, radius * image.devicePixelRatio());
+    blur(shadow, radius);
     return shadow;
 }
 
@@ -174,16 +173,18 @@ void DecorationEffect::draw(QPainter *painter)
     if (totalOpacity <= 0)
         return;
 
+    // Drawn in device pixels, as Qt's own effects are: rendering a widget with children into a
+    // pixmap of logical coordinates would paint the children with a second painter.
+    const QTransform restore = painter->worldTransform();
+    const qreal k = restore.m11() != 0 ? std::abs(restore.m11()) : 1.0;
     QPoint origin;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::PadToEffectiveBoundingRect);
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
-    const qreal ratio = source.devicePixelRatio();
-    const QRectF content = sourceBoundingRect(Qt::LogicalCoordinates);
+    const QRectF content = sourceBoundingRect(Qt::DeviceCoordinates);
 
-    // The widget with its fills behind and outlines over it, unscaled, in the widget's coordinates.
+    // The widget with its fills behind and outlines over it, unscaled.
     QImage layer(source.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
@@ -191,45 +192,47 @@ void DecorationEffect::draw(QPainter *painter)
         layerPainter.translate(-QPointF(origin));
         for (const auto &[owner, look] : m_layers) {
             if (look.backgroundColor.alpha() > 0)
-                layerPainter.fillPath(roundedRect(content, look.backgroundRadius), look.backgroundColor);
+                layerPainter.fillPath(roundedRect(content, look.backgroundRadius * k), look.backgroundColor);
         }
         layerPainter.drawPixmap(QPointF(origin), source);
         for (const auto &[owner, look] : m_layers) {
             if (look.softStrokeColor.alpha() > 0 && look.softStrokeWidth > 0) {
                 QImage soft(layer.size(), QImage::Format_ARGB32_Premultiplied);
-                soft.setDevicePixelRatio(ratio);
                 soft.fill(Qt::transparent);
                 QPainter softPainter(&soft);
                 softPainter.setRenderHint(QPainter::Antialiasing);
                 softPainter.translate(-QPointF(origin));
-                softPainter.setPen(QPen(look.softStrokeColor, look.softStrokeWidth));
-                softPainter.drawPath(roundedRect(content, look.strokeRadius));
+                softPainter.setPen(QPen(look.softStrokeColor, look.softStrokeWidth * k));
+                softPainter.drawPath(roundedRect(content, look.strokeRadius * k));
                 softPainter.end();
-                blur(soft, look.softStrokeBlur * ratio);
+                blur(soft, look.softStrokeBlur * k);
                 layerPainter.drawImage(QPointF(origin), soft);
             }
             if (look.crispStrokeColor.alpha() > 0 && look.crispStrokeWidth > 0) {
-                layerPainter.setPen(QPen(look.crispStrokeColor, look.crispStrokeWidth));
+                layerPainter.setPen(QPen(look.crispStrokeColor, look.crispStrokeWidth * k));
                 layerPainter.setBrush(Qt::NoBrush);
-                const qreal inset = look.crispStrokeWidth / 2;
-                layerPainter.drawPath(roundedRect(content.adjusted(inset, inset, -inset, -inset), look.strokeRadius));
+                const qreal inset = look.crispStrokeWidth * k / 2;
+                layerPainter.drawPath(
+                    roundedRect(content.adjusted(inset, inset, -inset, -inset), look.strokeRadius * k));
             }
         }
     }
 
     painter->save();
+    painter->setWorldTransform(QTransform());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * totalOpacity);
     const QPointF centre = content.center();
+    const QPointF moved = offset() * k;
     QTransform transform;
-    transform.translate(offset().x(), offset().y());
+    transform.translate(moved.x(), moved.y());
     transform.translate(centre.x(), centre.y());
     transform.scale(scale(), scale());
     transform.translate(-centre.x(), -centre.y());
-    painter->setWorldTransform(transform, true);
+    painter->setWorldTransform(transform);
     for (const auto &[owner, look] : m_layers) {
         if (look.shadowColor.alpha() > 0)
-            painter->drawImage(QPointF(origin) + look.shadowOffset, shadowOf(layer, look.shadowColor, look.shadowRadius));
+            painter->drawImage(QPointF(origin) + look.shadowOffset * k, shadowOf(layer, look.shadowColor, look.shadowRadius * k));
     }
     painter->drawImage(QPointF(origin), layer);
     painter->restore();

@@ -11,7 +11,9 @@ class QWidget;
 // The one graphics effect of a widget that interaction effects dress: each effect keeps its own
 // look here as a layer, and the layers are drawn together (transforms and opacities multiplied,
 // fills behind, outlines over, shadows under). A widget can carry only one graphics effect, so
-// effects share it through `of`.
+// effects share it through `of`. Qt draws a graphics effect inside another one poorly (it warns
+// of a second painter), so decorate either a widget or its descendants, not both: the styled
+// fields carry their own glow.
 class DecorationEffect final : public QGraphicsEffect
 {
     Q_OBJECT

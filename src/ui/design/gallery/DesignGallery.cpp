@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,7 +168,11 @@ bool DesignGallery::savePictures(const QString &dir)
             page->ensurePolished();
             page->adjustSize();
             page->resize(page->sizeHint().expandedTo(QSize(900, 200)));
-            // Each state as it ends up; the repeating ones as they start.
+            // A moment for searches and appearing widgets to settle (the gallery's own event loop
+            // has not started yet), then each state as it ends up, the repeating ones as they start.
+            QEventLoop settle;
+            QTimer::singleShot(450, &settle, &QEventLoop::quit);
+            settle.exec();
             for (QAbstractAnimation *animation : page->findChildren<QAbstractAnimation *>()) {
                 if (animation->totalDuration() > 0)
                     animation->setCurrentTime(animation->totalDuration());

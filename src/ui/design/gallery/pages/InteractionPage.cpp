@@ -1,6 +1,7 @@
 #include "ui/design/AppearAnimationModifier.h"
 #include "ui/design/CompletionCelebrationModifier.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FieldContainer.h"
 #include "ui/design/FocusGlowModifier.h"
 #include "ui/design/HoverEffectModifier.h"
 #include "ui/design/QuickTooltipModifier.h"
@@ -62,15 +63,16 @@ void registerInteractionPage(DesignGallery &gallery)
         QCoreApplication::sendEvent(hoveredTile, &enter);
         page.addState(QStringLiteral("Hovered"), hoveredTile);
 
-        page.addSection(QStringLiteral("Focus glow"), QStringLiteral("Click into a field; Tab moves the glow."));
-        for (const char *name : {"First field", "Second field"}) {
-            auto *field = new StyledTextField(QString::fromLatin1(name), QString());
-            FocusGlowModifier::attach(field, DesignTokens::color(ColorToken::accent), 8);
-            page.addState(QString::fromLatin1(name), field, 220);
-        }
-        auto *alwaysFocused = new StyledTextField(QStringLiteral("Shown focused"), QString());
-        FocusGlowModifier::attach(alwaysFocused, DesignTokens::color(ColorToken::accent), 8)->setFocused(true);
-        page.addState(QStringLiteral("Focused"), alwaysFocused, 220);
+        page.addSection(QStringLiteral("Focus glow"),
+                        QStringLiteral("Styled text fields carry the glow; click into one, Tab moves it."));
+        for (const char *name : {"First field", "Second field"})
+            page.addState(QString::fromLatin1(name), new StyledTextField(QString::fromLatin1(name), QString()), 220);
+        auto *shownFocused = new StyledTextField(QStringLiteral("Shown focused"), QString());
+        shownFocused->container()->findChild<FocusGlowModifier *>()->setFocused(true);
+        page.addState(QStringLiteral("Focused"), shownFocused, 220);
+        QWidget *glowTile = tile(QStringLiteral("Any widget"));
+        FocusGlowModifier::attach(glowTile, DesignTokens::color(ColorToken::systemOrange), 6)->setFocused(true);
+        page.addState(QStringLiteral("Other colour and radius"), glowTile);
 
         page.addSection(QStringLiteral("Sliding selection"), QStringLiteral("Click a row to select it."));
         auto *list = new QWidget;
