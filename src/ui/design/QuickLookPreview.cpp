@@ -133,7 +133,8 @@ void QuickLookPreview::rescaleImage()
 {
     if (m_loadedImage.isNull())
         return;
-    const QSize room = m_image->size().boundedTo(m_loadedImage.size());
+    // The room of the page stack: the image page may not have been laid out yet.
+    const QSize room = m_pages->size().boundedTo(m_loadedImage.size());
     m_image->setPixmap(QPixmap::fromImage(
         m_loadedImage.scaled(room.isEmpty() ? m_loadedImage.size() : room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
