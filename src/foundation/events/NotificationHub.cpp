@@ -46,3 +46,8 @@ void NotificationHub::postPersonalMatterDidChange()
 {
     post([this] { emit personalMatterDidChange(); });
 }
+
+void NotificationHub::postShowNotionPreferences()
+{
+    post([this] { emit showNotionPreferences(); });
+}

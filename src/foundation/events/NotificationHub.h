@@ -20,6 +20,8 @@ public:
     static constexpr auto kMatterLockLost = "net.brenquist.vellox.matterLockLost";
     static constexpr auto kInvoiceScreedsChanged = "net.brenquist.vellox.invoiceScreedsChanged";
     static constexpr auto kPersonalMatterDidChange = "net.brenquist.vellox.personalMatterDidChange";
+    // Asks an open settings window to show its Notion pane; no user info.
+    static constexpr auto kShowNotionPreferences = "showNotionPreferences";
 
     // matterDidSave: texts under these six keys.
     static constexpr auto kMatterNumberKey = "matterNumber";
@@ -42,12 +44,14 @@ public:
     void postMatterLockLost(const QVariantMap &userInfo);
     void postInvoiceScreedsChanged();
     void postPersonalMatterDidChange();
+    void postShowNotionPreferences();
 
 signals:
     void matterDidSave(const QVariantMap &userInfo);
     void matterLockLost(const QVariantMap &userInfo);
     void invoiceScreedsChanged();
     void personalMatterDidChange();
+    void showNotionPreferences();
 
 private:
     template<typename Emit>

@@ -15,7 +15,7 @@ struct SymbolEntry
 
 // Every symbol name the shared components and screens use.
 constexpr std::array kSymbols{
-    SymbolEntry{u"info.circle.fill", u"dialog-information-symbolic"},
+    SymbolEntry{u"info.circle.fill", u""},
     SymbolEntry{u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
     SymbolEntry{u"xmark.circle.fill", u""},
     SymbolEntry{u"exclamationmark.octagon.fill", u""},
@@ -43,6 +43,11 @@ constexpr std::array kSymbols{
     SymbolEntry{u"dollarsign.circle", u""},
     SymbolEntry{u"text.bubble", u""},
     SymbolEntry{u"briefcase", u""},
+    SymbolEntry{u"lightbulb", u""},
+    SymbolEntry{u"chevron.up.circle.fill", u""},
+    SymbolEntry{u"arrow.clockwise.circle.fill", u""},
+    SymbolEntry{u"folder.badge.questionmark", u"folder-symbolic"},
+    SymbolEntry{u"doc", u"text-x-generic-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -1,5 +1,6 @@
 #include "ui/design/TintedBanner.h"
 
+#include "ui/design/BannerCard.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -7,16 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 QColor TintedBannerContent::tint(const QPalette &palette) const
 {
-    if (tintOverride)
-        return *tintOverride;
-    return DesignTokens::color(BannerSeverities::colorToken(severity), DesignTokens::schemeOf(palette), palette);
+    return BannerCard::tintFor(severity, tintOverride, palette);
 }
 
 TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &identifier,
@@ -27,7 +25,7 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
     const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(pal), pal);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
+    row->setContentsMargins(BannerCard::kPadding, BannerCard::kPadding, BannerCard::kPadding, BannerCard::kPadding);
     row->setSpacing(8);
 
     auto *icon = new QLabel(this);
@@ -128,10 +126,5 @@ void TintedBanner::setBusy(bool busy)
 void TintedBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(card, DesignTokens::withOpacity(m_tint, 0.10));
-    painter.setPen(QPen(DesignTokens::withOpacity(m_tint, 0.25), 1));
-    painter.drawPath(card);
+    BannerCard::paintCard(painter, QRectF(rect()), m_tint);
 }

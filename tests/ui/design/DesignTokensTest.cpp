@@ -160,7 +160,9 @@ TEST(DesignTokensTest, EverySymbolInTheTableHasAnIcon)
 {
     const char *symbols[] = {"info.circle.fill", "exclamationmark.octagon.fill", "checkmark", "xmark",
                              "minus.circle", "folder", "scroll", "building.columns", "building.2",
-                             "dollarsign.circle", "text.bubble", "briefcase", "figure.2", "key", "house"};
+                             "dollarsign.circle", "text.bubble", "briefcase", "figure.2", "key", "house",
+                             "lightbulb", "chevron.up.circle.fill", "arrow.clockwise.circle.fill",
+                             "folder.badge.questionmark"};
     for (const char *symbol : symbols) {
         SCOPED_TRACE(symbol);
         const QString name = QString::fromUtf8(symbol);

@@ -1,0 +1,112 @@
+#include "ui/design/ErrorBannerView.h"
+
+#include "ui/design/Divider.h"
+#include "ui/design/ErrorBannerParts.h"
+#include "ui/design/ErrorBannerPlan.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ErrorBannerParts;
+
+namespace {
+
+constexpr auto kStyle = ErrorBannerPlan::Style::full;
+
+} // namespace
+
+ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> onDismiss, std::function<void()> onRetry,
+                                 std::optional<NotionSettingsRequest> settings, QWidget *parent)
+    : BannerCard(ErrorBannerPlan::bannerSeverity(error.severity), std::nullopt, parent), m_error(error),
+      m_onDismiss(std::move(onDismiss)), m_onRetry(std::move(onRetry)), m_settings(std::move(settings))
+{
+    const QColor severityColor = tint();
+    const QColor secondary = secondaryColor(this);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QFont title3 = styledFont(this, TextStyle::title3);
+    const QFont caption = styledFont(this, TextStyle::caption);
+    m_buttonExtent = QFontMetrics(title3).height();
+
+    QVBoxLayout *stack = contentLayout();
+    stack->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(symbolLabel(BannerSeverities::symbolName(ErrorBannerPlan::bannerSeverity(error.severity)),
+                                  m_buttonExtent, severityColor, this),
+                      0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *title = label(error.title, styledFont(this, TextStyle::headline), primary, this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    m_message = label(error.message, styledFont(this, TextStyle::subheadline), secondary, this);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    if (error.message.isEmpty())
+        m_message->setMinimumHeight(m_message->fontMetrics().height()); // the line stays, empty
+    texts->addWidget(m_message);
+    if (const auto suggestion = ErrorBannerPlan::lightbulbSuggestion(kStyle, error)) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(symbolLabel(QStringLiteral("lightbulb"), QFontMetrics(caption).height(), secondary, this), 0,
+                       Qt::AlignTop);
+        auto *text = label(*suggestion, caption, primary, this);
+        text->setObjectName(QStringLiteral("suggestion"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        texts->addLayout(row);
+    }
+    if (ErrorBannerPlan::hasNotionSettingsButton(error)) {
+        m_settingsButton = ErrorBannerParts::notionSettingsButton(this);
+        connect(m_settingsButton, &QPushButton::clicked, this, [this] {
+            if (m_settings)
+                m_settings->request();
+        });
+        texts->addWidget(m_settingsButton, 0, Qt::AlignLeft);
+    }
+    header->addLayout(texts, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const HeaderButtons made = addHeaderButtons(
+        kStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, buttons, this);
+    m_toggle = made.toggle;
+    m_retry = made.retry;
+    m_dismiss = made.dismiss;
+    header->addLayout(buttons);
+    stack->addLayout(header);
+
+    if (m_toggle) {
+        m_expandedParts.append(horizontalDivider(this));
+        const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
+        if (!rows.isEmpty())
+            m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
+                                                  styledFont(this, TextStyle::subheadline, QFont::DemiBold), rows, 8, 8,
+                                                  this));
+        if (error.technicalDetails) {
+            // The box grows with the text: no line limit, no scrolling.
+            auto *box = new RoundedTextBox(technicalDetailsText(*error.technicalDetails, this), 4, this);
+            m_expandedParts.append(technicalDetails(box, this));
+        }
+        for (QWidget *part : std::as_const(m_expandedParts)) {
+            stack->addWidget(part);
+            part->setVisible(false);
+        }
+    }
+}
+
+ErrorBannerView::~ErrorBannerView() = default;
+
+void ErrorBannerView::setExpanded(bool expanded)
+{
+    if (expanded == m_expanded)
+        return;
+    m_expanded = expanded;
+    showExpanded(m_toggle, m_buttonExtent, m_expandedParts, expanded);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "matters/MatterSearchResult.h"
+#include "matters/RecentMatter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class Clock;
+class MatterSearchService;
+class RecentMattersService;
+class ScheduledCall;
+
+// The state of the matter picker: the search query (searched through the shared matter index 200 ms
+// after the last change), the pinned and recent matters shown while the query is empty, and a
+// keyboard highlight over the folders on offer. It answers a chosen folder path through onSelect
+// and a cancel through onCancel, and leaves closing the sheet to its presenter.
+class MatterPickerModel final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterPickerModel)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedIndexChanged)
+
+public:
+    static constexpr std::chrono::milliseconds kSearchDelay{200};
+    static constexpr int kMaximumRecentRows = 8;
+
+    MatterPickerModel(QString title, QString prompt, std::function<void(const QString &folder)> onSelect,
+                      std::function<void()> onCancel, RecentMattersService &recentMatters,
+                      MatterSearchService &matterSearch, Clock &clock, QObject *parent = nullptr);
+    ~MatterPickerModel() override;
+
+    QString title() const { return m_title; }
+    QString prompt() const { return m_prompt; }
+
+    QString searchQuery() const { return m_query; }
+    // Used exactly as typed: no trimming.
+    void setSearchQuery(const QString &query);
+    int highlightedIndex() const { return m_highlightedIndex; }
+
+    // The shared index's current results while the query is not empty; none otherwise.
+    QList<MatterSearchResult> visibleResults() const;
+    QList<RecentMatter> pinnedRows() const;
+    // The first eight recent matters that are not pinned.
+    QList<RecentMatter> recentRows() const;
+    // The folders the highlight moves over, in the order of the rows shown.
+    QStringList navigableFolders() const;
+
+    // Each time the sheet is shown: drops pinned matters whose folders are gone.
+    void sheetShown();
+    // Down is +1, Up is -1; wraps at both ends; nothing without folders.
+    void moveHighlight(int step);
+    // Chooses the highlighted folder (the last one when the list has shrunk below the highlight).
+    void selectHighlighted();
+    // Clears a non-empty query, else cancels.
+    void handleEscape();
+    void select(const QString &folder);
+    void cancel();
+
+    // The type as shown in a row: folders without a metadata file are "Pre-Vellox".
+    static QString typeLabel(const QString &matterType);
+
+signals:
+    void searchQueryChanged(const QString &query);
+    void highlightedIndexChanged(int index);
+    // The rows on offer may have changed (results arrived, recents changed).
+    void rowsChanged();
+
+private:
+    void queryDidChange(const QString &text);
+    void setHighlightedIndex(int index);
+
+    QString m_title;
+    QString m_prompt;
+    std::function<void(const QString &)> m_onSelect;
+    std::function<void()> m_onCancel;
+    RecentMattersService &m_recentMatters;
+    MatterSearchService &m_matterSearch;
+    Clock &m_clock;
+    QString m_query;
+    int m_highlightedIndex = 0;
+    std::shared_ptr<ScheduledCall> m_searchTask;
+};

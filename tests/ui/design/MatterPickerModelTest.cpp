@@ -1,0 +1,155 @@
+#include "MatterPickerFixture.h"
+
+#include "ui/design/MatterPickerModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MatterPickerModelTest : public MatterPickerFixture
+{
+protected:
+    void SetUp() override
+    {
+        MatterPickerFixture::SetUp();
+        model = std::make_unique<MatterPickerModel>(
+            QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
+            [this](const QString &folder) { selected.append(folder); }, [this] { ++cancels; }, *recents, *search,
+            clock);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        MatterPickerFixture::TearDown();
+    }
+
+    QStringList numbersOfResults() const
+    {
+        QStringList numbers;
+        for (const auto &result : model->visibleResults())
+            numbers.append(result.matterNumber);
+        return numbers;
+    }
+
+    std::unique_ptr<MatterPickerModel> model;
+    QStringList selected;
+    int cancels = 0;
+};
+
+} // namespace
+
+TEST_F(MatterPickerModelTest, OneSearchForTheWholeTextTwoHundredMillisecondsAfterTheLastKey)
+{
+    index(3);
+    search->search(QStringLiteral("2025")); // another screen's results, still held by the shared index
+    QSignalSpy searched(search.get(), &MatterSearchService::searchResultsChanged);
+
+    model->setSearchQuery(QStringLiteral("2"));
+    clock.advance(150ms);
+    model->setSearchQuery(QStringLiteral("20"));
+    clock.advance(150ms);
+    model->setSearchQuery(QStringLiteral("200"));
+    // Until the search runs, the rows are whatever the shared index held.
+    EXPECT_EQ(model->visibleResults().size(), 3);
+    clock.advance(199ms);
+    EXPECT_EQ(searched.count(), 0);
+
+    model->setSearchQuery(QStringLiteral("2025-0002"));
+    clock.advance(200ms);
+    EXPECT_EQ(searched.count(), 1);
+    EXPECT_EQ(numbersOfResults(), QStringList{QStringLiteral("2025-0002")});
+    EXPECT_EQ(model->navigableFolders(), QStringList{path(QStringLiteral("Matters/2025-0002"))});
+
+    // An empty query clears the shared results at once and shows the recent view.
+    model->setSearchQuery(QString());
+    EXPECT_TRUE(search->searchResults().isEmpty());
+}
+
+TEST_F(MatterPickerModelTest, TwentyFiveMatchesShowTenAndTheQueryIsNotTrimmed)
+{
+    index(25);
+    model->setSearchQuery(QStringLiteral("smith"));
+    clock.advance(200ms);
+    EXPECT_EQ(model->visibleResults().size(), 10);
+    EXPECT_EQ(model->navigableFolders().size(), 10);
+
+    model->setSearchQuery(QStringLiteral("smith "));
+    clock.advance(200ms);
+    EXPECT_TRUE(model->visibleResults().isEmpty());
+}
+
+TEST_F(MatterPickerModelTest, PinnedThenEightRecentAndTheHighlightWraps)
+{
+    remember(2, 10);
+    const QStringList folders = model->navigableFolders();
+    ASSERT_EQ(folders.size(), 10);
+    EXPECT_EQ(folders.first(), path(QStringLiteral("Matters/P-0")));
+    EXPECT_EQ(folders.at(2), path(QStringLiteral("Matters/R-0")));
+    EXPECT_EQ(folders.last(), path(QStringLiteral("Matters/R-7")));
+
+    model->moveHighlight(-1); // up from the first row
+    EXPECT_EQ(model->highlightedIndex(), 9);
+    model->moveHighlight(+1); // down from the last row
+    EXPECT_EQ(model->highlightedIndex(), 0);
+    for (int i = 0; i < 7; ++i)
+        model->moveHighlight(+1);
+    model->selectHighlighted();
+    EXPECT_EQ(selected, QStringList{path(QStringLiteral("Matters/R-5"))});
+
+    // A new query puts the highlight back on the first row.
+    QSignalSpy highlight(model.get(), &MatterPickerModel::highlightedIndexChanged);
+    model->setSearchQuery(QStringLiteral("x"));
+    EXPECT_EQ(model->highlightedIndex(), 0);
+    EXPECT_EQ(highlight.count(), 1);
+}
+
+TEST_F(MatterPickerModelTest, HighlightBeyondAShrunkenListChoosesTheLastAndEmptyListsDoNothing)
+{
+    index(5);
+    model->setSearchQuery(QStringLiteral("2025"));
+    clock.advance(200ms);
+    for (int i = 0; i < 4; ++i)
+        model->moveHighlight(+1);
+    search->search(QStringLiteral("2025-0001")); // another screen narrows the shared results
+    EXPECT_EQ(model->highlightedIndex(), 4);     // list changes leave the highlight alone
+    model->selectHighlighted();
+    EXPECT_EQ(selected, QStringList{path(QStringLiteral("Matters/2025-0001"))});
+
+    selected.clear();
+    model->setSearchQuery(QStringLiteral("nothing like it"));
+    clock.advance(200ms);
+    model->moveHighlight(+1);
+    model->selectHighlighted();
+    EXPECT_EQ(model->highlightedIndex(), 0);
+    EXPECT_TRUE(selected.isEmpty());
+}
+
+TEST_F(MatterPickerModelTest, EscapeClearsTextFirstThenCancels)
+{
+    model->setSearchQuery(QStringLiteral("abc"));
+    model->handleEscape();
+    EXPECT_EQ(model->searchQuery(), QString());
+    EXPECT_EQ(cancels, 0);
+    model->handleEscape();
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(MatterPickerModelTest, ShowingTheSheetDropsPinnedMattersWhoseFoldersAreGone)
+{
+    remember(3, 0);
+    QDir(path(QStringLiteral("Matters/P-1"))).removeRecursively();
+    model->sheetShown();
+    EXPECT_EQ(model->navigableFolders(),
+              (QStringList{path(QStringLiteral("Matters/P-0")), path(QStringLiteral("Matters/P-2"))}));
+}
+
+TEST(MatterPickerTypeLabelTest, LegacyIsShownAsPreVellox)
+{
+    EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("Legacy")), QStringLiteral("Pre-Vellox"));
+    EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("legacy")), QStringLiteral("legacy"));
+    EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("Wills")), QStringLiteral("Wills"));
+}
