@@ -20,6 +20,15 @@ public:
     static constexpr auto kMatterLockLost = "net.brenquist.vellox.matterLockLost";
     static constexpr auto kInvoiceScreedsChanged = "net.brenquist.vellox.invoiceScreedsChanged";
     static constexpr auto kPersonalMatterDidChange = "net.brenquist.vellox.personalMatterDidChange";
+    // Posted by the application menu; observed by the matter workspace.
+    static constexpr auto kCloseMatterRequest = "closeMatterRequest";
+    static constexpr auto kRefreshMatterDocumentsRequest = "refreshMatterDocumentsRequest";
+    static constexpr auto kEmailMatterClientRequest = "emailMatterClientRequest";
+    static constexpr auto kFocusDashboardSearch = "focusDashboardSearch";
+    // A new document for the matter folder under kMatterFolderKey (a file URL).
+    static constexpr auto kShowNewDocumentWizard = "showNewDocumentWizard";
+    static constexpr auto kShowDiagnosticsPreferences = "showDiagnosticsPreferences";
+    static constexpr auto kShowNotionPreferences = "showNotionPreferences";
 
     // matterDidSave: texts under these six keys.
     static constexpr auto kMatterNumberKey = "matterNumber";
@@ -30,6 +39,8 @@ public:
     static constexpr auto kCurrentStageKey = "currentStage";
     // matterLockLost: the lock record now in the folder (a MatterLockManager::LockInfo).
     static constexpr auto kLockInfoKey = "lockInfo";
+    // showNewDocumentWizard: the matter folder as a file URL.
+    static constexpr auto kMatterFolderKey = "matterFolder";
 
     explicit NotificationHub(QObject *parent = nullptr);
     ~NotificationHub() override;
@@ -42,12 +53,26 @@ public:
     void postMatterLockLost(const QVariantMap &userInfo);
     void postInvoiceScreedsChanged();
     void postPersonalMatterDidChange();
+    void postCloseMatterRequest();
+    void postRefreshMatterDocumentsRequest();
+    void postEmailMatterClientRequest();
+    void postFocusDashboardSearch();
+    void postShowNewDocumentWizard(const QVariantMap &userInfo);
+    void postShowDiagnosticsPreferences();
+    void postShowNotionPreferences();
 
 signals:
     void matterDidSave(const QVariantMap &userInfo);
     void matterLockLost(const QVariantMap &userInfo);
     void invoiceScreedsChanged();
     void personalMatterDidChange();
+    void closeMatterRequest();
+    void refreshMatterDocumentsRequest();
+    void emailMatterClientRequest();
+    void focusDashboardSearch();
+    void showNewDocumentWizard(const QVariantMap &userInfo);
+    void showDiagnosticsPreferences();
+    void showNotionPreferences();
 
 private:
     template<typename Emit>
