@@ -2,6 +2,8 @@
 #include "TestEnvironment.h"
 
 #include "app/AppServices.h"
+#include "app/state/LiveAppStateServices.h"
+#include "foundation/settings/UserDefaults.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/events/NotificationHub.h"
@@ -77,6 +79,29 @@ TEST_F(AppServicesTest, BuildsTheServicesOverItsFoldersAndTearsDownWithWorkInFli
     for (const QString &file : filesBelow(matters))
         EXPECT_FALSE(MatterLockManager::isLockFileName(QFileInfo(file).fileName())) << file.toStdString();
     EXPECT_TRUE(QFileInfo(created.result().value()).isDir());
+}
+
+TEST_F(AppServicesTest, TheApplicationStateReadsTheCompositionRootsServicesAndItsDefaultSeamsGoOn)
+{
+    const QString matters = makeFolder(path(QStringLiteral("Matters")));
+    AppServices app(setup(), clock, NotificationHub::shared());
+    LiveAppStateServices live(app);
+    EXPECT_FALSE(live.hasAcceptedTerms());
+    EXPECT_FALSE(live.mattersRootPath());
+
+    app.userDefaults().setBool(QLatin1String(UserDefaults::kHasAcceptedTerms), true);
+    app.userDefaults().setBool(QLatin1String(UserDefaults::kHasCompletedOnboarding), true);
+    app.configuration().assignMattersRootPath(matters);
+    EXPECT_TRUE(live.hasAcceptedTerms());
+    EXPECT_TRUE(live.hasCompletedOnboarding());
+    EXPECT_EQ(live.mattersRootPath(), matters);
+
+    live.updateShortcutParameters();
+    EXPECT_TRUE(live.refreshTodayCard().isFinished());
+    EXPECT_TRUE(live.refreshDeadlineWatch().isFinished());
+    QFuture<void> built = live.buildMatterIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built.isFinished(); }, 10000));
+    EXPECT_TRUE(live.indexedMatters().isEmpty());
 }
 
 } // namespace

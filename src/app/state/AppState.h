@@ -1,0 +1,155 @@
+#pragma once
+
+#include "app/state/AppRouter.h"
+#include "app/state/MatterSection.h"
+#include "app/state/ValidationProgress.h"
+#include "engine/TemplateValidationResult.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class AppStateServices;
+class Clock;
+class OpenMatterWindowsRegistry;
+class VelloxIntentInbox;
+
+// The one application-wide state on the main thread: owns the main window's router, runs the
+// start-up sequence (terms, Python runtime, onboarding, templates, automation parameters, search
+// index, calendar sweep, dashboard refresh), publishes the start-up and template validation state,
+// and opens matters and the main window's sheets. Construction queues the start-up sequence.
+class AppState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppState)
+    Q_PROPERTY(QList<TemplateValidationResult> validationResults READ validationResults NOTIFY validationResultsChanged)
+    Q_PROPERTY(bool isValidatingTemplates READ isValidatingTemplates NOTIFY isValidatingTemplatesChanged)
+    Q_PROPERTY(ValidationProgress validationProgress READ validationProgress NOTIFY validationProgressChanged)
+    Q_PROPERTY(bool isPythonReady READ isPythonReady NOTIFY isPythonReadyChanged)
+    Q_PROPERTY(bool hasAcceptedTerms READ hasAcceptedTerms NOTIFY hasAcceptedTermsChanged)
+    Q_PROPERTY(bool externalNavigationReady READ externalNavigationReady NOTIFY externalNavigationReadyChanged)
+
+public:
+    // Matter folders (paths) held for intake on a matter about to be opened.
+    struct PendingIntakeFiles
+    {
+        QString folder;
+        QStringList files;
+    };
+
+    // Chooses one existing folder (open panel), given the panel's message and prompt; none when
+    // cancelled.
+    using FolderChooser = std::function<std::optional<QString>(const QString &message, const QString &prompt)>;
+
+    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
+             Clock &clock, QObject *parent = nullptr);
+    ~AppState() override;
+
+    AppRouter &router() { return m_router; }
+    const AppRouter &router() const { return m_router; }
+    AppStateServices &services() const { return m_services; }
+    VelloxIntentInbox &inbox() const { return m_inbox; }
+    OpenMatterWindowsRegistry &openMatterWindows() const { return m_windows; }
+
+    // The matter workspace model on screen; set and cleared by the matter view.
+    QObject *activeMatterViewModel() const { return m_activeMatterViewModel; }
+    void setActiveMatterViewModel(QObject *model) { m_activeMatterViewModel = model; }
+
+    // Hooks supplied by the windowing layer: open or raise the matter's own window; open the main
+    // window; bring the application in front of others; choose a folder.
+    std::function<void(const QString &matterNumber)> openMatterWindow;
+    std::function<void()> openDashboardWindow;
+    std::function<void()> activateApplication;
+    FolderChooser chooseFolder;
+
+    std::optional<PendingIntakeFiles> pendingIntakeFiles;
+
+    QList<TemplateValidationResult> validationResults() const { return m_validationResults; }
+    bool isValidatingTemplates() const { return m_isValidatingTemplates; }
+    ValidationProgress validationProgress() const { return m_validationProgress; }
+    bool isPythonReady() const { return m_isPythonReady; }
+    bool hasAcceptedTerms() const { return m_hasAcceptedTerms; }
+    bool externalNavigationReady() const { return m_externalNavigationReady; }
+    // Ready and no start-up sheet shown.
+    bool canHandleExternalNavigation() const;
+
+    // ---- Start-up ----
+    // Shows the terms sheet when they are not accepted yet, else goes on with continueStartup().
+    void checkTermsAcceptance();
+    // The terms sheet reports acceptance: start-up goes on 0.3 seconds later.
+    void termsAccepted();
+    // Python check, templates (or their validation), automation parameters, search index, calendar
+    // sweep and dashboard refresh; finishes when the last step has returned.
+    QFuture<void> continueStartup();
+    // Marks the runtime ready and checks onboarding, or shows the Python setup sheet.
+    void checkPythonEnvironment();
+    // The Python setup sheet finished (successfully or not): onboarding is checked 0.3 seconds later.
+    void pythonSetupCompleted();
+    // Ready for external requests when onboarding is done, else shows the onboarding sheet.
+    void checkOnboarding();
+    void onboardingCompleted();
+
+    // ---- Template validation ----
+    // Loads and checks every template pack, publishing progress; finishes with the results published.
+    QFuture<void> validateTemplates();
+    // The precedent files below a folder (by name: docx, xlsx, rtf, doc, pdf; not hidden, not
+    // superseded); 0 when it cannot be read.
+    static int countPrecedentFiles(const QString &folder);
+
+    // ---- Opening matters and sheets ----
+    // Brings the matter's own window forward, or shows its one local folder in the main window;
+    // duplicates and missing folders end in the router's matterOpenError.
+    void openMatter(const QString &matterNumber, std::optional<MatterSection> section = std::nullopt);
+    // Without a folder asks for one first.
+    void openMatterFolder(const std::optional<QString> &folder, std::optional<MatterSection> section = std::nullopt);
+    // The new-document sheet for the folder; without one, a matter picker first.
+    void generateDocuments(const std::optional<QString> &folder);
+    // The edit-details sheet for the folder; without one asks for a folder first.
+    void editMatterDetails(const std::optional<QString> &folder);
+    // The new-matter sheet under the parent folder (the matters root when none is given).
+    void presentNewMatter(const std::optional<QString> &parentFolder, const std::optional<QString> &matterType);
+    // The held intake files when they were held for this folder; consumed either way.
+    std::optional<QStringList> takePendingIntakeFiles(const QString &folder);
+
+    // The messages of a matter number that cannot be opened.
+    static QString duplicateMatterMessage(const QString &matterNumber);
+    static QString missingMatterMessage(const QString &matterNumber);
+
+signals:
+    void validationResultsChanged();
+    void isValidatingTemplatesChanged();
+    void validationProgressChanged();
+    void isPythonReadyChanged();
+    void hasAcceptedTermsChanged();
+    void externalNavigationReadyChanged();
+
+private:
+    void setValidationResults(const QList<TemplateValidationResult> &results);
+    void setIsValidatingTemplates(bool value);
+    void setValidationProgress(const ValidationProgress &progress);
+    void setIsPythonReady(bool value);
+    void setHasAcceptedTerms(bool value);
+    void setExternalNavigationReady(bool value);
+    void drainInbox();
+    void activate();
+    void afterStartupSheet(std::function<void()> next);
+
+    AppStateServices &m_services;
+    VelloxIntentInbox &m_inbox;
+    OpenMatterWindowsRegistry &m_windows;
+    Clock &m_clock;
+    AppRouter m_router;
+    QPointer<QObject> m_activeMatterViewModel;
+    QList<TemplateValidationResult> m_validationResults;
+    bool m_isValidatingTemplates = false;
+    ValidationProgress m_validationProgress;
+    bool m_isPythonReady = false;
+    bool m_hasAcceptedTerms = false;
+    bool m_externalNavigationReady = false;
+};

@@ -1,0 +1,36 @@
+#include "app/state/MatterSection.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<MatterSection, const char *>, 7> kNames{{
+    {MatterSection::overview, "overview"},
+    {MatterSection::details, "details"},
+    {MatterSection::settlement, "settlement"},
+    {MatterSection::institutions, "institutions"},
+    {MatterSection::estate, "estate"},
+    {MatterSection::documents, "documents"},
+    {MatterSection::invoices, "invoices"},
+}};
+
+} // namespace
+
+QString matterSectionName(MatterSection section)
+{
+    for (const auto &[value, name] : kNames) {
+        if (value == section)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+std::optional<MatterSection> matterSectionFromName(const QString &name)
+{
+    for (const auto &[value, text] : kNames) {
+        if (name == QLatin1String(text))
+            return value;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,107 @@
+#include "app/state/VelloxIntentInbox.h"
+
+#include "app/state/AppState.h"
+#include "app/state/AppStateServices.h"
+#include "app/state/MatterEntityResolver.h"
+#include "app/state/WhenFinished.h"
+
+#include <QMetaObject>
+
+VelloxIntentInbox::VelloxIntentInbox(QObject *parent) : QObject(parent) {}
+
+VelloxIntentInbox::~VelloxIntentInbox() = default;
+
+void VelloxIntentInbox::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+}
+
+void VelloxIntentInbox::setAppState(AppState *state)
+{
+    m_state = state;
+}
+
+void VelloxIntentInbox::setPending(const std::optional<PendingIntentRoute> &pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    emit pendingChanged();
+}
+
+void VelloxIntentInbox::enqueue(const VelloxIntentRoute &route)
+{
+    setPending(PendingIntentRoute{.id = QUuid::createUuid(), .route = route});
+    const bool mainWindowOpen = m_hooks.mainWindowIsOpen && m_hooks.mainWindowIsOpen();
+    if (!mainWindowOpen && m_state && m_state->openDashboardWindow)
+        m_state->openDashboardWindow();
+    activate();
+}
+
+void VelloxIntentInbox::submit(const VelloxIntentRoute &route)
+{
+    QMetaObject::invokeMethod(this, [this, route] { enqueue(route); }, Qt::AutoConnection);
+}
+
+std::optional<VelloxIntentRoute> VelloxIntentInbox::takePending(bool whenReady)
+{
+    if (!whenReady || !m_pending)
+        return std::nullopt;
+    const VelloxIntentRoute route = m_pending->route;
+    setPending(std::nullopt);
+    return route;
+}
+
+void VelloxIntentInbox::dispatch(const VelloxIntentRoute &route, AppState &state)
+{
+    switch (route.kind()) {
+    case VelloxIntentRoute::Kind::openMatter:
+        state.openMatter(route.matterNumber());
+        return;
+    case VelloxIntentRoute::Kind::newMatter:
+        state.presentNewMatter(std::nullopt, route.typeID());
+        return;
+    case VelloxIntentRoute::Kind::newDocument:
+        generateDocuments(route.matterNumber(), state);
+        return;
+    }
+}
+
+// The number must name exactly one local folder, as when a matter is opened: documents for a
+// number two folders share could otherwise land in the other client's folder.
+void VelloxIntentInbox::generateDocuments(const QString &matterNumber, AppState &state)
+{
+    const MatterFolderResolution resolution =
+        MatterEntityResolver::resolve(matterNumber, state.services().indexedMatters());
+    switch (resolution.kind) {
+    case MatterFolderResolution::Kind::single:
+        state.generateDocuments(resolution.folder);
+        return;
+    case MatterFolderResolution::Kind::duplicate:
+        state.router().setMatterOpenError(AppState::duplicateMatterMessage(matterNumber));
+        activate();
+        return;
+    case MatterFolderResolution::Kind::notFound:
+        break;
+    }
+    QPointer<AppState> guarded(&state);
+    whenFinished(this, state.services().resolveMatter(matterNumber),
+                 [this, guarded, matterNumber](const QFuture<std::optional<QString>> &lookup) {
+                     if (!guarded)
+                         return;
+                     const std::optional<QString> folder =
+                         lookup.resultCount() > 0 ? lookup.result() : std::optional<QString>();
+                     if (folder) {
+                         guarded->generateDocuments(*folder);
+                         return;
+                     }
+                     guarded->router().setMatterOpenError(AppState::missingMatterMessage(matterNumber));
+                     activate();
+                 });
+}
+
+void VelloxIntentInbox::activate()
+{
+    if (m_hooks.activateApplication)
+        m_hooks.activateApplication();
+}
