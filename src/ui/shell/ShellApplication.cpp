@@ -13,6 +13,7 @@
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
 #include "app/state/VelloxIntentInbox.h"
+#include "estate/InstitutionCatalogService.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
@@ -107,6 +108,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             .generateDocuments = [state](const QString &folder) { state->generateDocuments(folder); },
             .activate = [this] { activate(); }},
         clock);
+    m_institutionCatalog = std::make_unique<InstitutionCatalogService>(InstitutionCatalogService::bundledCatalogPath());
     m_monitor = std::make_unique<SystemEventMonitor>(clock);
     m_delegate = std::make_unique<AppDelegate>(
         *m_services, *m_entries, *m_monitor,
@@ -134,6 +136,7 @@ ShellApplication::~ShellApplication()
     delete m_settingsWindow.data();
     delete m_mainWindow.data();
     m_controlServer.reset();
+    m_institutionCatalog.reset();
     m_delegate.reset();
     m_monitor.reset();
     m_entries.reset();
@@ -190,6 +193,8 @@ SettingsWindow &ShellApplication::settingsWindow()
 void ShellApplication::openMainWindow()
 {
     if (!m_mainWindow) {
+        // The institution catalog is read once, the first time the main window appears.
+        (void)m_institutionCatalog->loadIfNeeded();
         m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), [this] {
             SettingsWindow &window = settingsWindow();
             window.show();

@@ -13,6 +13,7 @@ class AppServices;
 class AppState;
 class Clock;
 class ExternalEntryPoints;
+class InstitutionCatalogService;
 class LiveAppStateServices;
 class MainWindow;
 class MatterWindow;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<SystemEventMonitor> m_monitor;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TestControlServer> m_controlServer;
+    std::unique_ptr<InstitutionCatalogService> m_institutionCatalog;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
