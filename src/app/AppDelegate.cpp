@@ -11,6 +11,7 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "platform/NotificationCenter.h"
+#include "records/BusinessDayCalculator.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
@@ -68,6 +69,7 @@ void AppDelegate::applicationDidFinishLaunching()
     Logger &log = Logger::shared();
     log.info(QStringLiteral("Vellox Devoz started"));
     log.logLaunchContext(m_services.pythonEnvironment().isEnvironmentReady());
+    BusinessDayCalculator::validateTable();
 
     m_triggers->start();
     ReminderReconcileTriggers *triggers = m_triggers.get();

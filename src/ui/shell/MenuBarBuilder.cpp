@@ -3,6 +3,7 @@
 #include "app/MenuCommandModel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,12 +75,19 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
             menu->addSeparator();
             QAction *settings = menu->addAction(QStringLiteral("Settings..."));
             settings->setObjectName(QStringLiteral("menu.app.settings"));
-            settings->setShortcut(QKeySequence::Preferences);
+            settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,"), QKeySequence::PortableText));
             settings->setMenuRole(QAction::PreferencesRole);
             QObject::connect(settings, &QAction::triggered, &bar, [openSettings] {
                 if (openSettings)
                     openSettings();
             });
+            // The desktop's own quit command: closing the last window leaves the application running.
+            menu->addSeparator();
+            QAction *quit = menu->addAction(QStringLiteral("Quit Vellox Devoz"));
+            quit->setObjectName(QStringLiteral("menu.app.quit"));
+            quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q"), QKeySequence::PortableText));
+            quit->setMenuRole(QAction::QuitRole);
+            QObject::connect(quit, &QAction::triggered, &bar, [] { QCoreApplication::quit(); });
         }
     }
     QObject::connect(&model, &MenuCommandModel::enablementChanged, &bar, [actions, &model] {

@@ -90,6 +90,10 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
               (QStringList{QStringLiteral("Dashboard|Ctrl+1"), QStringLiteral("Matters|Ctrl+2"),
                            QStringLiteral("Leads|Ctrl+3"), QStringLiteral("Reference|Ctrl+4")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Help"))), QStringList{QStringLiteral("Vellox Devoz Help|Ctrl+?")});
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
+              (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"),
+                           QStringLiteral("Settings...|Ctrl+,"),
+                           QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
 
     // A start-up sheet turns the File and Go items off; a workspace turns the Matter items on.
     menus->setStartupSheetShown(true);
