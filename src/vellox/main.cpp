@@ -29,10 +29,10 @@ int main(int argc, char *argv[])
     if (SingleInstance::forward(socket, arguments, QDir::currentPath()))
         return 0;
     SingleInstance instance(socket);
-    if (!instance.listen()) {
-        // Another start won the race: hand the request to it.
-        return SingleInstance::forward(socket, arguments, QDir::currentPath()) ? 0 : 1;
-    }
+    const bool listening = instance.listen();
+    // Another start may have won the race: hand the request to it.
+    if (!listening && SingleInstance::forward(socket, arguments, QDir::currentPath()))
+        return 0;
 
     SandboxContainerMigration::runIfNeeded(arguments, AppPaths::appSupportDirectory());
 
@@ -41,6 +41,9 @@ int main(int argc, char *argv[])
     options.unitTestHost = AppPaths::isRunningUnitTests();
     options.buildNumber = QStringLiteral(VELLOX_BUILD_NUMBER);
     ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
+    if (!listening)
+        Logger::shared().warning(QStringLiteral("Single-instance socket unavailable at ") + socket
+                                 + QStringLiteral("; later starts will run on their own"));
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application, [](int signalNumber) {
         Logger::shared().info(QStringLiteral("Quitting on signal %1").arg(signalNumber));
