@@ -20,6 +20,11 @@
 #include "matters/PersonalMatterStore.h"
 #include "matters/ProcessIdentity.h"
 #include "matters/RecentMattersService.h"
+#include "platform/FreedesktopNotificationCenter.h"
+#include "platform/InMemoryNotificationCenter.h"
+#include "reminders/MatterNotificationScheduler.h"
+#include "reminders/MissedRemindersService.h"
+#include "reminders/NotificationStateStore.h"
 #include "templates/TemplateManager.h"
 
 #include <QDir>
@@ -97,11 +102,26 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub) : m_cl
     m_email = std::make_unique<EmailService>(std::move(setup.openUrl), *m_processRunner);
     m_precedentPresets = std::make_unique<PrecedentPresetService>(
         orDefault(setup.precedentPresets, PrecedentPresetService::defaultStorageURL()));
+
+    if (setup.unitTestHost)
+        m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
+    else
+        m_notificationCenter = std::make_unique<FreedesktopNotificationCenter>(*m_userDefaults, clock);
+    m_notificationState = std::make_shared<NotificationStateStore>(
+        orDefault(setup.notificationState, QDir(support).filePath(QStringLiteral("notifications/state.json"))), clock);
+    m_reminderScheduler = std::make_unique<MatterNotificationScheduler>(
+        *m_notificationCenter, *m_notificationState, *m_configuration,
+        MatterNotificationScheduler::templateSource(*m_templates), clock);
+    m_missedReminders = std::make_unique<MissedRemindersService>(*m_notificationState, clock);
 }
 
 AppServices::~AppServices()
 {
     // The users of a service go before it: the reverse of the order of making.
+    m_missedReminders.reset();
+    m_reminderScheduler.reset();
+    m_notificationState.reset();
+    m_notificationCenter.reset();
     m_precedentPresets.reset();
     m_email.reset();
     m_templateValidator.reset();

@@ -15,6 +15,10 @@ class KeychainService;
 class MatterLockManager;
 class MatterLockScheduler;
 class MatterManager;
+class MatterNotificationScheduler;
+class MissedRemindersService;
+class NotificationCenter;
+class NotificationStateStore;
 class MatterSearchService;
 class NotificationHub;
 class PersonalMatterStore;
@@ -41,6 +45,7 @@ public:
         QString userDefaultsFile;   // the user's own per-user defaults
         QString resources;          // AppPaths::resourcesDirectory()
         QString precedentPresets;   // PrecedentPresetService::defaultStorageURL()
+        QString notificationState;  // NotificationStateStore::defaultFileURL()
         QStringList arguments;      // the process's arguments, program first
         bool unitTestHost = false;  // an in-memory keychain and the test-isolated service name
         // Hands a URL to the desktop (the mail fallback); the caller supplies the desktop's opener.
@@ -70,6 +75,12 @@ public:
     TemplateValidator &templateValidator() const { return *m_templateValidator; }
     EmailService &email() const { return *m_email; }
     PrecedentPresetService &precedentPresets() const { return *m_precedentPresets; }
+    NotificationCenter &notificationCenter() const { return *m_notificationCenter; }
+    NotificationStateStore &notificationState() const { return *m_notificationState; }
+    // Shared so that a write still running when the application quits keeps its store alive.
+    std::shared_ptr<NotificationStateStore> notificationStateShared() const { return m_notificationState; }
+    MatterNotificationScheduler &reminderScheduler() const { return *m_reminderScheduler; }
+    MissedRemindersService &missedReminders() const { return *m_missedReminders; }
 
 private:
     Clock &m_clock;
@@ -92,4 +103,10 @@ private:
     std::unique_ptr<TemplateValidator> m_templateValidator;
     std::unique_ptr<EmailService> m_email;
     std::unique_ptr<PrecedentPresetService> m_precedentPresets;
+    // Reminders: the desktop's notification centre (in memory in a unit-test host), the state file,
+    // the reconcile and the missed-reminders list.
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
+    std::shared_ptr<NotificationStateStore> m_notificationState;
+    std::unique_ptr<MatterNotificationScheduler> m_reminderScheduler;
+    std::unique_ptr<MissedRemindersService> m_missedReminders;
 };

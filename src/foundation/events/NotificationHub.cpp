@@ -47,6 +47,36 @@ void NotificationHub::postPersonalMatterDidChange()
     post([this] { emit personalMatterDidChange(); });
 }
 
+void NotificationHub::postCloseMatterRequest()
+{
+    post([this] { emit closeMatterRequest(); });
+}
+
+void NotificationHub::postRefreshMatterDocumentsRequest()
+{
+    post([this] { emit refreshMatterDocumentsRequest(); });
+}
+
+void NotificationHub::postEmailMatterClientRequest()
+{
+    post([this] { emit emailMatterClientRequest(); });
+}
+
+void NotificationHub::postFocusDashboardSearch()
+{
+    post([this] { emit focusDashboardSearch(); });
+}
+
+void NotificationHub::postShowNewDocumentWizard(const QVariantMap &userInfo)
+{
+    post([this, userInfo] { emit showNewDocumentWizard(userInfo); });
+}
+
+void NotificationHub::postShowDiagnosticsPreferences()
+{
+    post([this] { emit showDiagnosticsPreferences(); });
+}
+
 void NotificationHub::postShowNotionPreferences()
 {
     post([this] { emit showNotionPreferences(); });

@@ -20,6 +20,14 @@ public:
     static constexpr auto kMatterLockLost = "net.brenquist.vellox.matterLockLost";
     static constexpr auto kInvoiceScreedsChanged = "net.brenquist.vellox.invoiceScreedsChanged";
     static constexpr auto kPersonalMatterDidChange = "net.brenquist.vellox.personalMatterDidChange";
+    // Posted by the application menu; observed by the matter workspace.
+    static constexpr auto kCloseMatterRequest = "closeMatterRequest";
+    static constexpr auto kRefreshMatterDocumentsRequest = "refreshMatterDocumentsRequest";
+    static constexpr auto kEmailMatterClientRequest = "emailMatterClientRequest";
+    static constexpr auto kFocusDashboardSearch = "focusDashboardSearch";
+    // A new document for the matter folder under kMatterFolderKey (a file URL).
+    static constexpr auto kShowNewDocumentWizard = "showNewDocumentWizard";
+    static constexpr auto kShowDiagnosticsPreferences = "showDiagnosticsPreferences";
     // Asks an open settings window to show its Notion pane; no user info.
     static constexpr auto kShowNotionPreferences = "showNotionPreferences";
 
@@ -32,6 +40,8 @@ public:
     static constexpr auto kCurrentStageKey = "currentStage";
     // matterLockLost: the lock record now in the folder (a MatterLockManager::LockInfo).
     static constexpr auto kLockInfoKey = "lockInfo";
+    // showNewDocumentWizard: the matter folder as a file URL.
+    static constexpr auto kMatterFolderKey = "matterFolder";
 
     explicit NotificationHub(QObject *parent = nullptr);
     ~NotificationHub() override;
@@ -44,6 +54,12 @@ public:
     void postMatterLockLost(const QVariantMap &userInfo);
     void postInvoiceScreedsChanged();
     void postPersonalMatterDidChange();
+    void postCloseMatterRequest();
+    void postRefreshMatterDocumentsRequest();
+    void postEmailMatterClientRequest();
+    void postFocusDashboardSearch();
+    void postShowNewDocumentWizard(const QVariantMap &userInfo);
+    void postShowDiagnosticsPreferences();
     void postShowNotionPreferences();
 
 signals:
@@ -51,6 +67,12 @@ signals:
     void matterLockLost(const QVariantMap &userInfo);
     void invoiceScreedsChanged();
     void personalMatterDidChange();
+    void closeMatterRequest();
+    void refreshMatterDocumentsRequest();
+    void emailMatterClientRequest();
+    void focusDashboardSearch();
+    void showNewDocumentWizard(const QVariantMap &userInfo);
+    void showDiagnosticsPreferences();
     void showNotionPreferences();
 
 private:

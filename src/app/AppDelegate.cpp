@@ -1,0 +1,140 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppServices.h"
+#include "app/ExternalEntryPoints.h"
+#include "app/ReminderReconcileTriggers.h"
+#include "app/SystemEventMonitor.h"
+#include "engine/DocumentEngine.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/process/PythonEnvironmentManager.h"
+#include "matters/MatterLockManager.h"
+#include "matters/MatterLockScheduler.h"
+#include "platform/NotificationCenter.h"
+#include "records/BusinessDayCalculator.h"
+#include "reminders/MatterNotificationScheduler.h"
+#include "reminders/MissedRemindersService.h"
+#include "reminders/NotificationStateStore.h"
+
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
+
+AppDelegate::AppDelegate(AppServices &services, ExternalEntryPoints &entries, SystemEventMonitor &monitor,
+                         Options options, QObject *parent)
+    : QObject(parent), m_services(services), m_entries(entries), m_monitor(monitor), m_options(std::move(options))
+{
+    MatterNotificationScheduler &scheduler = services.reminderScheduler();
+    MissedRemindersService &missed = services.missedReminders();
+    m_triggers = std::make_unique<ReminderReconcileTriggers>(
+        ReminderReconcileTriggers::Services{
+            .requestReconcile = [&scheduler](const QString &reason) { scheduler.requestReconcile(reason); },
+            .captureMissedReminders = [&missed] { missed.captureOnResume(); }},
+        services.clock(), m_options.noNotifications || m_options.unitTestHost);
+}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+
+    // Clicks on reminders open their matter.
+    m_notificationTapObserver =
+        connect(&m_services.notificationCenter(), &NotificationCenter::notificationActivated, &m_entries,
+                [entries = &m_entries](const QString &, const QVariantMap &userInfo) {
+                    entries->handleNotificationTap(userInfo);
+                });
+
+    m_placementCall = m_services.clock().callAfter(kPlacementDelay, this, [this] {
+        if (m_options.placeMainWindow)
+            m_options.placeMainWindow();
+    });
+
+    DocumentEngine::removeStaleExchangeFiles();
+
+    // The 60-second heartbeat, the 900-second sweep and one sweep now.
+    m_services.lockScheduler().start();
+    m_systemObservers.append(connect(&m_monitor, &SystemEventMonitor::wokeFromSleep, this, &AppDelegate::onWake));
+
+    m_newDocumentObserver = connect(&m_services.notificationHub(), &NotificationHub::showNewDocumentWizard, &m_entries,
+                                    [entries = &m_entries](const QVariantMap &userInfo) {
+                                        entries->handleNewDocumentRequest(userInfo);
+                                    });
+
+    Logger &log = Logger::shared();
+    log.info(QStringLiteral("Vellox Devoz started"));
+    log.logLaunchContext(m_services.pythonEnvironment().isEnvironmentReady());
+    BusinessDayCalculator::validateTable();
+
+    m_triggers->start();
+    ReminderReconcileTriggers *triggers = m_triggers.get();
+    auto observe = [this, triggers](void (SystemEventMonitor::*happened)(), const char *reason) {
+        m_systemObservers.append(connect(&m_monitor, happened, triggers, [triggers, reason] {
+            triggers->scheduleSystemReconcile(QLatin1String(reason));
+        }));
+    };
+    observe(&SystemEventMonitor::timeZoneChanged, ReminderReconcileTriggers::kTimezoneChange);
+    observe(&SystemEventMonitor::clockChanged, ReminderReconcileTriggers::kClockChange);
+    observe(&SystemEventMonitor::dayChanged, ReminderReconcileTriggers::kDayChange);
+    observe(&SystemEventMonitor::wokeFromSleep, ReminderReconcileTriggers::kWakeFromSleep);
+    m_monitor.start();
+}
+
+void AppDelegate::onWake()
+{
+    // A fresh sweep at once (and both timers started over), then the held locks rewritten.
+    m_services.lockScheduler().start();
+    m_services.locks().refreshActiveLocks();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (m_launched && !m_terminated)
+        m_services.missedReminders().captureOnResume();
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    if (m_launched && !m_terminated)
+        m_services.notificationState().markInactive();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (!m_launched || m_terminated)
+        return;
+    m_terminated = true;
+
+    // Timers and the background reconcile; the pending debounced reconcile goes with them.
+    m_services.lockScheduler().stop();
+    m_triggers->stop();
+    if (m_placementCall)
+        m_placementCall->cancel();
+
+    // System-event observers.
+    m_monitor.stop();
+    for (const QMetaObject::Connection &connection : std::as_const(m_systemObservers))
+        disconnect(connection);
+    m_systemObservers.clear();
+    disconnect(m_newDocumentObserver);
+    disconnect(m_notificationTapObserver);
+
+    m_services.locks().releaseAllLocks();
+    Logger::shared().info(QStringLiteral("Application terminating, released all matter locks"));
+
+    // When the application stopped being active, for the missed reminders; waited for half a second
+    // at most. The task keeps its own reference to the store, so a slow write outliving the wait is safe.
+    auto done = std::make_shared<QSemaphore>();
+    (void)QtConcurrent::run([store = m_services.notificationStateShared(), done] {
+        store->markInactive();
+        done->release();
+    });
+    done->tryAcquire(1, int(kInactiveRecordWait.count()));
+
+    Logger::shared().flush();
+}

@@ -1,0 +1,196 @@
+#include "app/ExternalEntryPoints.h"
+
+#include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace {
+
+// A matter-link file is a few dozen bytes; anything far larger is not one.
+constexpr qint64 kMaximumLinkFileBytes = 1024 * 1024;
+
+bool isLinkFile(const QUrl &url)
+{
+    return QFileInfo(url.path()).suffix() == QLatin1String(ExternalEntryPoints::kLinkExtension);
+}
+
+} // namespace
+
+ExternalEntryPoints::ExternalEntryPoints(Actions actions, Clock &clock, QObject *parent)
+    : QObject(parent), m_actions(std::move(actions)), m_clock(clock)
+{
+}
+
+ExternalEntryPoints::~ExternalEntryPoints() = default;
+
+void ExternalEntryPoints::openUrls(const QList<QUrl> &urls)
+{
+    Logger &log = Logger::shared();
+    log.info(QStringLiteral("AppDelegate.application(_:open:) called with %1 URLs").arg(urls.size()));
+    for (const QUrl &url : urls) {
+        log.info(QStringLiteral("Processing URL: %1, pathExtension: %2")
+                     .arg(url.toString(QUrl::FullyEncoded), QFileInfo(url.path()).suffix()));
+        if (isLinkFile(url))
+            handleVelloxFile(url);
+        else if (url.scheme() == QLatin1String(kScheme))
+            handleVelloxURL(url);
+    }
+    if (m_actions.activate)
+        m_actions.activate();
+}
+
+std::optional<QString> ExternalEntryPoints::matterNumberInUrl(const QUrl &url)
+{
+    if (!url.isValid())
+        return std::nullopt;
+    const QUrlQuery query(url);
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (name == QLatin1String("matter"))
+            return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    }
+    return std::nullopt;
+}
+
+void ExternalEntryPoints::handleVelloxURL(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String(kScheme))
+        return;
+    const std::optional<QString> number = matterNumberInUrl(url);
+    if (!number) {
+        Logger::shared().warning(QStringLiteral("Invalid vellox URL: ") + url.toString(QUrl::FullyEncoded));
+        return;
+    }
+    Logger::shared().info(QStringLiteral("Handling vellox:// URL for matter: ") + *number);
+    enqueueOpenMatter(*number);
+}
+
+void ExternalEntryPoints::handleVelloxFile(const QUrl &url)
+{
+    Logger &log = Logger::shared();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log.error(QStringLiteral("Failed to read .vellox file: ") + file.errorString());
+        return;
+    }
+    if (file.size() > kMaximumLinkFileBytes) {
+        log.error(QStringLiteral("Failed to read .vellox file: the file is too large"));
+        return;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        log.error(QStringLiteral("Failed to read .vellox file: ") + parseError.errorString());
+        return;
+    }
+    const QJsonValue value = document.object().value(QStringLiteral("matterNumber"));
+    if (!document.isObject() || !value.isString() || value.toString().isEmpty()) {
+        log.warning(QStringLiteral("Invalid .vellox file: ") + path);
+        return;
+    }
+    const QString number = value.toString();
+    if (m_handledMatterNumbers.contains(number)) {
+        log.info(QStringLiteral("AppDelegate skipping already-handled matter: ") + number);
+        return;
+    }
+    m_handledMatterNumbers.insert(number);
+    m_clock.callAfter(kHandledNumberWindow, this, [this, number] { m_handledMatterNumbers.remove(number); });
+    log.info(QStringLiteral("AppDelegate handling .vellox file for matter: ") + number);
+    enqueueOpenMatter(number);
+}
+
+void ExternalEntryPoints::handleLaunchArguments(const QStringList &arguments)
+{
+    if (arguments.size() < 3)
+        return;
+    const QString verb = arguments.at(1);
+    const QString folder = arguments.at(2);
+    m_clock.callAfter(kLaunchVerbDelay, this, [this, verb, folder] {
+        if (verb == QLatin1String("new-matter") && m_actions.presentNewMatter)
+            m_actions.presentNewMatter(folder);
+        else if (verb == QLatin1String("new-document") && m_actions.generateDocuments)
+            m_actions.generateDocuments(folder);
+    });
+}
+
+void ExternalEntryPoints::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)
+{
+    const QList<QUrl> urls = urlsInArguments(arguments, workingDirectory);
+    if (!urls.isEmpty()) {
+        openUrls(urls);
+        return;
+    }
+    if (arguments.size() >= 3
+        && (arguments.at(1) == QLatin1String("new-matter") || arguments.at(1) == QLatin1String("new-document"))) {
+        QStringList resolved = arguments;
+        resolved[2] = QDir(workingDirectory).absoluteFilePath(arguments.at(2));
+        handleLaunchArguments(resolved);
+    }
+    // Started again with nothing to open: the application comes forward.
+    if (m_actions.activate)
+        m_actions.activate();
+}
+
+void ExternalEntryPoints::handleNotificationTap(const QVariantMap &userInfo)
+{
+    const QVariant value = userInfo.value(QStringLiteral("matterNumber"));
+    if (value.typeId() != QMetaType::QString)
+        return;
+    const QString number = value.toString();
+    Logger::shared().info(QStringLiteral("Notification tap: opening matter ") + number);
+    enqueueOpenMatter(number);
+}
+
+void ExternalEntryPoints::handleNewDocumentRequest(const QVariantMap &userInfo)
+{
+    const QVariant value = userInfo.value(QStringLiteral("matterFolder"));
+    const QUrl folder = value.typeId() == QMetaType::QUrl ? value.toUrl() : QUrl();
+    if (!folder.isValid() || !folder.isLocalFile()) {
+        Logger::shared().warning(QStringLiteral("New Document notification missing matterFolder"));
+        return;
+    }
+    const QString path = folder.toLocalFile();
+    Logger::shared().info(QStringLiteral("Handling New Document request for: ") + path);
+    QMetaObject::invokeMethod(
+        this, [this, path] {
+            if (m_actions.generateDocuments)
+                m_actions.generateDocuments(path);
+        },
+        Qt::QueuedConnection);
+}
+
+QList<QUrl> ExternalEntryPoints::urlsInArguments(const QStringList &arguments, const QString &workingDirectory)
+{
+    QList<QUrl> urls;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.startsWith(QLatin1String("vellox:"))) {
+            urls.append(QUrl(argument, QUrl::StrictMode));
+        } else if (argument.startsWith(QLatin1String("file:"))) {
+            const QUrl url(argument, QUrl::StrictMode);
+            if (isLinkFile(url))
+                urls.append(url);
+        } else if (!argument.startsWith(QLatin1Char('-')) && argument.endsWith(QLatin1String(".vellox"))) {
+            urls.append(QUrl::fromLocalFile(QDir(workingDirectory).absoluteFilePath(argument)));
+        }
+    }
+    return urls;
+}
+
+void ExternalEntryPoints::enqueueOpenMatter(const QString &matterNumber)
+{
+    QMetaObject::invokeMethod(
+        this, [this, matterNumber] {
+            if (m_actions.openMatter)
+                m_actions.openMatter(matterNumber);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,80 @@
+#include "app/MatterWindowModel.h"
+
+#include "matters/MatterSearchService.h"
+
+MatterWindowModel::MatterWindowModel(std::optional<QString> matterNumber, MatterSearchService &search, QObject *parent)
+    : QObject(parent), m_matterNumber(std::move(matterNumber)), m_search(search)
+{
+    if (m_matterNumber && m_matterNumber->isEmpty())
+        m_matterNumber.reset();
+    connect(&m_search, &MatterSearchService::hasFinishedInitialIndexChanged, this, &MatterWindowModel::update);
+    connect(&m_search, &MatterSearchService::indexedMattersChanged, this, &MatterWindowModel::update);
+    update();
+}
+
+MatterWindowModel::~MatterWindowModel() = default;
+
+QString MatterWindowModel::message() const
+{
+    switch (m_content) {
+    case Content::NoMatter:
+        return QStringLiteral("This window has no matter to show.");
+    case Content::Duplicate:
+        return QStringLiteral("More than one folder matches matter ") + *m_matterNumber
+               + QStringLiteral(". Resolve the duplicate in Finder, then reopen.");
+    case Content::NotFound:
+        return QStringLiteral("Matter ") + *m_matterNumber
+               + QStringLiteral(" can't be found. Its folder may have been moved or renamed.");
+    case Content::Loading:
+    case Content::Matter:
+        break;
+    }
+    return {};
+}
+
+QString MatterWindowModel::windowTitle(const QString &matterNumber, const QList<MatterSearchResult> &indexed)
+{
+    for (const MatterSearchResult &result : indexed) {
+        if (result.matterNumber != matterNumber)
+            continue;
+        const QString surname = result.firstSurname.trimmed().toUpper();
+        return surname.isEmpty() ? matterNumber : matterNumber + QStringLiteral(" — ") + surname;
+    }
+    return matterNumber;
+}
+
+void MatterWindowModel::update()
+{
+    Content content = Content::NoMatter;
+    QString folder;
+    QString title;
+    if (m_matterNumber) {
+        title = *m_matterNumber;
+        if (!m_search.hasFinishedInitialIndex()) {
+            content = Content::Loading;
+        } else {
+            const QList<MatterSearchResult> indexed = m_search.indexedMatters();
+            int matches = 0;
+            for (const MatterSearchResult &result : indexed) {
+                if (result.matterNumber == *m_matterNumber) {
+                    ++matches;
+                    folder = result.folderURL;
+                }
+            }
+            content = matches == 1 ? Content::Matter : matches == 0 ? Content::NotFound : Content::Duplicate;
+            if (content != Content::Matter)
+                folder.clear();
+            else
+                title = windowTitle(*m_matterNumber, indexed);
+        }
+    }
+    const bool contentDiffers = content != m_content || folder != m_folder;
+    m_content = content;
+    m_folder = folder;
+    if (contentDiffers)
+        emit contentChanged();
+    if (title != m_title) {
+        m_title = title;
+        emit titleChanged();
+    }
+}

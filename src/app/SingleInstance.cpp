@@ -1,0 +1,141 @@
+#include "app/SingleInstance.h"
+
+#include "foundation/files/AppPaths.h"
+#include "foundation/logging/Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
+
+QByteArray encodeRequest(const QStringList &arguments, const QString &workingDirectory)
+{
+    const QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
+                              {QStringLiteral("workingDirectory"), workingDirectory}};
+    return QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject *parent) : QObject(parent), m_socketPath(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close(); // removes the socket file
+}
+
+QString SingleInstance::defaultSocketPath()
+{
+    return QDir(AppPaths::privateTempDirectory()).filePath(QLatin1String(kSocketName));
+}
+
+bool SingleInstance::forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
+                             int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(encodeRequest(arguments, workingDirectory));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+        answer += socket.readAll();
+    }
+    return answer.startsWith(kAcknowledgement);
+}
+
+bool SingleInstance::listen()
+{
+    if (isListening())
+        return true;
+    // Someone answering there is another instance. (An owner-only server is bound aside and
+    // renamed into place, which would silently take the path over, so ask first.)
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(500))
+        return false;
+    QDir().mkpath(QFileInfo(m_socketPath).absolutePath());
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(m_socketPath)) {
+        if (server->serverError() != QAbstractSocket::AddressInUseError)
+            return false;
+        // Nobody answered: the socket is a leftover of a process that no longer runs.
+        QLocalServer::removeServer(m_socketPath);
+        if (!server->listen(m_socketPath))
+            return false;
+    }
+    m_server = std::move(server);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    return true;
+}
+
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+bool SingleInstance::peerIsSameUser(const QLocalSocket &socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    const int descriptor = int(socket.socketDescriptor());
+    if (descriptor < 0 || getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsSameUser(*socket)) {
+            Logger::shared().warning(QStringLiteral("Refused a launch request from another user"));
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaximumRequestBytes)
+            socket->abort();
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaximumRequestBytes);
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    const QJsonArray arguments = document.object().value(QStringLiteral("arguments")).toArray();
+    if (!document.isObject() || arguments.isEmpty()) {
+        Logger::shared().warning(QStringLiteral("Ignored a malformed launch request"));
+        socket->abort();
+        return;
+    }
+    QStringList list;
+    for (const QJsonValue &argument : arguments)
+        list.append(argument.toString());
+    socket->write(kAcknowledgement);
+    socket->flush();
+    emit requestReceived(list, document.object().value(QStringLiteral("workingDirectory")).toString());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running application per user. The first process listens on a local socket in the user's
+// private runtime folder; a later launch hands its arguments (and working folder, so that relative
+// paths keep their meaning) to it and exits. Only processes of the same user are heard: the socket
+// is owner-only and the peer's user id is checked on every connection. Main thread.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SingleInstance)
+
+public:
+    static constexpr auto kSocketName = "instance.socket";
+    static constexpr int kMaximumRequestBytes = 64 * 1024;
+
+    // `socketPath` is the socket's full path (defaultSocketPath() in the application).
+    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // instance.socket in AppPaths::privateTempDirectory() ($XDG_RUNTIME_DIR/vellox).
+    static QString defaultSocketPath();
+
+    // Hands `arguments` (program first) to the running instance; true once it acknowledged them.
+    // False when none listens (or it did not answer within `timeoutMs`).
+    static bool forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
+                        int timeoutMs = 3000);
+
+    // Starts listening. A socket left behind by a process that no longer runs is replaced; false
+    // when another instance answers there (or the socket cannot be made).
+    bool listen();
+    bool isListening() const;
+    QString socketPath() const { return m_socketPath; }
+
+    // True when the connected peer runs as this user (Linux peer credentials).
+    static bool peerIsSameUser(const QLocalSocket &socket);
+
+signals:
+    // A later launch's arguments (program first) and working folder.
+    void requestReceived(const QStringList &arguments, const QString &workingDirectory);
+
+private:
+    void acceptConnections();
+    void readRequest(QLocalSocket *socket);
+
+    const QString m_socketPath;
+    std::unique_ptr<QLocalServer> m_server;
+};

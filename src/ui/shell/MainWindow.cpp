@@ -1,0 +1,64 @@
+#include "ui/shell/MainWindow.h"
+
+#include "app/MainWindowPlacement.h"
+#include "app/MatterWindowModel.h"
+#include "foundation/settings/UserDefaults.h"
+#include "ui/shell/MenuBarBuilder.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, std::function<void()> openSettings,
+                       QWidget *parent)
+    : QMainWindow(parent), m_defaults(defaults)
+{
+    setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
+    setWindowTitle(QStringLiteral("Vellox Devoz"));
+    resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
+    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings));
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("vellox.main.content"));
+    setCentralWidget(frame);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::place()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    std::optional<QRect> available;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        available = primary->availableGeometry();
+    const QRect frame = MainWindowPlacement::frame(
+        m_defaults.stringValue(QLatin1String(MainWindowPlacement::kFrameKey)), screens, available);
+    setGeometry(frame);
+    m_rememberFrame = true;
+}
+
+void MainWindow::saveFrame()
+{
+    if (m_rememberFrame)
+        m_defaults.setString(QLatin1String(MainWindowPlacement::kFrameKey), MainWindowPlacement::frameText(geometry()));
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    saveFrame();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    saveFrame();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveFrame();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,106 @@
+#include "ui/shell/MatterWindow.h"
+
+#include "app/MatterWindowModel.h"
+#include "ui/design/BusySpinner.h"
+#include "ui/design/SymbolIcons.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMessageWidth = 380;
+
+// The folder-with-question-mark symbol, or the plain folder while the symbol table lacks it.
+QPixmap unavailablePixmap(const QWidget &widget)
+{
+    const QColor secondary = widget.palette().color(QPalette::PlaceholderText);
+    for (const QString &symbol : {QStringLiteral("folder.badge.questionmark"), QStringLiteral("folder")}) {
+        if (SymbolIcons::isKnown(symbol))
+            return SymbolIcons::tintedPixmap(symbol, 48, secondary, widget.devicePixelRatioF());
+    }
+    return widget.style()->standardIcon(QStyle::SP_DirIcon).pixmap(48, 48);
+}
+
+} // namespace
+
+MatterWindow::MatterWindow(MatterWindowModel *model, QWidget *parent) : QWidget(parent, Qt::Window), m_model(model)
+{
+    m_model->setParent(this);
+    setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(MatterWindowModel::kMinimumWidth, MatterWindowModel::kMinimumHeight);
+    resize(MatterWindowModel::kDefaultWidth, MatterWindowModel::kDefaultHeight);
+
+    m_stack = new QStackedLayout(this);
+
+    m_loading = new QWidget(this);
+    auto *loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new BusySpinner(24, m_loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+
+    // The matter's frame; the workspace view fills it.
+    m_matter = new QWidget(this);
+    m_matter->setObjectName(QStringLiteral("vellox.matter.content"));
+
+    m_unavailable = new QWidget(this);
+    auto *unavailableLayout = new QVBoxLayout(m_unavailable);
+    unavailableLayout->setSpacing(16);
+    unavailableLayout->addStretch();
+    auto *symbol = new QLabel(m_unavailable);
+    symbol->setPixmap(unavailablePixmap(*this));
+    symbol->setAlignment(Qt::AlignCenter);
+    unavailableLayout->addWidget(symbol, 0, Qt::AlignCenter);
+    m_message = new QLabel(m_unavailable);
+    m_message->setObjectName(QStringLiteral("vellox.matter.unavailable_message"));
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    QPalette secondary = m_message->palette();
+    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
+    m_message->setPalette(secondary);
+    unavailableLayout->addWidget(m_message, 0, Qt::AlignCenter);
+    unavailableLayout->addStretch();
+
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_matter);
+    m_stack->addWidget(m_unavailable);
+
+    connect(m_model, &MatterWindowModel::contentChanged, this, &MatterWindow::showContent);
+    connect(m_model, &MatterWindowModel::titleChanged, this, [this] { setWindowTitle(m_model->title()); });
+    setWindowTitle(m_model->title());
+    showContent();
+}
+
+MatterWindow::~MatterWindow() = default;
+
+void MatterWindow::showContent()
+{
+    switch (m_model->content()) {
+    case MatterWindowModel::Content::Loading:
+        m_stack->setCurrentWidget(m_loading);
+        break;
+    case MatterWindowModel::Content::Matter:
+        m_stack->setCurrentWidget(m_matter);
+        break;
+    case MatterWindowModel::Content::NoMatter:
+    case MatterWindowModel::Content::Duplicate:
+    case MatterWindowModel::Content::NotFound:
+        m_message->setText(m_model->message());
+        // A wrapped label in a centred layout keeps the height its text needs at this width.
+        m_message->setFixedSize(kMessageWidth, m_message->heightForWidth(kMessageWidth));
+        m_stack->setCurrentWidget(m_unavailable);
+        break;
+    }
+}
+
+void MatterWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}

@@ -1,0 +1,97 @@
+#include "ui/shell/MenuBarBuilder.h"
+
+#include "app/MenuCommandModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+using Menu = MenuCommandModel::Menu;
+
+void fillOpenRecent(QMenu &submenu, MenuCommandModel &model)
+{
+    submenu.clear();
+    const QList<MenuCommandModel::RecentItem> items = model.recentItems();
+    if (items.isEmpty()) {
+        QAction *none = submenu.addAction(QLatin1String(MenuCommandModel::kNoRecentMatters));
+        none->setEnabled(false);
+        return;
+    }
+    for (const MenuCommandModel::RecentItem &item : items) {
+        const QUuid id = item.id;
+        QAction *action = submenu.addAction(item.title);
+        action->setObjectName(QStringLiteral("menu.file.open_recent.") + id.toString(QUuid::WithoutBraces));
+        QObject::connect(action, &QAction::triggered, &model, [&model, id] { model.openRecentMatter(id); });
+    }
+    submenu.addSeparator();
+    QAction *clear = submenu.addAction(QLatin1String(MenuCommandModel::kClearMenu));
+    clear->setObjectName(QLatin1String(MenuCommandModel::kClearRecentId));
+    QObject::connect(clear, &QAction::triggered, &model, [&model] { model.clearRecentMatters(); });
+}
+
+} // namespace
+
+void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::function<void()> openSettings)
+{
+    QHash<int, QMenu *> menus;
+    for (Menu menu : {Menu::Application, Menu::File, Menu::Matter, Menu::Go, Menu::Help}) {
+        QMenu *created = bar.addMenu(MenuCommandModel::menuTitle(menu));
+        created->setObjectName(QStringLiteral("menu.") + MenuCommandModel::menuTitle(menu).toLower().remove(QLatin1Char(' ')));
+        menus.insert(int(menu), created);
+    }
+
+    QList<QPair<MenuCommandModel::Command, QAction *>> actions;
+    for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands()) {
+        QMenu *menu = menus.value(int(info.menu));
+        if (info.separatorBefore)
+            menu->addSeparator();
+        if (info.command == MenuCommandModel::Command::CommandPalette) {
+            // Open Recent sits between Open Matter... and the divider before Command Palette.
+            QMenu *recent = new QMenu(QLatin1String(MenuCommandModel::kOpenRecent), menu);
+            recent->setObjectName(QStringLiteral("menu.file.open_recent"));
+            menu->insertMenu(menu->actions().constLast(), recent);
+            fillOpenRecent(*recent, model);
+            QObject::connect(&model, &MenuCommandModel::recentItemsChanged, recent,
+                             [recent, &model] { fillOpenRecent(*recent, model); });
+            QObject::connect(&model, &MenuCommandModel::enablementChanged, recent,
+                             [recent, &model] { recent->setEnabled(model.isOpenRecentEnabled()); });
+            recent->setEnabled(model.isOpenRecentEnabled());
+        }
+        QAction *action = menu->addAction(info.title);
+        action->setObjectName(info.id);
+        if (!info.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(info.shortcut, QKeySequence::PortableText));
+        if (info.command == MenuCommandModel::Command::About)
+            action->setMenuRole(QAction::AboutRole);
+        const MenuCommandModel::Command command = info.command;
+        QObject::connect(action, &QAction::triggered, &model, [&model, command] { model.trigger(command); });
+        action->setEnabled(model.isEnabled(command));
+        actions.append({command, action});
+        if (info.command == MenuCommandModel::Command::About) {
+            menu->addSeparator();
+            QAction *settings = menu->addAction(QStringLiteral("Settings..."));
+            settings->setObjectName(QStringLiteral("menu.app.settings"));
+            settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,"), QKeySequence::PortableText));
+            settings->setMenuRole(QAction::PreferencesRole);
+            QObject::connect(settings, &QAction::triggered, &bar, [openSettings] {
+                if (openSettings)
+                    openSettings();
+            });
+            // The desktop's own quit command: closing the last window leaves the application running.
+            menu->addSeparator();
+            QAction *quit = menu->addAction(QStringLiteral("Quit Vellox Devoz"));
+            quit->setObjectName(QStringLiteral("menu.app.quit"));
+            quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q"), QKeySequence::PortableText));
+            quit->setMenuRole(QAction::QuitRole);
+            QObject::connect(quit, &QAction::triggered, &bar, [] { QCoreApplication::quit(); });
+        }
+    }
+    QObject::connect(&model, &MenuCommandModel::enablementChanged, &bar, [actions, &model] {
+        for (const auto &[command, action] : actions)
+            action->setEnabled(model.isEnabled(command));
+    });
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AppDelegate;
+class AppServices;
+class AppState;
+class Clock;
+class ExternalEntryPoints;
+class InstitutionCatalogService;
+class LiveAppStateServices;
+class MainWindow;
+class MatterWindow;
+class MenuCommandModel;
+class NotificationHub;
+class OpenMatterWindowsRegistry;
+class SettingsWindow;
+class SystemEventMonitor;
+class TestControlRegistry;
+class TestControlServer;
+class VelloxIntentInbox;
+
+// The running application: builds the services, the application state with its router and request
+// inbox, the menus, the delegate and the windows, in that order, and takes them down in the reverse
+// order. The main window (1280 by 900) is shown at start; a matter's own window (800 by 900) opens
+// per matter number on request and is never restored; the settings window opens from the menu.
+class ShellApplication final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShellApplication)
+
+public:
+    struct Options
+    {
+        QStringList arguments;        // the process's, program first
+        bool unitTestHost = false;
+        QString controlSocketPath;    // TestControlServer::defaultSocketPath() when empty
+        QString buildNumber;          // shown in the about panel ("?" when empty)
+    };
+
+    ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent = nullptr);
+    ~ShellApplication() override;
+
+    // Shows the main window and runs the launch sequence (and, in test mode, opens the control
+    // socket); then handles what the launch arguments ask for.
+    void start();
+    // A later launch's request, handed over by the single-instance socket.
+    void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
+    // The shutdown (also run by the destructor).
+    void shutdown();
+
+    AppServices &services() const { return *m_services; }
+    AppState &state() const { return *m_state; }
+    MainWindow *mainWindow() const;
+    MenuCommandModel &menus() const { return *m_menus; }
+    TestControlRegistry &testControls() const { return *m_testControls; }
+    SettingsWindow &settingsWindow();
+
+    // Opens the main window when it was closed, and raises it.
+    void openMainWindow();
+    // Opens the matter's own window, or raises the one already open for the number.
+    void openMatterWindow(const QString &matterNumber);
+    void activate();
+
+private:
+    void openMatterWindowFor(const QString &matterNumber);
+    void observeRouterForTestControls();
+    void showAbout();
+
+    Options m_options;
+    Clock &m_clock;
+    NotificationHub &m_hub;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<TestControlRegistry> m_testControls;
+    std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
+    std::unique_ptr<VelloxIntentInbox> m_inbox;
+    std::unique_ptr<OpenMatterWindowsRegistry> m_openMatterWindows;
+    std::unique_ptr<LiveAppStateServices> m_stateServices;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<MenuCommandModel> m_menus;
+    std::unique_ptr<ExternalEntryPoints> m_entries;
+    std::unique_ptr<SystemEventMonitor> m_monitor;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<TestControlServer> m_controlServer;
+    std::unique_ptr<InstitutionCatalogService> m_institutionCatalog;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<SettingsWindow> m_settingsWindow;
+    QHash<QString, QPointer<MatterWindow>> m_matterWindows;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,58 @@
+// The vellox executable: one application per user. A later start hands its request (a vellox: URL,
+// a .vellox matter-link file or a launch verb) to the running one and exits.
+
+#include "app/SandboxContainerMigration.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
+#include "ui/shell/ShellApplication.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    TerminationSignals::blockInProcess(); // before any thread starts
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("brenquist"));
+    QCoreApplication::setApplicationName(QStringLiteral("VelloxDevoz"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLOX_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellox Devoz"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.brenquist.VelloxDevoz"));
+    QGuiApplication::setQuitOnLastWindowClosed(false); // keeps running with no window open
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString socket = SingleInstance::defaultSocketPath();
+    if (SingleInstance::forward(socket, arguments, QDir::currentPath()))
+        return 0;
+    SingleInstance instance(socket);
+    const bool listening = instance.listen();
+    // Another start may have won the race: hand the request to it.
+    if (!listening && SingleInstance::forward(socket, arguments, QDir::currentPath()))
+        return 0;
+
+    SandboxContainerMigration::runIfNeeded(arguments, AppPaths::appSupportDirectory());
+
+    ShellApplication::Options options;
+    options.arguments = arguments;
+    options.unitTestHost = AppPaths::isRunningUnitTests();
+    options.buildNumber = QStringLiteral(VELLOX_BUILD_NUMBER);
+    ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
+    if (!listening)
+        Logger::shared().warning(QStringLiteral("Single-instance socket unavailable at ") + socket
+                                 + QStringLiteral("; later starts will run on their own"));
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application, [](int signalNumber) {
+        Logger::shared().info(QStringLiteral("Quitting on signal %1").arg(signalNumber));
+        QCoreApplication::quit();
+    });
+    QObject::connect(&instance, &SingleInstance::requestReceived, &shell, &ShellApplication::handleForwardedLaunch);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &shell, &ShellApplication::shutdown);
+    shell.start();
+    const int status = application.exec();
+    Logger::shared().flush();
+    return status;
+}

@@ -1,0 +1,117 @@
+#include "LogCapture.h"
+#include "ShellFixture.h"
+
+#include "app/AppDelegate.h"
+#include "app/ExternalEntryPoints.h"
+#include "app/ReminderReconcileTriggers.h"
+#include "app/SystemEventMonitor.h"
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "matters/MatterLockManager.h"
+#include "platform/NotificationCenter.h"
+#include "reminders/NotificationStateStore.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class AppDelegateTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        entries = std::make_unique<ExternalEntryPoints>(
+            ExternalEntryPoints::Actions{.openMatter = [this](const QString &number) { opened.append(number); }},
+            clock);
+        monitor = std::make_unique<SystemEventMonitor>(clock);
+        delegate = std::make_unique<AppDelegate>(
+            *services, *entries, *monitor,
+            AppDelegate::Options{.noNotifications = true, .placeMainWindow = [this] { ++placements; }});
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        monitor.reset();
+        entries.reset();
+        ShellFixture::TearDown();
+    }
+
+    std::unique_ptr<ExternalEntryPoints> entries;
+    std::unique_ptr<SystemEventMonitor> monitor;
+    std::unique_ptr<AppDelegate> delegate;
+    QStringList opened;
+    int placements = 0;
+};
+
+TEST_F(AppDelegateTest, LaunchCleansUpPlacesTheWindowAndRoutesNotificationClicks)
+{
+    const QString stale = QDir(AppPaths::privateTempDirectory()).filePath(QStringLiteral("context_old.json"));
+    const QString fresh = QDir(AppPaths::privateTempDirectory()).filePath(QStringLiteral("context_new.json"));
+    for (const QString &file : {stale, fresh}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile old(stale);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime);
+    }
+
+    LogCapture log;
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh)); // a running engine's file stays
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Vellox Devoz started")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Runtime context: app=")));
+
+    EXPECT_EQ(placements, 0);
+    clock.advance(100ms);
+    EXPECT_EQ(placements, 1);
+
+    emit services->notificationCenter().notificationActivated(
+        QStringLiteral("vellox.m.2026-00001.b.d0"), {{QStringLiteral("matterNumber"), QStringLiteral("2026-00001")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("2026-00001")});
+
+    // --no-notifications: no launch reconcile, but the system-event triggers stay.
+    clock.advance(3s);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Skipping launch reconcile (--no-notifications / unit test)")), 1);
+    emit monitor->clockChanged();
+    EXPECT_TRUE(delegate->reconcileTriggers().hasPendingSystemReconcile());
+}
+
+TEST_F(AppDelegateTest, ShutdownReleasesTheLocksBeforeItsLogLineAndRecordsTheInactiveTime)
+{
+    const QString matters = path(QStringLiteral("Matters"));
+    const QString folder = matters + QStringLiteral("/2026-00001 - Ashby");
+    QDir().mkpath(folder);
+    services->configuration().assignMattersRootPath(matters);
+    delegate->applicationDidFinishLaunching();
+    auto acquired = services->locks().acquireLock(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
+    const auto lockFiles = [&] {
+        return QDir(folder).entryList({QStringLiteral(".editing-*.lock")}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(lockFiles().size(), 1);
+
+    emit monitor->dayChanged();
+    LogCapture log;
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(lockFiles().isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")), 1);
+    EXPECT_TRUE(delegate->hasTerminated());
+    // The debounced reconcile went with the shutdown.
+    EXPECT_FALSE(delegate->reconcileTriggers().hasPendingSystemReconcile());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services->notificationState().snapshot().lastInactiveAt.has_value(); }, 5000));
+
+    // Later events have no effect; a second shutdown does nothing.
+    emit monitor->clockChanged();
+    EXPECT_FALSE(delegate->reconcileTriggers().hasPendingSystemReconcile());
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")), 1);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "FakeClock.h"
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+
+#include "app/ExternalEntryPoints.h"
+
+#include <QTest>
+
+namespace {
+
+class ExternalEntryPointsTest : public TempFolderTest
+{
+protected:
+    ExternalEntryPoints::Actions actions()
+    {
+        return {.openMatter = [this](const QString &number) { opened.append(number); },
+                .presentNewMatter = [this](const QString &folder) { newMatters.append(folder); },
+                .generateDocuments = [this](const QString &folder) { newDocuments.append(folder); },
+                .activate = [this] { ++activations; }};
+    }
+    // Opens happen in a later main-thread turn, never inside the handler.
+    QStringList openedAfterTurn()
+    {
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
+        return opened;
+    }
+    QUrl linkFile(const QString &name, const QByteArray &contents) const
+    {
+        return QUrl::fromLocalFile(writeFile(name, contents));
+    }
+
+    FakeClock clock;
+    QStringList opened;
+    QStringList newMatters;
+    QStringList newDocuments;
+    int activations = 0;
+};
+
+TEST_F(ExternalEntryPointsTest, VelloxUrlsOpenTheFirstNonEmptyMatterItemAndWarnOtherwise)
+{
+    struct Case
+    {
+        const char *url;
+        const char *opens; // nullptr: the invalid-URL warning
+    };
+    const Case cases[] = {
+        {"vellox://open?matter=2026-00123", "2026-00123"},
+        {"vellox://anything/at/all?matter=2026-00123", "2026-00123"},
+        {"vellox://open?x=1&matter=2026-00123&matter=2026-00999", "2026-00123"},
+        {"vellox://open?matter=2026%2000123", "2026 00123"},
+        {"vellox://open?matter=", nullptr},
+        {"vellox://open?number=2026-00123", nullptr},
+        {"vellox://open", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        ExternalEntryPoints entries(actions(), clock);
+        LogCapture log;
+        opened.clear();
+        const QUrl url(QString::fromLatin1(c.url));
+        entries.handleVelloxURL(url);
+        EXPECT_TRUE(opened.isEmpty()); // not inside the handler
+        if (c.opens) {
+            EXPECT_EQ(openedAfterTurn(), QStringList{QString::fromUtf8(c.opens)});
+            EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                                QStringLiteral("Handling vellox:// URL for matter: ") + QString::fromUtf8(c.opens)),
+                      1);
+        } else {
+            EXPECT_TRUE(openedAfterTurn().isEmpty());
+            EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                                QStringLiteral("Invalid vellox URL: ") + url.toString(QUrl::FullyEncoded)),
+                      1);
+        }
+    }
+    // Another scheme is ignored without a word.
+    ExternalEntryPoints entries(actions(), clock);
+    LogCapture log;
+    opened.clear();
+    entries.handleVelloxURL(QUrl(QStringLiteral("https://example.com/?matter=1")));
+    EXPECT_TRUE(openedAfterTurn().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(ExternalEntryPointsTest, TheSameMatterLinkFileWithinTwoSecondsOpensTheMatterOnce)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    const QUrl file = linkFile(QStringLiteral("2026-00123.vellox"),
+                               QByteArray(R"({"matterNumber":"2026-00123","version":"1.0"})"));
+    LogCapture log;
+    entries.openUrls({file});
+    entries.openUrls({file});
+    EXPECT_EQ(openedAfterTurn(), QStringList{QStringLiteral("2026-00123")});
+    EXPECT_EQ(activations, 2);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("AppDelegate skipping already-handled matter: 2026-00123")),
+              1);
+
+    clock.advance(std::chrono::milliseconds(1999));
+    entries.handleVelloxFile(file);
+    EXPECT_EQ(openedAfterTurn().size(), 1);
+    clock.advance(std::chrono::milliseconds(1));
+    entries.handleVelloxFile(file);
+    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2026-00123"), QStringLiteral("2026-00123")}));
+}
+
+TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    LogCapture log;
+    const QUrl array = linkFile(QStringLiteral("a.vellox"), QByteArray(R"(["2026-00123"])"));
+    const QUrl number = linkFile(QStringLiteral("b.vellox"), QByteArray(R"({"matterNumber": 42})"));
+    const QUrl empty = linkFile(QStringLiteral("c.vellox"), QByteArray(R"({"matterNumber": ""})"));
+    const QUrl garbage = linkFile(QStringLiteral("d.vellox"), QByteArray("not json"));
+    const QUrl upper = linkFile(QStringLiteral("2026-00123.VELLOX"), QByteArray(R"({"matterNumber":"2026-00123"})"));
+    entries.openUrls({array, number, empty, garbage, upper,
+                      QUrl::fromLocalFile(path(QStringLiteral("missing.vellox")))});
+    EXPECT_TRUE(openedAfterTurn().isEmpty());
+    for (const QUrl &url : {array, number, empty})
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Invalid .vellox file: ") + url.toLocalFile()), 1);
+    int readFailures = 0;
+    for (const QString &line : log.lines())
+        readFailures += line.contains(QStringLiteral("[ERROR]")) && line.contains(QStringLiteral("Failed to read .vellox file: "));
+    EXPECT_EQ(readFailures, 2); // the garbage and the missing file; the upper-case one is not a link file
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ExternalEntryPointsTest, LaunchVerbsRunHalfASecondLaterAndOtherArgumentsDoNothing)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-matter"), QStringLiteral("/m/parent")});
+    entries.handleLaunchArguments(
+        {QStringLiteral("vellox"), QStringLiteral("new-document"), QStringLiteral("/m/2026-1 - A"), QStringLiteral("x")});
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("--test-server"), QStringLiteral("--allow-writes")});
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("New-Matter"), QStringLiteral("/m")});
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-matter")});
+    clock.advance(std::chrono::milliseconds(499));
+    EXPECT_TRUE(newMatters.isEmpty());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(newMatters, QStringList{QStringLiteral("/m/parent")});
+    EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/2026-1 - A")});
+}
+
+TEST_F(ExternalEntryPointsTest, ForwardedLaunchesOpenTheirUrlsOrComeForward)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    writeFile(QStringLiteral("work/2026-00077.vellox"), QByteArray(R"({"matterNumber":"2026-00077"})"));
+    entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("2026-00077.vellox"),
+                                   QStringLiteral("vellox://open?matter=2026-00078")},
+                                  path(QStringLiteral("work")));
+    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2026-00077"), QStringLiteral("2026-00078")}));
+    EXPECT_EQ(activations, 1);
+
+    entries.handleForwardedLaunch({QStringLiteral("vellox")}, path());
+    EXPECT_EQ(activations, 2);
+    entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("new-document"), QStringLiteral("M")},
+                                  QStringLiteral("/matters"));
+    clock.advance(ExternalEntryPoints::kLaunchVerbDelay);
+    EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/matters/M")});
+}
+
+TEST_F(ExternalEntryPointsTest, NotificationTapsAndNewDocumentRequests)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    LogCapture log;
+    entries.handleNotificationTap({{QStringLiteral("matterNumber"), QStringLiteral("2026-00001")}});
+    entries.handleNotificationTap({{QStringLiteral("matterNumber"), 7}});
+    entries.handleNotificationTap({});
+    EXPECT_EQ(openedAfterTurn(), QStringList{QStringLiteral("2026-00001")});
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notification tap: opening matter 2026-00001")), 1);
+
+    entries.handleNewDocumentRequest({{QStringLiteral("matterFolder"), QUrl::fromLocalFile(QStringLiteral("/m/A"))}});
+    entries.handleNewDocumentRequest({{QStringLiteral("matterFolder"), QStringLiteral("/m/B")}});
+    openedAfterTurn();
+    EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/A")});
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("New Document notification missing matterFolder")), 1);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "FakeClock.h"
+#include "TestEnvironment.h"
+
+#include "app/MenuCommandModel.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "matters/RecentMattersService.h"
+#include "foundation/settings/UserDefaults.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Command = MenuCommandModel::Command;
+
+class MenuCommandModelTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        recent = std::make_unique<RecentMattersService>(defaults(), hub, clock);
+        model = std::make_unique<MenuCommandModel>(
+            MenuCommandModel::Actions{
+                .presentNewMatter = [this] { done.append(QStringLiteral("newMatter")); },
+                .generateDocuments = [this] { done.append(QStringLiteral("newDocument")); },
+                .openMatterFolder =
+                    [this](const std::optional<QString> &folder) {
+                        done.append(QStringLiteral("open:") + folder.value_or(QStringLiteral("<ask>")));
+                    },
+                .requestCommandPalette = [this] { done.append(QStringLiteral("palette")); },
+                .navigate = [this](const QString &destination) { done.append(QStringLiteral("go:") + destination); },
+                .setMatterOpenError = [this](const QString &message) { done.append(QStringLiteral("error:") + message); },
+                .showAbout = [this] { done.append(QStringLiteral("about")); },
+                .openHelp = [this] { done.append(QStringLiteral("help")); }},
+            *recent, hub);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        recent.reset();
+        TempFolderTest::TearDown();
+    }
+    RecentMatter entry(const QString &number, const QString &client, const QString &title, const QString &folder)
+    {
+        RecentMatter made;
+        made.id = QUuid::createUuid();
+        made.matterNumber = number;
+        made.clientName = client;
+        made.matterTitle = title;
+        made.folderPath = folder;
+        made.lastOpenedDate = clock.now();
+        return made;
+    }
+
+    FakeClock clock;
+    NotificationHub hub;
+    std::unique_ptr<RecentMattersService> recent;
+    std::unique_ptr<MenuCommandModel> model;
+    QStringList done;
+};
+
+TEST_F(MenuCommandModelTest, ItemsTitlesAndShortcutsInMenuBarOrder)
+{
+    QStringList rows;
+    for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
+        rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|') + info.title + QLatin1Char('|')
+                    + info.shortcut);
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("Vellox Devoz|About Vellox Devoz|"),
+                        QStringLiteral("File|New Matter...|Ctrl+N"),
+                        QStringLiteral("File|New Document...|Ctrl+Shift+D"),
+                        QStringLiteral("File|Open Matter...|Ctrl+O"),
+                        QStringLiteral("File|Command Palette|Ctrl+K"),
+                        QStringLiteral("Matter|Close Matter|Ctrl+W"),
+                        QStringLiteral("Matter|Refresh Documents|Ctrl+R"),
+                        QStringLiteral("Matter|Email Client|Ctrl+E"),
+                        QStringLiteral("Go|Dashboard|Ctrl+1"),
+                        QStringLiteral("Go|Matters|Ctrl+2"),
+                        QStringLiteral("Go|Leads|Ctrl+3"),
+                        QStringLiteral("Go|Reference|Ctrl+4"),
+                        QStringLiteral("Help|Vellox Devoz Help|Ctrl+?"),
+                    }));
+}
+
+TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
+{
+    const QList<Command> fileAndGo{Command::NewMatter, Command::NewDocument, Command::OpenMatter,
+                                   Command::CommandPalette, Command::GoDashboard, Command::GoMatters,
+                                   Command::GoLeads, Command::GoReference};
+    const QList<Command> matter{Command::CloseMatter, Command::RefreshDocuments, Command::EmailClient};
+    QSignalSpy changed(model.get(), &MenuCommandModel::enablementChanged);
+
+    struct Case
+    {
+        bool sheet;
+        bool workspace;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}, Case{false, true}}) {
+        model->setStartupSheetShown(c.sheet);
+        model->setWorkspaceShown(c.workspace);
+        for (Command command : fileAndGo)
+            EXPECT_EQ(model->isEnabled(command), !c.sheet) << MenuCommandModel::info(command).title.toStdString();
+        for (Command command : matter)
+            EXPECT_EQ(model->isEnabled(command), c.workspace) << MenuCommandModel::info(command).title.toStdString();
+        EXPECT_EQ(model->isOpenRecentEnabled(), !c.sheet);
+        EXPECT_TRUE(model->isEnabled(Command::About) && model->isEnabled(Command::Help));
+    }
+    EXPECT_EQ(changed.size(), 3); // only real changes notify
+    model->setWorkspaceShown(true);
+    EXPECT_EQ(changed.size(), 3);
+
+    // A disabled command does nothing.
+    model->setStartupSheetShown(true);
+    EXPECT_FALSE(model->trigger(Command::NewMatter));
+    EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
+{
+    model->setWorkspaceShown(true);
+    QSignalSpy close(&hub, &NotificationHub::closeMatterRequest);
+    QSignalSpy refresh(&hub, &NotificationHub::refreshMatterDocumentsRequest);
+    QSignalSpy email(&hub, &NotificationHub::emailMatterClientRequest);
+    for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
+        EXPECT_TRUE(model->trigger(info.command));
+    EXPECT_EQ(done, (QStringList{QStringLiteral("about"), QStringLiteral("newMatter"), QStringLiteral("newDocument"),
+                                 QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("go:dashboard"),
+                                 QStringLiteral("go:matters"), QStringLiteral("go:leads"), QStringLiteral("go:reference"),
+                                 QStringLiteral("help")}));
+    EXPECT_EQ(close.size(), 1);
+    EXPECT_EQ(refresh.size(), 1);
+    EXPECT_EQ(email.size(), 1);
+}
+
+TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
+{
+    EXPECT_TRUE(model->recentItems().isEmpty()); // the menu shows "No Recent Matters"
+    struct Case
+    {
+        const char *client;
+        const char *title;
+        const char *expected;
+    };
+    const Case cases[] = {{"Pia Ashby", "Estate of X", "2026-00001 — Pia Ashby"},
+                          {"", "Estate of X", "2026-00001 — Estate of X"},
+                          {"", "", "2026-00001"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MenuCommandModel::recentMenuTitle(entry(QStringLiteral("2026-00001"), QString::fromUtf8(c.client),
+                                                          QString::fromUtf8(c.title), {})),
+                  QString::fromUtf8(c.expected));
+
+    QDir().mkpath(path(QStringLiteral("Matters/2026-00002 - Lee")));
+    const RecentMatter present =
+        entry(QStringLiteral("2026-00002"), QStringLiteral("Lee"), {}, path(QStringLiteral("Matters/2026-00002 - Lee")));
+    const RecentMatter gone =
+        entry(QStringLiteral("2026-00003"), {}, {}, path(QStringLiteral("Matters/2026-00003 - Gone")));
+    QSignalSpy itemsChanged(model.get(), &MenuCommandModel::recentItemsChanged);
+    recent->setRecentMatters({present, gone});
+    EXPECT_EQ(itemsChanged.size(), 1);
+    ASSERT_EQ(model->recentItems().size(), 2);
+    EXPECT_EQ(model->recentItems().at(0).title, QStringLiteral("2026-00002 — Lee"));
+
+    model->openRecentMatter(present.id);
+    model->openRecentMatter(gone.id);
+    EXPECT_EQ(done, (QStringList{QStringLiteral("open:") + present.folderPath,
+                                 QStringLiteral("error:The folder for matter 2026-00003 can't be found. It may have "
+                                                "been moved, renamed, or deleted.")}));
+    EXPECT_EQ(recent->recentMatters().size(), 2); // the missing entry stays
+
+    recent->pin(present);
+    model->clearRecentMatters();
+    EXPECT_TRUE(model->recentItems().isEmpty());
+    EXPECT_EQ(recent->pinnedMatters().size(), 1);
+    RecentMattersService reloaded(defaults(), hub, clock);
+    EXPECT_TRUE(reloaded.recentMatters().isEmpty());
+}
+
+TEST_F(MenuCommandModelTest, MenuItemsRegisterWithTheAutomationHooksAndFollowEnablement)
+{
+    TestControlRegistry off(false, clock);
+    model->registerControls(off);
+    EXPECT_TRUE(off.entries().isEmpty());
+
+    TestControlRegistry registry(true, clock);
+    model->registerControls(registry);
+    EXPECT_EQ(registry.entries().size(), MenuCommandModel::commands().size() + 1);
+    const auto closeMatter = registry.entry(QStringLiteral("menu.matter.close_matter"));
+    ASSERT_TRUE(closeMatter.has_value());
+    EXPECT_EQ(closeMatter->kind, TestControlKind::MenuItem);
+    EXPECT_FALSE(closeMatter->isEnabled);
+    model->setWorkspaceShown(true);
+    EXPECT_TRUE(registry.entry(QStringLiteral("menu.matter.close_matter"))->isEnabled);
+
+    registry.entry(QStringLiteral("menu.go.leads"))->invoke();
+    EXPECT_EQ(done, QStringList{QStringLiteral("go:leads")});
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "TestEnvironment.h"
+
+#include "app/SingleInstance.h"
+
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+class SingleInstanceTest : public TempFolderTest
+{
+protected:
+    QString socket() const { return path(QStringLiteral("run/instance.socket")); }
+};
+
+TEST_F(SingleInstanceTest, ALaterLaunchHandsItsArgumentsToTheRunningInstance)
+{
+    SingleInstance first(socket());
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &SingleInstance::requestReceived);
+
+    // Only one instance listens at a time.
+    SingleInstance second(socket());
+    EXPECT_FALSE(second.listen());
+
+    // The forwarding launch blocks on its own socket; the running instance answers from its event loop.
+    const QStringList arguments{QStringLiteral("vellox"), QStringLiteral("vellox://open?matter=2026-00123")};
+    QFuture<bool> forwarded = QtConcurrent::run([path = socket(), arguments] {
+        return SingleInstance::forward(path, arguments, QStringLiteral("/home/someone"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forwarded.isFinished(); }, 10000));
+    EXPECT_TRUE(forwarded.result());
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
+    EXPECT_EQ(received.at(0).at(1).toString(), QStringLiteral("/home/someone"));
+
+    // The socket is the owner's alone.
+    EXPECT_EQ(QFileInfo(socket()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                                   | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(SingleInstanceTest, NoRunningInstanceMeansNothingIsForwardedAndALeftoverSocketIsReplaced)
+{
+    EXPECT_FALSE(SingleInstance::forward(socket(), {QStringLiteral("vellox")}, {}, 200));
+
+    // A socket file left by a process that died: nobody answers, so the next launch takes over.
+    QDir().mkpath(path(QStringLiteral("run")));
+    {
+        QLocalServer crashed;
+        crashed.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(crashed.listen(socket()));
+        crashed.close();
+    }
+    writeFile(QStringLiteral("run/instance.socket"), QByteArray());
+    SingleInstance next(socket());
+    EXPECT_TRUE(next.listen());
+}
+
+} // namespace

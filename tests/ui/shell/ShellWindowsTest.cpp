@@ -1,0 +1,190 @@
+#include "../../app/ShellFixture.h"
+
+#include "app/MainWindowPlacement.h"
+#include "app/MatterWindowModel.h"
+#include "app/MenuCommandModel.h"
+#include "foundation/settings/UserDefaults.h"
+#include "matters/MatterSearchService.h"
+#include "matters/RecentMattersService.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/MatterWindow.h"
+#include "ui/shell/SettingsWindow.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Pictures of the windows for a look by eye, when VELLOX_RENDER_DIR names a folder.
+void render(QWidget &widget, const QString &name)
+{
+    widget.ensurePolished();
+    const QPixmap picture = widget.grab();
+    EXPECT_FALSE(picture.isNull()) << name.toStdString();
+    const QByteArray folder = qgetenv("VELLOX_RENDER_DIR");
+    if (!folder.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
+}
+
+QStringList menuRows(const QMenu &menu)
+{
+    QStringList rows;
+    for (const QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            rows.append(QStringLiteral("---"));
+        else
+            rows.append(action->text() + QLatin1Char('|') + action->shortcut().toString(QKeySequence::PortableText)
+                        + (action->isEnabled() ? QString() : QStringLiteral("|off")));
+    }
+    return rows;
+}
+
+class ShellWindowsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        menus = std::make_unique<MenuCommandModel>(MenuCommandModel::Actions{}, services->recentMatters(), hub);
+    }
+    void TearDown() override
+    {
+        menus.reset();
+        ShellFixture::TearDown();
+    }
+    QMenu *menu(MainWindow &window, const QString &title)
+    {
+        for (QAction *action : window.menuBar()->actions()) {
+            if (action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<MenuCommandModel> menus;
+};
+
+TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
+{
+    int settingsOpened = 0;
+    MainWindow window(*menus, services->userDefaults(), [&] { ++settingsOpened; });
+    EXPECT_EQ(window.objectName(), QStringLiteral("vellox.main"));
+    EXPECT_EQ(window.size(), QSize(1280, 900));
+    QStringList titles;
+    for (QAction *action : window.menuBar()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Vellox Devoz"), QStringLiteral("File"), QStringLiteral("Matter"),
+                                   QStringLiteral("Go"), QStringLiteral("Help")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("File"))),
+              (QStringList{QStringLiteral("New Matter...|Ctrl+N"), QStringLiteral("New Document...|Ctrl+Shift+D"),
+                           QStringLiteral("---"), QStringLiteral("Open Matter...|Ctrl+O"), QStringLiteral("Open Recent|"),
+                           QStringLiteral("---"), QStringLiteral("Command Palette|Ctrl+K")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Matter"))),
+              (QStringList{QStringLiteral("Close Matter|Ctrl+W|off"), QStringLiteral("Refresh Documents|Ctrl+R|off"),
+                           QStringLiteral("Email Client|Ctrl+E|off")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Go"))),
+              (QStringList{QStringLiteral("Dashboard|Ctrl+1"), QStringLiteral("Matters|Ctrl+2"),
+                           QStringLiteral("Leads|Ctrl+3"), QStringLiteral("Reference|Ctrl+4")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Help"))), QStringList{QStringLiteral("Vellox Devoz Help|Ctrl+?")});
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
+              (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"),
+                           QStringLiteral("Settings...|Ctrl+,"),
+                           QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
+
+    // A start-up sheet turns the File and Go items off; a workspace turns the Matter items on.
+    menus->setStartupSheetShown(true);
+    menus->setWorkspaceShown(true);
+    for (const QString &row : menuRows(*menu(window, QStringLiteral("File"))))
+        EXPECT_TRUE(row == QLatin1String("---") || row.endsWith(QLatin1String("|off"))) << row.toStdString();
+    EXPECT_FALSE(menuRows(*menu(window, QStringLiteral("Matter"))).join(QString()).contains(QLatin1String("off")));
+
+    // Open Recent follows the recent list.
+    QMenu *recent = menu(window, QStringLiteral("File"))->findChild<QMenu *>(QStringLiteral("menu.file.open_recent"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(menuRows(*recent), QStringList{QStringLiteral("No Recent Matters||off")});
+    RecentMatter entry;
+    entry.id = QUuid::createUuid();
+    entry.matterNumber = QStringLiteral("2026-00042");
+    entry.clientName = QStringLiteral("Pia Ashby");
+    entry.folderPath = path();
+    services->recentMatters().setRecentMatters({entry});
+    EXPECT_EQ(menuRows(*recent), (QStringList{QStringLiteral("2026-00042 — Pia Ashby|"), QStringLiteral("---"),
+                                              QStringLiteral("Clear Menu|")}));
+
+    menu(window, QStringLiteral("Vellox Devoz"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
+    EXPECT_EQ(settingsOpened, 1);
+    menus->setStartupSheetShown(false);
+    menus->setWorkspaceShown(false);
+    render(window, QStringLiteral("main-window"));
+    render(*menu(window, QStringLiteral("File")), QStringLiteral("file-menu"));
+    render(*menu(window, QStringLiteral("Matter")), QStringLiteral("matter-menu"));
+}
+
+TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
+{
+    MainWindow window(*menus, services->userDefaults(), {});
+    window.move(10, 10);
+    EXPECT_FALSE(services->userDefaults().contains(QLatin1String(MainWindowPlacement::kFrameKey)));
+    services->userDefaults().setString(QLatin1String(MainWindowPlacement::kFrameKey),
+                                       QStringLiteral("{{20, 30}, {900, 700}}"));
+    window.place();
+    window.show();
+    EXPECT_EQ(window.geometry(), QRect(20, 30, 900, 700));
+    window.resize(1000, 720);
+    EXPECT_EQ(services->userDefaults().stringValue(QLatin1String(MainWindowPlacement::kFrameKey)),
+              QStringLiteral("{{20, 30}, {1000, 720}}"));
+}
+
+TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
+{
+    MatterSearchService &search = services->matterSearch();
+    auto *model = new MatterWindowModel(QStringLiteral("2026-00123"), search);
+    QPointer<MatterWindow> owned = new MatterWindow(model); // deletes itself when closed
+    MatterWindow &window = *owned;
+    QSignalSpy closed(&window, &MatterWindow::closed);
+    EXPECT_EQ(window.objectName(), QStringLiteral("vellox.matter"));
+    EXPECT_EQ(window.size(), QSize(800, 900));
+    EXPECT_EQ(window.minimumSize(), QSize(700, 500));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("2026-00123"));
+    auto *message = window.findChild<QLabel *>(QStringLiteral("vellox.matter.unavailable_message"));
+    ASSERT_NE(message, nullptr);
+    render(window, QStringLiteral("matter-window-loading"));
+
+    search.setHasFinishedInitialIndex(true);
+    EXPECT_EQ(message->text(),
+              QStringLiteral("Matter 2026-00123 can't be found. Its folder may have been moved or renamed."));
+    render(window, QStringLiteral("matter-window-not-found"));
+
+    MatterSearchResult result;
+    result.id = QUuid::createUuid();
+    result.matterNumber = QStringLiteral("2026-00123");
+    result.folderURL = path(QStringLiteral("Matters/2026-00123 - Ashby"));
+    result.firstSurname = QStringLiteral("Ashby");
+    search.upsert(result);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("2026-00123 — ASHBY"));
+    render(window, QStringLiteral("matter-window-matter"));
+
+    result.id = QUuid::createUuid();
+    result.folderURL = path(QStringLiteral("Matters/2026-00123 - Copy"));
+    search.upsert(result);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("More than one folder matches matter 2026-00123.")));
+    render(window, QStringLiteral("matter-window-duplicate"));
+
+    window.show();
+    window.close();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owned.isNull(); }, 5000));
+}
+
+TEST_F(ShellWindowsTest, TheSettingsWindowIsAnEmptyFrameForThePanes)
+{
+    SettingsWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
+    render(window, QStringLiteral("settings-window"));
+}
+
+} // namespace
