@@ -493,7 +493,7 @@ void ConfigurationService::setMatterNumberFormat(MatterNumberFormat value)
            &ConfigurationService::matterNumberFormatChanged);
 }
 
-void ConfigurationService::setNextSequentialNumber(int value)
+void ConfigurationService::setNextSequentialNumber(qint64 value)
 {
     assign(&ConfigurationSettings::nextSequentialNumber, value,
            &ConfigurationService::nextSequentialNumberChanged);

@@ -10,6 +10,7 @@
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -66,7 +67,7 @@ class ConfigurationService final : public QObject
                READ finderColourLabels WRITE setFinderColourLabels NOTIFY finderColourLabelsChanged)
     Q_PROPERTY(MatterNumberFormat matterNumberFormat
                READ matterNumberFormat WRITE setMatterNumberFormat NOTIFY matterNumberFormatChanged)
-    Q_PROPERTY(int nextSequentialNumber
+    Q_PROPERTY(qint64 nextSequentialNumber
                READ nextSequentialNumber WRITE setNextSequentialNumber NOTIFY nextSequentialNumberChanged)
     Q_PROPERTY(bool resetMatterNumbersYearly
                READ resetMatterNumbersYearly WRITE setResetMatterNumbersYearly NOTIFY resetMatterNumbersYearlyChanged)
@@ -196,7 +197,7 @@ public:
     bool pnmWatchersDriftNoticeNeeded() const { return m_settings.pnmWatchersDriftNoticeNeeded; }
     ColourLabels finderColourLabels() const { return m_settings.finderColourLabels; }
     MatterNumberFormat matterNumberFormat() const { return m_settings.matterNumberFormat; }
-    int nextSequentialNumber() const { return m_settings.nextSequentialNumber; }
+    qint64 nextSequentialNumber() const { return m_settings.nextSequentialNumber; }
     bool resetMatterNumbersYearly() const { return m_settings.resetMatterNumbersYearly; }
     QString folderNamingTemplate() const { return m_settings.folderNamingTemplate; }
     QString weatherCity() const { return m_settings.weatherCity; }
@@ -221,7 +222,7 @@ public:
     void setPnmWatchersDriftNoticeNeeded(bool value);
     void setFinderColourLabels(const ColourLabels &value);
     void setMatterNumberFormat(MatterNumberFormat value);
-    void setNextSequentialNumber(int value);
+    void setNextSequentialNumber(qint64 value);
     void setResetMatterNumbersYearly(bool value);
     void setFolderNamingTemplate(const QString &value);
     void setWeatherCity(const QString &value);
