@@ -18,6 +18,8 @@ namespace MatterFileSupport {
 // Writes `data` to `path` through a temporary file beside it that is then swapped in; the error
 // text on failure.
 using ::writeFileAtomically;
+// The same below a shared folder: a linked folder between `root` and the file is refused as well.
+using ::writeFileAtomicallyWithin;
 
 // The names of a folder's entries (without "." and ".."), in no particular order; hidden entries
 // (names beginning with ".") only when asked. The system's description of the failure otherwise.

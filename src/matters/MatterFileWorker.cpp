@@ -129,8 +129,10 @@ void MatterFileWorker::writeVelloxLink(const QString &folder, const QString &mat
         return;
     }
     const QJsonObject link{{QStringLiteral("matterNumber"), matterNumber}, {QStringLiteral("version"), QStringLiteral("1.0")}};
-    const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(fileName),
-                                                                QJsonDocument(link).toJson(QJsonDocument::Indented));
+    // The folder was just made by us; its parent is where a planted link would sit.
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        QFileInfo(QDir::cleanPath(folder)).absolutePath(), QDir(folder).filePath(fileName),
+        QJsonDocument(link).toJson(QJsonDocument::Indented));
     if (!written)
         Logger::shared().warning(QStringLiteral("Failed to create .vellox link file: ") + written.error());
 }

@@ -236,8 +236,8 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
 std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
                                                         const QString &username) const
 {
-    const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(lockFileName(username)),
-                                                                info.encoded());
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        folder, QDir(folder).filePath(lockFileName(username)), info.encoded());
     if (!written)
         return written.error();
     return std::nullopt;
@@ -494,11 +494,16 @@ QFuture<void> MatterLockManager::releaseLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
     ++m_releaseCount[folder];
+    ++m_releasesUnderWay[folder];
     return m_work
         .run([disk = m_disk, folder, identity] {
             disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         })
-        .then(this, [this, folder] { m_activeLocks.remove(folder); });
+        .then(this, [this, folder] {
+            m_activeLocks.remove(folder);
+            if (--m_releasesUnderWay[folder] <= 0)
+                m_releasesUnderWay.remove(folder);
+        });
 }
 
 void MatterLockManager::releaseAllLocks()
@@ -568,7 +573,7 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
     }
     const QString folder = pass->folders.at(pass->next++);
     // A folder released since the pass began is not taken again.
-    if (!m_activeLocks.contains(folder)) {
+    if (!m_activeLocks.contains(folder) || isBeingReleased(folder)) {
         refreshNext(std::move(pass));
         return;
     }
@@ -579,7 +584,8 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
             return disk->acquireOnDisk(folder, identity, cancelled);
         })
         .then(this, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
-            if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases) {
+            if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases
+                || isBeingReleased(folder)) {
                 // Released while our file was being rewritten, perhaps after the release deleted it.
                 {
                     std::lock_guard lock(m_disk->pendingMutex);

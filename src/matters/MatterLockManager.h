@@ -220,6 +220,9 @@ private:
     // How many releases of each folder have started: a heartbeat rewrite that saw a release start
     // meanwhile does not take the folder back.
     QHash<QString, quint64> m_releaseCount;
+    // Releases started and not finished yet, by folder.
+    QHash<QString, int> m_releasesUnderWay;
+    bool isBeingReleased(const QString &folder) const { return m_releasesUnderWay.value(folder) > 0; }
     FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };
 

@@ -333,8 +333,8 @@ tl::expected<void, QString> MatterNumberCounter::setNextSequentialNumber(qint64 
                                                                          std::optional<int> issuedInYear) const
 {
     const MatterCounter counter{next - 1, issuedInYear.value_or(currentYear()), now(), m_identity->userName()};
-    const auto written = MatterFileSupport::writeFileAtomically(
-        QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        mattersRoot, QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
     if (!written)
         return written;
     Logger::shared().info(QStringLiteral("Set next matter number to: ") + QString::number(next));

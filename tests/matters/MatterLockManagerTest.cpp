@@ -523,3 +523,23 @@ TEST(LockInfoTest, DecodeRequiresAllKeysAndWholeSecondUtcTimes)
 }
 
 } // namespace
+
+TEST_F(MatterLockTest, LinksPlantedAtTheLockOrTheCounterAreNeverWrittenThrough)
+{
+    const QString elsewhere = writeFile(QStringLiteral("Outside/target.json"), "theirs");
+    ASSERT_TRUE(QFile::link(elsewhere, lockPath(QStringLiteral("alice"))));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(root).filePath(QLatin1String(MatterNumberCounter::kCounterFileName))));
+    auto alice = thisProcess();
+
+    const auto acquired = awaitResult(alice->acquireLock(matter));
+    ASSERT_FALSE(acquired.has_value());
+    EXPECT_EQ(acquired.error().description,
+              QStringLiteral("Failed to create lock file: “.editing-alice.lock” is a symbolic link; it was left as it "
+                             "is and nothing was written."));
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+
+    LogCapture log;
+    alice->recordIssuedMatterNumber(QStringLiteral("2025-00007"), root);
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Could not record issued matter number 2025-00007: ")));
+    EXPECT_EQ(readFile(QStringLiteral("Outside/target.json")), QByteArray("theirs"));
+}
