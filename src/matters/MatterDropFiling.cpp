@@ -1,6 +1,7 @@
 #include "matters/MatterDropFiling.h"
 
 #include "foundation/files/AppPaths.h"
+#include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/MatterFolderName.h"
 #include "matters/MatterFileSupport.h"
@@ -8,17 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-const QString kStagingTemplate = QStringLiteral(".vellox-drop-XXXXXX");
 
 // The path with symbolic links resolved; empty when nothing exists there.
 QString resolved(const QString &path)
@@ -78,26 +76,44 @@ bool copyFolderContents(const QString &source, const QString &target)
     return true;
 }
 
-// A complete copy of `item` inside `destination` under a hidden staging name; empty on failure.
+void removeItem(const QString &path);
+
+// A complete copy of `item` inside `destination` under a temporary name (one the next write there
+// sweeps away once stale, should this process not finish); empty on failure. A copied folder gets
+// the ordinary permissions of a new folder.
 QString stageCopy(const QString &item, const QString &destination)
 {
-    const QString stagingPath = QDir(destination).filePath(kStagingTemplate);
-    if (QFileInfo(item).isDir()) {
-        QTemporaryDir staging(stagingPath);
-        if (!staging.isValid())
+    removeStaleTemporaryItems(destination);
+    const QDir folder(destination);
+    const bool isFolder = QFileInfo(item).isDir();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString staging = folder.filePath(temporaryItemName());
+        if (isFolder) {
+            if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return {};
+            }
+            if (!copyFolderContents(item, staging)) {
+                removeItem(staging);
+                return {};
+            }
+            return staging;
+        }
+        QFile file(staging);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(staging) || QFileInfo(staging).isSymLink())
+                continue;
             return {};
-        if (!copyFolderContents(item, staging.path()))
-            return {}; // removed with `staging`
-        staging.setAutoRemove(false);
-        return staging.path();
+        }
+        if (!copyFileContents(item, file)) {
+            file.close();
+            QFile::remove(staging);
+            return {};
+        }
+        return staging;
     }
-    QTemporaryFile staging(stagingPath);
-    if (!staging.open())
-        return {};
-    if (!copyFileContents(item, staging))
-        return {};
-    staging.setAutoRemove(false);
-    return staging.fileName();
+    return {};
 }
 
 void removeItem(const QString &path)

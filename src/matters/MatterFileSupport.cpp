@@ -1,5 +1,6 @@
 #include "matters/MatterFileSupport.h"
 
+#include "foundation/files/FileNameSanitizer.h"
 #include "foundation/time/IsoDateTime.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace MatterFileSupport {
 
@@ -74,14 +78,33 @@ bool itemExistsIgnoringCase(const QString &path)
 
 bool isSingleName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return isSingleSafeName(name);
 }
 
 QString lastPathComponent(const QString &path)
 {
     QString cleaned = QDir::cleanPath(path);
     return cleaned.mid(cleaned.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+FolderTurn::FolderTurn(const QString &folder)
+    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+    }
+}
+
+FolderTurn::~FolderTurn()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the descriptor ends the lock
 }
 
 } // namespace MatterFileSupport

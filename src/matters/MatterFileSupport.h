@@ -18,6 +18,8 @@ namespace MatterFileSupport {
 // Writes `data` to `path` through a temporary file beside it that is then swapped in; the error
 // text on failure.
 using ::writeFileAtomically;
+// The same below a shared folder: a linked folder between `root` and the file is refused as well.
+using ::writeFileAtomicallyWithin;
 
 // The names of a folder's entries (without "." and ".."), in no particular order; hidden entries
 // (names beginning with ".") only when asked. The system's description of the failure otherwise.
@@ -37,10 +39,26 @@ bool isWithin(const QString &path, const QString &root);
 // such names would collide.
 bool itemExistsIgnoringCase(const QString &path);
 
-// Whether `name` names exactly one item inside a folder: not empty, not "." or "..", no "/".
+// Whether `name` names exactly one item inside a folder (isSingleSafeName).
 bool isSingleName(const QString &name);
 
 // The last path component of a path (the folder's own name for a folder path).
 QString lastPathComponent(const QString &path);
+
+// Holds an exclusive advisory lock (flock) on a folder for as long as it lives, so that the
+// processes of this machine take turns at a read-check-write step on the folder's shared files.
+// Other machines are not held back: the files' own rules decide between them. A folder that
+// cannot be opened is not locked (the step then fails on its own).
+class FolderTurn final
+{
+public:
+    explicit FolderTurn(const QString &folder);
+    ~FolderTurn();
+    FolderTurn(const FolderTurn &) = delete;
+    FolderTurn &operator=(const FolderTurn &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace MatterFileSupport

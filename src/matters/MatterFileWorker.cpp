@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 
@@ -34,8 +35,17 @@ tl::expected<void, QString> makePath(const QString &path)
 tl::expected<QString, MatterStoreError> createPlainly(const QString &folder, const QString &matterNumber,
                                                       const QStringList &subfolders)
 {
-    if (const auto made = makePath(folder); !made)
+    // The matter folder itself is made exclusively: one that appeared meanwhile is someone else's.
+    if (const auto made = makePath(QFileInfo(QDir::cleanPath(folder)).absolutePath()); !made)
         return tl::make_unexpected(MatterStoreError::fileSystem(made.error()));
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return tl::make_unexpected(MatterManagerError::folderAlreadyExists(MatterFileSupport::lastPathComponent(folder)));
+        return tl::make_unexpected(MatterStoreError::fileSystem(QStringLiteral("Could not create the folder “") + folder
+                                                                + QStringLiteral("”: ")
+                                                                + QString::fromLocal8Bit(std::strerror(error))));
+    }
     if (const auto made = MatterFileWorker::createSubfolders(subfolders, folder); !made)
         return tl::make_unexpected(made.error());
     MatterFileWorker::writeVelloxLink(folder, matterNumber);
@@ -119,8 +129,10 @@ void MatterFileWorker::writeVelloxLink(const QString &folder, const QString &mat
         return;
     }
     const QJsonObject link{{QStringLiteral("matterNumber"), matterNumber}, {QStringLiteral("version"), QStringLiteral("1.0")}};
-    const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(fileName),
-                                                                QJsonDocument(link).toJson(QJsonDocument::Indented));
+    // The folder was just made by us; its parent is where a planted link would sit.
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        QFileInfo(QDir::cleanPath(folder)).absolutePath(), QDir(folder).filePath(fileName),
+        QJsonDocument(link).toJson(QJsonDocument::Indented));
     if (!written)
         Logger::shared().warning(QStringLiteral("Failed to create .vellox link file: ") + written.error());
 }
@@ -177,6 +189,11 @@ tl::expected<void, MatterStoreError> MatterFileWorker::copyStarterFiles(const QL
 {
     int copied = 0;
     int skipped = 0;
+    if (!MatterFileSupport::isSingleName(matterNumber)) {
+        return tl::make_unexpected(MatterStoreError::fileSystem(QStringLiteral("The matter number “") + matterNumber
+                                                                + QStringLiteral("” cannot be used in a file name, so "
+                                                                                 "no starter files were copied.")));
+    }
     const QDir root(starterRoot);
     const QDir matter(matterFolder);
     for (const StarterFile &starter : starterFiles) {

@@ -15,6 +15,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <tuple>
+
 
 namespace {
 
@@ -51,6 +53,8 @@ QByteArray MatterLockManager::LockInfo::encoded() const
     object.insert(QStringLiteral("hostname"), hostname);
     object.insert(QStringLiteral("timestamp"), IsoDateTime::format(timestamp).value_or(QString()));
     object.insert(QStringLiteral("pid"), pid);
+    if (!machineID.isEmpty())
+        object.insert(QStringLiteral("machineId"), machineID);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -65,7 +69,10 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::LockInfo::decode(c
     const QJsonValue hostname = object.value(QStringLiteral("hostname"));
     const QJsonValue timestamp = object.value(QStringLiteral("timestamp"));
     const QJsonValue pid = object.value(QStringLiteral("pid"));
+    const QJsonValue machine = object.value(QStringLiteral("machineId"));
     if (!username.isString() || !hostname.isString() || !timestamp.isString() || !pid.isDouble())
+        return std::nullopt;
+    if (!machine.isUndefined() && !machine.isString())
         return std::nullopt;
     const qint64 pidValue = pid.toInteger();
     if (double(pidValue) != pid.toDouble() || pidValue < INT32_MIN || pidValue > INT32_MAX)
@@ -73,7 +80,18 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::LockInfo::decode(c
     const auto time = MatterFileSupport::parseTimestamp(timestamp.toString());
     if (!time)
         return std::nullopt;
-    return LockInfo{username.toString(), hostname.toString(), *time, qint32(pidValue)};
+    return LockInfo{username.toString(), hostname.toString(), *time, qint32(pidValue), machine.toString()};
+}
+
+QDateTime MatterLockManager::LockInfo::writtenTimestamp() const
+{
+    return QDateTime::fromSecsSinceEpoch(timestamp.toSecsSinceEpoch(), Qt::UTC);
+}
+
+bool MatterLockManager::LockInfo::winsTieAgainst(const LockInfo &other) const
+{
+    return std::tie(username, hostname, machineID, pid)
+        < std::tie(other.username, other.hostname, other.machineID, other.pid);
 }
 
 qint64 MatterLockManager::LockInfo::ageSeconds(const QDateTime &now) const
@@ -160,9 +178,25 @@ bool MatterLockManager::isLockFileName(const QString &name)
 
 // ---- File operations ----
 
+bool MatterLockManager::Disk::isOnThisMachine(const LockInfo &lock) const
+{
+    const QString machine = process->machineID();
+    if (!lock.machineID.isEmpty() && !machine.isEmpty())
+        return lock.machineID == machine;
+    return lock.hostname == process->hostName();
+}
+
+bool MatterLockManager::Disk::isOurs(const LockInfo &lock, const QString &username, const QString &hostname) const
+{
+    if (lock.username != username || lock.hostname != hostname || lock.pid != process->processID())
+        return false;
+    const QString machine = process->machineID();
+    return lock.machineID.isEmpty() || machine.isEmpty() || lock.machineID == machine;
+}
+
 bool MatterLockManager::Disk::isLockHolderAlive(const LockInfo &lock) const
 {
-    if (lock.hostname != process->hostName())
+    if (!isOnThisMachine(lock))
         return true;
     return ProcessIdentity::isProcessAlive(lock.pid);
 }
@@ -182,7 +216,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
         const auto lock = readLockFile(path);
         if (!lock)
             continue;
-        if (lock->username == username && lock->hostname == hostname)
+        if (isOurs(*lock, username, hostname))
             continue;
         if (isStale(*lock, now())) {
             QFile::remove(path);
@@ -202,8 +236,8 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
 std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
                                                         const QString &username) const
 {
-    const auto written = MatterFileSupport::writeFileAtomically(QDir(folder).filePath(lockFileName(username)),
-                                                                info.encoded());
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        folder, QDir(folder).filePath(lockFileName(username)), info.encoded());
     if (!written)
         return written.error();
     return std::nullopt;
@@ -215,7 +249,12 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockA
                                                                                     const QString &hostname) const
 {
     const auto foreign = readForeignLock(folder, username, hostname);
-    if (!foreign || !(foreign->timestamp < ours.timestamp))
+    if (!foreign)
+        return std::nullopt;
+    // Both as written: whole seconds. Within one second every process picks the same winner.
+    const QDateTime theirs = foreign->writtenTimestamp();
+    const QDateTime mine = ours.writtenTimestamp();
+    if (theirs > mine || (theirs == mine && !foreign->winsTieAgainst(ours)))
         return std::nullopt;
     releaseLockOnDisk(folder, username, hostname);
     return foreign;
@@ -236,7 +275,7 @@ void MatterLockManager::Disk::releaseLockOnDisk(const QString &folder, const QSt
                                  + QStringLiteral(" (decode failed, but the filename is ours so the corruption is ours)."));
         return;
     }
-    if (lock->username == username && lock->hostname == hostname) {
+    if (isOurs(*lock, username, hostname)) {
         QFile::remove(path);
         Logger::shared().info(QStringLiteral("Released lock on matter: ") + folderName(folder));
         return;
@@ -264,7 +303,6 @@ void MatterLockManager::Disk::cleanupStaleLocksInFolder(const QString &folder, i
     if (!names)
         return;
     const QDir dir(folder);
-    const QString machine = process->hostName();
     for (const QString &name : *names) {
         if (!isLockFileName(name))
             continue;
@@ -286,7 +324,7 @@ void MatterLockManager::Disk::cleanupStaleLocksInFolder(const QString &folder, i
                                   + lock->ageText(current) + QStringLiteral(") in ") + folderName(folder));
             continue;
         }
-        if (lock->hostname != machine || ProcessIdentity::isProcessAlive(lock->pid))
+        if (!isOnThisMachine(*lock) || ProcessIdentity::isProcessAlive(lock->pid))
             continue;
         QFile::remove(path);
         ++cleanedCount;
@@ -329,14 +367,13 @@ bool MatterLockManager::Disk::hasLiveForeignLock(const QString &folder) const
     if (!names)
         return false;
     const QDir dir(folder);
-    const QString machine = process->hostName();
     for (const QString &name : *names) {
         if (!isLockFileName(name))
             continue;
         const auto lock = readLockFile(dir.filePath(name));
         if (!lock || isStale(*lock, now()))
             continue;
-        if (lock->hostname != machine || ProcessIdentity::isProcessAlive(lock->pid))
+        if (isLockHolderAlive(*lock))
             return true;
     }
     return false;
@@ -398,17 +435,19 @@ std::shared_ptr<const MatterNumberCounter> MatterLockManager::sharedCounter() co
 // ---- Main-thread operations ----
 
 MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QString &folder, const Identity &identity,
-                                                                  const QDateTime &now,
                                                                   const CancellationToken &cancelled) const
 {
+    AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}, false};
     if (cancelled.isCancelled())
-        return AcquireOnDisk{std::optional<LockInfo>(), LockInfo{}};
-    AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}};
+        return outcome;
+    // The processes of this machine read, write and re-check one after another; between machines
+    // the time stamps decide.
+    const MatterFileSupport::FolderTurn turn(folder);
     if (auto foreign = readForeignLock(folder, identity.username, identity.hostname)) {
         outcome.result = std::move(foreign);
         return outcome;
     }
-    outcome.ours = LockInfo{identity.username, identity.hostname, now, process->processID()};
+    outcome.ours = LockInfo{identity.username, identity.hostname, now(), process->processID(), process->machineID()};
     if (const auto failure = writeLockFile(outcome.ours, folder, identity.username)) {
         const QString description = QStringLiteral("Failed to create lock file: ") + *failure;
         Logger::shared().error(description);
@@ -446,7 +485,7 @@ QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const Q
     const Identity identity = currentIdentity();
     return m_work
         .run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
-            return disk->acquireOnDisk(folder, identity, disk->now(), cancelled);
+            return disk->acquireOnDisk(folder, identity, cancelled);
         })
         .then(this, [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
 }
@@ -454,11 +493,17 @@ QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const Q
 QFuture<void> MatterLockManager::releaseLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
+    ++m_releaseCount[folder];
+    ++m_releasesUnderWay[folder];
     return m_work
         .run([disk = m_disk, folder, identity] {
             disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         })
-        .then(this, [this, folder] { m_activeLocks.remove(folder); });
+        .then(this, [this, folder] {
+            m_activeLocks.remove(folder);
+            if (--m_releasesUnderWay[folder] <= 0)
+                m_releasesUnderWay.remove(folder);
+        });
 }
 
 void MatterLockManager::releaseAllLocks()
@@ -466,6 +511,7 @@ void MatterLockManager::releaseAllLocks()
     const Identity identity = currentIdentity();
     const QStringList folders = m_activeLocks.keys();
     for (const QString &folder : folders) {
+        ++m_releaseCount[folder];
         m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         m_activeLocks.remove(folder);
     }
@@ -526,17 +572,47 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
         return;
     }
     const QString folder = pass->folders.at(pass->next++);
-    acquireLock(folder).then(this, [this, pass, folder](const AcquireResult &result) {
-        if (result && result->has_value()) {
-            const LockInfo holder = **result;
-            m_activeLocks.remove(folder);
-            Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
-                                     + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
-                                     + holder.hostname);
-            emit matterLockLost(folder, holder);
-        }
-        refreshNext(pass);
-    });
+    // A folder released since the pass began is not taken again.
+    if (!m_activeLocks.contains(folder) || isBeingReleased(folder)) {
+        refreshNext(std::move(pass));
+        return;
+    }
+    const quint64 releases = m_releaseCount.value(folder);
+    const Identity identity = currentIdentity();
+    m_work
+        .run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
+            return disk->acquireOnDisk(folder, identity, cancelled);
+        })
+        .then(this, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
+            if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases
+                || isBeingReleased(folder)) {
+                // Released while our file was being rewritten, perhaps after the release deleted it.
+                {
+                    std::lock_guard lock(m_disk->pendingMutex);
+                    m_disk->pending.remove(folder);
+                }
+                if (!outcome.wrote) {
+                    refreshNext(pass);
+                    return;
+                }
+                m_work
+                    .run([disk = m_disk, folder, identity] {
+                        disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+                    })
+                    .then(this, [this, pass] { refreshNext(pass); });
+                return;
+            }
+            const AcquireResult result = finishAcquire(folder, outcome);
+            if (result && result->has_value()) {
+                const LockInfo holder = **result;
+                m_activeLocks.remove(folder);
+                Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
+                                         + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
+                                         + holder.hostname);
+                emit matterLockLost(folder, holder);
+            }
+            refreshNext(pass);
+        });
 }
 
 // ---- Shared matter-number counter ----

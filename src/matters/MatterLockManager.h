@@ -45,11 +45,20 @@ public:
         QString hostname;
         QDateTime timestamp;
         qint32 pid = 0;
+        // The holder machine's identifier ("machineId"); empty in files written without it.
+        QString machineID;
 
-        // Compact JSON with the four keys; the time stamp in whole seconds.
+        // Compact JSON with the four keys, and "machineId" when known; the time stamp in whole
+        // seconds.
         QByteArray encoded() const;
-        // None when the data is not JSON, lacks a key or has a value of the wrong type.
+        // None when the data is not JSON, lacks one of the four keys or has a value of the wrong
+        // type. "machineId" is optional.
         static std::optional<LockInfo> decode(const QByteArray &data);
+        // The time stamp as the file holds it (whole seconds).
+        QDateTime writtenTimestamp() const;
+        // Between two locks written in the same second, the one that stands: a fixed order on
+        // user name, host name, machine identifier and process number, the same in every process.
+        bool winsTieAgainst(const LockInfo &other) const;
 
         // Seconds from the time stamp to `now` (negative for a time stamp in the future).
         qint64 ageSeconds(const QDateTime &now) const;
@@ -114,11 +123,13 @@ public:
     void cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const;
     // Whether any live lock file (ours included) is in the folder.
     bool hasLiveForeignLock(const QString &folder) const;
-    // The re-check after writing our lock: a live foreign lock written strictly before ours wins, and
-    // our file is then deleted; the winner is returned. No value when our lock stands.
+    // The re-check after writing our lock: a live foreign lock whose time stamp, as written, is
+    // earlier than ours, or the same second and first in the tie order, wins, and our file is then
+    // deleted; the winner is returned. No value when our lock stands.
     std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours, const QString &username,
                                                   const QString &hostname) const;
-    // On another machine: alive. On this machine: whether its process exists.
+    // On another machine: alive. On this machine: whether its process exists. Machines are told
+    // apart by their identifiers when both are known, else by their names.
     bool isLockHolderAlive(const LockInfo &lock) const;
 
     // hasLiveForeignLock as a function for background work: it keeps what it needs alive and
@@ -179,8 +190,12 @@ private:
         mutable QSet<QString> pending;
 
         QDateTime now() const;
+        // Ours: our user and host name, our process and (when both are known) our machine. Another
+        // live process of the same user on this machine is a foreign holder like any other.
+        bool isOurs(const LockInfo &lock, const QString &username, const QString &hostname) const;
+        bool isOnThisMachine(const LockInfo &lock) const;
         // Does nothing once `cancelled` is set; a lock it writes is pending until finishAcquire.
-        AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity, const QDateTime &now,
+        AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity,
                                     const CancellationToken &cancelled) const;
         std::optional<QString> writeLockFile(const LockInfo &info, const QString &folder,
                                              const QString &username) const;
@@ -202,6 +217,12 @@ private:
 
     std::shared_ptr<const Disk> m_disk;
     QHash<QString, LockInfo> m_activeLocks;
+    // How many releases of each folder have started: a heartbeat rewrite that saw a release start
+    // meanwhile does not take the folder back.
+    QHash<QString, quint64> m_releaseCount;
+    // Releases started and not finished yet, by folder.
+    QHash<QString, int> m_releasesUnderWay;
+    bool isBeingReleased(const QString &folder) const { return m_releasesUnderWay.value(folder) > 0; }
     FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };
 

@@ -13,6 +13,7 @@
 #include "matters/MatterNumberGenerator.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QUuid>
@@ -280,6 +281,19 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const 
             return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
         if (!mattersRoot)
             return tl::make_unexpected(ConfigurationError::pathNotConfigured(QStringLiteral("Matters root path")));
+
+        // Another process may be giving the same number to its own folder right now: the number is
+        // claimed on the matters root first, and the checks are made again under the claim.
+        const auto claimed = MatterNumberCounter::claimMatterNumber(matterNumber, *mattersRoot);
+        if (!claimed)
+            return tl::make_unexpected(MatterManagerError::folderCreationFailed(claimed.error()));
+        if (!*claimed)
+            return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
+        const auto unclaim = qScopeGuard([&] { MatterNumberCounter::releaseMatterNumberClaim(matterNumber, *mattersRoot); });
+        if (MatterFileSupport::itemExistsIgnoringCase(location))
+            return tl::make_unexpected(MatterManagerError::folderAlreadyExists(name));
+        if (isMatterNumberInUse(matterNumber, scanned))
+            return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
         const auto created = MatterFileWorker::createFolder(location, matterNumber, name, folders, coordinated);
         if (!created)
             return created;

@@ -1,5 +1,6 @@
 #include "matters/MatterNumberCounter.h"
 
+#include "foundation/files/FileNameSanitizer.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/logging/Logger.h"
@@ -13,7 +14,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,12 +140,21 @@ QStringList MatterNumberCounter::scanRoots(const QString &mattersRoot, const QSt
 qint64 MatterNumberCounter::highestSequenceInEntries(const QString &root, const QStringList &names,
                                                      MatterNumberFormat format, int year, bool ignoringYear)
 {
-    const QRegularExpression &pattern = formatPattern(format);
     const QDir folder(root);
+    QStringList folders;
+    for (const QString &name : names) {
+        if (QFileInfo(folder.filePath(name)).isDir())
+            folders.append(name);
+    }
+    return highestSequenceInNames(folders, format, year, ignoringYear);
+}
+
+qint64 MatterNumberCounter::highestSequenceInNames(const QStringList &names, MatterNumberFormat format, int year,
+                                                   bool ignoringYear)
+{
+    const QRegularExpression &pattern = formatPattern(format);
     qint64 highest = 0;
     for (const QString &name : names) {
-        if (!QFileInfo(folder.filePath(name)).isDir())
-            continue;
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())
             continue;
@@ -205,7 +221,10 @@ tl::expected<QString, MatterNumberError> MatterNumberCounter::nextNumber(MatterN
         highestSequenceInRoots(scanRoots(mattersRoot, alsoScanning), format, comparisonYear, ignoringYear);
     if (!fromFolders)
         return tl::make_unexpected(fromFolders.error());
-    const qint64 highestKnown = std::max(*fromFolders, readCounter(mattersRoot, comparisonYear, ignoringYear));
+    // A number claimed by a creation under way is taken as well.
+    const qint64 claimed = highestSequenceInNames(claimedNumbers(mattersRoot), format, comparisonYear, ignoringYear);
+    const qint64 highestKnown =
+        std::max({*fromFolders, claimed, readCounter(mattersRoot, comparisonYear, ignoringYear)});
     const QString number = formatNumber(format, year, highestKnown + 1);
     if (log) {
         Logger::shared().info(QStringLiteral("Generated matter number: ") + number
@@ -229,6 +248,54 @@ tl::expected<QString, MatterNumberError> MatterNumberCounter::previewNextMatterN
     return nextNumber(format, mattersRoot, alsoScanning, resetYearly, false);
 }
 
+QStringList MatterNumberCounter::claimedNumbers(const QString &mattersRoot)
+{
+    QStringList numbers;
+    const auto names = MatterFileSupport::listDirectory(mattersRoot, true);
+    if (!names)
+        return numbers;
+    const QLatin1String prefix(kClaimPrefix);
+    const QLatin1String suffix(kClaimSuffix);
+    for (const QString &name : *names) {
+        if (name.size() > prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
+            numbers.append(name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()));
+    }
+    return numbers;
+}
+
+tl::expected<bool, QString> MatterNumberCounter::claimMatterNumber(const QString &matterNumber,
+                                                                   const QString &mattersRoot)
+{
+    if (!isSingleSafeName(matterNumber)) {
+        return tl::make_unexpected(QStringLiteral("the matter number “") + matterNumber
+                                   + QStringLiteral("” cannot be used in a file name"));
+    }
+    const QByteArray path =
+        QFile::encodeName(QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != EEXIST)
+            return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        // Left by a creation that never finished: take it over once.
+        struct stat info;
+        if (attempt > 0 || ::lstat(path.constData(), &info) != 0
+            || info.st_mtim.tv_sec >= std::time(nullptr) - kStaleClaimSeconds)
+            return false;
+        ::unlink(path.constData());
+    }
+    return false;
+}
+
+void MatterNumberCounter::releaseMatterNumberClaim(const QString &matterNumber, const QString &mattersRoot)
+{
+    if (isSingleSafeName(matterNumber))
+        QFile::remove(QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
+}
+
 void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const
 {
     const QStringList pieces = matterNumber.split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -243,11 +310,22 @@ void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, 
         if (const auto prefix = readDecimal(pieces.at(0)); prefix && *prefix >= INT_MIN && *prefix <= INT_MAX)
             year = int(*prefix < 100 ? *prefix + 2000 : *prefix);
     }
-    if (readCounter(mattersRoot, year.value_or(0), !year.has_value()) >= *sequence)
-        return;
-    if (const auto written = setNextSequentialNumber(*sequence + 1, mattersRoot, year); !written) {
+    // The processes of this machine take turns; another machine's write can still land between our
+    // write and our re-read, so a lower number that replaced ours is answered by writing ours again.
+    const MatterFileSupport::FolderTurn turn(mattersRoot);
+    constexpr int attempts = 5;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (readCounter(mattersRoot, year.value_or(0), !year.has_value()) >= *sequence)
+            return;
+        if (const auto written = setNextSequentialNumber(*sequence + 1, mattersRoot, year); !written) {
+            Logger::shared().warning(QStringLiteral("Could not record issued matter number ") + matterNumber
+                                     + QStringLiteral(": ") + written.error());
+            return;
+        }
+    }
+    if (readCounter(mattersRoot, year.value_or(0), !year.has_value()) < *sequence) {
         Logger::shared().warning(QStringLiteral("Could not record issued matter number ") + matterNumber
-                                 + QStringLiteral(": ") + written.error());
+                                 + QStringLiteral(": other writers kept replacing the counter"));
     }
 }
 
@@ -255,8 +333,8 @@ tl::expected<void, QString> MatterNumberCounter::setNextSequentialNumber(qint64 
                                                                          std::optional<int> issuedInYear) const
 {
     const MatterCounter counter{next - 1, issuedInYear.value_or(currentYear()), now(), m_identity->userName()};
-    const auto written = MatterFileSupport::writeFileAtomically(
-        QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
+    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
+        mattersRoot, QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
     if (!written)
         return written;
     Logger::shared().info(QStringLiteral("Set next matter number to: ") + QString::number(next));

@@ -54,6 +54,11 @@ class MatterNumberCounter final
 {
 public:
     static constexpr auto kCounterFileName = ".matter-counter.json";
+    // ".matter-number-<number>.claim": a number being given to a new folder right now.
+    static constexpr auto kClaimPrefix = ".matter-number-";
+    static constexpr auto kClaimSuffix = ".claim";
+    // A claim older than this was left by a creation that never finished.
+    static constexpr int kStaleClaimSeconds = 600;
 
     MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock &clock);
 
@@ -78,6 +83,12 @@ public:
     // Format-blind scan of the folder names for the settings pane.
     MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
 
+    // Claims a number on the matters root by creating its claim file exclusively: true when this
+    // process now holds it, false when another holds it. A claim left behind longer than
+    // kStaleClaimSeconds is taken over. A number that is not one safe file name is refused.
+    static tl::expected<bool, QString> claimMatterNumber(const QString &matterNumber, const QString &mattersRoot);
+    static void releaseMatterNumberClaim(const QString &matterNumber, const QString &mattersRoot);
+
     // The matters root, then each further root that is not the matters root itself.
     static QStringList scanRoots(const QString &mattersRoot, const QStringList &alsoScanning);
     // The counter floor: "lastNumber" when the year is ignored or matches, else 0.
@@ -93,6 +104,10 @@ private:
                                                                          bool ignoringYear);
     static qint64 highestSequenceInEntries(const QString &root, const QStringList &names, MatterNumberFormat format,
                                            int year, bool ignoringYear);
+    static qint64 highestSequenceInNames(const QStringList &names, MatterNumberFormat format, int year,
+                                         bool ignoringYear);
+    // The numbers of the claims on the matters root.
+    static QStringList claimedNumbers(const QString &mattersRoot);
     QDateTime now() const;
     int currentYear() const;
 

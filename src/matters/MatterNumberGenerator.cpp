@@ -4,7 +4,6 @@
 #include "foundation/settings/UserDefaults.h"
 
 
-#include <limits>
 
 MatterNumberGenerator::MatterNumberGenerator(UserDefaults &userDefaults, ConfigurationService &configuration,
                                              QObject *parent)
@@ -38,8 +37,7 @@ QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
                                  return next;
                              })
         .then(this, [this](qint64 next) {
-            const qint64 following = std::min<qint64>(next + 1, std::numeric_limits<int>::max());
-            m_configuration.setNextSequentialNumber(int(following));
+            m_configuration.setNextSequentialNumber(next + 1);
             (void)m_configuration.save(); // the stored counter already decides; a failed save changes nothing
             return next;
         });

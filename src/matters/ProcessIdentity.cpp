@@ -1,5 +1,6 @@
 #include "matters/ProcessIdentity.h"
 
+#include <QFile>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -37,4 +38,23 @@ QString SystemProcessIdentity::hostName() const
 qint32 SystemProcessIdentity::processID() const
 {
     return qint32(::getpid());
+}
+
+QString SystemProcessIdentity::machineID() const
+{
+    static const QString id = [] {
+        QFile file(QStringLiteral("/etc/machine-id"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QString text = QString::fromLatin1(file.read(64)).trimmed();
+        // 32 lower-case hexadecimal digits; anything else is not an identifier to rely on.
+        if (text.size() != 32)
+            return QString();
+        for (const QChar c : text) {
+            if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+                return QString();
+        }
+        return text;
+    }();
+    return id;
 }

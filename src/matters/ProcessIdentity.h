@@ -16,6 +16,9 @@ public:
     // The machine's user-visible name; empty when the system reports none.
     virtual QString hostName() const = 0;
     virtual qint32 processID() const = 0;
+    // The machine's stable identifier (/etc/machine-id); empty when unknown. Machines left with the
+    // same default name still tell themselves apart by it.
+    virtual QString machineID() const { return {}; }
 
     // The identity of this process as the system reports it.
     static std::shared_ptr<const ProcessIdentity> system();
@@ -32,22 +35,26 @@ public:
     QString userName() const override;
     QString hostName() const override;
     qint32 processID() const override;
+    QString machineID() const override;
 };
 
 // A fixed identity, for tests and for tools acting on another user's behalf.
 class FixedProcessIdentity final : public ProcessIdentity
 {
 public:
-    FixedProcessIdentity(QString userName, QString hostName, qint32 processID)
-        : m_userName(std::move(userName)), m_hostName(std::move(hostName)), m_processID(processID)
+    FixedProcessIdentity(QString userName, QString hostName, qint32 processID, QString machineID = {})
+        : m_userName(std::move(userName)), m_hostName(std::move(hostName)), m_processID(processID),
+          m_machineID(std::move(machineID))
     {
     }
     QString userName() const override { return m_userName; }
     QString hostName() const override { return m_hostName; }
     qint32 processID() const override { return m_processID; }
+    QString machineID() const override { return m_machineID; }
 
 private:
     QString m_userName;
     QString m_hostName;
     qint32 m_processID;
+    QString m_machineID;
 };

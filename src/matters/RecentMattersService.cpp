@@ -325,20 +325,21 @@ void RecentMattersService::loadPinned()
         savePinned();
 }
 
-void RecentMattersService::saveList(const QString &key, const QList<RecentMatter> &entries)
+void RecentMattersService::saveList(const QString &key, const QList<RecentMatter> &entries, const QString &failure)
 {
     m_defaults.setData(key, RecentMatter::encodeList(entries));
-    m_defaults.sync();
+    if (const auto synced = m_defaults.sync(); !synced)
+        Logger::shared().warning(failure + synced.error());
 }
 
 void RecentMattersService::save()
 {
-    saveList(m_storageKey, m_recentMatters);
+    saveList(m_storageKey, m_recentMatters, QStringLiteral("Failed to save recent matters: "));
 }
 
 void RecentMattersService::savePinned()
 {
-    saveList(m_pinnedStorageKey, m_pinnedMatters);
+    saveList(m_pinnedStorageKey, m_pinnedMatters, QStringLiteral("Failed to save pinned matters: "));
 }
 
 std::optional<QString> RecentMattersService::currentStage(const MatterMetadata &metadata)

@@ -109,7 +109,7 @@ private:
     // Sets `list` to the stored entries whose folders exist, de-duplicated and capped; true when
     // that differs from what is stored (which is then to be rewritten).
     bool loadList(const QString &key, const QString &failureText, int cap, QList<RecentMatter> &list);
-    void saveList(const QString &key, const QList<RecentMatter> &entries);
+    void saveList(const QString &key, const QList<RecentMatter> &entries, const QString &failure);
 
     UserDefaults &m_defaults;
     QString m_storageKey;

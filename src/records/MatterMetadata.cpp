@@ -1,5 +1,6 @@
 #include "records/MatterMetadata.h"
 
+#include "foundation/files/FileNameSanitizer.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
@@ -9,6 +10,7 @@
 #include "records/RecordFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -287,16 +289,41 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
     auto metadata = decoded(*data);
     if (!metadata)
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
+    metadata->sourceFileName = QFileInfo(*path).fileName();
     return std::move(*metadata);
 }
 
-tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder) const
+tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder,
+                                                         const std::optional<QString> &mattersRoot) const
 {
+    const QDir dir(folder);
+    // The number comes from a shared file: "../../Outside/planted" must not lead the write elsewhere.
+    if (!isSingleSafeName(matterNumber)) {
+        return tl::unexpected(RecordFileError{
+            RecordFileError::Kind::writeFailed, dir.filePath(metadataSuffix()),
+            QStringLiteral("the matter number “") + matterNumber
+                + QStringLiteral("” cannot be used in a file name, so the matter was not saved. Correct the "
+                                 "matterNumber in the matter's metadata file.")});
+    }
     const QString name = fileName(matterNumber);
-    const QString path = QDir(folder).filePath(name);
-    if (const auto written = RecordFile::writeEncoded(path, encoded()); !written)
+    const QString path = dir.filePath(name);
+    const auto written = RecordFile::writeEncodedWithin(mattersRoot.value_or(folder), path, encoded());
+    if (!written)
         return written;
     Logger::shared().info(QStringLiteral("Saved matter metadata to: ") + folderName(folder) + QLatin1Char('/') + name);
+
+    // The file this record came from would otherwise still be read first next time.
+    const QString earlier = dir.filePath(sourceFileName);
+    if (sourceFileName != name && sourceFileName.endsWith(metadataSuffix()) && isSingleSafeName(sourceFileName)
+        && (QFileInfo::exists(earlier) || QFileInfo(earlier).isSymLink())) {
+        if (QFile::remove(earlier)) {
+            Logger::shared().info(QStringLiteral("Removed the earlier matter metadata file ") + folderName(folder)
+                                  + QLatin1Char('/') + sourceFileName);
+        } else {
+            Logger::shared().warning(QStringLiteral("Could not remove the earlier matter metadata file ")
+                                     + folderName(folder) + QLatin1Char('/') + sourceFileName);
+        }
+    }
     return {};
 }
 

@@ -85,6 +85,10 @@ struct MatterMetadata
     std::optional<InvoiceDevoz> invoiceDevoz;
     QList<ScreeningCheckRecord> screeningChecks;
 
+    // The name of the file in the matter folder that load() read this record from; empty for a
+    // record made in memory. Never written to the file.
+    QString sourceFileName;
+
     // ---- The file ----
 
     // "<matterNumber>-matter.json".
@@ -103,9 +107,16 @@ struct MatterMetadata
     // Reads and decodes one metadata file already located (see metadataFileURL()).
     static tl::expected<MatterMetadata, MatterMetadataLoadError> loadFile(const QString &path);
     // Writes "<matterNumber>-matter.json" in the folder atomically (the previous file stays intact on
-    // failure) and logs "Saved matter metadata to: <folder name>/<file name>". No other file is
-    // removed or renamed; the folder is not created.
-    tl::expected<void, RecordFileError> save(const QString &folder) const;
+    // failure) and logs "Saved matter metadata to: <folder name>/<file name>". When the record was
+    // read from a "*-matter.json" file of another name (its number changed, or the file's name never
+    // matched it), that file is removed once the new one is in place, so that the next load reads
+    // what was saved; an older "matter.json" is left alone. The folder is not created.
+    //
+    // A matter number that is not one safe file name (it comes from a shared file) is refused with
+    // writeFailed and nothing is written. With `mattersRoot`, a symbolic link at any folder between
+    // the root and the file is refused as well; without it, a link at the file.
+    tl::expected<void, RecordFileError> save(const QString &folder,
+                                             const std::optional<QString> &mattersRoot = std::nullopt) const;
 
     // One line for people explaining a decoding failure.
     static QString readableDecodingError(const JsonDecodeError &error);

@@ -260,4 +260,15 @@ tl::expected<void, RecordFileError> writeEncoded(
     return {};
 }
 
+tl::expected<void, RecordFileError> writeEncodedWithin(
+    const QString &root, const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes)
+{
+    if (!bytes)
+        return tl::unexpected(
+            RecordFileError { RecordFileError::Kind::encodingFailed, path, bytes.error().description() });
+    if (const auto written = writeFileAtomicallyWithin(root, path, *bytes); !written)
+        return tl::unexpected(RecordFileError { RecordFileError::Kind::writeFailed, path, written.error() });
+    return {};
+}
+
 } // namespace RecordFile

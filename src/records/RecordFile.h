@@ -57,5 +57,8 @@ tl::expected<void, RecordFileError> write(const QString &path, const tl::expecte
 // The same for a file's bytes already encoded.
 tl::expected<void, RecordFileError> writeEncoded(
     const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes);
+// As writeEncoded(), refusing a symbolic link at the file or at any folder between `root` and it.
+tl::expected<void, RecordFileError> writeEncodedWithin(
+    const QString &root, const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes);
 
 } // namespace RecordFile

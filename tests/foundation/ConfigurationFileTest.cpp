@@ -165,6 +165,8 @@ TEST(ConfigurationFileTest, ReadingToleratesWrongTypesKeyByKey)
             [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); } },
         { "integer next number sets it", R"({"next_sequential_number": 7})",
             [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 7); } },
+        { "next number beyond 32 bits sets it", R"({"next_sequential_number": 4294967301})",
+            [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, Q_INT64_C(4294967301)); } },
         { "boolean given as a number leaves it", R"({"matter_reminders_enabled": 1})",
             [](const ConfigurationSettings &s) { EXPECT_FALSE(s.matterRemindersEnabled); } },
         { "one non-integer colour label leaves the whole map", R"({"finder_colour_labels": {"X": 1, "Y": "2"}})",

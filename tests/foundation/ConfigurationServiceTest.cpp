@@ -132,18 +132,21 @@ TEST_F(ConfigurationServiceTest, OldPatternIsMigratedAndSavedOnce)
 
 TEST_F(ConfigurationServiceTest, FailedMigrationSaveIsLoggedAndLoadingGoesOn)
 {
-    writeConfig(R"({"folder_naming_template": "{matter.re_line}"})");
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(folder()).isWritable()) {
-        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "file permissions are not enforced for this user";
-    }
+    const QByteArray before = R"({"folder_naming_template": "{matter.re_line}"})";
+    writeConfig(before);
     LogCapture log;
-    ConfigurationService config(folder());
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ConfigurationEnvironment failingDisk;
+    failingDisk.writeFile = [](const QString &, const QByteArray &) -> tl::expected<void, QString> {
+        return tl::make_unexpected(QStringLiteral("No space left on device"));
+    };
+    ConfigurationService config(folder(), failingDisk);
     EXPECT_EQ(config.folderNamingTemplate(), QStringLiteral("{matter.name}"));
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR]"))
-        && log.contains(QStringLiteral("Failed to save config after migration: ")));
+        && log.contains(QStringLiteral("Failed to save config after migration: Could not write ")
+                        + QDir(folder()).filePath(QStringLiteral("config.json"))
+                        + QStringLiteral(": No space left on device")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Configuration saved")));
+    EXPECT_EQ(readFile(QStringLiteral("AppSupport/config.json")), before);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Configuration loaded successfully")), 1);
 }
 

@@ -4,7 +4,12 @@
 #include "matters/MatterDropFiling.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,3 +166,26 @@ TEST(MatterDropFilingLabelTest, LabelsAndCandidateNames)
 }
 
 } // namespace
+
+TEST_F(MatterDropFilingTest, AFiledFolderHasOrdinaryPermissionsAndStaleStagingIsSweptAway)
+{
+    // What a filing cut short by a crash left in Correspondence an hour ago, and one under way now.
+    const QString leftOver = writeFile(
+        QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/.vellox-tmp-crashed00001/a.pdf"),
+        "half");
+    const QString underWay = writeFile(
+        QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/.vellox-tmp-running00001"), "half");
+    const timespec hourAgo{QDateTime::currentSecsSinceEpoch() - 3600, 0};
+    const timespec times[2]{hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(QFileInfo(leftOver).absolutePath()).constData(), times, 0), 0);
+    const QString plainFolder = makeFolder(path(QStringLiteral("Plain")));
+
+    writeFile(QStringLiteral("Desktop/Scans/page1.pdf"), "1");
+    const auto outcome = MatterDropFiling::file({path(QStringLiteral("Desktop/Scans"))}, matter, temporary);
+    ASSERT_EQ(outcome.filed, QStringList{QStringLiteral("Scans")});
+
+    const QFileInfo filed(correspondence(QStringLiteral("Scans")));
+    EXPECT_EQ(filed.permissions(), QFileInfo(plainFolder).permissions()) << "not a private 0700 folder";
+    EXPECT_FALSE(QFileInfo::exists(correspondence(QStringLiteral(".vellox-tmp-crashed00001"))));
+    EXPECT_TRUE(QFileInfo::exists(underWay));
+}

@@ -42,8 +42,10 @@ TEST_F(MatterFileWorkerTest, CreatesFolderParentsSubfoldersAndLinkFile)
                            {QStringLiteral("version"), QStringLiteral("1.0")}}));
     EXPECT_TRUE(link.contains('\n'));
 
-    // Creating it again rewrites the same link file.
-    ASSERT_TRUE(MatterFileWorker::createFolder(folder, QStringLiteral("2025-00042"), QStringLiteral("x"), {}, false));
+    // A folder that exists already belongs to someone else: creating it again is refused.
+    const auto again = MatterFileWorker::createFolder(folder, QStringLiteral("2025-00042"), QStringLiteral("x"), {}, false);
+    ASSERT_FALSE(again);
+    EXPECT_TRUE(again.error().is(MatterManagerError::Kind::folderAlreadyExists));
     EXPECT_EQ(readFile(QStringLiteral("Matters/2025/2025-00042 - ASHBY Pia/2025-00042.vellox")), link);
 }
 
@@ -52,10 +54,16 @@ TEST_F(MatterFileWorkerTest, LinkFileFailureIsLoggedButCreationSucceeds)
     LogCapture log;
     const QString folder = makeFolder(path(QStringLiteral("Matters/2025-00042")));
     makeFolder(QDir(folder).filePath(QStringLiteral("2025-00042.vellox"))); // in the way of the file
-    EXPECT_TRUE(MatterFileWorker::createFolder(folder, QStringLiteral("2025-00042"), QStringLiteral("2025-00042"), {},
-                                               false)
-                    .has_value());
+    MatterFileWorker::writeVelloxLink(folder, QStringLiteral("2025-00042"));
     EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Failed to create .vellox link file: ")));
+
+    // Within a creation: the folder is made all the same.
+    LogCapture during;
+    EXPECT_TRUE(MatterFileWorker::createFolder(path(QStringLiteral("Matters/2025-00043")), QStringLiteral("2025/00043"),
+                                               QStringLiteral("2025-00043"), {}, false)
+                    .has_value());
+    EXPECT_TRUE(during.containsPrefix(QStringLiteral("WARNING"),
+                                      QStringLiteral("Failed to create .vellox link file: the matter number")));
 }
 
 TEST_F(MatterFileWorkerTest, CoordinatedCreationReportsFolderCreationFailed)

@@ -196,17 +196,21 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
 {
     struct Case
     {
-        int foreignOffsetMs; // the other machine's time stamp relative to ours
+        const char *user;    // the other machine's user
+        int foreignOffsetMs; // its time stamp relative to ours
         bool weKeepTheLock;
     };
-    // Ours is taken at .500; the file of the other holds whole seconds.
-    for (const Case &c : {Case{-500, false}, Case{500, true}}) {
-        SCOPED_TRACE(c.foreignOffsetMs);
-        QFile::remove(lockPath(QStringLiteral("alice")));
-        QFile::remove(lockPath(QStringLiteral("carol")));
+    // Ours is taken at .500 and both files hold whole seconds: within one second the fixed order
+    // of the locks' fields decides, the same way in both processes.
+    for (const Case &c : {Case{"carol", -1000, false}, Case{"carol", 1000, true}, Case{"carol", -500, true},
+                          Case{"carol", 400, true}, Case{"aaron", -500, false}, Case{"aaron", 400, false}}) {
+        SCOPED_TRACE(std::string(c.user) + " " + std::to_string(c.foreignOffsetMs));
+        const QString user = QString::fromLatin1(c.user);
+        for (const QString &name : {QStringLiteral("alice"), QStringLiteral("aaron"), QStringLiteral("carol")})
+            QFile::remove(lockPath(name));
         clock.setWallClock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 500), Qt::UTC));
         LogCapture log;
-        const LockInfo theirs{QStringLiteral("carol"), kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
+        const LockInfo theirs{user, kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
         MatterLockManager alice(std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost,
                                                                  [&] { writeLock(matter, theirs); }),
                                 clock);
@@ -216,10 +220,9 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
         EXPECT_EQ(result->has_value(), !c.weKeepTheLock);
         EXPECT_EQ(QFile::exists(lockPath(QStringLiteral("alice"))), c.weKeepTheLock);
         EXPECT_EQ(alice.activeLocks().contains(matter), c.weKeepTheLock);
-        EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"))));
-        EXPECT_EQ(log.contains(QStringLiteral("INFO"),
-                               QStringLiteral("Lost lock race on 2025-00001 Smith to carol on mac-2 — backed our "
-                                              "lock out")),
+        EXPECT_TRUE(QFile::exists(lockPath(user)));
+        EXPECT_EQ(log.contains(QStringLiteral("INFO"), QStringLiteral("Lost lock race on 2025-00001 Smith to ") + user
+                                                           + QStringLiteral(" on mac-2 — backed our lock out")),
                   !c.weKeepTheLock);
     }
 }
@@ -401,6 +404,96 @@ TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Sec
     EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->timestamp, carolWrote.addSecs(901));
 }
 
+TEST_F(MatterLockTest, AnotherLiveProcessOfTheSameUserHereIsAForeignHolder)
+{
+    LogCapture log;
+    auto first = thisProcess();
+    auto second = manager(QStringLiteral("alice"), kThisHost, liveProcess());
+    ASSERT_TRUE(awaitResult(first->acquireLock(matter)).has_value());
+
+    const auto refused = awaitResult(second->acquireLock(matter));
+    ASSERT_TRUE(refused.has_value() && refused->has_value());
+    EXPECT_EQ((*refused)->pid, ::getpid());
+    EXPECT_TRUE(second->activeLocks().isEmpty());
+
+    // The second's release leaves the first's file alone; the first's release removes it.
+    second->releaseLockOnDisk(matter, QStringLiteral("alice"), kThisHost);
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->pid, ::getpid());
+    awaitResult(first->releaseLock(matter));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
+
+    // A holder of the same user whose process has gone is an orphan, as for anyone else.
+    auto crashed = manager(QStringLiteral("alice"), kThisHost, deadProcess());
+    ASSERT_TRUE(awaitResult(crashed->acquireLock(matter)).has_value());
+    const auto taken = awaitResult(first->acquireLock(matter));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_FALSE(taken->has_value());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->pid, ::getpid());
+}
+
+TEST_F(MatterLockTest, TheMachineIdentifierTellsMachinesOfTheSameNameApart)
+{
+    const QString ours = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString theirs = QStringLiteral("fedcba9876543210fedcba9876543210");
+    auto alice = std::make_unique<MatterLockManager>(
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), kThisHost, qint32(::getpid()), ours), clock);
+    struct Case
+    {
+        const char *name;
+        QString machineID;     // in bob's file, written on a machine also named mac-1
+        bool ourIdentifierKnown;
+        bool countsAsLive;     // bob's process number is not running here
+    };
+    const QList<Case> cases{
+        {"another machine of the same name", theirs, true, true},
+        {"this machine", ours, true, false},
+        {"a file without the identifier reads as today", QString(), true, false},
+        {"this machine without an identifier reads as today", theirs, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LockInfo bob{QStringLiteral("bob"), kThisHost, clock.now(), deadProcess(), c.machineID};
+        writeLock(matter, bob);
+        auto plain = thisProcess(); // no identifier of its own
+        MatterLockManager &judge = c.ourIdentifierKnown ? *alice : *plain;
+        EXPECT_EQ(judge.isLockHolderAlive(bob), c.countsAsLive);
+        EXPECT_EQ(judge.hasLiveForeignLock(matter), c.countsAsLive);
+        EXPECT_EQ(awaitResult(judge.foreignLock(matter)).has_value(), c.countsAsLive);
+        EXPECT_EQ(QFile::exists(lockPath(QStringLiteral("bob"))), c.countsAsLive);
+        QFile::remove(lockPath(QStringLiteral("bob")));
+    }
+
+    // Our own file carries the identifier.
+    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->machineID, ours);
+}
+
+TEST_F(MatterLockTest, AFolderReleasedDuringAHeartbeatIsNotLockedAgain)
+{
+    auto alice = thisProcess();
+    QStringList folders{matter};
+    for (int n = 2; n <= 6; ++n)
+        folders.append(makeFolder(QDir(root).filePath(QStringLiteral("2025-0000%1 Other").arg(n))));
+    for (int run = 0; run < 10; ++run) {
+        for (const QString &folder : std::as_const(folders))
+            ASSERT_TRUE(awaitResult(alice->acquireLock(folder)).has_value());
+        // The pass starts with every folder; each release begins while it runs, some before the pass
+        // reaches the folder and some while its file is being rewritten.
+        QFuture<void> pass = alice->refreshActiveLocks();
+        QList<QFuture<void>> releases;
+        for (const QString &folder : std::as_const(folders))
+            releases.append(alice->releaseLock(folder));
+        awaitResult(pass);
+        for (const QFuture<void> &release : std::as_const(releases))
+            awaitResult(release);
+        // Let any late clean-up of the pass finish.
+        awaitResult(alice->refreshActiveLocks());
+        EXPECT_TRUE(alice->activeLocks().isEmpty()) << "run " << run;
+        for (const QString &folder : std::as_const(folders))
+            EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), folder))) << "run " << run;
+    }
+}
+
 TEST(LockInfoTest, AgeText)
 {
     const QDateTime written(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
@@ -430,3 +523,23 @@ TEST(LockInfoTest, DecodeRequiresAllKeysAndWholeSecondUtcTimes)
 }
 
 } // namespace
+
+TEST_F(MatterLockTest, LinksPlantedAtTheLockOrTheCounterAreNeverWrittenThrough)
+{
+    const QString elsewhere = writeFile(QStringLiteral("Outside/target.json"), "theirs");
+    ASSERT_TRUE(QFile::link(elsewhere, lockPath(QStringLiteral("alice"))));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(root).filePath(QLatin1String(MatterNumberCounter::kCounterFileName))));
+    auto alice = thisProcess();
+
+    const auto acquired = awaitResult(alice->acquireLock(matter));
+    ASSERT_FALSE(acquired.has_value());
+    EXPECT_EQ(acquired.error().description,
+              QStringLiteral("Failed to create lock file: “.editing-alice.lock” is a symbolic link; it was left as it "
+                             "is and nothing was written."));
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+
+    LogCapture log;
+    alice->recordIssuedMatterNumber(QStringLiteral("2025-00007"), root);
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Could not record issued matter number 2025-00007: ")));
+    EXPECT_EQ(readFile(QStringLiteral("Outside/target.json")), QByteArray("theirs"));
+}

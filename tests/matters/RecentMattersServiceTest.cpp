@@ -245,3 +245,19 @@ TEST(RecentMatterSummaryTest, FromAMetadataRecord)
     EXPECT_EQ(summary.clientName, QStringLiteral("Pia Ashby"));
     EXPECT_EQ(summary.matterNumber, QStringLiteral("2025-00042"));
 }
+
+TEST_F(RecentMattersTest, AStoreThatCannotBeWrittenIsLoggedWithTheReason)
+{
+    // The store's folder is taken by a file, which stops the write whoever runs the test.
+    writeFile(QStringLiteral("blocked"), "a file where the folder belongs");
+    UserDefaults unwritable(path(QStringLiteral("blocked/defaults.ini")));
+    RecentMattersService service(unwritable, hub, clock, QStringLiteral("recentMatters"),
+                                 QStringLiteral("pinnedMatters"));
+    LogCapture log;
+    service.recordOpened(folder(1), summary(1));
+    service.pin(folder(2), summary(2));
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
+                                   QStringLiteral("Failed to save recent matters: the settings file “")));
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
+                                   QStringLiteral("Failed to save pinned matters: the settings file “")));
+}

@@ -437,3 +437,57 @@ TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
         QByteArray(kMinimal).replace("Purchase of 1 Main St", "Purchase of 1/2 Main St"));
     EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Purchase of 1/2 Main St"));
 }
+
+TEST_F(MatterMetadataFileTest, AMatterNumberThatIsNotOneFileNameIsRefusedAndNothingIsWritten)
+{
+    const QString folder = matterFolder(QStringLiteral("Matters/2025-00001 - Planted"));
+    QDir(path()).mkpath(QStringLiteral("Outside"));
+    for (const QString &number : {QStringLiteral("../../Outside/planted"), QStringLiteral(".."), QString(),
+                                  QStringLiteral("2025/00001"), QStringLiteral("..\\..\\planted"),
+                                  QStringLiteral("2025-00001\n")}) {
+        MatterMetadata metadata = minimalRecord();
+        metadata.matterNumber = number;
+        const auto saved = metadata.save(folder);
+        ASSERT_FALSE(saved) << number.toStdString();
+        EXPECT_EQ(saved.error().kind, RecordFileError::Kind::writeFailed);
+        EXPECT_TRUE(saved.error().reason.startsWith(QStringLiteral("the matter number “") + number
+                                                    + QStringLiteral("” cannot be used in a file name")));
+    }
+    EXPECT_TRUE(QDir(path(QStringLiteral("Outside"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(MatterMetadataFileTest, SaveReplacesTheFileItWasLoadedFromSoTheNextLoadReadsTheEdit)
+{
+    // The folder's own number names the file, but the record inside carries another number.
+    const QString folder = matterFolder(QStringLiteral("2025-00001 - LEE Min - Estate"));
+    QJsonObject object = parsedObject(kMinimal);
+    object.insert(QStringLiteral("matterNumber"), QStringLiteral("2025-00009"));
+    writeFile(QStringLiteral("2025-00001 - LEE Min - Estate/2025-00001-matter.json"), QJsonDocument(object).toJson());
+
+    auto loaded = MatterMetadata::load(folder);
+    ASSERT_TRUE(loaded);
+    loaded->matterTitle = QStringLiteral("Edited");
+    ASSERT_TRUE(loaded->save(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("2025-00009-matter.json")});
+    EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Edited"));
+
+    // A renumbering writes the new name, then removes the old one.
+    auto renumbered = MatterMetadata::load(folder);
+    renumbered->matterNumber = QStringLiteral("2025-00001");
+    ASSERT_TRUE(renumbered->save(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("2025-00001-matter.json")});
+    EXPECT_EQ(MatterMetadata::load(folder)->matterNumber, QStringLiteral("2025-00001"));
+}
+
+TEST_F(MatterMetadataFileTest, SavingBelowAMattersRootRefusesALinkedMatterFolder)
+{
+    const QString outside = matterFolder(QStringLiteral("Outside"));
+    QDir(path()).mkpath(QStringLiteral("Matters"));
+    const QString linked = path(QStringLiteral("Matters/2024-00012 - LEE Min - Estate"));
+    ASSERT_TRUE(QFile::link(outside, linked));
+    const auto saved = minimalRecord().save(linked, path(QStringLiteral("Matters")));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, RecordFileError::Kind::writeFailed);
+    EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}

@@ -20,3 +20,14 @@ QString sanitizeFileNameComponent(const QString &text)
         --end;
     return result.sliced(start, end - start);
 }
+
+bool isSingleSafeName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}

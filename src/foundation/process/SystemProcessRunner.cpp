@@ -231,9 +231,19 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
             exited = true;
         }
     };
+    // Signals go through the process descriptor, and never once the child has been reaped: its
+    // number may by then belong to another process.
+    const auto sendSignal = [&](int signalNumber) {
+        if (exited)
+            return;
+        if (exitFD.isOpen())
+            ::syscall(SYS_pidfd_send_signal, exitFD.get(), signalNumber, nullptr, 0);
+        else
+            ::kill(pid, signalNumber); // not reaped yet, so the number is still this child's
+    };
     const auto beginStop = [&](Stop why) {
         stop = why;
-        ::kill(pid, SIGTERM);
+        sendSignal(SIGTERM);
         graceEnd = clock.continuousNow() + SystemProcessRunner::kTerminationGrace;
     };
     const auto drain = [&](Descriptor &pipe, QByteArray &into) {
@@ -273,7 +283,7 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
             if (exited)
                 break;
             if (!killed && clock.continuousNow() >= graceEnd) {
-                ::kill(pid, SIGKILL);
+                sendSignal(SIGKILL);
                 killed = true;
             }
         }

@@ -43,6 +43,18 @@ std::optional<int> intValue(const QJsonValue &value)
     return int(number);
 }
 
+// A JSON number that is a whole number a double holds exactly (within ±2^53).
+std::optional<qint64> int64Value(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    if (std::trunc(number) != number || number < -exactLimit || number > exactLimit)
+        return std::nullopt;
+    return qint64(number);
+}
+
 std::optional<QStringList> stringListValue(const QJsonValue &value)
 {
     if (!value.isArray())
@@ -183,7 +195,7 @@ ConfigurationFile::ReadOutcome ConfigurationFile::apply(const QJsonObject &o, Co
         s.finderColourLabels = *labels;
     if (const auto format = stringValue(value(kMatterNumberFormat)))
         s.matterNumberFormat = MatterNumberFormat::fromRawValue(*format).value_or(MatterNumberFormat::YearSequential);
-    if (const auto next = intValue(value(kNextSequentialNumber)))
+    if (const auto next = int64Value(value(kNextSequentialNumber)))
         s.nextSequentialNumber = *next;
     if (const auto flag = boolValue(value(kResetMatterNumbersYearly)))
         s.resetMatterNumbersYearly = *flag;

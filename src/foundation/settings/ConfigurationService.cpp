@@ -97,7 +97,9 @@ ConfigurationService::SaveResult ConfigurationService::save()
         stored.finalisedMattersRootPath = *m_liveFinalisedMattersRoot;
 
     const QByteArray bytes = ConfigurationFile::serialise(stored);
-    if (const auto written = writeFileAtomically(m_configPath, bytes); !written)
+    const auto written = m_environment.writeFile ? m_environment.writeFile(m_configPath, bytes)
+                                                 : writeFileAtomically(m_configPath, bytes);
+    if (!written)
         return tl::unexpected(QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error());
     Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
@@ -493,7 +495,7 @@ void ConfigurationService::setMatterNumberFormat(MatterNumberFormat value)
            &ConfigurationService::matterNumberFormatChanged);
 }
 
-void ConfigurationService::setNextSequentialNumber(int value)
+void ConfigurationService::setNextSequentialNumber(qint64 value)
 {
     assign(&ConfigurationSettings::nextSequentialNumber, value,
            &ConfigurationService::nextSequentialNumberChanged);

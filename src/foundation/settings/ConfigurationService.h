@@ -10,6 +10,7 @@
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -24,6 +25,8 @@ struct ConfigurationEnvironment
     KeychainService *keychain = nullptr;              // the Notion token's store; none: no token
     UserDefaults *userDefaults = nullptr;             // what a full reset also clears; none: nothing
     std::optional<QString> homeFolder;                // QDir::homePath()
+    // How config.json is written; none: writeFileAtomically. Tests make a save fail with it.
+    std::function<tl::expected<void, QString>(const QString &path, const QByteArray &data)> writeFile;
 };
 
 // The practice-wide settings of this machine, kept in config.json in the application folder.
@@ -66,7 +69,7 @@ class ConfigurationService final : public QObject
                READ finderColourLabels WRITE setFinderColourLabels NOTIFY finderColourLabelsChanged)
     Q_PROPERTY(MatterNumberFormat matterNumberFormat
                READ matterNumberFormat WRITE setMatterNumberFormat NOTIFY matterNumberFormatChanged)
-    Q_PROPERTY(int nextSequentialNumber
+    Q_PROPERTY(qint64 nextSequentialNumber
                READ nextSequentialNumber WRITE setNextSequentialNumber NOTIFY nextSequentialNumberChanged)
     Q_PROPERTY(bool resetMatterNumbersYearly
                READ resetMatterNumbersYearly WRITE setResetMatterNumbersYearly NOTIFY resetMatterNumbersYearlyChanged)
@@ -196,7 +199,7 @@ public:
     bool pnmWatchersDriftNoticeNeeded() const { return m_settings.pnmWatchersDriftNoticeNeeded; }
     ColourLabels finderColourLabels() const { return m_settings.finderColourLabels; }
     MatterNumberFormat matterNumberFormat() const { return m_settings.matterNumberFormat; }
-    int nextSequentialNumber() const { return m_settings.nextSequentialNumber; }
+    qint64 nextSequentialNumber() const { return m_settings.nextSequentialNumber; }
     bool resetMatterNumbersYearly() const { return m_settings.resetMatterNumbersYearly; }
     QString folderNamingTemplate() const { return m_settings.folderNamingTemplate; }
     QString weatherCity() const { return m_settings.weatherCity; }
@@ -221,7 +224,7 @@ public:
     void setPnmWatchersDriftNoticeNeeded(bool value);
     void setFinderColourLabels(const ColourLabels &value);
     void setMatterNumberFormat(MatterNumberFormat value);
-    void setNextSequentialNumber(int value);
+    void setNextSequentialNumber(qint64 value);
     void setResetMatterNumbersYearly(bool value);
     void setFolderNamingTemplate(const QString &value);
     void setWeatherCity(const QString &value);

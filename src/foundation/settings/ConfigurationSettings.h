@@ -30,7 +30,7 @@ struct ConfigurationSettings
     bool pnmWatchersDriftNoticeNeeded = false;
     QMap<QString, int> finderColourLabels;
     MatterNumberFormat matterNumberFormat = MatterNumberFormat::YearSequential;
-    int nextSequentialNumber = 1;
+    qint64 nextSequentialNumber = 1;
     bool resetMatterNumbersYearly = false;
     QString folderNamingTemplate = QLatin1String(kDefaultFolderNamingTemplate);
     QString weatherCity = QLatin1String(kDefaultWeatherCity);

@@ -137,10 +137,21 @@ void UserDefaults::setDateTime(const QString &key, const QDateTime &value)
     m_settings->setValue(key, value);
 }
 
-void UserDefaults::sync()
+tl::expected<void, QString> UserDefaults::sync()
 {
     QMutexLocker lock(&m_mutex);
     m_settings->sync();
+    switch (m_settings->status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return tl::make_unexpected(QStringLiteral("the settings file “") + m_settings->fileName()
+                                   + QStringLiteral("” could not be written"));
+    case QSettings::FormatError:
+        break;
+    }
+    return tl::make_unexpected(QStringLiteral("the settings file “") + m_settings->fileName()
+                               + QStringLiteral("” is not in a format that can be read"));
 }
 
 QString UserDefaults::fileName() const

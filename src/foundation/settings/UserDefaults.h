@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <tl/expected.hpp>
+
 #include <memory>
 #include <optional>
 
@@ -61,8 +63,8 @@ public:
     void setData(const QString &key, const QByteArray &value);
     void setDateTime(const QString &key, const QDateTime &value);
 
-    // Writes pending changes to the file now.
-    void sync();
+    // Writes pending changes to the file now; why it could not, otherwise.
+    tl::expected<void, QString> sync();
     // The file the values live in.
     QString fileName() const;
 

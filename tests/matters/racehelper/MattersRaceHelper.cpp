@@ -1,0 +1,137 @@
+// A second process for the tests of the shared matters root: it plays another copy of the
+// application on this machine, taking a lock, creating matters or recording numbers, so that races
+// are tried between real processes. Each command waits for a line on standard input before it
+// starts, so that the test can start several at the same instant.
+//
+//   lock <matter folder> <user>         prints "held" or "lost", then waits for a line before exiting
+//   create <app support> <matters root> <count> <client>
+//                                       creates <count> matters, printing each number
+//   record <matters root> <number>...   records each issued number in the counter
+
+#include "foundation/files/AppPaths.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
+#include "matters/MatterLockManager.h"
+#include "matters/MatterManager.h"
+#include "matters/MatterManagerError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFuture>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+template<typename T>
+T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+void waitForLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+void say(const QString &text)
+{
+    std::cout << text.toStdString() << std::endl;
+}
+
+int lock(const QString &folder, const QString &user)
+{
+    SystemClock clock;
+    MatterLockManager locks(std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())),
+                            clock);
+    waitForLine();
+    const auto result = await(locks.acquireLock(folder));
+    if (!result) {
+        say(QStringLiteral("failed ") + result.error().description);
+        return 2;
+    }
+    say(result->has_value() ? QStringLiteral("lost") : QStringLiteral("held"));
+    waitForLine(); // the lock stays live until the test has looked
+    return 0;
+}
+
+int create(const QString &appSupport, const QString &mattersRoot, int count, const QString &client)
+{
+    SystemClock clock;
+    AppPaths::setAppSupportDirectoryOverride(appSupport);
+    ConfigurationService configuration(appSupport, ConfigurationEnvironment{.unitTestHost = false});
+    configuration.assignMattersRootPath(mattersRoot);
+    UserDefaults defaults(QDir(appSupport).filePath(QStringLiteral("defaults.ini")));
+    MatterLockManager locks(std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())),
+                            clock);
+    MatterManager manager(configuration, locks, defaults, clock);
+    waitForLine();
+    int created = 0;
+    int attempts = 0;
+    while (created < count) {
+        if (++attempts > count * 50) {
+            say(QStringLiteral("failed: too many numbers lost to other processes"));
+            return 2;
+        }
+        const auto number = await(manager.generateMatterNumber());
+        if (!number) {
+            say(QStringLiteral("failed ") + number.error().description());
+            return 2;
+        }
+        const auto folder = await(manager.createMatterFolder(*number, {{client, QStringLiteral("Pia")}},
+                                                             QStringLiteral("Estate"), std::nullopt, QStringList(),
+                                                             {{QStringLiteral("matter.name"), client}}));
+        if (folder) {
+            say(*number);
+            ++created;
+            continue;
+        }
+        // Taken by another process meanwhile: the next number is generated.
+        const MatterStoreError &error = folder.error();
+        if (error.is(MatterManagerError::Kind::duplicateMatterNumber)
+            || error.is(MatterManagerError::Kind::folderAlreadyExists))
+            continue;
+        say(QStringLiteral("failed ") + error.description());
+        return 2;
+    }
+    return 0;
+}
+
+int record(const QString &mattersRoot, const QStringList &numbers)
+{
+    SystemClock clock;
+    MatterNumberCounter counter(std::make_shared<FixedProcessIdentity>(QStringLiteral("counter"),
+                                                                       QStringLiteral("race-host"), qint32(::getpid())),
+                                clock);
+    waitForLine();
+    for (const QString &number : numbers)
+        counter.recordIssuedMatterNumber(number, mattersRoot);
+    say(QStringLiteral("done"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    if (command == QLatin1String("lock") && args.size() == 3)
+        return lock(args.at(1), args.at(2));
+    if (command == QLatin1String("create") && args.size() == 5)
+        return create(args.at(1), args.at(2), args.at(3).toInt(), args.at(4));
+    if (command == QLatin1String("record") && args.size() >= 3)
+        return record(args.at(1), args.mid(2));
+    std::fprintf(stderr, "usage: lock | create | record (see the source)\n");
+    return 64;
+}
