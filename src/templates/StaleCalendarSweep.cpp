@@ -147,7 +147,9 @@ StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(co
             return tl::unexpected(QStringLiteral("No matter metadata to save"));
         MatterMetadata metadata = *document;
         metadata.calendar = copy.calendar;
-        if (auto saved = metadata.save(folder); !saved)
+        // The sweep visits the root's own children, so the folder's parent is the matters root: a
+        // link planted anywhere between the two is refused.
+        if (auto saved = metadata.save(folder, QFileInfo(folder).absolutePath()); !saved)
             return tl::unexpected(saved.error().description());
         return {};
     };
