@@ -253,10 +253,10 @@ QFuture<DocumentEngine::Result<ScanResponse>> DocumentEngine::scanDocuments(cons
     Files files = newFiles();
     const auto contextFile = files->write(QStringLiteral("context_"), prettyJson(context));
     if (!contextFile)
-        return failed<ScanResponse>(DocumentEngineFailure::file(contextFile.error()));
+        return failed<ScanResponse>(contextFile.error());
     const auto templatesFile = files->write(QStringLiteral("templates_"), prettyJson(templatePaths));
     if (!templatesFile)
-        return failed<ScanResponse>(DocumentEngineFailure::file(templatesFile.error()));
+        return failed<ScanResponse>(templatesFile.error());
     const QString missingFile = files->name(QStringLiteral("missing_"));
 
     const CommandLine line = commandLine(QStringLiteral("scan-docs"),
@@ -293,10 +293,10 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
     Files files = newFiles();
     const auto contextFile = files->write(QStringLiteral("context_"), prettyJson(context));
     if (!contextFile)
-        return fail(DocumentEngineFailure::file(contextFile.error()));
+        return fail(contextFile.error());
     const auto templatesFile = files->write(QStringLiteral("templates_"), prettyJson(templatePaths));
     if (!templatesFile)
-        return fail(DocumentEngineFailure::file(templatesFile.error()));
+        return fail(templatesFile.error());
     const QString resultFile = files->name(QStringLiteral("result_"));
 
     QStringList options{QStringLiteral("--context"),    *contextFile,    QStringLiteral("--templates"), *templatesFile,
@@ -344,7 +344,7 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
     Files files = newFiles();
     const auto invoiceFile = files->write(QStringLiteral("invoice_"), *request);
     if (!invoiceFile)
-        return failed<InvoiceResult>(DocumentEngineFailure::file(invoiceFile.error()));
+        return failed<InvoiceResult>(invoiceFile.error());
     const QString resultFile = files->name(QStringLiteral("result_"));
     const CommandLine line = commandLine(QStringLiteral("generate-invoice"), {QStringLiteral("--context"), *invoiceFile,
                                                                             QStringLiteral("--output"), resultFile});
@@ -381,10 +381,10 @@ DocumentEngine::validateDocuments(const QStringList &templatePaths, const Cancel
     Files files = newFiles();
     const auto contextFile = files->write(QStringLiteral("context_"), prettyJson(validationSampleContext()));
     if (!contextFile)
-        return failed<Messages>(DocumentEngineFailure::file(contextFile.error()));
+        return failed<Messages>(contextFile.error());
     const auto templatesFile = files->write(QStringLiteral("templates_"), prettyJson(templatePaths));
     if (!templatesFile)
-        return failed<Messages>(DocumentEngineFailure::file(templatesFile.error()));
+        return failed<Messages>(templatesFile.error());
     const QString validationFile = files->name(QStringLiteral("validation_"));
 
     const CommandLine line = commandLine(QStringLiteral("validate-docs"),
@@ -451,7 +451,7 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
     Files files = newFiles();
     const auto contextFile = files->write(QStringLiteral("context_"), prettyJson(context));
     if (!contextFile)
-        return failed<WorkbookResult>(DocumentEngineFailure::file(contextFile.error()));
+        return failed<WorkbookResult>(contextFile.error());
     const QString resultFile = files->name(QStringLiteral("result_"));
     const CommandLine line = commandLine(QStringLiteral("update-workbook"),
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--context"),

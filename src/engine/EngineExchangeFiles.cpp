@@ -20,12 +20,12 @@ QString EngineExchangeFiles::name(const QString &prefix)
     return path;
 }
 
-tl::expected<QString, QString> EngineExchangeFiles::write(const QString &prefix, const QByteArray &contents)
+tl::expected<QString, DocumentEngineFailure> EngineExchangeFiles::write(const QString &prefix, const QByteArray &contents)
 {
     const QString path = name(prefix);
     // Only this user may read what the engine is handed (client names, addresses, figures).
     if (const auto written = writeFileAtomically(path, contents, FileAccess::OwnerOnly); !written)
-        return tl::unexpected(written.error());
+        return tl::unexpected(DocumentEngineFailure::file(written.error()));
     return path;
 }
 

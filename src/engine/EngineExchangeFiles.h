@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DocumentEngineFailure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,7 @@ public:
     // A new file name with this prefix ("context_", "result_" ...); nothing is created.
     QString name(const QString &prefix);
     // Names a file and writes `contents` to it; a failure gives the system's description.
-    tl::expected<QString, QString> write(const QString &prefix, const QByteArray &contents);
+    tl::expected<QString, DocumentEngineFailure> write(const QString &prefix, const QByteArray &contents);
     // Removes every file named so far; files that were never written are passed over.
     void removeAll();
 

@@ -2,32 +2,6 @@
 
 #include "foundation/text/UuidText.h"
 
-QString rawValue(ValidationSeverity severity)
-{
-    switch (severity) {
-    case ValidationSeverity::error:
-        return QStringLiteral("error");
-    case ValidationSeverity::warning:
-        return QStringLiteral("warning");
-    case ValidationSeverity::info:
-        return QStringLiteral("info");
-    }
-    return {};
-}
-
-QString rawValue(ValidationStatus status)
-{
-    switch (status) {
-    case ValidationStatus::valid:
-        return QStringLiteral("valid");
-    case ValidationStatus::warning:
-        return QStringLiteral("warning");
-    case ValidationStatus::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
 ValidationIssue ValidationIssue::make(ValidationSeverity severity, const QString &message,
                                       const std::optional<QString> &file, const std::optional<QString> &suggestion)
 {

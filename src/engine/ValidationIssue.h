@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,9 +10,23 @@
 enum class ValidationSeverity { error, warning, info };
 enum class ValidationStatus { valid, warning, error };
 
-// "error", "warning", "info" / "valid", "warning", "error".
-QString rawValue(ValidationSeverity severity);
-QString rawValue(ValidationStatus status);
+template <> struct EnumCoding<ValidationSeverity>
+{
+    static constexpr auto table = RawValueTable<ValidationSeverity, 3>({ {
+        { ValidationSeverity::error, "error" },
+        { ValidationSeverity::warning, "warning" },
+        { ValidationSeverity::info, "info" },
+    } });
+};
+
+template <> struct EnumCoding<ValidationStatus>
+{
+    static constexpr auto table = RawValueTable<ValidationStatus, 3>({ {
+        { ValidationStatus::valid, "valid" },
+        { ValidationStatus::warning, "warning" },
+        { ValidationStatus::error, "error" },
+    } });
+};
 
 // One finding of the template validator.
 struct ValidationIssue final

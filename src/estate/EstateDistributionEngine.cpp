@@ -51,17 +51,19 @@ EstateDistributionEngine::Snapshot EstateDistributionEngine::snapshot(
             continue;
         ++result.valuedInstitutionCount;
         if (institution.isLiability.value_or(false))
-            result.institutionLiabilities += *value;
+            result.institutionLiabilities = result.institutionLiabilities.add(*value).value_or(Decimal());
         else
-            result.institutionAssets += *value;
+            result.institutionAssets = result.institutionAssets.add(*value).value_or(Decimal());
     }
     result.propertyValue = parseMoney(lookup(formData, QStringLiteral("property.value_at_death"))).value_or(Decimal());
-    result.totalAssets = result.institutionAssets + result.propertyValue;
+    result.totalAssets = result.institutionAssets.add(result.propertyValue).value_or(Decimal());
     result.totalLiabilities = result.institutionLiabilities;
-    result.netEstate = result.totalAssets - result.institutionLiabilities;
+    result.netEstate = result.totalAssets.subtract(result.institutionLiabilities).value_or(Decimal());
     result.adminCosts = parseMoney(lookup(formData, QStringLiteral("estate.admin_costs"))).value_or(Decimal());
     result.legacies = parseMoney(lookup(formData, QStringLiteral("estate.legacies_total"))).value_or(Decimal());
-    result.residue = result.netEstate - result.adminCosts - result.legacies;
+    result.residue = result.netEstate.subtract(result.adminCosts)
+                         .and_then([&result](const Decimal &net) { return net.subtract(result.legacies); })
+                         .value_or(Decimal());
 
     for (int slot = 1; slot <= 5; ++slot) {
         const QString prefix = QStringLiteral("beneficiary") + QString::number(slot);
@@ -75,9 +77,11 @@ EstateDistributionEngine::Snapshot EstateDistributionEngine::snapshot(
         row.shareText = lookup(formData, prefix + QStringLiteral(".share")).value_or(QString());
         row.percent = parsePercent(lookup(formData, prefix + QStringLiteral(".share_percent")));
         if (row.percent) {
-            result.percentTotal += *row.percent;
-            row.entitlement = (result.residue * *row.percent)
-                                  .divide(100, 2, Decimal::Rounding::HalfAwayFromZero)
+            result.percentTotal = result.percentTotal.add(*row.percent).value_or(Decimal());
+            row.entitlement = result.residue.multiply(*row.percent)
+                                  .and_then([](const Decimal &scaled) {
+                                      return scaled.divide(100, 2, Decimal::Rounding::HalfAwayFromZero);
+                                  })
                                   .value_or(Decimal());
         }
         result.rows.append(row);

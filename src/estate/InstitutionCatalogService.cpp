@@ -1,6 +1,6 @@
 #include "estate/InstitutionCatalogService.h"
 
-#include "estate/FutureContinuation.h"
+#include "foundation/concurrency/FutureContinuation.h"
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"

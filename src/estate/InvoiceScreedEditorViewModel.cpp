@@ -1,6 +1,6 @@
 #include "estate/InvoiceScreedEditorViewModel.h"
 
-#include "estate/FutureContinuation.h"
+#include "foundation/concurrency/FutureContinuation.h"
 
 #include "foundation/time/Clock.h"
 #include "foundation/events/NotificationHub.h"

@@ -5,19 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 InvoiceScreedStore::InvoiceScreedStore(QString builtInPath)
     : m_state(std::make_shared<State>(State { std::move(builtInPath), std::nullopt }))
-    , m_worker(std::make_unique<QThreadPool>())
 {
-    m_worker->setMaxThreadCount(1);
 }
 
-InvoiceScreedStore::~InvoiceScreedStore()
-{
-    m_worker->waitForDone();
-}
+InvoiceScreedStore::~InvoiceScreedStore() = default;
 
 QString InvoiceScreedStore::bundledDefaultPath()
 {
@@ -39,12 +33,12 @@ QString InvoiceScreedStore::overrideProblemMessage(const QString &problem)
 
 QFuture<InvoiceScreedStore::Result> InvoiceScreedStore::load(const std::optional<QString> &templatesRoot)
 {
-    return QtConcurrent::run(m_worker.get(), [state = m_state, templatesRoot] { return loadOn(*state, templatesRoot); });
+    return m_worker.run([state = m_state, templatesRoot] { return loadOn(*state, templatesRoot); });
 }
 
 QFuture<void> InvoiceScreedStore::invalidate()
 {
-    return QtConcurrent::run(m_worker.get(), [state = m_state] { state->cached.reset(); });
+    return m_worker.run([state = m_state] { state->cached.reset(); });
 }
 
 InvoiceScreedStore::Result InvoiceScreedStore::loadOn(State &state, const std::optional<QString> &templatesRoot)

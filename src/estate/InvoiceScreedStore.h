@@ -1,10 +1,10 @@
 #pragma once
 
 #include "estate/InvoiceScreedLibrary.h"
+#include "foundation/concurrency/SerialExecutor.h"
 
 #include <QFuture>
 #include <QString>
-#include <QThreadPool>
 
 #include <tl/expected.hpp>
 
@@ -22,7 +22,7 @@ struct ScreedLoadResult
 
 // Loads the firm's invoice wording, falling back to the built-in copy, and keeps the result until
 // invalidate(). Requests run one at a time on the store's own worker; each invoice composer owns
-// one store. The destructor waits for the request running.
+// one store. The destructor waits for the requests queued.
 class InvoiceScreedStore final
 {
 public:
@@ -62,5 +62,5 @@ private:
     static Result loadOn(State &state, const std::optional<QString> &templatesRoot);
 
     std::shared_ptr<State> m_state;
-    std::unique_ptr<QThreadPool> m_worker;
+    SerialExecutor m_worker;
 };

@@ -45,8 +45,11 @@ LegacyInterestResult computeLegacyInterest(const Decimal &amount, const PlainDat
     if (result.days == 0)
         result.interest = Decimal();
     else if (result.rate)
-        result.interest = (amount * *result.rate * result.days)
-                              .divide(36500, 2, Decimal::Rounding::HalfAwayFromZero)
+        result.interest = amount.multiply(*result.rate)
+                              .and_then([&result](const Decimal &yearly) { return yearly.multiply(result.days); })
+                              .and_then([](const Decimal &total) {
+                                  return total.divide(36500, 2, Decimal::Rounding::HalfAwayFromZero);
+                              })
                               .value_or(Decimal());
     return result;
 }

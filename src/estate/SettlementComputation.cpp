@@ -77,7 +77,10 @@ QString rollupExplanation(const QList<ComputedAdjustment> &members, const Settle
     Decimal basis;
     for (const ComputedAdjustment &member : members) {
         if (member.buyerDays != 0)
-            basis += (member.effectiveValue * member.periodDays).divide(Decimal(member.buyerDays)).value_or(Decimal());
+            basis = member.effectiveValue.multiply(member.periodDays)
+                        .and_then([&member](const Decimal &scaled) { return scaled.divide(Decimal(member.buyerDays)); })
+                        .and_then([&basis](const Decimal &share) { return basis.add(share); })
+                        .value_or(basis);
     }
     return wholeNumber(first.buyerDays) + QStringLiteral(" of ") + wholeNumber(first.periodDays) + kTimes
         + moneyText(basis) + QStringLiteral(" = ") + moneyText(rollup.effective);
@@ -105,14 +108,14 @@ SettlementRollup rollupOf(const QList<ComputedAdjustment> &group)
     Decimal purchaserSum, vendorSum, purchaserComputed, vendorComputed;
     for (const ComputedAdjustment &member : members) {
         if (member.direction == kPurchaserToVendor) {
-            purchaserSum += member.effectiveValue;
-            purchaserComputed += member.computedValue;
+            purchaserSum = purchaserSum.add(member.effectiveValue).value_or(Decimal());
+            purchaserComputed = purchaserComputed.add(member.computedValue).value_or(Decimal());
         } else if (member.direction == kVendorToPurchaser) {
-            vendorSum += member.effectiveValue;
-            vendorComputed += member.computedValue;
+            vendorSum = vendorSum.add(member.effectiveValue).value_or(Decimal());
+            vendorComputed = vendorComputed.add(member.computedValue).value_or(Decimal());
         }
     }
-    const Decimal net = purchaserSum - vendorSum;
+    const Decimal net = purchaserSum.subtract(vendorSum).value_or(Decimal());
     if (net > Decimal()) {
         rollup.effective = net;
         rollup.direction = kPurchaserToVendor;
@@ -122,7 +125,7 @@ SettlementRollup rollupOf(const QList<ComputedAdjustment> &group)
     } else {
         rollup.direction = kNone;
     }
-    rollup.computed = (purchaserComputed - vendorComputed).abs();
+    rollup.computed = purchaserComputed.subtract(vendorComputed).value_or(Decimal()).abs();
     QList<RollupComponent> components;
     for (const ComputedAdjustment &member : members) {
         rollup.overridden = rollup.overridden || member.isOverridden;
@@ -186,7 +189,7 @@ QString adjustmentDirection(const Adjustment &adjustment)
 Decimal adjustmentBasis(const Adjustment &adjustment, PensionRebateConvention convention)
 {
     if (adjustment.vendorIsPensioner && convention == PensionRebateConvention::net)
-        return adjustment.amount - adjustment.pensionRebateAmount;
+        return adjustment.amount.subtract(adjustment.pensionRebateAmount).value_or(Decimal());
     return adjustment.amount;
 }
 
@@ -199,7 +202,7 @@ ApportionedFigure apportionRatePeriod(
     const long buyer = std::clamp(PlainDate::days(settlementDate, adjustment.periodEnd), 0L, period);
     const Decimal basis = adjustmentBasis(adjustment, convention);
     const long charged = adjustment.paidStatus == PaidStatus::unpaidAtSettlement ? period - buyer : buyer;
-    const Decimal value = centsQuotient(basis * charged, period);
+    const Decimal value = centsQuotient(basis.multiply(charged).value_or(Decimal()), period);
     QString rebateNote;
     if (adjustment.vendorIsPensioner && convention == PensionRebateConvention::net)
         rebateNote = QStringLiteral(" (net of $") + formatDecimal(adjustment.pensionRebateAmount, 2, false)
@@ -214,7 +217,10 @@ ApportionedFigure computeWaterUsage(const Adjustment &adjustment, const PlainDat
     if (!adjustment.meterReadDate || !adjustment.avgDailyKl || !adjustment.costPerKl)
         return { Decimal(), 0, 0, QStringLiteral("missing water-usage inputs") };
     const long days = std::max(PlainDate::days(*adjustment.meterReadDate, settlementDate), 0L);
-    const Decimal value = cents(Decimal(days) * *adjustment.avgDailyKl * *adjustment.costPerKl);
+    const Decimal value = cents(Decimal(days)
+                                    .multiply(*adjustment.avgDailyKl)
+                                    .and_then([&adjustment](const Decimal &kl) { return kl.multiply(*adjustment.costPerKl); })
+                                    .value_or(Decimal()));
     const QString explanation = wholeNumber(days) + kTimes + adjustment.avgDailyKl->toPlainText()
         + QStringLiteral("kL \u00d7 $") + formatDecimal(*adjustment.costPerKl, 3, false) + QStringLiteral("/kL = ")
         + moneyText(value);
@@ -358,8 +364,10 @@ DefaultInterestFigure computeDefaultInterest(
     if (!terms)
         return figure;
     if (terms->rate > Decimal() && terms->daysLate > 0) {
-        const Decimal yearly = (balancePurchaseMoney * terms->rate).divide(100).value_or(Decimal());
-        figure.computed = centsQuotient(yearly * terms->daysLate, 365);
+        const Decimal yearly = balancePurchaseMoney.multiply(terms->rate)
+                                   .and_then([](const Decimal &scaled) { return scaled.divide(100); })
+                                   .value_or(Decimal());
+        figure.computed = centsQuotient(yearly.multiply(terms->daysLate).value_or(Decimal()), 365);
     }
     figure.value = cents(terms->overrideValue.value_or(figure.computed));
     figure.overridden = terms->overrideValue.has_value();
@@ -380,29 +388,33 @@ SettlementSnapshot computeSettlement(const SettlementInput &input)
     Decimal vendorTotal, purchaserTotal, ledgerTotal, purchaserDisbursements;
     for (const SettlementRollup &rollup : std::as_const(snapshot.rollups)) {
         if (rollup.direction == kVendorToPurchaser)
-            vendorTotal += rollup.effective;
+            vendorTotal = vendorTotal.add(rollup.effective).value_or(Decimal());
         else if (rollup.direction == kPurchaserToVendor)
-            purchaserTotal += rollup.effective;
+            purchaserTotal = purchaserTotal.add(rollup.effective).value_or(Decimal());
     }
     for (const LedgerItem &item : input.ledgerItems) {
         if (isPurchaserDisbursementKind(item.kind))
-            purchaserDisbursements += item.effectiveAmount();
+            purchaserDisbursements = purchaserDisbursements.add(item.effectiveAmount()).value_or(Decimal());
         else
-            ledgerTotal += item.effectiveAmount();
+            ledgerTotal = ledgerTotal.add(item.effectiveAmount()).value_or(Decimal());
     }
 
-    const Decimal balancePurchaseMoney = cents(input.salePrice - input.depositPaid);
+    const Decimal balancePurchaseMoney = cents(input.salePrice.subtract(input.depositPaid).value_or(Decimal()));
     const DefaultInterestFigure interest = computeDefaultInterest(input.defaultInterest, balancePurchaseMoney);
     Decimal signedInterest;
     if (interest.direction == kPurchaserToVendor)
         signedInterest = interest.value;
     else if (interest.direction == kVendorToPurchaser)
         signedInterest = -interest.value;
-    const Decimal balance = cents(balancePurchaseMoney + purchaserTotal - vendorTotal - ledgerTotal + signedInterest);
+    const Decimal balance = cents(balancePurchaseMoney.add(purchaserTotal)
+                                      .and_then([&](const Decimal &owed) { return owed.subtract(vendorTotal); })
+                                      .and_then([&](const Decimal &owed) { return owed.subtract(ledgerTotal); })
+                                      .and_then([&](const Decimal &owed) { return owed.add(signedInterest); })
+                                      .value_or(Decimal()));
 
     Decimal sources;
     for (const SourceItem &item : input.sourceItems)
-        sources += item.effectiveAmount();
+        sources = sources.add(item.effectiveAmount()).value_or(Decimal());
 
     snapshot.salePrice = cents(input.salePrice);
     snapshot.deposit = cents(input.depositPaid);
@@ -418,8 +430,8 @@ SettlementSnapshot computeSettlement(const SettlementInput &input)
     snapshot.defaultInterestOverridden = interest.overridden;
     snapshot.sourceItems = input.sourceItems;
     snapshot.totalSourceFunds = cents(sources);
-    snapshot.fundsToSettleRequired = cents(balance + purchaserDisbursements);
-    snapshot.sourceReconciliation = cents(snapshot.totalSourceFunds - snapshot.fundsToSettleRequired);
+    snapshot.fundsToSettleRequired = cents(balance.add(purchaserDisbursements).value_or(Decimal()));
+    snapshot.sourceReconciliation = cents(snapshot.totalSourceFunds.subtract(snapshot.fundsToSettleRequired).value_or(Decimal()));
     snapshot.balance = balance;
     snapshot.balanceLabel = input.matterRole == QLatin1String("vendor") ? QStringLiteral("to vendor")
                                                                          : QStringLiteral("from purchaser");

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QList>
+#include "foundation/json/EnumCoding.h"
+
 #include <QString>
-#include <QStringView>
 
-#include <optional>
-
-// The closed sets of a conveyancing settlement. Each converts to its raw text and back; parsing is
-// exact (case-sensitive, whole text) and gives nothing for any other text. The lists of all cases
-// are in declared order.
+// The closed sets of a conveyancing settlement, coded by EnumCoding (rawValue(), fromRawValue<E>(),
+// allCases<E>()).
 
 // Which outgoing of the property an adjustment apportions.
 enum class AdjustmentKind {
@@ -28,24 +25,49 @@ enum class AdjustmentKind {
     percentageRent,
 };
 
-QString rawValue(AdjustmentKind kind);
-std::optional<AdjustmentKind> adjustmentKindFromRawValue(QStringView text);
-QList<AdjustmentKind> allAdjustmentKinds();
+template <> struct EnumCoding<AdjustmentKind>
+{
+    static constexpr auto table = RawValueTable<AdjustmentKind, 14>({ {
+        { AdjustmentKind::councilRates, "council_rates" },
+        { AdjustmentKind::stormwater, "stormwater" },
+        { AdjustmentKind::waterService, "water_service" },
+        { AdjustmentKind::waterUsage, "water_usage" },
+        { AdjustmentKind::landTax, "land_tax" },
+        { AdjustmentKind::strataAdmin, "strata_admin" },
+        { AdjustmentKind::strataSinking, "strata_sinking" },
+        { AdjustmentKind::strataSpecial, "strata_special" },
+        { AdjustmentKind::communityLevies, "community_levies" },
+        { AdjustmentKind::rent, "rent" },
+        { AdjustmentKind::submeterWater, "submeter_water" },
+        { AdjustmentKind::commercialOutgoings, "commercial_outgoings" },
+        { AdjustmentKind::gstOnAdjustments, "gst_on_adjustments" },
+        { AdjustmentKind::percentageRent, "percentage_rent" },
+    } });
+};
 
 // Whether the vendor has paid an outgoing.
 enum class PaidStatus { paid, unpaidAtSettlement, notAdjustedByAgreement };
 
-QString rawValue(PaidStatus status);
-std::optional<PaidStatus> paidStatusFromRawValue(QStringView text);
-QList<PaidStatus> allPaidStatuses();
+template <> struct EnumCoding<PaidStatus>
+{
+    static constexpr auto table = RawValueTable<PaidStatus, 3>({ {
+        { PaidStatus::paid, "paid" },
+        { PaidStatus::unpaidAtSettlement, "unpaid_at_settlement" },
+        { PaidStatus::notAdjustedByAgreement, "not_adjusted_by_agreement" },
+    } });
+};
 
 // How a pensioner vendor's rebate enters the apportionment: taken off the amount first (net) or not
 // at all (gross).
 enum class PensionRebateConvention { net, gross };
 
-QString rawValue(PensionRebateConvention convention);
-std::optional<PensionRebateConvention> pensionRebateConventionFromRawValue(QStringView text);
-QList<PensionRebateConvention> allPensionRebateConventions();
+template <> struct EnumCoding<PensionRebateConvention>
+{
+    static constexpr auto table = RawValueTable<PensionRebateConvention, 2>({ {
+        { PensionRebateConvention::net, "net" },
+        { PensionRebateConvention::gross, "gross" },
+    } });
+};
 
 size_t qHash(AdjustmentKind kind, size_t seed = 0);
 size_t qHash(PaidStatus status, size_t seed = 0);

@@ -61,7 +61,7 @@ std::optional<Adjustment> ratePeriodAdjustment(const FormValues &formData, const
 // price x numerator / denominator, to cents with halves away from zero.
 Decimal fractionOf(const Decimal &price, const WithholdingFraction &fraction)
 {
-    const Decimal scaled = price * fraction.first;
+    const Decimal scaled = price.multiply(fraction.first).value_or(Decimal());
     return scaled.divide(fraction.second, 2, Decimal::Rounding::HalfAwayFromZero)
         .value_or(scaled.divide(fraction.second).value_or(Decimal()).rounded(2, Decimal::Rounding::HalfAwayFromZero));
 }

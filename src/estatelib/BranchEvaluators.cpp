@@ -104,7 +104,7 @@ tl::expected<QList<Entitlement>, BranchEvaluators::SpouseFailure> BranchEvaluato
     if (survivors.personalEffects.includedInDistribution && survivors.personalEffects.estimatedValue)
         effects = *survivors.personalEffects.estimatedValue;
     effects = Money(std::clamp(effects.amount, Decimal(0), std::max(net.amount, Decimal(0))));
-    const Money base = net - effects;
+    const Money base = net.minus(effects).value_or(Money());
 
     const auto legacy = dataPack.legacyCalculator.legacy(survivors.originalDeathDate);
     if (!legacy)
@@ -112,9 +112,9 @@ tl::expected<QList<Entitlement>, BranchEvaluators::SpouseFailure> BranchEvaluato
     Money offsets;
     for (const InterjurisdictionalOffset &offset : survivors.interjurisdictionalOffsets) {
         if (!offset.renounced)
-            offsets += offset.amountPaid;
+            offsets = offsets.plus(offset.amountPaid).value_or(Money());
     }
-    const Money adjustedLegacy(std::max(Decimal(0), (legacy->amount - offsets).amount));
+    const Money adjustedLegacy(std::max(Decimal(0), legacy->amount.minus(offsets).value_or(Money()).amount));
 
     Money interest;
     const QDateTime anniversary = firstAnniversary(survivors.originalDeathDate);
@@ -124,20 +124,24 @@ tl::expected<QList<Entitlement>, BranchEvaluators::SpouseFailure> BranchEvaluato
         if (!rate)
             return tl::unexpected(SpouseFailure(InterestRateMissing{year}));
         const double years = double(anniversary.secsTo(asOf)) / kSecondsPerYear;
-        const Decimal perYear = (adjustedLegacy.amount * rate->interestRatePct).divide(Decimal(100)).value_or(Decimal());
-        interest = Money((perYear * decimalFromDouble(years)).rounded(2, Decimal::Rounding::HalfAwayFromZero));
+        const Decimal perYear = adjustedLegacy.amount.multiply(rate->interestRatePct)
+                                    .and_then([](const Decimal &scaled) { return scaled.divide(Decimal(100)); })
+                                    .value_or(Decimal());
+        interest = Money(perYear.multiply(decimalFromDouble(years)).value_or(Decimal()).rounded(2, Decimal::Rounding::HalfAwayFromZero));
     }
-    const Money legacyTotal = adjustedLegacy + interest;
+    const Money legacyTotal = adjustedLegacy.plus(interest).value_or(Money());
 
     if (base.amount < legacyTotal.amount)
         return spouseOnly(survivors, spouses);
-    const Money remainder = base - legacyTotal;
+    const Money remainder = base.minus(legacyTotal).value_or(Money());
     const Money spousesHalf(remainder.amount.divide(Decimal(2), 2, Decimal::Rounding::HalfAwayFromZero).value_or(Decimal()));
-    const Money issueHalf = remainder - spousesHalf;
+    const Money issueHalf = remainder.minus(spousesHalf).value_or(Money());
 
     QList<Entitlement> result;
     const QString cite = spouses.size() == 1 ? u"s 113"_s : u"s 124 + s 125(1)(c)"_s;
-    const QList<Money> shares = StirpesAllocator::equalShares(effects + legacyTotal + spousesHalf, spouses.size());
+    const QList<Money> shares = StirpesAllocator::equalShares(
+        effects.plus(legacyTotal).and_then([&spousesHalf](const Money &sum) { return sum.plus(spousesHalf); }).value_or(Money()),
+        spouses.size());
     for (qsizetype index = 0; index < spouses.size(); ++index)
         result.append(entitlement(namedPerson(spouses.at(index).id, u"Surviving spouse"_s), u"Surviving spouse"_s,
                                   u"Surviving spouse"_s, shares.at(index), cite));

@@ -145,7 +145,7 @@ QList<Entitlement> IntestacyEngine::mergeEntitlements(const QList<Entitlement> &
         kept.capacities.append(entitlement.capacities);
         kept.amount = Money::zero();
         for (const EntitlementCapacity &capacity : kept.capacities)
-            kept.amount += capacity.amount;
+            kept.amount = kept.amount.plus(capacity.amount).value_or(kept.amount);
     }
     return merged;
 }

@@ -29,3 +29,18 @@ size_t qHash(const Money &money, size_t seed)
 {
     return qHash(money.amount, seed);
 }
+
+tl::expected<Money, DecimalError> Money::plus(const Money &other) const
+{
+    return amount.add(other.amount).map([](const Decimal &sum) { return Money(sum); });
+}
+
+tl::expected<Money, DecimalError> Money::minus(const Money &other) const
+{
+    return amount.subtract(other.amount).map([](const Decimal &difference) { return Money(difference); });
+}
+
+tl::expected<Money, DecimalError> Money::times(const Decimal &factor) const
+{
+    return amount.multiply(factor).map([](const Decimal &product) { return Money(product); });
+}

@@ -20,14 +20,10 @@ struct Money final
 
     static Money zero() { return Money(); }
 
-    Money operator+(const Money &other) const { return Money(amount + other.amount); }
-    Money operator-(const Money &other) const { return Money(amount - other.amount); }
-    Money operator*(const Decimal &factor) const { return Money(amount * factor); }
-    Money &operator+=(const Money &other)
-    {
-        amount += other.amount;
-        return *this;
-    }
+    // Checked arithmetic: fails only when the result is beyond what a Decimal holds.
+    tl::expected<Money, DecimalError> plus(const Money &other) const;
+    tl::expected<Money, DecimalError> minus(const Money &other) const;
+    tl::expected<Money, DecimalError> times(const Decimal &factor) const;
 
     // "$1,234,567.89": the en_AU currency form, two decimals, halves away from zero.
     QString formatted() const;

@@ -45,9 +45,11 @@ std::optional<Decimal> EstateValueParser::parse(QStringView text)
 Decimal BracketEvaluator::progressiveFee(const Decimal &value, const ProgressiveSchedule &schedule)
 {
     const ProgressiveBracket &bracket = chosenBracket(value, schedule.brackets, schedule.upperBoundsInclusive);
-    const Decimal excess = std::max(value - bracket.lowerBound.amount, Decimal(0));
+    const Decimal excess = std::max(value.subtract(bracket.lowerBound.amount).value_or(Decimal()), Decimal(0));
     const Decimal units = excess.divide(schedule.unitSize.amount).value_or(Decimal());
-    const Decimal fee = bracket.baseFee.amount + bracket.marginalRatePerUnit.amount * units;
+    const Decimal fee = bracket.marginalRatePerUnit.amount.multiply(units)
+                            .and_then([&bracket](const Decimal &marginal) { return bracket.baseFee.amount.add(marginal); })
+                            .value_or(Decimal());
     return fee.rounded(2, Decimal::Rounding::HalfAwayFromZero);
 }
 
@@ -67,9 +69,11 @@ Quote QuoteBuilder::build(const EstateInput &input, const ProgressiveSchedule &p
     if (input.includeGST) {
         const Decimal rate = *Decimal::parse(u"0.10");
         quote.professionalFeeGST =
-            Money((quote.professionalFee.amount * rate).rounded(2, Decimal::Rounding::HalfAwayFromZero));
+            Money(quote.professionalFee.amount.multiply(rate).value_or(Decimal()).rounded(2, Decimal::Rounding::HalfAwayFromZero));
     }
-    quote.total = quote.professionalFee + quote.professionalFeeGST + quote.filingFee;
+    quote.total = quote.professionalFee.plus(quote.professionalFeeGST)
+                      .and_then([&quote](const Money &fees) { return fees.plus(quote.filingFee); })
+                      .value_or(Money());
     quote.citations = {ScheduleRef::of(professional), ScheduleRef::of(filing)};
     quote.calculatedAt = calculatedAt;
     return quote;

@@ -7,9 +7,11 @@ QList<Money> StirpesAllocator::equalShares(const Money &amount, qsizetype count)
         return shares;
     const Decimal share = amount.amount.divide(Decimal(static_cast<long long>(count)), 2, Decimal::Rounding::HalfAwayFromZero)
                               .value_or(Decimal());
-    const Decimal residue = amount.amount - share * Decimal(static_cast<long long>(count));
+    const Decimal residue = share.multiply(Decimal(static_cast<long long>(count)))
+                                .and_then([&amount](const Decimal &shared) { return amount.amount.subtract(shared); })
+                                .value_or(Decimal());
     shares.reserve(count);
-    shares.append(Money(share + residue));
+    shares.append(Money(share.add(residue).value_or(Decimal())));
     for (qsizetype index = 1; index < count; ++index)
         shares.append(Money(share));
     return shares;

@@ -95,7 +95,7 @@ void LeadsDatabaseSetupService::useDatabase(const QString &id)
     m_configuration.setNotionLeadsDatabaseId(id);
     const auto saved = m_configuration.save();
     setStatus(saved ? LeadsSetupStatus::configured(id)
-                    : LeadsSetupStatus::failed(QStringLiteral("Couldn't save configuration: ") + saved.error()));
+                    : LeadsSetupStatus::failed(QStringLiteral("Couldn't save configuration: ") + saved.error().message));
 }
 
 void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
@@ -116,6 +116,6 @@ void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
             m_configuration.setNotionLeadsDatabaseId(*created);
             const auto saved = m_configuration.save();
             setStatus(saved ? LeadsSetupStatus::configured(*created)
-                            : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + saved.error()));
+                            : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + saved.error().message));
         });
 }

@@ -58,7 +58,7 @@ NotificationAuthorizationStatus FreedesktopNotificationCenter::authorizationStat
     return static_cast<NotificationAuthorizationStatus>(*stored);
 }
 
-tl::expected<void, QString> FreedesktopNotificationCenter::requestAuthorization()
+tl::expected<void, UserFacingError> FreedesktopNotificationCenter::requestAuthorization()
 {
     if (authorizationStatus() == NotificationAuthorizationStatus::notDetermined)
         setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
@@ -70,12 +70,12 @@ void FreedesktopNotificationCenter::setAuthorizationStatus(NotificationAuthoriza
     m_defaults.setInteger(QLatin1String(kAuthorizationKey), static_cast<int>(status));
 }
 
-tl::expected<void, QString> FreedesktopNotificationCenter::add(const NotificationRequest &request)
+tl::expected<void, UserFacingError> FreedesktopNotificationCenter::add(const NotificationRequest &request)
 {
     if (request.identifier.isEmpty())
-        return tl::unexpected(QStringLiteral("A notification request needs an identifier."));
+        return tl::unexpected(UserFacingError { QStringLiteral("A notification request needs an identifier."), {} });
     if (!request.fireAt.isValid())
-        return tl::unexpected(QStringLiteral("A notification request needs a valid time."));
+        return tl::unexpected(UserFacingError { QStringLiteral("A notification request needs a valid time."), {} });
     m_pending.insert(request.identifier, request);
     reschedule();
     return {};

@@ -39,11 +39,11 @@ public:
     ~FreedesktopNotificationCenter() override;
 
     NotificationAuthorizationStatus authorizationStatus() const override;
-    tl::expected<void, QString> requestAuthorization() override;
+    tl::expected<void, UserFacingError> requestAuthorization() override;
     // The settings pane's switch: authorised or denied.
     void setAuthorizationStatus(NotificationAuthorizationStatus status);
 
-    tl::expected<void, QString> add(const NotificationRequest &request) override;
+    tl::expected<void, UserFacingError> add(const NotificationRequest &request) override;
     QList<NotificationRequest> pendingRequests() const override { return m_pending.values(); }
     QList<NotificationRequest> deliveredNotifications() const override;
     void removePending(const QStringList &identifiers) override;

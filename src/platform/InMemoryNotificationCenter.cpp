@@ -7,7 +7,7 @@ InMemoryNotificationCenter::InMemoryNotificationCenter(QObject *parent)
 
 InMemoryNotificationCenter::~InMemoryNotificationCenter() = default;
 
-tl::expected<void, QString> InMemoryNotificationCenter::requestAuthorization()
+tl::expected<void, UserFacingError> InMemoryNotificationCenter::requestAuthorization()
 {
     if (!m_answer)
         return tl::unexpected(m_answer.error());
@@ -15,7 +15,7 @@ tl::expected<void, QString> InMemoryNotificationCenter::requestAuthorization()
     return {};
 }
 
-tl::expected<void, QString> InMemoryNotificationCenter::add(const NotificationRequest &request)
+tl::expected<void, UserFacingError> InMemoryNotificationCenter::add(const NotificationRequest &request)
 {
     if (const auto refused = m_refused.constFind(request.identifier); refused != m_refused.constEnd())
         return tl::unexpected(refused.value());

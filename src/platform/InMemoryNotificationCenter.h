@@ -17,8 +17,8 @@ public:
     ~InMemoryNotificationCenter() override;
 
     NotificationAuthorizationStatus authorizationStatus() const override { return m_status; }
-    tl::expected<void, QString> requestAuthorization() override;
-    tl::expected<void, QString> add(const NotificationRequest &request) override;
+    tl::expected<void, UserFacingError> requestAuthorization() override;
+    tl::expected<void, UserFacingError> add(const NotificationRequest &request) override;
     QList<NotificationRequest> pendingRequests() const override { return m_pending.values(); }
     QList<NotificationRequest> deliveredNotifications() const override { return m_delivered.values(); }
     void removePending(const QStringList &identifiers) override;
@@ -26,9 +26,9 @@ public:
 
     void setAuthorizationStatus(NotificationAuthorizationStatus status) { m_status = status; }
     // The status that requestAuthorization() leads to, or the error it gives.
-    void setAuthorizationAnswer(tl::expected<NotificationAuthorizationStatus, QString> answer) { m_answer = std::move(answer); }
+    void setAuthorizationAnswer(tl::expected<NotificationAuthorizationStatus, UserFacingError> answer) { m_answer = std::move(answer); }
     // add() refuses these identifiers.
-    void refuse(const QString &identifier, const QString &description) { m_refused.insert(identifier, description); }
+    void refuse(const QString &identifier, const UserFacingError &error) { m_refused.insert(identifier, error); }
     void clearRefusals() { m_refused.clear(); }
     // Moves every pending request due at `now` to the delivered ones.
     void deliverDue(const QDateTime &now);
@@ -41,8 +41,8 @@ public:
 
 private:
     NotificationAuthorizationStatus m_status = NotificationAuthorizationStatus::authorized;
-    tl::expected<NotificationAuthorizationStatus, QString> m_answer = NotificationAuthorizationStatus::authorized;
-    QMap<QString, QString> m_refused;
+    tl::expected<NotificationAuthorizationStatus, UserFacingError> m_answer = NotificationAuthorizationStatus::authorized;
+    QMap<QString, UserFacingError> m_refused;
     QMap<QString, NotificationRequest> m_pending;
     QMap<QString, NotificationRequest> m_delivered;
 };

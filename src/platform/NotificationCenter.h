@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -41,11 +42,11 @@ public:
     ~NotificationCenter() override;
 
     virtual NotificationAuthorizationStatus authorizationStatus() const = 0;
-    // Asks for permission to show alerts with sound; the error's description when asking failed.
-    virtual tl::expected<void, QString> requestAuthorization() = 0;
+    // Asks for permission to show alerts with sound; fails when asking failed.
+    virtual tl::expected<void, UserFacingError> requestAuthorization() = 0;
 
-    // Adds (or replaces) a pending request; the error's description when the centre refused it.
-    virtual tl::expected<void, QString> add(const NotificationRequest &request) = 0;
+    // Adds (or replaces) a pending request; fails when the centre refused it.
+    virtual tl::expected<void, UserFacingError> add(const NotificationRequest &request) = 0;
     virtual QList<NotificationRequest> pendingRequests() const = 0;
     virtual QList<NotificationRequest> deliveredNotifications() const = 0;
     // Identifiers that are not pending (or not delivered) are passed over.

@@ -119,7 +119,7 @@ NotificationAuthorizationStatus MatterNotificationScheduler::requestAuthorizatio
         return m_center.authorizationStatus();
     if (const auto asked = m_center.requestAuthorization(); !asked)
         Logger::shared().warning(QStringLiteral("MatterNotificationScheduler: authorization request failed: ")
-                                 + asked.error());
+                                 + asked.error().message);
     return m_center.authorizationStatus();
 }
 
@@ -280,7 +280,7 @@ void MatterNotificationScheduler::continueWithPlan(const QString &reason,
     for (const QString &identifier : std::as_const(add)) {
         if (const auto added = m_center.add(request(plannedMap.value(identifier))); !added) {
             Logger::shared().warning(QStringLiteral("MatterNotificationScheduler: failed to schedule ") + identifier
-                                     + QStringLiteral(": ") + added.error());
+                                     + QStringLiteral(": ") + added.error().message);
             // Not recorded, so the next reconcile tries again.
             recorded.remove(identifier);
         }

@@ -112,10 +112,10 @@ int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsB
         }
         fresh->calendar->entries = kept;
 
-        const tl::expected<void, QString> saved = access.save(folder, *fresh);
+        const tl::expected<void, UserFacingError> saved = access.save(folder, *fresh);
         if (!saved) {
             Logger::shared().warning(QStringLiteral("sweepStaleCalendarEntries: failed to save trimmed calendar for ")
-                                     + folderName + QStringLiteral(": ") + saved.error());
+                                     + folderName + QStringLiteral(": ") + saved.error().message);
             continue;
         }
         total += int(staleIDs.size());
@@ -141,16 +141,16 @@ StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(co
         copy.document = std::move(*metadata);
         return copy;
     };
-    access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, QString> {
+    access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, UserFacingError> {
         const auto *document = std::any_cast<MatterMetadata>(&copy.document);
         if (!document)
-            return tl::unexpected(QStringLiteral("No matter metadata to save"));
+            return tl::unexpected(UserFacingError { QStringLiteral("No matter metadata to save"), {} });
         MatterMetadata metadata = *document;
         metadata.calendar = copy.calendar;
         // The sweep visits the root's own children, so the folder's parent is the matters root: a
         // link planted anywhere between the two is refused.
         if (auto saved = metadata.save(folder, QFileInfo(folder).absolutePath()); !saved)
-            return tl::unexpected(saved.error().description());
+            return tl::unexpected(UserFacingError { saved.error().description(), {} });
         return {};
     };
     return access;

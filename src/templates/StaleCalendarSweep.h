@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "records/MatterCalendar.h"
 
 #include <QFuture>
@@ -40,8 +41,8 @@ public:
         std::function<bool(const QString &folder)> hasLiveLock;
         // The folder's metadata; none when it has no readable, decodable metadata file.
         std::function<std::optional<MatterCalendarCopy>(const QString &folder)> load;
-        // Writes `copy` (its document with its calendar) back atomically; the error's description on failure.
-        std::function<tl::expected<void, QString>(const QString &folder, const MatterCalendarCopy &copy)> save;
+        // Writes `copy` (its document with its calendar) back atomically.
+        std::function<tl::expected<void, UserFacingError>(const QString &folder, const MatterCalendarCopy &copy)> save;
     };
 
     using RuleIDsByMatterType = QHash<QString, QSet<QString>>;

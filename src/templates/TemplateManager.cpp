@@ -63,17 +63,19 @@ std::optional<QString> entryIgnoringCase(const QDir &dir, const QString &name)
     return std::nullopt;
 }
 
-tl::expected<QByteArray, QString> readWholeFile(const QString &path)
+tl::expected<QByteArray, UserFacingError> readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return tl::unexpected(QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
-                              + QStringLiteral("\u201D couldn\u2019t be opened: ") + file.errorString());
+        return tl::unexpected(UserFacingError { QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+                + QStringLiteral("\u201D couldn\u2019t be opened: ") + file.errorString(),
+            QStringLiteral("If the templates folder is kept in sync from the cloud, make it available offline, then reload.") });
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return tl::unexpected(QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
-                              + QStringLiteral("\u201D couldn\u2019t be read: ") + file.errorString());
+        return tl::unexpected(UserFacingError { QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+                + QStringLiteral("\u201D couldn\u2019t be read: ") + file.errorString(),
+            QStringLiteral("If the templates folder is kept in sync from the cloud, make it available offline, then reload.") });
     }
     return data;
 }
@@ -213,9 +215,9 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
     // Listing and reading are read-only and their continuations are bound to this manager, so they
     // are left untracked: cancelling a future that carries a context-bound continuation can crash
     // Qt 6.4, and nothing of them runs on a manager that is gone.
-    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, QString> &listing) {
+    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, UserFacingError> &listing) {
         if (!listing) {
-            promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error()})));
+            promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error().message})));
             promise->finish();
             return;
         }
@@ -244,17 +246,19 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
     return result;
 }
 
-QFuture<tl::expected<QStringList, QString>> TemplateManager::templateDirectories(const QString &root)
+QFuture<tl::expected<QStringList, UserFacingError>> TemplateManager::templateDirectories(const QString &root)
 {
-    return QtConcurrent::run([root]() -> tl::expected<QStringList, QString> {
+    return QtConcurrent::run([root]() -> tl::expected<QStringList, UserFacingError> {
         const QFileInfo rootInfo(root);
         if (!rootInfo.isDir()) {
-            return tl::unexpected(QStringLiteral("The folder \u201C") + rootInfo.fileName()
-                                  + QStringLiteral("\u201D is not a folder."));
+            return tl::unexpected(UserFacingError { QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                    + QStringLiteral("\u201D is not a folder."),
+                QStringLiteral("Choose the templates folder again in Settings.") });
         }
         if (!rootInfo.isReadable() || !rootInfo.isExecutable()) {
-            return tl::unexpected(QStringLiteral("The folder \u201C") + rootInfo.fileName()
-                                  + QStringLiteral("\u201D couldn\u2019t be opened because you don\u2019t have permission to view it."));
+            return tl::unexpected(UserFacingError { QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                    + QStringLiteral("\u201D couldn\u2019t be opened because you don\u2019t have permission to view it."),
+                QStringLiteral("Ask whoever shares the folder to give you access, or choose another folder in Settings.") });
         }
         QStringList folders;
         const QFileInfoList entries =
@@ -278,15 +282,16 @@ QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
     return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
-        .then(this, [this, folder](const tl::expected<QByteArray, QString> &read) { return finishLoading(folder, read); });
+        .then(this, [this, folder](const tl::expected<QByteArray, UserFacingError> &read) { return finishLoading(folder, read); });
 }
 
-MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::expected<QByteArray, QString> &read)
+MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::expected<QByteArray, UserFacingError> &read)
 {
     const QString folderName = folderNameOf(folder);
-    tl::expected<MatterTemplate, QString> decoded = read.and_then([](const QByteArray &data) {
-        return MatterTemplate::fromJsonData(data).map_error([](const JsonDecodeError &e) { return e.description(); });
-    });
+    tl::expected<MatterTemplate, QString> decoded
+        = read.map_error([](const UserFacingError &e) { return e.message; }).and_then([](const QByteArray &data) {
+              return MatterTemplate::fromJsonData(data).map_error([](const JsonDecodeError &e) { return e.description(); });
+          });
 
     if (decoded) {
         decoded->id = folderName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
 #include "templates/model/MatterTemplate.h"
@@ -89,7 +90,7 @@ public:
 
     // The template folders directly under `root`, in name order: visible sub-folders whose names do
     // not begin with "_". Runs in a background task; fails with the reason the root cannot be listed.
-    static QFuture<tl::expected<QStringList, QString>> templateDirectories(const QString &root);
+    static QFuture<tl::expected<QStringList, UserFacingError>> templateDirectories(const QString &root);
     // The single block of a basic template ("Matter Information", no fields, a new id each call).
     static QList<TemplateBlock> basicTemplateBlocks();
 
@@ -109,7 +110,7 @@ private:
     void appendValidationFailure(const TemplateValidationFailure &failure);
 
     QFuture<tl::expected<QList<MatterTemplate>, LoadFailure>> loadLibrary(const QString &root);
-    MatterTemplate finishLoading(const QString &folder, const tl::expected<QByteArray, QString> &read);
+    MatterTemplate finishLoading(const QString &folder, const tl::expected<QByteArray, UserFacingError> &read);
     MatterTemplate basicTemplate(const QString &folder) const;
     QFuture<std::optional<MatterTemplate>> resolveAfterLoad(const TemplateResolutionRequest &matter);
     std::optional<MatterTemplate> lookUpResolved(const TemplateResolutionRequest &matter) const;

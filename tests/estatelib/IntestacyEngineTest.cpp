@@ -437,7 +437,7 @@ TEST_F(IntestacyEngineTest, WorkedExamples)
             EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::label), QString::fromLatin1(share.capacities));
             EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::sectionCite), QString::fromLatin1(share.cites));
             EXPECT_EQ(entitlement.amount, money(share.amount)) << qPrintable(entitlement.amount.amount.toPlainText());
-            total += entitlement.amount;
+            total = total.plus(entitlement.amount).value();
         }
         EXPECT_EQ(total, survivors.netIntestateEstate);
     }

@@ -120,12 +120,12 @@ TEST(IntestacyPropertyTest, RandomTreesAlwaysDistributeTheWholeEstate)
         for (const Entitlement &entitlement : distribution.entitlements) {
             Money capacities;
             for (const EntitlementCapacity &capacity : entitlement.capacities)
-                capacities += capacity.amount;
+                capacities = capacities.plus(capacity.amount).value();
             ASSERT_EQ(capacities, entitlement.amount) << "round " << round;
             ASSERT_FALSE(entitlement.amount.amount.isNegative()) << "round " << round;
             ASSERT_FALSE(takers.contains(entitlement.person.id)) << "round " << round;
             takers.insert(entitlement.person.id);
-            total += entitlement.amount;
+            total = total.plus(entitlement.amount).value();
         }
         ASSERT_EQ(total, survivors.netIntestateEstate) << "round " << round;
         // The validator never fails either, whatever the tree.

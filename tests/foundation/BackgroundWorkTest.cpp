@@ -1,6 +1,11 @@
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
 
+#include "Await.h"
+
+#include <QCoreApplication>
+#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -107,4 +112,54 @@ TEST(FutureSynchronizerTest, WaitForFinishedLetsEveryWorkerRun)
     work.waitForFinished();
     EXPECT_EQ(ran, 20);
     EXPECT_FALSE(work.token().isCancelled());
+}
+
+TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheContextLives)
+{
+    struct Case
+    {
+        const char *name;
+        bool cancelSource;
+        bool destroyContext;
+        bool expectRun;
+    };
+    const Case cases[] = {
+        { "result", false, false, true },
+        { "cancelled source", true, false, false },
+        { "context destroyed first", false, true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = std::make_unique<QObject>();
+        QPromise<int> source;
+        source.start();
+        std::atomic<bool> ran{false};
+        std::thread::id ranOn;
+        QFuture<int> doubled = continueOnContext(context.get(), source.future(), [&ran, &ranOn](const int &value) {
+            ran = true;
+            ranOn = std::this_thread::get_id();
+            return value * 2;
+        });
+        std::thread worker([&source, &c] {
+            if (c.cancelSource)
+                source.future().cancel();
+            else
+                source.addResult(21);
+            source.finish();
+        });
+        worker.join();
+        if (c.destroyContext)
+            context.reset();
+        else
+            await(doubled);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ran.load(), c.expectRun);
+        if (c.expectRun) {
+            EXPECT_EQ(ranOn, std::this_thread::get_id());
+            ASSERT_EQ(doubled.resultCount(), 1);
+            EXPECT_EQ(doubled.result(), 42);
+        } else if (!c.destroyContext) {
+            EXPECT_EQ(doubled.resultCount(), 0);
+        }
+    }
 }

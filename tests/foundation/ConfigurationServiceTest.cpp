@@ -73,7 +73,8 @@ TEST_F(ConfigurationServiceTest, FailedSaveReportsTheErrorAndKeepsTheNewValueInM
     LogCapture log;
     const ConfigurationService::SaveResult saved = config.setMattersRootPath(QStringLiteral("/srv/matters"));
     ASSERT_FALSE(saved);
-    EXPECT_TRUE(saved.error().contains(configPath()));
+    EXPECT_TRUE(saved.error().message.contains(configPath()));
+    EXPECT_FALSE(saved.error().recoverySuggestion.isEmpty());
     EXPECT_EQ(config.mattersRootPath(), QStringLiteral("/srv/matters"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Set matters root path: /srv/matters")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Configuration saved successfully")));

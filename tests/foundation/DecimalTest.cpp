@@ -82,12 +82,12 @@ TEST(DecimalTest, EqualValuesCompareAndHashAlike)
 
 TEST(DecimalTest, MoneyArithmeticIsExact)
 {
-    EXPECT_EQ(dec("0.1") + dec("0.2"), dec("0.3"));
-    EXPECT_EQ(dec("1234567.89") - dec("0.89"), Decimal(1234567));
-    EXPECT_EQ(dec("19.99") * 3, dec("59.97"));
+    EXPECT_EQ(dec("0.1").add(dec("0.2")).value(), dec("0.3"));
+    EXPECT_EQ(dec("1234567.89").subtract(dec("0.89")).value(), Decimal(1234567));
+    EXPECT_EQ(dec("19.99").multiply(3).value(), dec("59.97"));
     Decimal total;
     for (int i = 0; i < 1000; ++i)
-        total += dec("0.01");
+        total = total.add(dec("0.01")).value();
     EXPECT_EQ(total, Decimal(10));
     EXPECT_EQ(-dec("5.5"), dec("-5.5"));
     EXPECT_EQ(dec("-5.5").abs(), dec("5.5"));
@@ -120,8 +120,12 @@ TEST(DecimalTest, RoundsHalvesEvenOrAwayFromZero)
         { "9.995", 2, R::HalfAwayFromZero, "10" },
         { "1.5", 5, R::HalfEven, "1.5" },
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(dec(c.value).rounded(c.places, c.mode), dec(c.expected)) << c.value << " to " << c.places;
+    for (const Case &c : cases) {
+        EXPECT_EQ(dec(c.value).round(c.places, c.mode).value(), dec(c.expected)) << c.value << " to " << c.places;
+        if (c.places >= 0) {
+            EXPECT_EQ(dec(c.value).rounded(unsigned(c.places), c.mode), dec(c.expected)) << c.value << " to " << c.places;
+        }
+    }
 }
 
 TEST(DecimalTest, DividesToAScaleOrTo38Digits)
@@ -149,18 +153,17 @@ TEST(DecimalTest, DividesToAScaleOrTo38Digits)
 TEST(DecimalTest, BeyondThirtyEightDigitsRoundsAndOutOfRangeIsAnError)
 {
     // 38 nines plus one needs 39 digits: still exact (a trailing zero), as 10^38.
-    EXPECT_EQ(dec("99999999999999999999999999999999999999") + 1, dec("100000000000000000000000000000000000000"));
+    EXPECT_EQ(dec("99999999999999999999999999999999999999").add(1).value(), dec("100000000000000000000000000000000000000"));
     // An exact result of 39 significant digits is rounded half-even to 38.
     EXPECT_EQ(
-        dec("10000000000000000000000000000000000000") + dec("0.5"), dec("10000000000000000000000000000000000000"));
+        dec("10000000000000000000000000000000000000").add(dec("0.5")).value(), dec("10000000000000000000000000000000000000"));
     EXPECT_EQ(
-        dec("10000000000000000000000000000000000001") + dec("0.5"), dec("10000000000000000000000000000000000002"));
+        dec("10000000000000000000000000000000000001").add(dec("0.5")).value(), dec("10000000000000000000000000000000000002"));
 
     const Decimal big = Decimal::fromParts(1, 4000).value();
     const auto product = big.multiply(big);
     ASSERT_FALSE(product.has_value());
     EXPECT_EQ(product.error().kind, DecimalError::Kind::OutOfRange);
-    EXPECT_THROW(big * big, DecimalRangeError);
     const Decimal tiny = Decimal::fromParts(1, -4000).value();
     EXPECT_FALSE(tiny.multiply(tiny).has_value());
     EXPECT_FALSE(Decimal::fromParts(1, 7000).has_value());
@@ -170,7 +173,7 @@ TEST(DecimalTest, RoundingThatCarriesPastTheLargestExponentIsARangeError)
 {
     using R = Decimal::Rounding;
     // 38 nines whose leading digit stands at 10^6144, the largest place a Decimal holds.
-    const Decimal top = dec("99999999999999999999999999999999999999") * Decimal::fromParts(1, 6107).value();
+    const Decimal top = dec("99999999999999999999999999999999999999").multiply(Decimal::fromParts(1, 6107).value()).value();
     struct Case
     {
         int places;
@@ -189,11 +192,10 @@ TEST(DecimalTest, RoundingThatCarriesPastTheLargestExponentIsARangeError)
         if (c.expectedLeading) {
             ASSERT_TRUE(result.has_value()) << c.places;
             const int exponent = 6145 - int(qstrlen(*c.expectedLeading));
-            EXPECT_EQ(*result, dec(*c.expectedLeading) * Decimal::fromParts(1, exponent).value()) << c.places;
+            EXPECT_EQ(*result, dec(*c.expectedLeading).multiply(Decimal::fromParts(1, exponent).value()).value()) << c.places;
         } else {
             ASSERT_FALSE(result.has_value()) << c.places;
             EXPECT_EQ(result.error().kind, DecimalError::Kind::OutOfRange);
-            EXPECT_THROW((void)top.rounded(c.places, c.mode), DecimalRangeError);
         }
     }
 }
@@ -227,7 +229,7 @@ TEST(DecimalTest, AgreesWithAnIndependentReferenceOnGeneratedCases)
             EXPECT_EQ(a.divide(Decimal::parse(f[2]).value(), f[3].toInt(), modeNamed(f[4])).value(),
                 Decimal::parse(f[5]).value());
         } else if (op == QLatin1String("round")) {
-            EXPECT_EQ(a.rounded(f[2].toInt(), modeNamed(f[3])), Decimal::parse(f[4]).value());
+            EXPECT_EQ(a.round(f[2].toInt(), modeNamed(f[3])).value(), Decimal::parse(f[4]).value());
         } else if (op == QLatin1String("cmp")) {
             const auto order = a <=> Decimal::parse(f[2]).value();
             EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), f[3].toInt());

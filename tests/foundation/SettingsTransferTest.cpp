@@ -351,7 +351,7 @@ TEST_F(SettingsTransferTest, ResetWhoseSettingsFileCannotBeRemovedStopsAfterRese
     LogCapture log;
     const ConfigurationService::SaveResult reset = config->resetAllSettings();
     ASSERT_FALSE(reset);
-    EXPECT_TRUE(reset.error().contains(config->configURL()));
+    EXPECT_TRUE(reset.error().message.contains(config->configURL()));
     EXPECT_EQ(config->weatherCity(), QStringLiteral("Sydney, Australia"));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("AppSupport/python/marker"))));
     EXPECT_TRUE(defaults().contains(QStringLiteral("hasAcceptedTerms")));

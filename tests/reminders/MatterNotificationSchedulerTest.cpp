@@ -256,7 +256,7 @@ TEST_F(MatterNotificationSchedulerTest, RefusedRequestIsNotRecordedAndIsRetried)
 {
     addMatter(1, 10);
     const QString refused = QStringLiteral("vellox.m.2026-00001.hard.s.d-7");
-    m_center.refuse(refused, QStringLiteral("quota exceeded"));
+    m_center.refuse(refused, UserFacingError { QStringLiteral("quota exceeded"), {} });
     LogCapture log;
     reconcile();
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
@@ -384,7 +384,7 @@ TEST_F(MatterNotificationSchedulerTest, AsksForPermissionOnlyWhenUndecided)
 
     LogCapture log;
     m_center.setAuthorizationStatus(Status::notDetermined);
-    m_center.setAuthorizationAnswer(tl::unexpected(QStringLiteral("no session bus")));
+    m_center.setAuthorizationAnswer(tl::unexpected(UserFacingError { QStringLiteral("no session bus"), {} }));
     EXPECT_EQ(m_scheduler->requestAuthorizationIfNeeded(), Status::notDetermined);
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("MatterNotificationScheduler: authorization request failed: no session bus")),

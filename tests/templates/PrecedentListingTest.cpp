@@ -121,8 +121,8 @@ TEST(PrecedentFileTypeTest, ExtensionsAndRawValues)
     EXPECT_EQ(precedentFileTypeFromPathExtension(u"txt"), PrecedentFileType::other);
     EXPECT_EQ(precedentFileTypeFromPathExtension(u"other"), PrecedentFileType::other);
     EXPECT_EQ(precedentFileTypeFromPathExtension(u""), PrecedentFileType::other);
-    EXPECT_EQ(precedentFileTypeFromRawValue(u"xlsx"), PrecedentFileType::excel);
-    EXPECT_EQ(precedentFileTypeFromRawValue(u"other"), PrecedentFileType::other);
-    EXPECT_EQ(precedentFileTypeFromRawValue(u"XLSX"), std::nullopt);
-    EXPECT_EQ(precedentFileTypeRawValue(PrecedentFileType::wordLegacy), QStringLiteral("doc"));
+    EXPECT_EQ(fromRawValue<PrecedentFileType>(u"xlsx"), PrecedentFileType::excel);
+    EXPECT_EQ(fromRawValue<PrecedentFileType>(u"other"), PrecedentFileType::other);
+    EXPECT_EQ(fromRawValue<PrecedentFileType>(u"XLSX"), std::nullopt);
+    EXPECT_EQ(rawValue(PrecedentFileType::wordLegacy), QStringLiteral("doc"));
 }

@@ -81,10 +81,10 @@ public:
                     afterLoad(name, loads[name]);
                 return copy;
             },
-            [this](const QString &folder, const Copy &copy) -> tl::expected<void, QString> {
+            [this](const QString &folder, const Copy &copy) -> tl::expected<void, UserFacingError> {
                 const QString name = QFileInfo(folder).fileName();
                 if (failingSaves.contains(name))
-                    return tl::unexpected(QStringLiteral("disk full"));
+                    return tl::unexpected(UserFacingError { QStringLiteral("disk full"), {} });
                 ++saves[name];
                 stored.insert(name, copy);
                 return {};

@@ -1,6 +1,6 @@
 #include "estate/pdf/BrandLogoService.h"
 
-#include "estate/FutureContinuation.h"
+#include "foundation/concurrency/FutureContinuation.h"
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/json/JsonObjectReader.h"

@@ -1,6 +1,6 @@
 #include "estate/pdf/InstitutionLogoService.h"
 
-#include "estate/FutureContinuation.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "estate/InstitutionLogoText.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"

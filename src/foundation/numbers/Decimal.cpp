@@ -380,11 +380,6 @@ public:
     }
 };
 
-DecimalRangeError::DecimalRangeError(const DecimalError &error)
-    : std::range_error(error.message.toStdString())
-    , m_error(error)
-{ }
-
 Decimal::Decimal(int value)
     : Decimal(static_cast<long long>(value))
 { }
@@ -489,30 +484,6 @@ tl::expected<Decimal, DecimalError> Decimal::divide(const Decimal &divisor, int 
     return DecimalArithmetic::divide(*this, divisor, places, mode);
 }
 
-namespace {
-Decimal valueOrThrow(const tl::expected<Decimal, DecimalError> &result)
-{
-    if (!result)
-        throw DecimalRangeError(result.error());
-    return *result;
-}
-} // namespace
-
-Decimal Decimal::operator+(const Decimal &other) const
-{
-    return valueOrThrow(add(other));
-}
-
-Decimal Decimal::operator-(const Decimal &other) const
-{
-    return valueOrThrow(subtract(other));
-}
-
-Decimal Decimal::operator*(const Decimal &other) const
-{
-    return valueOrThrow(multiply(other));
-}
-
 Decimal Decimal::operator-() const
 {
     Decimal result = *this;
@@ -521,32 +492,16 @@ Decimal Decimal::operator-() const
     return result;
 }
 
-Decimal &Decimal::operator+=(const Decimal &other)
-{
-    return *this = *this + other;
-}
-
-Decimal &Decimal::operator-=(const Decimal &other)
-{
-    return *this = *this - other;
-}
-
-Decimal &Decimal::operator*=(const Decimal &other)
-{
-    return *this = *this * other;
-}
-
 tl::expected<Decimal, DecimalError> Decimal::round(int places, Rounding mode) const
 {
     return DecimalArithmetic::rounded(*this, places, mode);
 }
 
-Decimal Decimal::rounded(int places, Rounding mode) const
+Decimal Decimal::rounded(unsigned places, Rounding mode) const
 {
-    auto result = round(places, mode);
-    if (!result)
-        throw DecimalRangeError(result.error());
-    return *result;
+    // Rounding to a place at or after the point only drops digits or carries one into a value
+    // that stays far inside the exponent range, so it cannot fail.
+    return *round(int(std::min<unsigned>(places, unsigned(-kMinExponent))), mode);
 }
 
 Decimal Decimal::abs() const

@@ -8,7 +8,6 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 
 // Why a decimal operation could not give a result.
 struct DecimalError
@@ -21,19 +20,6 @@ struct DecimalError
     };
     Kind kind;
     QString message;
-};
-
-// Thrown by the arithmetic operators and rounded() only when a result is out of range (beyond
-// 10^6144 or below 10^-6176 in magnitude). The named methods report the same condition as a value
-// instead.
-class DecimalRangeError final : public std::range_error
-{
-public:
-    explicit DecimalRangeError(const DecimalError &error);
-    const DecimalError &error() const { return m_error; }
-
-private:
-    DecimalError m_error;
 };
 
 // An exact base-10 number for every amount of money: a sign, a coefficient of at most 38 decimal
@@ -81,22 +67,16 @@ public:
     // to tens, hundreds...). Fails when the rounded quotient needs more than 38 digits.
     tl::expected<Decimal, DecimalError> divide(const Decimal &divisor, int places, Rounding mode) const;
 
-    // Arithmetic operators: as add/subtract/multiply, throwing DecimalRangeError when out of range.
-    Decimal operator+(const Decimal &other) const;
-    Decimal operator-(const Decimal &other) const;
-    Decimal operator*(const Decimal &other) const;
+    // The negation; never fails.
     Decimal operator-() const;
-    Decimal &operator+=(const Decimal &other);
-    Decimal &operator-=(const Decimal &other);
-    Decimal &operator*=(const Decimal &other);
 
     // Rounded to `places` digits after the point (negative places round to tens, hundreds...).
     // Fails with OutOfRange when the rounding carries past the largest exponent (9.9e6144 to
     // 10^6144 places gives 10^6145).
     tl::expected<Decimal, DecimalError> round(int places, Rounding mode) const;
-    // As round(), throwing DecimalRangeError when out of range, like the arithmetic operators. Never
-    // throws for places >= 0.
-    Decimal rounded(int places, Rounding mode) const;
+    // Rounded to `places` digits after the point, which never fails (round() also rounds to tens,
+    // hundreds...).
+    Decimal rounded(unsigned places, Rounding mode) const;
 
     bool isZero() const { return m_coefficient == 0; }
     bool isNegative() const { return m_negative; }

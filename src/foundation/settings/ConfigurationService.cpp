@@ -63,7 +63,7 @@ void ConfigurationService::load()
         Logger::shared().log(line.level, line.text);
     if (outcome.needsSave) {
         if (const SaveResult saved = save(); !saved)
-            Logger::shared().error(QStringLiteral("Failed to save config after migration: ") + saved.error());
+            Logger::shared().error(QStringLiteral("Failed to save config after migration: ") + saved.error().message);
         else
             Logger::shared().info(QStringLiteral("Configuration saved after migration"));
     }
@@ -100,7 +100,8 @@ ConfigurationService::SaveResult ConfigurationService::save()
     const auto written = m_environment.writeFile ? m_environment.writeFile(m_configPath, bytes)
                                                  : writeFileAtomically(m_configPath, bytes);
     if (!written)
-        return tl::unexpected(QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error());
+        return tl::unexpected(UserFacingError { QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Check that the folder exists and that you may write to it, then try again.") });
     Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
 }
@@ -159,7 +160,8 @@ ConfigurationService::SaveResult ConfigurationService::exportSettings(const QStr
 {
     const QByteArray bytes = shareableSettings().toExportFile();
     if (const auto written = writeFileAtomically(destination, bytes); !written)
-        return tl::unexpected(QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error());
+        return tl::unexpected(UserFacingError { QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Check that the folder exists and that you may write to it, then try again.") });
     Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
     return {};
 }
@@ -225,7 +227,7 @@ ConfigurationService::ImportResult ConfigurationService::importSettings(const QB
     // the user picks those folders again.
 
     if (const SaveResult saved = save(); !saved)
-        return tl::unexpected(ImportError{ImportError::Kind::Save, saved.error()});
+        return tl::unexpected(ImportError{ImportError::Kind::Save, saved.error().message});
 
     const QString groups = imported.join(QStringLiteral(", "));
     Logger::shared().info(QStringLiteral("Settings imported: ") + groups);
@@ -258,8 +260,9 @@ ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
     if (hasFile) {
         QFile file(m_configPath);
         if (!file.remove())
-            return tl::unexpected(QStringLiteral("Could not delete ") + m_configPath + QStringLiteral(": ")
-                                  + file.errorString());
+            return tl::unexpected(UserFacingError {
+                QStringLiteral("Could not delete ") + m_configPath + QStringLiteral(": ") + file.errorString(),
+                QStringLiteral("Close any program that has the file open, then try again.") });
         Logger::shared().info(QStringLiteral("Deleted config file: ") + m_configPath);
     }
 

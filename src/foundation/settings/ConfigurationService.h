@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "foundation/settings/ConfigurationError.h"
 #include "foundation/settings/ConfigurationSettings.h"
 #include "foundation/settings/ShareableSettings.h"
@@ -98,7 +99,7 @@ class ConfigurationService final : public QObject
 public:
     using ColourLabels = QMap<QString, int>;
     using StarterFiles = QList<StarterFile>;
-    using SaveResult = tl::expected<void, QString>; // the error's description
+    using SaveResult = tl::expected<void, UserFacingError>;
 
     using Environment = ConfigurationEnvironment;
 

@@ -1,18 +1,24 @@
 #pragma once
 
-#include <QList>
+#include "foundation/json/EnumCoding.h"
+
 #include <QString>
 #include <QStringView>
-
-#include <optional>
 
 // The kind of a precedent document, from its file extension; stored by its raw value.
 enum class PrecedentFileType { word, wordLegacy, rtf, excel, pdf, other };
 
-// "docx", "doc", "rtf", "xlsx", "pdf", "other".
-QString precedentFileTypeRawValue(PrecedentFileType type);
-// Exactly one of the six raw values; none for any other text.
-std::optional<PrecedentFileType> precedentFileTypeFromRawValue(QStringView text);
+template <> struct EnumCoding<PrecedentFileType>
+{
+    static constexpr auto table = RawValueTable<PrecedentFileType, 6>({ {
+        { PrecedentFileType::word, "docx" },
+        { PrecedentFileType::wordLegacy, "doc" },
+        { PrecedentFileType::rtf, "rtf" },
+        { PrecedentFileType::excel, "xlsx" },
+        { PrecedentFileType::pdf, "pdf" },
+        { PrecedentFileType::other, "other" },
+    } });
+};
 // The type of an extension (without the dot, any case); `other` for an unknown or empty one.
 PrecedentFileType precedentFileTypeFromPathExtension(QStringView extension);
 // Whether a lower-cased extension is one that precedent listings include ("docx", "xlsx", "rtf",

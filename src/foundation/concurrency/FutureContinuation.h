@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+// Continuations onto an object's thread (usually the main thread). Use these instead of
+// QFuture::then(context, ...): with Qt 6.4, cancelling a future that carries a context continuation
+// can crash, and a context continuation attached to a worker's future can be lost.
+
 // Runs `function` with the result of `future` on `context`'s thread once the future has finished,
 // and gives a future of what it returns. A watcher delivers the result, so the continuation is
 // never lost however the worker's finish and the attachment interleave. Nothing runs when the
