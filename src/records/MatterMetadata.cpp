@@ -289,7 +289,7 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
     auto metadata = decoded(*data);
     if (!metadata)
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
-    metadata->sourceFileName = QFileInfo(*path).fileName();
+    metadata->sourceFileName = QFileInfo(path).fileName();
     return std::move(*metadata);
 }
 
