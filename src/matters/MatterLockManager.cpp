@@ -1,5 +1,6 @@
 #include "matters/MatterLockManager.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/logging/Logger.h"
@@ -483,11 +484,11 @@ MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString 
 QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const QString &folder)
 {
     const Identity identity = currentIdentity();
-    return m_work
-        .run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
-            return disk->acquireOnDisk(folder, identity, cancelled);
-        })
-        .then(this, [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
+    const QFuture<AcquireOnDisk> onDisk = m_work.run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
+        return disk->acquireOnDisk(folder, identity, cancelled);
+    });
+    return continueOnContext(this, onDisk,
+                             [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
 }
 
 QFuture<void> MatterLockManager::releaseLock(const QString &folder)
@@ -495,11 +496,10 @@ QFuture<void> MatterLockManager::releaseLock(const QString &folder)
     const Identity identity = currentIdentity();
     ++m_releaseCount[folder];
     ++m_releasesUnderWay[folder];
-    return m_work
-        .run([disk = m_disk, folder, identity] {
-            disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
-        })
-        .then(this, [this, folder] {
+    const QFuture<void> released = m_work.run([disk = m_disk, folder, identity] {
+        disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+    });
+    return continueOnContext(this, released, [this, folder] {
             m_activeLocks.remove(folder);
             if (--m_releasesUnderWay[folder] <= 0)
                 m_releasesUnderWay.remove(folder);
@@ -527,16 +527,16 @@ QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::foreignLo
 
 QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const QString &folder)
 {
-    return m_work
-        .run([disk = m_disk, folder, cancelled = m_work.token()] {
-            if (!cancelled.isCancelled())
-                disk->removeAllLockFiles(folder);
-        })
-        .then(this,
-              [this, folder] {
-                  Logger::shared().info(QStringLiteral("Force-taking lock on matter: ") + folderName(folder));
-                  return acquireLock(folder);
-              })
+    const QFuture<void> removed = m_work.run([disk = m_disk, folder, cancelled = m_work.token()] {
+        if (!cancelled.isCancelled())
+            disk->removeAllLockFiles(folder);
+    });
+    return continueOnContext(this, removed,
+                             [this, folder] {
+                                 Logger::shared().info(QStringLiteral("Force-taking lock on matter: ")
+                                                       + folderName(folder));
+                                 return acquireLock(folder);
+                             })
         .unwrap();
 }
 
@@ -579,11 +579,10 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
     }
     const quint64 releases = m_releaseCount.value(folder);
     const Identity identity = currentIdentity();
-    m_work
-        .run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
-            return disk->acquireOnDisk(folder, identity, cancelled);
-        })
-        .then(this, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
+    const QFuture<AcquireOnDisk> onDisk = m_work.run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
+        return disk->acquireOnDisk(folder, identity, cancelled);
+    });
+    continueOnContext(this, onDisk, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
             if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases
                 || isBeingReleased(folder)) {
                 // Released while our file was being rewritten, perhaps after the release deleted it.
@@ -595,11 +594,11 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
                     refreshNext(pass);
                     return;
                 }
-                m_work
-                    .run([disk = m_disk, folder, identity] {
-                        disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
-                    })
-                    .then(this, [this, pass] { refreshNext(pass); });
+                continueOnContext(this,
+                                  m_work.run([disk = m_disk, folder, identity] {
+                                      disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+                                  }),
+                                  [this, pass] { refreshNext(pass); });
                 return;
             }
             const AcquireResult result = finishAcquire(folder, outcome);

@@ -5,7 +5,7 @@
 #include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/VelloxIntentInbox.h"
-#include "app/state/WhenFinished.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationError.h"
 #include "foundation/time/Clock.h"

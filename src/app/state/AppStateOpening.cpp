@@ -5,7 +5,7 @@
 #include "app/state/FolderIdentity.h"
 #include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
-#include "app/state/WhenFinished.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 
 #include <source_location>

@@ -2,7 +2,7 @@
 #include "app/state/AppState.h"
 
 #include "app/state/AppStateServices.h"
-#include "app/state/WhenFinished.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/logging/Logger.h"
 

@@ -3,7 +3,7 @@
 #include "app/state/AppState.h"
 #include "app/state/AppStateServices.h"
 #include "app/state/MatterEntityResolver.h"
-#include "app/state/WhenFinished.h"
+#include "foundation/concurrency/FutureContinuation.h"
 
 #include <QMetaObject>
 
