@@ -9,6 +9,8 @@
 #include "app/TestControlPruner.h"
 #include "app/TestControlServer.h"
 #include "app/state/AppState.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 #include "app/state/LiveAppStateServices.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
@@ -95,6 +97,19 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     connect(m_inbox.get(), &VelloxIntentInbox::pendingChanged, this, drain, Qt::QueuedConnection);
     connect(state, &AppState::externalNavigationReadyChanged, this, drain, Qt::QueuedConnection);
     connect(router, &AppRouter::presentedSheetChanged, this, drain, Qt::QueuedConnection);
+
+    // The document engine's set-up sheet is not built yet: when start-up asks for it, the shell
+    // runs the set-up itself and tells the state when it has finished, so start-up goes on.
+    connect(router, &AppRouter::presentedSheetChanged, this, [this, router] {
+        const std::optional<AppRouter::Sheet> sheet = router->presentedSheet();
+        if (!sheet || sheet->kind() != AppRouter::Sheet::Kind::pythonSetup || m_pythonSetupRunning)
+            return;
+        m_pythonSetupRunning = true;
+        whenFinished(this, m_services->pythonEnvironment().ensureSetup(), [this](const QFuture<void> &) {
+            m_pythonSetupRunning = false;
+            m_state->pythonSetupCompleted();
+        });
+    });
 
     // Launch flags of a test run redirect the matters roots for this run only.
     m_services->configuration().applyTestLaunchFlags(flags);

@@ -93,4 +93,5 @@ private:
     QPointer<SettingsWindow> m_settingsWindow;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     bool m_shutDown = false;
+    bool m_pythonSetupRunning = false;
 };
