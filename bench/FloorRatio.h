@@ -53,7 +53,10 @@ struct Cost
     double wall = 0;
 };
 
-enum class CpuOf { process, children };
+enum class CpuOf {
+    process,
+    children
+};
 
 template <typename Work>
 Cost measure(CpuOf whose, Work &&work)

@@ -34,7 +34,8 @@ QByteArray largeMetadataFile()
 
     QJsonObject customData = object.value(QStringLiteral("customData")).toObject();
     for (int i = 0; i < 1700; ++i)
-        customData.insert(QStringLiteral("estate.asset%1.description").arg(i), QStringLiteral("Shares in listed company number %1").arg(i));
+        customData.insert(QStringLiteral("estate.asset%1.description").arg(i),
+                          QStringLiteral("Shares in listed company number %1").arg(i));
     object.insert(QStringLiteral("customData"), customData);
 
     const auto grow = [&](const QString &key, int times) {
@@ -102,7 +103,8 @@ void roundTripAgainstFloor(benchmark::State &state)
         for (int repetition = 0; repetition < 15; ++repetition) {
             bool floorDone = false;
             bool productDone = false;
-            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = floorRoundTrip(floorFile); });
+            const auto floor =
+                FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = floorRoundTrip(floorFile); });
             const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 auto metadata = MatterMetadata::load(folder);
                 if (!metadata)

@@ -24,7 +24,8 @@ inline void write(const QString &root, int count,
     for (int i = 0; i < count; ++i) {
         const QString number = QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0'));
         const QString surname = QString::fromUtf8(kSurnames[i % 8]);
-        const QString folder = QDir(root).filePath(number + QStringLiteral(" - ") + surname + QStringLiteral(" - Purchase"));
+        const QString folder =
+            QDir(root).filePath(number + QStringLiteral(" - ") + surname + QStringLiteral(" - Purchase"));
         QDir().mkpath(folder);
         QJsonObject custom;
         for (int k = 0; k < 400; ++k)

@@ -9,13 +9,13 @@
 // indexPeakMemory/N: the peak resident memory of a fresh process that builds the index over N
 // matters, beside its resident memory before the build.
 // search, paletteQuery: a search and a command-palette query over the built index.
+#include "FloorRatio.h"
+#include "SyntheticMatters.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
-#include "FloorRatio.h"
-#include "SyntheticMatters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,8 +204,8 @@ void paletteQuery(benchmark::State &state)
     for (const MatterSearchResult &entry : p.index->service->indexedMatters())
         matters.append({entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames, entry.folderURL,
                         std::nullopt});
-    const QList<PaletteAction> actions{{QStringLiteral("new"), QStringLiteral("New Matter"), QStringLiteral("plus"),
-                                        std::nullopt, true, {}}};
+    const QList<PaletteAction> actions{
+        {QStringLiteral("new"), QStringLiteral("New Matter"), QStringLiteral("plus"), std::nullopt, true, {}}};
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         auto rows = PaletteSearch::search(QStringLiteral("as"), matters, actions, 8, now);

@@ -3,8 +3,8 @@
 // built on a worker; the main thread only waits in its event loop and publishes the result. The
 // floor, measured in the same run, is one plain read of every metadata file; the target for the
 // plan is under one second.
-#include "reminders/ReminderPlan.h"
 #include "SyntheticMatters.h"
+#include "reminders/ReminderPlan.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -51,11 +51,11 @@ struct Practice
             };
             const QDate base(2026, 3, 2);
             QJsonObject calendarObject = metadata.value(QStringLiteral("calendar")).toObject();
-            calendarObject.insert(QStringLiteral("entries"),
-                            QJsonArray{entry(QStringLiteral("settlement"), QStringLiteral("Settlement"),
-                                             base.addDays(20 + i % 400), true),
-                                       entry(QStringLiteral("cooling"), QStringLiteral("Cooling off"),
-                                             base.addDays(i % 60), false)});
+            calendarObject.insert(
+                QStringLiteral("entries"),
+                QJsonArray{
+                    entry(QStringLiteral("settlement"), QStringLiteral("Settlement"), base.addDays(20 + i % 400), true),
+                    entry(QStringLiteral("cooling"), QStringLiteral("Cooling off"), base.addDays(i % 60), false)});
             metadata.insert(QStringLiteral("calendar"), calendarObject);
         });
     }
@@ -97,17 +97,18 @@ void BM_ReminderPlan(benchmark::State &state)
         timer.start();
         QEventLoop loop;
         const ReminderPlan::Input input = p.input;
-        QtConcurrent::run([input] { return ReminderPlan::build(input); })
-            .then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
-                QElapsedTimer publishing;
-                publishing.start();
-                if (plan) {
-                    priority = plan->priority.size();
-                    ordinary = plan->ordinary.size();
-                }
-                mainThreadMs += double(publishing.nsecsElapsed()) / 1e6;
-                loop.quit();
-            });
+        QtConcurrent::run([input] {
+            return ReminderPlan::build(input);
+        }).then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
+            QElapsedTimer publishing;
+            publishing.start();
+            if (plan) {
+                priority = plan->priority.size();
+                ordinary = plan->ordinary.size();
+            }
+            mainThreadMs += double(publishing.nsecsElapsed()) / 1e6;
+            loop.quit();
+        });
         loop.exec();
         planMs += double(timer.nsecsElapsed()) / 1e6;
     }
@@ -121,7 +122,6 @@ void BM_ReminderPlan(benchmark::State &state)
     state.counters["main_thread_ms"] = mainThreadMs / runs;
 }
 BENCHMARK(BM_ReminderPlan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
 
 } // namespace
 

@@ -10,9 +10,9 @@
 // 1.15 each). renderPrecedents: the batch of 20 such precedents in one engine run.
 #include "engine/DocumentEngine.h"
 #include "foundation/files/AppPaths.h"
-#include "foundation/time/Clock.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/process/SystemProcessRunner.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +58,8 @@ for n in range(count):
 )");
     ProcessSpec params;
     params.executable = kPython;
-    params.arguments = {QStringLiteral("-c"), script, folder, QString::number(kPrecedents), QString::number(kPlaceholders)};
+    params.arguments = {QStringLiteral("-c"), script, folder, QString::number(kPrecedents),
+                        QString::number(kPlaceholders)};
     params.timeout = std::chrono::seconds(120);
     const ProcessRunResult result = runner.runBlocking(params);
     return result && result->exitStatus == 0;
@@ -147,10 +148,12 @@ template.save(sys.argv[3])
         QJsonObject fields;
         for (int i = 0; i < kPlaceholders; ++i)
             fields.insert(QStringLiteral("f%1").arg(i), QStringLiteral("value %1").arg(i));
-        const QByteArray values = QJsonDocument(QJsonObject{{QStringLiteral("field"), fields}}).toJson(QJsonDocument::Compact);
+        const QByteArray values =
+            QJsonDocument(QJsonObject{{QStringLiteral("field"), fields}}).toJson(QJsonDocument::Compact);
         ProcessSpec params;
         params.executable = kPython;
-        params.arguments = {QStringLiteral("-c"), script, QString::fromUtf8(values), path, root.filePath(QStringLiteral("floor.docx"))};
+        params.arguments = {QStringLiteral("-c"), script, QString::fromUtf8(values), path,
+                            root.filePath(QStringLiteral("floor.docx"))};
         params.timeout = std::chrono::seconds(120);
         const ProcessRunResult result = runner.runBlocking(params);
         return result && result->exitStatus == 0;

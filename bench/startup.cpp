@@ -154,8 +154,12 @@ void BM_StartUpToMainWindow(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         ShellApplication::Options options;
-        options.arguments = {QStringLiteral("vellox"), QStringLiteral("--test-server"), QStringLiteral("--no-notion"),
-                             QStringLiteral("--no-notifications"), QStringLiteral("--test-matters-root"), p.matters};
+        options.arguments = {QStringLiteral("vellox"),
+                             QStringLiteral("--test-server"),
+                             QStringLiteral("--no-notion"),
+                             QStringLiteral("--no-notifications"),
+                             QStringLiteral("--test-matters-root"),
+                             p.matters};
         ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
         constructMs += double(timer.nsecsElapsed()) / 1e6;
         shell.start();

@@ -28,7 +28,10 @@ struct GeocodedPlace
 // Why a geocoder gave no answer: no request could be made for the text, or the request failed.
 struct GeocoderError
 {
-    enum class Kind { requestUnavailable, failed };
+    enum class Kind {
+        requestUnavailable,
+        failed
+    };
     Kind kind = Kind::failed;
     QString description;
 };

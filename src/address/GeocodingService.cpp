@@ -9,7 +9,7 @@ namespace {
 const QString kEllipsis = QStringLiteral("…");
 } // namespace
 
-GeocodingService::GeocodingService(Geocoder &geocoder, QObject *parent) : QObject(parent), m_geocoder(geocoder) {}
+GeocodingService::GeocodingService(Geocoder &geocoder, QObject *parent) : QObject(parent), m_geocoder(geocoder) { }
 
 GeocodingService::~GeocodingService() = default;
 
@@ -36,8 +36,8 @@ QString GeocodingService::resultText(const GeocodedPlace &place)
     if (place.fullAddress && !place.fullAddress->isEmpty())
         return *place.fullAddress;
     QStringList parts;
-    for (const auto &part : { place.subThoroughfare, place.thoroughfare, place.locality, place.administrativeArea,
-                              place.postalCode, place.country }) {
+    for (const auto &part : {place.subThoroughfare, place.thoroughfare, place.locality, place.administrativeArea,
+                             place.postalCode, place.country}) {
         if (part)
             parts.append(*part);
     }
@@ -64,9 +64,8 @@ QFuture<std::optional<GeoCoordinate>> GeocodingService::geocode(const QString &a
     if (const auto cached = m_cache.constFind(key); cached != m_cache.constEnd())
         return QtFuture::makeReadyFuture(std::optional<GeoCoordinate>(*cached));
 
-    return m_geocoder.search(trimmed).then(this, [this, trimmed, key](const GeocoderAnswer &answer) {
-        return accept(trimmed, key, answer);
-    });
+    return m_geocoder.search(trimmed).then(
+        this, [this, trimmed, key](const GeocoderAnswer &answer) { return accept(trimmed, key, answer); });
 }
 
 std::optional<GeoCoordinate> GeocodingService::accept(const QString &trimmed, const QString &key,

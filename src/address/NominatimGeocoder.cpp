@@ -20,7 +20,7 @@ constexpr int kTransferTimeoutMs = 30'000;
 
 GeocoderAnswer failure(const QString &description)
 {
-    return tl::unexpected(GeocoderError{ GeocoderError::Kind::failed, description });
+    return tl::unexpected(GeocoderError{GeocoderError::Kind::failed, description});
 }
 
 std::optional<QString> text(const QJsonObject &object, const QString &key)
@@ -58,12 +58,11 @@ QUrl NominatimGeocoder::publicBaseUrl()
 }
 
 NominatimGeocoder::NominatimGeocoder(Clock &clock, Options options, QObject *parent)
-    : QObject(parent)
-    , m_clock(clock)
-    , m_baseUrl(TestBaseUrl::choose(options.baseUrl, TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost),
-                                    publicBaseUrl(), QStringLiteral("geocoding")))
-    , m_userAgent(options.userAgent.isEmpty() ? QByteArray(kDefaultUserAgent) : options.userAgent)
-    , m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_clock(clock),
+      m_baseUrl(TestBaseUrl::choose(options.baseUrl, TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost),
+                                    publicBaseUrl(), QStringLiteral("geocoding"))),
+      m_userAgent(options.userAgent.isEmpty() ? QByteArray(kDefaultUserAgent) : options.userAgent),
+      m_network(new QNetworkAccessManager(this))
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
@@ -94,7 +93,7 @@ QFuture<GeocoderAnswer> NominatimGeocoder::search(const QString &address)
     const QUrl url = searchUrl(m_baseUrl, address);
     if (!url.isValid()) {
         promise->addResult(GeocoderAnswer(tl::unexpected(
-            GeocoderError{ GeocoderError::Kind::requestUnavailable, QStringLiteral("Malformed geocoding URL") })));
+            GeocoderError{GeocoderError::Kind::requestUnavailable, QStringLiteral("Malformed geocoding URL")})));
         promise->finish();
         return promise->future();
     }
@@ -148,14 +147,14 @@ GeocoderAnswer NominatimGeocoder::parseSearchAnswer(int status, const QByteArray
             continue;
         const QJsonObject parts = object.value(QLatin1String("address")).toObject();
         GeocodedPlace place;
-        place.coordinate = { *latitude, *longitude };
+        place.coordinate = {*latitude, *longitude};
         place.fullAddress = text(object, QStringLiteral("display_name"));
-        place.subThoroughfare = firstText(parts, { "house_number" });
-        place.thoroughfare = firstText(parts, { "road" });
-        place.locality = firstText(parts, { "suburb", "city", "town", "village", "hamlet", "municipality" });
-        place.administrativeArea = firstText(parts, { "state", "territory" });
-        place.postalCode = firstText(parts, { "postcode" });
-        place.country = firstText(parts, { "country" });
+        place.subThoroughfare = firstText(parts, {"house_number"});
+        place.thoroughfare = firstText(parts, {"road"});
+        place.locality = firstText(parts, {"suburb", "city", "town", "village", "hamlet", "municipality"});
+        place.administrativeArea = firstText(parts, {"state", "territory"});
+        place.postalCode = firstText(parts, {"postcode"});
+        place.country = firstText(parts, {"country"});
         places.append(place);
     }
     return places;

@@ -12,22 +12,25 @@
 #include <optional>
 
 class Clock;
-template <typename T> class QPromise;
+template <typename T>
+class QPromise;
 class QNetworkAccessManager;
 
 // The geocoder over the OpenStreetMap Nominatim search API: one GET of "/search" per address,
 // JSON answers, Australian places only, a descriptive User-Agent, and request starts at least one
 // second apart (timed by the given clock, in the order the callers asked). Main thread.
-class NominatimGeocoder final : public QObject, public Geocoder
+class NominatimGeocoder final
+    : public QObject
+    , public Geocoder
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NominatimGeocoder)
 
 public:
-    static constexpr std::chrono::milliseconds kMinimumInterval{ 1000 };
+    static constexpr std::chrono::milliseconds kMinimumInterval{1000};
     static constexpr int kResultLimit = 5;
-    static constexpr auto kDefaultUserAgent
-        = "VelloxDevoz/1.0 (law practice management desktop application; geocodes client addresses)";
+    static constexpr auto kDefaultUserAgent =
+        "VelloxDevoz/1.0 (law practice management desktop application; geocodes client addresses)";
 
     struct Options
     {
@@ -35,7 +38,7 @@ public:
         std::optional<QUrl> baseUrl;
         std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::fromProcess()
         std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
-        QByteArray userAgent; // kDefaultUserAgent when empty
+        QByteArray userAgent;                             // kDefaultUserAgent when empty
     };
 
     // "https://nominatim.openstreetmap.org".

@@ -61,10 +61,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_services.lockScheduler().start();
     m_systemObservers.append(connect(&m_monitor, &SystemEventMonitor::wokeFromSleep, this, &AppDelegate::onWake));
 
-    m_newDocumentObserver = connect(&m_services.notificationHub(), &NotificationHub::showNewDocumentWizard, &m_entries,
-                                    [entries = &m_entries](const QVariantMap &userInfo) {
-                                        entries->handleNewDocumentRequest(userInfo);
-                                    });
+    m_newDocumentObserver =
+        connect(&m_services.notificationHub(), &NotificationHub::showNewDocumentWizard, &m_entries,
+                [entries = &m_entries](const QVariantMap &userInfo) { entries->handleNewDocumentRequest(userInfo); });
 
     Logger &log = Logger::shared();
     log.info(QStringLiteral("Vellox Devoz started"));

@@ -4,13 +4,13 @@
 #include "engine/PrecedentPresetService.h"
 #include "engine/TemplateValidator.h"
 #include "foundation/files/AppPaths.h"
-#include "foundation/settings/ConfigurationService.h"
-#include "foundation/security/KeychainService.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/process/SystemProcessRunner.h"
-#include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
@@ -62,24 +62,24 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub) : m_cl
     // The process logger first, so that everything made after it can log.
     Logger::shared();
 
-    const QString support =
-        setup.applicationSupport.isEmpty() ? applicationSupportFolder() : setup.applicationSupport;
+    const QString support = setup.applicationSupport.isEmpty() ? applicationSupportFolder() : setup.applicationSupport;
     const QString resources = orDefault(setup.resources, AppPaths::resourcesDirectory());
     const TestServerLaunchFlags flags(setup.arguments);
 
     m_userDefaults = setup.userDefaultsFile.isEmpty() ? std::make_unique<UserDefaults>()
                                                       : std::make_unique<UserDefaults>(setup.userDefaultsFile);
     m_keychain = KeychainService::forProcess(setup.arguments, setup.unitTestHost);
-    m_configuration = std::make_unique<ConfigurationService>(
-        support, ConfigurationEnvironment{.launchFlags = flags,
-                                          .unitTestHost = setup.unitTestHost,
-                                          .keychain = m_keychain.get(),
-                                          .userDefaults = m_userDefaults.get()});
+    m_configuration =
+        std::make_unique<ConfigurationService>(support,
+                                               ConfigurationEnvironment{.launchFlags = flags,
+                                                                        .unitTestHost = setup.unitTestHost,
+                                                                        .keychain = m_keychain.get(),
+                                                                        .userDefaults = m_userDefaults.get()});
 
     m_processRunner = std::make_unique<SystemProcessRunner>(clock);
     m_python = std::make_unique<PythonEnvironmentManager>(
-        *m_processRunner, PythonEnvironmentManager::Dependencies{.supportDirectory = support,
-                                                                 .resourcesDirectory = resources});
+        *m_processRunner,
+        PythonEnvironmentManager::Dependencies{.supportDirectory = support, .resourcesDirectory = resources});
 
     m_locks = std::make_unique<MatterLockManager>(ProcessIdentity::system(), clock);
     m_lockScheduler = std::make_unique<MatterLockScheduler>(
@@ -88,11 +88,11 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub) : m_cl
         clock);
     m_matters = std::make_unique<MatterManager>(*m_configuration, *m_locks, *m_userDefaults, clock);
     m_spotlight = std::make_unique<DuplicateReportingSpotlightIndexer>(flags);
-    m_matterSearch = std::make_unique<MatterSearchService>(*m_configuration, MatterMetadataSource::metadataFile(),
-                                                           *m_spotlight);
+    m_matterSearch =
+        std::make_unique<MatterSearchService>(*m_configuration, MatterMetadataSource::metadataFile(), *m_spotlight);
     m_recentMatters = std::make_unique<RecentMattersService>(*m_userDefaults, hub, clock);
-    m_personalMatters = std::make_unique<PersonalMatterStore>(
-        QDir(support).filePath(QLatin1String(PersonalMatterStore::kFileName)));
+    m_personalMatters =
+        std::make_unique<PersonalMatterStore>(QDir(support).filePath(QLatin1String(PersonalMatterStore::kFileName)));
 
     m_templates = std::make_unique<TemplateManager>(*m_configuration, *m_locks);
     const DocumentEngine::Dependencies engineFiles{.pythonExecutable = m_python->pythonExecutableURL(),
@@ -109,9 +109,9 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub) : m_cl
         m_notificationCenter = std::make_unique<FreedesktopNotificationCenter>(*m_userDefaults, clock);
     m_notificationState = std::make_shared<NotificationStateStore>(
         orDefault(setup.notificationState, QDir(support).filePath(QStringLiteral("notifications/state.json"))), clock);
-    m_reminderScheduler = std::make_unique<MatterNotificationScheduler>(
-        *m_notificationCenter, *m_notificationState, *m_configuration,
-        MatterNotificationScheduler::templateSource(*m_templates), clock);
+    m_reminderScheduler =
+        std::make_unique<MatterNotificationScheduler>(*m_notificationCenter, *m_notificationState, *m_configuration,
+                                                      MatterNotificationScheduler::templateSource(*m_templates), clock);
     m_missedReminders = std::make_unique<MissedRemindersService>(*m_notificationState, clock);
 }
 

@@ -26,8 +26,7 @@ bool isLinkFile(const QUrl &url)
 
 ExternalEntryPoints::ExternalEntryPoints(Actions actions, Clock &clock, QObject *parent)
     : QObject(parent), m_actions(std::move(actions)), m_clock(clock)
-{
-}
+{ }
 
 ExternalEntryPoints::~ExternalEntryPoints() = default;
 
@@ -160,7 +159,8 @@ void ExternalEntryPoints::handleNewDocumentRequest(const QVariantMap &userInfo)
     const QString path = folder.toLocalFile();
     Logger::shared().info(QStringLiteral("Handling New Document request for: ") + path);
     QMetaObject::invokeMethod(
-        this, [this, path] {
+        this,
+        [this, path] {
             if (m_actions.generateDocuments)
                 m_actions.generateDocuments(path);
         },
@@ -188,7 +188,8 @@ QList<QUrl> ExternalEntryPoints::urlsInArguments(const QStringList &arguments, c
 void ExternalEntryPoints::enqueueOpenMatter(const QString &matterNumber)
 {
     QMetaObject::invokeMethod(
-        this, [this, matterNumber] {
+        this,
+        [this, matterNumber] {
             if (m_actions.openMatter)
                 m_actions.openMatter(matterNumber);
         },

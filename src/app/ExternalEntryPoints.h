@@ -26,8 +26,8 @@ class ExternalEntryPoints final : public QObject
 public:
     struct Actions
     {
-        std::function<void(const QString &matterNumber)> openMatter; // into the request inbox
-        std::function<void(const QString &parentFolder)> presentNewMatter; // "new-matter <folder>"
+        std::function<void(const QString &matterNumber)> openMatter;        // into the request inbox
+        std::function<void(const QString &parentFolder)> presentNewMatter;  // "new-matter <folder>"
         std::function<void(const QString &matterFolder)> generateDocuments; // "new-document <folder>" and the request
         std::function<void()> activate; // bring the application and its main window to the front
     };

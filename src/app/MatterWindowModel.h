@@ -21,7 +21,13 @@ class MatterWindowModel final : public QObject
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 
 public:
-    enum class Content { NoMatter, Loading, Matter, Duplicate, NotFound };
+    enum class Content {
+        NoMatter,
+        Loading,
+        Matter,
+        Duplicate,
+        NotFound
+    };
     Q_ENUM(Content)
 
     static constexpr auto kWindowIdentifier = "vellox.matter";

@@ -6,8 +6,7 @@
 
 #include <QFileInfo>
 
-MenuCommandModel::MenuCommandModel(Actions actions, RecentMattersService &recent, NotificationHub &hub,
-                                   QObject *parent)
+MenuCommandModel::MenuCommandModel(Actions actions, RecentMattersService &recent, NotificationHub &hub, QObject *parent)
     : QObject(parent), m_actions(std::move(actions)), m_recent(recent), m_hub(hub)
 {
     connect(&m_recent, &RecentMattersService::recentMattersChanged, this, [this] {
@@ -44,7 +43,8 @@ const QList<MenuCommandModel::CommandInfo> &MenuCommandModel::commands()
          QStringLiteral("Ctrl+1")},
         {Command::GoMatters, Menu::Go, QStringLiteral("menu.go.matters"), QStringLiteral("Matters"),
          QStringLiteral("Ctrl+2")},
-        {Command::GoLeads, Menu::Go, QStringLiteral("menu.go.leads"), QStringLiteral("Leads"), QStringLiteral("Ctrl+3")},
+        {Command::GoLeads, Menu::Go, QStringLiteral("menu.go.leads"), QStringLiteral("Leads"),
+         QStringLiteral("Ctrl+3")},
         {Command::GoReference, Menu::Go, QStringLiteral("menu.go.reference"), QStringLiteral("Reference"),
          QStringLiteral("Ctrl+4")},
         {Command::Help, Menu::Help, QStringLiteral("menu.help.help"), QStringLiteral("Vellox Devoz Help"),
@@ -194,8 +194,9 @@ void MenuCommandModel::openRecentMatter(const QUuid &id)
             if (m_actions.openMatterFolder)
                 m_actions.openMatterFolder(entry.folderPath);
         } else if (m_actions.setMatterOpenError) {
-            m_actions.setMatterOpenError(QStringLiteral("The folder for matter ") + entry.matterNumber
-                                         + QStringLiteral(" can't be found. It may have been moved, renamed, or deleted."));
+            m_actions.setMatterOpenError(
+                QStringLiteral("The folder for matter ") + entry.matterNumber
+                + QStringLiteral(" can't be found. It may have been moved, renamed, or deleted."));
         }
         return;
     }

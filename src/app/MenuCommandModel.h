@@ -15,7 +15,6 @@
 class NotificationHub;
 class RecentMattersService;
 
-
 // The application's menu bar as a model: the File, Matter, Go, application and Help commands with
 // their titles, shortcuts (Ctrl where the desktop convention of the original had Command) and
 // enablement, and the Open Recent list. The File and Go commands are off while a start-up sheet is
@@ -29,7 +28,13 @@ class MenuCommandModel final : public QObject
     Q_PROPERTY(bool workspaceShown READ workspaceShown WRITE setWorkspaceShown NOTIFY enablementChanged)
 
 public:
-    enum class Menu { Application, File, Matter, Go, Help };
+    enum class Menu {
+        Application,
+        File,
+        Matter,
+        Go,
+        Help
+    };
     enum class Command {
         About,
         NewMatter,
@@ -50,7 +55,7 @@ public:
     {
         Command command;
         Menu menu;
-        QString id;       // the control identifier the automation hooks use
+        QString id; // the control identifier the automation hooks use
         QString title;
         QString shortcut; // portable key-sequence text, empty for none
         bool separatorBefore = false;
@@ -66,8 +71,8 @@ public:
     // What the commands do; each is called on the main thread.
     struct Actions
     {
-        std::function<void()> presentNewMatter;                 // no parent folder, no type
-        std::function<void()> generateDocuments;                // no folder: asks for a matter
+        std::function<void()> presentNewMatter;                                     // no parent folder, no type
+        std::function<void()> generateDocuments;                                    // no folder: asks for a matter
         std::function<void(const std::optional<QString> &folder)> openMatterFolder; // none: asks for one
         std::function<void()> requestCommandPalette;
         std::function<void(const QString &destination)> navigate; // "dashboard", "matters", "leads", "reference"

@@ -5,8 +5,7 @@
 ReminderReconcileTriggers::ReminderReconcileTriggers(Services services, Clock &clock, bool skipLaunchReconcile,
                                                      QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_clock(clock), m_skipLaunchReconcile(skipLaunchReconcile)
-{
-}
+{ }
 
 ReminderReconcileTriggers::~ReminderReconcileTriggers()
 {

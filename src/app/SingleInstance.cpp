@@ -27,9 +27,9 @@ QByteArray encodeRequest(const QStringList &arguments, const QString &workingDir
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent) : QObject(parent), m_socketPath(std::move(socketPath))
-{
-}
+SingleInstance::SingleInstance(QString socketPath, QObject *parent)
+    : QObject(parent), m_socketPath(std::move(socketPath))
+{ }
 
 SingleInstance::~SingleInstance()
 {

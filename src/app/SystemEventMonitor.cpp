@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -27,9 +27,7 @@ QByteArray currentZoneId()
 
 } // namespace
 
-SystemEventMonitor::SystemEventMonitor(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-}
+SystemEventMonitor::SystemEventMonitor(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) { }
 
 SystemEventMonitor::~SystemEventMonitor()
 {

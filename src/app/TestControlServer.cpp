@@ -26,8 +26,7 @@ QJsonObject failure(const QString &error)
 
 TestControlServer::TestControlServer(TestControlRegistry &registry, QString socketPath, QObject *parent)
     : QObject(parent), m_registry(registry), m_socketPath(std::move(socketPath))
-{
-}
+{ }
 
 TestControlServer::~TestControlServer()
 {

@@ -3,14 +3,14 @@
 #include "engine/EngineExchangeFiles.h"
 #include "engine/InvoiceSpec.h"
 #include "foundation/files/AppPaths.h"
-#include "foundation/time/Clock.h"
-#include "foundation/settings/ConfigurationService.h"
+#include "foundation/files/PrecedentExclusion.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/logging/Perf.h"
-#include "foundation/files/PrecedentExclusion.h"
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +29,13 @@ using RunResult = tl::expected<void, DocumentEngineError>;
 
 const QStringList &knownSubcommands()
 {
-    static const QStringList names{
-        QStringLiteral("scan-docs"),     QStringLiteral("render-docs"),   QStringLiteral("generate-invoice"),
-        QStringLiteral("validate-docs"), QStringLiteral("read-workbook"), QStringLiteral("update-workbook"),
-        QStringLiteral("compute-settlement-worker")};
+    static const QStringList names{QStringLiteral("scan-docs"),
+                                   QStringLiteral("render-docs"),
+                                   QStringLiteral("generate-invoice"),
+                                   QStringLiteral("validate-docs"),
+                                   QStringLiteral("read-workbook"),
+                                   QStringLiteral("update-workbook"),
+                                   QStringLiteral("compute-settlement-worker")};
     return names;
 }
 
@@ -93,8 +96,7 @@ std::shared_ptr<QObject> makeContext()
 DocumentEngine::DocumentEngine(ProcessRunner &runner, ConfigurationService &configuration, Dependencies dependencies)
     : m_runner(runner), m_configuration(configuration), m_dependencies(std::move(dependencies)),
       m_context(makeContext())
-{
-}
+{ }
 
 DocumentEngine::EngineLocation DocumentEngine::locateEngine() const
 {
@@ -113,10 +115,10 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
     const EngineLocation engine = locateEngine();
     CommandLine line;
     line.executable = m_dependencies.pythonExecutable.isEmpty()
-                          ? PythonEnvironmentManager::pythonExecutableIn(
-                              m_dependencies.resourcesDirectory.isEmpty() ? AppPaths::resourcesDirectory()
-                                                                          : m_dependencies.resourcesDirectory)
-                          : m_dependencies.pythonExecutable;
+        ? PythonEnvironmentManager::pythonExecutableIn(m_dependencies.resourcesDirectory.isEmpty()
+                                                           ? AppPaths::resourcesDirectory()
+                                                           : m_dependencies.resourcesDirectory)
+        : m_dependencies.pythonExecutable;
     if (engine.isScript) {
         line.arguments << QDir(engine.folder).filePath(QStringLiteral("__main__.py"));
         line.workingDirectory = engine.folder;
@@ -128,8 +130,8 @@ DocumentEngine::CommandLine DocumentEngine::commandLine(const QString &subcomman
     return line;
 }
 
-tl::expected<void, PathSecurityValidator::ValidationError>
-DocumentEngine::checkTemplatePaths(const QStringList &paths) const
+tl::expected<void, PathSecurityValidator::ValidationError> DocumentEngine::checkTemplatePaths(
+    const QStringList &paths) const
 {
     for (const QString &path : paths) {
         if (auto valid = checkTemplatePath(path); !valid)
@@ -158,9 +160,9 @@ tl::expected<void, PathSecurityValidator::ValidationError> DocumentEngine::check
 }
 
 QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(const QString &executable,
-                                                                              const QStringList &args,
-                                                                              const QString &workingDirectory,
-                                                                              const CancellationToken &cancellation)
+                                                                               const QStringList &args,
+                                                                               const QString &workingDirectory,
+                                                                               const CancellationToken &cancellation)
 {
     QString name = QStringLiteral("python");
     for (const QString &argument : args) {
@@ -190,37 +192,39 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
     params.captureOutput = true;
     params.timeout = kTimeout;
 
-    return runner().run(params, cancellation).then(m_context.get(), [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
-        Logger::OperationScope scope(operationID);
-        Logger &logger = Logger::shared();
-        if (!run) {
-            const ProcessRunnerError &error = run.error();
-            logger.error(QStringLiteral("Python operation failed to run: ") + name + QStringLiteral(" (")
-                         + error.description() + QLatin1Char(')'));
-            switch (error.kind()) {
-            case ProcessRunnerError::Kind::LaunchFailed:
-                return tl::unexpected(DocumentEngineError::pythonError(-1, error.reason()));
-            case ProcessRunnerError::Kind::TimedOut:
-                return tl::unexpected(DocumentEngineError::timeout(
-                    int(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())));
-            case ProcessRunnerError::Kind::Cancelled:
-                return tl::unexpected(DocumentEngineError::cancelled());
+    return runner()
+        .run(params, cancellation)
+        .then(m_context.get(), [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
+            Logger::OperationScope scope(operationID);
+            Logger &logger = Logger::shared();
+            if (!run) {
+                const ProcessRunnerError &error = run.error();
+                logger.error(QStringLiteral("Python operation failed to run: ") + name + QStringLiteral(" (")
+                             + error.description() + QLatin1Char(')'));
+                switch (error.kind()) {
+                case ProcessRunnerError::Kind::LaunchFailed:
+                    return tl::unexpected(DocumentEngineError::pythonError(-1, error.reason()));
+                case ProcessRunnerError::Kind::TimedOut:
+                    return tl::unexpected(DocumentEngineError::timeout(
+                        int(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())));
+                case ProcessRunnerError::Kind::Cancelled:
+                    return tl::unexpected(DocumentEngineError::cancelled());
+                }
             }
-        }
-        const QString out = utf8Text(run->stdoutData);
-        const QString err = utf8Text(run->stderrData);
-        if (!out.isEmpty())
-            logger.debug(QStringLiteral("Python output: ") + out);
-        if (!err.isEmpty())
-            logger.debug(QStringLiteral("Python stderr: ") + err);
-        if (run->exitStatus != 0) {
-            logger.error(QStringLiteral("Python operation failed: ") + name + QStringLiteral(", exit=")
-                         + QString::number(run->exitStatus));
-            return tl::unexpected(DocumentEngineError::pythonError(run->exitStatus, err));
-        }
-        logger.info(QStringLiteral("Python operation completed: ") + name);
-        return {};
-    });
+            const QString out = utf8Text(run->stdoutData);
+            const QString err = utf8Text(run->stderrData);
+            if (!out.isEmpty())
+                logger.debug(QStringLiteral("Python output: ") + out);
+            if (!err.isEmpty())
+                logger.debug(QStringLiteral("Python stderr: ") + err);
+            if (run->exitStatus != 0) {
+                logger.error(QStringLiteral("Python operation failed: ") + name + QStringLiteral(", exit=")
+                             + QString::number(run->exitStatus));
+                return tl::unexpected(DocumentEngineError::pythonError(run->exitStatus, err));
+            }
+            logger.info(QStringLiteral("Python operation completed: ") + name);
+            return {};
+        });
 }
 
 DocumentEngine::Result<QByteArray> DocumentEngine::readOutputFile(const QString &path)
@@ -274,10 +278,10 @@ QFuture<DocumentEngine::Result<ScanResponse>> DocumentEngine::scanDocuments(cons
         });
 }
 
-QFuture<DocumentEngine::Result<RenderResult>>
-DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &templatePaths,
-                                const QString &outputDirectory, const std::optional<QString> &precedentsRoot,
-                                const std::function<void()> &onWorkerStart, const CancellationToken &cancellation)
+QFuture<DocumentEngine::Result<RenderResult>> DocumentEngine::renderDocuments(
+    const QJsonObject &context, const QStringList &templatePaths, const QString &outputDirectory,
+    const std::optional<QString> &precedentsRoot, const std::function<void()> &onWorkerStart,
+    const CancellationToken &cancellation)
 {
     const Perf::IntervalState interval = Perf::begin("docgen.total");
     const auto fail = [interval](DocumentEngineFailure failure) {
@@ -309,26 +313,27 @@ DocumentEngine::renderDocuments(const QJsonObject &context, const QStringList &t
     if (onWorkerStart)
         onWorkerStart();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
-            Logger &logger = Logger::shared();
-            Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
-            if (run) {
-                if (result && result->success) {
-                    logger.info(QStringLiteral("Rendered %1 documents successfully")
-                                    .arg(result->summary ? result->summary->successful : 0));
-                } else if (result) {
-                    logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
-                }
-            } else if (result && !result->success) {
-                // The engine's own answer names each failed document: the screen shows those.
-                logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
-            } else {
-                result = tl::unexpected(DocumentEngineFailure(run.error()));
-            }
-            files->removeAll();
-            Perf::end("docgen.total", interval);
-            return result;
-        });
+        .then(m_context.get(),
+              [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
+                  Logger &logger = Logger::shared();
+                  Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
+                  if (run) {
+                      if (result && result->success) {
+                          logger.info(QStringLiteral("Rendered %1 documents successfully")
+                                          .arg(result->summary ? result->summary->successful : 0));
+                      } else if (result) {
+                          logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
+                      }
+                  } else if (result && !result->success) {
+                      // The engine's own answer names each failed document: the screen shows those.
+                      logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
+                  } else {
+                      result = tl::unexpected(DocumentEngineFailure(run.error()));
+                  }
+                  files->removeAll();
+                  Perf::end("docgen.total", interval);
+                  return result;
+              });
 }
 
 QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &params,
@@ -346,8 +351,9 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
     if (!invoiceFile)
         return failed<InvoiceResult>(invoiceFile.error());
     const QString resultFile = files->name(QStringLiteral("result_"));
-    const CommandLine line = commandLine(QStringLiteral("generate-invoice"), {QStringLiteral("--context"), *invoiceFile,
-                                                                            QStringLiteral("--output"), resultFile});
+    const CommandLine line =
+        commandLine(QStringLiteral("generate-invoice"),
+                    {QStringLiteral("--context"), *invoiceFile, QStringLiteral("--output"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
         .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<InvoiceResult> {
             Logger &logger = Logger::shared();
@@ -369,8 +375,8 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
         });
 }
 
-QFuture<DocumentEngine::Result<QMap<QString, QStringList>>>
-DocumentEngine::validateDocuments(const QStringList &templatePaths, const CancellationToken &cancellation)
+QFuture<DocumentEngine::Result<QMap<QString, QStringList>>> DocumentEngine::validateDocuments(
+    const QStringList &templatePaths, const CancellationToken &cancellation)
 {
     using Messages = QMap<QString, QStringList>;
     if (templatePaths.isEmpty())
@@ -392,19 +398,20 @@ DocumentEngine::validateDocuments(const QStringList &templatePaths, const Cancel
                                           *templatesFile, QStringLiteral("--output"), validationFile});
     const qsizetype count = templatePaths.size();
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
-            Result<ValidationResponse> response =
-                run ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
-                    : Result<ValidationResponse>(tl::unexpected(run.error()));
-            files->removeAll();
-            if (!response)
-                return tl::unexpected(response.error());
-            Logger::shared().info(QStringLiteral("Batch validation of %1 files: %2 valid, %3 with errors")
-                                      .arg(count)
-                                      .arg(response->valid)
-                                      .arg(response->errors.size()));
-            return response->errors;
-        });
+        .then(m_context.get(),
+              [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
+                  Result<ValidationResponse> response = run
+                      ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
+                      : Result<ValidationResponse>(tl::unexpected(run.error()));
+                  files->removeAll();
+                  if (!response)
+                      return tl::unexpected(response.error());
+                  Logger::shared().info(QStringLiteral("Batch validation of %1 files: %2 valid, %3 with errors")
+                                            .arg(count)
+                                            .arg(response->valid)
+                                            .arg(response->errors.size()));
+                  return response->errors;
+              });
 }
 
 QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(const QString &workbookPath,
@@ -412,8 +419,9 @@ QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(
 {
     Files files = newFiles();
     const QString dataFile = files->name(QStringLiteral("workbook_data_"));
-    const CommandLine line = commandLine(QStringLiteral("read-workbook"),
-                                         {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--output"), dataFile});
+    const CommandLine line =
+        commandLine(QStringLiteral("read-workbook"),
+                    {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--output"), dataFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
         .then(m_context.get(), [files, dataFile, context = m_context](const RunResult &run) -> Result<QJsonObject> {
             const auto finish = [&files](Result<QJsonObject> result) {
@@ -444,9 +452,8 @@ QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(
         });
 }
 
-QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWorkbook(const QString &workbookPath,
-                                                                                     const QJsonObject &context,
-                                                                                     const CancellationToken &cancellation)
+QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWorkbook(
+    const QString &workbookPath, const QJsonObject &context, const CancellationToken &cancellation)
 {
     Files files = newFiles();
     const auto contextFile = files->write(QStringLiteral("context_"), prettyJson(context));
@@ -457,14 +464,16 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--context"),
                                           *contextFile, QStringLiteral("--result"), resultFile});
     return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
-            Result<WorkbookResult> result = run ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
-                                                : Result<WorkbookResult>(tl::unexpected(run.error()));
-            if (result && result->success)
-                Logger::shared().info(QStringLiteral("Workbook updated successfully"));
-            files->removeAll();
-            return result;
-        });
+        .then(m_context.get(),
+              [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
+                  Result<WorkbookResult> result = run
+                      ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
+                      : Result<WorkbookResult>(tl::unexpected(run.error()));
+                  if (result && result->success)
+                      Logger::shared().info(QStringLiteral("Workbook updated successfully"));
+                  files->removeAll();
+                  return result;
+              });
 }
 
 void DocumentEngine::removeStaleExchangeFiles()
@@ -472,8 +481,8 @@ void DocumentEngine::removeStaleExchangeFiles()
     const QDir folder(AppPaths::privateTempDirectory());
     if (!folder.exists())
         return;
-    const QDateTime cutoff = Clock::shared().now().addSecs(
-        -std::chrono::duration_cast<std::chrono::seconds>(kStaleExchangeFileAge).count());
+    const QDateTime cutoff =
+        Clock::shared().now().addSecs(-std::chrono::duration_cast<std::chrono::seconds>(kStaleExchangeFileAge).count());
     const QStringList prefixes = EngineExchangeFiles::prefixes();
     const QFileInfoList entries =
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -482,8 +491,7 @@ void DocumentEngine::removeStaleExchangeFiles()
         // The engine writes each answer through a temporary beside it; a run stopped by KILL leaves that behind.
         const bool engineTemporary =
             name.startsWith(QLatin1String(".~vellox-")) && name.endsWith(QLatin1String(".tmp"));
-        const bool exchangeFile =
-            name.endsWith(QLatin1String(".json"))
+        const bool exchangeFile = name.endsWith(QLatin1String(".json"))
             && std::any_of(prefixes.begin(), prefixes.end(),
                            [&name](const QString &prefix) { return name.startsWith(prefix); });
         if (!(engineTemporary || exchangeFile) || entry.isSymLink() || entry.lastModified() > cutoff)
@@ -495,11 +503,13 @@ void DocumentEngine::removeStaleExchangeFiles()
 QJsonObject DocumentEngine::validationSampleContext()
 {
     return QJsonObject{
-        {QStringLiteral("client"), QJsonObject{{QStringLiteral("full_name"), QStringLiteral("Test")},
-                                               {QStringLiteral("surname"), QStringLiteral("Test")},
-                                               {QStringLiteral("given_name"), QStringLiteral("Test")}}},
-        {QStringLiteral("matter"), QJsonObject{{QStringLiteral("matter_number"), QStringLiteral("2025-00001")},
-                                               {QStringLiteral("matter_name"), QStringLiteral("Test Matter")}}},
+        {QStringLiteral("client"),
+         QJsonObject{{QStringLiteral("full_name"), QStringLiteral("Test")},
+                     {QStringLiteral("surname"), QStringLiteral("Test")},
+                     {QStringLiteral("given_name"), QStringLiteral("Test")}}},
+        {QStringLiteral("matter"),
+         QJsonObject{{QStringLiteral("matter_number"), QStringLiteral("2025-00001")},
+                     {QStringLiteral("matter_name"), QStringLiteral("Test Matter")}}},
         {QStringLiteral("_validation"), true},
     };
 }

@@ -103,9 +103,9 @@ public:
     virtual EngineLocation locateEngine() const;
     // One run of the interpreter with these arguments, bound to a new operation identifier.
     virtual QFuture<tl::expected<void, DocumentEngineError>> executePython(const QString &executable,
-                                                                          const QStringList &args,
-                                                                          const QString &workingDirectory,
-                                                                          const CancellationToken &cancellation = {});
+                                                                           const QStringList &args,
+                                                                           const QString &workingDirectory,
+                                                                           const CancellationToken &cancellation = {});
     // The bytes of an answer file; a missing or empty file is a `pythonError` with exit code 0.
     static Result<QByteArray> readOutputFile(const QString &path);
 

@@ -2,8 +2,7 @@
 
 DocumentEngineError::DocumentEngineError(Kind kind, std::int32_t exitCode, QString stderrText, int seconds)
     : m_kind(kind), m_exitCode(exitCode), m_stderr(std::move(stderrText)), m_seconds(seconds)
-{
-}
+{ }
 
 DocumentEngineError DocumentEngineError::pythonError(std::int32_t exitCode, const QString &stderrText)
 {

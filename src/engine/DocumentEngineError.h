@@ -9,7 +9,13 @@
 class DocumentEngineError final
 {
 public:
-    enum class Kind { PythonError, Timeout, PythonNotFound, EngineNotFound, Cancelled };
+    enum class Kind {
+        PythonError,
+        Timeout,
+        PythonNotFound,
+        EngineNotFound,
+        Cancelled
+    };
 
     // The engine exited with a non-zero status (or could not be started: -1, or left no answer: 0);
     // `stderrText` is the engine's standard error or the bridge's own message.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/DocumentEngineError.h"
-#include "foundation/json/JsonDecodeError.h"
 #include "foundation/files/PathSecurityValidator.h"
+#include "foundation/json/JsonDecodeError.h"
 
 #include <QString>
 
@@ -14,11 +14,16 @@
 class DocumentEngineFailure final
 {
 public:
-    enum class Kind { Engine, Path, File, Decoding };
+    enum class Kind {
+        Engine,
+        Path,
+        File,
+        Decoding
+    };
 
-    DocumentEngineFailure(DocumentEngineError error) : m_failure(std::move(error)) { } // NOLINT: implicit
+    DocumentEngineFailure(DocumentEngineError error) : m_failure(std::move(error)) { }         // NOLINT: implicit
     DocumentEngineFailure(PathSecurityValidator::ValidationError error) : m_failure(error) { } // NOLINT
-    DocumentEngineFailure(JsonDecodeError error) : m_failure(std::move(error)) { } // NOLINT
+    DocumentEngineFailure(JsonDecodeError error) : m_failure(std::move(error)) { }             // NOLINT
     // A file-system failure, with the system's description.
     static DocumentEngineFailure file(const QString &description);
 

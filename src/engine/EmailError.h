@@ -8,10 +8,19 @@
 class EmailError final
 {
 public:
-    enum class Kind { OutlookScriptFailed, InvalidURL, FailedToOpenMailClient, NoRecipient, Cancelled };
+    enum class Kind {
+        OutlookScriptFailed,
+        InvalidURL,
+        FailedToOpenMailClient,
+        NoRecipient,
+        Cancelled
+    };
 
     // The mail program failed; `message` is what it reported (or a summary of its failure).
-    static EmailError outlookScriptFailed(const QString &message) { return EmailError(Kind::OutlookScriptFailed, message); }
+    static EmailError outlookScriptFailed(const QString &message)
+    {
+        return EmailError(Kind::OutlookScriptFailed, message);
+    }
     static EmailError invalidURL() { return EmailError(Kind::InvalidURL, {}); }
     static EmailError failedToOpenMailClient() { return EmailError(Kind::FailedToOpenMailClient, {}); }
     static EmailError noRecipient() { return EmailError(Kind::NoRecipient, {}); }
@@ -27,7 +36,7 @@ public:
     friend bool operator==(const EmailError &, const EmailError &) = default;
 
 private:
-    EmailError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+    EmailError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) { }
 
     Kind m_kind;
     QString m_message;

@@ -48,8 +48,7 @@ EmailService::EmailService(UrlOpener openUrl, ProcessRunner &runner, Logger *log
                            QObject *parent)
     : QObject(parent), m_openUrl(std::move(openUrl)), m_runner(runner), m_logger(logger ? *logger : Logger::shared()),
       m_mailProgram(std::move(mailProgram))
-{
-}
+{ }
 
 EmailService::~EmailService() = default;
 
@@ -88,8 +87,7 @@ QFuture<EmailService::Result> EmailService::composeEmail(const std::optional<QSt
         });
 }
 
-QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::optional<QString> &to,
-                                                               const QString &subject,
+QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::optional<QString> &to, const QString &subject,
                                                                const std::optional<QString> &body,
                                                                const QList<QUrl> &attachments,
                                                                const CancellationToken &cancellation)

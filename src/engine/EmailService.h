@@ -51,7 +51,6 @@ public:
                  QString mailProgram = QString::fromLatin1(kDefaultMailProgram), QObject *parent = nullptr);
     ~EmailService() override;
 
-
     // The matter's e-mail to its client: the subject from the template of the matter type's
     // conveyancing side, the recipient from "client1.email" or "client.email"; no body, no attachments.
     QFuture<Result> composeMatterEmail(const QString &matterType, const QHash<QString, QString> &fieldValues,

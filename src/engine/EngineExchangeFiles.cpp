@@ -2,9 +2,9 @@
 
 #include "foundation/text/UuidText.h"
 
+#include "foundation/files/AtomicFile.h"
 #include <QDir>
 #include <QFile>
-#include "foundation/files/AtomicFile.h"
 
 EngineExchangeFiles::EngineExchangeFiles(QString folder) : m_folder(std::move(folder)) { }
 
@@ -20,7 +20,8 @@ QString EngineExchangeFiles::name(const QString &prefix)
     return path;
 }
 
-tl::expected<QString, DocumentEngineFailure> EngineExchangeFiles::write(const QString &prefix, const QByteArray &contents)
+tl::expected<QString, DocumentEngineFailure> EngineExchangeFiles::write(const QString &prefix,
+                                                                        const QByteArray &contents)
 {
     const QString path = name(prefix);
     // Only this user may read what the engine is handed (client names, addresses, figures).
@@ -38,7 +39,7 @@ void EngineExchangeFiles::removeAll()
 
 QStringList EngineExchangeFiles::prefixes()
 {
-    return {QStringLiteral("context_"),  QStringLiteral("templates_"),     QStringLiteral("result_"),
-            QStringLiteral("missing_"),  QStringLiteral("invoice_"),       QStringLiteral("workbook_data_"),
+    return {QStringLiteral("context_"),   QStringLiteral("templates_"), QStringLiteral("result_"),
+            QStringLiteral("missing_"),   QStringLiteral("invoice_"),   QStringLiteral("workbook_data_"),
             QStringLiteral("validation_")};
 }

@@ -56,7 +56,8 @@ struct GeneratedDocument final
     std::optional<QString> error;
     std::optional<Completeness> completeness;
 
-    static tl::expected<GeneratedDocument, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<GeneratedDocument, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                     const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const GeneratedDocument &) const = default;

@@ -1,7 +1,7 @@
 #include "engine/PrecedentPreset.h"
 
-#include "foundation/json/JsonObjectReader.h"
 #include "foundation/files/PrecedentExclusion.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +17,14 @@ constexpr qint64 kReferenceDateMSecs = 978'307'200'000;
 
 JsonObjectReader::Result<QString> decodeIdentifier(const QJsonValue &value, const QStringList &path)
 {
-    return JsonObjectReader::decodeString(value, path).and_then([&](const QString &text) -> JsonObjectReader::Result<QString> {
-        const QUuid uuid = QUuid::fromString(text);
-        if (uuid.isNull() && text != QUuid().toString(QUuid::WithoutBraces))
-            return tl::unexpected(JsonDecodeError::dataCorrupted(path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
-        return uuid.toString(QUuid::WithoutBraces).toUpper();
-    });
+    return JsonObjectReader::decodeString(value, path)
+        .and_then([&](const QString &text) -> JsonObjectReader::Result<QString> {
+            const QUuid uuid = QUuid::fromString(text);
+            if (uuid.isNull() && text != QUuid().toString(QUuid::WithoutBraces))
+                return tl::unexpected(JsonDecodeError::dataCorrupted(
+                    path, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
+            return uuid.toString(QUuid::WithoutBraces).toUpper();
+        });
 }
 
 bool isWithin(const QString &path, const QString &folder)
@@ -48,7 +50,8 @@ bool staysInside(const QString &relativePath, const QString &file, const QString
 
 } // namespace
 
-tl::expected<PrecedentPreset, JsonDecodeError> PrecedentPreset::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<PrecedentPreset, JsonDecodeError> PrecedentPreset::fromJson(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     PrecedentPreset preset;
@@ -57,7 +60,8 @@ tl::expected<PrecedentPreset, JsonDecodeError> PrecedentPreset::fromJson(const Q
     preset.matterType = reader.string(QLatin1StringView("matterType"));
     preset.relativePaths = reader.list(QLatin1StringView("relativePaths"), &JsonObjectReader::decodeString);
     const double seconds = reader.number(QLatin1StringView("createdDate"));
-    preset.createdDate = QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+    preset.createdDate =
+        QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
     return reader.finish(std::move(preset));
 }
 
@@ -74,8 +78,8 @@ QJsonObject PrecedentPreset::toJson() const
 
 QSet<QString> PrecedentPreset::availableURLs(const QString &precedentsFolder, const QString &templatesRoot) const
 {
-    const QString root = !templatesRoot.isEmpty() && isWithin(precedentsFolder, templatesRoot) ? templatesRoot
-                                                                                              : precedentsFolder;
+    const QString root =
+        !templatesRoot.isEmpty() && isWithin(precedentsFolder, templatesRoot) ? templatesRoot : precedentsFolder;
     QSet<QString> available;
     for (const QString &relativePath : relativePaths) {
         const QString file = QDir::cleanPath(precedentsFolder + QLatin1Char('/') + relativePath);

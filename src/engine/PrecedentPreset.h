@@ -26,7 +26,8 @@ struct PrecedentPreset final
     // Stored as seconds since 1 January 2001 00:00:00 UTC.
     QDateTime createdDate;
 
-    static tl::expected<PrecedentPreset, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<PrecedentPreset, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
     QJsonObject toJson() const;
 
     // The preset's precedents that can be used now: those that exist as files in `precedentsFolder`

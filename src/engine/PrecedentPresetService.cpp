@@ -2,9 +2,9 @@
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
-#include "foundation/time/Clock.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +67,10 @@ bool PrecedentPresetService::setUnreadableFileAside()
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = info.dir().filePath(QStringLiteral("precedent-presets-unreadable-%1-%2.json").arg(stamp).arg(n));
     if (!QFile::rename(m_storageURL, target)) {
-        Logger::shared().warning(QStringLiteral("Failed to save precedent presets: the unreadable presets file could not be "
-                                                "moved to ")
-                                 + target);
+        Logger::shared().warning(
+            QStringLiteral("Failed to save precedent presets: the unreadable presets file could not be "
+                           "moved to ")
+            + target);
         return false;
     }
     Logger::shared().warning(QStringLiteral("Moved the unreadable precedent presets file to ") + target);

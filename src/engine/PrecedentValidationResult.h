@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/PrecedentFileType.h"
 #include "engine/ValidationIssue.h"
+#include "templates/model/PrecedentFileType.h"
 
 // The validator's findings for one precedent file.
 struct PrecedentValidationResult final

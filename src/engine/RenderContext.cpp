@@ -59,8 +59,8 @@ QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QList
     return context;
 }
 
-QJsonObject makeRenderContext(const QHash<QString, QString> &values,
-                              const QHash<QString, QString> &institutionValues, const QString &outputFilename)
+QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QHash<QString, QString> &institutionValues,
+                              const QString &outputFilename)
 {
     QJsonObject context = makeBaseRenderContext(values, {});
     copyValues(institutionValues, context);

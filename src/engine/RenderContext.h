@@ -31,8 +31,8 @@ QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QList
 
 // A letter to one institution: the base context without edited keys, the institution's
 // "institution." values over the form's, and "_output_filename".
-QJsonObject makeRenderContext(const QHash<QString, QString> &values,
-                              const QHash<QString, QString> &institutionValues, const QString &outputFilename);
+QJsonObject makeRenderContext(const QHash<QString, QString> &values, const QHash<QString, QString> &institutionValues,
+                              const QString &outputFilename);
 
 // What the full context takes from a matter's metadata (its number, title, type, first client and
 // edited keys, and its flattened field values).

@@ -3,8 +3,8 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-tl::expected<RenderResult::RenderSummary, JsonDecodeError>
-RenderResult::RenderSummary::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<RenderResult::RenderSummary, JsonDecodeError> RenderResult::RenderSummary::fromJson(
+    const QJsonValue &value, const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     RenderSummary summary;

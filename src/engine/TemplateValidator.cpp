@@ -21,8 +21,7 @@ bool isEngineChecked(const QString &file)
 TemplateValidator::TemplateValidator(ProcessRunner &runner, ConfigurationService &configuration,
                                      DocumentEngine::Dependencies engineDependencies)
     : m_runner(&runner), m_configuration(&configuration), m_engineDependencies(std::move(engineDependencies))
-{
-}
+{ }
 
 QStringList TemplateValidator::collectPrecedentFiles(const QString &folder) const
 {
@@ -41,7 +40,8 @@ QFuture<TemplateValidator::EngineOutcome> TemplateValidator::batchValidateWithPy
     for (const QString &file : files) {
         if (auto valid = engine.checkTemplatePath(file); !valid) {
             const QString reason = PathSecurityValidator::description(valid.error());
-            Logger::shared().warning(QStringLiteral("Batch validation skipped ") + file + QStringLiteral(": ") + reason);
+            Logger::shared().warning(QStringLiteral("Batch validation skipped ") + file + QStringLiteral(": ")
+                                     + reason);
             refused.insert(file, reason);
         } else {
             checked.append(file);
@@ -68,17 +68,19 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
     const std::optional<QString> precedentsFolder = matterTemplate.precedentsURL();
     const QString precedentsPath = matterTemplate.precedentsPath.value_or(QString());
     if (!precedentsFolder) {
-        result.issues.append(ValidationIssue::make(ValidationSeverity::warning,
-                                                   QStringLiteral("No precedents path specified in template"), std::nullopt,
-                                                   QStringLiteral("Add a 'precedentsPath' field to matter.json")));
+        result.issues.append(ValidationIssue::make(
+            ValidationSeverity::warning, QStringLiteral("No precedents path specified in template"), std::nullopt,
+            QStringLiteral("Add a 'precedentsPath' field to matter.json")));
     } else if (!QFileInfo(*precedentsFolder).isDir()) {
         result.issues.append(ValidationIssue::make(
             ValidationSeverity::error, QStringLiteral("Precedents directory not found"), precedentsPath,
             QStringLiteral("Create a '") + precedentsPath + QStringLiteral("' folder in the template directory")));
     } else if (precedentFiles.isEmpty()) {
         result.issues.append(ValidationIssue::make(
-            ValidationSeverity::warning, QStringLiteral("No precedent files found in precedents directory"), std::nullopt,
-            QStringLiteral("Add .docx, .rtf, or .xlsx template files to the precedents folder (subfolders are supported)")));
+            ValidationSeverity::warning, QStringLiteral("No precedent files found in precedents directory"),
+            std::nullopt,
+            QStringLiteral(
+                "Add .docx, .rtf, or .xlsx template files to the precedents folder (subfolders are supported)")));
     }
 
     // When the engine run failed, nothing of this template's Word and Excel precedents was checked:
@@ -102,18 +104,19 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
         }
         if (const auto refused = engine.refused.constFind(file); refused != engine.refused.cend()) {
             issues.append(ValidationIssue::make(
-                ValidationSeverity::warning, QStringLiteral("The document engine could not check this file: ") + *refused,
-                info.fileName(), QStringLiteral("Keep precedents inside the templates folder, not behind a symbolic link")));
+                ValidationSeverity::warning,
+                QStringLiteral("The document engine could not check this file: ") + *refused, info.fileName(),
+                QStringLiteral("Keep precedents inside the templates folder, not behind a symbolic link")));
         }
         for (const QString &message : engine.messages.value(file)) {
             const ValidationSeverity severity = message.toLower().contains(QLatin1String("syntax"))
-                                                    ? ValidationSeverity::error
-                                                    : ValidationSeverity::warning;
+                ? ValidationSeverity::error
+                : ValidationSeverity::warning;
             issues.append(ValidationIssue::make(severity, message, info.fileName(),
                                                 QStringLiteral("Check the template syntax in the document")));
         }
-        result.precedentResults.append(
-            PrecedentValidationResult{info.fileName(), file, precedentFileTypeFromPathExtension(info.suffix()), statusOf(issues), issues});
+        result.precedentResults.append(PrecedentValidationResult{
+            info.fileName(), file, precedentFileTypeFromPathExtension(info.suffix()), statusOf(issues), issues});
         result.issues.append(issues);
     }
 
@@ -124,7 +127,8 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
                 ValidationSeverity::warning,
                 QStringLiteral("Matter workbook template not found: ") + *matterTemplate.matterWorkbookPath,
                 *matterTemplate.matterWorkbookPath,
-                QStringLiteral("Create the workbook template or remove the 'matterWorkbookPath' field from matter.json")));
+                QStringLiteral(
+                    "Create the workbook template or remove the 'matterWorkbookPath' field from matter.json")));
         }
     }
 
@@ -133,7 +137,7 @@ TemplateValidationResult TemplateValidator::validateTemplate(const MatterTemplat
 }
 
 QFuture<QList<TemplateValidationResult>> TemplateValidator::validateAllTemplates(const QList<MatterTemplate> &templates,
-                                                                                const ProgressHandler &progressHandler)
+                                                                                 const ProgressHandler &progressHandler)
 {
     Logger::shared().info(QStringLiteral("Starting batch validation of %1 templates").arg(templates.size()));
     QList<QStringList> filesPerTemplate;

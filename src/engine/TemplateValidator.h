@@ -21,7 +21,8 @@ class TemplateValidator final
 public:
     // Called with a template label, a status text, the number of templates completed and the
     // number of precedent files the engine has validated.
-    using ProgressHandler = std::function<void(const QString &label, const QString &status, int completed, int validated)>;
+    using ProgressHandler =
+        std::function<void(const QString &label, const QString &status, int completed, int validated)>;
 
     // The engine's messages per precedent path, or why the engine run gave none; the paths refused
     // before the run (outside the templates root, through a symbolic link...) with the reason.

@@ -7,25 +7,35 @@
 
 #include <optional>
 
-enum class ValidationSeverity { error, warning, info };
-enum class ValidationStatus { valid, warning, error };
-
-template <> struct EnumCoding<ValidationSeverity>
-{
-    static constexpr auto table = RawValueTable<ValidationSeverity, 3>({ {
-        { ValidationSeverity::error, "error" },
-        { ValidationSeverity::warning, "warning" },
-        { ValidationSeverity::info, "info" },
-    } });
+enum class ValidationSeverity {
+    error,
+    warning,
+    info
+};
+enum class ValidationStatus {
+    valid,
+    warning,
+    error
 };
 
-template <> struct EnumCoding<ValidationStatus>
+template <>
+struct EnumCoding<ValidationSeverity>
 {
-    static constexpr auto table = RawValueTable<ValidationStatus, 3>({ {
-        { ValidationStatus::valid, "valid" },
-        { ValidationStatus::warning, "warning" },
-        { ValidationStatus::error, "error" },
-    } });
+    static constexpr auto table = RawValueTable<ValidationSeverity, 3>({{
+        {ValidationSeverity::error, "error"},
+        {ValidationSeverity::warning, "warning"},
+        {ValidationSeverity::info, "info"},
+    }});
+};
+
+template <>
+struct EnumCoding<ValidationStatus>
+{
+    static constexpr auto table = RawValueTable<ValidationStatus, 3>({{
+        {ValidationStatus::valid, "valid"},
+        {ValidationStatus::warning, "warning"},
+        {ValidationStatus::error, "error"},
+    }});
 };
 
 // One finding of the template validator.

@@ -21,7 +21,8 @@ struct WorkbookResult final
     // The name of the sheet that was written.
     std::optional<QString> sheet;
 
-    static tl::expected<WorkbookResult, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<WorkbookResult, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
     static tl::expected<WorkbookResult, JsonDecodeError> fromJsonData(const QByteArray &data);
     QJsonObject toJson() const;
 

@@ -21,7 +21,7 @@ struct Adjustment
     PlainDate periodEnd;
     PaidStatus paidStatus = PaidStatus::paid;
     bool vendorIsPensioner = false;
-    Decimal pensionRebateAmount; // the rebate or strata pension write-back; 0 when none
+    Decimal pensionRebateAmount;          // the rebate or strata pension write-back; 0 when none
     std::optional<Decimal> overrideValue; // a manual allowance replacing the computed one
     std::optional<QString> overrideReason;
     std::optional<QDateTime> overriddenAt;

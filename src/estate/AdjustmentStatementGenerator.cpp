@@ -10,11 +10,11 @@ namespace {
 
 using Generator = AdjustmentStatementGenerator;
 
-constexpr RawValueTable<Generator::Mode, 3> kModes({ {
-    { Generator::Mode::practitioner, "practitioner" },
-    { Generator::Mode::client, "client" },
-    { Generator::Mode::detailed, "detailed" },
-} });
+constexpr RawValueTable<Generator::Mode, 3> kModes({{
+    {Generator::Mode::practitioner, "practitioner"},
+    {Generator::Mode::client, "client"},
+    {Generator::Mode::detailed, "detailed"},
+}});
 
 const QString kPurchaserToVendor = QStringLiteral("purchaser_to_vendor");
 const QString kNone = QStringLiteral("none");
@@ -71,15 +71,16 @@ QString AdjustmentStatementGenerator::humanize(const QString &key)
 
 QString AdjustmentStatementGenerator::longDate(const PlainDate &date)
 {
-    static const std::array<const char *, 12> months { "January", "February", "March", "April", "May", "June",
-        "July", "August", "September", "October", "November", "December" };
-    const QString month = date.month >= 1 && date.month <= 12 ? QString::fromLatin1(months[date.month - 1])
-                                                              : QString::number(date.month);
+    static const std::array<const char *, 12> months{"January",   "February", "March",    "April",
+                                                     "May",       "June",     "July",     "August",
+                                                     "September", "October",  "November", "December"};
+    const QString month =
+        date.month >= 1 && date.month <= 12 ? QString::fromLatin1(months[date.month - 1]) : QString::number(date.month);
     return QString::number(date.day) + QLatin1Char(' ') + month + QLatin1Char(' ') + QString::number(date.year);
 }
 
-QString AdjustmentStatementGenerator::row(
-    const QString &label, const std::optional<QString> &to, const std::optional<QString> &by)
+QString AdjustmentStatementGenerator::row(const QString &label, const std::optional<QString> &to,
+                                          const std::optional<QString> &by)
 {
     return label.leftJustified(48, QLatin1Char(' '), true) + QLatin1Char(' ')
         + to.value_or(QString()).rightJustified(12, QLatin1Char(' ')) + QLatin1Char(' ')
@@ -151,7 +152,7 @@ QString AdjustmentStatementGenerator::practitionerStatement(const SettlementSnap
 {
     const QString lightRule = repeated(u'\u2500', 70);
     const QList<Line> lines = statementLines(snapshot, header.actingForVendor);
-    QStringList out {
+    QStringList out{
         QStringLiteral("                  ADJUSTMENT STATEMENT"),
         QString(),
         headerLabel("Matter:") + header.matterReference,
@@ -197,7 +198,7 @@ QString AdjustmentStatementGenerator::practitionerStatement(const SettlementSnap
 QString AdjustmentStatementGenerator::clientLetter(const SettlementSnapshot &snapshot, const Header &header)
 {
     const QList<Line> lines = statementLines(snapshot, header.actingForVendor);
-    QStringList out {
+    QStringList out{
         QStringLiteral("Dear ") + (header.clientName.isEmpty() ? QStringLiteral("Client") : header.clientName)
             + QLatin1Char(','),
         QString(),
@@ -229,7 +230,7 @@ QString AdjustmentStatementGenerator::detailedBreakdown(const SettlementSnapshot
 {
     const QString heavyRule = repeated(u'\u2550', 60);
     const QString sectionRule = repeated(u'\u2500', 40);
-    QStringList out {
+    QStringList out{
         QStringLiteral("DETAILED CALCULATION BREAKDOWN"),
         heavyRule,
         QString(),
@@ -283,11 +284,11 @@ QString AdjustmentStatementGenerator::text(Mode mode, const SettlementSnapshot &
 
 QString AdjustmentStatementGenerator::csv(const SettlementSnapshot &snapshot)
 {
-    QStringList rows { QStringLiteral("Item,By (to vendor),To (to purchaser),Notes") };
+    QStringList rows{QStringLiteral("Item,By (to vendor),To (to purchaser),Notes")};
     rows << csvText(QStringLiteral("Balance purchase money")) + QLatin1Char(',')
             + csvMoney(snapshot.balancePurchaseMoney) + QStringLiteral(",,")
             + csvText(QStringLiteral("Sale ") + moneyText(snapshot.salePrice) + QStringLiteral(" less deposit ")
-                + moneyText(snapshot.deposit));
+                      + moneyText(snapshot.deposit));
     rows << QString();
     for (const Line &line : statementLines(snapshot, false)) {
         rows << csvText(line.label) + QLatin1Char(',') + csvMoney(line.by) + QLatin1Char(',') + csvMoney(line.to)
@@ -297,7 +298,7 @@ QString AdjustmentStatementGenerator::csv(const SettlementSnapshot &snapshot)
     rows << QString();
     rows << csvText(QStringLiteral("Total adjustments")) + QLatin1Char(',') + csvMoney(snapshot.totalPurchaserAllowance)
             + QLatin1Char(',') + csvMoney(snapshot.totalVendorAllowance) + QStringLiteral(",\"\"");
-    rows << csvText(QStringLiteral("Balance ") + snapshot.balanceLabel) + QLatin1Char(',')
-            + csvMoney(snapshot.balance) + QStringLiteral(",,\"\"");
+    rows << csvText(QStringLiteral("Balance ") + snapshot.balanceLabel) + QLatin1Char(',') + csvMoney(snapshot.balance)
+            + QStringLiteral(",,\"\"");
     return rows.join(QLatin1Char('\n'));
 }

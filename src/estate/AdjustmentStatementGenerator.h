@@ -17,7 +17,11 @@
 class AdjustmentStatementGenerator final
 {
 public:
-    enum class Mode { practitioner, client, detailed };
+    enum class Mode {
+        practitioner,
+        client,
+        detailed
+    };
     static QString rawValue(Mode mode);
     static std::optional<Mode> modeFromRawValue(QStringView text);
     static QList<Mode> allModes();

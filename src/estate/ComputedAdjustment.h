@@ -14,7 +14,7 @@ struct ComputedAdjustment
     bool isOverridden = false;
     bool notAdjusted = false;
     long periodDays = 0; // both ends counted; water usage: days from the meter reading to settlement
-    long buyerDays = 0; // the purchaser's days; water usage: equal to periodDays
+    long buyerDays = 0;  // the purchaser's days; water usage: equal to periodDays
     QString explanation;
     QString direction; // "purchaser_to_vendor", "vendor_to_purchaser" or "none"
 

@@ -12,7 +12,7 @@ struct DefaultInterest
     Decimal rate; // percent per year
     long daysLate = 0;
     QString direction = QStringLiteral("purchaser_to_vendor"); // or "vendor_to_purchaser": who pays whom
-    std::optional<Decimal> overrideValue; // a manual interest amount
+    std::optional<Decimal> overrideValue;                      // a manual interest amount
     std::optional<QString> overrideReason;
 
     bool operator==(const DefaultInterest &) const = default;

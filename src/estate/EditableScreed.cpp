@@ -35,9 +35,10 @@ EditableScreed EditableScreed::fromScreed(const MatterTypeScreed &screed)
     }
     editable.narrativeFee = screed.narrativeFee;
     for (const QString &text : screed.itemisedFeeDefaults)
-        editable.itemisedFeeDefaults.append(EditableFeeLine { QUuid::createUuid(), text });
+        editable.itemisedFeeDefaults.append(EditableFeeLine{QUuid::createUuid(), text});
     for (const DisbursementScreed &disbursement : screed.defaultDisbursements)
-        editable.disbursements.append(EditableDisbursement { QUuid::createUuid(), disbursement.description, disbursement.gst });
+        editable.disbursements.append(
+            EditableDisbursement{QUuid::createUuid(), disbursement.description, disbursement.gst});
     return editable;
 }
 
@@ -59,15 +60,15 @@ QJsonObject EditableScreed::jsonObject() const
     for (const EditableDisbursement &disbursement : disbursements) {
         if (trimmedSpacesAndTabs(disbursement.description).isEmpty())
             continue;
-        disbursementObjects.append(QJsonObject { { QStringLiteral("description"), disbursement.description },
-            { QStringLiteral("gst"), disbursement.gst } });
+        disbursementObjects.append(QJsonObject{{QStringLiteral("description"), disbursement.description},
+                                               {QStringLiteral("gst"), disbursement.gst}});
     }
-    return QJsonObject {
-        { QStringLiteral("name"), displayName() },
-        { QStringLiteral("match"), QJsonArray::fromStringList(matchKeywords) },
-        { QStringLiteral("narrative_fee"), narrativeFee },
-        { QStringLiteral("itemised_fee_defaults"), fees },
-        { QStringLiteral("default_disbursements"), disbursementObjects },
+    return QJsonObject{
+        {QStringLiteral("name"), displayName()},
+        {QStringLiteral("match"), QJsonArray::fromStringList(matchKeywords)},
+        {QStringLiteral("narrative_fee"), narrativeFee},
+        {QStringLiteral("itemised_fee_defaults"), fees},
+        {QStringLiteral("default_disbursements"), disbursementObjects},
     };
 }
 
@@ -76,7 +77,7 @@ QHash<QUuid, QString> EditableScreed::validationIssues(const QList<EditableScree
     QHash<QUuid, QString> issues;
     for (const EditableScreed &screed : screeds) {
         const bool anyWord = std::any_of(screed.matchKeywords.begin(), screed.matchKeywords.end(),
-            [](const QString &word) { return !trimmedSpacesAndTabs(word).isEmpty(); });
+                                         [](const QString &word) { return !trimmedSpacesAndTabs(word).isEmpty(); });
         if (!anyWord)
             issues.insert(screed.id, QStringLiteral("Add at least one match word."));
         else if (screed.narrativeFee.trimmed().isEmpty())
@@ -114,7 +115,8 @@ QHash<QUuid, QString> EditableScreed::shadowingWarnings(const QList<EditableScre
                 firstShadow = shadow;
         }
         if (allShadowed && firstShadow) {
-            warnings.insert(screeds[index].id,
+            warnings.insert(
+                screeds[index].id,
                 QStringLiteral("Never used — \u201c") + screeds[*firstShadow].displayName()
                     + QStringLiteral("\u201d sits above it and already matches everything this entry would."));
         }

@@ -41,8 +41,8 @@ std::optional<Decimal> EstateDistributionEngine::parsePercent(const std::optiona
     return percent;
 }
 
-EstateDistributionEngine::Snapshot EstateDistributionEngine::snapshot(
-    const QList<MatterInstitution> &institutions, const QHash<QString, QString> &formData)
+EstateDistributionEngine::Snapshot EstateDistributionEngine::snapshot(const QList<MatterInstitution> &institutions,
+                                                                      const QHash<QString, QString> &formData)
 {
     Snapshot result;
     for (const MatterInstitution &institution : institutions) {
@@ -67,8 +67,9 @@ EstateDistributionEngine::Snapshot EstateDistributionEngine::snapshot(
 
     for (int slot = 1; slot <= 5; ++slot) {
         const QString prefix = QStringLiteral("beneficiary") + QString::number(slot);
-        const QString name
-            = trimmedSpacesAndTabs(lookup(formData, prefix + QStringLiteral(".full_name")).value_or(QString())).toString();
+        const QString name =
+            trimmedSpacesAndTabs(lookup(formData, prefix + QStringLiteral(".full_name")).value_or(QString()))
+                .toString();
         if (name.isEmpty())
             continue;
         BeneficiaryRow row;
@@ -94,11 +95,11 @@ QHash<QString, QString> EstateDistributionEngine::Snapshot::contextValues() cons
     if (valuedInstitutionCount == 0 && propertyValue.isZero() && adminCosts.isZero() && legacies.isZero())
         return {};
     const auto amount = [](const Decimal &value) { return formatDecimal(value, 2, false); };
-    QHash<QString, QString> values {
-        { QStringLiteral("estate.total_assets"), amount(totalAssets) },
-        { QStringLiteral("estate.total_liabilities"), amount(totalLiabilities) },
-        { QStringLiteral("estate.net_estate"), amount(netEstate) },
-        { QStringLiteral("estate.residue"), amount(residue) },
+    QHash<QString, QString> values{
+        {QStringLiteral("estate.total_assets"), amount(totalAssets)},
+        {QStringLiteral("estate.total_liabilities"), amount(totalLiabilities)},
+        {QStringLiteral("estate.net_estate"), amount(netEstate)},
+        {QStringLiteral("estate.residue"), amount(residue)},
     };
     for (const BeneficiaryRow &row : rows) {
         if (row.entitlement)

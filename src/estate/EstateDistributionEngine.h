@@ -18,8 +18,8 @@ public:
     {
         int index = 0; // the slot, 1 to 5
         QString name;
-        QString shareText; // as written in the form
-        std::optional<Decimal> percent; // readable and between 0 and 100
+        QString shareText;                  // as written in the form
+        std::optional<Decimal> percent;     // readable and between 0 and 100
         std::optional<Decimal> entitlement; // present exactly when percent is
 
         bool operator==(const BeneficiaryRow &) const = default;

@@ -53,10 +53,8 @@ std::optional<int> textScore(const QString &text, const QString &query)
 } // namespace
 
 InstitutionCatalogService::InstitutionCatalogService(QString catalogPath, QObject *parent)
-    : QObject(parent)
-    , m_catalogPath(std::move(catalogPath))
-{
-}
+    : QObject(parent), m_catalogPath(std::move(catalogPath))
+{ }
 
 InstitutionCatalogService::~InstitutionCatalogService()
 {
@@ -100,7 +98,8 @@ InstitutionCatalogService::Snapshot InstitutionCatalogService::readCatalog(const
     }
     const qint64 size = file.size();
     uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size) : file.readAll();
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size) : file.readAll();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -115,9 +114,9 @@ InstitutionCatalogService::Snapshot InstitutionCatalogService::readCatalog(const
     snapshot.entries.reserve(array.size());
     snapshot.entriesById.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        auto entry = InstitutionCatalogEntry::fromJson(array.at(i), { QStringLiteral("Index %1").arg(i) });
+        auto entry = InstitutionCatalogEntry::fromJson(array.at(i), {QStringLiteral("Index %1").arg(i)});
         if (!entry) {
-            snapshot = Snapshot {};
+            snapshot = Snapshot{};
             snapshot.error = entry.error().description();
             return snapshot;
         }
@@ -169,16 +168,16 @@ void InstitutionCatalogService::setLoadError(const std::optional<QString> &error
     emit loadErrorChanged();
 }
 
-QFuture<QList<InstitutionCatalogEntry>> InstitutionCatalogService::search(
-    const QString &query, std::optional<InstitutionType> type)
+QFuture<QList<InstitutionCatalogEntry>> InstitutionCatalogService::search(const QString &query,
+                                                                          std::optional<InstitutionType> type)
 {
     return loadIfNeeded()
         .then(this,
-            [this, type] {
-                if (!type)
-                    return m_entries;
-                return m_entriesByType.value(*type);
-            })
+              [this, type] {
+                  if (!type)
+                      return m_entries;
+                  return m_entriesByType.value(*type);
+              })
         .then(QtFuture::Launch::Async, [query](const QList<InstitutionCatalogEntry> &candidates) {
             return scoreEntries(query, candidates, kSearchLimit);
         });
@@ -194,10 +193,13 @@ std::optional<InstitutionCatalogEntry> InstitutionCatalogService::entry(int id) 
 
 QList<InstitutionCatalogEntry> InstitutionCatalogService::entries(std::optional<InstitutionType> type) const
 {
-    QList<InstitutionCatalogEntry> list = type && m_entriesByType.contains(*type) ? m_entriesByType.value(*type) : m_entries;
+    QList<InstitutionCatalogEntry> list =
+        type && m_entriesByType.contains(*type) ? m_entriesByType.value(*type) : m_entries;
     const QCollator collator = caseInsensitiveCollator();
     std::stable_sort(list.begin(), list.end(),
-        [&collator](const InstitutionCatalogEntry &a, const InstitutionCatalogEntry &b) { return nameLess(collator, a, b); });
+                     [&collator](const InstitutionCatalogEntry &a, const InstitutionCatalogEntry &b) {
+                         return nameLess(collator, a, b);
+                     });
     return list;
 }
 
@@ -211,8 +213,9 @@ QList<InstitutionType> InstitutionCatalogService::availableTypes() const
     return types;
 }
 
-QList<InstitutionCatalogEntry> InstitutionCatalogService::scoreEntries(
-    const QString &query, const QList<InstitutionCatalogEntry> &candidates, int limit)
+QList<InstitutionCatalogEntry> InstitutionCatalogService::scoreEntries(const QString &query,
+                                                                       const QList<InstitutionCatalogEntry> &candidates,
+                                                                       int limit)
 {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty() || limit <= 0)

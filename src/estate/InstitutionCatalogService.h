@@ -53,8 +53,8 @@ public:
     // The ranking: name or trading name equal 0, ABN equal (spaces ignored) 1, name beginning 3,
     // a word beginning 5 + its index, ABN beginning 5, name containing 10, postal address 20; ties by
     // name, then catalog order. An empty query matches nothing.
-    static QList<InstitutionCatalogEntry> scoreEntries(
-        const QString &query, const QList<InstitutionCatalogEntry> &candidates, int limit);
+    static QList<InstitutionCatalogEntry> scoreEntries(const QString &query,
+                                                       const QList<InstitutionCatalogEntry> &candidates, int limit);
 
 signals:
     void isLoadedChanged();

@@ -8,11 +8,14 @@
 
 QString institutionMonogram(const QString &name)
 {
-    static const QSet<QString> stopWords { QStringLiteral("of"), QStringLiteral("the"), QStringLiteral("and"),
-        QStringLiteral("&"), QStringLiteral("a"), QStringLiteral("an"), QStringLiteral("ltd"), QStringLiteral("limited"),
-        QStringLiteral("pty"), QStringLiteral("plc"), QStringLiteral("inc"), QStringLiteral("incorporated"),
-        QStringLiteral("corp"), QStringLiteral("corporation"), QStringLiteral("group"), QStringLiteral("company"),
-        QStringLiteral("co"), QStringLiteral("australia"), QStringLiteral("australian") };
+    static const QSet<QString> stopWords{
+        QStringLiteral("of"),        QStringLiteral("the"),         QStringLiteral("and"),
+        QStringLiteral("&"),         QStringLiteral("a"),           QStringLiteral("an"),
+        QStringLiteral("ltd"),       QStringLiteral("limited"),     QStringLiteral("pty"),
+        QStringLiteral("plc"),       QStringLiteral("inc"),         QStringLiteral("incorporated"),
+        QStringLiteral("corp"),      QStringLiteral("corporation"), QStringLiteral("group"),
+        QStringLiteral("company"),   QStringLiteral("co"),          QStringLiteral("australia"),
+        QStringLiteral("australian")};
     QStringList words;
     QString current;
     const auto endWord = [&] {
@@ -65,8 +68,8 @@ std::optional<QString> websiteHost(const QString &website)
     return host;
 }
 
-QStringList logoCandidates(
-    const std::optional<QString> &logoUrl, const std::optional<QString> &websiteUrl, const FaviconServices &services)
+QStringList logoCandidates(const std::optional<QString> &logoUrl, const std::optional<QString> &websiteUrl,
+                           const FaviconServices &services)
 {
     QStringList candidates;
     const QString logo = logoUrl ? trimmedSpacesAndTabs(*logoUrl).toString() : QString();

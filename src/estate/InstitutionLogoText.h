@@ -21,7 +21,7 @@ QString logoCacheFileName(const QString &address);
 struct FaviconServices
 {
     QString byHost = QStringLiteral("https://icons.duckduckgo.com/ip3/%1.ico"); // %1: the host
-    QString byQuery = QStringLiteral("https://www.google.com/s2/favicons"); // ?domain=<host>&sz=128
+    QString byQuery = QStringLiteral("https://www.google.com/s2/favicons");     // ?domain=<host>&sz=128
 };
 
 // The host of a web-site address: the URL's host, or for text without a scheme the part before
@@ -31,4 +31,4 @@ std::optional<QString> websiteHost(const QString &website);
 // The addresses to try, best first: the logo address, then the two favicon services for the web
 // site's host. Blanks (spaces and tabs) are trimmed; empty values count as absent.
 QStringList logoCandidates(const std::optional<QString> &logoUrl, const std::optional<QString> &websiteUrl,
-    const FaviconServices &services = {});
+                           const FaviconServices &services = {});

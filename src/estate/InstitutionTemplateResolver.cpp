@@ -37,8 +37,9 @@ QString InstitutionTemplateResolver::safeFolderName(const QString &institutionNa
     return name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
 }
 
-std::optional<QString> InstitutionTemplateResolver::resolveTemplate(
-    const MatterInstitution &institution, NotificationKind kind, const std::optional<QString> &templateDirectory)
+std::optional<QString> InstitutionTemplateResolver::resolveTemplate(const MatterInstitution &institution,
+                                                                    NotificationKind kind,
+                                                                    const std::optional<QString> &templateDirectory)
 {
     if (!templateDirectory || templateDirectory->isEmpty()) {
         Logger::shared().warning(QStringLiteral("No template directory for institution template resolution"));
@@ -49,8 +50,8 @@ std::optional<QString> InstitutionTemplateResolver::resolveTemplate(
     if (!exists(root)) {
         root = pack.filePath(QStringLiteral("institution-templates"));
         if (!exists(root)) {
-            Logger::shared().warning(
-                QStringLiteral("No institution-templates folder found in ") + QFileInfo(*templateDirectory).fileName());
+            Logger::shared().warning(QStringLiteral("No institution-templates folder found in ")
+                                     + QFileInfo(*templateDirectory).fileName());
             return std::nullopt;
         }
     }
@@ -78,6 +79,6 @@ std::optional<QString> InstitutionTemplateResolver::resolveTemplate(
         return generic;
     }
     Logger::shared().warning(QStringLiteral("No institution template found for ") + institution.name
-        + QStringLiteral(" (") + type + QStringLiteral(") kind: ") + rawValue(kind));
+                             + QStringLiteral(" (") + type + QStringLiteral(") kind: ") + rawValue(kind));
     return std::nullopt;
 }

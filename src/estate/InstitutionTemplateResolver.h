@@ -19,8 +19,8 @@ public:
     static QString safeFolderName(const QString &institutionName);
 
     // The template to render, or none (with a warning in the log) when the pack has none.
-    static std::optional<QString> resolveTemplate(
-        const MatterInstitution &institution, NotificationKind kind, const std::optional<QString> &templateDirectory);
+    static std::optional<QString> resolveTemplate(const MatterInstitution &institution, NotificationKind kind,
+                                                  const std::optional<QString> &templateDirectory);
 
     InstitutionTemplateResolver() = delete;
 };

@@ -2,8 +2,8 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 
-#include "foundation/time/Clock.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/time/Clock.h"
 
 #include <QtConcurrent>
 
@@ -18,14 +18,11 @@ using LoadResult = tl::expected<ScreedEditorLoad, ScreedEditorError>;
 } // namespace
 
 InvoiceScreedEditorViewModel::InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot,
-    std::optional<QString> builtInPath, NotificationHub &hub, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_templatesRoot(std::move(templatesRoot))
-    , m_builtInPath(std::move(builtInPath))
-    , m_hub(hub)
-    , m_clock(clock)
-{
-}
+                                                           std::optional<QString> builtInPath, NotificationHub &hub,
+                                                           Clock &clock, QObject *parent)
+    : QObject(parent), m_templatesRoot(std::move(templatesRoot)), m_builtInPath(std::move(builtInPath)), m_hub(hub),
+      m_clock(clock)
+{ }
 
 InvoiceScreedEditorViewModel::~InvoiceScreedEditorViewModel()
 {
@@ -37,7 +34,8 @@ void InvoiceScreedEditorViewModel::setEntries(const QList<EditableScreed> &entri
     updateEntries(entries, m_savedEntries);
 }
 
-void InvoiceScreedEditorViewModel::updateEntries(const QList<EditableScreed> &entries, const QList<EditableScreed> &saved)
+void InvoiceScreedEditorViewModel::updateEntries(const QList<EditableScreed> &entries,
+                                                 const QList<EditableScreed> &saved)
 {
     const bool hadChanges = hasChanges();
     const bool entriesDiffer = entries != m_entries;
@@ -83,8 +81,8 @@ QFuture<void> InvoiceScreedEditorViewModel::save(bool overwriteConfirmed)
     if (overwriteConfirmed)
         return startSave();
     setBusy(true);
-    QFuture<std::optional<QDateTime>> check
-        = QtConcurrent::run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
+    QFuture<std::optional<QDateTime>> check =
+        QtConcurrent::run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
     m_work = QFuture<void>(check);
     auto done = std::make_shared<QPromise<void>>();
     done->start();
@@ -111,7 +109,7 @@ QFuture<void> InvoiceScreedEditorViewModel::startSave()
     const QList<EditableScreed> entries = m_entries;
     QFuture<Outcome> work = QtConcurrent::run(
         [entries, base = *m_baseData, root = m_templatesRoot, builtIn = m_builtInPath, clock = &m_clock] {
-            Outcome outcome { ScreedEditorLoad::save(entries, base, root, *clock), std::nullopt };
+            Outcome outcome{ScreedEditorLoad::save(entries, base, root, *clock), std::nullopt};
             if (outcome.saved)
                 outcome.reloaded = ScreedEditorLoad::load(root, builtIn);
             return outcome;

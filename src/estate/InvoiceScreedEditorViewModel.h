@@ -22,13 +22,14 @@ class InvoiceScreedEditorViewModel final : public QObject
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-    Q_PROPERTY(bool overwriteConfirmationPending READ overwriteConfirmationPending NOTIFY overwriteConfirmationPendingChanged)
+    Q_PROPERTY(
+        bool overwriteConfirmationPending READ overwriteConfirmationPending NOTIFY overwriteConfirmationPendingChanged)
 
 public:
     static constexpr auto kConflictTitle = "The wording file changed since you opened this editor";
 
     InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot, std::optional<QString> builtInPath,
-        NotificationHub &hub, Clock &clock, QObject *parent = nullptr);
+                                 NotificationHub &hub, Clock &clock, QObject *parent = nullptr);
     // Waits for file work still running.
     ~InvoiceScreedEditorViewModel() override;
 

@@ -30,7 +30,8 @@ QString capitalizedWords(const QString &text)
     return result;
 }
 
-tl::expected<DisbursementScreed, JsonDecodeError> DisbursementScreed::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<DisbursementScreed, JsonDecodeError> DisbursementScreed::fromJson(const QJsonValue &value,
+                                                                               const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     DisbursementScreed screed;
@@ -76,7 +77,8 @@ tl::expected<FirmScreed, JsonDecodeError> FirmScreed::fromJson(const QJsonValue 
     return reader.finish(std::move(firm));
 }
 
-tl::expected<MatterTypeScreed, JsonDecodeError> MatterTypeScreed::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<MatterTypeScreed, JsonDecodeError> MatterTypeScreed::fromJson(const QJsonValue &value,
+                                                                           const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     MatterTypeScreed screed;
@@ -97,14 +99,14 @@ tl::expected<FallbackScreed, JsonDecodeError> FallbackScreed::fromJson(const QJs
     return reader.finish(std::move(screed));
 }
 
-tl::expected<InvoiceScreedLibrary, JsonDecodeError> InvoiceScreedLibrary::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<InvoiceScreedLibrary, JsonDecodeError> InvoiceScreedLibrary::fromJson(const QJsonValue &value,
+                                                                                   const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InvoiceScreedLibrary library;
     library.version = reader.required("version"_L1, &JsonObjectReader::decodeInt);
-    library.gstRate = reader.required("gst_rate"_L1, [](const QJsonValue &rate, const QStringList &at) {
-        return decodeDecimal(rate, at);
-    });
+    library.gstRate = reader.required(
+        "gst_rate"_L1, [](const QJsonValue &rate, const QStringList &at) { return decodeDecimal(rate, at); });
     library.firm = reader.required("firm"_L1, &FirmScreed::fromJson);
     library.matterTypes = reader.list("matter_types"_L1, &MatterTypeScreed::fromJson);
     library.fallback = reader.required("fallback"_L1, &FallbackScreed::fromJson);
@@ -145,8 +147,8 @@ InvoiceScreedLibrary::Seed InvoiceScreedLibrary::screed(const QString &matterTyp
     for (const MatterTypeScreed &entry : matterTypes) {
         for (const QString &word : entry.match) {
             if (!word.isEmpty() && type.contains(word.toLower())) // an empty word would match every type
-                return { entry.narrativeFee, entry.defaultDisbursements, entry.itemisedFeeDefaults };
+                return {entry.narrativeFee, entry.defaultDisbursements, entry.itemisedFeeDefaults};
         }
     }
-    return { fallback.narrativeFee, fallback.defaultDisbursements, {} };
+    return {fallback.narrativeFee, fallback.defaultDisbursements, {}};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -104,7 +104,8 @@ struct InvoiceScreedLibrary
     // fallback with no itemised fee lines when none does.
     Seed screed(const QString &matterType) const;
 
-    static tl::expected<InvoiceScreedLibrary, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<InvoiceScreedLibrary, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                        const QStringList &path = {});
     // The library in a file's bytes; bad JSON is a decoding error too.
     static tl::expected<InvoiceScreedLibrary, JsonDecodeError> fromBytes(const QByteArray &bytes);
 

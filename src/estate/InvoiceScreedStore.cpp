@@ -7,9 +7,8 @@
 #include <QFileInfo>
 
 InvoiceScreedStore::InvoiceScreedStore(QString builtInPath)
-    : m_state(std::make_shared<State>(State { std::move(builtInPath), std::nullopt }))
-{
-}
+    : m_state(std::make_shared<State>(State{std::move(builtInPath), std::nullopt}))
+{ }
 
 InvoiceScreedStore::~InvoiceScreedStore() = default;
 
@@ -55,17 +54,19 @@ InvoiceScreedStore::Result InvoiceScreedStore::loadOn(State &state, const std::o
         } else if (const auto invalid = library->validationProblem()) {
             problem = invalid;
         } else {
-            state.cached = ScreedLoadResult { *library, std::nullopt };
+            state.cached = ScreedLoadResult{*library, std::nullopt};
             return *state.cached;
         }
     }
     QFile builtIn(state.builtInPath);
     if (state.builtInPath.isEmpty() || !builtIn.open(QIODevice::ReadOnly))
-        return tl::unexpected(LoadError { LoadError::Kind::notFound,
-            QStringLiteral("The invoice screed library could not be found (neither the Dropbox copy nor the bundled default).") });
+        return tl::unexpected(LoadError{
+            LoadError::Kind::notFound,
+            QStringLiteral(
+                "The invoice screed library could not be found (neither the Dropbox copy nor the bundled default).")});
     const auto library = InvoiceScreedLibrary::fromBytes(builtIn.readAll());
     if (!library)
-        return tl::unexpected(LoadError { LoadError::Kind::builtInUndecodable, library.error().description() });
-    state.cached = ScreedLoadResult { *library, problem };
+        return tl::unexpected(LoadError{LoadError::Kind::builtInUndecodable, library.error().description()});
+    state.cached = ScreedLoadResult{*library, problem};
     return *state.cached;
 }

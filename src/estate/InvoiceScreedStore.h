@@ -28,7 +28,10 @@ class InvoiceScreedStore final
 public:
     struct LoadError
     {
-        enum class Kind { notFound, builtInUndecodable };
+        enum class Kind {
+            notFound,
+            builtInUndecodable
+        };
         Kind kind = Kind::notFound;
         QString description;
     };

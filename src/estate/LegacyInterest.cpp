@@ -6,8 +6,8 @@ const QMap<int, Decimal> &statutoryLegacyInterestRates()
 {
     static const QMap<int, Decimal> rates = [] {
         QMap<int, Decimal> table;
-        const std::pair<int, const char *> rows[] = { { 2020, "2.75" }, { 2021, "2.10" }, { 2022, "2.10" },
-            { 2023, "5.10" }, { 2024, "6.35" }, { 2025, "6.35" }, { 2026, "5.60" } };
+        const std::pair<int, const char *> rows[] = {{2020, "2.75"}, {2021, "2.10"}, {2022, "2.10"}, {2023, "5.10"},
+                                                     {2024, "6.35"}, {2025, "6.35"}, {2026, "5.60"}};
         for (const auto &[year, rate] : rows)
             table.insert(year, Decimal::parse(QString::fromLatin1(rate)).value_or(Decimal()));
         return table;
@@ -22,11 +22,11 @@ PlainDate legacyInterestStartDate(const PlainDate &dateOfDeath)
     const QDate next = QDate(int(dateOfDeath.year), int(dateOfDeath.month), int(dateOfDeath.day)).addYears(1);
     if (!next.isValid())
         return dateOfDeath;
-    return PlainDate { next.year(), next.month(), next.day() };
+    return PlainDate{next.year(), next.month(), next.day()};
 }
 
 LegacyInterestResult computeLegacyInterest(const Decimal &amount, const PlainDate &dateOfDeath,
-    const PlainDate &paymentDate, const std::optional<Decimal> &rateOverride)
+                                           const PlainDate &paymentDate, const std::optional<Decimal> &rateOverride)
 {
     LegacyInterestResult result;
     result.interestStart = legacyInterestStartDate(dateOfDeath);

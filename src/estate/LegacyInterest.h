@@ -12,10 +12,10 @@
 // will or the court sets one.
 struct LegacyInterestResult
 {
-    PlainDate interestStart; // the date of death plus one year
-    long days = 0; // from interestStart to payment; 0 when payment is not after it
-    std::optional<Decimal> rate; // percent per annum
-    std::optional<int> rateYear; // the table year applied; none for a caller's rate
+    PlainDate interestStart;         // the date of death plus one year
+    long days = 0;                   // from interestStart to payment; 0 when payment is not after it
+    std::optional<Decimal> rate;     // percent per annum
+    std::optional<int> rateYear;     // the table year applied; none for a caller's rate
     std::optional<Decimal> interest; // in cents; none when there are days but no rate
 
     bool operator==(const LegacyInterestResult &) const = default;
@@ -30,4 +30,4 @@ PlainDate legacyInterestStartDate(const PlainDate &dateOfDeath);
 
 // amount x rate x days / 36,500, rounded to cents with halves away from zero.
 LegacyInterestResult computeLegacyInterest(const Decimal &amount, const PlainDate &dateOfDeath,
-    const PlainDate &paymentDate, const std::optional<Decimal> &rateOverride);
+                                           const PlainDate &paymentDate, const std::optional<Decimal> &rateOverride);

@@ -29,7 +29,7 @@ QByteArray prettySorted(const QJsonObject &object)
 
 ScreedEditorError validationFailed(const QString &reason)
 {
-    return { ScreedEditorError::Kind::validationFailed, reason };
+    return {ScreedEditorError::Kind::validationFailed, reason};
 }
 
 } // namespace
@@ -68,8 +68,8 @@ std::optional<QDateTime> ScreedEditorLoad::currentModificationDate(const std::op
     return modified;
 }
 
-tl::expected<ScreedEditorLoad, ScreedEditorError> ScreedEditorLoad::load(
-    const std::optional<QString> &templatesRoot, const std::optional<QString> &builtInPath)
+tl::expected<ScreedEditorLoad, ScreedEditorError> ScreedEditorLoad::load(const std::optional<QString> &templatesRoot,
+                                                                         const std::optional<QString> &builtInPath)
 {
     ScreedEditorLoad result;
     const auto fromLibrary = [&result](const InvoiceScreedLibrary &library, const QByteArray &bytes) {
@@ -94,15 +94,16 @@ tl::expected<ScreedEditorLoad, ScreedEditorError> ScreedEditorLoad::load(
                 return fromLibrary(*library, *bytes);
         }
     }
-    return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::baseUnreadable, {} });
+    return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::baseUnreadable, {}});
 }
 
-tl::expected<QByteArray, ScreedEditorError> ScreedEditorLoad::assemble(const QList<EditableScreed> &screeds, const QByteArray &base)
+tl::expected<QByteArray, ScreedEditorError> ScreedEditorLoad::assemble(const QList<EditableScreed> &screeds,
+                                                                       const QByteArray &base)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(base, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::baseUnreadable, {} });
+        return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::baseUnreadable, {}});
     QJsonObject object = document.object();
     QJsonArray entries;
     for (const EditableScreed &screed : screeds)
@@ -123,15 +124,18 @@ QString ScreedEditorLoad::brokenFileURL(const QString &folder, const Clock &cloc
     return candidate;
 }
 
-tl::expected<std::optional<QDateTime>, ScreedEditorError> ScreedEditorLoad::save(const QList<EditableScreed> &screeds,
-    const QByteArray &base, const std::optional<QString> &templatesRoot, const Clock &clock)
+tl::expected<std::optional<QDateTime>, ScreedEditorError> ScreedEditorLoad::save(
+    const QList<EditableScreed> &screeds, const QByteArray &base, const std::optional<QString> &templatesRoot,
+    const Clock &clock)
 {
     if (!EditableScreed::validationIssues(screeds).isEmpty())
-        return tl::unexpected(validationFailed(QStringLiteral("a matter type is missing its match words or fee narrative")));
+        return tl::unexpected(
+            validationFailed(QStringLiteral("a matter type is missing its match words or fee narrative")));
     const auto target = overrideFile(templatesRoot);
     if (!target)
-        return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::fileSystem,
-            QStringLiteral("No templates folder is set, so there is nowhere to save the wording.") });
+        return tl::unexpected(
+            ScreedEditorError{ScreedEditorError::Kind::fileSystem,
+                              QStringLiteral("No templates folder is set, so there is nowhere to save the wording.")});
     const QString folder = QFileInfo(*target).absolutePath();
 
     QByteArray chosenBase = base;
@@ -154,14 +158,15 @@ tl::expected<std::optional<QDateTime>, ScreedEditorError> ScreedEditorLoad::save
         return tl::unexpected(validationFailed(*problem));
 
     if (!QDir().mkpath(folder))
-        return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::fileSystem,
-            QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.") });
+        return tl::unexpected(
+            ScreedEditorError{ScreedEditorError::Kind::fileSystem,
+                              QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.")});
     if (broken && QFileInfo::exists(*target)) {
         QFile file(*target);
         if (!file.rename(brokenFileURL(folder, clock)))
-            return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::fileSystem, file.errorString() });
+            return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::fileSystem, file.errorString()});
     }
     if (const auto written = writeFileAtomically(*target, *assembled); !written)
-        return tl::unexpected(ScreedEditorError { ScreedEditorError::Kind::fileSystem, written.error() });
+        return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::fileSystem, written.error()});
     return currentModificationDate(templatesRoot);
 }

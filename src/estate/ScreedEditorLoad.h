@@ -37,7 +37,7 @@ struct ScreedEditorError
 struct ScreedEditorLoad
 {
     QList<EditableScreed> screeds;
-    QByteArray baseData; // the exact bytes of the file the entries came from
+    QByteArray baseData;                    // the exact bytes of the file the entries came from
     std::optional<QString> overrideProblem; // "the firm's wording file couldn't be read"
     std::optional<QDateTime> overrideModificationDate;
     FirmScreed firm;
@@ -48,15 +48,18 @@ struct ScreedEditorLoad
     static std::optional<QDateTime> currentModificationDate(const std::optional<QString> &templatesRoot);
 
     // The firm's file when it reads, decodes and validates, else the built-in copy.
-    static tl::expected<ScreedEditorLoad, ScreedEditorError> load(
-        const std::optional<QString> &templatesRoot, const std::optional<QString> &builtInPath);
+    static tl::expected<ScreedEditorLoad, ScreedEditorError> load(const std::optional<QString> &templatesRoot,
+                                                                  const std::optional<QString> &builtInPath);
     // `base` with its "matter_types" replaced by the entries, pretty-printed with sorted keys.
-    static tl::expected<QByteArray, ScreedEditorError> assemble(const QList<EditableScreed> &screeds, const QByteArray &base);
+    static tl::expected<QByteArray, ScreedEditorError> assemble(const QList<EditableScreed> &screeds,
+                                                                const QByteArray &base);
     // Writes the firm's file from the entries over the file on disk when that is a valid library
     // (so its firm part survives), else over `base`, moving a broken file aside first. Gives the
     // new modification time.
     static tl::expected<std::optional<QDateTime>, ScreedEditorError> save(const QList<EditableScreed> &screeds,
-        const QByteArray &base, const std::optional<QString> &templatesRoot, const Clock &clock);
+                                                                          const QByteArray &base,
+                                                                          const std::optional<QString> &templatesRoot,
+                                                                          const Clock &clock);
     // A free "invoice_screeds.json.broken-<yyyyMMdd-HHmmss>[-N]" in `folder`, local time.
     static QString brokenFileURL(const QString &folder, const Clock &clock);
 };

@@ -41,7 +41,7 @@ QString componentLabel(const ComputedAdjustment &adjustment)
 }
 
 QString rollupExplanation(const QList<ComputedAdjustment> &members, const SettlementRollup &rollup,
-    const Decimal &purchaserSum, const Decimal &vendorSum)
+                          const Decimal &purchaserSum, const Decimal &vendorSum)
 {
     if (members.size() == 1)
         return members.first().explanation;
@@ -51,9 +51,10 @@ QString rollupExplanation(const QList<ComputedAdjustment> &members, const Settle
     if (purchaserSum > Decimal() && vendorSum > Decimal()) {
         QStringList lines;
         for (const ComputedAdjustment &member : members) {
-            const QString sign = member.direction == kVendorToPurchaser ? QStringLiteral("\u2212") : QStringLiteral("+");
+            const QString sign =
+                member.direction == kVendorToPurchaser ? QStringLiteral("\u2212") : QStringLiteral("+");
             lines.append(sign + QLatin1Char(' ') + componentLabel(member) + QLatin1Char(' ')
-                + moneyText(member.effectiveValue) + overriddenNote(member));
+                         + moneyText(member.effectiveValue) + overriddenNote(member));
         }
         QString joined = lines.join(QLatin1Char(' '));
         if (joined.startsWith(QLatin1String("+ ")))
@@ -71,7 +72,8 @@ QString rollupExplanation(const QList<ComputedAdjustment> &members, const Settle
     if (!plain) {
         QStringList lines;
         for (const ComputedAdjustment &member : members)
-            lines.append(componentLabel(member) + QLatin1Char(' ') + moneyText(member.effectiveValue) + overriddenNote(member));
+            lines.append(componentLabel(member) + QLatin1Char(' ') + moneyText(member.effectiveValue)
+                         + overriddenNote(member));
         return lines.join(QStringLiteral(" + ")) + QStringLiteral(" = ") + moneyText(rollup.effective);
     }
     Decimal basis;
@@ -129,8 +131,8 @@ SettlementRollup rollupOf(const QList<ComputedAdjustment> &group)
     QList<RollupComponent> components;
     for (const ComputedAdjustment &member : members) {
         rollup.overridden = rollup.overridden || member.isOverridden;
-        components.append(RollupComponent { rawValue(member.kind), member.effectiveValue, member.computedValue,
-            member.isOverridden, member.explanation });
+        components.append(RollupComponent{rawValue(member.kind), member.effectiveValue, member.computedValue,
+                                          member.isOverridden, member.explanation});
     }
     rollup.periodDays = members.first().periodDays;
     rollup.buyerDays = members.first().buyerDays;
@@ -193,12 +195,12 @@ Decimal adjustmentBasis(const Adjustment &adjustment, PensionRebateConvention co
     return adjustment.amount;
 }
 
-ApportionedFigure apportionRatePeriod(
-    const Adjustment &adjustment, const PlainDate &settlementDate, PensionRebateConvention convention)
+ApportionedFigure apportionRatePeriod(const Adjustment &adjustment, const PlainDate &settlementDate,
+                                      PensionRebateConvention convention)
 {
     const long period = PlainDate::days(adjustment.periodStart, adjustment.periodEnd) + 1;
     if (period <= 0)
-        return { Decimal(), 0, 0, QStringLiteral("invalid rate period") };
+        return {Decimal(), 0, 0, QStringLiteral("invalid rate period")};
     const long buyer = std::clamp(PlainDate::days(settlementDate, adjustment.periodEnd), 0L, period);
     const Decimal basis = adjustmentBasis(adjustment, convention);
     const long charged = adjustment.paidStatus == PaidStatus::unpaidAtSettlement ? period - buyer : buyer;
@@ -209,26 +211,27 @@ ApportionedFigure apportionRatePeriod(
             + QStringLiteral(" pension rebate)");
     const QString explanation = wholeNumber(charged) + QStringLiteral(" of ") + wholeNumber(period) + kTimes
         + moneyText(basis) + rebateNote + QStringLiteral(" = ") + moneyText(value);
-    return { value, period, buyer, explanation };
+    return {value, period, buyer, explanation};
 }
 
 ApportionedFigure computeWaterUsage(const Adjustment &adjustment, const PlainDate &settlementDate)
 {
     if (!adjustment.meterReadDate || !adjustment.avgDailyKl || !adjustment.costPerKl)
-        return { Decimal(), 0, 0, QStringLiteral("missing water-usage inputs") };
+        return {Decimal(), 0, 0, QStringLiteral("missing water-usage inputs")};
     const long days = std::max(PlainDate::days(*adjustment.meterReadDate, settlementDate), 0L);
-    const Decimal value = cents(Decimal(days)
-                                    .multiply(*adjustment.avgDailyKl)
-                                    .and_then([&adjustment](const Decimal &kl) { return kl.multiply(*adjustment.costPerKl); })
-                                    .value_or(Decimal()));
+    const Decimal value =
+        cents(Decimal(days)
+                  .multiply(*adjustment.avgDailyKl)
+                  .and_then([&adjustment](const Decimal &kl) { return kl.multiply(*adjustment.costPerKl); })
+                  .value_or(Decimal()));
     const QString explanation = wholeNumber(days) + kTimes + adjustment.avgDailyKl->toPlainText()
         + QStringLiteral("kL \u00d7 $") + formatDecimal(*adjustment.costPerKl, 3, false) + QStringLiteral("/kL = ")
         + moneyText(value);
-    return { value, days, days, explanation };
+    return {value, days, days, explanation};
 }
 
-ComputedAdjustment computeAdjustment(
-    const Adjustment &adjustment, const PlainDate &settlementDate, PensionRebateConvention convention)
+ComputedAdjustment computeAdjustment(const Adjustment &adjustment, const PlainDate &settlementDate,
+                                     PensionRebateConvention convention)
 {
     ComputedAdjustment computed;
     computed.kind = adjustment.kind;
@@ -264,7 +267,7 @@ QMap<QString, SettlementRollup> settlementRollups(const QList<ComputedAdjustment
 
 QString overrideExplanation(const RollupOverride &rollupOverride, const std::optional<Decimal> &computed)
 {
-    QStringList parts { QStringLiteral("Manually set to ") + moneyText(rollupOverride.value) };
+    QStringList parts{QStringLiteral("Manually set to ") + moneyText(rollupOverride.value)};
     if (computed && *computed > Decimal())
         parts.append(QStringLiteral("(computed was ") + moneyText(*computed) + QLatin1Char(')'));
     if (rollupOverride.reason && !rollupOverride.reason->isEmpty())
@@ -357,8 +360,8 @@ void applyRollupOverrides(QMap<QString, SettlementRollup> &rollups, const QMap<Q
     }
 }
 
-DefaultInterestFigure computeDefaultInterest(
-    const std::optional<DefaultInterest> &terms, const Decimal &balancePurchaseMoney)
+DefaultInterestFigure computeDefaultInterest(const std::optional<DefaultInterest> &terms,
+                                             const Decimal &balancePurchaseMoney)
 {
     DefaultInterestFigure figure;
     if (!terms)
@@ -380,8 +383,7 @@ SettlementSnapshot computeSettlement(const SettlementInput &input)
     SettlementSnapshot snapshot;
     snapshot.settlementDate = input.settlementDate;
     for (const Adjustment &adjustment : input.adjustments)
-        snapshot.adjustments.append(
-            computeAdjustment(adjustment, input.settlementDate, input.pensionRebateConvention));
+        snapshot.adjustments.append(computeAdjustment(adjustment, input.settlementDate, input.pensionRebateConvention));
     snapshot.rollups = settlementRollups(snapshot.adjustments);
     applyRollupOverrides(snapshot.rollups, input.rollupOverrides);
 
@@ -431,9 +433,10 @@ SettlementSnapshot computeSettlement(const SettlementInput &input)
     snapshot.sourceItems = input.sourceItems;
     snapshot.totalSourceFunds = cents(sources);
     snapshot.fundsToSettleRequired = cents(balance.add(purchaserDisbursements).value_or(Decimal()));
-    snapshot.sourceReconciliation = cents(snapshot.totalSourceFunds.subtract(snapshot.fundsToSettleRequired).value_or(Decimal()));
+    snapshot.sourceReconciliation =
+        cents(snapshot.totalSourceFunds.subtract(snapshot.fundsToSettleRequired).value_or(Decimal()));
     snapshot.balance = balance;
-    snapshot.balanceLabel = input.matterRole == QLatin1String("vendor") ? QStringLiteral("to vendor")
-                                                                         : QStringLiteral("from purchaser");
+    snapshot.balanceLabel =
+        input.matterRole == QLatin1String("vendor") ? QStringLiteral("to vendor") : QStringLiteral("from purchaser");
     return snapshot;
 }

@@ -39,11 +39,11 @@ struct DefaultInterestFigure
 
 SettlementSnapshot computeSettlement(const SettlementInput &input);
 
-ComputedAdjustment computeAdjustment(
-    const Adjustment &adjustment, const PlainDate &settlementDate, PensionRebateConvention convention);
+ComputedAdjustment computeAdjustment(const Adjustment &adjustment, const PlainDate &settlementDate,
+                                     PensionRebateConvention convention);
 // basis x days charged / period days, the settlement day being the vendor's.
-ApportionedFigure apportionRatePeriod(
-    const Adjustment &adjustment, const PlainDate &settlementDate, PensionRebateConvention convention);
+ApportionedFigure apportionRatePeriod(const Adjustment &adjustment, const PlainDate &settlementDate,
+                                      PensionRebateConvention convention);
 // The amount, less a pensioner's rebate under the net convention.
 Decimal adjustmentBasis(const Adjustment &adjustment, PensionRebateConvention convention);
 // days from the meter reading x kilolitres a day x price a kilolitre.
@@ -62,8 +62,8 @@ std::optional<Decimal> decimalValue(const QJsonValue &value);
 // A recorded figure as a whole number: a JSON number (fraction dropped) or a signed digit text.
 std::optional<long long> intValue(const QJsonValue &value);
 
-DefaultInterestFigure computeDefaultInterest(
-    const std::optional<DefaultInterest> &terms, const Decimal &balancePurchaseMoney);
+DefaultInterestFigure computeDefaultInterest(const std::optional<DefaultInterest> &terms,
+                                             const Decimal &balancePurchaseMoney);
 
 // The ledger kinds that are the purchaser's own disbursements, not deductions from the balance.
 bool isPurchaserDisbursementKind(const QString &kind);

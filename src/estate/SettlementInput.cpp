@@ -67,20 +67,21 @@ Decimal fractionOf(const Decimal &price, const WithholdingFraction &fraction)
 }
 
 LedgerItem ledgerItem(const char *kind, const QString &description, const Decimal &amount, const char *paidTo,
-    std::optional<Decimal> overrideValue = std::nullopt)
+                      std::optional<Decimal> overrideValue = std::nullopt)
 {
-    return LedgerItem { QString::fromLatin1(kind), description, amount, QString::fromLatin1(paidTo),
-        std::move(overrideValue), std::nullopt };
+    return LedgerItem{QString::fromLatin1(kind), description, amount, QString::fromLatin1(paidTo),
+                      std::move(overrideValue),  std::nullopt};
 }
 
 } // namespace
 
 const QStringList &SettlementInput::rollupKeys()
 {
-    static const QStringList keys { QStringLiteral("council_rates"), QStringLiteral("stormwater"),
-        QStringLiteral("water_rates"), QStringLiteral("water_usage"), QStringLiteral("land_tax"),
-        QStringLiteral("strata"), QStringLiteral("community_levies"), QStringLiteral("rent"),
-        QStringLiteral("submeter_water"), QStringLiteral("other") };
+    static const QStringList keys{QStringLiteral("council_rates"),    QStringLiteral("stormwater"),
+                                  QStringLiteral("water_rates"),      QStringLiteral("water_usage"),
+                                  QStringLiteral("land_tax"),         QStringLiteral("strata"),
+                                  QStringLiteral("community_levies"), QStringLiteral("rent"),
+                                  QStringLiteral("submeter_water"),   QStringLiteral("other")};
     return keys;
 }
 
@@ -101,20 +102,20 @@ std::optional<SettlementInput> SettlementInput::fromFormData(const FormValues &f
     input.salePrice = price;
     input.depositPaid = decimal(lookup(formData, "transaction.deposit_amount"));
 
-    for (const auto &adjustment : { councilRatesAdjustment(formData), waterRatesAdjustment(formData),
-             strataLeviesAdjustment(formData), strataSinkingAdjustment(formData),
-             strataSpecialLevyAdjustment(formData), landTaxAdjustment(formData, *settlementDate),
-             waterUsageAdjustment(formData, *settlementDate) }) {
+    for (const auto &adjustment :
+         {councilRatesAdjustment(formData), waterRatesAdjustment(formData), strataLeviesAdjustment(formData),
+          strataSinkingAdjustment(formData), strataSpecialLevyAdjustment(formData),
+          landTaxAdjustment(formData, *settlementDate), waterUsageAdjustment(formData, *settlementDate)}) {
         if (adjustment)
             input.adjustments.append(*adjustment);
     }
 
     if (isTrue(lookup(formData, "finance.has_mortgage")))
         input.ledgerItems.append(ledgerItem("discharge_of_mortgage", QStringLiteral("Discharge of Mortgage"),
-            *Decimal::fromParts(17570, -2), "NSW LRS"));
+                                            *Decimal::fromParts(17570, -2), "NSW LRS"));
     if (isTrue(lookup(formData, "property.is_strata")))
         input.ledgerItems.append(ledgerItem("s184_certificate", QStringLiteral("Section 184 Certificate"),
-            *Decimal::fromParts(11990, -2), "NSW LRS"));
+                                            *Decimal::fromParts(11990, -2), "NSW LRS"));
     input.ledgerItems.append(transferFeeItems(formData, *settlementDate));
     input.ledgerItems.append(withholdingItems(formData, price, *settlementDate, exchangeDate));
 
@@ -129,40 +130,43 @@ std::optional<SettlementInput> SettlementInput::fromFormData(const FormValues &f
 std::optional<Adjustment> SettlementInput::councilRatesAdjustment(const FormValues &formData)
 {
     return ratePeriodAdjustment(formData,
-        { AdjustmentKind::councilRates, "rates.municipal_amount", "rates.municipal_start_date",
-            "rates.municipal_end_date", "rates.municipal_pensioner_rebate", "rates.municipal",
-            "rates.municipal_purchaser_allowance_override" });
+                                {AdjustmentKind::councilRates, "rates.municipal_amount", "rates.municipal_start_date",
+                                 "rates.municipal_end_date", "rates.municipal_pensioner_rebate", "rates.municipal",
+                                 "rates.municipal_purchaser_allowance_override"});
 }
 
 std::optional<Adjustment> SettlementInput::waterRatesAdjustment(const FormValues &formData)
 {
     return ratePeriodAdjustment(formData,
-        { AdjustmentKind::waterService, "rates.water_amount", "rates.water_start_date", "rates.water_end_date",
-            "rates.water_pensioner_rebate", "rates.water", "rates.water_purchaser_allowance_override" });
+                                {AdjustmentKind::waterService, "rates.water_amount", "rates.water_start_date",
+                                 "rates.water_end_date", "rates.water_pensioner_rebate", "rates.water",
+                                 "rates.water_purchaser_allowance_override"});
 }
 
 std::optional<Adjustment> SettlementInput::strataLeviesAdjustment(const FormValues &formData)
 {
     return ratePeriodAdjustment(formData,
-        { AdjustmentKind::strataAdmin, "strata.levies_amount", "strata.levies_start_date",
-            "strata.levies_end_date", "strata.sl_pension_writeback", "strata.levies", nullptr });
+                                {AdjustmentKind::strataAdmin, "strata.levies_amount", "strata.levies_start_date",
+                                 "strata.levies_end_date", "strata.sl_pension_writeback", "strata.levies", nullptr});
 }
 
 std::optional<Adjustment> SettlementInput::strataSinkingAdjustment(const FormValues &formData)
 {
     return ratePeriodAdjustment(formData,
-        { AdjustmentKind::strataSinking, "strata.sinking_amount", "strata.sinking_start_date",
-            "strata.sinking_end_date", nullptr, "strata.sinking", nullptr });
+                                {AdjustmentKind::strataSinking, "strata.sinking_amount", "strata.sinking_start_date",
+                                 "strata.sinking_end_date", nullptr, "strata.sinking", nullptr});
 }
 
 std::optional<Adjustment> SettlementInput::strataSpecialLevyAdjustment(const FormValues &formData)
 {
     return ratePeriodAdjustment(formData,
-        { AdjustmentKind::strataSpecial, "strata.special_levy_amount", "strata.special_levy_start_date",
-            "strata.special_levy_end_date", nullptr, "strata.special_levy", nullptr });
+                                {AdjustmentKind::strataSpecial, "strata.special_levy_amount",
+                                 "strata.special_levy_start_date", "strata.special_levy_end_date", nullptr,
+                                 "strata.special_levy", nullptr});
 }
 
-std::optional<Adjustment> SettlementInput::landTaxAdjustment(const FormValues &formData, const PlainDate &settlementDate)
+std::optional<Adjustment> SettlementInput::landTaxAdjustment(const FormValues &formData,
+                                                             const PlainDate &settlementDate)
 {
     if (!isTrue(lookup(formData, "land_tax.adjustable")))
         return std::nullopt;
@@ -172,14 +176,15 @@ std::optional<Adjustment> SettlementInput::landTaxAdjustment(const FormValues &f
     Adjustment adjustment;
     adjustment.kind = AdjustmentKind::landTax;
     adjustment.amount = amount;
-    adjustment.periodStart = PlainDate { settlementDate.year, 1, 1 };
-    adjustment.periodEnd = PlainDate { settlementDate.year, 12, 31 };
+    adjustment.periodStart = PlainDate{settlementDate.year, 1, 1};
+    adjustment.periodEnd = PlainDate{settlementDate.year, 12, 31};
     adjustment.paidStatus = PaidStatus::paid;
     adjustment.overrideValue = optionalDecimal(lookup(formData, "land_tax.purchaser_allowance_override"));
     return adjustment;
 }
 
-std::optional<Adjustment> SettlementInput::waterUsageAdjustment(const FormValues &formData, const PlainDate &settlementDate)
+std::optional<Adjustment> SettlementInput::waterUsageAdjustment(const FormValues &formData,
+                                                                const PlainDate &settlementDate)
 {
     const auto meterRead = date(lookup(formData, "rates.water_meter_reading_date"));
     Decimal average = decimal(lookup(formData, "rates.water_avg_daily_kl"));
@@ -223,37 +228,39 @@ QList<LedgerItem> SettlementInput::transferFeeItems(const FormValues &formData, 
         pexa = settlementFee(u"pexa", QStringLiteral("transfer"), settlementDate);
     if (pexa)
         items.append(ledgerItem("pexa_transfer", QStringLiteral("PEXA lodgement (Transfer)"), *pexa, "PEXA",
-            optionalDecimal(lookup(formData, "settlement.pexa_transfer_override"))));
+                                optionalDecimal(lookup(formData, "settlement.pexa_transfer_override"))));
     if (const auto lrs = settlementFee(u"lrs_nsw", QStringLiteral("registration_transfer"), settlementDate))
         items.append(ledgerItem("lrs_registration_transfer", QStringLiteral("LRS registration (Transfer)"), *lrs,
-            "NSW LRS", optionalDecimal(lookup(formData, "settlement.lrs_transfer_override"))));
+                                "NSW LRS", optionalDecimal(lookup(formData, "settlement.lrs_transfer_override"))));
     return items;
 }
 
-QList<LedgerItem> SettlementInput::withholdingItems(
-    const FormValues &formData, const Decimal &price, const PlainDate &settlementDate, const PlainDate &exchangeDate)
+QList<LedgerItem> SettlementInput::withholdingItems(const FormValues &formData, const Decimal &price,
+                                                    const PlainDate &settlementDate, const PlainDate &exchangeDate)
 {
     QList<LedgerItem> items;
     if (isTrue(lookup(formData, "gst.withholding_applies"))) {
         const bool marginScheme = isTrue(lookup(formData, "gst.margin_scheme"));
         if (const auto fraction = gstWithholdingFraction(settlementDate, marginScheme)) {
             items.append(ledgerItem("gst_withholding",
-                marginScheme ? QStringLiteral("GST withholding (7% margin scheme)")
-                             : QStringLiteral("GST withholding (1/11th)"),
-                fractionOf(price, *fraction), "ATO", optionalDecimal(lookup(formData, "gst.withholding_override"))));
+                                    marginScheme ? QStringLiteral("GST withholding (7% margin scheme)")
+                                                 : QStringLiteral("GST withholding (1/11th)"),
+                                    fractionOf(price, *fraction), "ATO",
+                                    optionalDecimal(lookup(formData, "gst.withholding_override"))));
         }
     }
 
     const bool foreign = isTrue(lookup(formData, "frcgw.vendor_is_foreign_resident"));
-    const bool noClearance
-        = lookup(formData, "frcgw.clearance_certificate").value_or(QString()).toLower() == QLatin1String("false");
+    const bool noClearance =
+        lookup(formData, "frcgw.clearance_certificate").value_or(QString()).toLower() == QLatin1String("false");
     const auto threshold = frcgwThreshold(exchangeDate);
     const bool due = !isTrue(lookup(formData, "frcgw.not_applicable")) && (!threshold || price >= *threshold)
         && (foreign || noClearance);
     if (due) {
         if (const auto rate = frcgwRate(exchangeDate)) {
             items.append(ledgerItem("frcgw_withholding", QStringLiteral("FRCGW remittance to ATO"),
-                fractionOf(price, *rate), "ATO", optionalDecimal(lookup(formData, "frcgw.withholding_override"))));
+                                    fractionOf(price, *rate), "ATO",
+                                    optionalDecimal(lookup(formData, "frcgw.withholding_override"))));
         }
     }
     return items;
@@ -295,19 +302,19 @@ QMap<QString, RollupOverride> SettlementInput::rollupOverridesFrom(const FormVal
 
 QList<SourceItem> SettlementInput::sourceItemsFrom(const FormValues &formData)
 {
-    static const std::array<std::pair<const char *, const char *>, 3> kinds { {
-        { "deposit_released", "Deposit released" },
-        { "loan_advance", "Loan advance" },
-        { "purchaser_equity", "Purchaser's own funds" },
-    } };
+    static const std::array<std::pair<const char *, const char *>, 3> kinds{{
+        {"deposit_released", "Deposit released"},
+        {"loan_advance", "Loan advance"},
+        {"purchaser_equity", "Purchaser's own funds"},
+    }};
     QList<SourceItem> items;
     for (const auto &[kind, description] : kinds) {
         const QString prefix = QStringLiteral("source.") + QLatin1String(kind);
         const Decimal amount = decimal(lookup(formData, prefix + QStringLiteral("_amount")));
         if (amount.isZero())
             continue;
-        items.append(SourceItem { QString::fromLatin1(kind), QString::fromUtf8(description), amount,
-            optionalDecimal(lookup(formData, prefix + QStringLiteral("_override"))), std::nullopt });
+        items.append(SourceItem{QString::fromLatin1(kind), QString::fromUtf8(description), amount,
+                                optionalDecimal(lookup(formData, prefix + QStringLiteral("_override"))), std::nullopt});
     }
     return items;
 }

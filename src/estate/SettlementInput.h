@@ -53,7 +53,7 @@ struct SettlementInput
     static PaidStatus paidStatus(const QString &prefix, const FormValues &formData);
     static QList<LedgerItem> transferFeeItems(const FormValues &formData, const PlainDate &settlementDate);
     static QList<LedgerItem> withholdingItems(const FormValues &formData, const Decimal &price,
-        const PlainDate &settlementDate, const PlainDate &exchangeDate);
+                                              const PlainDate &settlementDate, const PlainDate &exchangeDate);
     static QMap<QString, RollupOverride> rollupOverridesFrom(const FormValues &formData);
     static QList<SourceItem> sourceItemsFrom(const FormValues &formData);
     static std::optional<DefaultInterest> defaultInterestFrom(const FormValues &formData);

@@ -14,7 +14,7 @@
 struct SettlementRollup
 {
     Decimal effective; // the net allowance as a magnitude, or the manual figure
-    Decimal computed; // the net of the components' computed values, as a magnitude
+    Decimal computed;  // the net of the components' computed values, as a magnitude
     bool overridden = false;
     bool notAdjusted = false; // every outgoing of the key is not adjusted by agreement
     long periodDays = 0;

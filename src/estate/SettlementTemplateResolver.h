@@ -6,7 +6,10 @@
 #include <optional>
 
 // The two precedent sets rendered together from the settlement tab.
-enum class SettlementSet { preSettlement, postSettlement };
+enum class SettlementSet {
+    preSettlement,
+    postSettlement
+};
 
 // Which precedents make up each settlement set for a sale or a purchase of land, and which of them a
 // template pack holds. Paths are relative to the pack's precedents folder, used exactly as written.
@@ -18,8 +21,8 @@ public:
     static QStringList relativePaths(SettlementSet phase, const QString &matterType);
     // The set's files that exist below `precedentsFolder`, in list order; none without a folder
     // (an empty path counts as none, never as the working folder).
-    static QStringList resolveTemplates(
-        SettlementSet phase, const QString &matterType, const std::optional<QString> &precedentsFolder);
+    static QStringList resolveTemplates(SettlementSet phase, const QString &matterType,
+                                        const std::optional<QString> &precedentsFolder);
 
     SettlementTemplateResolver() = delete;
 };

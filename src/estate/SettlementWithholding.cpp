@@ -16,17 +16,17 @@ const FrcgwScheduleRow *rowInForce(const PlainDate &date)
 
 std::optional<WithholdingFraction> gstWithholdingFraction(const PlainDate &date, bool marginScheme)
 {
-    if (date < PlainDate { 2018, 7, 1 })
+    if (date < PlainDate{2018, 7, 1})
         return std::nullopt;
-    return marginScheme ? WithholdingFraction { 7, 100 } : WithholdingFraction { 1, 11 };
+    return marginScheme ? WithholdingFraction{7, 100} : WithholdingFraction{1, 11};
 }
 
 const QList<FrcgwScheduleRow> &frcgwSchedule()
 {
-    static const QList<FrcgwScheduleRow> rows {
-        { { 2016, 7, 1 }, { 10, 100 }, Decimal(2000000) },
-        { { 2017, 7, 1 }, { 125, 1000 }, Decimal(750000) },
-        { { 2025, 1, 1 }, { 15, 100 }, std::nullopt },
+    static const QList<FrcgwScheduleRow> rows{
+        {{2016, 7, 1}, {10, 100}, Decimal(2000000)},
+        {{2017, 7, 1}, {125, 1000}, Decimal(750000)},
+        {{2025, 1, 1}, {15, 100}, std::nullopt},
     };
     return rows;
 }

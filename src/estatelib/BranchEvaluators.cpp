@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kSecondsPerYear = 31'557'600.0; // 365.25 days
 
-Entitlement entitlement(const Person &person, const QString &displayLabel, const QString &capacity,
-                        const Money &amount, const QString &sectionCite)
+Entitlement entitlement(const Person &person, const QString &displayLabel, const QString &capacity, const Money &amount,
+                        const QString &sectionCite)
 {
     return Entitlement{person, displayLabel, {EntitlementCapacity{capacity, amount, sectionCite}}, amount};
 }
@@ -127,21 +127,26 @@ tl::expected<QList<Entitlement>, BranchEvaluators::SpouseFailure> BranchEvaluato
         const Decimal perYear = adjustedLegacy.amount.multiply(rate->interestRatePct)
                                     .and_then([](const Decimal &scaled) { return scaled.divide(Decimal(100)); })
                                     .value_or(Decimal());
-        interest = Money(perYear.multiply(decimalFromDouble(years)).value_or(Decimal()).rounded(2, Decimal::Rounding::HalfAwayFromZero));
+        interest = Money(perYear.multiply(decimalFromDouble(years))
+                             .value_or(Decimal())
+                             .rounded(2, Decimal::Rounding::HalfAwayFromZero));
     }
     const Money legacyTotal = adjustedLegacy.plus(interest).value_or(Money());
 
     if (base.amount < legacyTotal.amount)
         return spouseOnly(survivors, spouses);
     const Money remainder = base.minus(legacyTotal).value_or(Money());
-    const Money spousesHalf(remainder.amount.divide(Decimal(2), 2, Decimal::Rounding::HalfAwayFromZero).value_or(Decimal()));
+    const Money spousesHalf(
+        remainder.amount.divide(Decimal(2), 2, Decimal::Rounding::HalfAwayFromZero).value_or(Decimal()));
     const Money issueHalf = remainder.minus(spousesHalf).value_or(Money());
 
     QList<Entitlement> result;
     const QString cite = spouses.size() == 1 ? u"s 113"_s : u"s 124 + s 125(1)(c)"_s;
-    const QList<Money> shares = StirpesAllocator::equalShares(
-        effects.plus(legacyTotal).and_then([&spousesHalf](const Money &sum) { return sum.plus(spousesHalf); }).value_or(Money()),
-        spouses.size());
+    const QList<Money> shares =
+        StirpesAllocator::equalShares(effects.plus(legacyTotal)
+                                          .and_then([&spousesHalf](const Money &sum) { return sum.plus(spousesHalf); })
+                                          .value_or(Money()),
+                                      spouses.size());
     for (qsizetype index = 0; index < spouses.size(); ++index)
         result.append(entitlement(namedPerson(spouses.at(index).id, u"Surviving spouse"_s), u"Surviving spouse"_s,
                                   u"Surviving spouse"_s, shares.at(index), cite));
@@ -166,7 +171,8 @@ QList<Entitlement> BranchEvaluators::parents(const NormalizedSurvivors &survivor
 
 QList<Entitlement> BranchEvaluators::siblings(const NormalizedSurvivors &survivors)
 {
-    return stirpesEntitlements(survivors.netIntestateEstate, survivors.qualifiedSiblings, u"s 129"_s, u"Sibling line"_s);
+    return stirpesEntitlements(survivors.netIntestateEstate, survivors.qualifiedSiblings, u"s 129"_s,
+                               u"Sibling line"_s);
 }
 
 QList<Entitlement> BranchEvaluators::grandparents(const NormalizedSurvivors &survivors)
@@ -183,8 +189,8 @@ QList<Entitlement> BranchEvaluators::auntsUncles(const NormalizedSurvivors &surv
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const AuntUncleLine &line = lines.at(index);
         if (line.alive) {
-            result.append(entitlement(line.person, u"Aunt/Uncle"_s, u"Aunt/Uncle share"_s, lineAmounts.at(index),
-                                      u"s 131(2)"_s));
+            result.append(
+                entitlement(line.person, u"Aunt/Uncle"_s, u"Aunt/Uncle share"_s, lineAmounts.at(index), u"s 131(2)"_s));
             continue;
         }
         const QList<Money> shares = StirpesAllocator::equalShares(lineAmounts.at(index), line.firstCousins.size());

@@ -34,8 +34,8 @@ public:
     // spouses take the effects, the statutory legacy with its interest and half the remainder, and
     // the issue the other half per stirpes. Requires at least one qualified spouse.
     static tl::expected<QList<Entitlement>, SpouseFailure> spouseAndIssue(const NormalizedSurvivors &survivors,
-                                                                         const IntestacyDataPack &dataPack,
-                                                                         const QDateTime &asOf);
+                                                                          const IntestacyDataPack &dataPack,
+                                                                          const QDateTime &asOf);
     static QList<Entitlement> issueOnly(const NormalizedSurvivors &survivors);
     static QList<Entitlement> parents(const NormalizedSurvivors &survivors);
     static QList<Entitlement> siblings(const NormalizedSurvivors &survivors);

@@ -66,7 +66,8 @@ tl::expected<CPIIndexStore, ReferenceDataError> CPIIndexStore::loadShipped(const
 
 tl::expected<CPIIndexStore, ReferenceDataError> CPIIndexStore::load(const DataBundle &bundle)
 {
-    return ReferenceDataFile::load<CPIIndexStore>(bundle, kResource, DataCachePaths::cpiFile(), &CPIIndexStore::fromJson);
+    return ReferenceDataFile::load<CPIIndexStore>(bundle, kResource, DataCachePaths::cpiFile(),
+                                                  &CPIIndexStore::fromJson);
 }
 
 tl::expected<CPIIndexEntry, CPIIndexStore::LookupError> CPIIndexStore::latestEntry(const QDateTime &date) const

@@ -17,9 +17,12 @@ struct CPIIndexStore final
 {
     struct LookupError
     {
-        enum class Kind { noPublicationBefore, ministerSubstitutionInForce };
+        enum class Kind {
+            noPublicationBefore,
+            ministerSubstitutionInForce
+        };
         Kind kind = Kind::noPublicationBefore;
-        QDateTime date; // noPublicationBefore
+        QDateTime date;        // noPublicationBefore
         QString directionText; // ministerSubstitutionInForce
         bool operator==(const LookupError &) const = default;
     };

@@ -19,7 +19,7 @@ QJsonObject CommorientesContext::toJson() const
 }
 
 tl::expected<CommorientesContext, JsonDecodeError> CommorientesContext::fromJson(const QJsonValue &value,
-                                                                                   const QStringList &path)
+                                                                                 const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     CommorientesContext context;

@@ -15,7 +15,8 @@ QJsonObject CommorientesPair::toJson() const
     return object;
 }
 
-tl::expected<CommorientesPair, JsonDecodeError> CommorientesPair::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<CommorientesPair, JsonDecodeError> CommorientesPair::fromJson(const QJsonValue &value,
+                                                                           const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     CommorientesPair pair;

@@ -15,7 +15,8 @@ struct CommorientesPair final
     std::optional<QString> noteForPDF;
 
     QJsonObject toJson() const;
-    static tl::expected<CommorientesPair, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<CommorientesPair, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                    const QStringList &path = {});
 
     bool operator==(const CommorientesPair &) const = default;
 };

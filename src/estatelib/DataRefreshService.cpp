@@ -2,8 +2,8 @@
 
 #include "estatelib/DataCachePaths.h"
 #include "foundation/files/AtomicFile.h"
-#include "foundation/time/Clock.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,15 +56,9 @@ QUrl DataRefreshService::defaultRBAURL(const QUrl &base)
 
 DataRefreshService::DataRefreshService(const QUrl &cpiUrl, const QUrl &rbaUrl, QNetworkAccessManager &network,
                                        UserDefaults &defaults, const Clock &clock, double cacheSeconds, QObject *parent)
-    : QObject(parent)
-    , m_cpiUrl(cpiUrl)
-    , m_rbaUrl(rbaUrl)
-    , m_network(network)
-    , m_defaults(defaults)
-    , m_clock(clock)
-    , m_cacheSeconds(cacheSeconds)
-{
-}
+    : QObject(parent), m_cpiUrl(cpiUrl), m_rbaUrl(rbaUrl), m_network(network), m_defaults(defaults), m_clock(clock),
+      m_cacheSeconds(cacheSeconds)
+{ }
 
 DataRefreshService::~DataRefreshService()
 {

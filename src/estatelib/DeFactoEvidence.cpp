@@ -15,12 +15,14 @@ QJsonObject DeFactoEvidence::toJson() const
     return object;
 }
 
-tl::expected<DeFactoEvidence, JsonDecodeError> DeFactoEvidence::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<DeFactoEvidence, JsonDecodeError> DeFactoEvidence::fromJson(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     DeFactoEvidence evidence;
     evidence.liveTogetherAsCouple = reader.required("liveTogetherAsCouple"_L1, &JsonObjectReader::decodeBool);
-    evidence.twoYearsOrChildShortcutMet = reader.required("twoYearsOrChildShortcutMet"_L1, &JsonObjectReader::decodeBool);
+    evidence.twoYearsOrChildShortcutMet =
+        reader.required("twoYearsOrChildShortcutMet"_L1, &JsonObjectReader::decodeBool);
     evidence.circumstancesNotes = reader.optionalString("circumstancesNotes"_L1);
     return reader.finish(std::move(evidence));
 }

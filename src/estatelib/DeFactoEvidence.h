@@ -17,7 +17,8 @@ struct DeFactoEvidence final
     std::optional<QString> circumstancesNotes;
 
     QJsonObject toJson() const;
-    static tl::expected<DeFactoEvidence, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<DeFactoEvidence, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
 
     bool operator==(const DeFactoEvidence &) const = default;
 };

@@ -17,7 +17,7 @@ QJsonObject DistributionCitation::toJson() const
 }
 
 tl::expected<DistributionCitation, JsonDecodeError> DistributionCitation::fromJson(const QJsonValue &value,
-                                                                                     const QStringList &path)
+                                                                                   const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     DistributionCitation citation;

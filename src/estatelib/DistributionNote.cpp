@@ -43,13 +43,13 @@ QJsonObject DistributionNote::toJson() const
 }
 
 tl::expected<DistributionNote, JsonDecodeError> DistributionNote::fromJson(const QJsonValue &value,
-                                                                             const QStringList &path)
+                                                                           const QStringList &path)
 {
-    const auto found = EstateJson::singleCase(
-        value, path,
-        {"s140NoHotchpot"_L1, "s138MinorsVestImmediately"_L1, "s115to121SpousePreferentialAcquisition"_L1,
-         "s107_2EstateWouldHavePassedToState"_L1, "s106_3InterjurisdictionalOffsetApplied"_L1,
-         "s137StateWaiverAvailable"_L1});
+    const auto found =
+        EstateJson::singleCase(value, path,
+                               {"s140NoHotchpot"_L1, "s138MinorsVestImmediately"_L1,
+                                "s115to121SpousePreferentialAcquisition"_L1, "s107_2EstateWouldHavePassedToState"_L1,
+                                "s106_3InterjurisdictionalOffsetApplied"_L1, "s137StateWaiverAvailable"_L1});
     if (!found)
         return tl::unexpected(found.error());
     JsonObjectReader reader(found->second, EstateJson::child(path, found->first));

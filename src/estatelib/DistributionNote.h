@@ -20,17 +20,18 @@ struct DistributionNote final
 
     Kind kind = Kind::s140NoHotchpot;
     QString jurisdiction; // offset note only
-    Money amount; // offset note only
+    Money amount;         // offset note only
 
     DistributionNote() = default;
-    explicit DistributionNote(Kind noteKind) : kind(noteKind) {}
+    explicit DistributionNote(Kind noteKind) : kind(noteKind) { }
     static DistributionNote offsetApplied(const QString &jurisdiction, const Money &amount);
 
     // The case name, as in JSON.
     static QString caseName(Kind kind);
 
     QJsonObject toJson() const;
-    static tl::expected<DistributionNote, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<DistributionNote, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                    const QStringList &path = {});
 
     bool operator==(const DistributionNote &) const = default;
 };

@@ -52,7 +52,7 @@ QJsonObject DistributionResult::toJson() const
 }
 
 tl::expected<DistributionResult, JsonDecodeError> DistributionResult::fromJson(const QJsonValue &value,
-                                                                                 const QStringList &path)
+                                                                               const QStringList &path)
 {
     const auto found = EstateJson::singleCase(value, path, {"computed"_L1, "paused"_L1, "refused"_L1});
     if (!found)

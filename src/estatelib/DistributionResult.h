@@ -12,11 +12,15 @@
 // {"refused": {"reason"}}.
 struct DistributionResult final
 {
-    enum class Kind { computed, paused, refused };
+    enum class Kind {
+        computed,
+        paused,
+        refused
+    };
 
     Kind kind = Kind::refused;
     std::optional<Distribution> distribution; // computed: always; paused: the provisional one
-    PauseReason pauseReason = PauseReason::s133_4IndigenousApplicationPending; // paused
+    PauseReason pauseReason = PauseReason::s133_4IndigenousApplicationPending;   // paused
     RefusalReason refusalReason = RefusalReason::statutoryLegacyDataUnavailable; // refused
 
     static DistributionResult computed(const Distribution &distribution);

@@ -14,7 +14,7 @@ QJsonObject EntitlementCapacity::toJson() const
 }
 
 tl::expected<EntitlementCapacity, JsonDecodeError> EntitlementCapacity::fromJson(const QJsonValue &value,
-                                                                                   const QStringList &path)
+                                                                                 const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     EntitlementCapacity capacity;

@@ -1,7 +1,7 @@
 #include "estatelib/EstateJson.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
+#include "foundation/time/IsoDateTime.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -14,13 +14,13 @@ QString EstateJson::invalidCaseCountText()
 }
 
 tl::expected<EstateJson::Case, JsonDecodeError> EstateJson::singleCase(const QJsonValue &value, const QStringList &path,
-                                                                         std::initializer_list<QLatin1StringView> cases)
+                                                                       std::initializer_list<QLatin1StringView> cases)
 {
     if (value.isNull())
         return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
     if (!value.isObject())
-        return tl::unexpected(
-            JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(), JsonObjectReader::foundText(value)));
+        return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
+                                                            JsonObjectReader::foundText(value)));
     const QJsonObject object = value.toObject();
     std::optional<Case> found;
     int count = 0;
@@ -56,8 +56,8 @@ tl::expected<Decimal, JsonDecodeError> EstateJson::decodeDecimal(const QJsonValu
         return tl::unexpected(text.error());
     const auto parsed = Decimal::parse(*text);
     if (!parsed)
-        return tl::unexpected(
-            JsonDecodeError::dataCorrupted(path, QStringLiteral("Invalid decimal string: '") + *text + QLatin1Char('\'')));
+        return tl::unexpected(JsonDecodeError::dataCorrupted(
+            path, QStringLiteral("Invalid decimal string: '") + *text + QLatin1Char('\'')));
     return *parsed;
 }
 

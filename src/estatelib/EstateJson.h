@@ -1,15 +1,15 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QList>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
+#include <QList>
 #include <QStringList>
 
 #include <tl/expected.hpp>

@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 tl::expected<ProgressiveBracket, JsonDecodeError> ProgressiveBracket::fromJson(const QJsonValue &value,
-                                                                                 const QStringList &path)
+                                                                               const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     ProgressiveBracket bracket;
@@ -30,7 +30,7 @@ tl::expected<SteppedBracket, JsonDecodeError> SteppedBracket::fromJson(const QJs
 
 template <typename Bracket>
 tl::expected<FeeSchedule<Bracket>, JsonDecodeError> FeeSchedule<Bracket>::fromJson(const QJsonValue &value,
-                                                                                     const QStringList &path)
+                                                                                   const QStringList &path)
 {
     constexpr bool progressive = std::is_same_v<Bracket, ProgressiveBracket>;
     JsonObjectReader reader(value, path);

@@ -46,7 +46,7 @@ struct FeeSchedule final
     QString sourceCitation;
     QUrl sourceUrl;
     QDateTime effectiveFrom;
-    Money unitSize; // progressive schedules only
+    Money unitSize;         // progressive schedules only
     bool gstExempt = false; // stepped schedules only
     bool upperBoundsInclusive = true;
     QList<Bracket> brackets;

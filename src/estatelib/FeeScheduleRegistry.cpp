@@ -32,7 +32,8 @@ QDateTime startOfSydneyDay(const QDateTime &instant)
 }
 
 template <typename Schedule>
-tl::expected<Schedule, FeeScheduleRegistry::LookupError> inForce(const QList<Schedule> &schedules, const QDateTime &date)
+tl::expected<Schedule, FeeScheduleRegistry::LookupError> inForce(const QList<Schedule> &schedules,
+                                                                 const QDateTime &date)
 {
     const QDateTime target = startOfSydneyDay(date);
     const Schedule *best = nullptr;
@@ -55,12 +56,14 @@ tl::expected<ProgressiveSchedule, BundledScheduleLoader::LoadError> BundledSched
     return load<ProgressiveSchedule>(bundle, name);
 }
 
-tl::expected<SteppedSchedule, BundledScheduleLoader::LoadError> BundledScheduleLoader::loadStepped(const QString &name) const
+tl::expected<SteppedSchedule, BundledScheduleLoader::LoadError> BundledScheduleLoader::loadStepped(
+    const QString &name) const
 {
     return load<SteppedSchedule>(bundle, name);
 }
 
-tl::expected<FeeScheduleRegistry, BundledScheduleLoader::LoadError> FeeScheduleRegistry::bundled(const DataBundle &bundle)
+tl::expected<FeeScheduleRegistry, BundledScheduleLoader::LoadError> FeeScheduleRegistry::bundled(
+    const DataBundle &bundle)
 {
     const BundledScheduleLoader loader{bundle};
     const auto professional = loader.loadProgressive(u"nsw.professional.2025"_s);

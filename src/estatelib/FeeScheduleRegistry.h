@@ -12,9 +12,13 @@ struct BundledScheduleLoader final
 {
     struct LoadError
     {
-        enum class Kind { fileNotFound, fileUnreadable, decodingFailed };
+        enum class Kind {
+            fileNotFound,
+            fileUnreadable,
+            decodingFailed
+        };
         Kind kind = Kind::fileNotFound;
-        QString name; // the resource name
+        QString name;        // the resource name
         QString description; // decodingFailed: the decoder's description; fileUnreadable: the reason
         bool operator==(const LoadError &) const = default;
     };
@@ -41,6 +45,7 @@ struct FeeScheduleRegistry final
     // "nsw.professional.2025" and then "nsw.filing.2025" from `bundle`.
     static tl::expected<FeeScheduleRegistry, BundledScheduleLoader::LoadError> bundled(const DataBundle &bundle);
 
-    tl::expected<ProgressiveSchedule, LookupError> professionalSchedule(Jurisdiction jurisdiction, const QDateTime &date) const;
+    tl::expected<ProgressiveSchedule, LookupError> professionalSchedule(Jurisdiction jurisdiction,
+                                                                        const QDateTime &date) const;
     tl::expected<SteppedSchedule, LookupError> filingSchedule(Jurisdiction jurisdiction, const QDateTime &date) const;
 };

@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 QList<ParentSurvival> GrandparentSet::present() const
 {
     QList<ParentSurvival> list;
-    for (const auto *member : {&paternalGrandfather, &paternalGrandmother, &maternalGrandfather, &maternalGrandmother}) {
+    for (const auto *member :
+         {&paternalGrandfather, &paternalGrandmother, &maternalGrandfather, &maternalGrandmother}) {
         if (*member)
             list.append(**member);
     }

@@ -19,7 +19,8 @@ struct GrandparentSet final
     QList<ParentSurvival> present() const;
 
     QJsonObject toJson() const;
-    static tl::expected<GrandparentSet, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<GrandparentSet, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
 
     bool operator==(const GrandparentSet &) const = default;
 };

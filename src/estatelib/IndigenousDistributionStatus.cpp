@@ -26,7 +26,8 @@ std::optional<IndigenousDistributionStatus> indigenousDistributionStatusFromRawV
 
 QList<IndigenousDistributionStatus> allIndigenousDistributionStatuses()
 {
-    return {IndigenousDistributionStatus::none, IndigenousDistributionStatus::applicationOrNoticePending, IndigenousDistributionStatus::orderInForce};
+    return {IndigenousDistributionStatus::none, IndigenousDistributionStatus::applicationOrNoticePending,
+            IndigenousDistributionStatus::orderInForce};
 }
 
 QJsonValue indigenousDistributionStatusJson(IndigenousDistributionStatus value)
@@ -34,8 +35,10 @@ QJsonValue indigenousDistributionStatusJson(IndigenousDistributionStatus value)
     return rawValue(value);
 }
 
-tl::expected<IndigenousDistributionStatus, JsonDecodeError> decodeIndigenousDistributionStatus(const QJsonValue &value, const QStringList &path)
+tl::expected<IndigenousDistributionStatus, JsonDecodeError> decodeIndigenousDistributionStatus(const QJsonValue &value,
+                                                                                               const QStringList &path)
 {
     return JsonObjectReader::decodeEnumeration<IndigenousDistributionStatus>(
-        value, path, [](const QString &text) { return indigenousDistributionStatusFromRawValue(text); }, QStringLiteral("IndigenousDistributionStatus"));
+        value, path, [](const QString &text) { return indigenousDistributionStatusFromRawValue(text); },
+        QStringLiteral("IndigenousDistributionStatus"));
 }

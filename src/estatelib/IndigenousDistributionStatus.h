@@ -11,8 +11,13 @@
 
 #include <optional>
 
-// The state of an application, notice or court order for the distribution of an indigenous person's estate; each case's raw text is its name.
-enum class IndigenousDistributionStatus { none, applicationOrNoticePending, orderInForce };
+// The state of an application, notice or court order for the distribution of an indigenous person's estate; each case's
+// raw text is its name.
+enum class IndigenousDistributionStatus {
+    none,
+    applicationOrNoticePending,
+    orderInForce
+};
 
 QString rawValue(IndigenousDistributionStatus value);
 // The case whose name matches exactly (letter case included), or none.
@@ -20,4 +25,5 @@ std::optional<IndigenousDistributionStatus> indigenousDistributionStatusFromRawV
 QList<IndigenousDistributionStatus> allIndigenousDistributionStatuses();
 
 QJsonValue indigenousDistributionStatusJson(IndigenousDistributionStatus value);
-tl::expected<IndigenousDistributionStatus, JsonDecodeError> decodeIndigenousDistributionStatus(const QJsonValue &value, const QStringList &path = {});
+tl::expected<IndigenousDistributionStatus, JsonDecodeError> decodeIndigenousDistributionStatus(
+    const QJsonValue &value, const QStringList &path = {});

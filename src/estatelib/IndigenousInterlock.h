@@ -9,7 +9,11 @@ class IndigenousInterlock final
 public:
     IndigenousInterlock() = delete;
 
-    enum class Outcome { proceed, pause, refuse };
+    enum class Outcome {
+        proceed,
+        pause,
+        refuse
+    };
 
     static Outcome outcome(IndigenousDistributionStatus status);
 };

@@ -14,7 +14,7 @@ QJsonObject InterjurisdictionalOffset::toJson() const
 }
 
 tl::expected<InterjurisdictionalOffset, JsonDecodeError> InterjurisdictionalOffset::fromJson(const QJsonValue &value,
-                                                                                               const QStringList &path)
+                                                                                             const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InterjurisdictionalOffset offset;

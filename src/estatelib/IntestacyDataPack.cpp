@@ -6,8 +6,8 @@ IntestacyDataPack IntestacyDataPack::make(const CPIIndexStore &store, const Lega
 }
 
 tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::load(const CPILoader &cpiLoader,
-                                                                           const RateLoader &rateLoader,
-                                                                           const std::optional<DataBundle> &bundle)
+                                                                            const RateLoader &rateLoader,
+                                                                            const std::optional<DataBundle> &bundle)
 {
     const DataBundle source = dataPackageBundle(bundle);
     const auto store = cpiLoader(source);
@@ -19,13 +19,15 @@ tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::load(cons
     return make(*store, *rates);
 }
 
-tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::loadDefault(const std::optional<DataBundle> &bundle)
+tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::loadDefault(
+    const std::optional<DataBundle> &bundle)
 {
     return load([](const DataBundle &b) { return CPIIndexStore::load(b); },
                 [](const DataBundle &b) { return LegacyInterestRateProvider::load(b); }, bundle);
 }
 
-tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::loadShipped(const std::optional<DataBundle> &bundle)
+tl::expected<IntestacyDataPack, ReferenceDataError> IntestacyDataPack::loadShipped(
+    const std::optional<DataBundle> &bundle)
 {
     return load(&CPIIndexStore::loadShipped, &LegacyInterestRateProvider::loadShipped, bundle);
 }

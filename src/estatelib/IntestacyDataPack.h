@@ -23,10 +23,13 @@ struct IntestacyDataPack final
     using CPILoader = std::function<tl::expected<CPIIndexStore, ReferenceDataError>(const DataBundle &)>;
     using RateLoader = std::function<tl::expected<LegacyInterestRateProvider, ReferenceDataError>(const DataBundle &)>;
     // The price index first (a failure ends the load before the rates are read), then the rates.
-    static tl::expected<IntestacyDataPack, ReferenceDataError> load(const CPILoader &cpiLoader, const RateLoader &rateLoader,
-                                                                    const std::optional<DataBundle> &bundle = std::nullopt);
+    static tl::expected<IntestacyDataPack, ReferenceDataError> load(
+        const CPILoader &cpiLoader, const RateLoader &rateLoader,
+        const std::optional<DataBundle> &bundle = std::nullopt);
     // The shipped data, or a downloaded copy of equal or higher version.
-    static tl::expected<IntestacyDataPack, ReferenceDataError> loadDefault(const std::optional<DataBundle> &bundle = std::nullopt);
+    static tl::expected<IntestacyDataPack, ReferenceDataError> loadDefault(
+        const std::optional<DataBundle> &bundle = std::nullopt);
     // The shipped data alone.
-    static tl::expected<IntestacyDataPack, ReferenceDataError> loadShipped(const std::optional<DataBundle> &bundle = std::nullopt);
+    static tl::expected<IntestacyDataPack, ReferenceDataError> loadShipped(
+        const std::optional<DataBundle> &bundle = std::nullopt);
 };

@@ -44,7 +44,8 @@ DistributionResult IntestacyEngine::distribute(const Survivors &survivors, const
     return DistributionResult::computed(distribution);
 }
 
-std::optional<DistributionResult> IntestacyEngine::compute(const Survivors &survivors, const IntestacyDataPack &dataPack,
+std::optional<DistributionResult> IntestacyEngine::compute(const Survivors &survivors,
+                                                           const IntestacyDataPack &dataPack,
                                                            bool survivalRuleSuspended, const QDateTime &asOf) const
 {
     const NormalizedSurvivors normalized = SurvivorshipSweep::normalize(survivors, survivalRuleSuspended);

@@ -14,7 +14,7 @@ class Clock;
 class IntestacyEngine final
 {
 public:
-    explicit IntestacyEngine(const Clock &clock) : m_clock(clock) {}
+    explicit IntestacyEngine(const Clock &clock) : m_clock(clock) { }
 
     // Never fails: problems of the reference data become a refusal. `asOf` is the moment up to
     // which interest on the statutory legacy runs.

@@ -15,13 +15,18 @@
 // "descendants"}}, {"stillborn": {}}, {"posthumous": {"id", "otherParent", "status"}}.
 struct IssueLine final
 {
-    enum class Kind { alive, predeceased, stillborn, posthumous };
+    enum class Kind {
+        alive,
+        predeceased,
+        stillborn,
+        posthumous
+    };
 
     Kind kind = Kind::stillborn;
     // The child (alive, posthumous) or the child who died first (predeceased: its originalID).
     PersonID id{QUuid()};
     OtherParentRef otherParent;
-    TakerStatus status; // alive, posthumous
+    TakerStatus status;           // alive, posthumous
     QList<IssueLine> descendants; // predeceased
 
     static IssueLine alive(const PersonID &id, const OtherParentRef &otherParent, const TakerStatus &status);

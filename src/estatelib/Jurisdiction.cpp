@@ -37,5 +37,6 @@ QJsonValue jurisdictionJson(Jurisdiction jurisdiction)
 tl::expected<Jurisdiction, JsonDecodeError> decodeJurisdiction(const QJsonValue &value, const QStringList &path)
 {
     return JsonObjectReader::decodeEnumeration<Jurisdiction>(
-        value, path, [](const QString &text) { return jurisdictionFromRawValue(text); }, QStringLiteral("Jurisdiction"));
+        value, path, [](const QString &text) { return jurisdictionFromRawValue(text); },
+        QStringLiteral("Jurisdiction"));
 }

@@ -13,7 +13,9 @@
 #include <optional>
 
 // The jurisdictions whose succession law the estate-law library applies.
-enum class Jurisdiction { nsw };
+enum class Jurisdiction {
+    nsw
+};
 
 QString rawValue(Jurisdiction jurisdiction);
 // "NSW" only, in that letter case.

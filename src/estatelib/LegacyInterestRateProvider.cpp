@@ -25,7 +25,7 @@ const QString kResource = u"nsw.rba-cash-rate"_s;
 } // namespace
 
 tl::expected<LegacyInterestRateProvider, JsonDecodeError> LegacyInterestRateProvider::fromJson(const QJsonValue &value,
-                                                                                                 const QStringList &path)
+                                                                                               const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     LegacyInterestRateProvider table;
@@ -39,7 +39,8 @@ tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateP
     return ReferenceDataFile::loadFrom<LegacyInterestRateProvider>(path, &LegacyInterestRateProvider::fromJson);
 }
 
-tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateProvider::loadShipped(const DataBundle &bundle)
+tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateProvider::loadShipped(
+    const DataBundle &bundle)
 {
     return ReferenceDataFile::loadShipped<LegacyInterestRateProvider>(bundle, kResource,
                                                                       &LegacyInterestRateProvider::fromJson);
@@ -51,7 +52,8 @@ tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateP
                                                                &LegacyInterestRateProvider::fromJson);
 }
 
-tl::expected<RBACashRateEntry, LegacyInterestRateProvider::LookupError> LegacyInterestRateProvider::entry(qint64 year) const
+tl::expected<RBACashRateEntry, LegacyInterestRateProvider::LookupError> LegacyInterestRateProvider::entry(
+    qint64 year) const
 {
     for (const RBACashRateEntry &candidate : entries) {
         if (candidate.year == year)

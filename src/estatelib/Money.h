@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -16,7 +16,7 @@ struct Money final
     Decimal amount;
 
     Money() = default;
-    explicit Money(const Decimal &value) : amount(value) {}
+    explicit Money(const Decimal &value) : amount(value) { }
 
     static Money zero() { return Money(); }
 

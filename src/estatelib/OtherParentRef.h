@@ -11,10 +11,13 @@
 // JSON: {"survivingSpouse": {"_0": <PersonID>}} or {"other": {"label": text}} ("label" only when present).
 struct OtherParentRef final
 {
-    enum class Kind { survivingSpouse, other };
+    enum class Kind {
+        survivingSpouse,
+        other
+    };
 
     Kind kind = Kind::other;
-    PersonID spouse{QUuid()}; // survivingSpouse only
+    PersonID spouse{QUuid()};     // survivingSpouse only
     std::optional<QString> label; // other only
 
     static OtherParentRef survivingSpouse(const PersonID &spouseId);
@@ -23,7 +26,8 @@ struct OtherParentRef final
     bool isSpouse(const PersonID &id) const { return kind == Kind::survivingSpouse && spouse == id; }
 
     QJsonObject toJson() const;
-    static tl::expected<OtherParentRef, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<OtherParentRef, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
 
     bool operator==(const OtherParentRef &) const = default;
 };

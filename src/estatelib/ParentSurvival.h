@@ -10,7 +10,8 @@ struct ParentSurvival final
     TakerStatus status;
 
     QJsonObject toJson() const;
-    static tl::expected<ParentSurvival, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<ParentSurvival, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
 
     bool operator==(const ParentSurvival &) const = default;
 };

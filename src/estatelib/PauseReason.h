@@ -8,7 +8,9 @@
 #include <tl/expected.hpp>
 
 // Why the engine holds a distribution back. JSON: {"s133_4IndigenousApplicationPending": {}}.
-enum class PauseReason { s133_4IndigenousApplicationPending };
+enum class PauseReason {
+    s133_4IndigenousApplicationPending
+};
 
 QString caseName(PauseReason reason);
 QJsonObject pauseReasonJson(PauseReason reason);

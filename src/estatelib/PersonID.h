@@ -14,8 +14,8 @@ struct PersonID final
     QUuid raw;
 
     // A new random (version 4) identifier.
-    PersonID() : raw(QUuid::createUuid()) {}
-    explicit PersonID(const QUuid &uuid) : raw(uuid) {}
+    PersonID() : raw(QUuid::createUuid()) { }
+    explicit PersonID(const QUuid &uuid) : raw(uuid) { }
 
     QJsonObject toJson() const;
     static tl::expected<PersonID, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});

@@ -17,7 +17,7 @@ QJsonObject PersonalEffectsValuation::toJson() const
 }
 
 tl::expected<PersonalEffectsValuation, JsonDecodeError> PersonalEffectsValuation::fromJson(const QJsonValue &value,
-                                                                                             const QStringList &path)
+                                                                                           const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     PersonalEffectsValuation effects;

@@ -47,9 +47,10 @@ Decimal BracketEvaluator::progressiveFee(const Decimal &value, const Progressive
     const ProgressiveBracket &bracket = chosenBracket(value, schedule.brackets, schedule.upperBoundsInclusive);
     const Decimal excess = std::max(value.subtract(bracket.lowerBound.amount).value_or(Decimal()), Decimal(0));
     const Decimal units = excess.divide(schedule.unitSize.amount).value_or(Decimal());
-    const Decimal fee = bracket.marginalRatePerUnit.amount.multiply(units)
-                            .and_then([&bracket](const Decimal &marginal) { return bracket.baseFee.amount.add(marginal); })
-                            .value_or(Decimal());
+    const Decimal fee =
+        bracket.marginalRatePerUnit.amount.multiply(units)
+            .and_then([&bracket](const Decimal &marginal) { return bracket.baseFee.amount.add(marginal); })
+            .value_or(Decimal());
     return fee.rounded(2, Decimal::Rounding::HalfAwayFromZero);
 }
 
@@ -68,8 +69,8 @@ Quote QuoteBuilder::build(const EstateInput &input, const ProgressiveSchedule &p
     quote.filingFee = Money(BracketEvaluator::steppedFee(gross, filing));
     if (input.includeGST) {
         const Decimal rate = *Decimal::parse(u"0.10");
-        quote.professionalFeeGST =
-            Money(quote.professionalFee.amount.multiply(rate).value_or(Decimal()).rounded(2, Decimal::Rounding::HalfAwayFromZero));
+        quote.professionalFeeGST = Money(quote.professionalFee.amount.multiply(rate).value_or(Decimal()).rounded(
+            2, Decimal::Rounding::HalfAwayFromZero));
     }
     quote.total = quote.professionalFee.plus(quote.professionalFeeGST)
                       .and_then([&quote](const Money &fees) { return fees.plus(quote.filingFee); })

@@ -7,7 +7,11 @@
 // is still reported to the caller rather than ending the process.
 struct ReferenceDataError final
 {
-    enum class Kind { fileNotFound, fileUnreadable, decodingFailed };
+    enum class Kind {
+        fileNotFound,
+        fileUnreadable,
+        decodingFailed
+    };
 
     Kind kind = Kind::fileNotFound;
     QString file; // resource name or path

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -12,7 +12,12 @@
 #include <optional>
 
 // The kind of relationship of a spouse put forward; each case's raw text is its name.
-enum class SpouseKind { married, deFacto, registered, interstateRegistered };
+enum class SpouseKind {
+    married,
+    deFacto,
+    registered,
+    interstateRegistered
+};
 
 QString rawValue(SpouseKind value);
 // The case whose name matches exactly (letter case included), or none.

@@ -10,7 +10,9 @@
 // from the December quarter of 2005 to the figure that applies at the date of death.
 struct StatutoryLegacyCalculator final
 {
-    enum class Error { cpiUnavailable };
+    enum class Error {
+        cpiUnavailable
+    };
 
     CPIIndexStore cpiStore;
     Money baseLegacyAmount;

@@ -5,8 +5,9 @@ QList<Money> StirpesAllocator::equalShares(const Money &amount, qsizetype count)
     QList<Money> shares;
     if (count < 1)
         return shares;
-    const Decimal share = amount.amount.divide(Decimal(static_cast<long long>(count)), 2, Decimal::Rounding::HalfAwayFromZero)
-                              .value_or(Decimal());
+    const Decimal share =
+        amount.amount.divide(Decimal(static_cast<long long>(count)), 2, Decimal::Rounding::HalfAwayFromZero)
+            .value_or(Decimal());
     const Decimal residue = share.multiply(Decimal(static_cast<long long>(count)))
                                 .and_then([&amount](const Decimal &shared) { return amount.amount.subtract(shared); })
                                 .value_or(Decimal());

@@ -66,6 +66,6 @@ size_t qHash(const Survivors &value, size_t seed)
 {
     seed = qHashMulti(seed, value.deathDate, value.netIntestateEstate, value.personalEffects,
                       value.interjurisdictionalOffsets, value.spouses, value.issue, value.parents);
-    return qHashMulti(seed, value.siblings, value.grandparents, value.auntsUncles, rawValue(value.indigenousDistribution),
-                      value.commorientes, value.multipleSpousePreconditionsMet);
+    return qHashMulti(seed, value.siblings, value.grandparents, value.auntsUncles,
+                      rawValue(value.indigenousDistribution), value.commorientes, value.multipleSpousePreconditionsMet);
 }

@@ -11,7 +11,8 @@ void checkOtherParents(const QList<IssueLine> &lines, const QSet<PersonID> &spou
     for (const IssueLine &line : lines) {
         if (line.kind == IssueLine::Kind::stillborn)
             continue;
-        if (line.otherParent.kind == OtherParentRef::Kind::survivingSpouse && !spouseIds.contains(line.otherParent.spouse))
+        if (line.otherParent.kind == OtherParentRef::Kind::survivingSpouse
+            && !spouseIds.contains(line.otherParent.spouse))
             errors.append(ValidationError(Kind::issueLineReferencesUnknownOtherParent));
         if (line.kind == IssueLine::Kind::predeceased)
             checkOtherParents(line.descendants, spouseIds, errors);

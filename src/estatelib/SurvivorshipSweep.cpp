@@ -69,13 +69,12 @@ NormalizedSurvivors SurvivorshipSweep::normalize(const Survivors &survivors, boo
     result.qualifiedGrandparents.maternalGrandfather = qualified(grandparents.maternalGrandfather, uncertain, suspend);
     result.qualifiedGrandparents.maternalGrandmother = qualified(grandparents.maternalGrandmother, uncertain, suspend);
     for (AuntUncleLine line : survivors.auntsUncles) {
-        line.firstCousins.removeIf([&](const CousinTaker &cousin) {
-            return !qualifies(cousin.person.id, cousin.status, uncertain, suspend);
-        });
+        line.firstCousins.removeIf(
+            [&](const CousinTaker &cousin) { return !qualifies(cousin.person.id, cousin.status, uncertain, suspend); });
         // A living aunt or uncle who does not qualify drops the line: the cousins take only in
         // place of one who died first.
-        const bool takes = line.alive ? qualifies(line.person.id, line.status, uncertain, suspend)
-                                      : !line.firstCousins.isEmpty();
+        const bool takes =
+            line.alive ? qualifies(line.person.id, line.status, uncertain, suspend) : !line.firstCousins.isEmpty();
         if (takes)
             result.qualifiedAuntsUncles.append(line);
     }

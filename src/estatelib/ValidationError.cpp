@@ -27,11 +27,13 @@ constexpr CaseText kCases[] = {
      u"Multi-spouse s 125(2) preconditions not confirmed."},
     {K::adoptedChildMissingAdoptingParent, "adoptedChildMissingAdoptingParent"_L1,
      u"Adopted child missing adopting-parent normalisation (ss 109 / 109A)."},
-    {K::survivalFactUnknown, "survivalFactUnknown"_L1, u"Survival status uncertain \u2014 record commorientes context."},
+    {K::survivalFactUnknown, "survivalFactUnknown"_L1,
+     u"Survival status uncertain \u2014 record commorientes context."},
     {K::issueLineReferencesUnknownOtherParent, "issueLineReferencesUnknownOtherParent"_L1,
      u"An issue line references a spouse that isn't listed."},
     {K::auntUncleAliveButCousinsPopulated, "auntUncleAliveButCousinsPopulated"_L1,
-     u"An aunt/uncle is marked alive but has cousins listed; cousins only substitute for predeceased aunts/uncles (s 131)."},
+     u"An aunt/uncle is marked alive but has cousins listed; cousins only substitute for predeceased aunts/uncles (s "
+     u"131)."},
     {K::auntUncleNotAliveButNoCousinsAndNoOtherTaker, "auntUncleNotAliveButNoCousinsAndNoOtherTaker"_L1,
      u"A predeceased aunt/uncle has no surviving first cousins."},
     {K::commorientesPairReferencesUnknownPerson, "commorientesPairReferencesUnknownPerson"_L1,
@@ -82,7 +84,8 @@ QJsonObject ValidationError::toJson() const
     return EstateJson::caseObject(caseName(kind), payload);
 }
 
-tl::expected<ValidationError, JsonDecodeError> ValidationError::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<ValidationError, JsonDecodeError> ValidationError::fromJson(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     const QJsonObject object = value.toObject();
     int count = 0;

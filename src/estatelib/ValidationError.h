@@ -30,10 +30,10 @@ struct ValidationError final
 
     Kind kind = Kind::netIntestateEstateNotProvided;
     std::optional<PersonID> person; // survivalFactUnknown, commorientesPairReferencesUnknownPerson
-    QList<ValidationError> errors; // multipleErrors
+    QList<ValidationError> errors;  // multipleErrors
 
     ValidationError() = default;
-    explicit ValidationError(Kind errorKind) : kind(errorKind) {}
+    explicit ValidationError(Kind errorKind) : kind(errorKind) { }
     static ValidationError aboutPerson(Kind kind, const PersonID &person);
     static ValidationError multiple(const QList<ValidationError> &errors);
 
@@ -42,7 +42,8 @@ struct ValidationError final
     QString message() const;
 
     QJsonObject toJson() const;
-    static tl::expected<ValidationError, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<ValidationError, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
 
     // Same case and equal payload; nested lists compared position by position.
     bool operator==(const ValidationError &other) const;

@@ -32,13 +32,15 @@ Step fail(ConversionSagaError error)
 }
 
 // Runs `next` with the outcome of `future` on `context`'s thread and gives the step it starts.
-template <typename T, typename Fn> Step chain(const QFuture<T> &future, QObject *context, Fn next)
+template <typename T, typename Fn>
+Step chain(const QFuture<T> &future, QObject *context, Fn next)
 {
     return QFuture<T>(future).then(context, std::move(next)).unwrap();
 }
 
 // Runs `next` once `step` has succeeded; a failure passes through.
-template <typename Fn> Step andThen(const Step &step, QObject *context, Fn next)
+template <typename Fn>
+Step andThen(const Step &step, QObject *context, Fn next)
 {
     return chain(step, context, [next = std::move(next)](const Done &done) mutable -> Step {
         if (!done)
@@ -58,7 +60,7 @@ struct ConversionSagaCoordinator::Run
     QString matterNumberForNote() const
     {
         return journal.linkedMatterNumber && !journal.linkedMatterNumber->isEmpty() ? *journal.linkedMatterNumber
-                                                                                     : u"?"_s;
+                                                                                    : u"?"_s;
     }
 };
 
@@ -101,8 +103,8 @@ tl::expected<std::optional<ConversionJournal>, ConversionJournalError> Conversio
     return std::optional<ConversionJournal>(std::move(*journal));
 }
 
-tl::expected<std::optional<ConversionJournal>, ConversionJournalError> ConversionSagaCoordinator::readJournalFoundAtLoad(
-    const QString &folder, const QSet<QUuid> &attemptsInProgress, const QDateTime &now)
+tl::expected<std::optional<ConversionJournal>, ConversionJournalError> ConversionSagaCoordinator::
+    readJournalFoundAtLoad(const QString &folder, const QSet<QUuid> &attemptsInProgress, const QDateTime &now)
 {
     auto journal = readJournal(folder);
     if (!journal || !*journal || (*journal)->needsRepair || attemptsInProgress.contains((*journal)->attemptId))
@@ -116,7 +118,8 @@ tl::expected<std::optional<ConversionJournal>, ConversionJournalError> Conversio
 QString ConversionSagaCoordinator::archiveFileName(const ConversionJournal &journal, const QDateTime &at,
                                                    ConversionArchiveSuffix suffix)
 {
-    return u"%1-%2-%3.json"_s.arg(at.toUTC().date().toString(Qt::ISODate), uuidText(journal.attemptId), rawValue(suffix));
+    return u"%1-%2-%3.json"_s.arg(at.toUTC().date().toString(Qt::ISODate), uuidText(journal.attemptId),
+                                  rawValue(suffix));
 }
 
 tl::expected<QString, QString> ConversionSagaCoordinator::archiveJournal(const ConversionJournal &journal,
@@ -199,8 +202,7 @@ QString ConversionSagaCoordinator::conversionNoteMarker(const QString &matterNum
 bool ConversionSagaCoordinator::notesHoldConversionNote(const QString &notes, const QString &matterNumber)
 {
     const QRegularExpression line(u"^(?:\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?:\\s*)?"_s
-                                  + QRegularExpression::escape(conversionNoteMarker(matterNumber))
-                                  + u"(?: on .*)?$"_s);
+                                  + QRegularExpression::escape(conversionNoteMarker(matterNumber)) + u"(?: on .*)?$"_s);
     const auto lines = QStringView(notes).split(u'\n');
     for (const QStringView text : lines) {
         if (line.match(text.trimmed().toString()).hasMatch())
@@ -211,13 +213,8 @@ bool ConversionSagaCoordinator::notesHoldConversionNote(const QString &notes, co
 
 ConversionSagaCoordinator::ConversionSagaCoordinator(LeadCRMClient &client, MatterCreating &matterCreator,
                                                      LeadAnchorWriter &anchors, const Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_client(client)
-    , m_matterCreator(matterCreator)
-    , m_anchors(anchors)
-    , m_clock(clock)
-{
-}
+    : QObject(parent), m_client(client), m_matterCreator(matterCreator), m_anchors(anchors), m_clock(clock)
+{ }
 
 ConversionSagaCoordinator::~ConversionSagaCoordinator() = default;
 
@@ -229,7 +226,8 @@ QString ConversionSagaCoordinator::conversionNoteDate() const
     return formatter.string(m_clock.now());
 }
 
-QFuture<void> ConversionSagaCoordinator::persistConvertedMatterNumber(const QString &matterNumber, const QString &folder)
+QFuture<void> ConversionSagaCoordinator::persistConvertedMatterNumber(const QString &matterNumber,
+                                                                      const QString &folder)
 {
     return m_anchors.update(folder, [matterNumber](LeadAnchor &anchor) { anchor.convertedMatterNumber = matterNumber; })
         .then(this, [](const LeadAnchorWriter::Result &written) {
@@ -255,14 +253,16 @@ ConversionSagaError ConversionSagaCoordinator::flagged(Run &run, const QString &
     return failure;
 }
 
-ConversionSagaCoordinator::Step ConversionSagaCoordinator::archived(const Run &run, ConversionArchiveSuffix suffix) const
+ConversionSagaCoordinator::Step ConversionSagaCoordinator::archived(const Run &run,
+                                                                    ConversionArchiveSuffix suffix) const
 {
     if (const auto moved = archiveJournal(run.journal, run.folder, m_clock.now(), suffix); !moved)
         return fail(ConversionSagaError::archive(moved.error()));
     return ready();
 }
 
-auto ConversionSagaCoordinator::beginConversion(const Lead &lead, const QString &folder) -> Outcome<ConversionStartContext>
+auto ConversionSagaCoordinator::beginConversion(const Lead &lead, const QString &folder)
+    -> Outcome<ConversionStartContext>
 {
     using Started = tl::expected<ConversionStartContext, ConversionSagaError>;
     const auto refused = [](ConversionSagaError error) {
@@ -275,7 +275,7 @@ auto ConversionSagaCoordinator::beginConversion(const Lead &lead, const QString 
     if (*live)
         return refused(ConversionSagaError::conversionUnderway());
 
-    Run run { lead, folder, newJournal(QUuid::createUuid(), m_clock.now()) };
+    Run run{lead, folder, newJournal(QUuid::createUuid(), m_clock.now())};
     if (const auto saved = save(run); !saved)
         return refused(saved.error());
     (void)advance(run.journal, ConversionJournalState::matterCreationAttempted, m_clock.now());
@@ -284,16 +284,11 @@ auto ConversionSagaCoordinator::beginConversion(const Lead &lead, const QString 
     m_attemptsInProgress.insert(run.journal.attemptId);
 
     ConversionStartContext context;
-    context.seed = LeadSeed { run.journal.attemptId,
-                              lead.id,
-                              lead.notionPageId,
-                              lead.name,
-                              lead.likelyMatterType,
-                              lead.practitionerWithCarriage,
-                              lead.rawCallerName,
-                              lead.rawCallerPhone,
-                              lead.rawCallerEmail,
-                              lead.contactClientId };
+    context.seed = LeadSeed{run.journal.attemptId, lead.id,
+                            lead.notionPageId,     lead.name,
+                            lead.likelyMatterType, lead.practitionerWithCarriage,
+                            lead.rawCallerName,    lead.rawCallerPhone,
+                            lead.rawCallerEmail,   lead.contactClientId};
     context.journal = run.journal;
     context.folder = folder;
     return QtFuture::makeReadyFuture(Started(std::move(context)));
@@ -304,7 +299,7 @@ auto ConversionSagaCoordinator::finishAfterMatterCreated(const ConversionStartCo
     -> Outcome<void>
 {
     m_attemptsInProgress.remove(context.journal.attemptId);
-    auto run = std::make_shared<Run>(Run { lead, context.folder, context.journal });
+    auto run = std::make_shared<Run>(Run{lead, context.folder, context.journal});
     run->journal.linkedMatterId = matterId;
     run->journal.linkedMatterNumber = matterNumber;
     if (const auto moved = advance(run->journal, ConversionJournalState::matterCreated, m_clock.now()); !moved)
@@ -339,25 +334,28 @@ ConversionSagaCoordinator::Step ConversionSagaCoordinator::appendFinalNote(const
                                                                            const QString &matterNumber)
 {
     const QString pageId = run->lead.notionPageId;
-    return chain(m_client.fetchLead(pageId), this, [this, run, matterNumber, pageId](const NotionResult<Lead> &fetched) -> Step {
-        if (!fetched) {
-            return fail(flagged(*run, u"fetchLead (final-note scan) failed: "_s,
-                                ConversionSagaError::notion(fetched.error())));
-        }
-        if (notesHoldConversionNote(fetched->notes, matterNumber)) {
-            run->journal.finalNoteAppended = true;
-            return ready(save(*run));
-        }
-        const QString note = conversionNoteMarker(matterNumber) + u" on "_s + conversionNoteDate();
-        return chain(m_client.appendLeadNote(note, pageId), this, [this, run](const NotionResult<bool> &appended) -> Step {
-            if (!appended)
-                return fail(flagged(*run, u"appendLeadNote failed: "_s, ConversionSagaError::notion(appended.error())));
-            run->journal.finalNoteAppended = true;
-            if (const auto saved = save(*run); !saved)
-                return fail(flagged(*run, u"appendLeadNote failed: "_s, saved.error()));
-            return ready();
-        });
-    });
+    return chain(m_client.fetchLead(pageId), this,
+                 [this, run, matterNumber, pageId](const NotionResult<Lead> &fetched) -> Step {
+                     if (!fetched) {
+                         return fail(flagged(*run, u"fetchLead (final-note scan) failed: "_s,
+                                             ConversionSagaError::notion(fetched.error())));
+                     }
+                     if (notesHoldConversionNote(fetched->notes, matterNumber)) {
+                         run->journal.finalNoteAppended = true;
+                         return ready(save(*run));
+                     }
+                     const QString note = conversionNoteMarker(matterNumber) + u" on "_s + conversionNoteDate();
+                     return chain(m_client.appendLeadNote(note, pageId), this,
+                                  [this, run](const NotionResult<bool> &appended) -> Step {
+                                      if (!appended)
+                                          return fail(flagged(*run, u"appendLeadNote failed: "_s,
+                                                              ConversionSagaError::notion(appended.error())));
+                                      run->journal.finalNoteAppended = true;
+                                      if (const auto saved = save(*run); !saved)
+                                          return fail(flagged(*run, u"appendLeadNote failed: "_s, saved.error()));
+                                      return ready();
+                                  });
+                 });
 }
 
 ConversionSagaCoordinator::Step ConversionSagaCoordinator::complete(const std::shared_ptr<Run> &run, bool clearFlag)
@@ -378,7 +376,7 @@ auto ConversionSagaCoordinator::repair(const Lead &lead, const QString &folder) 
         return fail(ConversionSagaError::journal(live.error()));
     if (!*live || !(*live)->needsRepair)
         return ready();
-    auto run = std::make_shared<Run>(Run { lead, folder, **live });
+    auto run = std::make_shared<Run>(Run{lead, folder, **live});
     // A flagged attempt is not waiting for its wizard any more.
     m_attemptsInProgress.remove(run->journal.attemptId);
     switch (run->journal.state) {
@@ -397,7 +395,8 @@ auto ConversionSagaCoordinator::repair(const Lead &lead, const QString &folder) 
     return ready();
 }
 
-ConversionSagaCoordinator::Step ConversionSagaCoordinator::repairMatterCreationAttempted(const std::shared_ptr<Run> &run)
+ConversionSagaCoordinator::Step ConversionSagaCoordinator::repairMatterCreationAttempted(
+    const std::shared_ptr<Run> &run)
 {
     return chain(m_matterCreator.matterMatchingLeadAttempt(run->journal.attemptId), this,
                  [this, run](const MatterCreating::Lookup &found) -> Step {
@@ -420,22 +419,23 @@ ConversionSagaCoordinator::Step ConversionSagaCoordinator::repairMatterCreationA
 
 ConversionSagaCoordinator::Step ConversionSagaCoordinator::repairMatterCreated(const std::shared_ptr<Run> &run)
 {
-    return chain(m_client.fetchLead(run->lead.notionPageId), this, [this, run](const NotionResult<Lead> &fetched) -> Step {
-        if (!fetched)
-            return fail(ConversionSagaError::notion(fetched.error()));
-        const auto &journalId = run->journal.linkedMatterId;
-        if (fetched->conversionState == ConversionState::leadLinked && fetched->linkedMatterId && journalId
-            && *fetched->linkedMatterId != *journalId)
-            return fail(ConversionSagaError::linkedMatterIdConflict(*fetched->linkedMatterId, *journalId));
-        return linkLead(run);
-    });
+    return chain(m_client.fetchLead(run->lead.notionPageId), this,
+                 [this, run](const NotionResult<Lead> &fetched) -> Step {
+                     if (!fetched)
+                         return fail(ConversionSagaError::notion(fetched.error()));
+                     const auto &journalId = run->journal.linkedMatterId;
+                     if (fetched->conversionState == ConversionState::leadLinked && fetched->linkedMatterId && journalId
+                         && *fetched->linkedMatterId != *journalId)
+                         return fail(ConversionSagaError::linkedMatterIdConflict(*fetched->linkedMatterId, *journalId));
+                     return linkLead(run);
+                 });
 }
 
 ConversionSagaCoordinator::Step ConversionSagaCoordinator::linkLead(const std::shared_ptr<Run> &run)
 {
     const auto &number = run->journal.linkedMatterNumber;
-    const QFuture<void> persisted = number && !number->isEmpty() ? persistConvertedMatterNumber(*number, run->folder)
-                                                                 : QtFuture::makeReadyFuture();
+    const QFuture<void> persisted =
+        number && !number->isEmpty() ? persistConvertedMatterNumber(*number, run->folder) : QtFuture::makeReadyFuture();
     const Step linked = chain(persisted, this, [this, run] {
         return pushLinked(run, run->journal.linkedMatterId.value_or(QString()), false);
     });
@@ -452,8 +452,8 @@ ConversionSagaCoordinator::Step ConversionSagaCoordinator::linkLead(const std::s
 ConversionSagaCoordinator::Step ConversionSagaCoordinator::repairLeadLinked(const std::shared_ptr<Run> &run)
 {
     const auto &number = run->journal.linkedMatterNumber;
-    const QFuture<void> persisted = number && !number->isEmpty() ? persistConvertedMatterNumber(*number, run->folder)
-                                                                 : QtFuture::makeReadyFuture();
+    const QFuture<void> persisted =
+        number && !number->isEmpty() ? persistConvertedMatterNumber(*number, run->folder) : QtFuture::makeReadyFuture();
     const Step noted = chain(persisted, this, [this, run] { return appendFinalNote(run, run->matterNumberForNote()); });
     return andThen(noted, this, [this, run] { return complete(run, true); });
 }
@@ -465,16 +465,18 @@ auto ConversionSagaCoordinator::abandon(const Lead &lead, const QString &folder)
         return fail(ConversionSagaError::journal(live.error()));
     if (!*live)
         return ready();
-    auto run = std::make_shared<Run>(Run { lead, folder, **live });
+    auto run = std::make_shared<Run>(Run{lead, folder, **live});
     m_attemptsInProgress.remove(run->journal.attemptId);
     const Step unlinked = chain(m_client.updateLead(unlinkedLead(lead)), this, [](const NotionResult<bool> &pushed) {
         return pushed ? ready() : fail(ConversionSagaError::notion(pushed.error()));
     });
     const Step noted = andThen(unlinked, this, [this, run] {
-        const QString note = u"Conversion abandoned on "_s + conversionNoteDate() + u" \u2014 see _archive/ for journal."_s;
-        return chain(m_client.appendLeadNote(note, run->lead.notionPageId), this, [](const NotionResult<bool> &appended) {
-            return appended ? ready() : fail(ConversionSagaError::notion(appended.error()));
-        });
+        const QString note =
+            u"Conversion abandoned on "_s + conversionNoteDate() + u" \u2014 see _archive/ for journal."_s;
+        return chain(m_client.appendLeadNote(note, run->lead.notionPageId), this,
+                     [](const NotionResult<bool> &appended) {
+                         return appended ? ready() : fail(ConversionSagaError::notion(appended.error()));
+                     });
     });
     return andThen(noted, this, [this, run] {
         clearRepairFlag(run->journal, m_clock.now());

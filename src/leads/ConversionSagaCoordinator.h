@@ -20,7 +20,10 @@ class LeadCRMClient;
 class MatterCreating;
 
 // Why an ended attempt's journal is archived: the last part of its archive file name.
-enum class ConversionArchiveSuffix { conversion, abandoned };
+enum class ConversionArchiveSuffix {
+    conversion,
+    abandoned
+};
 
 QString rawValue(ConversionArchiveSuffix suffix);
 
@@ -28,7 +31,9 @@ QString rawValue(ConversionArchiveSuffix suffix);
 // folder's conversion journal so that an interrupted or failed attempt can be repaired or
 // abandoned. Lives on the main thread; one per open lead inspector. The static members keep the
 // journal: its file, its archive and its transitions.
-class ConversionSagaCoordinator final : public QObject, public ConversionSagaOrchestrating
+class ConversionSagaCoordinator final
+    : public QObject
+    , public ConversionSagaOrchestrating
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConversionSagaCoordinator)
@@ -66,7 +71,8 @@ public:
     static QString interruptedErrorText();
 
     // Writes the folder's conversion-journal.json atomically (writeFailed; the old file stays).
-    static tl::expected<void, ConversionJournalError> writeJournal(const ConversionJournal &journal, const QString &folder);
+    static tl::expected<void, ConversionJournalError> writeJournal(const ConversionJournal &journal,
+                                                                   const QString &folder);
     // The folder's live journal, or nothing when no attempt is under way (readFailed, malformed).
     static tl::expected<std::optional<ConversionJournal>, ConversionJournalError> readJournal(const QString &folder);
     // The live journal as loaded when a lead folder is opened. An attempt that is not one of
@@ -76,7 +82,8 @@ public:
         const QString &folder, const QSet<QUuid> &attemptsInProgress, const QDateTime &now);
 
     // "<yyyy-MM-dd of `at` in UTC>-<ATTEMPT-ID>-<suffix>.json".
-    static QString archiveFileName(const ConversionJournal &journal, const QDateTime &at, ConversionArchiveSuffix suffix);
+    static QString archiveFileName(const ConversionJournal &journal, const QDateTime &at,
+                                   ConversionArchiveSuffix suffix);
     // Moves the live journal unchanged into _archive (made when missing); returns the archived
     // file's path. An existing archive file of that name is not replaced: the move fails and the
     // journal stays live.

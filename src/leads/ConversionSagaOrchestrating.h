@@ -16,7 +16,8 @@
 class ConversionSagaOrchestrating
 {
 public:
-    template <typename T> using Outcome = QFuture<tl::expected<T, ConversionSagaError>>;
+    template <typename T>
+    using Outcome = QFuture<tl::expected<T, ConversionSagaError>>;
 
     virtual ~ConversionSagaOrchestrating() = default;
 

@@ -24,14 +24,14 @@ std::pair<std::optional<QString>, QString> OrphanRow::labelParts(const QString &
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
     graphemes.setPosition(10);
     if (name.size() < 10 || !graphemes.isAtBoundary() || !date.match(name.left(10)).hasMatch())
-        return { std::nullopt, name };
+        return {std::nullopt, name};
     const QString rest = name.mid(10);
     const QString pnm = leadFolderMarker();
     if (rest.startsWith(pnm))
-        return { name.left(10), rest.mid(pnm.size()) };
+        return {name.left(10), rest.mid(pnm.size())};
     if (rest.startsWith(u" - "_s))
-        return { name.left(10), rest.mid(3) };
-    return { name.left(10), trimmedSpacesAndTabs(rest).toString() };
+        return {name.left(10), rest.mid(3)};
+    return {name.left(10), trimmedSpacesAndTabs(rest).toString()};
 }
 
 OrphanRow OrphanRow::build(const QString &folder)
@@ -39,7 +39,7 @@ OrphanRow OrphanRow::build(const QString &folder)
     const QFileInfo info(folder);
     auto [prefix, label] = labelParts(info.fileName());
     const QDateTime modified = info.lastModified();
-    return { folder, modified.isValid() ? std::optional(modified) : std::nullopt, std::move(prefix), std::move(label) };
+    return {folder, modified.isValid() ? std::optional(modified) : std::nullopt, std::move(prefix), std::move(label)};
 }
 
 bool orphanRowPrecedes(const OrphanRow &a, const OrphanRow &b)
@@ -55,12 +55,10 @@ bool orphanRowPrecedes(const OrphanRow &a, const OrphanRow &b)
     return QStringView(a.displayLabel).compare(b.displayLabel) < 0;
 }
 
-FoldersWithoutLeadsViewModel::FoldersWithoutLeadsViewModel(LeadStore leadStore, LeadCRMClient &crmClient, QObject *parent)
-    : QObject(parent)
-    , m_leadStore(std::move(leadStore))
-    , m_crmClient(crmClient)
-{
-}
+FoldersWithoutLeadsViewModel::FoldersWithoutLeadsViewModel(LeadStore leadStore, LeadCRMClient &crmClient,
+                                                           QObject *parent)
+    : QObject(parent), m_leadStore(std::move(leadStore)), m_crmClient(crmClient)
+{ }
 
 QFuture<void> FoldersWithoutLeadsViewModel::load()
 {
@@ -114,7 +112,7 @@ QFuture<tl::expected<void, QString>> FoldersWithoutLeadsViewModel::ignore(const 
     return QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); })
         .then(this, [this, folder](const tl::expected<void, QString> &written) {
             if (written) {
-                setPendingUndoIds(m_pendingUndoIds + QSet<QString> { folder });
+                setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
                 QSet<QString> selected = m_selectedIds;
                 selected.remove(folder);
                 setSelectedIds(std::move(selected));
@@ -216,7 +214,7 @@ struct BulkDeclineRun
     QSet<QString> marked;
     CancellationToken token;
     QFuture<NotionResult<QString>> request; // the lead creation in flight
-    QString awaitingFolder;                  // its folder; empty while none is in flight
+    QString awaitingFolder;                 // its folder; empty while none is in flight
 };
 
 FoldersWithoutLeadsViewModel::~FoldersWithoutLeadsViewModel()
@@ -296,19 +294,20 @@ void FoldersWithoutLeadsViewModel::declineFinished(const std::shared_ptr<BulkDec
 void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); })
-        .then(this, [this, run, folder](const tl::expected<void, QString> &written) {
-            if (written) {
-                ++run->succeeded;
-                run->marked.insert(folder);
-            } else {
-                Logger::shared().warning(
-                    u"FoldersWithoutLeadsViewModel: sentinel write failed for %1 after Notion decline: %2"_s.arg(
-                        folder, written.error()));
-                ++run->failed;
-            }
-            declineNext(run);
-        });
+    QtConcurrent::run([marker] {
+        return writeFileAtomically(marker, {});
+    }).then(this, [this, run, folder](const tl::expected<void, QString> &written) {
+        if (written) {
+            ++run->succeeded;
+            run->marked.insert(folder);
+        } else {
+            Logger::shared().warning(
+                u"FoldersWithoutLeadsViewModel: sentinel write failed for %1 after Notion decline: %2"_s.arg(
+                    folder, written.error()));
+            ++run->failed;
+        }
+        declineNext(run);
+    });
 }
 
 void FoldersWithoutLeadsViewModel::endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run)
@@ -320,8 +319,8 @@ void FoldersWithoutLeadsViewModel::endBulkDecline(const std::shared_ptr<BulkDecl
     }
     setRows(std::move(rows));
     setSelectedIds(m_selectedIds - run->declined);
-    setBulkOutcome(BulkDeclineOutcome { run->succeeded, run->failed, int(run->rows.size()),
-                                        run->next < run->rows.size() });
+    setBulkOutcome(
+        BulkDeclineOutcome{run->succeeded, run->failed, int(run->rows.size()), run->next < run->rows.size()});
     setBulkDeclining(false);
     m_bulkRun.reset();
 }

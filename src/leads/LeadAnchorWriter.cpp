@@ -1,6 +1,7 @@
 #include "leads/LeadAnchorWriter.h"
 
-QFuture<LeadAnchorWriter::Result> LeadAnchorWriter::update(const QString &folder, std::function<void(LeadAnchor &)> change,
+QFuture<LeadAnchorWriter::Result> LeadAnchorWriter::update(const QString &folder,
+                                                           std::function<void(LeadAnchor &)> change,
                                                            std::optional<LeadAnchor> replacement)
 {
     return m_executor.run([folder, change = std::move(change), replacement = std::move(replacement)]() -> Result {

@@ -31,7 +31,11 @@ public:
                            std::optional<LeadAnchor> replacement = std::nullopt);
 
     // Runs other lead.json work (moving a lead folder with its anchor) in the same queue.
-    template <typename Work> auto perform(Work work) { return m_executor.run(std::move(work)); }
+    template <typename Work>
+    auto perform(Work work)
+    {
+        return m_executor.run(std::move(work));
+    }
 
     // Returns once every change queued so far is on disk (tests, closing).
     void waitForDone() { m_executor.waitForDone(); }

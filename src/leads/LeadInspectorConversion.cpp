@@ -27,25 +27,29 @@ void LeadInspectorViewModel::invokeConvert(WizardPresenter presentingWizard)
     setConversionError(std::nullopt);
     const QString folder = *m_folderURL;
     saga->beginConversion(m_lead, folder)
-        .then(this, [this, folder, presentingWizard = std::move(presentingWizard)](
-                        const tl::expected<ConversionStartContext, ConversionSagaError> &started) {
-            if (started) {
-                setJournal(started->journal);
-                QPointer<LeadInspectorViewModel> self(this);
-                const ConversionStartContext context = *started;
-                presentingWizard(context.seed, [self, context](const QString &matterId, const QString &matterNumber) {
-                    // Once the inspector is gone the journal waits where the start left it, for a repair.
-                    if (self)
-                        self->finishConversion(context, matterId, matterNumber);
-                });
-            } else {
-                const QString description = started.error().description();
-                Logger::shared().warning(u"beginConversion failed: "_s + description);
-                setConversionError(u"Couldn't start the conversion: "_s + description);
-                refreshJournal(folder);
-            }
-            QMetaObject::invokeMethod(this, [this] { setConvertInFlight(false); }, Qt::QueuedConnection);
-        });
+        .then(this,
+              [this, folder, presentingWizard = std::move(presentingWizard)](
+                  const tl::expected<ConversionStartContext, ConversionSagaError> &started) {
+                  if (started) {
+                      setJournal(started->journal);
+                      QPointer<LeadInspectorViewModel> self(this);
+                      const ConversionStartContext context = *started;
+                      presentingWizard(context.seed,
+                                       [self, context](const QString &matterId, const QString &matterNumber) {
+                                           // Once the inspector is gone the journal waits where the start left it, for
+                                           // a repair.
+                                           if (self)
+                                               self->finishConversion(context, matterId, matterNumber);
+                                       });
+                  } else {
+                      const QString description = started.error().description();
+                      Logger::shared().warning(u"beginConversion failed: "_s + description);
+                      setConversionError(u"Couldn't start the conversion: "_s + description);
+                      refreshJournal(folder);
+                  }
+                  QMetaObject::invokeMethod(
+                      this, [this] { setConvertInFlight(false); }, Qt::QueuedConnection);
+              });
 }
 
 void LeadInspectorViewModel::finishConversion(const ConversionStartContext &context, const QString &matterId,
@@ -54,33 +58,36 @@ void LeadInspectorViewModel::finishConversion(const ConversionStartContext &cont
     ConversionSagaOrchestrating *saga = m_services.sagaCoordinator;
     aroundNotionStep([this, saga, context, matterId, matterNumber] {
         return saga->finishAfterMatterCreated(context, m_lead, matterId, matterNumber)
-            .then(this, [this, context, matterId, matterNumber](const tl::expected<void, ConversionSagaError> &finished) {
-                if (!finished) {
-                    Logger::shared().warning(u"finishAfterMatterCreated failed: "_s + finished.error().description());
-                    setConversionError(u"Matter "_s + matterNumber
-                                       + u" was created, but this lead isn't linked to it yet. Use the Repair banner "
-                                         u"above to finish linking."_s);
-                    refreshJournal(context.folder);
-                    return;
-                }
-                Lead linked = m_lead;
-                linked.linkedMatterId = matterId;
-                setLead(linked);
-                linked = m_lead;
-                linked.conversionState = ConversionState::leadLinked;
-                setLead(linked);
-                linked = m_lead;
-                linked.stage = LeadStage::instructed;
-                setLead(linked);
-                linked = m_lead;
-                linked.nextActionBy.reset();
-                setLead(linked);
-                LeadAnchor anchor = m_anchor;
-                anchor.convertedMatterNumber = matterNumber;
-                setAnchor(anchor);
-                setJournal(std::nullopt);
-                setConversionError(std::nullopt);
-            });
+            .then(this,
+                  [this, context, matterId, matterNumber](const tl::expected<void, ConversionSagaError> &finished) {
+                      if (!finished) {
+                          Logger::shared().warning(u"finishAfterMatterCreated failed: "_s
+                                                   + finished.error().description());
+                          setConversionError(
+                              u"Matter "_s + matterNumber
+                              + u" was created, but this lead isn't linked to it yet. Use the Repair banner "
+                                u"above to finish linking."_s);
+                          refreshJournal(context.folder);
+                          return;
+                      }
+                      Lead linked = m_lead;
+                      linked.linkedMatterId = matterId;
+                      setLead(linked);
+                      linked = m_lead;
+                      linked.conversionState = ConversionState::leadLinked;
+                      setLead(linked);
+                      linked = m_lead;
+                      linked.stage = LeadStage::instructed;
+                      setLead(linked);
+                      linked = m_lead;
+                      linked.nextActionBy.reset();
+                      setLead(linked);
+                      LeadAnchor anchor = m_anchor;
+                      anchor.convertedMatterNumber = matterNumber;
+                      setAnchor(anchor);
+                      setJournal(std::nullopt);
+                      setConversionError(std::nullopt);
+                  });
     });
 }
 
@@ -115,25 +122,26 @@ void LeadInspectorViewModel::invokeRepair()
     m_repairRunning = true;
     const QString folder = *m_folderURL;
     aroundNotionStep([this, saga, folder] {
-        return saga->repair(m_lead, folder).then(this, [this, folder](const tl::expected<void, ConversionSagaError> &repaired) {
-            if (!repaired) {
-                const ConversionSagaError &error = repaired.error();
-                if (error.kind() == ConversionSagaError::Kind::linkedMatterIdConflict)
-                    setConflictBannerVisible(true);
-                else if (error.kind() == ConversionSagaError::Kind::journalMissing)
-                    Logger::shared().warning(u"Repair failed: journalMissing"_s);
-                else
-                    Logger::shared().warning(u"Repair failed: "_s + error.description());
-            }
-            refreshJournal(folder);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    setRepairInFlight(false);
-                    m_repairRunning = false;
-                },
-                Qt::QueuedConnection);
-        });
+        return saga->repair(m_lead, folder)
+            .then(this, [this, folder](const tl::expected<void, ConversionSagaError> &repaired) {
+                if (!repaired) {
+                    const ConversionSagaError &error = repaired.error();
+                    if (error.kind() == ConversionSagaError::Kind::linkedMatterIdConflict)
+                        setConflictBannerVisible(true);
+                    else if (error.kind() == ConversionSagaError::Kind::journalMissing)
+                        Logger::shared().warning(u"Repair failed: journalMissing"_s);
+                    else
+                        Logger::shared().warning(u"Repair failed: "_s + error.description());
+                }
+                refreshJournal(folder);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        setRepairInFlight(false);
+                        m_repairRunning = false;
+                    },
+                    Qt::QueuedConnection);
+            });
     });
 }
 
@@ -150,27 +158,29 @@ QFuture<void> LeadInspectorViewModel::invokeAbandon()
     }
     const QString folder = *m_folderURL;
     return aroundNotionStep([this, saga, folder] {
-        return saga->abandon(m_lead, folder).then(this, [this, folder](const tl::expected<void, ConversionSagaError> &abandoned) {
-            if (!abandoned) {
-                Logger::shared().warning(u"Abandon failed: "_s + abandoned.error().description());
-                refreshJournal(folder);
-                return;
-            }
-            Lead unlinked = m_lead;
-            unlinked.linkedMatterId.reset();
-            setLead(unlinked);
-            unlinked = m_lead;
-            unlinked.conversionState = ConversionState::notConverted;
-            setLead(unlinked);
-            setJournal(std::nullopt);
-        });
+        return saga->abandon(m_lead, folder)
+            .then(this, [this, folder](const tl::expected<void, ConversionSagaError> &abandoned) {
+                if (!abandoned) {
+                    Logger::shared().warning(u"Abandon failed: "_s + abandoned.error().description());
+                    refreshJournal(folder);
+                    return;
+                }
+                Lead unlinked = m_lead;
+                unlinked.linkedMatterId.reset();
+                setLead(unlinked);
+                unlinked = m_lead;
+                unlinked.conversionState = ConversionState::notConverted;
+                setLead(unlinked);
+                setJournal(std::nullopt);
+            });
     });
 }
 
 QFuture<void> LeadInspectorViewModel::refreshJournal(const QString &folder)
 {
     // An unfinished attempt that is not running here was interrupted: it is shown for repair.
-    const QSet<QUuid> running = m_services.sagaCoordinator ? m_services.sagaCoordinator->attemptsInProgress() : QSet<QUuid>();
+    const QSet<QUuid> running =
+        m_services.sagaCoordinator ? m_services.sagaCoordinator->attemptsInProgress() : QSet<QUuid>();
     const auto journal = ConversionSagaCoordinator::readJournalFoundAtLoad(folder, running, m_services.clock.now());
     setJournal(journal ? *journal : std::nullopt);
     return QtFuture::makeReadyFuture();

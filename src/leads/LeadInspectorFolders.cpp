@@ -81,7 +81,8 @@ QFuture<void> LeadInspectorViewModel::renameFolderToMatch()
     // In the anchor writer's queue, so no other lead.json change lands between the move and the write.
     auto moved = m_services.anchorWriter.perform([from, to, planned]() -> tl::expected<LeadAnchor, FolderError> {
         if (!QDir().rename(from, to))
-            return tl::unexpected(FolderError::of(FolderError::Kind::fileOperation, u"Could not move "_s + from + u" to "_s + to));
+            return tl::unexpected(
+                FolderError::of(FolderError::Kind::fileOperation, u"Could not move "_s + from + u" to "_s + to));
         LeadAnchor anchor = planned;
         // The matter number on disk is the conversion's and may be newer than the inspector's copy.
         if (const auto onDisk = LeadStore::readAnchor(to); onDisk && *onDisk && (*onDisk)->convertedMatterNumber)
@@ -190,11 +191,11 @@ QList<LeadInspectorViewModel::NoteEntry> LeadInspectorViewModel::noteEntries(con
         if (line.isEmpty())
             continue;
         if (const auto match = dated.match(line); match.hasMatch()) {
-            entries.append(NoteEntry { int(entries.size()), match.captured(1), match.captured(2) });
+            entries.append(NoteEntry{int(entries.size()), match.captured(1), match.captured(2)});
         } else if (!entries.isEmpty()) {
             entries.last().text += u'\n' + line;
         } else {
-            entries.append(NoteEntry { 0, std::nullopt, line });
+            entries.append(NoteEntry{0, std::nullopt, line});
         }
     }
     return entries;
@@ -209,7 +210,8 @@ bool LeadInspectorViewModel::showsSeparateCaller(const Lead &lead)
     if (!lead.likelyMatterType || lead.likelyMatterType->isEmpty())
         return false;
     const QString type = lead.likelyMatterType->toLower();
-    for (const auto *word : { "estate", "will", "probate", "deceased", "administration", "power of attorney", "poa", "guardian" }) {
+    for (const auto *word :
+         {"estate", "will", "probate", "deceased", "administration", "power of attorney", "poa", "guardian"}) {
         if (type.contains(QLatin1String(word)))
             return true;
     }

@@ -62,16 +62,10 @@ QString LeadInspectorViewModel::FolderError::description() const
 LeadInspectorViewModel::LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
                                                std::optional<QString> folderURL, std::optional<QString> pnmRoot,
                                                Services services, QObject *parent)
-    : QObject(parent)
-    , m_lead(std::move(lead))
-    , m_anchor(std::move(anchor))
-    , m_journal(std::move(journal))
-    , m_showSeparateCaller(showsSeparateCaller(m_lead))
-    , m_folderURL(std::move(folderURL))
-    , m_services(std::move(services))
-    , m_pnmRoot(std::move(pnmRoot))
-{
-}
+    : QObject(parent), m_lead(std::move(lead)), m_anchor(std::move(anchor)), m_journal(std::move(journal)),
+      m_showSeparateCaller(showsSeparateCaller(m_lead)), m_folderURL(std::move(folderURL)),
+      m_services(std::move(services)), m_pnmRoot(std::move(pnmRoot))
+{ }
 
 LeadInspectorViewModel::~LeadInspectorViewModel() = default;
 
@@ -124,13 +118,13 @@ void LeadInspectorViewModel::scheduleSync()
     m_services.syncService.schedule(m_lead);
 }
 
-#define VELLOX_SETTER(name, member, type, signal)                                                                     \
-    void LeadInspectorViewModel::name(type value)                                                                     \
-    {                                                                                                                 \
-        if (member == value)                                                                                          \
-            return;                                                                                                   \
-        member = value;                                                                                               \
-        emit signal();                                                                                                \
+#define VELLOX_SETTER(name, member, type, signal) \
+    void LeadInspectorViewModel::name(type value) \
+    {                                             \
+        if (member == value)                      \
+            return;                               \
+        member = value;                           \
+        emit signal();                            \
     }
 
 VELLOX_SETTER(setAnchor, m_anchor, const LeadAnchor &, anchorChanged)
@@ -173,13 +167,13 @@ std::optional<QString> LeadInspectorViewModel::linkedMatterNumber() const
 auto LeadInspectorViewModel::banner() const -> std::optional<Banner>
 {
     if (m_conflictBannerVisible)
-        return Banner { Banner::Kind::conflict, std::nullopt };
+        return Banner{Banner::Kind::conflict, std::nullopt};
     if (m_anchor.syncStatus != LeadSyncStatus::synced)
-        return Banner { Banner::Kind::syncFailed, std::nullopt };
+        return Banner{Banner::Kind::syncFailed, std::nullopt};
     if (m_journal && m_journal->needsRepair)
-        return Banner { Banner::Kind::conversionRepair, m_journal->linkedMatterNumber };
+        return Banner{Banner::Kind::conversionRepair, m_journal->linkedMatterNumber};
     if (m_staleWriteVisible)
-        return Banner { Banner::Kind::staleWrite, std::nullopt };
+        return Banner{Banner::Kind::staleWrite, std::nullopt};
     return std::nullopt;
 }
 
@@ -191,14 +185,15 @@ bool LeadInspectorViewModel::folderNameOutOfDate() const
     const qsizetype marker = name.indexOf(leadFolderMarker());
     if (marker < 0)
         return false;
-    return removingFolderNumberSuffix(name.mid(marker + leadFolderMarker().size())) != sanitisedLeadFolderName(m_lead.name);
+    return removingFolderNumberSuffix(name.mid(marker + leadFolderMarker().size()))
+        != sanitisedLeadFolderName(m_lead.name);
 }
 
 QStringList LeadInspectorViewModel::practitionerOptions() const
 {
     const QString &current = m_lead.practitionerWithCarriage;
     if (!current.isEmpty() && !m_services.practitionerNames.contains(current))
-        return QStringList { current } + m_services.practitionerNames;
+        return QStringList{current} + m_services.practitionerNames;
     return m_services.practitionerNames;
 }
 
@@ -288,8 +283,9 @@ QFuture<void> LeadInspectorViewModel::flushSync()
     }
     return m_services.syncService.flush().then(this, [this](const NotionResult<bool> &flushed) {
         if (!flushed)
-            setAnchorSyncStatus(m_services.syncService.syncStatus() == LeadSyncStatus::failed ? LeadSyncStatus::failed
-                                                                                            : LeadSyncStatus::pending);
+            setAnchorSyncStatus(m_services.syncService.syncStatus() == LeadSyncStatus::failed
+                                    ? LeadSyncStatus::failed
+                                    : LeadSyncStatus::pending);
     });
 }
 
@@ -310,14 +306,16 @@ void LeadInspectorViewModel::persistAnchor()
     const LeadSyncStatus status = m_anchor.syncStatus;
     // Applied to lead.json as it is on disk, in order with the conversion's matter number.
     m_services.anchorWriter
-        .update(*m_folderURL, [status](LeadAnchor &anchor) { anchor.syncStatus = status; }, m_anchor)
+        .update(
+            *m_folderURL, [status](LeadAnchor &anchor) { anchor.syncStatus = status; }, m_anchor)
         .then(this, [this](const LeadAnchorWriter::Result &written) {
             if (!written) {
                 Logger::shared().warning(u"LeadInspector anchor persist failed: "_s + written.error().description());
                 return;
             }
             // The matter number belongs to the conversion: take it as the file holds it.
-            if (*written && (*written)->convertedMatterNumber && (*written)->convertedMatterNumber != m_anchor.convertedMatterNumber) {
+            if (*written && (*written)->convertedMatterNumber
+                && (*written)->convertedMatterNumber != m_anchor.convertedMatterNumber) {
                 LeadAnchor adopted = m_anchor;
                 adopted.convertedMatterNumber = (*written)->convertedMatterNumber;
                 setAnchor(adopted);

@@ -35,12 +35,16 @@ class LeadInspectorViewModel final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LeadInspectorViewModel)
-    Q_PROPERTY(bool declinePopoverOpen READ declinePopoverOpen WRITE setDeclinePopoverOpen NOTIFY declinePopoverOpenChanged)
-    Q_PROPERTY(bool abandonPopoverOpen READ abandonPopoverOpen WRITE setAbandonPopoverOpen NOTIFY abandonPopoverOpenChanged)
+    Q_PROPERTY(
+        bool declinePopoverOpen READ declinePopoverOpen WRITE setDeclinePopoverOpen NOTIFY declinePopoverOpenChanged)
+    Q_PROPERTY(
+        bool abandonPopoverOpen READ abandonPopoverOpen WRITE setAbandonPopoverOpen NOTIFY abandonPopoverOpenChanged)
     Q_PROPERTY(QString linkedClientName READ linkedClientName NOTIFY linkedClientNameChanged)
-    Q_PROPERTY(bool showSeparateCaller READ showSeparateCaller WRITE setShowSeparateCaller NOTIFY showSeparateCallerChanged)
+    Q_PROPERTY(
+        bool showSeparateCaller READ showSeparateCaller WRITE setShowSeparateCaller NOTIFY showSeparateCallerChanged)
     Q_PROPERTY(bool staleWriteVisible READ staleWriteVisible WRITE setStaleWriteVisible NOTIFY staleWriteVisibleChanged)
-    Q_PROPERTY(bool conflictBannerVisible READ conflictBannerVisible WRITE setConflictBannerVisible NOTIFY conflictBannerVisibleChanged)
+    Q_PROPERTY(bool conflictBannerVisible READ conflictBannerVisible WRITE setConflictBannerVisible NOTIFY
+                   conflictBannerVisibleChanged)
     Q_PROPERTY(bool repairInFlight READ repairInFlight NOTIFY repairInFlightChanged)
     Q_PROPERTY(bool convertInFlight READ convertInFlight NOTIFY convertInFlightChanged)
     Q_PROPERTY(bool isFolderActionInFlight READ isFolderActionInFlight NOTIFY isFolderActionInFlightChanged)
@@ -49,7 +53,12 @@ public:
     // The one banner the inspector shows.
     struct Banner
     {
-        enum class Kind { conversionRepair, conflict, syncFailed, staleWrite };
+        enum class Kind {
+            conversionRepair,
+            conflict,
+            syncFailed,
+            staleWrite
+        };
         Kind kind = Kind::conflict;
         std::optional<QString> matterNumber; // conversionRepair: the journal's matter number
 
@@ -59,11 +68,17 @@ public:
     // Why a folder action failed.
     struct FolderError
     {
-        enum class Kind { renameRollbackFailed, missingPNMRoot, folderAlreadyAttachedToAnotherLead, notADirectory, fileOperation };
+        enum class Kind {
+            renameRollbackFailed,
+            missingPNMRoot,
+            folderAlreadyAttachedToAnotherLead,
+            notADirectory,
+            fileOperation
+        };
         Kind kind = Kind::fileOperation;
         QString text; // renameRollbackFailed: the destination path; fileOperation: the failure's text
 
-        static FolderError of(Kind kind, QString text = {}) { return FolderError { kind, std::move(text) }; }
+        static FolderError of(Kind kind, QString text = {}) { return FolderError{kind, std::move(text)}; }
         QString description() const;
         bool operator==(const FolderError &) const = default;
     };
@@ -207,7 +222,8 @@ private:
     void setFolderActionInFlight(bool inFlight);
     void persistAnchor();
     // An anchor for `folder` made from the lead.
-    LeadAnchor anchorFor(const QString &folder, LeadSyncStatus status, const std::optional<QString> &convertedMatterNumber) const;
+    LeadAnchor anchorFor(const QString &folder, LeadSyncStatus status,
+                         const std::optional<QString> &convertedMatterNumber) const;
 
     // A conversion step that writes to the Notion lead: pending edits are pushed first, none while
     // `step` runs, and the lead is read back after it.
@@ -241,7 +257,7 @@ private:
     bool m_manualNextActionTouched = false;
     bool m_repairRunning = false; // the repair task
 
-    int m_notionSteps = 0; // conversion steps writing to the Notion lead right now
+    int m_notionSteps = 0;              // conversion steps writing to the Notion lead right now
     bool m_leadUnknownInNotion = false; // the read-back after a step failed: read again before pushing
     bool m_readingBack = false;
 };

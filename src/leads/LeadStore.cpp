@@ -36,16 +36,13 @@ QString LeadStore::ignoredMarkerName()
     return u".lead-ignored"_s;
 }
 
-LeadStore::LeadStore(QString pnmRoot, const Clock &clock)
-    : m_pnmRoot(std::move(pnmRoot))
-    , m_clock(clock)
-{
-}
+LeadStore::LeadStore(QString pnmRoot, const Clock &clock) : m_pnmRoot(std::move(pnmRoot)), m_clock(clock) { }
 
 tl::expected<void, LeadAnchorStoreError> LeadStore::writeAnchor(const LeadAnchor &anchor, const QString &folder)
 {
     if (const auto saved = anchor.save(folder); !saved)
-        return tl::unexpected(LeadAnchorStoreError { LeadAnchorStoreError::Kind::writeFailed, saved.error().description() });
+        return tl::unexpected(
+            LeadAnchorStoreError{LeadAnchorStoreError::Kind::writeFailed, saved.error().description()});
     return {};
 }
 
@@ -61,9 +58,10 @@ tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError> LeadStore::readAnc
         return std::nullopt;
     auto anchor = LeadAnchor::load(folder);
     if (!anchor) {
-        const auto kind = anchor.error().kind == RecordFileError::Kind::malformed ? LeadAnchorStoreError::Kind::malformed
-                                                                                  : LeadAnchorStoreError::Kind::readFailed;
-        return tl::unexpected(LeadAnchorStoreError { kind, anchor.error().description() });
+        const auto kind = anchor.error().kind == RecordFileError::Kind::malformed
+            ? LeadAnchorStoreError::Kind::malformed
+            : LeadAnchorStoreError::Kind::readFailed;
+        return tl::unexpected(LeadAnchorStoreError{kind, anchor.error().description()});
     }
     return std::optional<LeadAnchor>(std::move(*anchor));
 }
@@ -93,7 +91,8 @@ tl::expected<QStringList, QString> LeadStore::orphanFolders() const
     QStringList orphans;
     for (const QString &folder : *folders) {
         const QDir dir(folder);
-        if (QFileInfo::exists(dir.filePath(LeadAnchor::fileName())) || QFileInfo::exists(dir.filePath(ignoredMarkerName())))
+        if (QFileInfo::exists(dir.filePath(LeadAnchor::fileName()))
+            || QFileInfo::exists(dir.filePath(ignoredMarkerName())))
             continue;
         const QDateTime modified = QFileInfo(folder).lastModified();
         if (modified.isValid() && modified > cutoff)

@@ -16,7 +16,11 @@ class Clock;
 // Why lead.json could not be read, decoded or written; carries the underlying failure.
 struct LeadAnchorStoreError
 {
-    enum class Kind { readFailed, malformed, writeFailed };
+    enum class Kind {
+        readFailed,
+        malformed,
+        writeFailed
+    };
 
     Kind kind = Kind::readFailed;
     QString underlying;
@@ -34,7 +38,7 @@ class LeadStore final
 {
 public:
     // A folder changed more recently than this is not yet reported as having no lead.
-    static constexpr std::chrono::seconds graceWindow { 300 };
+    static constexpr std::chrono::seconds graceWindow{300};
 
     // "000040 - Potential New Matters".
     static QString rootFolderName();

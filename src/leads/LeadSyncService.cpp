@@ -4,11 +4,8 @@
 #include "notion/LeadCRMClient.h"
 
 LeadSyncService::LeadSyncService(LeadCRMClient &client, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_client(client)
-    , m_clock(clock)
-{
-}
+    : QObject(parent), m_client(client), m_clock(clock)
+{ }
 
 LeadSyncService::~LeadSyncService()
 {
@@ -58,7 +55,7 @@ NotionFuture<bool> LeadSyncService::flush()
             if (current)
                 m_pending = pushed;
             setSyncStatus(result.error().is(CRMError::Kind::rateLimitExceeded) ? LeadSyncStatus::failed
-                                                                              : LeadSyncStatus::pending);
+                                                                               : LeadSyncStatus::pending);
         }
         return result;
     });

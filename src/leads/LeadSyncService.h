@@ -26,12 +26,14 @@ public:
 
 // Sends a lead's edits to its Notion page once they have paused for 1.5 seconds, or at once on
 // flush(), and reports how the last push went. Lives on the main thread; one per open inspector.
-class LeadSyncService final : public QObject, public LeadSyncing
+class LeadSyncService final
+    : public QObject
+    , public LeadSyncing
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds debounceDelay { 1500 };
+    static constexpr std::chrono::milliseconds debounceDelay{1500};
 
     LeadSyncService(LeadCRMClient &client, Clock &clock, QObject *parent = nullptr);
     ~LeadSyncService() override;

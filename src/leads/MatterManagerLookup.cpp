@@ -6,11 +6,8 @@
 #include <QFutureWatcher>
 #include <QPromise>
 
-MatterManagerLookup::MatterManagerLookup(MatterManager &manager, QObject *parent)
-    : QObject(parent)
-    , m_manager(manager)
-{
-}
+MatterManagerLookup::MatterManagerLookup(MatterManager &manager, QObject *parent) : QObject(parent), m_manager(manager)
+{ }
 
 MatterManagerLookup::~MatterManagerLookup() = default;
 
@@ -31,7 +28,7 @@ QFuture<MatterCreating::Lookup> MatterManagerLookup::matterMatchingLeadAttempt(c
         } else if (!*found) {
             promise->addResult(Lookup(std::nullopt));
         } else {
-            promise->addResult(Lookup(CreatedMatter { (*found)->first, (*found)->second }));
+            promise->addResult(Lookup(CreatedMatter{(*found)->first, (*found)->second}));
         }
         promise->finish();
     });

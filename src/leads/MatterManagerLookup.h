@@ -7,7 +7,9 @@
 class MatterManager;
 
 // The matter store's answer to "which matter did this conversion attempt create". Main thread.
-class MatterManagerLookup final : public QObject, public MatterCreating
+class MatterManagerLookup final
+    : public QObject
+    , public MatterCreating
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterManagerLookup)

@@ -11,7 +11,7 @@ namespace FinderColourLabel {
 const QMap<int, QString> &finderLabelNamesByNumber()
 {
     static const QMap<int, QString> names{
-        {1, QStringLiteral("Gray")},   {2, QStringLiteral("Green")}, {3, QStringLiteral("Purple")},
+        {1, QStringLiteral("Gray")},   {2, QStringLiteral("Green")},  {3, QStringLiteral("Purple")},
         {4, QStringLiteral("Blue")},   {5, QStringLiteral("Yellow")}, {6, QStringLiteral("Red")},
         {7, QStringLiteral("Orange")},
     };
@@ -21,7 +21,8 @@ const QMap<int, QString> &finderLabelNamesByNumber()
 std::optional<std::pair<QString, int>> matchPractitioner(const QMap<QString, int> &labels, const QString &practitioner)
 {
     for (auto it = labels.constBegin(); it != labels.constEnd(); ++it) {
-        if (practitioner.contains(it.key(), Qt::CaseInsensitive) || it.key().contains(practitioner, Qt::CaseInsensitive))
+        if (practitioner.contains(it.key(), Qt::CaseInsensitive)
+            || it.key().contains(practitioner, Qt::CaseInsensitive))
             return std::make_pair(it.key(), it.value());
     }
     return std::nullopt;

@@ -9,8 +9,7 @@
 
 FolderRevealer::FolderRevealer(UrlOpener opener, ShowItems showItems, QObject *parent)
     : QObject(parent), m_opener(std::move(opener)), m_showItems(showItems ? std::move(showItems) : &showItemsOverDBus)
-{
-}
+{ }
 
 FolderRevealer::~FolderRevealer() = default;
 
@@ -26,11 +25,10 @@ void FolderRevealer::showItemsOverDBus(const QStringList &uris, QObject *context
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         done(!watcher->isError());
-                     });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(!watcher->isError());
+    });
 }
 
 void FolderRevealer::reveal(const QString &folder)

@@ -125,7 +125,11 @@ void removeItem(const QString &path)
         QFile::remove(path);
 }
 
-enum class PlaceResult { placed, nameTaken, failed };
+enum class PlaceResult {
+    placed,
+    nameTaken,
+    failed
+};
 
 // Gives the staged copy its final name without ever replacing an existing item.
 PlaceResult placeWithoutReplacing(const QString &staged, const QString &target, bool isFolder)
@@ -282,8 +286,7 @@ MatterDropFiling::Outcome MatterDropFiling::file(const QStringList &items, const
         outcome.filed.append(*finalName);
         outcome.filedURLs.append(QDir(destination).filePath(*finalName));
         Logger::shared().info(QStringLiteral("Drop-filed “") + name + QStringLiteral("” → ") + outcome.matterLabel
-                              + QStringLiteral(" · ") + outcome.destinationFolderName + QLatin1Char('/')
-                              + *finalName);
+                              + QStringLiteral(" · ") + outcome.destinationFolderName + QLatin1Char('/') + *finalName);
     }
 
     // A folder still holding an item that was not filed stays, so the delivered file is not lost.

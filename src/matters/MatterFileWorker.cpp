@@ -1,7 +1,7 @@
 #include "matters/MatterFileWorker.h"
 
-#include "foundation/logging/Logger.h"
 #include "foundation/files/PrecedentExclusion.h"
+#include "foundation/logging/Logger.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>
@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -41,7 +41,8 @@ tl::expected<QString, MatterStoreError> createPlainly(const QString &folder, con
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
         const int error = errno;
         if (error == EEXIST)
-            return tl::make_unexpected(MatterManagerError::folderAlreadyExists(MatterFileSupport::lastPathComponent(folder)));
+            return tl::make_unexpected(
+                MatterManagerError::folderAlreadyExists(MatterFileSupport::lastPathComponent(folder)));
         return tl::make_unexpected(MatterStoreError::fileSystem(QStringLiteral("Could not create the folder “") + folder
                                                                 + QStringLiteral("”: ")
                                                                 + QString::fromLocal8Bit(std::strerror(error))));
@@ -128,7 +129,8 @@ void MatterFileWorker::writeVelloxLink(const QString &folder, const QString &mat
                                  + matterNumber + QStringLiteral("” cannot be used in a file name"));
         return;
     }
-    const QJsonObject link{{QStringLiteral("matterNumber"), matterNumber}, {QStringLiteral("version"), QStringLiteral("1.0")}};
+    const QJsonObject link{{QStringLiteral("matterNumber"), matterNumber},
+                           {QStringLiteral("version"), QStringLiteral("1.0")}};
     // The folder was just made by us; its parent is where a planted link would sit.
     const auto written = MatterFileSupport::writeFileAtomicallyWithin(
         QFileInfo(QDir::cleanPath(folder)).absolutePath(), QDir(folder).filePath(fileName),
@@ -141,9 +143,9 @@ tl::expected<QString, MatterStoreError> MatterFileWorker::renameFolder(const QSt
 {
     const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
     if (!MatterFileSupport::isSingleName(newName)) {
-        return tl::make_unexpected(MatterStoreError::fileSystem(
-            QStringLiteral("Could not rename the matter folder: “") + newName
-            + QStringLiteral("” is not a single folder name.")));
+        return tl::make_unexpected(MatterStoreError::fileSystem(QStringLiteral("Could not rename the matter folder: “")
+                                                                + newName
+                                                                + QStringLiteral("” is not a single folder name.")));
     }
     const QString target = QDir(parent).filePath(newName);
     if (MatterFileSupport::itemExistsIgnoringCase(target))
@@ -176,8 +178,9 @@ tl::expected<QString, MatterStoreError> MatterFileWorker::copyWorkbookTemplate(c
     const QString target = QDir(folder).filePath(QLatin1String(kWorkbookFileName));
     QFile source(templateFile);
     if (!source.copy(target)) {
-        return tl::make_unexpected(MatterStoreError::fileSystem(QStringLiteral("Could not copy the matter workbook to “")
-                                                                + target + QStringLiteral("”: ") + source.errorString()));
+        return tl::make_unexpected(
+            MatterStoreError::fileSystem(QStringLiteral("Could not copy the matter workbook to “") + target
+                                         + QStringLiteral("”: ") + source.errorString()));
     }
     return target;
 }
@@ -234,6 +237,7 @@ tl::expected<void, MatterStoreError> MatterFileWorker::copyStarterFiles(const QL
         Logger::shared().info(QStringLiteral("Copied ") + QString::number(copied)
                               + QStringLiteral(" starter file(s) to matter folder"));
     if (skipped > 0)
-        Logger::shared().debug(QStringLiteral("Skipped ") + QString::number(skipped) + QStringLiteral(" starter file(s)"));
+        Logger::shared().debug(QStringLiteral("Skipped ") + QString::number(skipped)
+                               + QStringLiteral(" starter file(s)"));
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "matters/MatterStoreError.h"
 #include "foundation/settings/StarterFile.h"
+#include "matters/MatterStoreError.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "matters/MatterLockManager.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
-#include "foundation/logging/Logger.h"
-#include "foundation/events/NotificationHub.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>
@@ -18,12 +18,10 @@
 
 #include <tuple>
 
-
 namespace {
 
 constexpr auto kLockPrefix = ".editing-";
 constexpr auto kLockSuffix = ".lock";
-
 
 QString folderName(const QString &folder)
 {
@@ -135,8 +133,7 @@ MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> iden
 
 MatterLockManager::Disk::Disk(std::shared_ptr<const ProcessIdentity> processIdentity, Clock &processClock)
     : process(std::move(processIdentity)), clock(processClock), counter(process, processClock)
-{
-}
+{ }
 
 MatterLockManager::~MatterLockManager()
 {
@@ -203,8 +200,8 @@ bool MatterLockManager::Disk::isLockHolderAlive(const LockInfo &lock) const
 }
 
 std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignLock(const QString &folder,
-                                                                              const QString &username,
-                                                                              const QString &hostname) const
+                                                                                    const QString &username,
+                                                                                    const QString &hostname) const
 {
     const auto names = MatterFileSupport::listDirectory(folder, true);
     if (!names)
@@ -221,8 +218,8 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
             continue;
         if (isStale(*lock, now())) {
             QFile::remove(path);
-            Logger::shared().info(QStringLiteral("Cleaned up stale lock from ") + lock->username + QStringLiteral(" on ")
-                                  + lock->hostname);
+            Logger::shared().info(QStringLiteral("Cleaned up stale lock from ") + lock->username
+                                  + QStringLiteral(" on ") + lock->hostname);
             continue;
         }
         if (isLockHolderAlive(*lock))
@@ -235,7 +232,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
 }
 
 std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
-                                                        const QString &username) const
+                                                              const QString &username) const
 {
     const auto written = MatterFileSupport::writeFileAtomicallyWithin(
         folder, QDir(folder).filePath(lockFileName(username)), info.encoded());
@@ -245,9 +242,9 @@ std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &in
 }
 
 std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockAfterWrite(const QString &folder,
-                                                                                    const LockInfo &ours,
-                                                                                    const QString &username,
-                                                                                    const QString &hostname) const
+                                                                                          const LockInfo &ours,
+                                                                                          const QString &username,
+                                                                                          const QString &hostname) const
 {
     const auto foreign = readForeignLock(folder, username, hostname);
     if (!foreign)
@@ -262,7 +259,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockA
 }
 
 void MatterLockManager::Disk::releaseLockOnDisk(const QString &folder, const QString &username,
-                                          const QString &hostname) const
+                                                const QString &hostname) const
 {
     const QString path = QDir(folder).filePath(lockFileName(username));
     QFile file(path);
@@ -272,8 +269,9 @@ void MatterLockManager::Disk::releaseLockOnDisk(const QString &folder, const QSt
     file.close();
     if (!lock) {
         QFile::remove(path);
-        Logger::shared().warning(QStringLiteral("Removed malformed lock file at ") + lockFileName(username)
-                                 + QStringLiteral(" (decode failed, but the filename is ours so the corruption is ours)."));
+        Logger::shared().warning(
+            QStringLiteral("Removed malformed lock file at ") + lockFileName(username)
+            + QStringLiteral(" (decode failed, but the filename is ours so the corruption is ours)."));
         return;
     }
     if (isOurs(*lock, username, hostname)) {
@@ -389,8 +387,7 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::readForeignLock(co
     return m_disk->readForeignLock(folder, username, hostname);
 }
 
-void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &username,
-                                          const QString &hostname) const
+void MatterLockManager::releaseLockOnDisk(const QString &folder, const QString &username, const QString &hostname) const
 {
     m_disk->releaseLockOnDisk(folder, username, hostname);
 }
@@ -436,7 +433,7 @@ std::shared_ptr<const MatterNumberCounter> MatterLockManager::sharedCounter() co
 // ---- Main-thread operations ----
 
 MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QString &folder, const Identity &identity,
-                                                                  const CancellationToken &cancelled) const
+                                                                        const CancellationToken &cancelled) const
 {
     AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}, false};
     if (cancelled.isCancelled())
@@ -496,14 +493,13 @@ QFuture<void> MatterLockManager::releaseLock(const QString &folder)
     const Identity identity = currentIdentity();
     ++m_releaseCount[folder];
     ++m_releasesUnderWay[folder];
-    const QFuture<void> released = m_work.run([disk = m_disk, folder, identity] {
-        disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
-    });
+    const QFuture<void> released = m_work.run(
+        [disk = m_disk, folder, identity] { disk->releaseLockOnDisk(folder, identity.username, identity.hostname); });
     return continueOnContext(this, released, [this, folder] {
-            m_activeLocks.remove(folder);
-            if (--m_releasesUnderWay[folder] <= 0)
-                m_releasesUnderWay.remove(folder);
-        });
+        m_activeLocks.remove(folder);
+        if (--m_releasesUnderWay[folder] <= 0)
+            m_releasesUnderWay.remove(folder);
+    });
 }
 
 void MatterLockManager::releaseAllLocks()
@@ -583,35 +579,33 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
         return disk->acquireOnDisk(folder, identity, cancelled);
     });
     continueOnContext(this, onDisk, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
-            if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases
-                || isBeingReleased(folder)) {
-                // Released while our file was being rewritten, perhaps after the release deleted it.
-                {
-                    std::lock_guard lock(m_disk->pendingMutex);
-                    m_disk->pending.remove(folder);
-                }
-                if (!outcome.wrote) {
-                    refreshNext(pass);
-                    return;
-                }
-                continueOnContext(this,
-                                  m_work.run([disk = m_disk, folder, identity] {
-                                      disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
-                                  }),
-                                  [this, pass] { refreshNext(pass); });
+        if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases || isBeingReleased(folder)) {
+            // Released while our file was being rewritten, perhaps after the release deleted it.
+            {
+                std::lock_guard lock(m_disk->pendingMutex);
+                m_disk->pending.remove(folder);
+            }
+            if (!outcome.wrote) {
+                refreshNext(pass);
                 return;
             }
-            const AcquireResult result = finishAcquire(folder, outcome);
-            if (result && result->has_value()) {
-                const LockInfo holder = **result;
-                m_activeLocks.remove(folder);
-                Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
-                                         + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
-                                         + holder.hostname);
-                emit matterLockLost(folder, holder);
-            }
-            refreshNext(pass);
-        });
+            continueOnContext(this, m_work.run([disk = m_disk, folder, identity] {
+                disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+            }),
+                              [this, pass] { refreshNext(pass); });
+            return;
+        }
+        const AcquireResult result = finishAcquire(folder, outcome);
+        if (result && result->has_value()) {
+            const LockInfo holder = **result;
+            m_activeLocks.remove(folder);
+            Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
+                                     + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
+                                     + holder.hostname);
+            emit matterLockLost(folder, holder);
+        }
+        refreshNext(pass);
+    });
 }
 
 // ---- Shared matter-number counter ----
@@ -648,8 +642,7 @@ void MatterLockManager::updateSharedCounter(qint64 highestInUse, const QString &
     m_disk->counter.updateSharedCounter(highestInUse, mattersRoot);
 }
 
-MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot,
-                                                      const QStringList &alsoScanning) const
+MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const
 {
     return m_disk->counter.scanMatterNumbers(mattersRoot, alsoScanning);
 }

@@ -3,13 +3,11 @@
 #include "foundation/time/Clock.h"
 #include "matters/MatterLockManager.h"
 
-
-MatterLockScheduler::MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot,
-                                         Clock &clock, QObject *parent)
+MatterLockScheduler::MatterLockScheduler(MatterLockManager &manager, std::function<QString()> mattersRoot, Clock &clock,
+                                         QObject *parent)
     : QObject(parent), m_manager(manager), m_mattersRoot(std::move(mattersRoot)), m_clock(clock),
       m_lastHeartbeat(QtFuture::makeReadyFuture()), m_lastSweep(QtFuture::makeReadyFuture())
-{
-}
+{ }
 
 MatterLockScheduler::~MatterLockScheduler()
 {
@@ -36,10 +34,11 @@ void MatterLockScheduler::stop()
 
 void MatterLockScheduler::scheduleHeartbeat()
 {
-    m_heartbeatCall = m_clock.callAfter(std::chrono::seconds(MatterLockManager::kHeartbeatIntervalSeconds), this, [this] {
-        heartbeat();
-        scheduleHeartbeat();
-    });
+    m_heartbeatCall =
+        m_clock.callAfter(std::chrono::seconds(MatterLockManager::kHeartbeatIntervalSeconds), this, [this] {
+            heartbeat();
+            scheduleHeartbeat();
+        });
 }
 
 void MatterLockScheduler::scheduleSweep()

@@ -1,9 +1,9 @@
 #include "matters/MatterManager.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
 #include "matters/FinderColourLabel.h"
 #include "matters/FolderRevealer.h"
 #include "matters/MatterFileSupport.h"
@@ -13,17 +13,15 @@
 #include "matters/MatterNumberGenerator.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-
 namespace {
 
-
-template<typename T>
+template <typename T>
 QFuture<MatterManager::Result<T>> failed(MatterStoreError error)
 {
     return QtFuture::makeReadyFuture(MatterManager::Result<T>(tl::make_unexpected(std::move(error))));
@@ -40,13 +38,12 @@ bool isNumericAt(const QString &text, qsizetype index)
 
 } // namespace
 
-MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks,
-                             UserDefaults &userDefaults, Clock &clock, QObject *parent)
+MatterManager::MatterManager(ConfigurationService &configuration, MatterLockManager &locks, UserDefaults &userDefaults,
+                             Clock &clock, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_locks(locks), m_clock(clock),
       m_generator(std::make_unique<MatterNumberGenerator>(userDefaults, configuration)),
       m_revealer(new FolderRevealer({}, {}, this))
-{
-}
+{ }
 
 MatterManager::~MatterManager() = default;
 
@@ -85,8 +82,8 @@ QFuture<MatterManager::Result<QString>> MatterManager::generateMatterNumber()
         : m_generator->nextNumber(year);
     return sequence.then(this, [format, year](qint64 next) -> Result<QString> {
         const QString number = MatterNumberCounter::formatNumber(format, year, next);
-        Logger::shared().info(QStringLiteral("Generated matter number (local): ") + number + QStringLiteral(" (format: ")
-                              + format.rawValue() + QLatin1Char(')'));
+        Logger::shared().info(QStringLiteral("Generated matter number (local): ") + number
+                              + QStringLiteral(" (format: ") + format.rawValue() + QLatin1Char(')'));
         return number;
     });
 }
@@ -105,15 +102,14 @@ QStringList MatterManager::folderPatternTokens(const QString &pattern)
     return MatterFolderNaming::folderPatternTokens(pattern);
 }
 
-QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const QString &folder,
-                                                                          const QString &newName)
+QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const QString &folder, const QString &newName)
 {
     return m_work.run([folder, newName] { return MatterFileWorker::renameFolder(folder, newName); })
         .then(this, [folder, newName](const Result<QString> &renamed) {
             if (renamed) {
                 Logger::shared().info(QStringLiteral("Renamed matter folder: '")
-                                      + MatterFileSupport::lastPathComponent(folder) + QStringLiteral("' → '")
-                                      + newName + QLatin1Char('\''));
+                                      + MatterFileSupport::lastPathComponent(folder) + QStringLiteral("' → '") + newName
+                                      + QLatin1Char('\''));
             }
             return renamed;
         });
@@ -152,8 +148,8 @@ MatterManager::Result<QStringList> MatterManager::discoverMatters() const
     return folders;
 }
 
-QFuture<MatterManager::Result<std::optional<std::pair<QString, QString>>>>
-MatterManager::findMatter(const QString &leadAttemptId)
+QFuture<MatterManager::Result<std::optional<std::pair<QString, QString>>>> MatterManager::findMatter(
+    const QString &leadAttemptId)
 {
     using Found = Result<std::optional<std::pair<QString, QString>>>;
     const auto folders = discoverMatters();
@@ -289,7 +285,8 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const 
             return tl::make_unexpected(MatterManagerError::folderCreationFailed(claimed.error()));
         if (!*claimed)
             return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
-        const auto unclaim = qScopeGuard([&] { MatterNumberCounter::releaseMatterNumberClaim(matterNumber, *mattersRoot); });
+        const auto unclaim =
+            qScopeGuard([&] { MatterNumberCounter::releaseMatterNumberClaim(matterNumber, *mattersRoot); });
         if (MatterFileSupport::itemExistsIgnoringCase(location))
             return tl::make_unexpected(MatterManagerError::folderAlreadyExists(name));
         if (isMatterNumberInUse(matterNumber, scanned))

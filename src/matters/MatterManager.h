@@ -32,7 +32,7 @@ class MatterManager final : public QObject
     Q_DISABLE_COPY_MOVE(MatterManager)
 
 public:
-    template<typename T>
+    template <typename T>
     using Result = tl::expected<T, MatterStoreError>;
     using ClientName = MatterFolderNaming::ClientName;
     using FieldValues = QMap<QString, QString>;
@@ -64,8 +64,7 @@ public:
     // finalised-matters root; then records the number in the matters root's counter. Gives the
     // folder's location.
     QFuture<Result<QString>> createMatterFolder(const QString &matterNumber, const QList<ClientName> &clients,
-                                                const QString &matterType,
-                                                const std::optional<QString> &parentFolder,
+                                                const QString &matterType, const std::optional<QString> &parentFolder,
                                                 const std::optional<QStringList> &subfolders,
                                                 const FieldValues &fieldValues);
     // Whether a folder directly inside one of `roots` carries the number (its name is the number,

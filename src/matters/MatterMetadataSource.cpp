@@ -43,4 +43,3 @@ MatterMetadataSource MatterMetadataSource::metadataFile()
     };
     return source;
 }
-

@@ -1,9 +1,9 @@
 #include "matters/MatterNumberCounter.h"
 
 #include "foundation/files/FileNameSanitizer.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
-#include "foundation/logging/Logger.h"
 #include "matters/MatterFileSupport.h"
 
 #include <QDir>
@@ -100,8 +100,7 @@ QString MatterNumberError::description() const
 
 MatterNumberCounter::MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock &clock)
     : m_identity(std::move(identity)), m_clock(clock)
-{
-}
+{ }
 
 QDateTime MatterNumberCounter::now() const
 {
@@ -180,8 +179,8 @@ qint64 MatterNumberCounter::highestSequenceInNames(const QStringList &names, Mat
 }
 
 tl::expected<qint64, MatterNumberError> MatterNumberCounter::highestSequenceInRoots(const QStringList &roots,
-                                                                                   MatterNumberFormat format,
-                                                                                   int year, bool ignoringYear)
+                                                                                    MatterNumberFormat format, int year,
+                                                                                    bool ignoringYear)
 {
     qint64 highest = 0;
     for (const QString &root : roots) {
@@ -242,8 +241,10 @@ tl::expected<QString, MatterNumberError> MatterNumberCounter::getNextMatterNumbe
     return nextNumber(format, mattersRoot, alsoScanning, resetYearly, true);
 }
 
-tl::expected<QString, MatterNumberError> MatterNumberCounter::previewNextMatterNumber(
-    MatterNumberFormat format, const QString &mattersRoot, const QStringList &alsoScanning, bool resetYearly) const
+tl::expected<QString, MatterNumberError> MatterNumberCounter::previewNextMatterNumber(MatterNumberFormat format,
+                                                                                      const QString &mattersRoot,
+                                                                                      const QStringList &alsoScanning,
+                                                                                      bool resetYearly) const
 {
     return nextNumber(format, mattersRoot, alsoScanning, resetYearly, false);
 }
@@ -270,8 +271,8 @@ tl::expected<bool, QString> MatterNumberCounter::claimMatterNumber(const QString
         return tl::make_unexpected(QStringLiteral("the matter number “") + matterNumber
                                    + QStringLiteral("” cannot be used in a file name"));
     }
-    const QByteArray path =
-        QFile::encodeName(QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
+    const QByteArray path = QFile::encodeName(
+        QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -293,7 +294,8 @@ tl::expected<bool, QString> MatterNumberCounter::claimMatterNumber(const QString
 void MatterNumberCounter::releaseMatterNumberClaim(const QString &matterNumber, const QString &mattersRoot)
 {
     if (isSingleSafeName(matterNumber))
-        QFile::remove(QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
+        QFile::remove(
+            QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
 }
 
 void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const

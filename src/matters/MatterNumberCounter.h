@@ -100,8 +100,8 @@ private:
                                                         const QStringList &alsoScanning, bool resetYearly,
                                                         bool log) const;
     static tl::expected<qint64, MatterNumberError> highestSequenceInRoots(const QStringList &roots,
-                                                                         MatterNumberFormat format, int year,
-                                                                         bool ignoringYear);
+                                                                          MatterNumberFormat format, int year,
+                                                                          bool ignoringYear);
     static qint64 highestSequenceInEntries(const QString &root, const QStringList &names, MatterNumberFormat format,
                                            int year, bool ignoringYear);
     static qint64 highestSequenceInNames(const QStringList &names, MatterNumberFormat format, int year,

@@ -3,13 +3,10 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 
-
-
 MatterNumberGenerator::MatterNumberGenerator(UserDefaults &userDefaults, ConfigurationService &configuration,
                                              QObject *parent)
     : QObject(parent), m_userDefaults(userDefaults), m_configuration(configuration)
-{
-}
+{ }
 
 MatterNumberGenerator::~MatterNumberGenerator() = default;
 
@@ -27,15 +24,16 @@ QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
 QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
 {
     UserDefaults *defaults = &m_userDefaults;
-    return m_serial.run([defaults, start] {
-                                 const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
-                                 qint64 current = defaults->integerValue(key).value_or(0);
-                                 if (current == 0)
-                                     current = start - 1;
-                                 const qint64 next = current + 1;
-                                 defaults->setInteger(key, next);
-                                 return next;
-                             })
+    return m_serial
+        .run([defaults, start] {
+            const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
+            qint64 current = defaults->integerValue(key).value_or(0);
+            if (current == 0)
+                current = start - 1;
+            const qint64 next = current + 1;
+            defaults->setInteger(key, next);
+            return next;
+        })
         .then(this, [this](qint64 next) {
             m_configuration.setNextSequentialNumber(next + 1);
             (void)m_configuration.save(); // the stored counter already decides; a failed save changes nothing

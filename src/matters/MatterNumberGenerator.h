@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/concurrency/SerialExecutor.h"
 #include <QFuture>
 #include <QObject>
-#include "foundation/concurrency/SerialExecutor.h"
 
 class ConfigurationService;
 class UserDefaults;

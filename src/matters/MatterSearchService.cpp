@@ -1,7 +1,7 @@
 #include "matters/MatterSearchService.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/MatterFolderName.h"
 #include "foundation/text/SearchFolding.h"
 #include "matters/MatterFileSupport.h"
@@ -67,8 +67,7 @@ bool isLegacyNumberToken(const QString &token)
 MatterSearchService::MatterSearchService(ConfigurationService &configuration, MatterMetadataSource source,
                                          MatterSpotlightIndexer &indexer, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_source(std::move(source)), m_indexer(indexer)
-{
-}
+{ }
 
 MatterSearchService::~MatterSearchService() = default;
 
@@ -147,8 +146,8 @@ QFuture<void> MatterSearchService::buildIndex()
         setHasFinishedInitialIndex(true);
         setIsIndexing(false);
         if (active) {
-            Logger::shared().info(QStringLiteral("Matter search index built: %1 active matters")
-                                      .arg(activeEntries.entries.size()));
+            Logger::shared().info(
+                QStringLiteral("Matter search index built: %1 active matters").arg(activeEntries.entries.size()));
         } else {
             Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
         }
@@ -159,19 +158,18 @@ QFuture<void> MatterSearchService::buildIndex()
             promise->finish();
             return;
         }
-        m_work.run([finalisedRoot = *finalisedRoot, source] {
-            return scanAndFold(finalisedRoot, source, true);
-        }).then(this, [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
-            if (generation == m_indexGeneration) {
-                const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
-                setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
-                                  activeEntries.folded + finalisedEntries.folded);
-                Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
-                                          .arg(finalisedEntries.entries.size()));
-                refreshSpotlight();
-            }
-            promise->finish();
-        });
+        m_work.run([finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); })
+            .then(this, [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
+                if (generation == m_indexGeneration) {
+                    const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
+                    setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
+                                      activeEntries.folded + finalisedEntries.folded);
+                    Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
+                                              .arg(finalisedEntries.entries.size()));
+                    refreshSpotlight();
+                }
+                promise->finish();
+            });
     });
     return built;
 }
@@ -299,8 +297,8 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
             continue;
         }
         // The loader says which file it read; only a loader that does not is asked to find it again.
-        const std::optional<QString> metadataFile = metadata->metadataFile ? metadata->metadataFile
-                                                                            : source.metadataFileURL(folder);
+        const std::optional<QString> metadataFile =
+            metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
         entries.append(result(folder, *metadata, created, lastActivity(info, metadataFile)));
     }
     return entries;

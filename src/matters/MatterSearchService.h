@@ -25,10 +25,10 @@ class MatterSearchService final : public QObject
     Q_DISABLE_COPY_MOVE(MatterSearchService)
     Q_PROPERTY(QList<MatterSearchResult> searchResults READ searchResults NOTIFY searchResultsChanged)
     Q_PROPERTY(bool isIndexing READ isIndexing WRITE setIsIndexing NOTIFY isIndexingChanged)
-    Q_PROPERTY(bool hasFinishedInitialIndex READ hasFinishedInitialIndex WRITE setHasFinishedInitialIndex
-                   NOTIFY hasFinishedInitialIndexChanged)
-    Q_PROPERTY(bool mattersRootUnreachable READ mattersRootUnreachable WRITE setMattersRootUnreachable
-                   NOTIFY mattersRootUnreachableChanged)
+    Q_PROPERTY(bool hasFinishedInitialIndex READ hasFinishedInitialIndex WRITE setHasFinishedInitialIndex NOTIFY
+                   hasFinishedInitialIndexChanged)
+    Q_PROPERTY(bool mattersRootUnreachable READ mattersRootUnreachable WRITE setMattersRootUnreachable NOTIFY
+                   mattersRootUnreachableChanged)
     Q_PROPERTY(QList<MatterSearchResult> indexedMatters READ indexedMatters NOTIFY indexedMattersChanged)
     Q_PROPERTY(int indexGeneration READ indexGeneration NOTIFY indexGenerationChanged)
 

@@ -7,11 +7,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-
-namespace {
-
-
-} // namespace
+namespace { } // namespace
 
 QStringList MatterSpotlightIndexer::duplicateNumbers(const QList<MatterSearchResult> &matters)
 {
@@ -31,8 +27,7 @@ QStringList MatterSpotlightIndexer::duplicateNumbers(const QList<MatterSearchRes
 
 DuplicateReportingSpotlightIndexer::DuplicateReportingSpotlightIndexer(const TestServerLaunchFlags &flags)
     : m_testServer(flags.testServerEnabled())
-{
-}
+{ }
 
 void DuplicateReportingSpotlightIndexer::refresh(const QList<MatterSearchResult> &matters)
 {

@@ -5,8 +5,8 @@
 
 QSet<QString> clientKeySuffixes(const QHash<QString, QString> &fields)
 {
-    static const QString prefixes[] = { QStringLiteral("client."), QStringLiteral("client1."),
-                                        QStringLiteral("client2.") };
+    static const QString prefixes[] = {QStringLiteral("client."), QStringLiteral("client1."),
+                                       QStringLiteral("client2.")};
     QSet<QString> suffixes;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         for (const QString &prefix : prefixes) {
@@ -31,8 +31,9 @@ QHash<QString, QString> mirrorWillContext(const QHash<QString, QString> &fields,
     const int spouse = willMaker == 1 ? 2 : 1;
     const Client &maker = clients.at(willMaker - 1);
     const Client &other = clients.at(spouse - 1);
-    const QString makerPrefix =
-        willMaker == 1 ? QStringLiteral("client.") : QStringLiteral("client") + QString::number(willMaker) + QLatin1Char('.');
+    const QString makerPrefix = willMaker == 1
+        ? QStringLiteral("client.")
+        : QStringLiteral("client") + QString::number(willMaker) + QLatin1Char('.');
 
     for (const QString &suffix : clientKeySuffixes(fields))
         context.insert(QStringLiteral("client.") + suffix, fields.value(makerPrefix + suffix));
@@ -45,17 +46,18 @@ QHash<QString, QString> mirrorWillContext(const QHash<QString, QString> &fields,
     context.insert(QStringLiteral("client.full_name_caps"), maker.fullName.toUpper());
     context.insert(QStringLiteral("client.surname_caps"), maker.surname.toUpper());
 
-    for (const QLatin1StringView key : { QLatin1StringView("executor1.is_male"), QLatin1StringView("executor1.is_female"),
-                                         QLatin1StringView("executor1.gender"),
-                                         QLatin1StringView("beneficiary.pronoun_subject"),
-                                         QLatin1StringView("beneficiary.pronoun_object") })
+    for (const QLatin1StringView key :
+         {QLatin1StringView("executor1.is_male"), QLatin1StringView("executor1.is_female"),
+          QLatin1StringView("executor1.gender"), QLatin1StringView("beneficiary.pronoun_subject"),
+          QLatin1StringView("beneficiary.pronoun_object")})
         context.insert(key, QString());
 
     const auto addPairs = [&](const QList<RolePersonMapper::FieldPair> &pairs) {
         for (const auto &[key, value] : pairs)
             context.insert(key, value);
     };
-    addPairs(RolePersonMapper::applyPerson(spouse, QStringLiteral("executor"), QStringLiteral("executor1"), fields, true));
+    addPairs(
+        RolePersonMapper::applyPerson(spouse, QStringLiteral("executor"), QStringLiteral("executor1"), fields, true));
     addPairs(RolePersonMapper::applyPerson(spouse, QStringLiteral("beneficiary"), QStringLiteral("beneficiary"), fields,
                                            true));
 

@@ -1,7 +1,7 @@
 #include "matters/PaletteSearch.h"
 
-#include "foundation/time/Clock.h"
 #include "foundation/text/SearchFolding.h"
+#include "foundation/time/Clock.h"
 
 #include <QTextBoundaryFinder>
 
@@ -130,8 +130,7 @@ std::optional<int> PaletteSearch::actionScore(const QString &title, const QStrin
 }
 
 QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<PaletteMatterInput> &matters,
-                                           const QList<PaletteAction> &actions, int limit,
-                                           std::optional<QDateTime> now)
+                                           const QList<PaletteAction> &actions, int limit, std::optional<QDateTime> now)
 {
     const QString trimmed = text.trimmed();
     const qsizetype matterLimit = std::max(0, limit);
@@ -148,8 +147,9 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<Pale
         for (const PaletteMatterInput &matter : matters)
             ordered.append(&matter);
         const auto time = [](const PaletteMatterInput *m) {
-            return m->recentActivityDate && m->recentActivityDate->isValid() ? m->recentActivityDate->toMSecsSinceEpoch()
-                                                                            : std::numeric_limits<qint64>::lowest();
+            return m->recentActivityDate && m->recentActivityDate->isValid()
+                ? m->recentActivityDate->toMSecsSinceEpoch()
+                : std::numeric_limits<qint64>::lowest();
         };
         std::stable_sort(ordered.begin(), ordered.end(),
                          [&](const PaletteMatterInput *a, const PaletteMatterInput *b) { return time(a) > time(b); });

@@ -64,8 +64,8 @@ void PersonalMatterStore::Contents::loadLocked()
         return;
     }
     if (decoded->version != kSchemaVersion) {
-        Logger::shared().info(QStringLiteral("PersonalMatterStore: schema v%1 on disk, v1 expected. Resetting.")
-                                  .arg(decoded->version));
+        Logger::shared().info(
+            QStringLiteral("PersonalMatterStore: schema v%1 on disk, v1 expected. Resetting.").arg(decoded->version));
         state = State();
         return;
     }

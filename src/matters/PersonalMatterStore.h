@@ -2,11 +2,11 @@
 
 #include "records/PersonalMatterState.h"
 
+#include "foundation/concurrency/SerialExecutor.h"
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include "foundation/concurrency/SerialExecutor.h"
 
 #include <memory>
 

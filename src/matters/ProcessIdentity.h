@@ -45,8 +45,7 @@ public:
     FixedProcessIdentity(QString userName, QString hostName, qint32 processID, QString machineID = {})
         : m_userName(std::move(userName)), m_hostName(std::move(hostName)), m_processID(processID),
           m_machineID(std::move(machineID))
-    {
-    }
+    { }
     QString userName() const override { return m_userName; }
     QString hostName() const override { return m_hostName; }
     qint32 processID() const override { return m_processID; }

@@ -2,10 +2,10 @@
 
 #include "records/MatterMetadata.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/logging/Logger.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -33,16 +33,14 @@ QList<RecentMatter> existing(const QList<RecentMatter> &entries)
 } // namespace
 
 RecentMattersService::RecentMattersService(UserDefaults &defaults, NotificationHub &hub, Clock &clock,
-                                           const QString &storageKey, const QString &pinnedStorageKey,
-                                           QObject *parent)
+                                           const QString &storageKey, const QString &pinnedStorageKey, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_storageKey(storageKey), m_pinnedStorageKey(pinnedStorageKey),
       m_clock(clock)
 {
     load();
     loadPinned();
     // Queued: the lists change on a later turn of the event loop, not inside the poster's call.
-    connect(&hub, &NotificationHub::matterDidSave, this,
-            &RecentMattersService::onMatterSaved, Qt::QueuedConnection);
+    connect(&hub, &NotificationHub::matterDidSave, this, &RecentMattersService::onMatterSaved, Qt::QueuedConnection);
 }
 
 RecentMattersService::~RecentMattersService() = default;
@@ -174,11 +172,10 @@ void RecentMattersService::onMatterSaved(const QVariantMap &userInfo)
     const std::optional<QString> number = textValue(userInfo, NotificationHub::kMatterNumberKey);
     if (!number)
         return;
-    applySavedMatter(*number, textValue(userInfo, NotificationHub::kFolderPathKey),
-                     textValue(userInfo, NotificationHub::kMatterTitleKey),
-                     textValue(userInfo, NotificationHub::kMatterTypeKey),
-                     textValue(userInfo, NotificationHub::kClientNameKey),
-                     textValue(userInfo, NotificationHub::kCurrentStageKey));
+    applySavedMatter(
+        *number, textValue(userInfo, NotificationHub::kFolderPathKey),
+        textValue(userInfo, NotificationHub::kMatterTitleKey), textValue(userInfo, NotificationHub::kMatterTypeKey),
+        textValue(userInfo, NotificationHub::kClientNameKey), textValue(userInfo, NotificationHub::kCurrentStageKey));
 }
 
 void RecentMattersService::folderRenamed(const QString &from, const QString &to, const QString &title)
@@ -289,8 +286,7 @@ QList<RecentMatter> RecentMattersService::deduplicated(const QList<RecentMatter>
     return result;
 }
 
-bool RecentMattersService::loadList(const QString &key, const QString &failureText, int cap,
-                                    QList<RecentMatter> &list)
+bool RecentMattersService::loadList(const QString &key, const QString &failureText, int cap, QList<RecentMatter> &list)
 {
     const std::optional<QByteArray> data = m_defaults.dataValue(key);
     if (!data)
@@ -319,7 +315,8 @@ void RecentMattersService::load()
 void RecentMattersService::loadPinned()
 {
     QList<RecentMatter> list = m_pinnedMatters;
-    const bool pruned = loadList(m_pinnedStorageKey, QStringLiteral("Failed to load pinned matters: "), maxPinned, list);
+    const bool pruned =
+        loadList(m_pinnedStorageKey, QStringLiteral("Failed to load pinned matters: "), maxPinned, list);
     setPinnedMatters(list);
     if (pruned)
         savePinned();

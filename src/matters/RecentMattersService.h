@@ -55,7 +55,6 @@ public:
                          const QString &pinnedStorageKey = QLatin1String(kPinnedStorageKey), QObject *parent = nullptr);
     ~RecentMattersService() override;
 
-
     QList<RecentMatter> recentMatters() const { return m_recentMatters; }
     QList<RecentMatter> pinnedMatters() const { return m_pinnedMatters; }
     // Assigning an equal list notifies nobody. The caller saves.

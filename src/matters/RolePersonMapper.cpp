@@ -52,15 +52,10 @@ QString stripTrailingDigits(const QString &text)
 
 const QSet<QString> &RolePersonMapper::knownRoles()
 {
-    static const QSet<QString> roles {
-        QStringLiteral("executor"),
-        QStringLiteral("substitute_executor"),
-        QStringLiteral("beneficiary"),
-        QStringLiteral("attorney"),
-        QStringLiteral("substitute_attorney"),
-        QStringLiteral("company_attorney"),
-        QStringLiteral("guardian"),
-        QStringLiteral("alternative_guardian"),
+    static const QSet<QString> roles{
+        QStringLiteral("executor"), QStringLiteral("substitute_executor"),  QStringLiteral("beneficiary"),
+        QStringLiteral("attorney"), QStringLiteral("substitute_attorney"),  QStringLiteral("company_attorney"),
+        QStringLiteral("guardian"), QStringLiteral("alternative_guardian"),
     };
     return roles;
 }
@@ -68,11 +63,11 @@ const QSet<QString> &RolePersonMapper::knownRoles()
 QStringList RolePersonMapper::requiredKeys(const QString &role)
 {
     if (isExecutorRole(role))
-        return { QStringLiteral("full_name_caps") };
+        return {QStringLiteral("full_name_caps")};
     if (role == QLatin1StringView("beneficiary"))
-        return { QStringLiteral("full_name"), QStringLiteral("pronoun_subject") };
+        return {QStringLiteral("full_name"), QStringLiteral("pronoun_subject")};
     if (isAddressedRole(role))
-        return { QStringLiteral("full_name"), QStringLiteral("street_address") };
+        return {QStringLiteral("full_name"), QStringLiteral("street_address")};
     return {};
 }
 
@@ -105,8 +100,9 @@ std::optional<QString> RolePersonMapper::personOptions(const TemplateBlock &bloc
             continue;
 
         const QString keyPrefix = *stem + QLatin1Char('.');
-        const qsizetype count = std::count_if(block.fields.begin(), block.fields.end(),
-                                              [&](const TemplateField &other) { return other.key.startsWith(keyPrefix); });
+        const qsizetype count =
+            std::count_if(block.fields.begin(), block.fields.end(),
+                          [&](const TemplateField &other) { return other.key.startsWith(keyPrefix); });
         if (!best || count > bestCount) {
             best = *stem;
             bestCount = count;
@@ -134,7 +130,7 @@ QList<RolePersonMapper::FieldPair> RolePersonMapper::applyPerson(int personIndex
     const auto add = [&](const QString &key, const QString &value) {
         const QString trimmed = trimmedSpacesAndTabs(value).toString();
         if (!trimmed.isEmpty())
-            pairs.append({ rolePrefix + QLatin1Char('.') + key, trimmed });
+            pairs.append({rolePrefix + QLatin1Char('.') + key, trimmed});
     };
     const auto truth = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
@@ -157,9 +153,9 @@ QList<RolePersonMapper::FieldPair> RolePersonMapper::applyPerson(int personIndex
             add(QStringLiteral("relationship"), relationship);
     } else if (isAddressedRole(role)) {
         add(QStringLiteral("full_name"), fullName);
-        for (const QLatin1StringView key : { QLatin1StringView("street_address"), QLatin1StringView("suburb"),
-                                             QLatin1StringView("state"), QLatin1StringView("postcode"),
-                                             QLatin1StringView("addressee"), QLatin1StringView("salutation") })
+        for (const QLatin1StringView key :
+             {QLatin1StringView("street_address"), QLatin1StringView("suburb"), QLatin1StringView("state"),
+              QLatin1StringView("postcode"), QLatin1StringView("addressee"), QLatin1StringView("salutation")})
             add(key, personValue(key, fields, clientPrefix));
     }
     return pairs;

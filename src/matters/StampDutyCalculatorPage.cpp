@@ -30,8 +30,9 @@ StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, co
                                                 std::optional<QDateTime> now)
 {
     const QString price = wholeDollarPrice(purchasePrice);
-    const QString date = australianDate(exchangeDate).value_or(
-        SharedFormatters::australianDayMonthYear().string(now.value_or(Clock::shared().now())));
+    const QString date =
+        australianDate(exchangeDate)
+            .value_or(SharedFormatters::australianDayMonthYear().string(now.value_or(Clock::shared().now())));
     const QString title = QStringLiteral("Opening Revenue NSW Stamp Duty Calculator…");
 
     const auto hidden = [](const char *name, const QString &value) -> QString {
@@ -55,6 +56,7 @@ StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, co
     html += hidden("purchasePrice", escapedHtml(price));
     html += hidden("liableToPremiumRateYN", QStringLiteral("N"));
     html += hidden("amountLiableAtPremiumRate", QString());
-    html += QStringLiteral("</form>\n<script>document.getElementById('autopost').submit();</script>\n</body>\n</html>\n");
+    html +=
+        QStringLiteral("</form>\n<script>document.getElementById('autopost').submit();</script>\n</body>\n</html>\n");
     return {html, price};
 }

@@ -22,7 +22,7 @@ QString lastComponent(const QString &name)
 
 const QStringList &WillPrecedentLocator::excludedWords()
 {
-    static const QStringList words {
+    static const QStringList words{
         QStringLiteral("power of attorney"),
         QStringLiteral("poa"),
         QStringLiteral("enduring guardian"),
@@ -64,9 +64,8 @@ std::optional<PrecedentFile> WillPrecedentLocator::locateWill(const QList<Preced
             preferred.append(file);
     }
     const QList<PrecedentFile> &pool = preferred.isEmpty() ? candidates : preferred;
-    const auto first = std::min_element(pool.begin(), pool.end(), [](const PrecedentFile &a, const PrecedentFile &b) {
-        return a.name < b.name;
-    });
+    const auto first = std::min_element(pool.begin(), pool.end(),
+                                        [](const PrecedentFile &a, const PrecedentFile &b) { return a.name < b.name; });
     if (first == pool.end())
         return std::nullopt;
     return *first;

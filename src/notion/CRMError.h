@@ -7,7 +7,14 @@
 class CRMError final
 {
 public:
-    enum class Kind { apiError, invalidData, notAuthenticated, notConfigured, invalidResponse, rateLimitExceeded };
+    enum class Kind {
+        apiError,
+        invalidData,
+        notAuthenticated,
+        notConfigured,
+        invalidResponse,
+        rateLimitExceeded
+    };
 
     static CRMError apiError(const QString &message) { return CRMError(Kind::apiError, message); }
     static CRMError invalidData(const QString &message) { return CRMError(Kind::invalidData, message); }

@@ -41,9 +41,9 @@ ClientPageProperties::TitleParts ClientPageProperties::splitClientTitle(const QS
         const QString surname = V::collapseWhitespace(trimmed.mid(begin, comma - begin));
         const QString given = V::collapseWhitespace(trimmed.mid(comma + 1));
         if (!surname.isEmpty() && !given.isEmpty())
-            return { surname, given };
+            return {surname, given};
     }
-    return { V::collapseWhitespace(trimmed), QString() };
+    return {V::collapseWhitespace(trimmed), QString()};
 }
 
 QString ClientPageProperties::clientTitle(const Client &client)
@@ -59,13 +59,13 @@ ClientPageProperties::PhoneParts ClientPageProperties::splitPhoneProperty(const 
     if (!hasText(text))
         return {};
     if (!text->contains(QLatin1Char('|')))
-        return { *text, std::nullopt };
+        return {*text, std::nullopt};
     const QStringList pieces = text->split(QLatin1Char('|'));
     auto part = [&pieces](int index) -> std::optional<QString> {
         const QString piece = trimmedSpacesAndTabs(pieces.value(index)).toString();
         return piece.isEmpty() ? std::nullopt : std::optional<QString>(piece);
     };
-    return { part(0), part(1) };
+    return {part(0), part(1)};
 }
 
 std::optional<QString> ClientPageProperties::phoneCharactersOnly(const std::optional<QString> &text)
@@ -81,7 +81,8 @@ std::optional<QString> ClientPageProperties::phoneCharactersOnly(const std::opti
     return kept.isEmpty() ? std::nullopt : std::optional<QString>(kept);
 }
 
-QString ClientPageProperties::joinPhoneNumbers(const std::optional<QString> &mobile, const std::optional<QString> &phone)
+QString ClientPageProperties::joinPhoneNumbers(const std::optional<QString> &mobile,
+                                               const std::optional<QString> &phone)
 {
     const QString m = trimmedSpacesAndTabs(mobile.value_or(QString())).toString();
     const QString p = trimmedSpacesAndTabs(phone.value_or(QString())).toString();
@@ -117,8 +118,8 @@ NotionResult<Client> ClientPageProperties::clientFromPage(const QJsonObject &pag
     client.addressVerified = V::readCheckbox(property(kVerified)).value_or(false);
     const std::optional<QString> source = V::readOptionName(property(kVerifiedSource), QStringLiteral("select"));
     if (hasText(source))
-        client.addressVerifiedSource
-            = addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
+        client.addressVerifiedSource =
+            addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
     client.addressVerifiedAt = V::readDateStart(property(kVerifiedAt));
     client.addressVerifiedFingerprint = V::trimmedNonEmpty(V::readRichText(property(kFingerprint)));
     client.email = V::readStringValue(property(kEmail), QStringLiteral("email"));
@@ -130,7 +131,7 @@ NotionResult<Client> ClientPageProperties::clientFromPage(const QJsonObject &pag
 
 QJsonObject ClientPageProperties::makeClientProperties(const Client &client)
 {
-    QJsonObject properties{ { kFullName, V::titleValue(clientTitle(client)) } };
+    QJsonObject properties{{kFullName, V::titleValue(clientTitle(client))}};
     if (hasText(client.email))
         properties.insert(kEmail, V::emailValue(*client.email));
     const QString phone = joinPhoneNumbers(client.mobile, client.phone);
@@ -143,15 +144,15 @@ QJsonObject ClientPageProperties::makeClientProperties(const Client &client)
 
 ClientPageProperties::Identity ClientPageProperties::identity(const Client &client)
 {
-    return { clientTitle(client), trimmedSpacesAndTabs(client.email.value_or(QString())).toString(),
-             joinPhoneNumbers(client.mobile, client.phone) };
+    return {clientTitle(client), trimmedSpacesAndTabs(client.email.value_or(QString())).toString(),
+            joinPhoneNumbers(client.mobile, client.phone)};
 }
 
 QJsonObject ClientPageProperties::makeClientUpdateProperties(const Client &client,
                                                              const std::optional<GeoCoordinate> &placeCoordinate,
                                                              const std::optional<Identity> &pageHolds)
 {
-    QJsonObject properties{ { kLegacyAddress, V::richTextValue(client.address) } };
+    QJsonObject properties{{kLegacyAddress, V::richTextValue(client.address)}};
     // Name, e-mail and phone edits go with the write, or the next refresh would bring back the
     // page's old values over them.
     if (pageHolds) {
@@ -159,12 +160,13 @@ QJsonObject ClientPageProperties::makeClientUpdateProperties(const Client &clien
         if (edited.title != pageHolds->title && !edited.title.isEmpty())
             properties.insert(kFullName, V::titleValue(edited.title));
         if (edited.email != pageHolds->email)
-            properties.insert(kEmail, edited.email.isEmpty() ? QJsonObject{ { QStringLiteral("email"), QJsonValue() } }
-                                                             : V::emailValue(edited.email));
+            properties.insert(kEmail,
+                              edited.email.isEmpty() ? QJsonObject{{QStringLiteral("email"), QJsonValue()}}
+                                                     : V::emailValue(edited.email));
         if (edited.phone != pageHolds->phone)
-            properties.insert(kPhone, edited.phone.isEmpty()
-                                          ? QJsonObject{ { QStringLiteral("phone_number"), QJsonValue() } }
-                                          : V::phoneNumberValue(edited.phone));
+            properties.insert(kPhone,
+                              edited.phone.isEmpty() ? QJsonObject{{QStringLiteral("phone_number"), QJsonValue()}}
+                                                     : V::phoneNumberValue(edited.phone));
     }
     if (!client.addressFieldTouchedThisSession)
         return properties;
@@ -177,22 +179,25 @@ QJsonObject ClientPageProperties::makeClientUpdateProperties(const Client &clien
     properties.insert(kCountry, V::richTextValue(client.country));
     properties.insert(kVerified, V::checkboxValue(client.addressVerified));
     properties.insert(kVerifiedSource,
-                      V::selectValue(client.addressVerifiedSource ? std::optional<QString>(rawValue(*client.addressVerifiedSource))
-                                                                  : std::nullopt));
+                      V::selectValue(client.addressVerifiedSource
+                                         ? std::optional<QString>(rawValue(*client.addressVerifiedSource))
+                                         : std::nullopt));
     properties.insert(kVerifiedAt,
-                      V::dateValue(client.addressVerifiedAt ? std::optional<QString>(NotionDates::utcTimestamp(*client.addressVerifiedAt))
-                                                            : std::nullopt));
+                      V::dateValue(client.addressVerifiedAt
+                                       ? std::optional<QString>(NotionDates::utcTimestamp(*client.addressVerifiedAt))
+                                       : std::nullopt));
     properties.insert(kFingerprint, V::richTextValue(client.addressVerifiedFingerprint));
 
     std::optional<GeoCoordinate> coordinate = placeCoordinate;
     if (client.verifiedLatitude && client.verifiedLongitude)
-        coordinate = GeoCoordinate{ *client.verifiedLatitude, *client.verifiedLongitude };
+        coordinate = GeoCoordinate{*client.verifiedLatitude, *client.verifiedLongitude};
     if (hasText(client.address) && coordinate) {
-        properties.insert(kPlace, QJsonObject{ { QStringLiteral("place"),
-                                                 QJsonObject{ { QStringLiteral("name"), *client.address },
-                                                              { QStringLiteral("address"), *client.address },
-                                                              { QStringLiteral("latitude"), coordinate->latitude },
-                                                              { QStringLiteral("longitude"), coordinate->longitude } } } });
+        properties.insert(kPlace,
+                          QJsonObject{{QStringLiteral("place"),
+                                       QJsonObject{{QStringLiteral("name"), *client.address},
+                                                   {QStringLiteral("address"), *client.address},
+                                                   {QStringLiteral("latitude"), coordinate->latitude},
+                                                   {QStringLiteral("longitude"), coordinate->longitude}}}});
     } else {
         properties.insert(kPlace, QJsonValue());
     }

@@ -45,7 +45,8 @@ public:
     // The address properties, plus "Client Full Name", "Email" and "Phone" where the client's differ
     // from `pageHolds`, what the page is known to hold (none of them when that is not known). An
     // empty name never replaces a page's title.
-    static QJsonObject makeClientUpdateProperties(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate,
+    static QJsonObject makeClientUpdateProperties(const Client &client,
+                                                  const std::optional<GeoCoordinate> &placeCoordinate,
                                                   const std::optional<Identity> &pageHolds = std::nullopt);
     static Identity identity(const Client &client);
 

@@ -24,6 +24,7 @@ public:
     virtual NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() = 0;
     virtual NotionFuture<NotionParent> getDatabaseParent(const QString &databaseId) = 0;
     virtual NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &query) = 0;
-    virtual NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title, const QJsonObject &properties) = 0;
+    virtual NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title,
+                                                 const QJsonObject &properties) = 0;
     virtual NotionFuture<bool> canAccessDatabase(const QString &id) = 0;
 };

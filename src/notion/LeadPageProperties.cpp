@@ -42,33 +42,34 @@ std::optional<QString> nonEmpty(const QString &text)
 QJsonObject plainSegment(const QString &text)
 {
     // "Practitioner with carriage" is written even when empty: one element holding the empty text.
-    const QJsonArray emptyRun{ QJsonObject{ { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), QString() } } } } };
-    return QJsonObject{ { QStringLiteral("rich_text"), text.isEmpty() ? emptyRun : V::textRuns(text) } };
+    const QJsonArray emptyRun{
+        QJsonObject{{QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), QString()}}}}};
+    return QJsonObject{{QStringLiteral("rich_text"), text.isEmpty() ? emptyRun : V::textRuns(text)}};
 }
 
 QJsonObject options(const QStringList &names, const QStringList &colours = {})
 {
     QJsonArray list;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QJsonObject option{ { QStringLiteral("name"), names.at(i) } };
+        QJsonObject option{{QStringLiteral("name"), names.at(i)}};
         if (i < colours.size())
             option.insert(QStringLiteral("color"), colours.at(i));
         list.append(option);
     }
-    return QJsonObject{ { QStringLiteral("select"), QJsonObject{ { QStringLiteral("options"), list } } } };
+    return QJsonObject{{QStringLiteral("select"), QJsonObject{{QStringLiteral("options"), list}}}};
 }
 
 QJsonObject relationTo(const QString &databaseId)
 {
-    return QJsonObject{ { QStringLiteral("relation"),
-                          QJsonObject{ { QStringLiteral("database_id"), databaseId },
-                                       { QStringLiteral("type"), QStringLiteral("single_property") },
-                                       { QStringLiteral("single_property"), QJsonObject() } } } };
+    return QJsonObject{{QStringLiteral("relation"),
+                        QJsonObject{{QStringLiteral("database_id"), databaseId},
+                                    {QStringLiteral("type"), QStringLiteral("single_property")},
+                                    {QStringLiteral("single_property"), QJsonObject()}}}};
 }
 
 QJsonObject empty(const char *type)
 {
-    return QJsonObject{ { QLatin1String(type), QJsonObject() } };
+    return QJsonObject{{QLatin1String(type), QJsonObject()}};
 }
 } // namespace
 
@@ -108,7 +109,8 @@ NotionResult<Lead> LeadPageProperties::leadFromPage(const QJsonObject &page)
     lead.standingNotesAvailable = properties.contains(kStandingNotes);
     lead.declineReason = leadDeclineReasonFromRawValue(option(kDeclineReason));
     lead.linkedMatterId = firstRelation(kLinkedMatter);
-    lead.conversionState = conversionStateFromRawValue(option(kConversionState)).value_or(ConversionState::notConverted);
+    lead.conversionState =
+        conversionStateFromRawValue(option(kConversionState)).value_or(ConversionState::notConverted);
     lead.watcherUserIds = V::readItemValues(property(kWatchers), QStringLiteral("people"), QStringLiteral("id"));
     lead.createdAt = pageTimestamp(page, "created_time");
     lead.lastEdited = pageTimestamp(page, "last_edited_time");
@@ -117,14 +119,15 @@ NotionResult<Lead> LeadPageProperties::leadFromPage(const QJsonObject &page)
 
 namespace {
 // The properties written both at creation and at every update.
-template <typename Values> QJsonObject alwaysWritten(const Values &lead)
+template <typename Values>
+QJsonObject alwaysWritten(const Values &lead)
 {
     return QJsonObject{
-        { kName, V::titleValue(lead.name) },
-        { kStage, V::selectValue(rawValue(lead.stage)) },
-        { kSource, V::selectValue(rawValue(lead.source)) },
-        { kChannel, V::selectValue(rawValue(lead.firstContactChannel)) },
-        { kPractitioner, plainSegment(lead.practitionerWithCarriage) },
+        {kName, V::titleValue(lead.name)},
+        {kStage, V::selectValue(rawValue(lead.stage))},
+        {kSource, V::selectValue(rawValue(lead.source))},
+        {kChannel, V::selectValue(rawValue(lead.firstContactChannel))},
+        {kPractitioner, plainSegment(lead.practitionerWithCarriage)},
     };
 }
 } // namespace
@@ -138,9 +141,10 @@ QJsonObject LeadPageProperties::makeLeadProperties(const NewLeadValues &lead)
     if (lead.likelyMatterType && !lead.likelyMatterType->isEmpty())
         properties.insert(kMatterType, V::richTextValue(lead.likelyMatterType));
     if (lead.contactClientId && !lead.contactClientId->isEmpty())
-        properties.insert(kContact, V::relationValue({ *lead.contactClientId }));
-    for (const auto &[name, value] : { std::pair{ kCallerName, lead.rawCallerName }, std::pair{ kCallerPhone, lead.rawCallerPhone },
-                                       std::pair{ kCallerEmail, lead.rawCallerEmail } }) {
+        properties.insert(kContact, V::relationValue({*lead.contactClientId}));
+    for (const auto &[name, value] :
+         {std::pair{kCallerName, lead.rawCallerName}, std::pair{kCallerPhone, lead.rawCallerPhone},
+          std::pair{kCallerEmail, lead.rawCallerEmail}}) {
         if (!value.isEmpty())
             properties.insert(name, V::richTextValue(value));
     }
@@ -153,27 +157,35 @@ QJsonObject LeadPageProperties::makeLeadUpdateProperties(const Lead &lead)
 {
     QJsonObject properties = alwaysWritten(lead);
     for (const auto &[name, value] : std::initializer_list<std::pair<QString, QJsonObject>>{
-        { kNextAction, V::dateValue(lead.nextActionBy ? std::optional<QString>(NotionDates::sydneyDay(*lead.nextActionBy))
-                                                      : std::nullopt) },
-        { kContact, V::relationValue(lead.contactClientId && !lead.contactClientId->isEmpty()
-                                         ? QStringList{ *lead.contactClientId } : QStringList()) },
-        { kCallerName, V::richTextValue(nonEmpty(lead.rawCallerName)) },
-        { kCallerPhone, V::richTextValue(nonEmpty(lead.rawCallerPhone)) },
-        { kCallerEmail, V::richTextValue(nonEmpty(lead.rawCallerEmail)) },
-        { kMatterType, V::richTextValue(lead.likelyMatterType) },
-        { kNotes, V::richTextValue(nonEmpty(lead.notes)) },
-        { kDeclineReason, V::selectValue(lead.declineReason ? std::optional<QString>(rawValue(*lead.declineReason)) : std::nullopt) },
-        { kLinkedMatter, V::relationValue(lead.linkedMatterId && !lead.linkedMatterId->isEmpty()
-                                              ? QStringList{ *lead.linkedMatterId } : QStringList()) },
-        { kConversionState, V::selectValue(rawValue(lead.conversionState)) },
-    })
+             {kNextAction,
+              V::dateValue(lead.nextActionBy ? std::optional<QString>(NotionDates::sydneyDay(*lead.nextActionBy))
+                                             : std::nullopt)},
+             {kContact,
+              V::relationValue(lead.contactClientId && !lead.contactClientId->isEmpty()
+                                   ? QStringList{*lead.contactClientId}
+                                   : QStringList())},
+             {kCallerName, V::richTextValue(nonEmpty(lead.rawCallerName))},
+             {kCallerPhone, V::richTextValue(nonEmpty(lead.rawCallerPhone))},
+             {kCallerEmail, V::richTextValue(nonEmpty(lead.rawCallerEmail))},
+             {kMatterType, V::richTextValue(lead.likelyMatterType)},
+             {kNotes, V::richTextValue(nonEmpty(lead.notes))},
+             {kDeclineReason,
+              V::selectValue(lead.declineReason ? std::optional<QString>(rawValue(*lead.declineReason))
+                                                : std::nullopt)},
+             {kLinkedMatter,
+              V::relationValue(lead.linkedMatterId && !lead.linkedMatterId->isEmpty()
+                                   ? QStringList{*lead.linkedMatterId}
+                                   : QStringList())},
+             {kConversionState, V::selectValue(rawValue(lead.conversionState))},
+         })
         properties.insert(name, value);
     if (lead.standingNotesAvailable)
         properties.insert(kStandingNotes, V::richTextValue(nonEmpty(lead.standingNotes)));
     return properties;
 }
 
-QJsonObject LeadPageProperties::makeLeadsDatabaseSchema(const QString &clientsDatabaseId, const QString &mattersDatabaseId)
+QJsonObject LeadPageProperties::makeLeadsDatabaseSchema(const QString &clientsDatabaseId,
+                                                        const QString &mattersDatabaseId)
 {
     auto names = [](std::initializer_list<const char *> items) {
         QStringList list;
@@ -182,23 +194,27 @@ QJsonObject LeadPageProperties::makeLeadsDatabaseSchema(const QString &clientsDa
         return list;
     };
     return QJsonObject{
-        { kName, empty("title") },
-        { kStage, options(names({ "new", "contacted", "quoted", "instructed", "declined" }),
-                          names({ "default", "yellow", "blue", "green", "red" })) },
-        { kSource, options(names({ "referral", "repeat client", "google or web", "other" })) },
-        { kChannel, options(names({ "phone", "email", "walk-in", "web form", "other" })) },
-        { kPractitioner, empty("rich_text") },
-        { kNextAction, empty("date") },
-        { kContact, relationTo(clientsDatabaseId) },
-        { kCallerName, empty("rich_text") },
-        { kCallerPhone, empty("rich_text") },
-        { kCallerEmail, empty("rich_text") },
-        { kMatterType, empty("rich_text") },
-        { kNotes, empty("rich_text") },
-        { kStandingNotes, empty("rich_text") },
-        { kDeclineReason, options(names({ "no response", "client declined", "conflict", "out of scope", "referred elsewhere", "other" })) },
-        { kLinkedMatter, relationTo(mattersDatabaseId) },
-        { kConversionState, options(names({ "not_converted", "matter_creation_attempted", "matter_created", "lead_linked", "needs_repair" })) },
-        { kWatchers, empty("people") },
+        {kName, empty("title")},
+        {kStage,
+         options(names({"new", "contacted", "quoted", "instructed", "declined"}),
+                 names({"default", "yellow", "blue", "green", "red"}))},
+        {kSource, options(names({"referral", "repeat client", "google or web", "other"}))},
+        {kChannel, options(names({"phone", "email", "walk-in", "web form", "other"}))},
+        {kPractitioner, empty("rich_text")},
+        {kNextAction, empty("date")},
+        {kContact, relationTo(clientsDatabaseId)},
+        {kCallerName, empty("rich_text")},
+        {kCallerPhone, empty("rich_text")},
+        {kCallerEmail, empty("rich_text")},
+        {kMatterType, empty("rich_text")},
+        {kNotes, empty("rich_text")},
+        {kStandingNotes, empty("rich_text")},
+        {kDeclineReason,
+         options(names({"no response", "client declined", "conflict", "out of scope", "referred elsewhere", "other"}))},
+        {kLinkedMatter, relationTo(mattersDatabaseId)},
+        {kConversionState,
+         options(
+             names({"not_converted", "matter_creation_attempted", "matter_created", "lead_linked", "needs_repair"}))},
+        {kWatchers, empty("people")},
     };
 }

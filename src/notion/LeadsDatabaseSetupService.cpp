@@ -1,8 +1,8 @@
 #include "notion/LeadsDatabaseSetupService.h"
 
 #include "foundation/settings/ConfigurationService.h"
-#include "notion/LeadPageProperties.h"
 #include "notion/LeadCRMClient.h"
+#include "notion/LeadPageProperties.h"
 
 namespace {
 std::optional<QString> nonEmpty(const std::optional<QString> &text)
@@ -11,10 +11,10 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 }
 } // namespace
 
-LeadsDatabaseSetupService::LeadsDatabaseSetupService(LeadCRMClient &client, ConfigurationService &configuration, QObject *parent)
+LeadsDatabaseSetupService::LeadsDatabaseSetupService(LeadCRMClient &client, ConfigurationService &configuration,
+                                                     QObject *parent)
     : QObject(parent), m_client(client), m_configuration(configuration)
-{
-}
+{ }
 
 LeadsDatabaseSetupService::~LeadsDatabaseSetupService() = default;
 
@@ -40,7 +40,7 @@ void LeadsDatabaseSetupService::detect()
         }
         const QString why = visible ? QStringLiteral("The Notion integration can't currently see this database.")
                                     : visible.error().description();
-        detectFromClients(std::pair{ id, why });
+        detectFromClients(std::pair{id, why});
     });
 }
 
@@ -67,7 +67,8 @@ void LeadsDatabaseSetupService::searchBeside(const std::optional<QString> &paren
         .then(this, [this, parentPageId, stale](const NotionResult<QList<NotionDatabaseRef>> &found) {
             if (parentPageId) {
                 if (!found) {
-                    setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't search Notion: ") + found.error().description()));
+                    setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't search Notion: ")
+                                                       + found.error().description()));
                     return;
                 }
                 QList<NotionDatabaseRef> beside;
@@ -75,7 +76,8 @@ void LeadsDatabaseSetupService::searchBeside(const std::optional<QString> &paren
                     if (database.parent.pageId == parentPageId)
                         beside.append(database);
                 }
-                setStatus(beside.isEmpty() ? LeadsSetupStatus::willCreate(*parentPageId, *parentPageId) : LeadsSetupStatus::found(beside));
+                setStatus(beside.isEmpty() ? LeadsSetupStatus::willCreate(*parentPageId, *parentPageId)
+                                           : LeadsSetupStatus::found(beside));
                 return;
             }
             if (found && !found->isEmpty()) {
@@ -83,9 +85,9 @@ void LeadsDatabaseSetupService::searchBeside(const std::optional<QString> &paren
             } else if (stale) {
                 setStatus(LeadsSetupStatus::staleConfigured(stale->first, stale->second));
             } else {
-                setStatus(LeadsSetupStatus::failed(
-                    QStringLiteral("Couldn't auto-detect parent and no existing Leads database found. Create one in Notion "
-                                   "manually and ensure Vellox Devoz has access to it, then retry.")));
+                setStatus(LeadsSetupStatus::failed(QStringLiteral(
+                    "Couldn't auto-detect parent and no existing Leads database found. Create one in Notion "
+                    "manually and ensure Vellox Devoz has access to it, then retry.")));
             }
         });
 }
@@ -94,8 +96,9 @@ void LeadsDatabaseSetupService::useDatabase(const QString &id)
 {
     m_configuration.setNotionLeadsDatabaseId(id);
     const auto saved = m_configuration.save();
-    setStatus(saved ? LeadsSetupStatus::configured(id)
-                    : LeadsSetupStatus::failed(QStringLiteral("Couldn't save configuration: ") + saved.error().message));
+    setStatus(saved
+                  ? LeadsSetupStatus::configured(id)
+                  : LeadsSetupStatus::failed(QStringLiteral("Couldn't save configuration: ") + saved.error().message));
 }
 
 void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
@@ -107,15 +110,19 @@ void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
         return;
     }
     setStatus(LeadsSetupStatus::of(LeadsSetupStatus::Kind::creating));
-    m_client.createDatabase(parentPageId, QStringLiteral("Leads"), LeadPageProperties::makeLeadsDatabaseSchema(*clients, *matters))
+    m_client
+        .createDatabase(parentPageId, QStringLiteral("Leads"),
+                        LeadPageProperties::makeLeadsDatabaseSchema(*clients, *matters))
         .then(this, [this](const NotionResult<QString> &created) {
             if (!created) {
-                setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + created.error().description()));
+                setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ")
+                                                   + created.error().description()));
                 return;
             }
             m_configuration.setNotionLeadsDatabaseId(*created);
             const auto saved = m_configuration.save();
-            setStatus(saved ? LeadsSetupStatus::configured(*created)
-                            : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + saved.error().message));
+            setStatus(
+                saved ? LeadsSetupStatus::configured(*created)
+                      : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + saved.error().message));
         });
 }

@@ -95,11 +95,12 @@ NotionResult<Matter> MatterPageProperties::matterFromPage(const QJsonObject &pag
     matter.id = id.toString();
     if (const std::optional<double> number = V::readNumber(property(kNumber)))
         matter.matterNumber = matterNumberText(*number);
-    matter.matterName
-        = V::collapseWhitespace(V::readTitleText(property(kDescription)).value_or(QString()).remove(QChar(0xFEFF)));
+    matter.matterName =
+        V::collapseWhitespace(V::readTitleText(property(kDescription)).value_or(QString()).remove(QChar(0xFEFF)));
     matter.matterType = V::readMultiSelectNames(property(kType)).value(0);
     matter.status = Matter::statusFromNotion(V::readOptionName(property(kStatus), kStatusType).value_or(QString()));
-    if (const std::optional<QStringList> clients = V::readRelationIds(property(kClient)); clients && !clients->isEmpty())
+    if (const std::optional<QStringList> clients = V::readRelationIds(property(kClient));
+        clients && !clients->isEmpty())
         matter.clientId = clients->first();
     if (const std::optional<QString> instructions = V::readRichText(property(kInstructions)))
         matter.openDate = NotionDates::parseSydneySlashDay(*instructions);
@@ -117,11 +118,12 @@ QJsonObject MatterPageProperties::makeMatterProperties(const Matter &matter, con
                                                        const QList<PersonRef> &people, const QDateTime &now,
                                                        const MatterPageNaming &naming)
 {
-    QJsonObject properties{ { kDescription, V::titleValue(matter.matterName) } };
+    QJsonObject properties{{kDescription, V::titleValue(matter.matterName)}};
     if (const std::optional<double> number = matterNumberValue(matter.matterNumber))
         properties.insert(kNumber, V::numberValue(*number));
     if (!matter.matterType.isEmpty())
-        properties.insert(kType, V::multiSelectValue({ QString(matter.matterType).replace(QLatin1Char(','), QStringLiteral(" &")) }));
+        properties.insert(
+            kType, V::multiSelectValue({QString(matter.matterType).replace(QLatin1Char(','), QStringLiteral(" &"))}));
     properties.insert(kStatus, V::selectValue(statusLabel(matter.status)));
     if (matter.openDate)
         properties.insert(kInstructions, V::richTextValue(NotionDates::sydneySlashDay(*matter.openDate)));
@@ -135,7 +137,7 @@ QJsonObject MatterPageProperties::makeMatterProperties(const Matter &matter, con
         properties.insert(kClient, V::relationValue(related));
 
     const QJsonObject practitionerDay = V::dateValue(NotionDates::sydneyDay(matter.openDate.value_or(now)));
-    for (const QString &name : { naming.firstPractitionerDate, naming.secondPractitionerDate }) {
+    for (const QString &name : {naming.firstPractitionerDate, naming.secondPractitionerDate}) {
         if (!name.isEmpty())
             properties.insert(name, practitionerDay);
     }
@@ -151,14 +153,14 @@ QJsonObject MatterPageProperties::makeMatterProperties(const Matter &matter, con
                 reference.insert(it.key(), it.value());
             list.append(reference);
         }
-        properties.insert(kPeople, QJsonObject{ { QStringLiteral("people"), list } });
+        properties.insert(kPeople, QJsonObject{{QStringLiteral("people"), list}});
     }
     properties.insert(kLink, V::urlValue(openMatterLink(matter.matterNumber, naming)));
     return properties;
 }
 
 std::optional<NotionMatterSummary> MatterPageProperties::summaryFromPage(const QJsonObject &page,
-                                                                        const QHash<QString, QString> &userNames)
+                                                                         const QHash<QString, QString> &userNames)
 {
     const QJsonValue id = page.value(QLatin1String("id"));
     const QJsonValue propertiesValue = page.value(QLatin1String("properties"));
@@ -168,8 +170,9 @@ std::optional<NotionMatterSummary> MatterPageProperties::summaryFromPage(const Q
 
     NotionMatterSummary summary;
     summary.pageId = id.toString();
-    summary.lastEditedTime = NotionDates::parseFractionalTimestamp(page.value(QLatin1String("last_edited_time")).toString())
-                                 .value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    summary.lastEditedTime =
+        NotionDates::parseFractionalTimestamp(page.value(QLatin1String("last_edited_time")).toString())
+            .value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
     const QJsonValue editor = page.value(QLatin1String("last_edited_by")).toObject().value(QLatin1String("id"));
     if (editor.isString() && userNames.contains(editor.toString()))
         summary.lastEditedBy = userNames.value(editor.toString());

@@ -36,7 +36,8 @@ public:
     static NotionResult<Matter> matterFromPage(const QJsonObject &page, const MatterPageNaming &naming = {});
     // One row of a listing; nothing for a page without a text "id" or an object "properties".
     // `userNames` names the last editor.
-    static std::optional<NotionMatterSummary> summaryFromPage(const QJsonObject &page, const QHash<QString, QString> &userNames);
+    static std::optional<NotionMatterSummary> summaryFromPage(const QJsonObject &page,
+                                                              const QHash<QString, QString> &userNames);
     // `now` dates the practitioner date properties when the matter has no opening date.
     static QJsonObject makeMatterProperties(const Matter &matter, const QStringList &clientIds,
                                             const QList<PersonRef> &people, const QDateTime &now,

@@ -38,15 +38,11 @@ NotionResult<QJsonArray> resultObjects(const QJsonObject &answer)
 }
 } // namespace
 
-NotionCRMClient::NotionCRMClient(NotionTransport &transport, NotionSchemaCache &cache, ConfigurationService &configuration,
-                                 QObject *parent)
-    : QObject(parent)
-    , m_transport(transport)
-    , m_leadStore(transport, configuration)
-    , m_schemaService(transport, cache, configuration)
-    , m_clientStore(transport, m_schemaService, configuration)
-{
-}
+NotionCRMClient::NotionCRMClient(NotionTransport &transport, NotionSchemaCache &cache,
+                                 ConfigurationService &configuration, QObject *parent)
+    : QObject(parent), m_transport(transport), m_leadStore(transport, configuration),
+      m_schemaService(transport, cache, configuration), m_clientStore(transport, m_schemaService, configuration)
+{ }
 
 NotionCRMClient::~NotionCRMClient() = default;
 
@@ -79,7 +75,8 @@ NotionFuture<bool> NotionCRMClient::appendLeadNote(const QString &note, const QS
 {
     return notion::then(fetchLead(pageId), this, [this, note](const Lead &read) {
         Lead lead = read;
-        const QString entry = SharedFormatters::dayMonthYear().string(m_transport.clock().now()) + QStringLiteral(": ") + note;
+        const QString entry =
+            SharedFormatters::dayMonthYear().string(m_transport.clock().now()) + QStringLiteral(": ") + note;
         lead.notes = lead.notes.isEmpty() ? entry : entry + QLatin1Char('\n') + lead.notes;
         return updateLead(lead);
     });
@@ -88,7 +85,8 @@ NotionFuture<bool> NotionCRMClient::appendLeadNote(const QString &note, const QS
 NotionFuture<NotionParent> NotionCRMClient::getDatabaseParent(const QString &databaseId)
 {
     return withRateLimitRetry<NotionParent>([this, databaseId] {
-        const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("databases"), databaseId);
+        const auto request =
+            NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("databases"), databaseId);
         if (!request)
             return notion::failed<NotionParent>(request.error());
         return notion::then(m_transport.readToken(), this, [this, request, databaseId](const QString &token) {
@@ -99,7 +97,7 @@ NotionFuture<NotionParent> NotionCRMClient::getDatabaseParent(const QString &dat
                                    const auto kind = parentKind(parent.value(QLatin1String("type")).toString());
                                    if (parent.isEmpty() || !kind)
                                        return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
-                                   return NotionParent{ *kind, textOf(parent.value(QLatin1String("page_id"))) };
+                                   return NotionParent{*kind, textOf(parent.value(QLatin1String("page_id")))};
                                });
         });
     });
@@ -110,14 +108,16 @@ NotionFuture<QList<NotionDatabaseRef>> NotionCRMClient::searchDatabases(const QS
     return withRateLimitRetry<QList<NotionDatabaseRef>>([this, query] {
         return notion::then(m_transport.readToken(), this, [this, query](const QString &token) {
             const QJsonObject body{
-                { QStringLiteral("query"), query },
-                { QStringLiteral("filter"), QJsonObject{ { QStringLiteral("value"), QStringLiteral("database") },
-                                                         { QStringLiteral("property"), QStringLiteral("object") } } },
-                { QStringLiteral("page_size"), 100 },
+                {QStringLiteral("query"), query},
+                {QStringLiteral("filter"),
+                 QJsonObject{{QStringLiteral("value"), QStringLiteral("database")},
+                             {QStringLiteral("property"), QStringLiteral("object")}}},
+                {QStringLiteral("page_size"), 100},
             };
             Logger::shared().debug(QStringLiteral("Searching Notion databases: '") + query + QLatin1Char('\''));
             return notion::map(
-                m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), body), token, kSendOnce),
+                m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), body),
+                                    token, kSendOnce),
                 this, [](const QJsonObject &answer) -> NotionResult<QList<NotionDatabaseRef>> {
                     const auto results = resultObjects(answer);
                     if (!results)
@@ -134,9 +134,10 @@ NotionFuture<QList<NotionDatabaseRef>> NotionCRMClient::searchDatabases(const QS
                         const QJsonObject parent = object.value(QLatin1String("parent")).toObject();
                         const QString type = parent.value(QLatin1String("type")).toString();
                         const NotionParent::Kind kind = type == QLatin1String("page_id") ? NotionParent::Kind::pageId
-                            : type == QLatin1String("block_id")                        ? NotionParent::Kind::blockId
-                                                                                       : NotionParent::Kind::workspace;
-                        databases.append(NotionDatabaseRef{ *id, title, NotionParent{ kind, textOf(parent.value(QLatin1String("page_id"))) } });
+                            : type == QLatin1String("block_id")                          ? NotionParent::Kind::blockId
+                                                                : NotionParent::Kind::workspace;
+                        databases.append(NotionDatabaseRef{
+                            *id, title, NotionParent{kind, textOf(parent.value(QLatin1String("page_id")))}});
                     }
                     return databases;
                 });
@@ -148,24 +149,30 @@ NotionFuture<QString> NotionCRMClient::createDatabase(const QString &parentPageI
                                                       const QJsonObject &properties)
 {
     return withRateLimitRetry<QString>([this, parentPageId, title, properties] {
-        return notion::then(m_transport.readToken(), this, [this, parentPageId, title, properties](const QString &token) {
-            const QJsonObject body{
-                { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("type"), QStringLiteral("page_id") },
-                                                         { QStringLiteral("page_id"), parentPageId } } },
-                { QStringLiteral("title"), QJsonArray{ QJsonObject{ { QStringLiteral("type"), QStringLiteral("text") },
-                                                                    { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), title } } } } } },
-                { QStringLiteral("properties"), properties },
-            };
-            Logger::shared().info(QStringLiteral("Creating Notion database '") + title + QStringLiteral("' under page ") + parentPageId);
-            return notion::map(
-                m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/databases"), body), token, kSendOnce),
-                this, [](const QJsonObject &answer) -> NotionResult<QString> {
-                    const auto id = textOf(answer.value(QLatin1String("id")));
-                    if (!id)
-                        return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
-                    return *id;
-                });
-        });
+        return notion::then(
+            m_transport.readToken(), this, [this, parentPageId, title, properties](const QString &token) {
+                const QJsonObject body{
+                    {QStringLiteral("parent"),
+                     QJsonObject{{QStringLiteral("type"), QStringLiteral("page_id")},
+                                 {QStringLiteral("page_id"), parentPageId}}},
+                    {QStringLiteral("title"),
+                     QJsonArray{
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                     {QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), title}}}}}},
+                    {QStringLiteral("properties"), properties},
+                };
+                Logger::shared().info(QStringLiteral("Creating Notion database '") + title
+                                      + QStringLiteral("' under page ") + parentPageId);
+                return notion::map(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post,
+                                                                           QStringLiteral("/databases"), body),
+                                                       token, kSendOnce),
+                                   this, [](const QJsonObject &answer) -> NotionResult<QString> {
+                                       const auto id = textOf(answer.value(QLatin1String("id")));
+                                       if (!id)
+                                           return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
+                                       return *id;
+                                   });
+            });
     });
 }
 
@@ -198,39 +205,42 @@ NotionFuture<QList<NotionUser>> NotionCRMClient::listUsers()
     });
 }
 
-NotionFuture<QList<NotionUser>> NotionCRMClient::listUsersPage(const QString &token, const std::shared_ptr<QList<NotionUser>> &users,
-                                                                const std::optional<QString> &cursor, int pages)
+NotionFuture<QList<NotionUser>> NotionCRMClient::listUsersPage(const QString &token,
+                                                               const std::shared_ptr<QList<NotionUser>> &users,
+                                                               const std::optional<QString> &cursor, int pages)
 {
     NotionRequest request = NotionRequest::make(NotionRequest::Method::Get, QStringLiteral("/users"));
     request.query.addQueryItem(QStringLiteral("page_size"), QStringLiteral("100"));
     if (cursor)
         request.query.addQueryItem(QStringLiteral("start_cursor"), *cursor);
-    return notion::then(m_transport.perform(request, token, kSendOnce), this, [this, token, users, pages](const QJsonObject &answer) {
-        const auto results = resultObjects(answer);
-        if (!results)
-            return notion::failed<QList<NotionUser>>(results.error());
-        for (const QJsonValue &item : *results) {
-            const QJsonObject object = item.toObject();
-            const auto id = textOf(object.value(QLatin1String("id")));
-            const QString type = object.value(QLatin1String("type")).toString();
-            if (!id || (type != QLatin1String("person") && type != QLatin1String("bot")))
-                continue;
-            NotionUser user;
-            user.id = *id;
-            user.type = type == QLatin1String("person") ? NotionUser::UserType::person : NotionUser::UserType::bot;
-            user.name = textOf(object.value(QLatin1String("name")));
-            if (const auto avatar = textOf(object.value(QLatin1String("avatar_url")))) {
-                const QUrl url(*avatar);
-                if (url.isValid() && !url.isEmpty())
-                    user.avatarURL = url;
+    return notion::then(
+        m_transport.perform(request, token, kSendOnce), this, [this, token, users, pages](const QJsonObject &answer) {
+            const auto results = resultObjects(answer);
+            if (!results)
+                return notion::failed<QList<NotionUser>>(results.error());
+            for (const QJsonValue &item : *results) {
+                const QJsonObject object = item.toObject();
+                const auto id = textOf(object.value(QLatin1String("id")));
+                const QString type = object.value(QLatin1String("type")).toString();
+                if (!id || (type != QLatin1String("person") && type != QLatin1String("bot")))
+                    continue;
+                NotionUser user;
+                user.id = *id;
+                user.type = type == QLatin1String("person") ? NotionUser::UserType::person : NotionUser::UserType::bot;
+                user.name = textOf(object.value(QLatin1String("name")));
+                if (const auto avatar = textOf(object.value(QLatin1String("avatar_url")))) {
+                    const QUrl url(*avatar);
+                    if (url.isValid() && !url.isEmpty())
+                        user.avatarURL = url;
+                }
+                if (user.type == NotionUser::UserType::person)
+                    user.personEmail =
+                        textOf(object.value(QLatin1String("person")).toObject().value(QLatin1String("email")));
+                users->append(user);
             }
-            if (user.type == NotionUser::UserType::person)
-                user.personEmail = textOf(object.value(QLatin1String("person")).toObject().value(QLatin1String("email")));
-            users->append(user);
-        }
-        const QJsonValue next = answer.value(QLatin1String("next_cursor"));
-        if (answer.value(QLatin1String("has_more")).toBool() && next.isString() && pages + 1 < kUserPageCap)
-            return listUsersPage(token, users, next.toString(), pages + 1);
-        return notion::ready<QList<NotionUser>>(*users);
-    });
+            const QJsonValue next = answer.value(QLatin1String("next_cursor"));
+            if (answer.value(QLatin1String("has_more")).toBool() && next.isString() && pages + 1 < kUserPageCap)
+                return listUsersPage(token, users, next.toString(), pages + 1);
+            return notion::ready<QList<NotionUser>>(*users);
+        });
 }

@@ -9,8 +9,8 @@
 #include "notion/NotionResult.h"
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionSchemaService.h"
-#include "notion/NotionUser.h"
 #include "notion/NotionTransport.h"
+#include "notion/NotionUser.h"
 
 #include <QObject>
 
@@ -22,7 +22,10 @@ class ConfigurationService;
 // transport, the rate-limit retry of whole lead and database operations, and the few requests
 // that belong to no store (database parent, search, creation, visibility, workspace users).
 // Cheap to make; the transport and the schema cache it is given outlive it. Main thread.
-class NotionCRMClient final : public QObject, public ClientLookup, public LeadCRMClient
+class NotionCRMClient final
+    : public QObject
+    , public ClientLookup
+    , public LeadCRMClient
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotionCRMClient)
@@ -39,7 +42,10 @@ public:
     NotionSchemaService &schemaService() { return m_schemaService; }
 
     // Clients (no retry beyond the transport's own).
-    NotionFuture<QList<Client>> searchClients(const QString &query) override { return m_clientStore.searchClients(query); }
+    NotionFuture<QList<Client>> searchClients(const QString &query) override
+    {
+        return m_clientStore.searchClients(query);
+    }
     NotionFuture<Client> fetchClient(const QString &id) override { return m_clientStore.fetchClient(id); }
     NotionFuture<Client> createClient(const Client &client) { return m_clientStore.createClient(client); }
     NotionFuture<Client> updateClient(const Client &client, const std::optional<GeoCoordinate> &placeCoordinate = {},
@@ -61,20 +67,27 @@ public:
     NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() override;
     NotionFuture<NotionParent> getDatabaseParent(const QString &databaseId) override;
     NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &query) override;
-    NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title, const QJsonObject &properties) override;
+    NotionFuture<QString> createDatabase(const QString &parentPageId, const QString &title,
+                                         const QJsonObject &properties) override;
     // Whether the integration can see the database; fails only with notAuthenticated.
     NotionFuture<bool> canAccessDatabase(const QString &id) override;
 
     // Runs `operation` again, up to 3 times, after backoff sleeps while it fails with rateLimitExceeded.
-    template <typename T> NotionFuture<T> withRateLimitRetry(std::function<NotionFuture<T>()> operation, int attempt = 0)
+    template <typename T>
+    NotionFuture<T> withRateLimitRetry(std::function<NotionFuture<T>()> operation, int attempt = 0)
     {
-        return NotionFuture<T>(operation()).then(this, [this, operation, attempt](const NotionResult<T> &result) -> NotionFuture<T> {
-            if (result || !result.error().is(CRMError::Kind::rateLimitExceeded) || attempt >= NotionTransport::kDefaultRetries)
-                return notion::ready(result);
-            return m_transport.sleep(m_transport.backoffDelay(NotionTransport::kDefaultBaseDelay, attempt))
-                .then(this, [this, operation, attempt] { return withRateLimitRetry<T>(operation, attempt + 1); })
-                .unwrap();
-        }).unwrap();
+        return NotionFuture<T>(operation())
+            .then(this,
+                  [this, operation, attempt](const NotionResult<T> &result) -> NotionFuture<T> {
+                      if (result || !result.error().is(CRMError::Kind::rateLimitExceeded)
+                          || attempt >= NotionTransport::kDefaultRetries)
+                          return notion::ready(result);
+                      return m_transport.sleep(m_transport.backoffDelay(NotionTransport::kDefaultBaseDelay, attempt))
+                          .then(this,
+                                [this, operation, attempt] { return withRateLimitRetry<T>(operation, attempt + 1); })
+                          .unwrap();
+                  })
+            .unwrap();
     }
 
 private:

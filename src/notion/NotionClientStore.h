@@ -36,8 +36,8 @@ public:
     static const QStringList &mergedFormKeys();
     static const QStringList &protectedAddressKeys();
 
-    NotionClientStore(NotionTransport &transport, NotionSchemaService &schemaService, ConfigurationService &configuration,
-                      QObject *parent = nullptr);
+    NotionClientStore(NotionTransport &transport, NotionSchemaService &schemaService,
+                      ConfigurationService &configuration, QObject *parent = nullptr);
     ~NotionClientStore() override;
 
     // Clients whose title contains `query`, in Notion's order (at most ten pages).

@@ -22,21 +22,21 @@ struct PlaceOutcome
 PlaceOutcome placeOutcome(bool touched, const Client &edit, const std::optional<GeoCoordinate> &coordinate)
 {
     if (!touched)
-        return { true, QStringLiteral(" (place preserved — no fresh confirm)") };
+        return {true, QStringLiteral(" (place preserved — no fresh confirm)")};
     if (addressOf(edit).isEmpty())
-        return { true, QStringLiteral(" + place cleared") };
+        return {true, QStringLiteral(" + place cleared")};
     if (coordinate)
-        return { true, QStringLiteral(" + place") };
+        return {true, QStringLiteral(" + place")};
     if (edit.addressVerified)
-        return { true, QStringLiteral(" + place cleared (verified, no captured pin)") };
-    return { false, QStringLiteral(" (place pending — geocode failed)") };
+        return {true, QStringLiteral(" + place cleared (verified, no captured pin)")};
+    return {false, QStringLiteral(" (place pending — geocode failed)")};
 }
 } // namespace
 
-NotionClientSyncCoordinator::NotionClientSyncCoordinator(ClientFactory clientFactory, Geocoder geocoder, QObject *parent)
+NotionClientSyncCoordinator::NotionClientSyncCoordinator(ClientFactory clientFactory, Geocoder geocoder,
+                                                         QObject *parent)
     : QObject(parent), m_clientFactory(std::move(clientFactory)), m_geocoder(std::move(geocoder))
-{
-}
+{ }
 
 NotionClientSyncCoordinator::~NotionClientSyncCoordinator() = default;
 
@@ -58,7 +58,7 @@ QFuture<std::optional<GeoCoordinate>> NotionClientSyncCoordinator::placeCoordina
 {
     if (client.verifiedLatitude && client.verifiedLongitude)
         return QtFuture::makeReadyFuture(
-            std::optional<GeoCoordinate>(GeoCoordinate{ *client.verifiedLatitude, *client.verifiedLongitude }));
+            std::optional<GeoCoordinate>(GeoCoordinate{*client.verifiedLatitude, *client.verifiedLongitude}));
     if (shouldGeocode(client) && m_geocoder)
         return m_geocoder(addressOf(client));
     return QtFuture::makeReadyFuture(std::optional<GeoCoordinate>());
@@ -69,7 +69,7 @@ void NotionClientSyncCoordinator::recordBaseline(const Client &client)
     if (client.id.isEmpty())
         return;
     PageState &state = m_states[client.id];
-    state.lastPushedSnapshot = ClientSnapshot{ addressOf(client), false, ClientPageProperties::identity(client) };
+    state.lastPushedSnapshot = ClientSnapshot{addressOf(client), false, ClientPageProperties::identity(client)};
 }
 
 void NotionClientSyncCoordinator::schedulePush(const Client &client)
@@ -94,9 +94,8 @@ void NotionClientSyncCoordinator::schedulePush(const Client &client)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     state.task = promise->future();
-    QTimer::singleShot(0, this, [this, pageId, promise] {
-        flush(pageId).then(this, [promise] { promise->finish(); });
-    });
+    QTimer::singleShot(0, this,
+                       [this, pageId, promise] { flush(pageId).then(this, [promise] { promise->finish(); }); });
 }
 
 QFuture<void> NotionClientSyncCoordinator::flush(const QString &pageId)
@@ -137,8 +136,8 @@ QFuture<void> NotionClientSyncCoordinator::pushNext(const QString &pageId, const
     const bool touched = edit.addressFieldTouchedThisSession;
     if (!facade) {
         // Nothing to write with: handled as a failed write.
-        Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ") + pageId + QStringLiteral(" (")
-                                 + edit.fullName + QStringLiteral("): no Notion client"));
+        Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ") + pageId
+                                 + QStringLiteral(" (") + edit.fullName + QStringLiteral("): no Notion client"));
         PageState &state = m_states[pageId];
         if (!state.pendingClient)
             state.pendingClient = edit;
@@ -147,44 +146,47 @@ QFuture<void> NotionClientSyncCoordinator::pushNext(const QString &pageId, const
     }
 
     const auto snapshot = m_states.value(pageId).lastPushedSnapshot;
-    const std::optional<ClientPageProperties::Identity> pageHolds
-        = snapshot ? std::optional(snapshot->identity) : std::nullopt;
+    const std::optional<ClientPageProperties::Identity> pageHolds =
+        snapshot ? std::optional(snapshot->identity) : std::nullopt;
     return placeCoordinate(edit)
         .then(this,
               [this, pageId, facade, edit, touched, pageHolds](const std::optional<GeoCoordinate> &coordinate) {
                   return facade->updateClient(edit, coordinate, pageHolds)
-                      .then(this, [this, pageId, facade, edit, touched, coordinate](const NotionResult<Client> &written) {
-                          const auto found = m_states.find(pageId);
-                          if (written) {
-                              const PlaceOutcome outcome = placeOutcome(touched, edit, coordinate);
-                              if (found != m_states.end())
-                                  found->lastPushedSnapshot = ClientSnapshot{ addressOf(*written), outcome.placeSynced,
-                                                                              ClientPageProperties::identity(*written) };
-                              Logger::shared().info(QStringLiteral("Notion writeback OK for client page ") + pageId
-                                                    + QStringLiteral(" (") + edit.fullName + QStringLiteral(") [legacy")
-                                                    + outcome.suffix + QLatin1Char(']'));
-                              return pushNext(pageId, facade);
-                          }
-                          Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ") + pageId
-                                                   + QStringLiteral(" (") + edit.fullName + QStringLiteral("): ")
-                                                   + written.error().description());
-                          PageState &state = m_states[pageId];
-                          if (!state.pendingClient) {
-                              state.pendingClient = edit;
-                              endTask(pageId);
-                              return QtFuture::makeReadyFuture();
-                          }
-                          if (touched)
-                              state.pendingClient->addressFieldTouchedThisSession = true;
-                          return pushNext(pageId, facade);
-                      })
+                      .then(this,
+                            [this, pageId, facade, edit, touched, coordinate](const NotionResult<Client> &written) {
+                                const auto found = m_states.find(pageId);
+                                if (written) {
+                                    const PlaceOutcome outcome = placeOutcome(touched, edit, coordinate);
+                                    if (found != m_states.end())
+                                        found->lastPushedSnapshot =
+                                            ClientSnapshot{addressOf(*written), outcome.placeSynced,
+                                                           ClientPageProperties::identity(*written)};
+                                    Logger::shared().info(QStringLiteral("Notion writeback OK for client page ")
+                                                          + pageId + QStringLiteral(" (") + edit.fullName
+                                                          + QStringLiteral(") [legacy") + outcome.suffix
+                                                          + QLatin1Char(']'));
+                                    return pushNext(pageId, facade);
+                                }
+                                Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ")
+                                                         + pageId + QStringLiteral(" (") + edit.fullName
+                                                         + QStringLiteral("): ") + written.error().description());
+                                PageState &state = m_states[pageId];
+                                if (!state.pendingClient) {
+                                    state.pendingClient = edit;
+                                    endTask(pageId);
+                                    return QtFuture::makeReadyFuture();
+                                }
+                                if (touched)
+                                    state.pendingClient->addressFieldTouchedThisSession = true;
+                                return pushNext(pageId, facade);
+                            })
                       .unwrap();
               })
         .unwrap();
 }
 
-std::optional<NotionClientSyncCoordinator::ClientSnapshot>
-NotionClientSyncCoordinator::lastPushedSnapshot(const QString &pageId) const
+std::optional<NotionClientSyncCoordinator::ClientSnapshot> NotionClientSyncCoordinator::lastPushedSnapshot(
+    const QString &pageId) const
 {
     return m_states.value(pageId).lastPushedSnapshot;
 }

@@ -12,7 +12,11 @@
 class NotionFailure final
 {
 public:
-    enum class Kind { CRM, Network, Json };
+    enum class Kind {
+        CRM,
+        Network,
+        Json
+    };
 
     NotionFailure(CRMError error) : m_kind(Kind::CRM), m_crm(std::move(error)) { } // NOLINT: implicit
     static NotionFailure network(const QString &description) { return NotionFailure(Kind::Network, description); }

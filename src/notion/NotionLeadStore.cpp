@@ -1,7 +1,7 @@
 #include "notion/NotionLeadStore.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionTransport.h"
 
 #include <QJsonArray>
@@ -11,21 +11,21 @@ constexpr int kSendOnce = 0;
 
 QJsonObject stageIsNot(const char *stage)
 {
-    return QJsonObject{ { QStringLiteral("property"), QStringLiteral("Stage") },
-                        { QStringLiteral("select"), QJsonObject{ { QStringLiteral("does_not_equal"), QLatin1String(stage) } } } };
+    return QJsonObject{
+        {QStringLiteral("property"), QStringLiteral("Stage")},
+        {QStringLiteral("select"), QJsonObject{{QStringLiteral("does_not_equal"), QLatin1String(stage)}}}};
 }
 } // namespace
 
 NotionLeadStore::NotionLeadStore(NotionTransport &transport, ConfigurationService &configuration, QObject *parent)
     : QObject(parent), m_transport(transport), m_configuration(configuration)
-{
-}
+{ }
 
 NotionLeadStore::~NotionLeadStore() = default;
 
 QJsonObject NotionLeadStore::openLeadsFilter()
 {
-    return QJsonObject{ { QStringLiteral("and"), QJsonArray{ stageIsNot("instructed"), stageIsNot("declined") } } };
+    return QJsonObject{{QStringLiteral("and"), QJsonArray{stageIsNot("instructed"), stageIsNot("declined")}}};
 }
 
 NotionFuture<QString> NotionLeadStore::createLead(const NewLeadValues &lead)
@@ -35,18 +35,19 @@ NotionFuture<QString> NotionLeadStore::createLead(const NewLeadValues &lead)
         if (!databaseId)
             return notion::failed<QString>(CRMError::notConfigured());
         const QJsonObject body{
-            { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("database_id"), *databaseId } } },
-            { QStringLiteral("properties"), LeadPageProperties::makeLeadProperties(lead) },
+            {QStringLiteral("parent"), QJsonObject{{QStringLiteral("database_id"), *databaseId}}},
+            {QStringLiteral("properties"), LeadPageProperties::makeLeadProperties(lead)},
         };
         Logger::shared().info(QStringLiteral("Creating lead in Notion: ") + lead.name);
-        return notion::map(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/pages"), body),
-                                               token, kSendOnce),
-                           this, [](const QJsonObject &page) -> NotionResult<QString> {
-                               const QJsonValue id = page.value(QLatin1String("id"));
-                               if (!id.isString())
-                                   return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
-                               return id.toString();
-                           });
+        return notion::map(
+            m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/pages"), body), token,
+                                kSendOnce),
+            this, [](const QJsonObject &page) -> NotionResult<QString> {
+                const QJsonValue id = page.value(QLatin1String("id"));
+                if (!id.isString())
+                    return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
+                return id.toString();
+            });
     });
 }
 
@@ -66,10 +67,11 @@ NotionFuture<bool> NotionLeadStore::updateLead(const Lead &lead)
 {
     return notion::then(m_transport.readToken(), this, [this, lead](const QString &token) {
         if (lead.notionPageId.isEmpty())
-            return notion::failed<bool>(CRMError::invalidData(QStringLiteral("Cannot update lead without a Notion page ID")));
+            return notion::failed<bool>(
+                CRMError::invalidData(QStringLiteral("Cannot update lead without a Notion page ID")));
         const auto request = NotionRequest::forObject(
             NotionRequest::Method::Patch, QStringLiteral("pages"), lead.notionPageId, {},
-            QJsonObject{ { QStringLiteral("properties"), LeadPageProperties::makeLeadUpdateProperties(lead) } });
+            QJsonObject{{QStringLiteral("properties"), LeadPageProperties::makeLeadUpdateProperties(lead)}});
         if (!request)
             return notion::failed<bool>(request.error());
         Logger::shared().debug(QStringLiteral("Updating lead in Notion: ") + lead.notionPageId);

@@ -21,7 +21,9 @@ class NotionTransport;
 // Matter pages of the Notion matters database. So far: the workspace's people, their names by id
 // (kept for the life of the process in the schema cache), the comment that tags the chosen staff
 // on a new matter page, and a matter's shared note. Main thread.
-class NotionMatterStore final : public QObject, public NotionMatterListings
+class NotionMatterStore final
+    : public QObject
+    , public NotionMatterListings
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotionMatterStore)
@@ -61,7 +63,8 @@ public:
     NotionFuture<Matter> fetchMatter(const QString &id);
     // Creates the page related to the clients (those that are Notion page ids), tags the auto-tag
     // staff in a comment, and finishes with the page read back.
-    NotionFuture<Matter> createMatter(const Matter &matter, const QString &clientId, const QStringList &additionalClientIds);
+    NotionFuture<Matter> createMatter(const Matter &matter, const QString &clientId,
+                                      const QStringList &additionalClientIds);
     // `properties` keyed by canonical names; invalidData when the database has none of them.
     NotionFuture<bool> updateMatter(const QString &id, const QJsonObject &properties);
     // Archives the page (it is not erased).
@@ -73,7 +76,8 @@ public:
     // zone), least recently edited first (one page of `limit`).
     NotionFuture<QList<NotionMatterSummary>> fetchStaleMatters(int daysInactive, int limit) override;
     // The query body of fetchStaleMatters() asked at `now`.
-    static QJsonObject staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit, const QDateTime &now);
+    static QJsonObject staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit,
+                                         const QDateTime &now);
 
     // The "Shared Note" of a matter page. invalidData for an id that is not a Notion page id.
     NotionFuture<SharedNoteSnapshot> fetchSharedNote(const QString &matterId);
@@ -83,9 +87,10 @@ public:
     NotionFuture<SharedNoteSnapshot> updateSharedNote(const QString &matterId, const QString &text);
 
 private:
-    NotionFuture<QList<NotionMatterSummary>> listMatters(const std::function<QJsonObject(const NotionPropertyMap &)> &body,
-                                                         const QString &logLine);
-    NotionFuture<QList<WorkspacePerson>> listPage(const QString &token, const std::shared_ptr<QList<WorkspacePerson>> &people,
+    NotionFuture<QList<NotionMatterSummary>> listMatters(
+        const std::function<QJsonObject(const NotionPropertyMap &)> &body, const QString &logLine);
+    NotionFuture<QList<WorkspacePerson>> listPage(const QString &token,
+                                                  const std::shared_ptr<QList<WorkspacePerson>> &people,
                                                   const std::optional<QString> &cursor, int pages);
 
     NotionTransport &m_transport;

@@ -7,7 +7,11 @@
 // Where a database lives: a page (with its id), the workspace's top level, or a block.
 struct NotionParent
 {
-    enum class Kind { pageId, workspace, blockId };
+    enum class Kind {
+        pageId,
+        workspace,
+        blockId
+    };
 
     Kind kind = Kind::workspace;
     std::optional<QString> pageId;

@@ -36,7 +36,7 @@ std::optional<QString> joinedSegments(const QJsonValue &property, const QString 
 
 QJsonObject textElement(const QString &content)
 {
-    return QJsonObject{ { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), content } } } };
+    return QJsonObject{{QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), content}}}};
 }
 } // namespace
 
@@ -118,7 +118,8 @@ std::optional<QStringList> NotionPropertyValues::readRelationIds(const QJsonValu
     return ids;
 }
 
-QStringList NotionPropertyValues::readItemValues(const QJsonValue &property, const QString &typeKey, const QString &itemKey)
+QStringList NotionPropertyValues::readItemValues(const QJsonValue &property, const QString &typeKey,
+                                                 const QString &itemKey)
 {
     QStringList values;
     for (const QJsonValue &item : typed(property, typeKey).toArray()) {
@@ -198,72 +199,72 @@ QJsonArray NotionPropertyValues::textRuns(const QString &text)
 
 QJsonObject NotionPropertyValues::richTextValue(const std::optional<QString> &text)
 {
-    return QJsonObject{ { QStringLiteral("rich_text"), text ? textRuns(*text) : QJsonArray() } };
+    return QJsonObject{{QStringLiteral("rich_text"), text ? textRuns(*text) : QJsonArray()}};
 }
 
 QJsonObject NotionPropertyValues::titleValue(const QString &text)
 {
-    const QJsonArray runs = text.isEmpty() ? QJsonArray{ textElement(QString()) } : textRuns(text);
-    return QJsonObject{ { QStringLiteral("title"), runs } };
+    const QJsonArray runs = text.isEmpty() ? QJsonArray{textElement(QString())} : textRuns(text);
+    return QJsonObject{{QStringLiteral("title"), runs}};
 }
 
 QJsonObject NotionPropertyValues::selectValue(const std::optional<QString> &name)
 {
-    return QJsonObject{ { QStringLiteral("select"),
-                          name ? QJsonValue(QJsonObject{ { QStringLiteral("name"), *name } }) : QJsonValue() } };
+    return QJsonObject{
+        {QStringLiteral("select"), name ? QJsonValue(QJsonObject{{QStringLiteral("name"), *name}}) : QJsonValue()}};
 }
 
 QJsonObject NotionPropertyValues::multiSelectValue(const QStringList &names)
 {
     QJsonArray options;
     for (const QString &name : names)
-        options.append(QJsonObject{ { QStringLiteral("name"), name } });
-    return QJsonObject{ { QStringLiteral("multi_select"), options } };
+        options.append(QJsonObject{{QStringLiteral("name"), name}});
+    return QJsonObject{{QStringLiteral("multi_select"), options}};
 }
 
 QJsonObject NotionPropertyValues::numberValue(double value)
 {
-    return QJsonObject{ { QStringLiteral("number"), value } };
+    return QJsonObject{{QStringLiteral("number"), value}};
 }
 
 QJsonObject NotionPropertyValues::checkboxValue(bool value)
 {
-    return QJsonObject{ { QStringLiteral("checkbox"), value } };
+    return QJsonObject{{QStringLiteral("checkbox"), value}};
 }
 
 QJsonObject NotionPropertyValues::dateValue(const std::optional<QString> &start)
 {
-    return QJsonObject{ { QStringLiteral("date"),
-                          start ? QJsonValue(QJsonObject{ { QStringLiteral("start"), *start } }) : QJsonValue() } };
+    return QJsonObject{
+        {QStringLiteral("date"), start ? QJsonValue(QJsonObject{{QStringLiteral("start"), *start}}) : QJsonValue()}};
 }
 
 QJsonObject NotionPropertyValues::relationValue(const QStringList &ids)
 {
     QJsonArray items;
     for (const QString &id : ids)
-        items.append(QJsonObject{ { QStringLiteral("id"), id } });
-    return QJsonObject{ { QStringLiteral("relation"), items } };
+        items.append(QJsonObject{{QStringLiteral("id"), id}});
+    return QJsonObject{{QStringLiteral("relation"), items}};
 }
 
 QJsonObject NotionPropertyValues::peopleValue(const QStringList &userIds)
 {
     QJsonArray people;
     for (const QString &id : userIds)
-        people.append(QJsonObject{ { QStringLiteral("object"), QStringLiteral("user") }, { QStringLiteral("id"), id } });
-    return QJsonObject{ { QStringLiteral("people"), people } };
+        people.append(QJsonObject{{QStringLiteral("object"), QStringLiteral("user")}, {QStringLiteral("id"), id}});
+    return QJsonObject{{QStringLiteral("people"), people}};
 }
 
 QJsonObject NotionPropertyValues::emailValue(const QString &email)
 {
-    return QJsonObject{ { QStringLiteral("email"), email } };
+    return QJsonObject{{QStringLiteral("email"), email}};
 }
 
 QJsonObject NotionPropertyValues::phoneNumberValue(const QString &phone)
 {
-    return QJsonObject{ { QStringLiteral("phone_number"), phone } };
+    return QJsonObject{{QStringLiteral("phone_number"), phone}};
 }
 
 QJsonObject NotionPropertyValues::urlValue(const QString &url)
 {
-    return QJsonObject{ { QStringLiteral("url"), url } };
+    return QJsonObject{{QStringLiteral("url"), url}};
 }

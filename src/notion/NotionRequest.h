@@ -16,7 +16,11 @@
 // that are not Notion ids.
 struct NotionRequest
 {
-    enum class Method { Get, Post, Patch };
+    enum class Method {
+        Get,
+        Post,
+        Patch
+    };
 
     Method method = Method::Get;
     QString path; // "/pages/<id>", "/search" ...

@@ -1,7 +1,7 @@
 #include "notion/NotionSchemaService.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionTransport.h"
 
 namespace {
@@ -37,8 +37,7 @@ NotionPropertyMap readPropertyMap(const QJsonObject &answer)
 NotionSchemaService::NotionSchemaService(NotionTransport &transport, NotionSchemaCache &cache,
                                          ConfigurationService &configuration, QObject *parent)
     : QObject(parent), m_transport(transport), m_cache(cache), m_configuration(configuration)
-{
-}
+{ }
 
 NotionSchemaService::~NotionSchemaService() = default;
 
@@ -52,8 +51,8 @@ NotionFuture<NotionPropertyMap> NotionSchemaService::matterPropertyIds()
     return propertyIds(&NotionSchemaCache::matterPropertyNames, m_configuration.notionMattersDatabaseId());
 }
 
-NotionFuture<NotionPropertyMap> NotionSchemaService::propertyIds(std::optional<NotionPropertyMap> NotionSchemaCache::*slot,
-                                                                 const std::optional<QString> &databaseId)
+NotionFuture<NotionPropertyMap> NotionSchemaService::propertyIds(
+    std::optional<NotionPropertyMap> NotionSchemaCache::*slot, const std::optional<QString> &databaseId)
 {
     if (const auto &cached = m_cache.*slot)
         return notion::ready<NotionPropertyMap>(*cached);
@@ -73,8 +72,9 @@ NotionFuture<NotionPropertyMap> NotionSchemaService::fetchPropertyNameMap(const 
     const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("databases"), databaseId);
     if (!request)
         return notion::failed<NotionPropertyMap>(request.error());
-    return notion::map(m_transport.perform(*request), this,
-                       [](const QJsonObject &answer) -> NotionResult<NotionPropertyMap> { return readPropertyMap(answer); });
+    return notion::map(
+        m_transport.perform(*request), this,
+        [](const QJsonObject &answer) -> NotionResult<NotionPropertyMap> { return readPropertyMap(answer); });
 }
 
 QJsonObject NotionSchemaService::remapKeysToDatabase(const QJsonObject &properties, const NotionPropertyMap &nameMap)
@@ -95,12 +95,13 @@ QJsonObject NotionSchemaService::remapKeysToDatabase(const QJsonObject &properti
     return result;
 }
 
-NotionResult<QJsonObject> NotionSchemaService::remapForWrite(const QJsonObject &properties, const NotionPropertyMap &nameMap)
+NotionResult<QJsonObject> NotionSchemaService::remapForWrite(const QJsonObject &properties,
+                                                             const NotionPropertyMap &nameMap)
 {
     QJsonObject remapped = remapKeysToDatabase(properties, nameMap);
     if (!properties.isEmpty() && remapped.isEmpty())
-        return tl::unexpected(NotionFailure(CRMError::invalidData(
-            QStringLiteral("None of the properties to write exist in the Notion database (") + QStringList(properties.keys()).join(QStringLiteral(", "))
-            + QStringLiteral(")"))));
+        return tl::unexpected(NotionFailure(
+            CRMError::invalidData(QStringLiteral("None of the properties to write exist in the Notion database (")
+                                  + QStringList(properties.keys()).join(QStringLiteral(", ")) + QStringLiteral(")"))));
     return remapped;
 }

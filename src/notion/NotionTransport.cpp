@@ -1,9 +1,9 @@
 #include "notion/NotionTransport.h"
 
+#include "foundation/logging/Logger.h"
+#include "foundation/security/KeychainService.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
-#include "foundation/security/KeychainService.h"
-#include "foundation/logging/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,13 +46,10 @@ QUrl NotionTransport::chooseBaseUrl(const std::optional<QUrl> &requested, bool t
 }
 
 NotionTransport::NotionTransport(KeychainService &keychain, Clock &clock, Options options, QObject *parent)
-    : QObject(parent)
-    , m_keychain(keychain)
-    , m_clock(clock)
-    , m_baseUrl(chooseBaseUrl(options.baseUrl, TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost)))
-    , m_jitter(options.jitter ? std::move(options.jitter) : std::function<double()>(uniformJitter))
-    , m_rateLimiter(clock, this)
-    , m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_keychain(keychain), m_clock(clock),
+      m_baseUrl(chooseBaseUrl(options.baseUrl, TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost))),
+      m_jitter(options.jitter ? std::move(options.jitter) : std::function<double()>(uniformJitter)),
+      m_rateLimiter(clock, this), m_network(new QNetworkAccessManager(this))
 {
     // The token must never follow a redirect to another host.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -62,11 +59,12 @@ NotionTransport::~NotionTransport() = default;
 
 NotionFuture<QString> NotionTransport::readToken()
 {
-    return m_keychain.readNotionToken().then(this, [](const KeychainService::TokenResult &token) -> NotionResult<QString> {
-        if (!token)
-            return tl::unexpected(NotionFailure(CRMError::notAuthenticated()));
-        return *token;
-    });
+    return m_keychain.readNotionToken().then(this,
+                                             [](const KeychainService::TokenResult &token) -> NotionResult<QString> {
+                                                 if (!token)
+                                                     return tl::unexpected(NotionFailure(CRMError::notAuthenticated()));
+                                                 return *token;
+                                             });
 }
 
 std::optional<CRMError> NotionTransport::validate(int status, const QByteArray &body)
@@ -119,9 +117,10 @@ NotionFuture<NotionResponse> NotionTransport::sendOnce(const NotionRequest &requ
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
-            promise->addResult(NotionResult<NotionResponse>(tl::unexpected(NotionFailure::network(reply->errorString()))));
+            promise->addResult(
+                NotionResult<NotionResponse>(tl::unexpected(NotionFailure::network(reply->errorString()))));
         else
-            promise->addResult(NotionResult<NotionResponse>(NotionResponse{ status.toInt(), reply->readAll() }));
+            promise->addResult(NotionResult<NotionResponse>(NotionResponse{status.toInt(), reply->readAll()}));
         promise->finish();
     });
     return promise->future();
@@ -142,9 +141,10 @@ NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &r
                   if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
                       return notion::failed<NotionResponse>(*error);
                   return sleep(backoffDelay(baseDelay, attempt))
-                      .then(this, [this, request, token, attempt, retryLimit, baseDelay] {
-                          return sendAttempt(request, token, attempt + 1, retryLimit, baseDelay);
-                      })
+                      .then(this,
+                            [this, request, token, attempt, retryLimit, baseDelay] {
+                                return sendAttempt(request, token, attempt + 1, retryLimit, baseDelay);
+                            })
                       .unwrap();
               })
         .unwrap();
@@ -171,32 +171,39 @@ NotionFuture<NotionResponse> NotionTransport::send(const NotionRequest &request,
 
 NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, const QString &token, int maxRetries)
 {
-    const NotionFuture<NotionResponse> sent
-        = waitForNextSlot().then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); }).unwrap();
+    const NotionFuture<NotionResponse> sent =
+        waitForNextSlot()
+            .then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); })
+            .unwrap();
     return notion::map(sent, this, [](const NotionResponse &response) { return parseObject(response.body); });
 }
 
-NotionFuture<bool> NotionTransport::performWithoutAnswer(const NotionRequest &request, const QString &token, int maxRetries)
+NotionFuture<bool> NotionTransport::performWithoutAnswer(const NotionRequest &request, const QString &token,
+                                                         int maxRetries)
 {
-    const NotionFuture<NotionResponse> sent
-        = waitForNextSlot().then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); }).unwrap();
+    const NotionFuture<NotionResponse> sent =
+        waitForNextSlot()
+            .then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); })
+            .unwrap();
     return notion::map(sent, this, [](const NotionResponse &) -> NotionResult<bool> { return true; });
 }
 
 NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, int maxRetries)
 {
-    return notion::then(readToken(), this,
-                        [this, request, maxRetries](const QString &token) { return perform(request, token, maxRetries); });
+    return notion::then(readToken(), this, [this, request, maxRetries](const QString &token) {
+        return perform(request, token, maxRetries);
+    });
 }
 
 NotionFuture<bool> NotionTransport::queryPages(const QString &databaseId, const QString &token,
                                                const std::optional<QJsonObject> &filter, Accept accept, int maxRetries)
 {
-    auto query = std::make_shared<PagedQuery>(PagedQuery{ databaseId, token, filter, std::move(accept), maxRetries, 0 });
+    auto query = std::make_shared<PagedQuery>(PagedQuery{databaseId, token, filter, std::move(accept), maxRetries, 0});
     return queryPage(query, std::nullopt);
 }
 
-NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> &query, const std::optional<QString> &cursor)
+NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> &query,
+                                              const std::optional<QString> &cursor)
 {
     QJsonObject body;
     if (query->filter)
@@ -208,29 +215,30 @@ NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> 
     if (!request)
         return notion::failed<bool>(request.error());
 
-    return notion::then(perform(*request, query->token, query->maxRetries), this, [this, query](const QJsonObject &answer) {
-        const QJsonValue results = answer.value(QLatin1String("results"));
-        if (!results.isArray())
-            return notion::failed<bool>(CRMError::invalidResponse());
-        const QJsonArray list = results.toArray();
-        for (const QJsonValue &item : list) {
-            if (!item.isObject())
+    return notion::then(
+        perform(*request, query->token, query->maxRetries), this, [this, query](const QJsonObject &answer) {
+            const QJsonValue results = answer.value(QLatin1String("results"));
+            if (!results.isArray())
                 return notion::failed<bool>(CRMError::invalidResponse());
-        }
-        for (const QJsonValue &item : list) {
-            if (auto failure = query->accept(item.toObject()))
-                return notion::failed<bool>(*failure);
-        }
-        const QJsonValue hasMore = answer.value(QLatin1String("has_more"));
-        const QJsonValue next = answer.value(QLatin1String("next_cursor"));
-        if (!hasMore.isBool() || !hasMore.toBool() || !next.isString())
-            return notion::ready<bool>(true);
-        if (++query->pages >= kPageCap) {
-            Logger::shared().warning(QStringLiteral("queryDatabasePaginated hit the %1-page safety cap for database ")
-                                         .arg(kPageCap)
-                                     + query->databaseId + QStringLiteral(" — results truncated"));
-            return notion::ready<bool>(true);
-        }
-        return queryPage(query, next.toString());
-    });
+            const QJsonArray list = results.toArray();
+            for (const QJsonValue &item : list) {
+                if (!item.isObject())
+                    return notion::failed<bool>(CRMError::invalidResponse());
+            }
+            for (const QJsonValue &item : list) {
+                if (auto failure = query->accept(item.toObject()))
+                    return notion::failed<bool>(*failure);
+            }
+            const QJsonValue hasMore = answer.value(QLatin1String("has_more"));
+            const QJsonValue next = answer.value(QLatin1String("next_cursor"));
+            if (!hasMore.isBool() || !hasMore.toBool() || !next.isString())
+                return notion::ready<bool>(true);
+            if (++query->pages >= kPageCap) {
+                Logger::shared().warning(
+                    QStringLiteral("queryDatabasePaginated hit the %1-page safety cap for database ").arg(kPageCap)
+                    + query->databaseId + QStringLiteral(" — results truncated"));
+                return notion::ready<bool>(true);
+            }
+            return queryPage(query, next.toString());
+        });
 }

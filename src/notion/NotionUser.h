@@ -8,7 +8,10 @@
 // A user of the Notion workspace: a person or a bot (an integration).
 struct NotionUser
 {
-    enum class UserType { person, bot };
+    enum class UserType {
+        person,
+        bot
+    };
 
     QString id;
     std::optional<QString> name;

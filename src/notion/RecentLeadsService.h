@@ -21,7 +21,7 @@ class RecentLeadsService final : public QObject
     Q_DISABLE_COPY_MOVE(RecentLeadsService)
 
 public:
-    static constexpr std::chrono::seconds kCacheTTL{ 300 };
+    static constexpr std::chrono::seconds kCacheTTL{300};
 
     RecentLeadsService(LeadCRMClient &client, Clock &clock, QObject *parent = nullptr);
     ~RecentLeadsService() override;

@@ -6,8 +6,7 @@
 RecentNotionMattersService::RecentNotionMattersService(NotionMatterListings &listings, Clock &clock,
                                                        std::function<QFuture<bool>()> isConfigured, QObject *parent)
     : QObject(parent), m_listings(listings), m_clock(clock), m_isConfigured(std::move(isConfigured))
-{
-}
+{ }
 
 RecentNotionMattersService::~RecentNotionMattersService() = default;
 
@@ -20,46 +19,48 @@ bool RecentNotionMattersService::isYoung(const std::optional<QDateTime> &fetched
 QFuture<void> RecentNotionMattersService::fetchIfNeeded()
 {
     return m_isConfigured()
-        .then(this, [this](bool configured) -> QFuture<void> {
-            if (!configured || isYoung(m_lastFetchDate))
-                return QtFuture::makeReadyFuture();
-            setLoading(true);
-            return m_listings.fetchRecentlyUpdatedMatters(kRecentLimit)
-                .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
-                    if (matters) {
-                        setRecentMatters(*matters);
-                        m_lastFetchDate = m_clock.now();
-                        setLastFetchFailed(false);
-                    } else {
-                        Logger::shared().warning(QStringLiteral("Failed to fetch recent Notion matters: ")
-                                                 + matters.error().description());
-                        setLastFetchFailed(true);
-                    }
-                    setLoading(false);
-                });
-        })
+        .then(this,
+              [this](bool configured) -> QFuture<void> {
+                  if (!configured || isYoung(m_lastFetchDate))
+                      return QtFuture::makeReadyFuture();
+                  setLoading(true);
+                  return m_listings.fetchRecentlyUpdatedMatters(kRecentLimit)
+                      .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
+                          if (matters) {
+                              setRecentMatters(*matters);
+                              m_lastFetchDate = m_clock.now();
+                              setLastFetchFailed(false);
+                          } else {
+                              Logger::shared().warning(QStringLiteral("Failed to fetch recent Notion matters: ")
+                                                       + matters.error().description());
+                              setLastFetchFailed(true);
+                          }
+                          setLoading(false);
+                      });
+              })
         .unwrap();
 }
 
 QFuture<void> RecentNotionMattersService::fetchStaleIfNeeded()
 {
     return m_isConfigured()
-        .then(this, [this](bool configured) -> QFuture<void> {
-            if (!configured || isYoung(m_lastStaleFetchDate))
-                return QtFuture::makeReadyFuture();
-            setLoadingStale(true);
-            return m_listings.fetchStaleMatters(kStaleDays, kStaleLimit)
-                .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
-                    if (matters) {
-                        setStaleMatters(*matters);
-                        m_lastStaleFetchDate = m_clock.now();
-                    } else {
-                        Logger::shared().warning(QStringLiteral("Failed to fetch stale Notion matters: ")
-                                                 + matters.error().description());
-                    }
-                    setLoadingStale(false);
-                });
-        })
+        .then(this,
+              [this](bool configured) -> QFuture<void> {
+                  if (!configured || isYoung(m_lastStaleFetchDate))
+                      return QtFuture::makeReadyFuture();
+                  setLoadingStale(true);
+                  return m_listings.fetchStaleMatters(kStaleDays, kStaleLimit)
+                      .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
+                          if (matters) {
+                              setStaleMatters(*matters);
+                              m_lastStaleFetchDate = m_clock.now();
+                          } else {
+                              Logger::shared().warning(QStringLiteral("Failed to fetch stale Notion matters: ")
+                                                       + matters.error().description());
+                          }
+                          setLoadingStale(false);
+                      });
+              })
         .unwrap();
 }
 

@@ -26,14 +26,14 @@ class RecentNotionMattersService final : public QObject
     Q_PROPERTY(bool isLoadingStale READ isLoadingStale NOTIFY isLoadingStaleChanged)
 
 public:
-    static constexpr std::chrono::seconds kCacheTTL{ 300 };
+    static constexpr std::chrono::seconds kCacheTTL{300};
     static constexpr int kRecentLimit = 8;
     static constexpr int kStaleDays = 7;
     static constexpr int kStaleLimit = 10;
 
     // `isConfigured` tells whether Notion is set up (the settings' test); without it nothing is fetched.
-    RecentNotionMattersService(NotionMatterListings &listings, Clock &clock, std::function<QFuture<bool>()> isConfigured,
-                               QObject *parent = nullptr);
+    RecentNotionMattersService(NotionMatterListings &listings, Clock &clock,
+                               std::function<QFuture<bool>()> isConfigured, QObject *parent = nullptr);
     ~RecentNotionMattersService() override;
 
     // Finish once the list is up to date, or untouched when young enough or Notion is not set up.

@@ -15,15 +15,16 @@ const QString SharedNote::kPropertyName = QStringLiteral("Shared Note");
 
 QJsonObject SharedNote::textRun(const QString &content)
 {
-    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("text") },
-                        { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), content } } } };
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                       {QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), content}}}};
 }
 
 QJsonObject SharedNote::userMention(const QString &userId)
 {
-    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("mention") },
-                        { QStringLiteral("mention"), QJsonObject{ { QStringLiteral("type"), QStringLiteral("user") },
-                                                                  { QStringLiteral("user"), QJsonObject{ { QStringLiteral("id"), userId } } } } } };
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("mention")},
+                       {QStringLiteral("mention"),
+                        QJsonObject{{QStringLiteral("type"), QStringLiteral("user")},
+                                    {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), userId}}}}}};
 }
 
 namespace {
@@ -57,13 +58,13 @@ SharedNoteSegment SharedNote::segmentFromRichText(const QJsonObject &element)
     const QJsonValue user = element.value(QLatin1String("mention")).toObject().value(QLatin1String("user"));
     const QJsonValue userId = user.toObject().value(QLatin1String("id"));
     if (type != QLatin1String("mention") || !userId.isString())
-        return SharedNoteSegment{ SharedNoteSegment::Kind::text, text, std::nullopt };
+        return SharedNoteSegment{SharedNoteSegment::Kind::text, text, std::nullopt};
 
     if (text.startsWith(QLatin1Char('@')))
         text.remove(0, 1);
     if (const QJsonValue name = user.toObject().value(QLatin1String("name")); name.isString())
         text = name.toString();
-    return SharedNoteSegment{ SharedNoteSegment::Kind::mention, text, userId.toString() };
+    return SharedNoteSegment{SharedNoteSegment::Kind::mention, text, userId.toString()};
 }
 
 NotionResult<SharedNoteSnapshot> SharedNote::snapshotFromPage(const QJsonObject &page)
@@ -71,18 +72,20 @@ NotionResult<SharedNoteSnapshot> SharedNote::snapshotFromPage(const QJsonObject 
     const QJsonValue properties = page.value(QLatin1String("properties"));
     if (!properties.isObject())
         return tl::unexpected(NotionFailure(CRMError::invalidResponse()));
-    const QJsonValue richText = V::lookupProperty(kPropertyName, properties.toObject()).toObject().value(QLatin1String("rich_text"));
+    const QJsonValue richText =
+        V::lookupProperty(kPropertyName, properties.toObject()).toObject().value(QLatin1String("rich_text"));
     const QJsonArray elements = richText.toArray();
     const bool usable = richText.isArray()
         && std::all_of(elements.begin(), elements.end(), [](const QJsonValue &element) { return element.isObject(); });
     if (!usable)
-        return tl::unexpected(NotionFailure(
-            CRMError::invalidData(QStringLiteral("This Notion page does not contain a Shared Note rich-text property"))));
+        return tl::unexpected(NotionFailure(CRMError::invalidData(
+            QStringLiteral("This Notion page does not contain a Shared Note rich-text property"))));
 
     SharedNoteSnapshot snapshot;
     for (const QJsonValue &element : elements) {
         const SharedNoteSegment segment = segmentFromRichText(element.toObject());
-        snapshot.text += segment.kind == SharedNoteSegment::Kind::mention ? QLatin1Char('@') + segment.text : segment.text;
+        snapshot.text +=
+            segment.kind == SharedNoteSegment::Kind::mention ? QLatin1Char('@') + segment.text : segment.text;
         snapshot.segments.append(segment);
     }
     if (const QJsonValue edited = page.value(QLatin1String("last_edited_time")); edited.isString()) {
@@ -102,15 +105,16 @@ QList<MentionCandidate> SharedNote::mentionCandidates(const QStringList &names, 
         if (displayName.isEmpty() || keys.contains(displayName.toLower()))
             continue;
         keys.insert(displayName.toLower());
-        candidates.append(MentionCandidate{ displayName, ids.at(i) });
+        candidates.append(MentionCandidate{displayName, ids.at(i)});
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(candidates.begin(), candidates.end(), [&collator](const MentionCandidate &a, const MentionCandidate &b) {
-        if (a.displayName.size() != b.displayName.size())
-            return a.displayName.size() > b.displayName.size();
-        return collator.compare(a.displayName, b.displayName) < 0;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&collator](const MentionCandidate &a, const MentionCandidate &b) {
+                         if (a.displayName.size() != b.displayName.size())
+                             return a.displayName.size() > b.displayName.size();
+                         return collator.compare(a.displayName, b.displayName) < 0;
+                     });
     return candidates;
 }
 
@@ -142,7 +146,8 @@ NotionResult<QJsonArray> SharedNote::buildRichText(const QString &text, const QL
         if (c == QLatin1Char('@') && endsCluster(position + 1)) {
             for (const MentionCandidate &candidate : candidates) {
                 const qsizetype end = position + 1 + candidate.displayName.size();
-                if (rest.startsWith(candidate.displayName, Qt::CaseInsensitive) && endsCluster(end) && !continuesName(text, end)) {
+                if (rest.startsWith(candidate.displayName, Qt::CaseInsensitive) && endsCluster(end)
+                    && !continuesName(text, end)) {
                     match = &candidate;
                     break;
                 }

@@ -14,7 +14,10 @@
 // One element of a matter's shared note, in page order.
 struct SharedNoteSegment
 {
-    enum class Kind { text, mention };
+    enum class Kind {
+        text,
+        mention
+    };
 
     Kind kind = Kind::text;
     QString text;                  // a mention's user name, without the at sign

@@ -31,10 +31,7 @@ QString interface()
 
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(UserDefaults &defaults, Clock &clock, QDBusConnection bus,
                                                              QObject *parent)
-    : NotificationCenter(parent)
-    , m_defaults(defaults)
-    , m_clock(clock)
-    , m_bus(std::move(bus))
+    : NotificationCenter(parent), m_defaults(defaults), m_clock(clock), m_bus(std::move(bus))
 {
     if (m_bus.isConnected()) {
         m_bus.connect(service(), path(), interface(), QStringLiteral("ActionInvoked"), this,
@@ -73,9 +70,9 @@ void FreedesktopNotificationCenter::setAuthorizationStatus(NotificationAuthoriza
 tl::expected<void, UserFacingError> FreedesktopNotificationCenter::add(const NotificationRequest &request)
 {
     if (request.identifier.isEmpty())
-        return tl::unexpected(UserFacingError { QStringLiteral("A notification request needs an identifier."), {} });
+        return tl::unexpected(UserFacingError{QStringLiteral("A notification request needs an identifier."), {}});
     if (!request.fireAt.isValid())
-        return tl::unexpected(UserFacingError { QStringLiteral("A notification request needs a valid time."), {} });
+        return tl::unexpected(UserFacingError{QStringLiteral("A notification request needs a valid time."), {}});
     m_pending.insert(request.identifier, request);
     reschedule();
     return {};
@@ -100,8 +97,8 @@ void FreedesktopNotificationCenter::removeDelivered(const QStringList &identifie
             ++it;
             continue;
         }
-        QDBusMessage close = QDBusMessage::createMethodCall(service(), path(), interface(),
-                                                            QStringLiteral("CloseNotification"));
+        QDBusMessage close =
+            QDBusMessage::createMethodCall(service(), path(), interface(), QStringLiteral("CloseNotification"));
         close << it.key();
         m_bus.asyncCall(close);
         it = m_delivered.erase(it);
@@ -116,11 +113,11 @@ void FreedesktopNotificationCenter::reschedule()
     }
     if (m_pending.isEmpty())
         return;
-    const auto earliest = std::min_element(m_pending.cbegin(), m_pending.cend(),
+    const auto earliest = std::min_element(
+        m_pending.cbegin(), m_pending.cend(),
         [](const NotificationRequest &a, const NotificationRequest &b) { return a.fireAt < b.fireAt; });
     const qint64 untilDue = std::max<qint64>(0, m_clock.now().msecsTo(earliest->fireAt));
-    const auto delay = std::min(std::chrono::milliseconds(untilDue),
-                                std::chrono::milliseconds(kLongestSleep));
+    const auto delay = std::min(std::chrono::milliseconds(untilDue), std::chrono::milliseconds(kLongestSleep));
     m_wakeUp = m_clock.callAfter(delay, this, [this] {
         m_wakeUp.reset();
         deliverDue();
@@ -148,14 +145,14 @@ void FreedesktopNotificationCenter::deliverDue()
 
 void FreedesktopNotificationCenter::show(const NotificationRequest &request)
 {
-    QVariantMap hints { { QStringLiteral("desktop-entry"), QStringLiteral("net.brenquist.VelloxDevoz") },
-                        { QStringLiteral("category"), QStringLiteral("x-vellox.reminder") } };
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("net.brenquist.VelloxDevoz")},
+                      {QStringLiteral("category"), QStringLiteral("x-vellox.reminder")}};
     if (request.playsSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage notify = QDBusMessage::createMethodCall(service(), path(), interface(), QStringLiteral("Notify"));
     // Bodies may be read as markup by the server: the text is escaped so that it shows as written.
     notify << QStringLiteral("Vellox Devoz") << uint(0) << QString() << request.title << request.body.toHtmlEscaped()
-           << QStringList { QStringLiteral("default"), QStringLiteral("Open") } << hints << int(-1);
+           << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
 
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *call) {

@@ -31,7 +31,7 @@ public:
     static constexpr auto kPath = "/org/freedesktop/Notifications";
     static constexpr auto kInterface = "org.freedesktop.Notifications";
     static constexpr auto kAuthorizationKey = "notificationAuthorizationStatus";
-    static constexpr std::chrono::seconds kLongestSleep { 60 };
+    static constexpr std::chrono::seconds kLongestSleep{60};
 
     // `defaults` holds the permission; `bus` is the session bus in the application.
     FreedesktopNotificationCenter(UserDefaults &defaults, Clock &clock,

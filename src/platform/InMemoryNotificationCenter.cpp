@@ -1,9 +1,6 @@
 #include "platform/InMemoryNotificationCenter.h"
 
-InMemoryNotificationCenter::InMemoryNotificationCenter(QObject *parent)
-    : NotificationCenter(parent)
-{
-}
+InMemoryNotificationCenter::InMemoryNotificationCenter(QObject *parent) : NotificationCenter(parent) { }
 
 InMemoryNotificationCenter::~InMemoryNotificationCenter() = default;
 

@@ -26,7 +26,10 @@ public:
 
     void setAuthorizationStatus(NotificationAuthorizationStatus status) { m_status = status; }
     // The status that requestAuthorization() leads to, or the error it gives.
-    void setAuthorizationAnswer(tl::expected<NotificationAuthorizationStatus, UserFacingError> answer) { m_answer = std::move(answer); }
+    void setAuthorizationAnswer(tl::expected<NotificationAuthorizationStatus, UserFacingError> answer)
+    {
+        m_answer = std::move(answer);
+    }
     // add() refuses these identifiers.
     void refuse(const QString &identifier, const UserFacingError &error) { m_refused.insert(identifier, error); }
     void clearRefusals() { m_refused.clear(); }
@@ -35,13 +38,14 @@ public:
     // As if the user clicked the delivered notification.
     void activate(const QString &identifier);
 
-    QStringList addedIdentifiers;                  // every successful add, in order
-    QList<QStringList> removePendingCalls;         // the lists passed to removePending
-    QList<QStringList> removeDeliveredCalls;       // the lists passed to removeDelivered
+    QStringList addedIdentifiers;            // every successful add, in order
+    QList<QStringList> removePendingCalls;   // the lists passed to removePending
+    QList<QStringList> removeDeliveredCalls; // the lists passed to removeDelivered
 
 private:
     NotificationAuthorizationStatus m_status = NotificationAuthorizationStatus::authorized;
-    tl::expected<NotificationAuthorizationStatus, UserFacingError> m_answer = NotificationAuthorizationStatus::authorized;
+    tl::expected<NotificationAuthorizationStatus, UserFacingError> m_answer =
+        NotificationAuthorizationStatus::authorized;
     QMap<QString, UserFacingError> m_refused;
     QMap<QString, NotificationRequest> m_pending;
     QMap<QString, NotificationRequest> m_delivered;

@@ -1,8 +1,5 @@
 #include "platform/NotificationCenter.h"
 
-NotificationCenter::NotificationCenter(QObject *parent)
-    : QObject(parent)
-{
-}
+NotificationCenter::NotificationCenter(QObject *parent) : QObject(parent) { }
 
 NotificationCenter::~NotificationCenter() = default;

@@ -17,10 +17,10 @@ struct NotificationRequest
     QString identifier;
     QString title;
     QString body;
-    QVariantMap userInfo;      // given back when the user clicks the notification
-    QString threadIdentifier;  // groups the notifications of one matter
+    QVariantMap userInfo;     // given back when the user clicks the notification
+    QString threadIdentifier; // groups the notifications of one matter
     bool playsSound = true;
-    QDateTime fireAt;          // the instant it is shown, whatever the machine's time zone
+    QDateTime fireAt; // the instant it is shown, whatever the machine's time zone
 
     bool operator==(const NotificationRequest &) const = default;
 };
@@ -28,7 +28,13 @@ struct NotificationRequest
 Q_DECLARE_METATYPE(NotificationRequest)
 
 // Whether this user lets the application show notifications (the stored values are the numbers).
-enum class NotificationAuthorizationStatus { notDetermined = 0, denied = 1, authorized = 2, provisional = 3, ephemeral = 4 };
+enum class NotificationAuthorizationStatus {
+    notDetermined = 0,
+    denied = 1,
+    authorized = 2,
+    provisional = 3,
+    ephemeral = 4
+};
 
 // The desktop's notification centre as the reminders use it: permission, requests that fire at an
 // instant, and the pending and delivered ones by identifier. Main thread.

@@ -2,5 +2,5 @@
 
 ActionFeedback ActionFeedback::make(const QString &message, FeedbackType type)
 {
-    return ActionFeedback { QUuid::createUuid(), message, type };
+    return ActionFeedback{QUuid::createUuid(), message, type};
 }

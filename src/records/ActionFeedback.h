@@ -6,7 +6,11 @@
 // The short result message a screen shows in a banner after an action. Not stored.
 struct ActionFeedback
 {
-    enum class FeedbackType { success, error, info };
+    enum class FeedbackType {
+        success,
+        error,
+        info
+    };
 
     QUuid id; // every message gets a new one
     QString message;

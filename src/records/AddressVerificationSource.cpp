@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr RawValueTable<AddressVerificationSource, 4> kSources({ {
-    { AddressVerificationSource::mapkit, "mapkit" },
-    { AddressVerificationSource::manual, "manual" },
-    { AddressVerificationSource::migration, "migration" },
-    { AddressVerificationSource::unknown, "unknown" },
-} });
+constexpr RawValueTable<AddressVerificationSource, 4> kSources({{
+    {AddressVerificationSource::mapkit, "mapkit"},
+    {AddressVerificationSource::manual, "manual"},
+    {AddressVerificationSource::migration, "migration"},
+    {AddressVerificationSource::unknown, "unknown"},
+}});
 
 } // namespace
 

@@ -7,7 +7,12 @@
 #include <optional>
 
 // How a client's address was verified; stored by raw value.
-enum class AddressVerificationSource { mapkit, manual, migration, unknown };
+enum class AddressVerificationSource {
+    mapkit,
+    manual,
+    migration,
+    unknown
+};
 
 QString rawValue(AddressVerificationSource source);
 // Exact raw value; nothing for any other text.

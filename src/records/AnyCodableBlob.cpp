@@ -93,10 +93,7 @@ size_t hashValue(const QJsonValue &value, size_t seed)
 
 } // namespace
 
-AnyCodableBlob::AnyCodableBlob(const QJsonValue &value)
-    : m_value(value)
-{
-}
+AnyCodableBlob::AnyCodableBlob(const QJsonValue &value) : m_value(value) { }
 
 AnyCodableBlob::Kind AnyCodableBlob::kind() const
 {
@@ -121,7 +118,8 @@ AnyCodableBlob::Kind AnyCodableBlob::kind() const
 tl::expected<AnyCodableBlob, JsonDecodeError> AnyCodableBlob::fromJson(const QJsonValue &value, const QStringList &path)
 {
     if (value.isUndefined())
-        return tl::unexpected(JsonDecodeError::dataCorrupted(path, QStringLiteral("Unsupported JSON value in AnyCodableBlob")));
+        return tl::unexpected(
+            JsonDecodeError::dataCorrupted(path, QStringLiteral("Unsupported JSON value in AnyCodableBlob")));
     return AnyCodableBlob(value);
 }
 

@@ -13,7 +13,15 @@
 class AnyCodableBlob final
 {
 public:
-    enum class Kind { boolean, integer, floating, string, array, object, null };
+    enum class Kind {
+        boolean,
+        integer,
+        floating,
+        string,
+        array,
+        object,
+        null
+    };
 
     AnyCodableBlob() = default; // null
     explicit AnyCodableBlob(const QJsonValue &value);
@@ -23,7 +31,8 @@ public:
 
     // Any value a JSON document can hold reads; only an undefined value (no value at all) fails,
     // as corrupted data "Unsupported JSON value in AnyCodableBlob".
-    static tl::expected<AnyCodableBlob, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<AnyCodableBlob, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
     QJsonValue toJson() const { return m_value; }
 
     // Same kind and equal payload: integers exactly, floating-point numbers numerically, lists in

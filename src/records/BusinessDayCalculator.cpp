@@ -1,7 +1,7 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "foundation/time/Clock.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -23,18 +23,63 @@ struct HolidayRow
 // weekend Christmas, Boxing Day, New Year's Day or, in 2026 and 2027, Anzac Day) are listed too.
 constexpr std::array<HolidayRow, 54> kHolidayTable = {{
     // 2026
-    {2026, 1, 1}, {2026, 1, 26}, {2026, 4, 3}, {2026, 4, 4}, {2026, 4, 5}, {2026, 4, 6}, {2026, 4, 25},
-    {2026, 4, 27}, {2026, 6, 8}, {2026, 8, 3}, {2026, 10, 5}, {2026, 12, 25}, {2026, 12, 26}, {2026, 12, 28},
+    {2026, 1, 1},
+    {2026, 1, 26},
+    {2026, 4, 3},
+    {2026, 4, 4},
+    {2026, 4, 5},
+    {2026, 4, 6},
+    {2026, 4, 25},
+    {2026, 4, 27},
+    {2026, 6, 8},
+    {2026, 8, 3},
+    {2026, 10, 5},
+    {2026, 12, 25},
+    {2026, 12, 26},
+    {2026, 12, 28},
     // 2027
-    {2027, 1, 1}, {2027, 1, 26}, {2027, 3, 26}, {2027, 3, 27}, {2027, 3, 28}, {2027, 3, 29}, {2027, 4, 25},
-    {2027, 4, 26}, {2027, 6, 14}, {2027, 8, 2}, {2027, 10, 4}, {2027, 12, 25}, {2027, 12, 26}, {2027, 12, 27},
+    {2027, 1, 1},
+    {2027, 1, 26},
+    {2027, 3, 26},
+    {2027, 3, 27},
+    {2027, 3, 28},
+    {2027, 3, 29},
+    {2027, 4, 25},
+    {2027, 4, 26},
+    {2027, 6, 14},
+    {2027, 8, 2},
+    {2027, 10, 4},
+    {2027, 12, 25},
+    {2027, 12, 26},
+    {2027, 12, 27},
     {2027, 12, 28},
     // 2028
-    {2028, 1, 1}, {2028, 1, 3}, {2028, 1, 26}, {2028, 4, 14}, {2028, 4, 15}, {2028, 4, 16}, {2028, 4, 17},
-    {2028, 4, 25}, {2028, 6, 12}, {2028, 8, 7}, {2028, 10, 2}, {2028, 12, 25}, {2028, 12, 26},
+    {2028, 1, 1},
+    {2028, 1, 3},
+    {2028, 1, 26},
+    {2028, 4, 14},
+    {2028, 4, 15},
+    {2028, 4, 16},
+    {2028, 4, 17},
+    {2028, 4, 25},
+    {2028, 6, 12},
+    {2028, 8, 7},
+    {2028, 10, 2},
+    {2028, 12, 25},
+    {2028, 12, 26},
     // 2029
-    {2029, 1, 1}, {2029, 1, 26}, {2029, 3, 30}, {2029, 3, 31}, {2029, 4, 1}, {2029, 4, 2}, {2029, 4, 25},
-    {2029, 6, 11}, {2029, 8, 6}, {2029, 10, 1}, {2029, 12, 25}, {2029, 12, 26},
+    {2029, 1, 1},
+    {2029, 1, 26},
+    {2029, 3, 30},
+    {2029, 3, 31},
+    {2029, 4, 1},
+    {2029, 4, 2},
+    {2029, 4, 25},
+    {2029, 6, 11},
+    {2029, 8, 6},
+    {2029, 10, 1},
+    {2029, 12, 25},
+    {2029, 12, 26},
 }};
 
 bool isWeekend(const PlainDate &date)
@@ -63,9 +108,10 @@ const QSet<PlainDate> &BusinessDayCalculator::holidays()
 
 int BusinessDayCalculator::firstCoveredYear()
 {
-    static const int year = std::min_element(kHolidayTable.begin(), kHolidayTable.end(), [](const auto &a, const auto &b) {
-        return a.year < b.year;
-    })->year;
+    static const int year =
+        std::min_element(kHolidayTable.begin(), kHolidayTable.end(), [](const auto &a, const auto &b) {
+            return a.year < b.year;
+        })->year;
     return year;
 }
 
@@ -86,7 +132,8 @@ PlainDate BusinessDayCalculator::addBusinessDays(long count, const PlainDate &da
         return date;
     const long direction = count > 0 ? 1 : -1;
     // |count| without overflow at the most negative count; the cap saturates instead of wrapping.
-    const unsigned long remainingStart = count > 0 ? static_cast<unsigned long>(count) : 0UL - static_cast<unsigned long>(count);
+    const unsigned long remainingStart =
+        count > 0 ? static_cast<unsigned long>(count) : 0UL - static_cast<unsigned long>(count);
     const unsigned long cap = remainingStart > (std::numeric_limits<unsigned long>::max() - 100) / 10
         ? std::numeric_limits<unsigned long>::max() - 1
         : 10 * remainingStart + 100;
@@ -122,7 +169,7 @@ PlainDate BusinessDayCalculator::nextBusinessDay(const PlainDate &date)
 }
 
 std::optional<std::pair<long, bool>> BusinessDayCalculator::businessDaysBetween(const PlainDate &start,
-                                                                               const PlainDate &end)
+                                                                                const PlainDate &end)
 {
     if (!PlainDate::isValid(start.year, start.month, start.day) || !PlainDate::isValid(end.year, end.month, end.day))
         return std::nullopt;

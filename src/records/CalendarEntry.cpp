@@ -1,26 +1,26 @@
 #include "records/CalendarEntry.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
+#include "foundation/time/IsoDateTime.h"
 #include "records/RecordHashing.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({ {
-    { CalendarEntry::Kind::anchor, "anchor" },
-    { CalendarEntry::Kind::derived, "derived" },
-} });
+constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({{
+    {CalendarEntry::Kind::anchor, "anchor"},
+    {CalendarEntry::Kind::derived, "derived"},
+}});
 
-constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({ {
-    { CalendarEntry::Status::active, "active" },
-    { CalendarEntry::Status::completed, "completed" },
-    { CalendarEntry::Status::skipped, "skipped" },
-    { CalendarEntry::Status::hidden, "hidden" },
-} });
+constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({{
+    {CalendarEntry::Status::active, "active"},
+    {CalendarEntry::Status::completed, "completed"},
+    {CalendarEntry::Status::skipped, "skipped"},
+    {CalendarEntry::Status::hidden, "hidden"},
+}});
 
 } // namespace
 

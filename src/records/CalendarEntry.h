@@ -17,8 +17,16 @@
 // One dated item of a matter's compiled calendar (a settlement date, a notice deadline...).
 struct CalendarEntry
 {
-    enum class Kind { anchor, derived };
-    enum class Status { active, completed, skipped, hidden };
+    enum class Kind {
+        anchor,
+        derived
+    };
+    enum class Status {
+        active,
+        completed,
+        skipped,
+        hidden
+    };
 
     QString id;
     QString title;

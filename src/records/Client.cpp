@@ -1,12 +1,12 @@
 #include "records/Client.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
 #include "foundation/text/TextTrimming.h"
-#include "records/RecordHashing.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
+#include "records/RecordHashing.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -17,12 +17,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<Client::ClientType, 4> kClientTypes({ {
-    { Client::ClientType::individual, "Individual" },
-    { Client::ClientType::company, "Company" },
-    { Client::ClientType::trust, "Trust" },
-    { Client::ClientType::other, "Other" },
-} });
+constexpr RawValueTable<Client::ClientType, 4> kClientTypes({{
+    {Client::ClientType::individual, "Individual"},
+    {Client::ClientType::company, "Company"},
+    {Client::ClientType::trust, "Trust"},
+    {Client::ClientType::other, "Other"},
+}});
 
 QString composedFullName(const QString &givenName, const QString &surname)
 {
@@ -59,9 +59,8 @@ class FieldLookup
 {
 public:
     FieldLookup(const QHash<QString, QString> &fields, std::optional<int> index)
-        : m_fields(fields)
-        , m_prefix(index ? QStringLiteral("client%1.").arg(*index) : QStringLiteral("client."))
-        , m_hasFallback(index == 1)
+        : m_fields(fields), m_prefix(index ? QStringLiteral("client%1.").arg(*index) : QStringLiteral("client.")),
+          m_hasFallback(index == 1)
     { }
 
     // The position's own key, when it exists.
@@ -119,7 +118,7 @@ QList<Client::ClientType> Client::allClientTypes()
 
 const QStringList &Client::fieldNames()
 {
-    static const QStringList names {
+    static const QStringList names{
         QStringLiteral("id"),
         QStringLiteral("surname"),
         QStringLiteral("given_name"),
@@ -150,15 +149,16 @@ const QStringList &Client::fieldNames()
 
 const QStringList &Client::groupKeys()
 {
-    static const QStringList keys { QStringLiteral("clients.count"), QStringLiteral("clients.is_couple"),
-        QStringLiteral("clients.is_multi"), QStringLiteral("clients.names"), QStringLiteral("clients.surnames") };
+    static const QStringList keys{QStringLiteral("clients.count"), QStringLiteral("clients.is_couple"),
+                                  QStringLiteral("clients.is_multi"), QStringLiteral("clients.names"),
+                                  QStringLiteral("clients.surnames")};
     return keys;
 }
 
 const QStringList &Client::numberedPrefixes()
 {
     static const QStringList prefixes = [] {
-        QStringList list { QStringLiteral("client.") };
+        QStringList list{QStringLiteral("client.")};
         for (int n = 1; n <= 10; ++n)
             list.append(QStringLiteral("client%1.").arg(n));
         return list;
@@ -219,8 +219,8 @@ tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, 
     client.notes = reader.optionalString("notes"_L1);
     client.addressVerified = reader.optionalBool("addressVerified"_L1).value_or(false);
     if (const auto sourceText = reader.optionalString("addressVerifiedSource"_L1))
-        client.addressVerifiedSource
-            = addressVerificationSourceFromRawValue(*sourceText).value_or(AddressVerificationSource::unknown);
+        client.addressVerifiedSource =
+            addressVerificationSourceFromRawValue(*sourceText).value_or(AddressVerificationSource::unknown);
     client.addressVerifiedAt = reader.optional("addressVerifiedAt"_L1, &IsoDateTime::decode);
     client.addressVerifiedFingerprint = reader.optionalString("addressVerifiedFingerprint"_L1);
     client.verifiedLatitude = reader.optionalNumber("verifiedLatitude"_L1);
@@ -232,7 +232,7 @@ QHash<QString, QString> Client::metadataFieldValues(const QString &prefix) const
 {
     const QString phoneCombined = [&] {
         QStringList parts;
-        for (const auto &number : { mobile, phone }) {
+        for (const auto &number : {mobile, phone}) {
             if (number && !number->isEmpty())
                 parts.append(*number);
         }
@@ -301,8 +301,9 @@ std::optional<Client> Client::fromFields(const QHash<QString, QString> &fields, 
     client.address = lookup.existing(QStringLiteral("address"));
     client.notes = lookup.existing(QStringLiteral("notes"));
     // A map with only a phone number yields it as the mobile number too.
-    for (const auto &candidate : { lookup.own(QStringLiteral("mobile")), lookup.own(QStringLiteral("phone")),
-             lookup.fallback(QStringLiteral("mobile")), lookup.fallback(QStringLiteral("phone")) }) {
+    for (const auto &candidate :
+         {lookup.own(QStringLiteral("mobile")), lookup.own(QStringLiteral("phone")),
+          lookup.fallback(QStringLiteral("mobile")), lookup.fallback(QStringLiteral("phone"))}) {
         if (candidate) {
             client.mobile = candidate;
             break;
@@ -319,11 +320,11 @@ std::optional<Client> Client::fromFields(const QHash<QString, QString> &fields, 
     client.country = lookup.nonEmpty(QStringLiteral("country"));
     client.addressVerifiedFingerprint = lookup.nonEmpty(QStringLiteral("address_verified_fingerprint"));
 
-    client.addressVerified
-        = lookup.nonEmpty(QStringLiteral("address_verified")).value_or(QString()).toLower() == QLatin1String("true");
+    client.addressVerified =
+        lookup.nonEmpty(QStringLiteral("address_verified")).value_or(QString()).toLower() == QLatin1String("true");
     if (const auto source = lookup.nonEmpty(QStringLiteral("address_verified_source")))
-        client.addressVerifiedSource
-            = addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
+        client.addressVerifiedSource =
+            addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
     if (const auto at = lookup.nonEmpty(QStringLiteral("address_verified_at")))
         client.addressVerifiedAt = IsoDateTime::parse(*at);
     if (const auto latitude = lookup.nonEmpty(QStringLiteral("verified_latitude")))
@@ -371,8 +372,8 @@ QHash<QString, QString> Client::removingClientFields(const QHash<QString, QStrin
 size_t qHash(const Client &client, size_t seed)
 {
     seed = qHashMulti(seed, client.id, client.surname, client.givenName, client.fullName);
-    for (const auto *text : { &client.email, &client.phone, &client.mobile, &client.address, &client.unit,
-             &client.streetAddress, &client.suburb, &client.state, &client.postcode, &client.country })
+    for (const auto *text : {&client.email, &client.phone, &client.mobile, &client.address, &client.unit,
+                             &client.streetAddress, &client.suburb, &client.state, &client.postcode, &client.country})
         seed = hashOptional(seed, *text);
     seed = qHash(Client::rawValue(client.type), seed);
     seed = hashOptional(seed, client.notes);

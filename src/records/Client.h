@@ -20,7 +20,12 @@
 // array, flattened into field maps under "client." / "client1." ... keys, and rebuilt from them.
 struct Client
 {
-    enum class ClientType { individual, company, trust, other };
+    enum class ClientType {
+        individual,
+        company,
+        trust,
+        other
+    };
 
     QString id;
     QString surname;

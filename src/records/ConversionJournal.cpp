@@ -1,9 +1,9 @@
 #include "records/ConversionJournal.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -31,14 +31,15 @@ tl::expected<QJsonObject, JsonEncodeError> ConversionJournal::toJson() const
     return writer.finish();
 }
 
-tl::expected<ConversionJournal, JsonDecodeError> ConversionJournal::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<ConversionJournal, JsonDecodeError> ConversionJournal::fromJson(const QJsonValue &value,
+                                                                             const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     ConversionJournal journal;
     journal.version = reader.string("version"_L1);
     journal.attemptId = reader.required("attemptId"_L1, &decodeUuidText);
-    journal.state = reader.enumeration(
-        "state"_L1, &conversionJournalStateFromRawValue, QStringLiteral("ConversionJournalState"));
+    journal.state =
+        reader.enumeration("state"_L1, &conversionJournalStateFromRawValue, QStringLiteral("ConversionJournalState"));
     journal.needsRepair = reader.required("needsRepair"_L1, &JsonObjectReader::decodeBool);
     journal.linkedMatterId = reader.optionalString("linkedMatterId"_L1);
     journal.linkedMatterNumber = reader.optionalString("linkedMatterNumber"_L1);

@@ -23,7 +23,7 @@ struct ConversionJournal
     QString version = QStringLiteral("1.0");
     QUuid attemptId;
     ConversionJournalState state = ConversionJournalState::notConverted;
-    bool needsRepair = false; // a step failed or the wizard was cancelled
+    bool needsRepair = false;              // a step failed or the wizard was cancelled
     std::optional<QString> linkedMatterId; // set when the matter exists
     std::optional<QString> linkedMatterNumber;
     bool finalNoteAppended = false;
@@ -36,7 +36,8 @@ struct ConversionJournal
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Every member but linkedMatterId, linkedMatterNumber and lastError is required.
-    static tl::expected<ConversionJournal, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<ConversionJournal, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                     const QStringList &path = {});
     // Pretty-printed, keys sorted.
     tl::expected<QByteArray, JsonEncodeError> encoded() const;
     static tl::expected<ConversionJournal, JsonDecodeError> decoded(const QByteArray &data);

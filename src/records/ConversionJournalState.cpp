@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr RawValueTable<ConversionJournalState, 5> kStates({ {
-    { ConversionJournalState::notConverted, "not_converted" },
-    { ConversionJournalState::matterCreationAttempted, "matter_creation_attempted" },
-    { ConversionJournalState::matterCreated, "matter_created" },
-    { ConversionJournalState::leadLinked, "lead_linked" },
-    { ConversionJournalState::complete, "complete" },
-} });
+constexpr RawValueTable<ConversionJournalState, 5> kStates({{
+    {ConversionJournalState::notConverted, "not_converted"},
+    {ConversionJournalState::matterCreationAttempted, "matter_creation_attempted"},
+    {ConversionJournalState::matterCreated, "matter_created"},
+    {ConversionJournalState::leadLinked, "lead_linked"},
+    {ConversionJournalState::complete, "complete"},
+}});
 
 } // namespace
 

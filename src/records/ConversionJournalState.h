@@ -7,7 +7,13 @@
 #include <optional>
 
 // How far one attempt at converting a lead into a matter has got; the steps in order.
-enum class ConversionJournalState { notConverted, matterCreationAttempted, matterCreated, leadLinked, complete };
+enum class ConversionJournalState {
+    notConverted,
+    matterCreationAttempted,
+    matterCreated,
+    leadLinked,
+    complete
+};
 
 QString rawValue(ConversionJournalState state);
 std::optional<ConversionJournalState> conversionJournalStateFromRawValue(QStringView text);

@@ -10,5 +10,5 @@ struct ConversionStartContext
 {
     LeadSeed seed;
     ConversionJournal journal; // as just written, in matterCreationAttempted
-    QString folder; // the lead's folder
+    QString folder;            // the lead's folder
 };

@@ -4,7 +4,10 @@
 
 #include <optional>
 
-enum class ConveyancingSide { sale, purchase };
+enum class ConveyancingSide {
+    sale,
+    purchase
+};
 
 // Sale when the lower-cased matter type contains "sale" anywhere (checked first), purchase when it
 // contains "purchase", otherwise nothing. A plain substring test: "wholesale" is a sale.

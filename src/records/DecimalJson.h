@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QJsonValue>
 #include <QStringList>

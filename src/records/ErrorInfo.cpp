@@ -2,7 +2,11 @@
 
 namespace {
 
-enum class LoadFailureKind { notAMatter, needsRepair, cannotLoad };
+enum class LoadFailureKind {
+    notAMatter,
+    needsRepair,
+    cannotLoad
+};
 
 const QString &formatExplanation()
 {
@@ -31,9 +35,9 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
     switch (kind) {
     case LoadFailureKind::notAMatter:
         info.title = QStringLiteral("Not a Vellox Devoz matter");
-        info.message
-            = QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been created "
-                             "in another system, or before you started using Vellox Devoz.");
+        info.message =
+            QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been created "
+                           "in another system, or before you started using Vellox Devoz.");
         info.recoverySuggestions = {
             QStringLiteral("Open the folder in Finder to see what's inside"),
             QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file hasn't been "
@@ -56,9 +60,9 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
         break;
     case LoadFailureKind::cannotLoad:
         info.title = QStringLiteral("Cannot Load Matter");
-        info.message
-            = QStringLiteral("The matter folder could not be loaded. Check that the folder exists and you have "
-                             "read permissions.");
+        info.message =
+            QStringLiteral("The matter folder could not be loaded. Check that the folder exists and you have "
+                           "read permissions.");
         info.recoverySuggestions = {
             QStringLiteral("Check that you have read permissions for the folder"),
             QStringLiteral("Try selecting a different matter folder"),

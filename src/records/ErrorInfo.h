@@ -12,8 +12,15 @@
 // What the user is shown when something goes wrong: the error banner's record. Not stored.
 struct ErrorInfo
 {
-    enum class Severity { info, warning, error, critical }; // least to most serious
-    enum class RecoveryAction { openNotionSettings };
+    enum class Severity {
+        info,
+        warning,
+        error,
+        critical
+    }; // least to most serious
+    enum class RecoveryAction {
+        openNotionSettings
+    };
 
     QUuid id = QUuid::createUuid(); // every record is a new error, even with the same words
     QString title;

@@ -34,8 +34,8 @@ QJsonObject InstitutionCatalogEntry::toJson() const
     return writer.object();
 }
 
-tl::expected<InstitutionCatalogEntry, JsonDecodeError> InstitutionCatalogEntry::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<InstitutionCatalogEntry, JsonDecodeError> InstitutionCatalogEntry::fromJson(const QJsonValue &value,
+                                                                                         const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InstitutionCatalogEntry entry;

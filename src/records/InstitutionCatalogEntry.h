@@ -40,8 +40,8 @@ struct InstitutionCatalogEntry
 
     QJsonObject toJson() const;
     // Strict: no defaults, no lenient enumerations, no alternative keys.
-    static tl::expected<InstitutionCatalogEntry, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<InstitutionCatalogEntry, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                           const QStringList &path = {});
 
     bool operator==(const InstitutionCatalogEntry &) const = default;
 };

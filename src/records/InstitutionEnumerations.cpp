@@ -15,33 +15,33 @@ struct InstitutionTypeInfo
     const char *tint;
 };
 
-constexpr std::array<InstitutionTypeInfo, 19> kTypeInfo { {
-    { InstitutionType::bank, "bank", "Bank", "building.columns", "blue" },
-    { InstitutionType::superFund, "super-fund", "Superannuation Fund", "shield.checkered", "purple" },
-    { InstitutionType::agedCareProvider, "aged-care-provider", "Aged Care Provider", "heart.circle", "pink" },
-    { InstitutionType::lender, "lender", "Lender", "banknote", "orange" },
-    { InstitutionType::fundManager, "fund-manager", "Fund Manager", "chart.line.uptrend.xyaxis", "teal" },
-    { InstitutionType::lifeInsurance, "life-insurance", "Life Insurance", "umbrella", "indigo" },
-    { InstitutionType::utilityProvider, "utility-provider", "Utility Provider", "bolt.circle", "yellow" },
-    { InstitutionType::taxAuthority, "tax-authority", "Tax Authority", "building.2", "red" },
-    { InstitutionType::stockbroker, "stockbroker", "Stockbroker", "chart.bar", "green" },
-    { InstitutionType::shareRegistry, "share-registry", "Share Registry", "doc.text", "cyan" },
-    { InstitutionType::cryptocurrencyExchange, "cryptocurrency-exchange", "Cryptocurrency Exchange",
-      "bitcoinsign.circle", "mint" },
-    { InstitutionType::generalInsurer, "general-insurer", "General Insurer", "shield", "indigo" },
-    { InstitutionType::publicTrustee, "public-trustee", "Public Trustee", "person.badge.shield.checkmark", "brown" },
-    { InstitutionType::governmentAgency, "government-agency", "Government Agency", "building.2", "red" },
-    { InstitutionType::transportAuthority, "transport-authority", "Transport Authority", "car", "blue" },
-    { InstitutionType::tollOperator, "toll-operator", "Toll Operator", "road.lanes", "orange" },
-    { InstitutionType::loyaltyProgram, "loyalty-program", "Loyalty Program", "star.circle", "yellow" },
-    { InstitutionType::motoringClub, "motoring-club", "Motoring Club", "car.circle", "teal" },
-    { InstitutionType::other, "other", "Other", "building", "gray" },
-} };
+constexpr std::array<InstitutionTypeInfo, 19> kTypeInfo{{
+    {InstitutionType::bank, "bank", "Bank", "building.columns", "blue"},
+    {InstitutionType::superFund, "super-fund", "Superannuation Fund", "shield.checkered", "purple"},
+    {InstitutionType::agedCareProvider, "aged-care-provider", "Aged Care Provider", "heart.circle", "pink"},
+    {InstitutionType::lender, "lender", "Lender", "banknote", "orange"},
+    {InstitutionType::fundManager, "fund-manager", "Fund Manager", "chart.line.uptrend.xyaxis", "teal"},
+    {InstitutionType::lifeInsurance, "life-insurance", "Life Insurance", "umbrella", "indigo"},
+    {InstitutionType::utilityProvider, "utility-provider", "Utility Provider", "bolt.circle", "yellow"},
+    {InstitutionType::taxAuthority, "tax-authority", "Tax Authority", "building.2", "red"},
+    {InstitutionType::stockbroker, "stockbroker", "Stockbroker", "chart.bar", "green"},
+    {InstitutionType::shareRegistry, "share-registry", "Share Registry", "doc.text", "cyan"},
+    {InstitutionType::cryptocurrencyExchange, "cryptocurrency-exchange", "Cryptocurrency Exchange",
+     "bitcoinsign.circle", "mint"},
+    {InstitutionType::generalInsurer, "general-insurer", "General Insurer", "shield", "indigo"},
+    {InstitutionType::publicTrustee, "public-trustee", "Public Trustee", "person.badge.shield.checkmark", "brown"},
+    {InstitutionType::governmentAgency, "government-agency", "Government Agency", "building.2", "red"},
+    {InstitutionType::transportAuthority, "transport-authority", "Transport Authority", "car", "blue"},
+    {InstitutionType::tollOperator, "toll-operator", "Toll Operator", "road.lanes", "orange"},
+    {InstitutionType::loyaltyProgram, "loyalty-program", "Loyalty Program", "star.circle", "yellow"},
+    {InstitutionType::motoringClub, "motoring-club", "Motoring Club", "car.circle", "teal"},
+    {InstitutionType::other, "other", "Other", "building", "gray"},
+}};
 
 constexpr RawValueTable<InstitutionType, 19> kTypes = [] {
-    std::array<std::pair<InstitutionType, const char *>, 19> entries {};
+    std::array<std::pair<InstitutionType, const char *>, 19> entries{};
     for (std::size_t i = 0; i < kTypeInfo.size(); ++i)
-        entries[i] = { kTypeInfo[i].type, kTypeInfo[i].raw };
+        entries[i] = {kTypeInfo[i].type, kTypeInfo[i].raw};
     return RawValueTable<InstitutionType, 19>(entries);
 }();
 
@@ -50,35 +50,35 @@ const InstitutionTypeInfo &typeInfo(InstitutionType type)
     return kTypeInfo[std::size_t(type)];
 }
 
-constexpr RawValueTable<NotificationKind, 5> kKinds({ {
-    { NotificationKind::noticeOfDeath, "noticeOfDeath" },
-    { NotificationKind::grantLetter, "grantLetter" },
-    { NotificationKind::followUp, "followUp" },
-    { NotificationKind::assetCollection, "assetCollection" },
-    { NotificationKind::accountClosure, "accountClosure" },
-} });
+constexpr RawValueTable<NotificationKind, 5> kKinds({{
+    {NotificationKind::noticeOfDeath, "noticeOfDeath"},
+    {NotificationKind::grantLetter, "grantLetter"},
+    {NotificationKind::followUp, "followUp"},
+    {NotificationKind::assetCollection, "assetCollection"},
+    {NotificationKind::accountClosure, "accountClosure"},
+}});
 
-constexpr RawValueTable<NotificationStatus, 4> kStatuses({ {
-    { NotificationStatus::notSent, "notSent" },
-    { NotificationStatus::sent, "sent" },
-    { NotificationStatus::responseReceived, "responseReceived" },
-    { NotificationStatus::complete, "complete" },
-} });
+constexpr RawValueTable<NotificationStatus, 4> kStatuses({{
+    {NotificationStatus::notSent, "notSent"},
+    {NotificationStatus::sent, "sent"},
+    {NotificationStatus::responseReceived, "responseReceived"},
+    {NotificationStatus::complete, "complete"},
+}});
 
-constexpr RawValueTable<GrantRequirement, 3> kRequirements({ {
-    { GrantRequirement::unknown, "unknown" },
-    { GrantRequirement::required, "required" },
-    { GrantRequirement::notRequired, "notRequired" },
-} });
+constexpr RawValueTable<GrantRequirement, 3> kRequirements({{
+    {GrantRequirement::unknown, "unknown"},
+    {GrantRequirement::required, "required"},
+    {GrantRequirement::notRequired, "notRequired"},
+}});
 
-constexpr RawValueTable<InstitutionPhase, 6> kPhases({ {
-    { InstitutionPhase::toNotify, "toNotify" },
-    { InstitutionPhase::awaitingResponse, "awaitingResponse" },
-    { InstitutionPhase::awaitingGrant, "awaitingGrant" },
-    { InstitutionPhase::readyForGrant, "readyForGrant" },
-    { InstitutionPhase::awaitingFunds, "awaitingFunds" },
-    { InstitutionPhase::complete, "complete" },
-} });
+constexpr RawValueTable<InstitutionPhase, 6> kPhases({{
+    {InstitutionPhase::toNotify, "toNotify"},
+    {InstitutionPhase::awaitingResponse, "awaitingResponse"},
+    {InstitutionPhase::awaitingGrant, "awaitingGrant"},
+    {InstitutionPhase::readyForGrant, "readyForGrant"},
+    {InstitutionPhase::awaitingFunds, "awaitingFunds"},
+    {InstitutionPhase::complete, "complete"},
+}});
 
 } // namespace
 

@@ -44,7 +44,13 @@ QString symbolName(InstitutionType type);
 QString tintColorName(InstitutionType type);
 
 // The kind of letter sent to an institution.
-enum class NotificationKind { noticeOfDeath, grantLetter, followUp, assetCollection, accountClosure };
+enum class NotificationKind {
+    noticeOfDeath,
+    grantLetter,
+    followUp,
+    assetCollection,
+    accountClosure
+};
 
 QString rawValue(NotificationKind kind);
 std::optional<NotificationKind> notificationKindFromRawValue(QStringView text);
@@ -53,7 +59,12 @@ QList<NotificationKind> allNotificationKinds();
 QString documentText(NotificationKind kind);
 
 // The single-step status of a notification.
-enum class NotificationStatus { notSent, sent, responseReceived, complete };
+enum class NotificationStatus {
+    notSent,
+    sent,
+    responseReceived,
+    complete
+};
 
 QString rawValue(NotificationStatus status);
 std::optional<NotificationStatus> notificationStatusFromRawValue(QStringView text);
@@ -62,14 +73,25 @@ QList<NotificationStatus> allNotificationStatuses();
 QString documentText(NotificationStatus status);
 
 // What the institution's answer said about a grant of probate or administration.
-enum class GrantRequirement { unknown, required, notRequired };
+enum class GrantRequirement {
+    unknown,
+    required,
+    notRequired
+};
 
 QString rawValue(GrantRequirement requirement);
 std::optional<GrantRequirement> grantRequirementFromRawValue(QStringView text);
 QList<GrantRequirement> allGrantRequirements();
 
 // Where an institution stands in the notification workflow; derived, never stored.
-enum class InstitutionPhase { toNotify, awaitingResponse, awaitingGrant, readyForGrant, awaitingFunds, complete };
+enum class InstitutionPhase {
+    toNotify,
+    awaitingResponse,
+    awaitingGrant,
+    readyForGrant,
+    awaitingFunds,
+    complete
+};
 
 QString rawValue(InstitutionPhase phase);
 std::optional<InstitutionPhase> institutionPhaseFromRawValue(QStringView text);

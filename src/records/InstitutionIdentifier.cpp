@@ -9,13 +9,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<InstitutionIdentifier::Kind, 5> kKinds({ {
-    { InstitutionIdentifier::Kind::accountNumber, "accountNumber" },
-    { InstitutionIdentifier::Kind::memberNumber, "memberNumber" },
-    { InstitutionIdentifier::Kind::policyNumber, "policyNumber" },
-    { InstitutionIdentifier::Kind::referenceNumber, "referenceNumber" },
-    { InstitutionIdentifier::Kind::other, "other" },
-} });
+constexpr RawValueTable<InstitutionIdentifier::Kind, 5> kKinds({{
+    {InstitutionIdentifier::Kind::accountNumber, "accountNumber"},
+    {InstitutionIdentifier::Kind::memberNumber, "memberNumber"},
+    {InstitutionIdentifier::Kind::policyNumber, "policyNumber"},
+    {InstitutionIdentifier::Kind::referenceNumber, "referenceNumber"},
+    {InstitutionIdentifier::Kind::other, "other"},
+}});
 
 } // namespace
 
@@ -61,8 +61,8 @@ QJsonObject InstitutionIdentifier::toJson() const
     return writer.object();
 }
 
-tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::fromJson(const QJsonValue &value,
+                                                                                     const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InstitutionIdentifier identifier;
@@ -76,5 +76,5 @@ tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::from
 size_t qHash(const InstitutionIdentifier &identifier, size_t seed)
 {
     return qHashMulti(seed, identifier.id, InstitutionIdentifier::rawValue(identifier.kind), identifier.label,
-        identifier.value);
+                      identifier.value);
 }

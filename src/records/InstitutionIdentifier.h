@@ -15,7 +15,13 @@
 // reference number). Identified by `id`.
 struct InstitutionIdentifier
 {
-    enum class Kind { accountNumber, memberNumber, policyNumber, referenceNumber, other };
+    enum class Kind {
+        accountNumber,
+        memberNumber,
+        policyNumber,
+        referenceNumber,
+        other
+    };
 
     QUuid id;
     Kind kind = Kind::other;
@@ -30,8 +36,8 @@ struct InstitutionIdentifier
 
     QJsonObject toJson() const;
     // All four keys are required; a kind text that is no raw value fails.
-    static tl::expected<InstitutionIdentifier, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<InstitutionIdentifier, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                         const QStringList &path = {});
 
     bool operator==(const InstitutionIdentifier &) const = default;
 };

@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<BillType, 2> kBillTypes({ {
-    { BillType::lumpSumNarrative, "lump_sum_narrative" },
-    { BillType::itemised, "itemised" },
-} });
+constexpr RawValueTable<BillType, 2> kBillTypes({{
+    {BillType::lumpSumNarrative, "lump_sum_narrative"},
+    {BillType::itemised, "itemised"},
+}});
 
 } // namespace
 

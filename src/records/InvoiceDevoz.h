@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
+#include "foundation/numbers/Decimal.h"
 #include "records/InvoiceLineItem.h"
 
 #include <QJsonObject>
@@ -14,7 +14,10 @@
 #include <optional>
 
 // Whether a bill is one narrative fee or a list of itemised fees; stored by raw value.
-enum class BillType { lumpSumNarrative, itemised };
+enum class BillType {
+    lumpSumNarrative,
+    itemised
+};
 
 QString rawValue(BillType type);
 std::optional<BillType> billTypeFromRawValue(QStringView text);

@@ -15,7 +15,8 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceLineItem::toJson() const
     return writer.finish();
 }
 
-tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InvoiceLineItem line;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -21,7 +21,8 @@ struct InvoiceLineItem
 
     // {"description", "amount", "gst"}; the same object in the matter file and the engine request.
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<InvoiceLineItem, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<InvoiceLineItem, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
 
     bool operator==(const InvoiceLineItem &) const = default;
 };

@@ -5,7 +5,7 @@
 size_t qHash(const Lead &lead, size_t seed)
 {
     seed = qHashMulti(seed, lead.id, lead.notionPageId, lead.name, rawValue(lead.stage), rawValue(lead.source),
-        rawValue(lead.firstContactChannel), lead.practitionerWithCarriage);
+                      rawValue(lead.firstContactChannel), lead.practitionerWithCarriage);
     seed = hashOptional(seed, lead.nextActionBy);
     seed = hashOptional(seed, lead.contactClientId);
     seed = qHashMulti(seed, lead.rawCallerName, lead.rawCallerPhone, lead.rawCallerEmail);

@@ -1,9 +1,9 @@
 #include "records/LeadAnchor.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -37,8 +37,8 @@ tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::fromJson(const QJsonValue 
     anchor.notionPageId = reader.string("notionPageId"_L1);
     anchor.createdAt = reader.required("createdAt"_L1, &IsoDateTime::decode);
     anchor.originalFolderName = reader.string("originalFolderName"_L1);
-    anchor.syncStatus
-        = reader.enumeration("syncStatus"_L1, &leadSyncStatusFromRawValue, QStringLiteral("LeadSyncStatus"));
+    anchor.syncStatus =
+        reader.enumeration("syncStatus"_L1, &leadSyncStatusFromRawValue, QStringLiteral("LeadSyncStatus"));
     anchor.convertedMatterNumber = reader.optionalString("convertedMatterNumber"_L1);
     return reader.finish(std::move(anchor));
 }
@@ -61,7 +61,7 @@ tl::expected<LeadAnchor, RecordFileError> LeadAnchor::load(const QString &folder
         return tl::unexpected(data.error());
     auto anchor = decoded(*data);
     if (!anchor)
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::malformed, path, anchor.error().description() });
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::malformed, path, anchor.error().description()});
     return std::move(*anchor);
 }
 

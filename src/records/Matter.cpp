@@ -1,9 +1,9 @@
 #include "records/Matter.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
+#include "foundation/time/IsoDateTime.h"
 #include "foundation/time/SharedFormatters.h"
 #include "records/RecordHashing.h"
 
@@ -11,15 +11,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<Matter::MatterStatus, 7> kStatuses({ {
-    { Matter::MatterStatus::open, "Open" },
-    { Matter::MatterStatus::active, "Active" },
-    { Matter::MatterStatus::closed, "Closed" },
-    { Matter::MatterStatus::completed, "Completed" },
-    { Matter::MatterStatus::archived, "Archived" },
-    { Matter::MatterStatus::onHold, "On Hold" },
-    { Matter::MatterStatus::notStarted, "Not started" },
-} });
+constexpr RawValueTable<Matter::MatterStatus, 7> kStatuses({{
+    {Matter::MatterStatus::open, "Open"},
+    {Matter::MatterStatus::active, "Active"},
+    {Matter::MatterStatus::closed, "Closed"},
+    {Matter::MatterStatus::completed, "Completed"},
+    {Matter::MatterStatus::archived, "Archived"},
+    {Matter::MatterStatus::onHold, "On Hold"},
+    {Matter::MatterStatus::notStarted, "Not started"},
+}});
 
 // The medium date style of the user's locale in the machine's time zone ("5 Mar 2024").
 QString mediumDateText(const QDateTime &instant)
@@ -47,8 +47,8 @@ QList<Matter::MatterStatus> Matter::allStatuses()
 Matter::MatterStatus Matter::statusFromNotion(QStringView notionStatus)
 {
     // Notion pages never give archived, and "Open" is the default rather than a match.
-    for (const MatterStatus status : { MatterStatus::active, MatterStatus::completed, MatterStatus::closed,
-             MatterStatus::onHold, MatterStatus::notStarted }) {
+    for (const MatterStatus status : {MatterStatus::active, MatterStatus::completed, MatterStatus::closed,
+                                      MatterStatus::onHold, MatterStatus::notStarted}) {
         if (notionStatus == rawValue(status))
             return status;
     }
@@ -59,19 +59,19 @@ QHash<QString, QString> Matter::templateFieldValues() const
 {
     const auto dateText = [](const std::optional<QDateTime> &date) { return date ? mediumDateText(*date) : QString(); };
     return {
-        { QStringLiteral("matter.id"), id },
-        { QStringLiteral("matter.matter_number"), matterNumber },
-        { QStringLiteral("matter.name"), matterName },
-        { QStringLiteral("matter.description"), matterName },
-        { QStringLiteral("matter.type"), matterType },
-        { QStringLiteral("matter.status"), rawValue(status) },
-        { QStringLiteral("matter.open_date"), dateText(openDate) },
-        { QStringLiteral("matter.file_reference"), fileReference.value_or(QString()) },
-        { QStringLiteral("matter.close_date"), dateText(closeDate) },
-        { QStringLiteral("matter.notes"), notes.value_or(QString()) },
-        { QStringLiteral("matter.property"), property.value_or(QString()) },
-        { QStringLiteral("matter.sc_packet_no"), scPacketNo.value_or(QString()) },
-        { QStringLiteral("matter.person_acting"), personActing.value_or(QString()) },
+        {QStringLiteral("matter.id"), id},
+        {QStringLiteral("matter.matter_number"), matterNumber},
+        {QStringLiteral("matter.name"), matterName},
+        {QStringLiteral("matter.description"), matterName},
+        {QStringLiteral("matter.type"), matterType},
+        {QStringLiteral("matter.status"), rawValue(status)},
+        {QStringLiteral("matter.open_date"), dateText(openDate)},
+        {QStringLiteral("matter.file_reference"), fileReference.value_or(QString())},
+        {QStringLiteral("matter.close_date"), dateText(closeDate)},
+        {QStringLiteral("matter.notes"), notes.value_or(QString())},
+        {QStringLiteral("matter.property"), property.value_or(QString())},
+        {QStringLiteral("matter.sc_packet_no"), scPacketNo.value_or(QString())},
+        {QStringLiteral("matter.person_acting"), personActing.value_or(QString())},
     };
 }
 
@@ -117,7 +117,7 @@ tl::expected<Matter, JsonDecodeError> Matter::fromJson(const QJsonValue &value, 
 size_t qHash(const Matter &matter, size_t seed)
 {
     seed = qHashMulti(seed, matter.id, matter.matterNumber, matter.matterName, matter.matterType, matter.clientId,
-        Matter::rawValue(matter.status));
+                      Matter::rawValue(matter.status));
     seed = hashOptional(seed, matter.fileReference);
     seed = hashOptional(seed, matter.openDate);
     seed = hashOptional(seed, matter.closeDate);

@@ -18,7 +18,15 @@
 struct Matter
 {
     // Stored by raw value, which is also the display text.
-    enum class MatterStatus { open, active, closed, completed, archived, onHold, notStarted };
+    enum class MatterStatus {
+        open,
+        active,
+        closed,
+        completed,
+        archived,
+        onHold,
+        notStarted
+    };
 
     QString id; // the Notion page
     QString matterNumber;

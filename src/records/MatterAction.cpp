@@ -13,21 +13,21 @@ struct ActionInfo
     bool inMenu;
 };
 
-constexpr std::array<ActionInfo, 13> kActions { {
-    { MatterAction::emailClient, "emailClient", "Email Client", "envelope", false },
-    { MatterAction::openFolder, "openFolder", "Open Folder", "folder", false },
-    { MatterAction::newDocument, "newDocument", "New Document", "doc.badge.plus", false },
-    { MatterAction::openWorkingDocs, "openWorkingDocs", "Working Documents", "doc.on.doc", true },
-    { MatterAction::openNotionPage, "openNotionPage", "Open in Notion", "link", true },
-    { MatterAction::copyMatterNumber, "copyMatterNumber", "Copy Matter #", "doc.on.clipboard", true },
-    { MatterAction::copySubject, "copySubject", "Copy Email Subject", "text.quote", false },
-    { MatterAction::exportZIP, "exportZIP", "Export as ZIP", "arrow.down.doc", true },
-    { MatterAction::printSummary, "printSummary", "Print Summary", "printer", true },
-    { MatterAction::saveNotionLink, "saveNotionLink", "Save Notion Link", "link.badge.plus", true },
-    { MatterAction::generateCDDReport, "generateCDDReport", "Generate CDD Report", "shield.checkered", true },
-    { MatterAction::runScreening, "runScreening", "Run PEP/Sanctions Check", "checkmark.shield", true },
-    { MatterAction::stampDutyCalculator, "stampDutyCalculator", "Stamp Duty Calculator", "percent", false },
-} };
+constexpr std::array<ActionInfo, 13> kActions{{
+    {MatterAction::emailClient, "emailClient", "Email Client", "envelope", false},
+    {MatterAction::openFolder, "openFolder", "Open Folder", "folder", false},
+    {MatterAction::newDocument, "newDocument", "New Document", "doc.badge.plus", false},
+    {MatterAction::openWorkingDocs, "openWorkingDocs", "Working Documents", "doc.on.doc", true},
+    {MatterAction::openNotionPage, "openNotionPage", "Open in Notion", "link", true},
+    {MatterAction::copyMatterNumber, "copyMatterNumber", "Copy Matter #", "doc.on.clipboard", true},
+    {MatterAction::copySubject, "copySubject", "Copy Email Subject", "text.quote", false},
+    {MatterAction::exportZIP, "exportZIP", "Export as ZIP", "arrow.down.doc", true},
+    {MatterAction::printSummary, "printSummary", "Print Summary", "printer", true},
+    {MatterAction::saveNotionLink, "saveNotionLink", "Save Notion Link", "link.badge.plus", true},
+    {MatterAction::generateCDDReport, "generateCDDReport", "Generate CDD Report", "shield.checkered", true},
+    {MatterAction::runScreening, "runScreening", "Run PEP/Sanctions Check", "checkmark.shield", true},
+    {MatterAction::stampDutyCalculator, "stampDutyCalculator", "Stamp Duty Calculator", "percent", false},
+}};
 
 const ActionInfo &info(MatterAction action)
 {

@@ -29,8 +29,8 @@ struct MatterCalendar
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Strict: version, jurisdiction, timeZoneID and entries are required (a new calendar's values
     // never fill a missing key).
-    static tl::expected<MatterCalendar, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<MatterCalendar, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
 
     bool operator==(const MatterCalendar &) const = default;
 };

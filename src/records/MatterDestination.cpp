@@ -3,9 +3,9 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
-#include "foundation/time/SharedFormatters.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/SharedFormatters.h"
 #include "records/RecordHashing.h"
 
 #include <QRegularExpression>
@@ -14,14 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<DestinationKind, 6> kKinds({ {
-    { DestinationKind::pexaFee, "pexa_fee" },
-    { DestinationKind::waterRates, "water_rates" },
-    { DestinationKind::mortgageDischarge, "mortgage_discharge" },
-    { DestinationKind::professionalFees, "professional_fees" },
-    { DestinationKind::creditor, "creditor" },
-    { DestinationKind::other, "other" },
-} });
+constexpr RawValueTable<DestinationKind, 6> kKinds({{
+    {DestinationKind::pexaFee, "pexa_fee"},
+    {DestinationKind::waterRates, "water_rates"},
+    {DestinationKind::mortgageDischarge, "mortgage_discharge"},
+    {DestinationKind::professionalFees, "professional_fees"},
+    {DestinationKind::creditor, "creditor"},
+    {DestinationKind::other, "other"},
+}});
 
 // Reads what is left of a typed amount: an optional sign, digits with an optional point (".5" and
 // "5." included), and nothing else. Trailing text such as "12abc" makes it unreadable.
@@ -83,11 +83,11 @@ Decimal MatterDestination::decimalAmount() const
 QHash<QString, QString> MatterDestination::templateDictionary() const
 {
     return {
-        { QStringLiteral("name"), name },
-        { QStringLiteral("amount"), amount },
-        { QStringLiteral("amount_formatted"), formattedAmount(decimalAmount()) },
-        { QStringLiteral("kind"), rawValue(kind) },
-        { QStringLiteral("note"), note.value_or(QString()) },
+        {QStringLiteral("name"), name},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("amount_formatted"), formattedAmount(decimalAmount())},
+        {QStringLiteral("kind"), rawValue(kind)},
+        {QStringLiteral("note"), note.value_or(QString())},
     };
 }
 
@@ -102,8 +102,8 @@ tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
     return writer.finish();
 }
 
-tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(const QJsonValue &value,
+                                                                             const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     MatterDestination destination;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/numbers/Decimal.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
+#include "foundation/numbers/Decimal.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -15,7 +15,14 @@
 #include <optional>
 
 // What a settlement payment is; stored by raw value.
-enum class DestinationKind { pexaFee, waterRates, mortgageDischarge, professionalFees, creditor, other };
+enum class DestinationKind {
+    pexaFee,
+    waterRates,
+    mortgageDischarge,
+    professionalFees,
+    creditor,
+    other
+};
 
 QString rawValue(DestinationKind kind);
 std::optional<DestinationKind> destinationKindFromRawValue(QStringView text);
@@ -26,7 +33,7 @@ QList<DestinationKind> allDestinationKinds();
 struct MatterDestination
 {
     QUuid id;
-    QString name; // the payee as printed
+    QString name;   // the payee as printed
     QString amount; // exactly as typed ("$1,234.50", "TBA"...)
     DestinationKind kind = DestinationKind::other;
     std::optional<QString> note;
@@ -38,8 +45,8 @@ struct MatterDestination
     QHash<QString, QString> templateDictionary() const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<MatterDestination, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<MatterDestination, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                     const QStringList &path = {});
 
     bool operator==(const MatterDestination &) const = default;
 };

@@ -1,12 +1,12 @@
 #include "records/MatterInstitution.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
-#include "foundation/time/SharedFormatters.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/IsoDateTime.h"
+#include "foundation/time/SharedFormatters.h"
 #include "records/PlainDate.h"
 #include "records/RecordHashing.h"
 
@@ -14,10 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<MatterInstitution::Source, 2> kSources({ {
-    { MatterInstitution::Source::catalog, "catalog" },
-    { MatterInstitution::Source::custom, "custom" },
-} });
+constexpr RawValueTable<MatterInstitution::Source, 2> kSources({{
+    {MatterInstitution::Source::catalog, "catalog"},
+    {MatterInstitution::Source::custom, "custom"},
+}});
 
 // 21 days: the wait after a grant letter before asset collection is suggested.
 constexpr qint64 kAssetCollectionDelaySeconds = 1'814'400;
@@ -158,8 +158,8 @@ tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
     return writer.finish();
 }
 
-tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(const QJsonValue &value,
+                                                                             const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     MatterInstitution institution;
@@ -182,10 +182,10 @@ tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(
     institution.catalogNotes = reader.optionalString("catalogNotes"_L1);
     institution.identifiers = reader.list("identifiers"_L1, &InstitutionIdentifier::fromJson);
     institution.matterNotes = reader.optionalString("matterNotes"_L1);
-    institution.notificationKind = reader.enumeration(
-        "notificationKind"_L1, &notificationKindFromRawValue, QStringLiteral("NotificationKind"));
-    institution.status
-        = reader.enumeration("status"_L1, &notificationStatusFromRawValue, QStringLiteral("NotificationStatus"));
+    institution.notificationKind =
+        reader.enumeration("notificationKind"_L1, &notificationKindFromRawValue, QStringLiteral("NotificationKind"));
+    institution.status =
+        reader.enumeration("status"_L1, &notificationStatusFromRawValue, QStringLiteral("NotificationStatus"));
     institution.sentAt = optionalDate(reader, "sentAt"_L1);
     institution.responseReceivedAt = optionalDate(reader, "responseReceivedAt"_L1);
     institution.completedAt = optionalDate(reader, "completedAt"_L1);
@@ -195,12 +195,14 @@ tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(
     institution.followUpGeneratedAt = optionalDate(reader, "followUpGeneratedAt"_L1);
     institution.noticeSentAt = optionalDate(reader, "noticeSentAt"_L1);
     institution.noticeResponseAt = optionalDate(reader, "noticeResponseAt"_L1);
-    institution.grantRequired = grantRequirementFromRawValue(reader.optionalString("grantRequired"_L1).value_or(QString()))
-                                    .value_or(GrantRequirement::unknown);
+    institution.grantRequired =
+        grantRequirementFromRawValue(reader.optionalString("grantRequired"_L1).value_or(QString()))
+            .value_or(GrantRequirement::unknown);
     institution.requirementsNotes = reader.optionalString("requirementsNotes"_L1);
     institution.grantLetterSentAt = optionalDate(reader, "grantLetterSentAt"_L1);
     institution.fundsReceivedAt = optionalDate(reader, "fundsReceivedAt"_L1);
-    institution.followUpsSentAt = reader.optionalList("followUpsSentAt"_L1, &IsoDateTime::decode).value_or(QList<QDateTime>());
+    institution.followUpsSentAt =
+        reader.optionalList("followUpsSentAt"_L1, &IsoDateTime::decode).value_or(QList<QDateTime>());
     institution.valueAtDeath = readValueAtDeath(reader.object());
     institution.isLiability = reader.optionalBool("isLiability"_L1);
 
@@ -238,7 +240,7 @@ InstitutionPhase MatterInstitution::phase(const std::optional<QDateTime> &grantD
 std::optional<QDateTime> MatterInstitution::lastContactDate() const
 {
     QList<QDateTime> contacts;
-    for (const auto &date : { noticeSentAt, grantLetterSentAt, latestDate(followUpsSentAt), sentAt }) {
+    for (const auto &date : {noticeSentAt, grantLetterSentAt, latestDate(followUpsSentAt), sentAt}) {
         if (date)
             contacts.append(*date);
     }
@@ -281,31 +283,31 @@ std::optional<NotificationKind> MatterInstitution::suggestedNotificationKind(
 
 QHash<QString, QString> MatterInstitution::templateFieldValues() const
 {
-    QHash<QString, QString> fields {
-        { QStringLiteral("institution.name"), name },
-        { QStringLiteral("institution.type"), displayName(type) },
-        { QStringLiteral("institution.estates_department"), estatesDepartment.value_or(QString()) },
-        { QStringLiteral("institution.estates_email"), estatesEmail.value_or(QString()) },
-        { QStringLiteral("institution.estates_phone"), estatesPhone.value_or(QString()) },
-        { QStringLiteral("institution.postal_address"), postalAddress.value_or(QString()) },
-        { QStringLiteral("institution.hard_copy_required"), truthText(hardCopyRequired) },
-        { QStringLiteral("institution.requires_will"), truthText(requiresWill) },
-        { QStringLiteral("institution.notification_kind"), documentText(notificationKind) },
-        { QStringLiteral("institution.status"), documentText(status) },
-        { QStringLiteral("institution.source"), rawValue(source) },
-        { QStringLiteral("institution.processing_weeks"),
-          processingWeeks ? QString::number(*processingWeeks) : QString() },
-        { QStringLiteral("institution.logo_url"), logoUrl.value_or(QString()) },
-        { QStringLiteral("institution.notes"), matterNotes.value_or(QString()) },
-        { QStringLiteral("institution.catalog_notes"), catalogNotes.value_or(QString()) },
-        { QStringLiteral("institution.response_notes"), responseNotes.value_or(QString()) },
-        { QStringLiteral("institution.sent_at"), isoText(sentAt) },
-        { QStringLiteral("institution.response_received_at"), isoText(responseReceivedAt) },
-        { QStringLiteral("institution.completed_at"), isoText(completedAt) },
-        { QStringLiteral("institution.last_generated_at"), isoText(lastGeneratedAt) },
-        { QStringLiteral("institution.notice_sent_date"),
-          noticeSentAt ? SharedFormatters::australianLongDate().string(*noticeSentAt) : QString() },
-        { QStringLiteral("institution.required_documents"), requiredDocuments.join(QStringLiteral(", ")) },
+    QHash<QString, QString> fields{
+        {QStringLiteral("institution.name"), name},
+        {QStringLiteral("institution.type"), displayName(type)},
+        {QStringLiteral("institution.estates_department"), estatesDepartment.value_or(QString())},
+        {QStringLiteral("institution.estates_email"), estatesEmail.value_or(QString())},
+        {QStringLiteral("institution.estates_phone"), estatesPhone.value_or(QString())},
+        {QStringLiteral("institution.postal_address"), postalAddress.value_or(QString())},
+        {QStringLiteral("institution.hard_copy_required"), truthText(hardCopyRequired)},
+        {QStringLiteral("institution.requires_will"), truthText(requiresWill)},
+        {QStringLiteral("institution.notification_kind"), documentText(notificationKind)},
+        {QStringLiteral("institution.status"), documentText(status)},
+        {QStringLiteral("institution.source"), rawValue(source)},
+        {QStringLiteral("institution.processing_weeks"),
+         processingWeeks ? QString::number(*processingWeeks) : QString()},
+        {QStringLiteral("institution.logo_url"), logoUrl.value_or(QString())},
+        {QStringLiteral("institution.notes"), matterNotes.value_or(QString())},
+        {QStringLiteral("institution.catalog_notes"), catalogNotes.value_or(QString())},
+        {QStringLiteral("institution.response_notes"), responseNotes.value_or(QString())},
+        {QStringLiteral("institution.sent_at"), isoText(sentAt)},
+        {QStringLiteral("institution.response_received_at"), isoText(responseReceivedAt)},
+        {QStringLiteral("institution.completed_at"), isoText(completedAt)},
+        {QStringLiteral("institution.last_generated_at"), isoText(lastGeneratedAt)},
+        {QStringLiteral("institution.notice_sent_date"),
+         noticeSentAt ? SharedFormatters::australianLongDate().string(*noticeSentAt) : QString()},
+        {QStringLiteral("institution.required_documents"), requiredDocuments.join(QStringLiteral(", "))},
     };
     for (qsizetype i = 0; i < identifiers.size(); ++i) {
         const InstitutionIdentifier &identifier = identifiers.at(i);
@@ -315,9 +317,9 @@ QHash<QString, QString> MatterInstitution::templateFieldValues() const
         fields.insert(prefix + QStringLiteral(".value"), identifier.value);
     }
     fields.insert(QStringLiteral("institution.identifier.label"),
-        identifiers.isEmpty() ? QString() : identifiers.first().label);
+                  identifiers.isEmpty() ? QString() : identifiers.first().label);
     fields.insert(QStringLiteral("institution.identifier.value"),
-        identifiers.isEmpty() ? QString() : identifiers.first().value);
+                  identifiers.isEmpty() ? QString() : identifiers.first().value);
     for (const InstitutionIdentifier &identifier : identifiers) {
         if (const std::optional<QString> key = kindKey(identifier.kind))
             fields.insert(*key, identifier.value); // a later identifier of the same kind wins
@@ -345,11 +347,11 @@ size_t qHash(const MatterInstitution &institution, size_t seed)
     seed = hashOptional(seed, i.valueAtDeath);
     seed = hashOptional(seed, i.isLiability);
     seed = qHashMulti(seed, rawValue(i.notificationKind), rawValue(i.status));
-    for (const auto *date : { &i.sentAt, &i.responseReceivedAt, &i.completedAt })
+    for (const auto *date : {&i.sentAt, &i.responseReceivedAt, &i.completedAt})
         seed = hashOptional(seed, *date);
     seed = hashOptional(seed, i.responseNotes);
-    for (const auto *date : { &i.lastGeneratedAt, &i.grantLetterGeneratedAt, &i.followUpGeneratedAt, &i.noticeSentAt,
-             &i.noticeResponseAt })
+    for (const auto *date :
+         {&i.lastGeneratedAt, &i.grantLetterGeneratedAt, &i.followUpGeneratedAt, &i.noticeSentAt, &i.noticeResponseAt})
         seed = hashOptional(seed, *date);
     seed = qHash(rawValue(i.grantRequired), seed);
     seed = hashOptional(seed, i.requirementsNotes);

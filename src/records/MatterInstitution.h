@@ -25,7 +25,10 @@
 // milestone dates (noticeSentAt onwards) decide the institution's progress.
 struct MatterInstitution
 {
-    enum class Source { catalog, custom };
+    enum class Source {
+        catalog,
+        custom
+    };
 
     QUuid id;
     std::optional<int> catalogId;
@@ -46,7 +49,7 @@ struct MatterInstitution
     QList<InstitutionIdentifier> identifiers;
     std::optional<QString> matterNotes;
     std::optional<QString> valueAtDeath; // decimal text, as entered
-    std::optional<bool> isLiability; // not stated when absent
+    std::optional<bool> isLiability;     // not stated when absent
     NotificationKind notificationKind = NotificationKind::noticeOfDeath;
     NotificationStatus status = NotificationStatus::notSent;
     std::optional<QDateTime> sentAt;
@@ -78,8 +81,8 @@ struct MatterInstitution
     // Strict on identity, documents, identifiers and the single-step kind and status; lenient on
     // `type` (other), `grantRequired` (unknown) and `valueAtDeath` (a number becomes "%.2f" text,
     // anything else absent). Absent milestone dates are filled from the single-step dates.
-    static tl::expected<MatterInstitution, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<MatterInstitution, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                     const QStringList &path = {});
 
     // Progress through the notification workflow, for the matter's grant date (if any).
     InstitutionPhase phase(const std::optional<QDateTime> &grantDate) const;

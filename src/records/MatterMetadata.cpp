@@ -1,12 +1,12 @@
 #include "records/MatterMetadata.h"
 
 #include "foundation/files/FileNameSanitizer.h"
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/MatterFolderName.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -34,13 +34,14 @@ QString folderName(const QString &folder)
 }
 
 // `customData`: an object whose every value is text.
-tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const QJsonValue &value, const QStringList &path)
+tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     if (value.isNull())
         return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
     if (!value.isObject())
-        return tl::unexpected(
-            JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(), JsonObjectReader::foundText(value)));
+        return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
+                                                            JsonObjectReader::foundText(value)));
     const QJsonObject object = value.toObject();
     QHash<QString, QString> fields;
     fields.reserve(object.size());
@@ -115,7 +116,7 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     if (candidates && !candidates->isEmpty()) {
         metadata.clients = candidates;
     } else if (const auto single = reader.optional("client"_L1, &Client::fromJson)) {
-        metadata.clients = QList<Client> { *single };
+        metadata.clients = QList<Client>{*single};
     } else {
         metadata.clients = candidates;
     }
@@ -211,7 +212,7 @@ tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
 
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    return RecordFile::encoded(toJsonWithoutFieldValues(), { fieldValuesKey, customData }, RecordFile::Slashes::escaped);
+    return RecordFile::encoded(toJsonWithoutFieldValues(), {fieldValuesKey, customData}, RecordFile::Slashes::escaped);
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)
@@ -263,7 +264,8 @@ std::optional<QString> MatterMetadata::metadataFileURL(const QString &folder)
         others.removeAll(chosen);
         std::sort(others.begin(), others.end());
         Logger::shared().warning(QStringLiteral("Several matter metadata files in ") + folderName(folder)
-            + QStringLiteral(": reading ") + chosen + QStringLiteral(", ignoring ") + others.join(QStringLiteral(", ")));
+                                 + QStringLiteral(": reading ") + chosen + QStringLiteral(", ignoring ")
+                                 + others.join(QStringLiteral(", ")));
     }
     return dir.filePath(chosen);
 }

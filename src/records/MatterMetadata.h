@@ -53,7 +53,8 @@ struct MatterMetadata
         QString mattersDatabaseId;
 
         QJsonObject toJson() const;
-        static tl::expected<CRMMetadata, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+        static tl::expected<CRMMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
 
         bool operator==(const CRMMetadata &) const = default;
     };
@@ -127,7 +128,8 @@ struct MatterMetadata
     // ---- JSON ----
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
     // The file's bytes: pretty-printed, keys sorted.
     tl::expected<QByteArray, JsonEncodeError> encoded() const;
     static tl::expected<MatterMetadata, JsonDecodeError> decoded(const QByteArray &data);
@@ -140,8 +142,8 @@ struct MatterMetadata
     QHash<QString, QString> flattenedFieldValues() const;
 
     // Adds clients.count, clients.is_couple, clients.is_multi, clients.names and clients.surnames.
-    static void clientGroupContext(
-        QHash<QString, QString> &fields, int count, const QStringList &names, const QStringList &surnames);
+    static void clientGroupContext(QHash<QString, QString> &fields, int count, const QStringList &names,
+                                   const QStringList &surnames);
     // Adds the correspondence and representative keys for "client1." to "client<M>." (M the larger
     // of the count and 1), then "client.".
     static void applyRepresentativeContext(QHash<QString, QString> &fields, int clientCount);

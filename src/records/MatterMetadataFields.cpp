@@ -7,7 +7,7 @@ namespace {
 
 const QStringList &representativeFieldNames()
 {
-    static const QStringList names {
+    static const QStringList names{
         QStringLiteral("full_name"),
         QStringLiteral("addressee"),
         QStringLiteral("address"),
@@ -56,7 +56,7 @@ QString representativeRole(const QHash<QString, QString> &fields, const QString 
 }
 
 QString summaryLine(const QString &fullName, const QString &role, const std::optional<QString> &authorityDate,
-    const std::optional<QString> &authorityReference)
+                    const std::optional<QString> &authorityReference)
 {
     QString line = fullName + QStringLiteral(" (") + MatterMetadata::representativeRoleDisplay(role);
     if (authorityDate && !authorityDate->isEmpty()) {
@@ -70,23 +70,23 @@ QString summaryLine(const QString &fullName, const QString &role, const std::opt
 }
 
 // Where correspondence for the client under `target` goes, read from the fields under `source`.
-void writeCorrespondence(
-    QHash<QString, QString> &fields, const QString &target, const QString &source, const QString &defaultAddressee)
+void writeCorrespondence(QHash<QString, QString> &fields, const QString &target, const QString &source,
+                         const QString &defaultAddressee)
 {
     const auto from = [&](const char *name) { return text(fields, source + QLatin1String(name)); };
     const QString addressee = nonEmptyOr(lookup(fields, source + QStringLiteral("addressee")), defaultAddressee);
     const QString phone = from("phone").isEmpty() ? from("mobile") : from("phone");
     const std::pair<const char *, QString> values[] = {
-        { "correspondence_addressee", addressee },
-        { "correspondence_full_name", from("full_name") },
-        { "correspondence_address", from("address") },
-        { "correspondence_street_address", from("street_address") },
-        { "correspondence_suburb", from("suburb") },
-        { "correspondence_state", from("state") },
-        { "correspondence_postcode", from("postcode") },
-        { "correspondence_email", from("email") },
-        { "correspondence_phone", phone },
-        { "correspondence_mobile", from("mobile") },
+        {"correspondence_addressee", addressee},
+        {"correspondence_full_name", from("full_name")},
+        {"correspondence_address", from("address")},
+        {"correspondence_street_address", from("street_address")},
+        {"correspondence_suburb", from("suburb")},
+        {"correspondence_state", from("state")},
+        {"correspondence_postcode", from("postcode")},
+        {"correspondence_email", from("email")},
+        {"correspondence_phone", phone},
+        {"correspondence_mobile", from("mobile")},
     };
     for (const auto &[name, value] : values)
         fields.insert(target + QLatin1String(name), value);
@@ -124,8 +124,8 @@ QHash<QString, QString> MatterMetadata::flattenedFieldValues() const
     return fields;
 }
 
-void MatterMetadata::clientGroupContext(
-    QHash<QString, QString> &fields, int count, const QStringList &names, const QStringList &surnames)
+void MatterMetadata::clientGroupContext(QHash<QString, QString> &fields, int count, const QStringList &names,
+                                        const QStringList &surnames)
 {
     QStringList upper;
     upper.reserve(surnames.size());
@@ -167,24 +167,24 @@ void MatterMetadata::applyRepresentativeContext(QHash<QString, QString> &fields,
             }
         }
         fields.insert(summaryKey,
-            summaryLine(fullName, role, lookup(fields, representative + QStringLiteral("authority_date")),
-                lookup(fields, representative + QStringLiteral("authority_reference"))));
+                      summaryLine(fullName, role, lookup(fields, representative + QStringLiteral("authority_date")),
+                                  lookup(fields, representative + QStringLiteral("authority_reference"))));
     }
 }
 
 std::optional<QString> MatterMetadata::representativeSummary(const QHash<QString, QString> &fields, int clientIndex)
 {
     const QStringList prefixes = clientIndex == 0
-        ? QStringList { QStringLiteral("client."), QStringLiteral("client1.") }
-        : QStringList { QStringLiteral("client") + QString::number(clientIndex + 1) + QLatin1Char('.') };
+        ? QStringList{QStringLiteral("client."), QStringLiteral("client1.")}
+        : QStringList{QStringLiteral("client") + QString::number(clientIndex + 1) + QLatin1Char('.')};
     for (const QString &prefix : prefixes) {
         if (!actsViaRepresentative(fields, prefix))
             continue;
         const QString representative = prefix + QStringLiteral("representative.");
         return summaryLine(text(fields, representative + QStringLiteral("full_name")),
-            representativeRole(fields, representative),
-            lookup(fields, representative + QStringLiteral("authority_date")),
-            lookup(fields, representative + QStringLiteral("authority_reference")));
+                           representativeRole(fields, representative),
+                           lookup(fields, representative + QStringLiteral("authority_date")),
+                           lookup(fields, representative + QStringLiteral("authority_reference")));
     }
     return std::nullopt;
 }

@@ -1,23 +1,23 @@
 #include "records/PersonalMatterState.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/IsoDateTime.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<MatterList, 6> kLists({ {
-    { MatterList::today, "today" },
-    { MatterList::anytime, "anytime" },
-    { MatterList::someday, "someday" },
-    { MatterList::inbox, "inbox" },
-    { MatterList::upcoming, "upcoming" },
-    { MatterList::logbook, "logbook" },
-} });
+constexpr RawValueTable<MatterList, 6> kLists({{
+    {MatterList::today, "today"},
+    {MatterList::anytime, "anytime"},
+    {MatterList::someday, "someday"},
+    {MatterList::inbox, "inbox"},
+    {MatterList::upcoming, "upcoming"},
+    {MatterList::logbook, "logbook"},
+}});
 
 } // namespace
 
@@ -60,8 +60,8 @@ tl::expected<QJsonObject, JsonEncodeError> PersonalMatterState::toJson() const
     return writer.finish();
 }
 
-tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson(const QJsonValue &value,
+                                                                                 const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     PersonalMatterState state;

@@ -13,7 +13,14 @@
 #include <optional>
 
 // The personal lists a user sorts matters into; stored by raw value (the case name).
-enum class MatterList { today, anytime, someday, inbox, upcoming, logbook };
+enum class MatterList {
+    today,
+    anytime,
+    someday,
+    inbox,
+    upcoming,
+    logbook
+};
 
 QString rawValue(MatterList list);
 std::optional<MatterList> matterListFromRawValue(QStringView text);
@@ -35,8 +42,8 @@ struct PersonalMatterState
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // list, position and lastModifiedAt are required; a new state's values never fill them.
-    static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<PersonalMatterState, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                       const QStringList &path = {});
 
     bool operator==(const PersonalMatterState &) const = default;
 };

@@ -29,7 +29,7 @@ std::optional<QDate> toQDate(const PlainDate &date)
 
 PlainDate fromQDate(const QDate &date)
 {
-    return PlainDate { date.year(), date.month(), date.day() };
+    return PlainDate{date.year(), date.month(), date.day()};
 }
 
 // The month a typed name stands for: the full English name or a usual abbreviation, in any case
@@ -37,20 +37,20 @@ PlainDate fromQDate(const QDate &date)
 // September, June and July as "Sept", "June" and "July" and would refuse "Sep", "Jun" and "Jul".
 int monthFromName(QStringView name)
 {
-    static const std::array<std::array<const char *, 3>, 12> kNames { {
-        { "january", "jan", nullptr },
-        { "february", "feb", nullptr },
-        { "march", "mar", nullptr },
-        { "april", "apr", nullptr },
-        { "may", nullptr, nullptr },
-        { "june", "jun", nullptr },
-        { "july", "jul", nullptr },
-        { "august", "aug", nullptr },
-        { "september", "sep", "sept" },
-        { "october", "oct", nullptr },
-        { "november", "nov", nullptr },
-        { "december", "dec", nullptr },
-    } };
+    static const std::array<std::array<const char *, 3>, 12> kNames{{
+        {"january", "jan", nullptr},
+        {"february", "feb", nullptr},
+        {"march", "mar", nullptr},
+        {"april", "apr", nullptr},
+        {"may", nullptr, nullptr},
+        {"june", "jun", nullptr},
+        {"july", "jul", nullptr},
+        {"august", "aug", nullptr},
+        {"september", "sep", "sept"},
+        {"october", "oct", nullptr},
+        {"november", "nov", nullptr},
+        {"december", "dec", nullptr},
+    }};
     const QString lowered = name.toString().toLower();
     for (std::size_t month = 0; month < kNames.size(); ++month) {
         for (const char *spelling : kNames[month]) {
@@ -68,7 +68,7 @@ std::optional<PlainDate> fromNamedMonthText(QStringView text)
     const QList<QStringView> pieces = text.split(QLatin1Char(' '));
     if (pieces.size() != 3 || pieces[0].isEmpty() || pieces[0].size() > 2 || pieces[2].size() != 4)
         return std::nullopt;
-    for (const QStringView number : { pieces[0], pieces[2] }) {
+    for (const QStringView number : {pieces[0], pieces[2]}) {
         if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
             return std::nullopt;
     }
@@ -77,7 +77,7 @@ std::optional<PlainDate> fromNamedMonthText(QStringView text)
     const auto year = readDecimalInteger(pieces[2]);
     if (month == 0 || !day || !year || !PlainDate::isValid(*year, month, *day))
         return std::nullopt;
-    return PlainDate { *year, month, *day };
+    return PlainDate{*year, month, *day};
 }
 
 } // namespace
@@ -93,7 +93,7 @@ const QTimeZone &PlainDate::sydneyTimeZone()
 
 bool PlainDate::isValid(long year, long month, long day)
 {
-    return toQDate(PlainDate { year, month, day }).has_value();
+    return toQDate(PlainDate{year, month, day}).has_value();
 }
 
 std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
@@ -108,8 +108,8 @@ std::optional<PlainDate> PlainDate::fromIsoText(QStringView text)
     }
     if (trimmed.size() > 10 && trimmed[10] != QLatin1Char('T'))
         return std::nullopt;
-    const PlainDate date { *readDecimalInteger(trimmed.mid(0, 4)), *readDecimalInteger(trimmed.mid(5, 2)),
-        *readDecimalInteger(trimmed.mid(8, 2)) };
+    const PlainDate date{*readDecimalInteger(trimmed.mid(0, 4)), *readDecimalInteger(trimmed.mid(5, 2)),
+                         *readDecimalInteger(trimmed.mid(8, 2))};
     if (!isValid(date.year, date.month, date.day))
         return std::nullopt;
     return date;
@@ -126,8 +126,8 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
     static const QRegularExpression separators(QStringLiteral("[/.\\-]"));
     const QList<QStringView> pieces = trimmed.split(separators);
     const bool dayMonthYearShape = pieces.size() == 3
-        && std::all_of(
-            pieces.begin(), pieces.end(), [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
+        && std::all_of(pieces.begin(), pieces.end(),
+                       [](QStringView piece) { return !piece.isEmpty() && isAllDigits(piece); })
         && pieces[2].size() == 4;
     if (dayMonthYearShape) {
         const auto day = readDecimalInteger(pieces[0]);
@@ -136,7 +136,7 @@ std::optional<PlainDate> PlainDate::fromUserText(QStringView text)
         if (day && month && year) {
             if (!isValid(*year, *month, *day))
                 return std::nullopt; // a day-first date that names no real day: no other reading
-            return PlainDate { *year, *month, *day };
+            return PlainDate{*year, *month, *day};
         }
     }
 
@@ -147,7 +147,7 @@ PlainDate PlainDate::fromDate(const QDateTime &instant, const QTimeZone &timeZon
 {
     const QDate local = instant.toTimeZone(timeZone).date();
     if (!local.isValid())
-        return PlainDate { 1970, 1, 1 };
+        return PlainDate{1970, 1, 1};
     return fromQDate(local);
 }
 
@@ -156,7 +156,7 @@ std::optional<QDateTime> PlainDate::date(const std::optional<QString> &time, con
     const auto qdate = toQDate(*this);
     if (!qdate)
         return std::nullopt;
-    std::pair<int, int> hourMinute { 0, 0 };
+    std::pair<int, int> hourMinute{0, 0};
     if (time) {
         if (const auto parsed = parseTime(*time))
             hourMinute = *parsed;
@@ -185,7 +185,7 @@ std::optional<std::pair<int, int>> PlainDate::parseTime(QStringView text)
     const auto minute = readDecimalInteger(pieces[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
-    return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
+    return std::pair<int, int>{static_cast<int>(*hour), static_cast<int>(*minute)};
 }
 
 PlainDate PlainDate::adding(long days) const

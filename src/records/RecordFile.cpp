@@ -188,10 +188,10 @@ tl::expected<QByteArray, RecordFileError> read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::readFailed, path, file.errorString() });
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::readFailed, path, file.errorString()});
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::readFailed, path, file.errorString() });
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::readFailed, path, file.errorString()});
     return data;
 }
 
@@ -213,8 +213,8 @@ tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject
     return encoded(*object);
 }
 
-tl::expected<QByteArray, JsonEncodeError> encoded(
-    const tl::expected<QJsonObject, JsonEncodeError> &object, const TextMapMember &member, Slashes slashes)
+tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object,
+                                                  const TextMapMember &member, Slashes slashes)
 {
     if (!object)
         return tl::unexpected(object.error());
@@ -249,25 +249,25 @@ tl::expected<void, RecordFileError> write(const QString &path, const tl::expecte
     return writeEncoded(path, encoded(object));
 }
 
-tl::expected<void, RecordFileError> writeEncoded(
-    const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes)
+tl::expected<void, RecordFileError> writeEncoded(const QString &path,
+                                                 const tl::expected<QByteArray, JsonEncodeError> &bytes)
 {
     if (!bytes)
         return tl::unexpected(
-            RecordFileError { RecordFileError::Kind::encodingFailed, path, bytes.error().description() });
+            RecordFileError{RecordFileError::Kind::encodingFailed, path, bytes.error().description()});
     if (const auto written = writeFileAtomically(path, *bytes); !written)
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::writeFailed, path, written.error() });
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error()});
     return {};
 }
 
-tl::expected<void, RecordFileError> writeEncodedWithin(
-    const QString &root, const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes)
+tl::expected<void, RecordFileError> writeEncodedWithin(const QString &root, const QString &path,
+                                                       const tl::expected<QByteArray, JsonEncodeError> &bytes)
 {
     if (!bytes)
         return tl::unexpected(
-            RecordFileError { RecordFileError::Kind::encodingFailed, path, bytes.error().description() });
+            RecordFileError{RecordFileError::Kind::encodingFailed, path, bytes.error().description()});
     if (const auto written = writeFileAtomicallyWithin(root, path, *bytes); !written)
-        return tl::unexpected(RecordFileError { RecordFileError::Kind::writeFailed, path, written.error() });
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error()});
     return {};
 }
 

@@ -33,7 +33,10 @@ struct TextMapMember
 };
 // How "/" is written inside texts: bare, or escaped as "\/" as the matter metadata file has it.
 // Readers take both.
-enum class Slashes { bare, escaped };
+enum class Slashes {
+    bare,
+    escaped
+};
 
 // The object with the member added at its sorted place: the same bytes as encoding the object that
 // holds the member as a JSON object of strings (with `slashes` as asked). The object must not hold
@@ -53,12 +56,13 @@ tl::expected<Record, JsonDecodeError> decoded(const QByteArray &data)
 
 // Writes the record's object atomically (a temporary file beside the target, renamed into place):
 // the previous file stays intact when encoding or writing fails.
-tl::expected<void, RecordFileError> write(const QString &path, const tl::expected<QJsonObject, JsonEncodeError> &object);
+tl::expected<void, RecordFileError> write(const QString &path,
+                                          const tl::expected<QJsonObject, JsonEncodeError> &object);
 // The same for a file's bytes already encoded.
-tl::expected<void, RecordFileError> writeEncoded(
-    const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes);
+tl::expected<void, RecordFileError> writeEncoded(const QString &path,
+                                                 const tl::expected<QByteArray, JsonEncodeError> &bytes);
 // As writeEncoded(), refusing a symbolic link at the file or at any folder between `root` and it.
-tl::expected<void, RecordFileError> writeEncodedWithin(
-    const QString &root, const QString &path, const tl::expected<QByteArray, JsonEncodeError> &bytes);
+tl::expected<void, RecordFileError> writeEncodedWithin(const QString &root, const QString &path,
+                                                       const tl::expected<QByteArray, JsonEncodeError> &bytes);
 
 } // namespace RecordFile

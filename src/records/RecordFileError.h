@@ -6,7 +6,12 @@
 // description of the failure (the system's own, or the decoder's).
 struct RecordFileError
 {
-    enum class Kind { readFailed, malformed, encodingFailed, writeFailed };
+    enum class Kind {
+        readFailed,
+        malformed,
+        encodingFailed,
+        writeFailed
+    };
 
     Kind kind = Kind::readFailed;
     QString path;

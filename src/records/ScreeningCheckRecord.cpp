@@ -1,25 +1,25 @@
 #include "records/ScreeningCheckRecord.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/json/RawValueTable.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/IsoDateTime.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<ScreeningOutcome, 3> kOutcomes({ {
-    { ScreeningOutcome::clear, "clear" },
-    { ScreeningOutcome::possibleMatch, "possibleMatch" },
-    { ScreeningOutcome::match, "match" },
-} });
+constexpr RawValueTable<ScreeningOutcome, 3> kOutcomes({{
+    {ScreeningOutcome::clear, "clear"},
+    {ScreeningOutcome::possibleMatch, "possibleMatch"},
+    {ScreeningOutcome::match, "match"},
+}});
 
-constexpr RawValueTable<ScreeningDisposition, 2> kDispositions({ {
-    { ScreeningDisposition::recorded, "recorded" },
-    { ScreeningDisposition::reviewedNoTrueMatch, "reviewedNoTrueMatch" },
-} });
+constexpr RawValueTable<ScreeningDisposition, 2> kDispositions({{
+    {ScreeningDisposition::recorded, "recorded"},
+    {ScreeningDisposition::reviewedNoTrueMatch, "reviewedNoTrueMatch"},
+}});
 
 } // namespace
 
@@ -73,8 +73,8 @@ tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
     return writer.finish();
 }
 
-tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJson(
-    const QJsonValue &value, const QStringList &path)
+tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJson(const QJsonValue &value,
+                                                                                   const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     ScreeningCheckRecord record;
@@ -82,17 +82,17 @@ tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJs
     record.checkedAt = reader.required("checkedAt"_L1, &IsoDateTime::decode);
     record.operatorName = reader.string("operatorName"_L1);
     record.partyNames = reader.list("partyNames"_L1, &JsonObjectReader::decodeString);
-    record.sanctionsOutcome
-        = reader.enumeration("sanctionsOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
-    record.pepOutcome
-        = reader.enumeration("pepOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+    record.sanctionsOutcome =
+        reader.enumeration("sanctionsOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+    record.pepOutcome =
+        reader.enumeration("pepOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
     record.sanctionsDataDate = reader.optionalString("sanctionsDataDate"_L1);
     record.pepDataDate = reader.optionalString("pepDataDate"_L1);
     record.sanctionsSHA256 = reader.optionalString("sanctionsSHA256"_L1);
     record.pepSHA256 = reader.optionalString("pepSHA256"_L1);
     record.evidencePDFFileName = reader.optionalString("evidencePDFFileName"_L1);
     record.evidenceJSONFileName = reader.optionalString("evidenceJSONFileName"_L1);
-    record.disposition = reader.optionalEnumeration(
-        "disposition"_L1, &screeningDispositionFromRawValue, QStringLiteral("ScreeningDisposition"));
+    record.disposition = reader.optionalEnumeration("disposition"_L1, &screeningDispositionFromRawValue,
+                                                    QStringLiteral("ScreeningDisposition"));
     return reader.finish(std::move(record));
 }

@@ -15,14 +15,21 @@
 #include <optional>
 
 // The result of a sanctions or PEP search, lowest first; stored by raw value.
-enum class ScreeningOutcome { clear, possibleMatch, match };
+enum class ScreeningOutcome {
+    clear,
+    possibleMatch,
+    match
+};
 
 QString rawValue(ScreeningOutcome outcome);
 std::optional<ScreeningOutcome> screeningOutcomeFromRawValue(QStringView text);
 QList<ScreeningOutcome> allScreeningOutcomes();
 
 // The operator's decision on a screening run; stored by raw value.
-enum class ScreeningDisposition { recorded, reviewedNoTrueMatch };
+enum class ScreeningDisposition {
+    recorded,
+    reviewedNoTrueMatch
+};
 
 QString rawValue(ScreeningDisposition disposition);
 std::optional<ScreeningDisposition> screeningDispositionFromRawValue(QStringView text);
@@ -47,8 +54,8 @@ struct ScreeningCheckRecord
     std::optional<ScreeningDisposition> disposition;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
-    static tl::expected<ScreeningCheckRecord, JsonDecodeError> fromJson(
-        const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<ScreeningCheckRecord, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                        const QStringList &path = {});
 
     bool operator==(const ScreeningCheckRecord &) const = default;
 };

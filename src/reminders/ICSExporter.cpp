@@ -1,9 +1,9 @@
 #include "reminders/ICSExporter.h"
 
 #include "foundation/files/AtomicFile.h"
-#include "foundation/time/Clock.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
+#include "foundation/time/Clock.h"
 #include "records/PlainDate.h"
 #include "reminders/SavePanel.h"
 #include "reminders/UrlOpener.h"
@@ -70,19 +70,16 @@ QStringList timeZoneBlock()
 } // namespace
 
 ICSExporter::ICSExporter(SavePanel &savePanel, UrlOpener &urlOpener, const Clock &clock)
-    : m_savePanel(savePanel)
-    , m_urlOpener(urlOpener)
-    , m_clock(clock)
-{
-}
+    : m_savePanel(savePanel), m_urlOpener(urlOpener), m_clock(clock)
+{ }
 
 void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const MatterMetadata &matter,
                                       std::function<void(const Result &)> done)
 {
     const auto activeCount = std::count_if(calendar.entries.cbegin(), calendar.entries.cend(), isActive);
     if (activeCount == 0) {
-        done(Result::failed(QStringLiteral(
-            "No active dates to export. Completed, skipped, or hidden entries are excluded.")));
+        done(Result::failed(
+            QStringLiteral("No active dates to export. Completed, skipped, or hidden entries are excluded.")));
         return;
     }
     const QString text = document(calendar, matter, m_clock.now());
@@ -96,7 +93,7 @@ void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const Matt
     request.suggestedName = defaultFileName(matter);
     request.canCreateDirectories = true;
     request.showsExtension = true;
-    request.allowedMimeTypes = { QStringLiteral("text/calendar") };
+    request.allowedMimeTypes = {QStringLiteral("text/calendar")};
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
         request.startDirectory = desktop;
@@ -132,7 +129,7 @@ bool ICSExporter::isActive(const CalendarEntry &entry)
 
 QString ICSExporter::document(const MatterCalendar &calendar, const MatterMetadata &matter, const QDateTime &now)
 {
-    QStringList lines {
+    QStringList lines{
         QStringLiteral("BEGIN:VCALENDAR"),
         QStringLiteral("VERSION:2.0"),
         QStringLiteral("PRODID:-//Kestrane Solicitors//Vellox Devoz//EN"),
@@ -157,7 +154,7 @@ void ICSExporter::event(const CalendarEntry &entry, const MatterMetadata &matter
     lines.append(QStringLiteral("BEGIN:VEVENT"));
     lines.append(QStringLiteral("UID:") + uid(entry, matter));
     lines.append(QStringLiteral("DTSTAMP:") + stamp);
-    const PlainDate date = entry.date.value_or(PlainDate {});
+    const PlainDate date = entry.date.value_or(PlainDate{});
     const auto time = entry.localTime && !entry.localTime->isEmpty() ? parseTime(*entry.localTime) : std::nullopt;
     if (time) {
         const auto [hour, minute] = *time;
@@ -221,12 +218,22 @@ QString ICSExporter::escapeText(const QString &text)
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out.append(QLatin1StringView("\\\\")); break;
-        case '\n': out.append(QLatin1StringView("\\n")); break;
-        case ';': out.append(QLatin1StringView("\\;")); break;
-        case ',': out.append(QLatin1StringView("\\,")); break;
-        case '\r': break;
-        default: out.append(c);
+        case '\\':
+            out.append(QLatin1StringView("\\\\"));
+            break;
+        case '\n':
+            out.append(QLatin1StringView("\\n"));
+            break;
+        case ';':
+            out.append(QLatin1StringView("\\;"));
+            break;
+        case ',':
+            out.append(QLatin1StringView("\\,"));
+            break;
+        case '\r':
+            break;
+        default:
+            out.append(c);
         }
     }
     return out;
@@ -236,7 +243,7 @@ QStringList ICSExporter::fold(const QString &line)
 {
     const QByteArray bytes = line.toUtf8();
     if (bytes.size() <= 75)
-        return { line };
+        return {line};
     QStringList pieces;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -289,20 +296,21 @@ std::optional<std::pair<int, int>> ICSExporter::parseTime(const QString &text)
         *hour += 12;
     else if (pm == false && *hour == 12)
         *hour = 0;
-    return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
+    return std::pair<int, int>{static_cast<int>(*hour), static_cast<int>(*minute)};
 }
 
 QString ICSExporter::localStamp(const PlainDate &date, int hour, int minute)
 {
-    const bool formable = PlainDate::isValid(date.year, date.month, date.day) && hour >= 0 && minute >= 0
-        && minute < 60;
+    const bool formable =
+        PlainDate::isValid(date.year, date.month, date.day) && hour >= 0 && minute >= 0 && minute < 60;
     if (formable) {
         const QDate day = QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day))
                               .addDays(hour / 24);
         QDateTime instant(day, QTime(hour % 24, minute), PlainDate::sydneyTimeZone());
         // A wall time skipped when daylight saving starts moves forward by the skipped hour.
         if (!instant.isValid())
-            instant = QDateTime(day, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs((hour % 24) * 3600 + minute * 60);
+            instant =
+                QDateTime(day, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs((hour % 24) * 3600 + minute * 60);
         if (instant.isValid()) {
             const QDateTime local = instant.toTimeZone(PlainDate::sydneyTimeZone());
             return local.toString(QStringLiteral("yyyyMMdd'T'HHmm'00'"));
@@ -314,7 +322,7 @@ QString ICSExporter::localStamp(const PlainDate &date, int hour, int minute)
 
 QString ICSExporter::summary(const CalendarEntry &entry, const MatterMetadata &matter)
 {
-    QStringList words { QLatin1Char('[') + matter.matterNumber + QLatin1Char(']') };
+    QStringList words{QLatin1Char('[') + matter.matterNumber + QLatin1Char(']')};
     if (matter.clients && !matter.clients->isEmpty() && !matter.clients->first().surname.isEmpty())
         words.append(matter.clients->first().surname.toUpper());
     return words.join(QLatin1Char(' ')) + QStringLiteral(" - ") + entry.title;
@@ -329,7 +337,7 @@ std::optional<QString> ICSExporter::location(const MatterMetadata &matter)
 
 QString ICSExporter::eventDescription(const CalendarEntry &entry, const MatterMetadata &matter)
 {
-    QStringList lines { matter.matterTitle };
+    QStringList lines{matter.matterTitle};
     if (const auto place = location(matter))
         lines.append(*place);
     if (entry.stage)

@@ -26,13 +26,17 @@ class ICSExporter final
 public:
     struct Result
     {
-        enum class Kind { success, failed, cancelled };
+        enum class Kind {
+            success,
+            failed,
+            cancelled
+        };
         Kind kind = Kind::cancelled;
         QString location; // success: the written file
         QString message;  // failed: what the user is told
 
-        static Result success(QString location) { return { Kind::success, std::move(location), {} }; }
-        static Result failed(QString message) { return { Kind::failed, {}, std::move(message) }; }
+        static Result success(QString location) { return {Kind::success, std::move(location), {}}; }
+        static Result failed(QString message) { return {Kind::failed, {}, std::move(message)}; }
         static Result cancelled() { return {}; }
         bool operator==(const Result &) const = default;
     };
@@ -52,7 +56,8 @@ public:
     static QString document(const MatterCalendar &calendar, const MatterMetadata &matter, const QDateTime &now);
 
     static bool isActive(const CalendarEntry &entry);
-    static void event(const CalendarEntry &entry, const MatterMetadata &matter, const QString &stamp, QStringList &lines);
+    static void event(const CalendarEntry &entry, const MatterMetadata &matter, const QString &stamp,
+                      QStringList &lines);
     static QString uid(const CalendarEntry &entry, const MatterMetadata &matter);
     static QString slug(const QString &text);
     static QString defaultFileName(const MatterMetadata &matter);

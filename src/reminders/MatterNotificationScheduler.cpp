@@ -1,8 +1,8 @@
 #include "reminders/MatterNotificationScheduler.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "reminders/NotificationStateStore.h"
 #include "templates/TemplateManager.h"
@@ -43,23 +43,18 @@ MatterNotificationScheduler::TemplateSource MatterNotificationScheduler::templat
 {
     QPointer<TemplateManager> guarded(&manager);
     return {
-        [guarded] { return guarded ? guarded->availableTemplates() : QList<MatterTemplate> {}; },
+        [guarded] { return guarded ? guarded->availableTemplates() : QList<MatterTemplate>{}; },
         [guarded] { return guarded ? guarded->loadTemplates() : QtFuture::makeReadyFuture(); },
     };
 }
 
 MatterNotificationScheduler::MatterNotificationScheduler(NotificationCenter &center, NotificationStateStore &store,
-                                                         ConfigurationService &configuration,
-                                                         TemplateSource templates, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_center(center)
-    , m_store(store)
-    , m_configuration(configuration)
-    , m_templates(std::move(templates))
-    , m_clock(clock)
-    , m_saveReconcileCoalescer(std::make_unique<TrailingRefreshCoalescer>(clock))
-{
-}
+                                                         ConfigurationService &configuration, TemplateSource templates,
+                                                         Clock &clock, QObject *parent)
+    : QObject(parent), m_center(center), m_store(store), m_configuration(configuration),
+      m_templates(std::move(templates)), m_clock(clock),
+      m_saveReconcileCoalescer(std::make_unique<TrailingRefreshCoalescer>(clock))
+{ }
 
 MatterNotificationScheduler::~MatterNotificationScheduler()
 {
@@ -140,7 +135,8 @@ void MatterNotificationScheduler::startRun(const QString &reason)
         return;
     }
     const NotificationAuthorizationStatus status = m_center.authorizationStatus();
-    if (status != NotificationAuthorizationStatus::authorized && status != NotificationAuthorizationStatus::provisional) {
+    if (status != NotificationAuthorizationStatus::authorized
+        && status != NotificationAuthorizationStatus::provisional) {
         withdrawAllScheduled();
         Logger::shared().debug(QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=")
                                + statusText(status) + QStringLiteral(" (reason: ") + reason + QLatin1Char(')'));
@@ -219,11 +215,11 @@ NotificationRequest MatterNotificationScheduler::request(const ScheduledReminder
     request.identifier = reminder.notificationIdentifier;
     request.title = reminder.title;
     request.body = reminder.body;
-    request.userInfo = QVariantMap {
-        { QStringLiteral("matterNumber"), reminder.matterNumber },
-        { QStringLiteral("dateId"), reminder.dateId },
-        { QStringLiteral("notificationBlockId"), reminder.notificationBlockId },
-        { QStringLiteral("offsetDays"), reminder.offsetDays },
+    request.userInfo = QVariantMap{
+        {QStringLiteral("matterNumber"), reminder.matterNumber},
+        {QStringLiteral("dateId"), reminder.dateId},
+        {QStringLiteral("notificationBlockId"), reminder.notificationBlockId},
+        {QStringLiteral("offsetDays"), reminder.offsetDays},
     };
     request.threadIdentifier = QStringLiteral("vellox.m.") + reminder.matterNumber;
     request.playsSound = true;

@@ -21,7 +21,8 @@ class ConfigurationService;
 class NotificationStateStore;
 class TemplateManager;
 class TrailingRefreshCoalescer;
-template <typename T> class QPromise;
+template <typename T>
+class QPromise;
 
 // Keeps the notification centre's reminder requests in step with the reminder plan. One reconcile
 // reads the two reminder settings and the permission, builds the plan off the main thread, keeps the
@@ -45,7 +46,7 @@ public:
     static constexpr int kMaximumRequests = 56;
     static constexpr int kShortHorizonDays = 90;
     static constexpr int kLongHorizonDays = 760;
-    static constexpr std::chrono::seconds kSaveMinimumInterval { 60 };
+    static constexpr std::chrono::seconds kSaveMinimumInterval{60};
 
     // Every reference must outlive the scheduler.
     MatterNotificationScheduler(NotificationCenter &center, NotificationStateStore &store,
@@ -79,8 +80,7 @@ public:
 private:
     void startRun(const QString &reason);
     void finishRun();
-    void continueWithPlan(const QString &reason,
-                          const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan);
+    void continueWithPlan(const QString &reason, const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan);
     void withdrawAllScheduled();
     void logBuildFailure(const QString &reason, const BuildCandidatesError &error);
 

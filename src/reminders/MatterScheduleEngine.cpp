@@ -1,9 +1,9 @@
 #include "reminders/MatterScheduleEngine.h"
 
-#include "foundation/time/Clock.h"
-#include "foundation/time/DateFormatter.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
 #include "reminders/DigestJson.h"
@@ -52,7 +52,7 @@ std::optional<PlainDate> addMonths(const PlainDate &base, long months)
     const QDate moved = instant->toTimeZone(PlainDate::sydneyTimeZone()).date().addMonths(static_cast<int>(months));
     if (!moved.isValid() || moved.year() < 1)
         return std::nullopt;
-    return PlainDate { moved.year(), moved.month(), moved.day() };
+    return PlainDate{moved.year(), moved.month(), moved.day()};
 }
 
 CalendarEntry baseEntry(const TemplateCalendarRule &rule)
@@ -60,11 +60,11 @@ CalendarEntry baseEntry(const TemplateCalendarRule &rule)
     CalendarEntry entry;
     entry.id = rule.id;
     entry.title = rule.title;
-    entry.kind = rule.kind == TemplateCalendarRule::Kind::Anchor ? CalendarEntry::Kind::anchor
-                                                                  : CalendarEntry::Kind::derived;
+    entry.kind =
+        rule.kind == TemplateCalendarRule::Kind::Anchor ? CalendarEntry::Kind::anchor : CalendarEntry::Kind::derived;
     entry.localTime = rule.time ? rule.time : rule.defaultTime;
-    entry.sourceFieldKey = rule.sourceField ? rule.sourceField
-                                            : (rule.derive ? rule.derive->sourceField : std::nullopt);
+    entry.sourceFieldKey =
+        rule.sourceField ? rule.sourceField : (rule.derive ? rule.derive->sourceField : std::nullopt);
     entry.ruleID = rule.id;
     entry.stage = rule.stage;
     entry.icon = rule.icon;
@@ -103,8 +103,8 @@ std::optional<MatterCalendar> MatterScheduleEngine::compile(const MatterTemplate
         }
         seen.insert(rule.id);
         const auto previous = existingByID.constFind(rule.id);
-        CalendarEntry entry = compileRule(rule, formData,
-                                          previous == existingByID.constEnd() ? nullptr : &previous.value(), resolved);
+        CalendarEntry entry =
+            compileRule(rule, formData, previous == existingByID.constEnd() ? nullptr : &previous.value(), resolved);
         if (entry.date && entry.status != CalendarEntry::Status::hidden)
             resolved.insert(rule.id, *entry.date);
         entries.append(std::move(entry));
@@ -154,7 +154,7 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
         const QString value = formValue(formData, rule.sourceField);
         if (value.isEmpty())
             return {};
-        return { PlainDate::fromIsoText(value), std::nullopt };
+        return {PlainDate::fromIsoText(value), std::nullopt};
     }
     if (!rule.derive)
         return {};
@@ -171,7 +171,7 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
             if (!latest || *latest < found.value())
                 latest = found.value();
         }
-        return { latest, std::nullopt };
+        return {latest, std::nullopt};
     }
 
     const QString baseText = formValue(formData, derive.sourceField);
@@ -184,20 +184,20 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
 
     switch (derive.op) {
     case TemplateCalendarDerive::Op::AddDays:
-        return { base->adding(count), std::nullopt };
+        return {base->adding(count), std::nullopt};
     case TemplateCalendarDerive::Op::AddBusinessDays: {
         if (count == 0)
-            return { *base, std::nullopt };
+            return {*base, std::nullopt};
         const bool tooFar = count > kMaxCoveredBusinessDays || count < -kMaxCoveredBusinessDays;
         if (!tooFar && isCoveredYear(base->year)) {
             const PlainDate result = BusinessDayCalculator::addBusinessDays(count, *base);
             if (isCoveredYear(result.year))
-                return { result, std::nullopt };
+                return {result, std::nullopt};
         }
-        return { std::nullopt, notCalculatedSafelyWarning() };
+        return {std::nullopt, notCalculatedSafelyWarning()};
     }
     case TemplateCalendarDerive::Op::AddMonths:
-        return { addMonths(*base, derive.months ? *derive.months : count), std::nullopt };
+        return {addMonths(*base, derive.months ? *derive.months : count), std::nullopt};
     case TemplateCalendarDerive::Op::LatestOf:
         break;
     }
@@ -254,7 +254,8 @@ QString MatterScheduleEngine::sourceFingerprint(const TemplateCalendar &calendar
     return DigestJson::sha256Hex(data);
 }
 
-FieldValues MatterScheduleEngine::exposedDateFields(const MatterCalendar &calendar, const MatterTemplate &matterTemplate)
+FieldValues MatterScheduleEngine::exposedDateFields(const MatterCalendar &calendar,
+                                                    const MatterTemplate &matterTemplate)
 {
     FieldValues fields;
     if (!matterTemplate.calendar)
@@ -280,8 +281,8 @@ FieldValues MatterScheduleEngine::exposedDateFields(const MatterCalendar &calend
 
 const DateFormatter &MatterScheduleEngine::longDateFormatter()
 {
-    static const DateFormatter formatter(QStringLiteral("dddd, d MMMM yyyy"), QLocale(QLocale::English, QLocale::Australia),
-                                         PlainDate::sydneyTimeZone());
+    static const DateFormatter formatter(QStringLiteral("dddd, d MMMM yyyy"),
+                                         QLocale(QLocale::English, QLocale::Australia), PlainDate::sydneyTimeZone());
     return formatter;
 }
 

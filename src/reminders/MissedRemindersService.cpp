@@ -1,7 +1,7 @@
 #include "reminders/MissedRemindersService.h"
 
-#include "foundation/time/Clock.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 #include "reminders/NotificationStateStore.h"
 
 #include <algorithm>
@@ -21,11 +21,8 @@ bool sameList(const QList<ScheduledReminder> &a, const QList<ScheduledReminder> 
 } // namespace
 
 MissedRemindersService::MissedRemindersService(NotificationStateStore &store, const Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_store(store)
-    , m_clock(clock)
-{
-}
+    : QObject(parent), m_store(store), m_clock(clock)
+{ }
 
 MissedRemindersService::~MissedRemindersService() = default;
 
@@ -98,7 +95,7 @@ void MissedRemindersService::recordUndelivered(const QString &notificationIdenti
     if (std::any_of(m_missedReminders.cbegin(), m_missedReminders.cend(),
                     [&](const ScheduledReminder &listed) { return sameMissedReminder(listed, *found); }))
         return;
-    QList<ScheduledReminder> updated { *found };
+    QList<ScheduledReminder> updated{*found};
     updated.append(m_missedReminders);
     if (updated.size() > kMaximumShown)
         updated.resize(kMaximumShown);

@@ -16,8 +16,8 @@ class MissedRemindersService final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MissedRemindersService)
-    Q_PROPERTY(QList<ScheduledReminder> missedReminders READ missedReminders WRITE setMissedReminders
-                   NOTIFY missedRemindersChanged)
+    Q_PROPERTY(QList<ScheduledReminder> missedReminders READ missedReminders WRITE setMissedReminders NOTIFY
+                   missedRemindersChanged)
 
 public:
     static constexpr int kMaximumShown = 10;

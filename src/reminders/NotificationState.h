@@ -22,7 +22,7 @@ struct MatterDeviceState
 
     QJsonObject toJson() const;
     static tl::expected<MatterDeviceState, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                    const QStringList &path = {});
+                                                                     const QStringList &path = {});
 
     bool operator==(const MatterDeviceState &) const = default;
 };
@@ -36,13 +36,13 @@ struct NotificationState
     int schedulerRevision = 1; // carried unchanged
     std::optional<QDateTime> lastInactiveAt;
     std::optional<QDateTime> lastGlobalReconciledAt;
-    QMap<QString, MatterDeviceState> matters;     // by matter number
-    QMap<QString, ScheduledReminder> scheduled;   // by notification identifier
+    QMap<QString, MatterDeviceState> matters;   // by matter number
+    QMap<QString, ScheduledReminder> scheduled; // by notification identifier
 
     QJsonObject toJson() const;
     // Strict: every required key present with its type; dates with whole seconds only.
     static tl::expected<NotificationState, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                    const QStringList &path = {});
+                                                                     const QStringList &path = {});
 
     bool operator==(const NotificationState &) const = default;
 };

@@ -2,9 +2,9 @@
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
-#include "foundation/time/Clock.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +24,8 @@ QDateTime wholeSeconds(const QDateTime &instant)
 } // namespace
 
 NotificationStateStore::NotificationStateStore(QString fileURL, const Clock &clock)
-    : m_fileURL(std::move(fileURL))
-    , m_clock(clock)
-{
-}
+    : m_fileURL(std::move(fileURL)), m_clock(clock)
+{ }
 
 QString NotificationStateStore::defaultFileURL()
 {

@@ -35,7 +35,7 @@ std::optional<std::pair<int, int>> parseHourMinute(const QString &text)
     const auto minute = readDecimalInteger(parts[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
-    return std::pair<int, int> { static_cast<int>(*hour), static_cast<int>(*minute) };
+    return std::pair<int, int>{static_cast<int>(*hour), static_cast<int>(*minute)};
 }
 
 void sortByFireAt(QList<ScheduledReminder> &reminders)
@@ -83,16 +83,16 @@ tl::expected<ReminderPlan::Lists, BuildCandidatesError> ReminderPlan::build(cons
         return tl::unexpected(BuildCandidatesError::mattersRootUnreadable(
             QStringLiteral("The folder “") + input.mattersRoot + QStringLiteral("” doesn’t exist.")));
     if (!root.isDir())
-        return tl::unexpected(BuildCandidatesError::mattersRootUnreadable(
-            QStringLiteral("“") + input.mattersRoot + QStringLiteral("” is not a folder.")));
+        return tl::unexpected(BuildCandidatesError::mattersRootUnreadable(QStringLiteral("“") + input.mattersRoot
+                                                                          + QStringLiteral("” is not a folder.")));
     if (!root.isReadable() || !root.isExecutable())
-        return tl::unexpected(BuildCandidatesError::mattersRootUnreadable(
-            QStringLiteral("You don’t have permission to view the folder “") + input.mattersRoot
-            + QStringLiteral("”.")));
+        return tl::unexpected(
+            BuildCandidatesError::mattersRootUnreadable(QStringLiteral("You don’t have permission to view the folder “")
+                                                        + input.mattersRoot + QStringLiteral("”.")));
 
     QStringList folders;
-    const QFileInfoList entries
-        = QDir(input.mattersRoot).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QFileInfoList entries =
+        QDir(input.mattersRoot).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     folders.reserve(entries.size());
     for (const QFileInfo &entry : entries)
         folders.append(entry.absoluteFilePath());
@@ -132,8 +132,8 @@ void ReminderPlan::addMatterReminders(const MatterMetadata &matter, const QStrin
     for (const CalendarEntry &entry : entries)
         byID.insert(entry.id, &entry);
 
-    const QList<TemplateCalendarNotification> notifications = calendar->notifications.value_or(
-        QList<TemplateCalendarNotification> {});
+    const QList<TemplateCalendarNotification> notifications =
+        calendar->notifications.value_or(QList<TemplateCalendarNotification>{});
     QSet<QString> covered;
     for (const TemplateCalendarNotification &notification : notifications) {
         covered.insert(notification.dateId);
@@ -249,7 +249,7 @@ std::optional<QDateTime> ReminderPlan::fireTime(const PlainDate &date, int offse
     const PlainDate day = date.adding(offsetDays);
     if (!PlainDate::isValid(day.year, day.month, day.day))
         return std::nullopt;
-    const auto [hour, minute] = parseHourMinute(deliveryTime).value_or(std::pair<int, int> { 0, 0 });
+    const auto [hour, minute] = parseHourMinute(deliveryTime).value_or(std::pair<int, int>{0, 0});
     const QDate qdate(static_cast<int>(day.year), static_cast<int>(day.month), static_cast<int>(day.day));
     QDateTime instant(qdate, QTime(hour, minute), PlainDate::sydneyTimeZone());
     // A wall time skipped when daylight saving starts moves forward by the skipped hour.

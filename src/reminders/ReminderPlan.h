@@ -34,7 +34,7 @@ public:
         // Template name to calendar, for templates read from their own matter.json.
         QHash<QString, TemplateCalendar> calendars;
         QString defaultDeliveryTime = QStringLiteral("09:00");
-        QList<int> defaultHardDeadlineLeadDays { -90, -30, -14, -7, -1, 0 };
+        QList<int> defaultHardDeadlineLeadDays{-90, -30, -14, -7, -1, 0};
         QDateTime longHorizon;
         bool matterRemindersEnabled = true;
     };

@@ -33,7 +33,7 @@ struct ScheduledReminder
     // Dates as ISO 8601 UTC text with whole seconds and "Z"; an absent folder path is left out.
     QJsonObject toJson() const;
     static tl::expected<ScheduledReminder, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                    const QStringList &path = {});
+                                                                     const QStringList &path = {});
 
     bool operator==(const ScheduledReminder &) const = default;
 };

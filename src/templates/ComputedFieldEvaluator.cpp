@@ -1,7 +1,7 @@
 #include "templates/ComputedFieldEvaluator.h"
 
-#include "foundation/time/DateFormatter.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
 #include "templates/model/NumberText.h"
@@ -20,15 +20,15 @@ namespace {
 using Values = FieldValues;
 using Result = std::optional<QString>;
 
-constexpr std::array<const char16_t *, 12> kMonthNames = {u"January", u"February", u"March",     u"April",
-                                                          u"May",     u"June",     u"July",      u"August",
-                                                          u"September", u"October", u"November", u"December"};
-constexpr std::array<const char16_t *, 20> kSmallNumberWords
-    = {u"zero",    u"one",     u"two",       u"three",    u"four",     u"five",    u"six",
-       u"seven",   u"eight",   u"nine",      u"ten",      u"eleven",   u"twelve",  u"thirteen",
-       u"fourteen", u"fifteen", u"sixteen",  u"seventeen", u"eighteen", u"nineteen"};
-constexpr std::array<const char16_t *, 10> kTensWords
-    = {u"", u"", u"twenty", u"thirty", u"forty", u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
+constexpr std::array<const char16_t *, 12> kMonthNames = {u"January",   u"February", u"March",    u"April",
+                                                          u"May",       u"June",     u"July",     u"August",
+                                                          u"September", u"October",  u"November", u"December"};
+constexpr std::array<const char16_t *, 20> kSmallNumberWords = {
+    u"zero",     u"one",     u"two",     u"three",     u"four",     u"five",    u"six",
+    u"seven",    u"eight",   u"nine",    u"ten",       u"eleven",   u"twelve",  u"thirteen",
+    u"fourteen", u"fifteen", u"sixteen", u"seventeen", u"eighteen", u"nineteen"};
+constexpr std::array<const char16_t *, 10> kTensWords = {u"",      u"",      u"twenty",  u"thirty", u"forty",
+                                                         u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
 
 QTimeZone australianZone()
 {
@@ -238,7 +238,8 @@ Result evaluateFormatLongAU(QStringView argument, const Values &values)
     const QStringView trimmed = trimmedBlanks(*value);
     if (trimmed.isEmpty())
         return std::nullopt;
-    const auto instant = ComputedFieldEvaluator::isoDateFormatter().date(trimmed.first(qMin<qsizetype>(10, trimmed.size())).toString());
+    const auto instant =
+        ComputedFieldEvaluator::isoDateFormatter().date(trimmed.first(qMin<qsizetype>(10, trimmed.size())).toString());
     if (!instant)
         return std::nullopt;
     return ComputedFieldEvaluator::longAustralianDateFormatter().string(*instant);
@@ -403,8 +404,8 @@ Result substitute(QStringView expression, const Values &values)
 // The argument text of `name(...)` when the whole expression is that form.
 std::optional<QStringView> formArgument(QStringView expression, QStringView name)
 {
-    if (expression.size() < name.size() + 2 || !expression.startsWith(name) || expression.at(name.size()) != QLatin1Char('(')
-        || !expression.endsWith(QLatin1Char(')')))
+    if (expression.size() < name.size() + 2 || !expression.startsWith(name)
+        || expression.at(name.size()) != QLatin1Char('(') || !expression.endsWith(QLatin1Char(')')))
         return std::nullopt;
     return expression.sliced(name.size() + 1, expression.size() - name.size() - 2);
 }
@@ -484,16 +485,17 @@ Result evaluateAt(QStringView text, Evaluation &evaluation, int depth)
 
 } // namespace
 
-std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QString> &expression, const FieldValues &values,
-                                                        const Scales &scales)
+std::optional<QString> ComputedFieldEvaluator::evaluate(const std::optional<QString> &expression,
+                                                        const FieldValues &values, const Scales &scales)
 {
     if (!expression || expression->isEmpty())
         return std::nullopt;
     Evaluation evaluation{values, scales};
     Result result = evaluateAt(*expression, evaluation, 0);
     if (evaluation.tooDeep) {
-        Logger::shared().warning(QStringLiteral("Computed field expression nested deeper than %1 levels; it gives no value")
-                                     .arg(kMaxNestingDepth));
+        Logger::shared().warning(
+            QStringLiteral("Computed field expression nested deeper than %1 levels; it gives no value")
+                .arg(kMaxNestingDepth));
         return std::nullopt;
     }
     return result;

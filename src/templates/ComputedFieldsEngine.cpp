@@ -27,8 +27,8 @@ QString withoutWhitespace(const QString &text)
 QString settlementDateExpression(const QString &expression)
 {
     static const QString older = QStringLiteral("date_add(transaction.exchange_date,transaction.settlement_period)");
-    static const QString olderWithOverride = QStringLiteral("user_override_else(transaction.settlement_date_manual,")
-        + older + QLatin1Char(')');
+    static const QString olderWithOverride =
+        QStringLiteral("user_override_else(transaction.settlement_date_manual,") + older + QLatin1Char(')');
     const QString compact = withoutWhitespace(expression);
     if (compact == older)
         return QStringLiteral("next_business_day(date_add(transaction.exchange_date, transaction.settlement_period))");
@@ -86,8 +86,8 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
             // The evaluation is pure, so a user-edited field need not be evaluated at all.
             if (userEditedKeys.contains(field.key))
                 continue;
-            const std::optional<QString> value
-                = ComputedFieldEvaluator::evaluate(field.expression, working, matterTemplate.scales);
+            const std::optional<QString> value =
+                ComputedFieldEvaluator::evaluate(field.expression, working, matterTemplate.scales);
             if (!value)
                 continue;
             const auto current = working.constFind(field.key);

@@ -1,11 +1,8 @@
 #include "templates/FormFieldModel.h"
 
 FormFieldModel::FormFieldModel(const TemplateField &field, const QString &value, QObject *parent)
-    : QObject(parent),
-      m_field(field),
-      m_value(value)
-{
-}
+    : QObject(parent), m_field(field), m_value(value)
+{ }
 
 bool FormFieldModel::setValue(const QString &value)
 {

@@ -1,12 +1,8 @@
 #include "templates/FormSectionModel.h"
 
 FormSectionModel::FormSectionModel(const TemplateBlock &block, QList<FormFieldModel *> fields, QObject *parent)
-    : QObject(parent),
-      m_block(block),
-      m_fields(std::move(fields)),
-      m_isCollapsed(block.collapsed.value_or(false))
-{
-}
+    : QObject(parent), m_block(block), m_fields(std::move(fields)), m_isCollapsed(block.collapsed.value_or(false))
+{ }
 
 void FormSectionModel::setCollapsed(bool collapsed)
 {

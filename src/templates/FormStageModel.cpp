@@ -1,11 +1,8 @@
 #include "templates/FormStageModel.h"
 
 FormStageModel::FormStageModel(const QString &name, const QStringList &sectionIDs, QObject *parent)
-    : QObject(parent),
-      m_name(name),
-      m_sectionIDs(sectionIDs)
-{
-}
+    : QObject(parent), m_name(name), m_sectionIDs(sectionIDs)
+{ }
 
 void FormStageModel::setCompletion(SectionCompletion completion)
 {

@@ -19,10 +19,7 @@ bool isBlank(const QString &value)
 
 FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values, const QSet<QString> &userEditedKeys,
                      Clock &clock, QObject *parent)
-    : QObject(parent),
-      m_template(matterTemplate),
-      m_clock(clock),
-      m_userEditedKeys(userEditedKeys)
+    : QObject(parent), m_template(matterTemplate), m_clock(clock), m_userEditedKeys(userEditedKeys)
 {
     for (const TemplateBlock &block : m_template.blocks) {
         QList<FormFieldModel *> sectionFields;
@@ -31,7 +28,8 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
             const bool mirrors = templateField.type == TemplateFieldType::Reference && templateField.referenceKey;
             const QString sourceKey = mirrors ? *templateField.referenceKey : templateField.key;
             const auto given = values.constFind(sourceKey);
-            const QString initial = given != values.constEnd() ? *given : templateField.defaultValue.value_or(QString());
+            const QString initial =
+                given != values.constEnd() ? *given : templateField.defaultValue.value_or(QString());
             auto *model = new FormFieldModel(templateField, initial, this);
             sectionFields.append(model);
             m_fields.append(model);
@@ -52,7 +50,8 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
     const QList<TemplateField> allFields = m_template.allFields();
     for (const TemplateField &templateField : allFields) {
         if (templateField.computedFrom)
-            m_computedSourcesByKey.insert(templateField.key, helpTextFieldReferences(*templateField.computedFrom, allFields));
+            m_computedSourcesByKey.insert(templateField.key,
+                                          helpTextFieldReferences(*templateField.computedFrom, allFields));
     }
 
     if (m_template.workflowStages && !m_template.workflowStages->isEmpty()) {
@@ -436,8 +435,9 @@ QList<std::pair<int, QString>> FormStore::clientNameOptions() const
         QString name = trimmedSpacesAndTabs(fieldValue(prefix + QStringLiteral(".full_name"))).toString();
         if (name.isEmpty()) {
             const QString givenNamesKey = prefix + QStringLiteral(".given_names");
-            const QString given = m_fieldsByKey.contains(givenNamesKey) ? fieldValue(givenNamesKey)
-                                                                        : fieldValue(prefix + QStringLiteral(".given_name"));
+            const QString given = m_fieldsByKey.contains(givenNamesKey)
+                ? fieldValue(givenNamesKey)
+                : fieldValue(prefix + QStringLiteral(".given_name"));
             QStringList parts;
             for (const QString &part : {given, fieldValue(prefix + QStringLiteral(".surname"))}) {
                 const QString trimmed = trimmedSpacesAndTabs(part).toString();

@@ -2,12 +2,12 @@
 
 #include "foundation/time/Clock.h"
 #include "templates/ComputedFieldSource.h"
-#include "templates/model/FieldValueText.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "templates/FormStageModel.h"
-#include "templates/model/MatterTemplate.h"
 #include "templates/MutationSource.h"
+#include "templates/model/FieldValueText.h"
+#include "templates/model/MatterTemplate.h"
 
 #include <QHash>
 #include <QList>

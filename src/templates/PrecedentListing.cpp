@@ -1,7 +1,7 @@
 #include "templates/PrecedentListing.h"
 
-#include "foundation/logging/Logger.h"
 #include "foundation/files/PrecedentExclusion.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
 #include "templates/model/MatterTemplate.h"
 
@@ -29,8 +29,7 @@ PrecedentListing::Result listPrecedents(const QString &folder, const QString &te
         if (name.isEmpty())
             name = info.absoluteFilePath();
         name.remove(rootPrefix);
-        precedents.append(
-            PrecedentFile{newUuidText(), name, file, precedentFileTypeFromPathExtension(info.suffix())});
+        precedents.append(PrecedentFile{newUuidText(), name, file, precedentFileTypeFromPathExtension(info.suffix())});
     }
     return precedents;
 }
@@ -44,7 +43,8 @@ QFuture<PrecedentListing::Result> PrecedentListing::getPrecedents(const MatterTe
     if (!folder)
         return QtFuture::makeReadyFuture(Result(QList<PrecedentFile>{}));
     const QString name = matterTemplate.name;
-    return QtConcurrent::run(QThreadPool::globalInstance(), [folder = *folder, name] { return listPrecedents(folder, name); })
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [folder = *folder, name] { return listPrecedents(folder, name); })
         .then(context, [name](const Result &result) {
             if (result)
                 Logger::shared().debug(QStringLiteral("Found ") + QString::number(result->size())

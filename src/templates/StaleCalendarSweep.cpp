@@ -144,13 +144,13 @@ StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(co
     access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, UserFacingError> {
         const auto *document = std::any_cast<MatterMetadata>(&copy.document);
         if (!document)
-            return tl::unexpected(UserFacingError { QStringLiteral("No matter metadata to save"), {} });
+            return tl::unexpected(UserFacingError{QStringLiteral("No matter metadata to save"), {}});
         MatterMetadata metadata = *document;
         metadata.calendar = copy.calendar;
         // The sweep visits the root's own children, so the folder's parent is the matters root: a
         // link planted anywhere between the two is refused.
         if (auto saved = metadata.save(folder, QFileInfo(folder).absolutePath()); !saved)
-            return tl::unexpected(UserFacingError { saved.error().description(), {} });
+            return tl::unexpected(UserFacingError{saved.error().description(), {}});
         return {};
     };
     return access;

@@ -5,8 +5,8 @@
 #include "templates/StaleCalendarSweep.h"
 
 #include "foundation/files/AppPaths.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/UuidText.h"
 #include "templates/model/TemplateStructureCheck.h"
 
@@ -27,7 +27,6 @@ struct TemplateManager::LoadFailure
 };
 
 namespace {
-
 
 QString folderNameOf(const QString &folder)
 {
@@ -54,8 +53,8 @@ std::optional<QString> entryIgnoringCase(const QDir &dir, const QString &name)
 {
     if (QFileInfo::exists(dir.filePath(name)))
         return name;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -67,20 +66,25 @@ tl::expected<QByteArray, UserFacingError> readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return tl::unexpected(UserFacingError { QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
                 + QStringLiteral("\u201D couldn\u2019t be opened: ") + file.errorString(),
-            QStringLiteral("If the templates folder is kept in sync from the cloud, make it available offline, then reload.") });
+            QStringLiteral(
+                "If the templates folder is kept in sync from the cloud, make it available offline, then reload.")});
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return tl::unexpected(UserFacingError { QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("The file \u201C") + QFileInfo(path).fileName()
                 + QStringLiteral("\u201D couldn\u2019t be read: ") + file.errorString(),
-            QStringLiteral("If the templates folder is kept in sync from the cloud, make it available offline, then reload.") });
+            QStringLiteral(
+                "If the templates folder is kept in sync from the cloud, make it available offline, then reload.")});
     }
     return data;
 }
 
-void writeCacheFile(const QByteArray &data, const QString &folderName, const QString &directory, const QString &filePath)
+void writeCacheFile(const QByteArray &data, const QString &folderName, const QString &directory,
+                    const QString &filePath)
 {
     const QString failed = QStringLiteral("Failed to cache template for ") + quoted(folderName) + QStringLiteral(": ");
     if (!QFileInfo::exists(directory) && !QDir().mkpath(directory)) {
@@ -119,11 +123,8 @@ struct LibraryLoad
 } // namespace
 
 TemplateManager::TemplateManager(ConfigurationService &configService, MatterLockManager &locks, QObject *parent)
-    : QObject(parent),
-      m_configService(configService),
-      m_locks(locks)
-{
-}
+    : QObject(parent), m_configService(configService), m_locks(locks)
+{ }
 
 TemplateManager::~TemplateManager() = default;
 
@@ -183,9 +184,9 @@ QFuture<void> TemplateManager::loadTemplates()
 
     using Outcome = tl::expected<QList<MatterTemplate>, LoadFailure>;
     auto guarded = m_configService.withTemplatesRoot([this, root] { return loadLibrary(*root); });
-    QFuture<Outcome> outcome = guarded ? *guarded
-                                       : QtFuture::makeReadyFuture(Outcome(tl::unexpected(
-                                           LoadFailure{TemplateError::notConfigured(), {}})));
+    QFuture<Outcome> outcome = guarded
+        ? *guarded
+        : QtFuture::makeReadyFuture(Outcome(tl::unexpected(LoadFailure{TemplateError::notConfigured(), {}})));
     return outcome.then(this, [this](const Outcome &result) {
         if (result) {
             setAvailableTemplates(*result);
@@ -202,11 +203,13 @@ QFuture<void> TemplateManager::loadTemplates()
     });
 }
 
-QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> TemplateManager::loadLibrary(const QString &root)
+QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> TemplateManager::loadLibrary(
+    const QString &root)
 {
     using Outcome = tl::expected<QList<MatterTemplate>, LoadFailure>;
     if (!QFileInfo::exists(root))
-        return QtFuture::makeReadyFuture(Outcome(tl::unexpected(LoadFailure{TemplateError::directoryNotFound(root), {}})));
+        return QtFuture::makeReadyFuture(
+            Outcome(tl::unexpected(LoadFailure{TemplateError::directoryNotFound(root), {}})));
 
     auto promise = std::make_shared<QPromise<Outcome>>();
     promise->start();
@@ -251,14 +254,17 @@ QFuture<tl::expected<QStringList, UserFacingError>> TemplateManager::templateDir
     return QtConcurrent::run([root]() -> tl::expected<QStringList, UserFacingError> {
         const QFileInfo rootInfo(root);
         if (!rootInfo.isDir()) {
-            return tl::unexpected(UserFacingError { QStringLiteral("The folder \u201C") + rootInfo.fileName()
-                    + QStringLiteral("\u201D is not a folder."),
-                QStringLiteral("Choose the templates folder again in Settings.") });
+            return tl::unexpected(UserFacingError{QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                                                      + QStringLiteral("\u201D is not a folder."),
+                                                  QStringLiteral("Choose the templates folder again in Settings.")});
         }
         if (!rootInfo.isReadable() || !rootInfo.isExecutable()) {
-            return tl::unexpected(UserFacingError { QStringLiteral("The folder \u201C") + rootInfo.fileName()
-                    + QStringLiteral("\u201D couldn\u2019t be opened because you don\u2019t have permission to view it."),
-                QStringLiteral("Ask whoever shares the folder to give you access, or choose another folder in Settings.") });
+            return tl::unexpected(UserFacingError{
+                QStringLiteral("The folder \u201C") + rootInfo.fileName()
+                    + QStringLiteral(
+                        "\u201D couldn\u2019t be opened because you don\u2019t have permission to view it."),
+                QStringLiteral(
+                    "Ask whoever shares the folder to give you access, or choose another folder in Settings.")});
         }
         QStringList folders;
         const QFileInfoList entries =
@@ -282,16 +288,20 @@ QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
     return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
-        .then(this, [this, folder](const tl::expected<QByteArray, UserFacingError> &read) { return finishLoading(folder, read); });
+        .then(this, [this, folder](const tl::expected<QByteArray, UserFacingError> &read) {
+            return finishLoading(folder, read);
+        });
 }
 
-MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::expected<QByteArray, UserFacingError> &read)
+MatterTemplate TemplateManager::finishLoading(const QString &folder,
+                                              const tl::expected<QByteArray, UserFacingError> &read)
 {
     const QString folderName = folderNameOf(folder);
-    tl::expected<MatterTemplate, QString> decoded
-        = read.map_error([](const UserFacingError &e) { return e.message; }).and_then([](const QByteArray &data) {
-              return MatterTemplate::fromJsonData(data).map_error([](const JsonDecodeError &e) { return e.description(); });
-          });
+    tl::expected<MatterTemplate, QString> decoded =
+        read.map_error([](const UserFacingError &e) { return e.message; }).and_then([](const QByteArray &data) {
+            return MatterTemplate::fromJsonData(data).map_error(
+                [](const JsonDecodeError &e) { return e.description(); });
+        });
 
     if (decoded) {
         decoded->id = folderName;
@@ -299,16 +309,17 @@ MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::e
         decoded->loadedFromMatterJSON = true;
         const tl::expected<void, TemplateError> checked = validateTemplate(*decoded);
         if (checked) {
-            Logger::shared().info(QStringLiteral("Loaded template: ") + decoded->name + QStringLiteral(" from ") + folderName);
+            Logger::shared().info(QStringLiteral("Loaded template: ") + decoded->name + QStringLiteral(" from ")
+                                  + folderName);
             cacheTemplateData(*read, folderName);
             return *decoded;
         }
 
         const QString reason = checked.error().description();
-        Logger::shared().warning(QStringLiteral("Template ") + quoted(folderName) + QStringLiteral(" failed validation: ")
-                                 + reason
-                                 + QStringLiteral(". Live changes to the template will NOT take effect until the schema is "
-                                                  "fixed. Falling back to cached copy (may be stale)."));
+        Logger::shared().warning(
+            QStringLiteral("Template ") + quoted(folderName) + QStringLiteral(" failed validation: ") + reason
+            + QStringLiteral(". Live changes to the template will NOT take effect until the schema is "
+                             "fixed. Falling back to cached copy (may be stale)."));
         if (std::optional<MatterTemplate> cached = loadCachedTemplate(folderName, folder)) {
             Logger::shared().info(QStringLiteral("Using cached template for ") + quoted(folderName)
                                   + QStringLiteral(" \u2014 invalid live template."));
@@ -321,8 +332,8 @@ MatterTemplate TemplateManager::finishLoading(const QString &folder, const tl::e
         return basicTemplate(folder);
     }
 
-    Logger::shared().warning(QStringLiteral("Could not read matter.json in ") + quoted(folderName) + QStringLiteral(": ")
-                             + decoded.error() + QStringLiteral(". Checking template cache."));
+    Logger::shared().warning(QStringLiteral("Could not read matter.json in ") + quoted(folderName)
+                             + QStringLiteral(": ") + decoded.error() + QStringLiteral(". Checking template cache."));
     if (std::optional<MatterTemplate> cached = loadCachedTemplate(folderName, folder)) {
         Logger::shared().info(QStringLiteral("Using cached template for ") + quoted(folderName)
                               + QStringLiteral(" (matter.json unreadable, likely Dropbox Smart Sync)"));
@@ -416,9 +427,8 @@ QFuture<std::optional<MatterTemplate>> TemplateManager::resolveAfterLoad(const T
             if (refreshed) {
                 // The library may have changed while the pack was read: look its entry up now.
                 QList<MatterTemplate> templates = m_availableTemplates;
-                const auto entry = std::find_if(templates.begin(), templates.end(), [&](const MatterTemplate &t) {
-                    return t.name == refreshed->name;
-                });
+                const auto entry = std::find_if(templates.begin(), templates.end(),
+                                                [&](const MatterTemplate &t) { return t.name == refreshed->name; });
                 if (entry != templates.end())
                     *entry = *refreshed;
                 else
@@ -428,8 +438,9 @@ QFuture<std::optional<MatterTemplate>> TemplateManager::resolveAfterLoad(const T
                 Logger::shared().info(QStringLiteral("Refreshed template '%1' v%2 from disk for matter %3")
                                           .arg(refreshed->name, refreshed->version, matter.matterNumber));
             } else {
-                Logger::shared().warning(QStringLiteral("Could not refresh template '%1' from disk (%2) \u2014 using cached or fallback.")
-                                             .arg(matter.matterType, refreshed.error().description()));
+                Logger::shared().warning(
+                    QStringLiteral("Could not refresh template '%1' from disk (%2) \u2014 using cached or fallback.")
+                        .arg(matter.matterType, refreshed.error().description()));
             }
             return lookUpResolved(matter);
         });
@@ -445,8 +456,9 @@ std::optional<MatterTemplate> TemplateManager::lookUpResolved(const TemplateReso
         return *entry;
     }
     if (matter.hasEmbeddedBlocks()) {
-        Logger::shared().warning(QStringLiteral("Live template for '%1' not available, using embedded blocks for matter %2")
-                                     .arg(matter.matterType, matter.matterNumber));
+        Logger::shared().warning(
+            QStringLiteral("Live template for '%1' not available, using embedded blocks for matter %2")
+                .arg(matter.matterType, matter.matterNumber));
         return matter.embeddedTemplate();
     }
     Logger::shared().warning(QStringLiteral("No template found for matter type '%1' and no embedded blocks available")
@@ -475,7 +487,8 @@ void TemplateManager::cacheTemplateData(const QByteArray &data, const QString &f
 {
     const QString directory = templateCacheDirectory();
     const QString filePath = cacheFileURL(folderName);
-    m_cacheWrites.post([data, folderName, directory, filePath] { writeCacheFile(data, folderName, directory, filePath); });
+    m_cacheWrites.post(
+        [data, folderName, directory, filePath] { writeCacheFile(data, folderName, directory, filePath); });
 }
 
 void TemplateManager::waitForCacheWrites()
@@ -483,7 +496,8 @@ void TemplateManager::waitForCacheWrites()
     m_cacheWrites.waitForDone();
 }
 
-std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString &folderName, const QString &directory) const
+std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString &folderName,
+                                                                  const QString &directory) const
 {
     QFile file(cacheFileURL(folderName));
     if (!file.open(QIODevice::ReadOnly))
@@ -492,7 +506,8 @@ std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString 
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
 
-    const QString invalid = QStringLiteral("Cached template for ") + quoted(folderName) + QStringLiteral(" is invalid: ");
+    const QString invalid =
+        QStringLiteral("Cached template for ") + quoted(folderName) + QStringLiteral(" is invalid: ");
     tl::expected<MatterTemplate, JsonDecodeError> decoded = MatterTemplate::fromJsonData(data);
     if (!decoded) {
         Logger::shared().warning(invalid + decoded.error().description());
@@ -520,6 +535,6 @@ QStringList TemplateManager::scanPrecedentFiles(const QString &folder)
 
 QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root)
 {
-    return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(
-        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(m_locks)));
+    return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(root, availableTemplates(),
+                                                                      StaleCalendarSweep::metadataFileAccess(m_locks)));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "foundation/errors/UserFacingError.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
-#include "templates/model/MatterTemplate.h"
+#include "foundation/errors/UserFacingError.h"
 #include "templates/PrecedentListing.h"
-#include "templates/model/TemplateError.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
+#include "templates/model/MatterTemplate.h"
+#include "templates/model/TemplateError.h"
 
 #include <QFuture>
 #include <QList>
@@ -36,8 +36,8 @@ class TemplateManager final : public QObject
     Q_PROPERTY(QList<MatterTemplate> availableTemplates READ availableTemplates NOTIFY availableTemplatesChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(std::optional<TemplateError> error READ error NOTIFY errorChanged)
-    Q_PROPERTY(QList<TemplateValidationFailure> templateValidationFailures READ templateValidationFailures
-                   NOTIFY templateValidationFailuresChanged)
+    Q_PROPERTY(QList<TemplateValidationFailure> templateValidationFailures READ templateValidationFailures NOTIFY
+                   templateValidationFailuresChanged)
 
 public:
     // The stale-calendar sweep asks `locks` which matters are being edited.

@@ -4,8 +4,8 @@
 
 TemplateResolutionRequest TemplateResolutionRequest::from(const MatterMetadata &metadata)
 {
-    return {metadata.matterType, metadata.matterNumber, metadata.blocks,   metadata.hiddenFields,
-            metadata.workflowStages, metadata.overview,   metadata.scales};
+    return {metadata.matterType,     metadata.matterNumber, metadata.blocks, metadata.hiddenFields,
+            metadata.workflowStages, metadata.overview,     metadata.scales};
 }
 
 MatterTemplate TemplateResolutionRequest::embeddedTemplate() const

@@ -37,7 +37,7 @@ public:
             QUrlQuery query;
             for (const auto &[key, value] : request.params)
                 query.addQueryItem(QString::fromStdString(key), QString::fromStdString(value));
-            m_seen.append({ query, QString::fromStdString(request.get_header_value("User-Agent")) });
+            m_seen.append({query, QString::fromStdString(request.get_header_value("User-Agent"))});
             response.status = m_status;
             response.set_content(m_body, "application/json");
         });
@@ -106,7 +106,7 @@ TEST_F(NominatimGeocoderTest, AsksForAustralianJsonPlacesWithItsOwnUserAgentAndR
     ASSERT_TRUE(answer.has_value());
     ASSERT_EQ(answer->size(), 1);
     const GeocodedPlace &place = answer->first();
-    EXPECT_EQ(place.coordinate, (GeoCoordinate{ -33.8688, 151.2093 }));
+    EXPECT_EQ(place.coordinate, (GeoCoordinate{-33.8688, 151.2093}));
     EXPECT_TRUE(place.fullAddress->contains(u"2000"_s));
     EXPECT_EQ(place.subThoroughfare, u"1"_s);
     EXPECT_EQ(place.thoroughfare, u"George Street"_s);
@@ -134,11 +134,11 @@ TEST_F(NominatimGeocoderTest, FailedOrEmptyAnswersGiveNoPlace)
         bool fails;
     };
     const Case cases[] = {
-        { "[]", 200, false },
-        { R"({"error":"Unable to geocode"})", 200, true },
-        { "<html>busy</html>", 200, true },
-        { R"([{"lat":"-33.8","lon":"151.2"}])", 503, true },
-        { R"([{"lat":"-33.8","lon":"151.2"}])", 429, true },
+        {"[]", 200, false},
+        {R"({"error":"Unable to geocode"})", 200, true},
+        {"<html>busy</html>", 200, true},
+        {R"([{"lat":"-33.8","lon":"151.2"}])", 503, true},
+        {R"([{"lat":"-33.8","lon":"151.2"}])", 429, true},
     };
     for (const Case &c : cases) {
         m_host.answer(c.body, c.status);
@@ -196,11 +196,11 @@ TEST_F(NominatimGeocoderTest, AnotherBaseIsHonouredOnlyInATestRun)
     NominatimGeocoder::Options outside;
     outside.baseUrl = m_host.base();
     outside.unitTestHost = false;
-    outside.launchFlags = TestServerLaunchFlags({ u"vellox"_s });
+    outside.launchFlags = TestServerLaunchFlags({u"vellox"_s});
     EXPECT_EQ(NominatimGeocoder(m_clock, outside).baseUrl(), NominatimGeocoder::publicBaseUrl());
 
     NominatimGeocoder::Options flagged = outside;
-    flagged.launchFlags = TestServerLaunchFlags({ u"vellox"_s, u"--test-server"_s });
+    flagged.launchFlags = TestServerLaunchFlags({u"vellox"_s, u"--test-server"_s});
     EXPECT_EQ(NominatimGeocoder(m_clock, flagged).baseUrl(), m_host.base());
 
     NominatimGeocoder::Options unusable = options();
@@ -219,7 +219,7 @@ TEST(NominatimAnswerTest, PlacesWithoutAReadableCoordinateAreLeftOut)
          "address":{"town":"Wollongong","postcode":"2500"}}])");
     ASSERT_TRUE(answer.has_value());
     ASSERT_EQ(answer->size(), 1);
-    EXPECT_EQ(answer->first().coordinate, (GeoCoordinate{ -34.4278, 150.8931 }));
+    EXPECT_EQ(answer->first().coordinate, (GeoCoordinate{-34.4278, 150.8931}));
     EXPECT_EQ(answer->first().locality, u"Wollongong"_s);
     EXPECT_EQ(answer->first().thoroughfare, std::nullopt);
 }

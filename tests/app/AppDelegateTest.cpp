@@ -78,7 +78,9 @@ TEST_F(AppDelegateTest, LaunchCleansUpPlacesTheWindowAndRoutesNotificationClicks
 
     // --no-notifications: no launch reconcile, but the system-event triggers stay.
     clock.advance(3s);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Skipping launch reconcile (--no-notifications / unit test)")), 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"), QStringLiteral("Skipping launch reconcile (--no-notifications / unit test)")),
+        1);
     emit monitor->clockChanged();
     EXPECT_TRUE(delegate->reconcileTriggers().hasPendingSystemReconcile());
 }
@@ -101,17 +103,20 @@ TEST_F(AppDelegateTest, ShutdownReleasesTheLocksBeforeItsLogLineAndRecordsTheIna
     LogCapture log;
     delegate->applicationWillTerminate();
     EXPECT_TRUE(lockFiles().isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")),
+              1);
     EXPECT_TRUE(delegate->hasTerminated());
     // The debounced reconcile went with the shutdown.
     EXPECT_FALSE(delegate->reconcileTriggers().hasPendingSystemReconcile());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return services->notificationState().snapshot().lastInactiveAt.has_value(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return services->notificationState().snapshot().lastInactiveAt.has_value(); }, 5000));
 
     // Later events have no effect; a second shutdown does nothing.
     emit monitor->clockChanged();
     EXPECT_FALSE(delegate->reconcileTriggers().hasPendingSystemReconcile());
     delegate->applicationWillTerminate();
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Application terminating, released all matter locks")),
+              1);
 }
 
 } // namespace

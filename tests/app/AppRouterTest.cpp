@@ -79,8 +79,7 @@ TEST(AppRouterTest, OpeningAWorkspaceDismissesAnOrdinarySheetAndClearsTheError)
 }
 
 class AppRouterFolderTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(AppRouterFolderTest, ThePendingSectionIsConsumedOnceForAnEquivalentFolder)
 {
@@ -91,9 +90,11 @@ TEST_F(AppRouterFolderTest, ThePendingSectionIsConsumedOnceForAnEquivalentFolder
     router.openWorkspace(folder, MatterSection::invoices);
 
     EXPECT_FALSE(router.consumePendingSection(path(QStringLiteral("Matters/other"))));
-    for (const QString &equivalent : QStringList{QString(folder + QStringLiteral("/")), path(QStringLiteral("Matters/./2024-001 Smith")),
-                                      path(QStringLiteral("link"))}) {
-        router.setWorkspace(AppRouter::MatterWorkspaceRoute{.folder = folder, .pendingSection = MatterSection::invoices});
+    for (const QString &equivalent :
+         QStringList{QString(folder + QStringLiteral("/")), path(QStringLiteral("Matters/./2024-001 Smith")),
+                     path(QStringLiteral("link"))}) {
+        router.setWorkspace(
+            AppRouter::MatterWorkspaceRoute{.folder = folder, .pendingSection = MatterSection::invoices});
         EXPECT_EQ(router.consumePendingSection(equivalent), MatterSection::invoices) << equivalent.toStdString();
         EXPECT_FALSE(router.consumePendingSection(equivalent));
     }

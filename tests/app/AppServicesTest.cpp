@@ -3,10 +3,10 @@
 
 #include "app/AppServices.h"
 #include "app/state/LiveAppStateServices.h"
-#include "foundation/settings/UserDefaults.h"
-#include "foundation/settings/ConfigurationService.h"
-#include "foundation/security/KeychainService.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
@@ -63,9 +63,9 @@ TEST_F(AppServicesTest, BuildsTheServicesOverItsFoldersAndTearsDownWithWorkInFli
     EXPECT_EQ(app->configuration().applicationSupportDirectory(), path(QStringLiteral("Support")));
     EXPECT_EQ(app->keychain().service(), QLatin1String(KeychainService::kTestIsolatedServiceName));
     app->configuration().assignMattersRootPath(matters);
-    const auto created = app->matters().createMatterFolder(
-        QStringLiteral("2025-00042"), {{QStringLiteral("Ashby"), QStringLiteral("Pia")}}, QStringLiteral("Estate"),
-        std::nullopt, QStringList{}, {});
+    const auto created = app->matters().createMatterFolder(QStringLiteral("2025-00042"),
+                                                           {{QStringLiteral("Ashby"), QStringLiteral("Pia")}},
+                                                           QStringLiteral("Estate"), std::nullopt, QStringList{}, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return created.isFinished(); }, 10000));
     ASSERT_TRUE(created.result().has_value()) << created.result().error().description().toStdString();
 

@@ -24,8 +24,8 @@ protected:
         m_state->openDashboardWindow = [this] { ++dashboardOpens; };
         m_state->activateApplication = [this] { ++activations; };
         m_state->chooseFolder = [this](const QString &, const QString &) { return chosenFolder; };
-        inbox.setHooks({.mainWindowIsOpen = [this] { return mainWindowOpen; },
-                        .activateApplication = [this] { ++activations; }});
+        inbox.setHooks(
+            {.mainWindowIsOpen = [this] { return mainWindowOpen; }, .activateApplication = [this] { ++activations; }});
         settle();
         return *m_state;
     }

@@ -92,8 +92,8 @@ TEST_F(AppStateOpeningTest, AFolderWhoseMatterWindowIsOpenBringsThatWindowForwar
     windows.windowShowsFolder(QStringLiteral("2024-002"), unindexed);
 
     state().openMatterFolder(path(QStringLiteral("Shortcut")), MatterSection::details); // through a link
-    state().openMatterFolder(unindexed + QStringLiteral("/"));                      // not indexed yet
-    state().openMatterFolder(folder(QStringLiteral("Matters/2024-003 Other")));      // no window: main window
+    state().openMatterFolder(unindexed + QStringLiteral("/"));                          // not indexed yet
+    state().openMatterFolder(folder(QStringLiteral("Matters/2024-003 Other")));         // no window: main window
 
     EXPECT_EQ(openedWindows, QStringList({QStringLiteral("2024-001"), QStringLiteral("2024-002")}));
     EXPECT_EQ(windows.consumePendingSection(QStringLiteral("2024-001")), MatterSection::details);
@@ -160,8 +160,7 @@ TEST_F(AppStateOpeningTest, HeldIntakeFilesGoOnlyToTheirFolderAndOnlyOnce)
 // ---- The request inbox ----
 
 class VelloxIntentInboxTest : public AppStateOpeningTest
-{
-};
+{ };
 
 TEST_F(VelloxIntentInboxTest, OnlyTheLatestRequestIsCarriedOutAndOnlyWhenReady)
 {
@@ -191,8 +190,9 @@ TEST_F(VelloxIntentInboxTest, EnqueueingOpensAClosedMainWindowAndActivatesWithou
 
     mainWindowOpen = true;
     VelloxIntentInbox *target = &inbox;
-    QtConcurrent::run([target] { target->submit(VelloxIntentRoute::newDocument(QStringLiteral("7"))); })
-        .waitForFinished(); // from a background entry point
+    QtConcurrent::run([target] {
+        target->submit(VelloxIntentRoute::newDocument(QStringLiteral("7")));
+    }).waitForFinished(); // from a background entry point
     EXPECT_FALSE(inbox.pending()->route == VelloxIntentRoute::newDocument(QStringLiteral("7")));
     settle();
     EXPECT_EQ(dashboardOpens, 1);
@@ -220,7 +220,8 @@ TEST_F(VelloxIntentInboxTest, EachRouteIsCarriedOutOnTheApplicationState)
         {VelloxIntentRoute::newDocument(QStringLiteral("1")), Sheet::newDocument(path(QStringLiteral("one"))),
          std::nullopt},
         // A number two folders share is refused, as when the matter is opened.
-        {VelloxIntentRoute::newDocument(QStringLiteral("2")), std::nullopt, AppState::duplicateMatterMessage(QStringLiteral("2"))},
+        {VelloxIntentRoute::newDocument(QStringLiteral("2")), std::nullopt,
+         AppState::duplicateMatterMessage(QStringLiteral("2"))},
         {VelloxIntentRoute::newDocument(QStringLiteral("3")), Sheet::newDocument(path(QStringLiteral("disk/three"))),
          std::nullopt},
         {VelloxIntentRoute::newDocument(QStringLiteral("4")), std::nullopt,

@@ -48,8 +48,9 @@ TEST_F(AppStateStartupTest, AnOrdinaryLaunchIsReadyForRequestsBeforeTheTemplates
     settle();
 
     // No matters root: no sweep and no dashboard refresh.
-    EXPECT_EQ(services.calls, QStringList({QStringLiteral("prewarm"), QStringLiteral("loadTemplates"),
-                                           QStringLiteral("shortcuts"), QStringLiteral("buildIndex")}));
+    EXPECT_EQ(services.calls,
+              QStringList({QStringLiteral("prewarm"), QStringLiteral("loadTemplates"), QStringLiteral("shortcuts"),
+                           QStringLiteral("buildIndex")}));
     const int terms = lineOf(log, QStringLiteral("Terms previously accepted"));
     const int python = lineOf(log, QStringLiteral("Python environment is ready"));
     const int onboarding = lineOf(log, QStringLiteral("Onboarding already completed, skipping"));
@@ -68,9 +69,10 @@ TEST_F(AppStateStartupTest, WithAMattersRootTheSweepAndTheDashboardRefreshFollow
     settle();
     EXPECT_TRUE(again.isFinished());
 
-    const QStringList expected{QStringLiteral("loadTemplates"), QStringLiteral("shortcuts"),
-                               QStringLiteral("buildIndex"), QStringLiteral("sweep ") + path(QStringLiteral("Matters")),
-                               QStringLiteral("todayCard"), QStringLiteral("deadlineWatch")};
+    const QStringList expected{
+        QStringLiteral("loadTemplates"), QStringLiteral("shortcuts"),
+        QStringLiteral("buildIndex"),    QStringLiteral("sweep ") + path(QStringLiteral("Matters")),
+        QStringLiteral("todayCard"),     QStringLiteral("deadlineWatch")};
     EXPECT_EQ(services.calls.mid(1, 6), expected);
 }
 
@@ -81,7 +83,8 @@ TEST_F(AppStateStartupTest, WithValidationOnTheRunReplacesThePlainLoad)
     start();
     EXPECT_TRUE(services.calls.contains(QStringLiteral("validate 0")));
     EXPECT_EQ(services.calls.count(QStringLiteral("loadTemplates")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Startup validation skipped (disabled in preferences)")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Startup validation skipped (disabled in preferences)")),
+              0);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Starting template validation...")), 1);
 }
 
@@ -124,9 +127,9 @@ TEST_F(AppStateStartupTest, AFirstLaunchWalksTheStartupSheetsAndTakesRequestsOnl
     ASSERT_TRUE(router().workspace());
     EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("m9")));
     EXPECT_FALSE(services.calls.contains(QStringLiteral("prewarm")));
-    for (const char *message : {"Terms not yet accepted, showing acceptance view", "Terms accepted, continuing startup",
-                                "Python environment not ready, showing setup", "Showing onboarding",
-                                "Onboarding completed"})
+    for (const char *message :
+         {"Terms not yet accepted, showing acceptance view", "Terms accepted, continuing startup",
+          "Python environment not ready, showing setup", "Showing onboarding", "Onboarding completed"})
         EXPECT_EQ(log.count(QStringLiteral("INFO"), QString::fromLatin1(message)), 1) << message;
 }
 
@@ -139,12 +142,8 @@ TEST_F(AppStateStartupTest, OnlyAStartupSheetHoldsExternalRequestsBack)
         std::optional<Sheet> sheet;
         bool canHandle;
     } cases[] = {
-        {std::nullopt, true},
-        {Sheet::termsAcceptance(), false},
-        {Sheet::pythonSetup(), false},
-        {Sheet::onboarding(), false},
-        {Sheet::validationResults(), true},
-        {Sheet::newDocument(std::nullopt), true},
+        {std::nullopt, true},         {Sheet::termsAcceptance(), false},  {Sheet::pythonSetup(), false},
+        {Sheet::onboarding(), false}, {Sheet::validationResults(), true}, {Sheet::newDocument(std::nullopt), true},
     };
     for (const auto &row : cases) {
         router().setPresentedSheet(row.sheet);

@@ -85,15 +85,16 @@ TEST_F(ExternalEntryPointsTest, VelloxUrlsOpenTheFirstNonEmptyMatterItemAndWarnO
 TEST_F(ExternalEntryPointsTest, TheSameMatterLinkFileWithinTwoSecondsOpensTheMatterOnce)
 {
     ExternalEntryPoints entries(actions(), clock);
-    const QUrl file = linkFile(QStringLiteral("2026-00123.vellox"),
-                               QByteArray(R"({"matterNumber":"2026-00123","version":"1.0"})"));
+    const QUrl file =
+        linkFile(QStringLiteral("2026-00123.vellox"), QByteArray(R"({"matterNumber":"2026-00123","version":"1.0"})"));
     LogCapture log;
     entries.openUrls({file});
     entries.openUrls({file});
     EXPECT_EQ(openedAfterTurn(), QStringList{QStringLiteral("2026-00123")});
     EXPECT_EQ(activations, 2);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("AppDelegate skipping already-handled matter: 2026-00123")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"), QStringLiteral("AppDelegate skipping already-handled matter: 2026-00123")),
+        1);
 
     clock.advance(std::chrono::milliseconds(1999));
     entries.handleVelloxFile(file);
@@ -112,14 +113,16 @@ TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
     const QUrl empty = linkFile(QStringLiteral("c.vellox"), QByteArray(R"({"matterNumber": ""})"));
     const QUrl garbage = linkFile(QStringLiteral("d.vellox"), QByteArray("not json"));
     const QUrl upper = linkFile(QStringLiteral("2026-00123.VELLOX"), QByteArray(R"({"matterNumber":"2026-00123"})"));
-    entries.openUrls({array, number, empty, garbage, upper,
-                      QUrl::fromLocalFile(path(QStringLiteral("missing.vellox")))});
+    entries.openUrls(
+        {array, number, empty, garbage, upper, QUrl::fromLocalFile(path(QStringLiteral("missing.vellox")))});
     EXPECT_TRUE(openedAfterTurn().isEmpty());
     for (const QUrl &url : {array, number, empty})
-        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Invalid .vellox file: ") + url.toLocalFile()), 1);
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Invalid .vellox file: ") + url.toLocalFile()),
+                  1);
     int readFailures = 0;
     for (const QString &line : log.lines())
-        readFailures += line.contains(QStringLiteral("[ERROR]")) && line.contains(QStringLiteral("Failed to read .vellox file: "));
+        readFailures +=
+            line.contains(QStringLiteral("[ERROR]")) && line.contains(QStringLiteral("Failed to read .vellox file: "));
     EXPECT_EQ(readFailures, 2); // the garbage and the missing file; the upper-case one is not a link file
     EXPECT_EQ(activations, 1);
 }
@@ -127,10 +130,12 @@ TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
 TEST_F(ExternalEntryPointsTest, LaunchVerbsRunHalfASecondLaterAndOtherArgumentsDoNothing)
 {
     ExternalEntryPoints entries(actions(), clock);
-    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-matter"), QStringLiteral("/m/parent")});
     entries.handleLaunchArguments(
-        {QStringLiteral("vellox"), QStringLiteral("new-document"), QStringLiteral("/m/2026-1 - A"), QStringLiteral("x")});
-    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("--test-server"), QStringLiteral("--allow-writes")});
+        {QStringLiteral("vellox"), QStringLiteral("new-matter"), QStringLiteral("/m/parent")});
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-document"),
+                                   QStringLiteral("/m/2026-1 - A"), QStringLiteral("x")});
+    entries.handleLaunchArguments(
+        {QStringLiteral("vellox"), QStringLiteral("--test-server"), QStringLiteral("--allow-writes")});
     entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("New-Matter"), QStringLiteral("/m")});
     entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-matter")});
     clock.advance(std::chrono::milliseconds(499));
@@ -172,7 +177,8 @@ TEST_F(ExternalEntryPointsTest, NotificationTapsAndNewDocumentRequests)
     entries.handleNewDocumentRequest({{QStringLiteral("matterFolder"), QStringLiteral("/m/B")}});
     openedAfterTurn();
     EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/A")});
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("New Document notification missing matterFolder")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("New Document notification missing matterFolder")),
+              1);
 }
 
 } // namespace

@@ -37,15 +37,17 @@ TEST_F(MatterWindowModelTest, FollowsTheIndexFromLoadingToTheMatterOrAMessage)
     EXPECT_EQ(model.message(),
               QStringLiteral("Matter 2026-00123 can't be found. Its folder may have been moved or renamed."));
 
-    search().upsert(indexed(QStringLiteral("2026-00123"), QStringLiteral("/m/2026-00123 - Ashby"), QStringLiteral(" ashby ")));
+    search().upsert(
+        indexed(QStringLiteral("2026-00123"), QStringLiteral("/m/2026-00123 - Ashby"), QStringLiteral(" ashby ")));
     EXPECT_EQ(model.content(), Content::Matter);
     EXPECT_EQ(model.matterFolder(), QStringLiteral("/m/2026-00123 - Ashby"));
     EXPECT_EQ(model.title(), QStringLiteral("2026-00123 — ASHBY"));
 
     search().upsert(indexed(QStringLiteral("2026-00123"), QStringLiteral("/m/2026-00123 - Copy")));
     EXPECT_EQ(model.content(), Content::Duplicate);
-    EXPECT_EQ(model.message(), QStringLiteral("More than one folder matches matter 2026-00123. Resolve the duplicate "
-                                              "in Finder, then reopen."));
+    EXPECT_EQ(model.message(),
+              QStringLiteral("More than one folder matches matter 2026-00123. Resolve the duplicate "
+                             "in Finder, then reopen."));
     EXPECT_TRUE(model.countsAsOpen());
     EXPECT_EQ(contentChanged.size(), 3);
 }

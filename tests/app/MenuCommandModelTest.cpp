@@ -3,9 +3,9 @@
 
 #include "app/MenuCommandModel.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/RecentMattersService.h"
-#include "foundation/settings/UserDefaults.h"
 
 #include <QSignalSpy>
 
@@ -30,7 +30,8 @@ protected:
                     },
                 .requestCommandPalette = [this] { done.append(QStringLiteral("palette")); },
                 .navigate = [this](const QString &destination) { done.append(QStringLiteral("go:") + destination); },
-                .setMatterOpenError = [this](const QString &message) { done.append(QStringLiteral("error:") + message); },
+                .setMatterOpenError =
+                    [this](const QString &message) { done.append(QStringLiteral("error:") + message); },
                 .showAbout = [this] { done.append(QStringLiteral("about")); },
                 .openHelp = [this] { done.append(QStringLiteral("help")); }},
             *recent, hub);
@@ -66,28 +67,29 @@ TEST_F(MenuCommandModelTest, ItemsTitlesAndShortcutsInMenuBarOrder)
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
         rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|') + info.title + QLatin1Char('|')
                     + info.shortcut);
-    EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("Vellox Devoz|About Vellox Devoz|"),
-                        QStringLiteral("File|New Matter...|Ctrl+N"),
-                        QStringLiteral("File|New Document...|Ctrl+Shift+D"),
-                        QStringLiteral("File|Open Matter...|Ctrl+O"),
-                        QStringLiteral("File|Command Palette|Ctrl+K"),
-                        QStringLiteral("Matter|Close Matter|Ctrl+W"),
-                        QStringLiteral("Matter|Refresh Documents|Ctrl+R"),
-                        QStringLiteral("Matter|Email Client|Ctrl+E"),
-                        QStringLiteral("Go|Dashboard|Ctrl+1"),
-                        QStringLiteral("Go|Matters|Ctrl+2"),
-                        QStringLiteral("Go|Leads|Ctrl+3"),
-                        QStringLiteral("Go|Reference|Ctrl+4"),
-                        QStringLiteral("Help|Vellox Devoz Help|Ctrl+?"),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("Vellox Devoz|About Vellox Devoz|"),
+                  QStringLiteral("File|New Matter...|Ctrl+N"),
+                  QStringLiteral("File|New Document...|Ctrl+Shift+D"),
+                  QStringLiteral("File|Open Matter...|Ctrl+O"),
+                  QStringLiteral("File|Command Palette|Ctrl+K"),
+                  QStringLiteral("Matter|Close Matter|Ctrl+W"),
+                  QStringLiteral("Matter|Refresh Documents|Ctrl+R"),
+                  QStringLiteral("Matter|Email Client|Ctrl+E"),
+                  QStringLiteral("Go|Dashboard|Ctrl+1"),
+                  QStringLiteral("Go|Matters|Ctrl+2"),
+                  QStringLiteral("Go|Leads|Ctrl+3"),
+                  QStringLiteral("Go|Reference|Ctrl+4"),
+                  QStringLiteral("Help|Vellox Devoz Help|Ctrl+?"),
+              }));
 }
 
 TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
 {
-    const QList<Command> fileAndGo{Command::NewMatter, Command::NewDocument, Command::OpenMatter,
+    const QList<Command> fileAndGo{Command::NewMatter,      Command::NewDocument, Command::OpenMatter,
                                    Command::CommandPalette, Command::GoDashboard, Command::GoMatters,
-                                   Command::GoLeads, Command::GoReference};
+                                   Command::GoLeads,        Command::GoReference};
     const QList<Command> matter{Command::CloseMatter, Command::RefreshDocuments, Command::EmailClient};
     QSignalSpy changed(model.get(), &MenuCommandModel::enablementChanged);
 
@@ -124,10 +126,11 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
     QSignalSpy email(&hub, &NotificationHub::emailMatterClientRequest);
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
         EXPECT_TRUE(model->trigger(info.command));
-    EXPECT_EQ(done, (QStringList{QStringLiteral("about"), QStringLiteral("newMatter"), QStringLiteral("newDocument"),
-                                 QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("go:dashboard"),
-                                 QStringLiteral("go:matters"), QStringLiteral("go:leads"), QStringLiteral("go:reference"),
-                                 QStringLiteral("help")}));
+    EXPECT_EQ(done,
+              (QStringList{QStringLiteral("about"), QStringLiteral("newMatter"), QStringLiteral("newDocument"),
+                           QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("go:dashboard"),
+                           QStringLiteral("go:matters"), QStringLiteral("go:leads"), QStringLiteral("go:reference"),
+                           QStringLiteral("help")}));
     EXPECT_EQ(close.size(), 1);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(email.size(), 1);
@@ -146,13 +149,13 @@ TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
                           {"", "Estate of X", "2026-00001 — Estate of X"},
                           {"", "", "2026-00001"}};
     for (const Case &c : cases)
-        EXPECT_EQ(MenuCommandModel::recentMenuTitle(entry(QStringLiteral("2026-00001"), QString::fromUtf8(c.client),
-                                                          QString::fromUtf8(c.title), {})),
+        EXPECT_EQ(MenuCommandModel::recentMenuTitle(
+                      entry(QStringLiteral("2026-00001"), QString::fromUtf8(c.client), QString::fromUtf8(c.title), {})),
                   QString::fromUtf8(c.expected));
 
     QDir().mkpath(path(QStringLiteral("Matters/2026-00002 - Lee")));
-    const RecentMatter present =
-        entry(QStringLiteral("2026-00002"), QStringLiteral("Lee"), {}, path(QStringLiteral("Matters/2026-00002 - Lee")));
+    const RecentMatter present = entry(QStringLiteral("2026-00002"), QStringLiteral("Lee"), {},
+                                       path(QStringLiteral("Matters/2026-00002 - Lee")));
     const RecentMatter gone =
         entry(QStringLiteral("2026-00003"), {}, {}, path(QStringLiteral("Matters/2026-00003 - Gone")));
     QSignalSpy itemsChanged(model.get(), &MenuCommandModel::recentItemsChanged);
@@ -163,9 +166,10 @@ TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
 
     model->openRecentMatter(present.id);
     model->openRecentMatter(gone.id);
-    EXPECT_EQ(done, (QStringList{QStringLiteral("open:") + present.folderPath,
-                                 QStringLiteral("error:The folder for matter 2026-00003 can't be found. It may have "
-                                                "been moved, renamed, or deleted.")}));
+    EXPECT_EQ(done,
+              (QStringList{QStringLiteral("open:") + present.folderPath,
+                           QStringLiteral("error:The folder for matter 2026-00003 can't be found. It may have "
+                                          "been moved, renamed, or deleted.")}));
     EXPECT_EQ(recent->recentMatters().size(), 2); // the missing entry stays
 
     recent->pin(present);

@@ -18,7 +18,8 @@ protected:
     {
         return std::make_unique<ReminderReconcileTriggers>(
             ReminderReconcileTriggers::Services{
-                .requestReconcile = [this](const QString &reason) { calls.append(QStringLiteral("reconcile:") + reason); },
+                .requestReconcile =
+                    [this](const QString &reason) { calls.append(QStringLiteral("reconcile:") + reason); },
                 .captureMissedReminders = [this] { calls.append(QStringLiteral("missed")); }},
             clock, skipLaunch);
     }
@@ -38,7 +39,9 @@ TEST_F(ReminderReconcileTriggersTest, ABurstOfSystemEventsGivesOneReconcileWithT
     EXPECT_TRUE(calls.isEmpty());
     clock.advance(1ms);
     EXPECT_EQ(calls, QStringList{QStringLiteral("reconcile:dayChange")});
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("System event — reconciling notifications (reason: dayChange)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("System event — reconciling notifications (reason: dayChange)")),
+              1);
     EXPECT_FALSE(log.contains(QStringLiteral("reason: timezoneChange")));
 }
 
@@ -53,8 +56,9 @@ TEST_F(ReminderReconcileTriggersTest, LaunchReconcileCollectsMissedRemindersFirs
 
     calls.clear();
     clock.advance(ReminderReconcileTriggers::kBackgroundInterval * 2 - 3s);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("reconcile:backgroundRefresh"),
-                                  QStringLiteral("reconcile:backgroundRefresh")}));
+    EXPECT_EQ(
+        calls,
+        (QStringList{QStringLiteral("reconcile:backgroundRefresh"), QStringLiteral("reconcile:backgroundRefresh")}));
 }
 
 TEST_F(ReminderReconcileTriggersTest, NoNotificationsSkipsOnlyTheLaunchReconcile)
@@ -64,7 +68,9 @@ TEST_F(ReminderReconcileTriggersTest, NoNotificationsSkipsOnlyTheLaunchReconcile
     triggers->start();
     clock.advance(3s);
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Skipping launch reconcile (--no-notifications / unit test)")), 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"), QStringLiteral("Skipping launch reconcile (--no-notifications / unit test)")),
+        1);
 
     triggers->scheduleSystemReconcile(QStringLiteral("clockChange"));
     clock.advance(3s);
@@ -89,8 +95,9 @@ TEST_F(ReminderReconcileTriggersTest, SystemEventsReachTheTriggersAndMidnightFol
 {
     SystemEventMonitor monitor(clock);
     auto triggers = make(true);
-    QObject::connect(&monitor, &SystemEventMonitor::wokeFromSleep, triggers.get(),
-                     [&] { triggers->scheduleSystemReconcile(QLatin1String(ReminderReconcileTriggers::kWakeFromSleep)); });
+    QObject::connect(&monitor, &SystemEventMonitor::wokeFromSleep, triggers.get(), [&] {
+        triggers->scheduleSystemReconcile(QLatin1String(ReminderReconcileTriggers::kWakeFromSleep));
+    });
     emit monitor.wokeFromSleep();
     clock.advance(3s);
     EXPECT_EQ(calls, QStringList{QStringLiteral("reconcile:wakeFromSleep")});

@@ -31,9 +31,9 @@ TEST_F(SandboxContainerMigrationTest, FirstLaunchRecordsThatThereIsNoContainerAn
 
 TEST_F(SandboxContainerMigrationTest, TestServerLaunchReadsAndWritesNothing)
 {
-    EXPECT_EQ(SandboxContainerMigration::runIfNeeded({QStringLiteral("vellox"), QStringLiteral("--test-server")},
-                                                     support()),
-              Outcome::SkippedForTestServer);
+    EXPECT_EQ(
+        SandboxContainerMigration::runIfNeeded({QStringLiteral("vellox"), QStringLiteral("--test-server")}, support()),
+        Outcome::SkippedForTestServer);
     EXPECT_FALSE(QFileInfo::exists(support()));
 }
 

@@ -37,8 +37,8 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsArgumentsToTheRunningInstance)
     EXPECT_EQ(received.at(0).at(1).toString(), QStringLiteral("/home/someone"));
 
     // The socket is the owner's alone.
-    EXPECT_EQ(QFileInfo(socket()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                                   | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(socket()).permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
 

@@ -40,8 +40,9 @@ TEST(TestControlPrunerTest, AScreenGoingAwayDropsOnlyItsOwnRegistrations)
     registerAll();
     router.openWorkspace(QStringLiteral("/m/2026-00001 - Ashby"));
     router.setWorkspace(std::nullopt);
-    EXPECT_EQ(remaining(), (QStringList{QStringLiteral("dashboard.new_matter"), QStringLiteral("new_document.generate"),
-                                        QStringLiteral("new_matter.create"), QStringLiteral("onboarding.next")}));
+    EXPECT_EQ(remaining(),
+              (QStringList{QStringLiteral("dashboard.new_matter"), QStringLiteral("new_document.generate"),
+                           QStringLiteral("new_matter.create"), QStringLiteral("onboarding.next")}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The bridge with the real document engine (Debian's python3 and the engine package the build staged, bytecode included).
+// The bridge with the real document engine (Debian's python3 and the engine package the build staged, bytecode
+// included).
 #include "EngineTestSupport.h"
 
 #include "LogCapture.h"
@@ -11,8 +12,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
-#include <gmock/gmock.h>
 #include "vellox/SourcePaths.h"
+#include <gmock/gmock.h>
 
 using ::testing::IsEmpty;
 
@@ -72,8 +73,8 @@ TEST_F(DocumentEngineIntegrationTest, APrecedentIsScannedThenRenderedIntoTheMatt
     EXPECT_FALSE(missing.contains(QStringLiteral("matter.number")));
 
     const QString output = matterFolder() + QStringLiteral("/Working Documents");
-    const auto render = await(engine->renderDocuments(context, {letter()}, output,
-                                                      path(QStringLiteral("Templates/Wills/precedents"))));
+    const auto render =
+        await(engine->renderDocuments(context, {letter()}, output, path(QStringLiteral("Templates/Wills/precedents"))));
     ASSERT_TRUE(render) << render.error().description().toStdString();
     EXPECT_TRUE(render->success);
     ASSERT_EQ(render->generated.size(), 1);
@@ -83,9 +84,10 @@ TEST_F(DocumentEngineIntegrationTest, APrecedentIsScannedThenRenderedIntoTheMatt
     ASSERT_TRUE(document.completeness);
     EXPECT_FALSE(document.completeness->complete); // letter.date and others had no value
 
-    const QString text = runPython(QStringLiteral("import docx, sys\n"
-                                                  "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"),
-                                   {document.output});
+    const QString text =
+        runPython(QStringLiteral("import docx, sys\n"
+                                 "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"),
+                  {document.output});
     EXPECT_TRUE(text.contains(QStringLiteral("Ann Example"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Dear Ann,")));
     EXPECT_TRUE(text.contains(QStringLiteral("Our ref: 2025-00012")));
@@ -105,7 +107,8 @@ TEST_F(DocumentEngineIntegrationTest, AnInvoiceWorkbookIsWritten)
     params.reLine = QStringLiteral("Will of Ann Example");
     params.clientAddressee = {QStringLiteral("Ann Example"), QStringLiteral("1 Test Street, Exampleton NSW 2000")};
     params.firmHeaderBlock = QStringLiteral("Brenquist Lawyers\nABN 00 000 000 000");
-    params.paymentDetails = {{QStringLiteral("reference"), params.invoiceNumber}, {QStringLiteral("bsb"), QStringLiteral("000-000")}};
+    params.paymentDetails = {{QStringLiteral("reference"), params.invoiceNumber},
+                             {QStringLiteral("bsb"), QStringLiteral("000-000")}};
     params.clientRightsNotice = QStringLiteral("You may ask for an itemised bill.");
     params.feeLines = {{QUuid::createUuid(), QStringLiteral("Preparing your will"), *Decimal::parse(u"1234.56"), true}};
     params.disbursements = {{QUuid::createUuid(), QStringLiteral("Search fee"), *Decimal::parse(u"12.10"), false}};
@@ -117,10 +120,11 @@ TEST_F(DocumentEngineIntegrationTest, AnInvoiceWorkbookIsWritten)
     ASSERT_TRUE(result) << result.error().description().toStdString();
     EXPECT_TRUE(result->success) << result->error.value_or(QString()).toStdString();
     EXPECT_EQ(result->path, std::optional<QString>(params.outputPath));
-    const QString cells = runPython(QStringLiteral("import openpyxl, sys\n"
-                                                   "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                                                   "    print(' | '.join(str(v) for v in row if v is not None))\n"),
-                                    {params.outputPath});
+    const QString cells =
+        runPython(QStringLiteral("import openpyxl, sys\n"
+                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+                                 "    print(' | '.join(str(v) for v in row if v is not None))\n"),
+                  {params.outputPath});
     EXPECT_TRUE(cells.contains(QStringLiteral("INV-2025-0042"))) << cells.toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("Preparing your will | 1234.56"))) << cells.toStdString();
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
@@ -172,8 +176,9 @@ TEST_F(DocumentEngineIntegrationTest, AWorkbookTheEngineCannotUseGivesAnAnswerNo
     EXPECT_THAT(*data, IsEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to read workbook: The workbook has no field table")));
 
-    const auto update = await(engine->updateMatterWorkbook(matterFolder() + QStringLiteral("/Missing.xlsx"),
-                                                           {{QStringLiteral("client.given_name"), QStringLiteral("Ann")}}));
+    const auto update =
+        await(engine->updateMatterWorkbook(matterFolder() + QStringLiteral("/Missing.xlsx"),
+                                           {{QStringLiteral("client.given_name"), QStringLiteral("Ann")}}));
     ASSERT_TRUE(update) << update.error().description().toStdString();
     EXPECT_FALSE(update->success);
     EXPECT_THAT(update->error.value_or(QString()).toStdString(), ::testing::HasSubstr("Workbook not found"));

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/process/SystemProcessRunner.h"
 
@@ -52,7 +52,9 @@ QJsonObject renderAnswer(bool success, int failed)
             {QStringLiteral("generated"), generated},
             {QStringLiteral("errors"), errors},
             {QStringLiteral("summary"),
-             QJsonObject{{QStringLiteral("total"), failed}, {QStringLiteral("successful"), 0}, {QStringLiteral("failed"), failed}}}};
+             QJsonObject{{QStringLiteral("total"), failed},
+                         {QStringLiteral("successful"), 0},
+                         {QStringLiteral("failed"), failed}}}};
 }
 
 class DocumentEngineTest : public EngineTest
@@ -66,12 +68,12 @@ protected:
 
 TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAndPrivateExchangeFiles)
 {
-    const QJsonObject answer{{QStringLiteral("success"), true},
-                             {QStringLiteral("generated"), QJsonArray()},
-                             {QStringLiteral("errors"), QJsonArray()},
-                             {QStringLiteral("summary"), QJsonObject{{QStringLiteral("total"), 0},
-                                                                     {QStringLiteral("successful"), 0},
-                                                                     {QStringLiteral("failed"), 0}}}};
+    const QJsonObject answer{
+        {QStringLiteral("success"), true},
+        {QStringLiteral("generated"), QJsonArray()},
+        {QStringLiteral("errors"), QJsonArray()},
+        {QStringLiteral("summary"),
+         QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("successful"), 0}, {QStringLiteral("failed"), 0}}}};
     installFakeEngine({{QStringLiteral("answer"), answer}});
     SystemProcessRunner runner{Clock::shared()};
     auto engine = makeEngine(runner);
@@ -82,8 +84,8 @@ TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAnd
     int startCalls = 0;
     LogCapture log;
 
-    const auto result = await(engine->renderDocuments(context, templates, outputFolder(), precedentsRoot,
-                                                      [&] { ++startCalls; }));
+    const auto result =
+        await(engine->renderDocuments(context, templates, outputFolder(), precedentsRoot, [&] { ++startCalls; }));
 
     ASSERT_TRUE(result) << result.error().description().toStdString();
     EXPECT_TRUE(result->success);
@@ -130,7 +132,8 @@ TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAnd
 
 TEST_F(DocumentEngineTest, EngineFailureOnStandardErrorIsReportedAndLeavesNoExchangeFiles)
 {
-    installFakeEngine({{QStringLiteral("exit"), 2}, {QStringLiteral("stderr"), QStringLiteral("Context file is not valid JSON\n")}});
+    installFakeEngine(
+        {{QStringLiteral("exit"), 2}, {QStringLiteral("stderr"), QStringLiteral("Context file is not valid JSON\n")}});
     SystemProcessRunner runner{Clock::shared()};
     auto engine = makeEngine(runner);
 
@@ -157,22 +160,27 @@ TEST_F(DocumentEngineTest, EachOperationNamesItsOwnExchangeFilesAndRemovesThemAl
     const QString workbook = path(QStringLiteral("Matters/M/Matter.xlsx"));
     const QString tpl = templatePath(QStringLiteral("Pack/precedents/Letter.docx"));
     const std::vector<Case> cases{
-        {"scan", [&](DocumentEngine &e) { await(e.scanDocuments({}, {tpl})); },
+        {"scan",
+         [&](DocumentEngine &e) { await(e.scanDocuments({}, {tpl})); },
          {QStringLiteral("scan-docs"), QStringLiteral("--context"), QStringLiteral("<context_>"),
           QStringLiteral("--templates"), QStringLiteral("<templates_>"), QStringLiteral("--output"),
           QStringLiteral("<missing_>")}},
-        {"render", [&](DocumentEngine &e) { await(e.renderDocuments({}, {tpl}, outputFolder())); },
+        {"render",
+         [&](DocumentEngine &e) { await(e.renderDocuments({}, {tpl}, outputFolder())); },
          {QStringLiteral("render-docs"), QStringLiteral("--context"), QStringLiteral("<context_>"),
           QStringLiteral("--templates"), QStringLiteral("<templates_>"), QStringLiteral("--output-dir"), outputFolder(),
           QStringLiteral("--result"), QStringLiteral("<result_>")}},
-        {"validate", [&](DocumentEngine &e) { await(e.validateDocuments({tpl})); },
+        {"validate",
+         [&](DocumentEngine &e) { await(e.validateDocuments({tpl})); },
          {QStringLiteral("validate-docs"), QStringLiteral("--context"), QStringLiteral("<context_>"),
           QStringLiteral("--templates"), QStringLiteral("<templates_>"), QStringLiteral("--output"),
           QStringLiteral("<validation_>")}},
-        {"read workbook", [&](DocumentEngine &e) { await(e.readMatterWorkbook(workbook)); },
+        {"read workbook",
+         [&](DocumentEngine &e) { await(e.readMatterWorkbook(workbook)); },
          {QStringLiteral("read-workbook"), QStringLiteral("--workbook"), workbook, QStringLiteral("--output"),
           QStringLiteral("<workbook_data_>")}},
-        {"update workbook", [&](DocumentEngine &e) { await(e.updateMatterWorkbook(workbook, {})); },
+        {"update workbook",
+         [&](DocumentEngine &e) { await(e.updateMatterWorkbook(workbook, {})); },
          {QStringLiteral("update-workbook"), QStringLiteral("--workbook"), workbook, QStringLiteral("--context"),
           QStringLiteral("<context_>"), QStringLiteral("--result"), QStringLiteral("<result_>")}},
     };
@@ -199,8 +207,10 @@ TEST_F(DocumentEngineTest, EachOperationNamesItsOwnExchangeFilesAndRemovesThemAl
         for (qsizetype i = 0; i < c.expected.size(); ++i) {
             const QString &want = c.expected[i];
             if (want.startsWith(QLatin1Char('<'))) {
-                EXPECT_TRUE(isExchangeFile(args[i + 2], temp, want.mid(1, want.size() - 2))) << args[i + 2].toStdString();
-                if (c.expected[i - 1] == QStringLiteral("--context") || c.expected[i - 1] == QStringLiteral("--templates")) {
+                EXPECT_TRUE(isExchangeFile(args[i + 2], temp, want.mid(1, want.size() - 2)))
+                    << args[i + 2].toStdString();
+                if (c.expected[i - 1] == QStringLiteral("--context")
+                    || c.expected[i - 1] == QStringLiteral("--templates")) {
                     EXPECT_TRUE(presentDuringRun.contains(QFileInfo(args[i + 2]).fileName()));
                     ++inputs;
                 }
@@ -225,15 +235,18 @@ TEST_F(DocumentEngineTest, ValidationHandsTheEngineTheFixedSampleContext)
     auto engine = makeEngine(runner);
     LogCapture log;
 
-    const auto result = await(engine->validateDocuments({templatePath(QStringLiteral("a.docx")), templatePath(QStringLiteral("b.docx"))}));
+    const auto result = await(
+        engine->validateDocuments({templatePath(QStringLiteral("a.docx")), templatePath(QStringLiteral("b.docx"))}));
 
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("/x")), QStringList{QStringLiteral("Template syntax error at line 3: x")});
     const QJsonObject expected = QJsonDocument::fromJson(R"({"client": {"full_name": "Test", "surname": "Test",
         "given_name": "Test"}, "matter": {"matter_number": "2025-00001", "matter_name": "Test Matter"},
-        "_validation": true})").object();
+        "_validation": true})")
+                                     .object();
     EXPECT_EQ(sample, expected);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 2 files: 0 valid, 1 with errors")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 2 files: 0 valid, 1 with errors")),
+              1);
 }
 
 TEST_F(DocumentEngineTest, PathsAreCheckedBeforeAnyFileIsWritten)
@@ -299,8 +312,8 @@ TEST_F(DocumentEngineTest, MissingRootsAreInvalidPathsButAnEmptyValidationStillA
     EXPECT_EQ(scan.error().description(), QStringLiteral("Invalid or malformed path"));
 
     config().assignTemplatesRootPath(path(QStringLiteral("Templates")));
-    const auto render = await(engine->renderDocuments({}, {path(QStringLiteral("Templates/a.docx"))},
-                                                      path(QStringLiteral("Matters/M"))));
+    const auto render = await(
+        engine->renderDocuments({}, {path(QStringLiteral("Templates/a.docx"))}, path(QStringLiteral("Matters/M"))));
     ASSERT_FALSE(render);
     EXPECT_EQ(render.error().description(), QStringLiteral("Invalid or malformed path"));
 
@@ -334,7 +347,8 @@ TEST_F(DocumentEngineTest, RunnerFailuresBecomeEngineErrors)
         FakeProcessRunner runner(FakeProcessRunner::failingWith(c.runnerError));
         auto engine = makeEngine(runner);
         LogCapture log;
-        const auto result = await(engine->renderDocuments({}, {templatePath(QStringLiteral("a.docx"))}, outputFolder()));
+        const auto result =
+            await(engine->renderDocuments({}, {templatePath(QStringLiteral("a.docx"))}, outputFolder()));
         ASSERT_FALSE(result);
         ASSERT_NE(result.error().engineError(), nullptr);
         EXPECT_EQ(*result.error().engineError(), c.expected);
@@ -376,12 +390,24 @@ TEST_F(DocumentEngineTest, AnswersAreReadOrTheirAbsenceReported)
          QStringLiteral("Python engine failed (exit code 1): boom")},
         {"failed run without an answer", 1, QByteArray(), "boom", std::nullopt,
          QStringLiteral("Python engine failed (exit code 1): boom")},
-        {"clean exit without an answer", 0, QByteArray(), {}, std::nullopt,
+        {"clean exit without an answer",
+         0,
+         QByteArray(),
+         {},
+         std::nullopt,
          QStringLiteral("Python engine failed (exit code 0): Python exited successfully but did not produce output "
                         "file: result_")},
-        {"clean exit with an empty answer", 0, QByteArray(""), {}, std::nullopt,
+        {"clean exit with an empty answer",
+         0,
+         QByteArray(""),
+         {},
+         std::nullopt,
          QStringLiteral("Python engine failed (exit code 0): Python produced an empty output file: result_")},
-        {"answer without its errors", 0, R"({"success": true, "generated": []})", {}, std::nullopt,
+        {"answer without its errors",
+         0,
+         R"({"success": true, "generated": []})",
+         {},
+         std::nullopt,
          QStringLiteral("errors")},
         {"clean exit with a failed answer", 0, failedAnswer, {}, 2, {}},
     };
@@ -390,7 +416,8 @@ TEST_F(DocumentEngineTest, AnswersAreReadOrTheirAbsenceReported)
         FakeProcessRunner runner(engineAnswering(c.status, c.answer, c.stderrData));
         auto engine = makeEngine(runner);
         LogCapture log;
-        const auto result = await(engine->renderDocuments({}, {templatePath(QStringLiteral("a.docx"))}, outputFolder()));
+        const auto result =
+            await(engine->renderDocuments({}, {templatePath(QStringLiteral("a.docx"))}, outputFolder()));
         if (c.generated) {
             ASSERT_TRUE(result) << result.error().description().toStdString();
             EXPECT_EQ(result->generated.size(), *c.generated);
@@ -415,14 +442,29 @@ TEST_F(DocumentEngineTest, ReadingAWorkbookAnswersWithItsDataOrNothing)
     };
     const std::vector<Case> cases{
         {"data", R"({"success": true, "data": {"matter.number": "2025-00012", "estate.value": 12.5}})",
-         QJsonObject{{QStringLiteral("matter.number"), QStringLiteral("2025-00012")}, {QStringLiteral("estate.value"), 12.5}},
+         QJsonObject{{QStringLiteral("matter.number"), QStringLiteral("2025-00012")},
+                     {QStringLiteral("estate.value"), 12.5}},
          QStringLiteral("INFO"), QStringLiteral("Read 2 fields from workbook")},
-        {"success without data", R"({"success": true})", {}, QStringLiteral("INFO"), QStringLiteral("Read 0 fields from workbook")},
-        {"engine failure", R"({"success": false, "error": "No field table"})", {}, QStringLiteral("WARNING"),
+        {"success without data",
+         R"({"success": true})",
+         {},
+         QStringLiteral("INFO"),
+         QStringLiteral("Read 0 fields from workbook")},
+        {"engine failure",
+         R"({"success": false, "error": "No field table"})",
+         {},
+         QStringLiteral("WARNING"),
          QStringLiteral("Failed to read workbook: No field table")},
         {"empty object", "{}", {}, QStringLiteral("WARNING"), QStringLiteral("Failed to read workbook: unknown error")},
-        {"not an object", "[1, 2]", {}, QStringLiteral("WARNING"), QStringLiteral("Failed to read workbook: unknown error")},
-        {"no answer", QByteArray(), {}, QStringLiteral("WARNING"),
+        {"not an object",
+         "[1, 2]",
+         {},
+         QStringLiteral("WARNING"),
+         QStringLiteral("Failed to read workbook: unknown error")},
+        {"no answer",
+         QByteArray(),
+         {},
+         QStringLiteral("WARNING"),
          QStringLiteral("Workbook output file missing or empty: Python engine failed (exit code 0): Python exited "
                         "successfully but did not produce output file: ")},
     };
@@ -436,13 +478,15 @@ TEST_F(DocumentEngineTest, ReadingAWorkbookAnswersWithItsDataOrNothing)
         EXPECT_EQ(*result, c.expected);
         bool logged = false;
         for (const QString &line : log.lines())
-            logged = logged || (line.contains(QStringLiteral("[") + c.level + QStringLiteral("]")) && line.contains(c.logLine));
+            logged = logged
+                || (line.contains(QStringLiteral("[") + c.level + QStringLiteral("]")) && line.contains(c.logLine));
         EXPECT_TRUE(logged) << c.logLine.toStdString();
         EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
     }
 
     FakeProcessRunner broken(engineAnswering(0, "{not json"));
-    const auto unparsable = await(makeEngine(broken)->readMatterWorkbook(path(QStringLiteral("Matters/M/Matter.xlsx"))));
+    const auto unparsable =
+        await(makeEngine(broken)->readMatterWorkbook(path(QStringLiteral("Matters/M/Matter.xlsx"))));
     ASSERT_FALSE(unparsable);
     EXPECT_NE(unparsable.error().decodingError(), nullptr);
 }
@@ -474,8 +518,8 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
         const QString file = writeFile(QStringLiteral("tmp/") + name, "{}");
         QFile handle(file);
         EXPECT_TRUE(handle.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(handle.setFileTime(now.addSecs(-std::chrono::seconds(age).count()),
-                                       QFileDevice::FileModificationTime));
+        EXPECT_TRUE(
+            handle.setFileTime(now.addSecs(-std::chrono::seconds(age).count()), QFileDevice::FileModificationTime));
     };
     make(QStringLiteral("context_") + QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301.json"), 60min);
     make(QStringLiteral("validation_anything.json"), 11min);
@@ -490,8 +534,9 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
 
     QStringList left = leftoverExchangeFiles();
     left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".~vellox-new.json.tmp"), QStringLiteral("context_notes.txt"),
-                                 QStringLiteral("mycontext_x.json"), QStringLiteral("result_live.json")}));
+    EXPECT_EQ(left,
+              (QStringList{QStringLiteral(".~vellox-new.json.tmp"), QStringLiteral("context_notes.txt"),
+                           QStringLiteral("mycontext_x.json"), QStringLiteral("result_live.json")}));
 }
 
 TEST_F(DocumentEngineTest, AnswersAreHandledOnTheCallersThreadEvenWhenTheBridgeIsGone)
@@ -515,6 +560,7 @@ TEST_F(DocumentEngineTest, AnswersAreHandledOnTheCallersThreadEvenWhenTheBridgeI
 
     EXPECT_TRUE(await(observed));
     EXPECT_EQ(finishedOn, QThread::currentThread());
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 1 files: 1 valid, 0 with errors")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Batch validation of 1 files: 1 valid, 0 with errors")),
+              1);
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }

@@ -1,6 +1,6 @@
-#include "LogCapture.h"
 #include "FakeClock.h"
 #include "FakeProcessRunner.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include "engine/EmailService.h"
@@ -117,7 +117,7 @@ TEST(EmailSubjectTest, PlaceholdersAreFilledOnceFromTheFullKeyOrItsLastPiece)
         QString filled;
     } cases[] = {
         {QStringLiteral("{a} {b}"), QStringLiteral("{b} B")}, // inserted text is not searched again
-        {QStringLiteral("{x.y}"), QStringLiteral("Y")},        // empty full key: the last piece
+        {QStringLiteral("{x.y}"), QStringLiteral("Y")},       // empty full key: the last piece
         {QStringLiteral("{q.r.b}"), QStringLiteral("B")},
         {QStringLiteral("{long.key}-{b}-{long.key}"), QStringLiteral("a much longer value-B-a much longer value")},
         {QStringLiteral("{missing} {} {..} {b"), QStringLiteral("{missing} {} {..} {b")},
@@ -138,15 +138,14 @@ TEST_F(EmailServiceTest, MailProgramReceivesSubjectRecipientBodyAndAttachmentsUn
     const QString second = writeFile(QStringLiteral("Matter docs/Zo\u00eb's notes; rm -rf.docx"), "notes");
     const QString body = QStringLiteral("Line 1\nLine \"2\"");
 
-    const EmailService::Result result =
-        await(email->composeEmail(QStringLiteral("jo@example.com"), subject, body,
-                                  {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    const EmailService::Result result = await(email->composeEmail(
+        QStringLiteral("jo@example.com"), subject, body, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
 
     ASSERT_TRUE(result.has_value()) << qPrintable(result.error().description());
     EXPECT_EQ(recordedArguments(record),
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--to"),
-                           QStringLiteral("jo@example.com"), QStringLiteral("--body"), body,
-                           QStringLiteral("--attach"), first, QStringLiteral("--attach"), second}));
+                           QStringLiteral("jo@example.com"), QStringLiteral("--body"), body, QStringLiteral("--attach"),
+                           first, QStringLiteral("--attach"), second}));
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("DEBUG"), QStringLiteral("Executing Outlook AppleScript")), 1);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Email compose window opened in Outlook")), 1);
@@ -157,8 +156,8 @@ TEST_F(EmailServiceTest, MailClientLeftRunningByTheMailProgramDoesNotHoldUpTheCo
     // Like xdg-email starting a mail client that keeps running with the program's output streams.
     const QString clientPid = path(QStringLiteral("client.pid"));
     SystemProcessRunner runner{Clock::shared()};
-    auto email = service(runner, program(QStringLiteral("xdg-email"),
-                                         "sleep 30 &\necho $! > '" + clientPid.toUtf8() + "'\nexit 0\n"));
+    auto email = service(
+        runner, program(QStringLiteral("xdg-email"), "sleep 30 &\necho $! > '" + clientPid.toUtf8() + "'\nexit 0\n"));
 
     QFuture<EmailService::Result> future = email->composeEmail(std::nullopt, QStringLiteral("Deed"), std::nullopt);
     EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
@@ -180,7 +179,8 @@ TEST_F(EmailServiceTest, MatterEmailGoesToTheFirstClientWithoutBodyOrAttachments
     auto email = service(runner, program(QStringLiteral("xdg-email"), "exit 0\n"));
     const Values base{{QStringLiteral("matter.matter_number"), QStringLiteral("2024-017")},
                       {QStringLiteral("matter.name"), QStringLiteral("Nguyen")}};
-    const QStringList subject{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("2024-017 - Nguyen")};
+    const QStringList subject{QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                              QStringLiteral("2024-017 - Nguyen")};
 
     Values values = base;
     values.insert(QStringLiteral("client1.email"), QStringLiteral("first@example.com"));
@@ -196,9 +196,11 @@ TEST_F(EmailServiceTest, MatterEmailGoesToTheFirstClientWithoutBodyOrAttachments
     ASSERT_TRUE(await(email->composeMatterEmail(QStringLiteral("Wills"), values)).has_value());
 
     ASSERT_EQ(runner.runCount(), 3);
-    EXPECT_EQ(runner.requests()[0].arguments, (subject + QStringList{QStringLiteral("--to"), QStringLiteral("first@example.com")}));
+    EXPECT_EQ(runner.requests()[0].arguments,
+              (subject + QStringList{QStringLiteral("--to"), QStringLiteral("first@example.com")}));
     EXPECT_EQ(runner.requests()[1].arguments, subject);
-    EXPECT_EQ(runner.requests()[2].arguments, (subject + QStringList{QStringLiteral("--to"), QStringLiteral("other@example.com")}));
+    EXPECT_EQ(runner.requests()[2].arguments,
+              (subject + QStringList{QStringLiteral("--to"), QStringLiteral("other@example.com")}));
     EXPECT_EQ(runner.requests()[0].executable, email->mailProgram());
     EXPECT_EQ(runner.requests()[0].timeout, std::optional<std::chrono::milliseconds>(10s));
     EXPECT_FALSE(runner.requests()[0].captureOutput);
@@ -223,7 +225,8 @@ TEST_F(EmailServiceTest, FailedMailProgramFallsBackToMailtoWithoutAttachments)
         {"time-out", FakeProcessRunner::failingWith(ProcessRunnerError::timedOut(10s)),
          QStringLiteral("Outlook did not respond within 10 seconds"),
          QStringLiteral("Outlook AppleScript timed out after 10 seconds")},
-        {"launch failure", FakeProcessRunner::failingWith(ProcessRunnerError::launchFailed(QStringLiteral("Permission denied"))),
+        {"launch failure",
+         FakeProcessRunner::failingWith(ProcessRunnerError::launchFailed(QStringLiteral("Permission denied"))),
          QStringLiteral("The process could not be launched: Permission denied"),
          QStringLiteral("Failed to launch Outlook AppleScript: The process could not be launched: Permission denied")},
     };
@@ -248,7 +251,8 @@ TEST_F(EmailServiceTest, FailedMailProgramFallsBackToMailtoWithoutAttachments)
         EXPECT_TRUE(composed.has_value());
         ASSERT_EQ(m_opened.size(), 1);
         EXPECT_EQ(m_opened.first().toEncoded(), QByteArray("mailto:?subject=Deed"));
-        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook compose failed, falling back to mailto:")), 1);
+        EXPECT_EQ(
+            log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook compose failed, falling back to mailto:")), 1);
     }
 }
 
@@ -257,7 +261,8 @@ TEST_F(EmailServiceTest, MailProgramThatHangsIsStoppedAfterTenSecondsAndMailtoOp
     FakeClock clock;
     SystemProcessRunner runner(clock);
     const QString started = path(QStringLiteral("started"));
-    auto email = service(runner, program(QStringLiteral("xdg-email"), "touch '" + started.toUtf8() + "'\nexec sleep 60\n"));
+    auto email =
+        service(runner, program(QStringLiteral("xdg-email"), "touch '" + started.toUtf8() + "'\nexec sleep 60\n"));
     LogCapture log;
 
     QFuture<EmailService::Result> future =
@@ -268,8 +273,10 @@ TEST_F(EmailServiceTest, MailProgramThatHangsIsStoppedAfterTenSecondsAndMailtoOp
     clock.advance(1ms);
 
     EXPECT_TRUE(await(future).has_value());
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook AppleScript timed out after 10 seconds")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook compose failed, falling back to mailto:")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook AppleScript timed out after 10 seconds")),
+              1);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Outlook compose failed, falling back to mailto:")),
+              1);
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(m_opened.first().toEncoded(), QByteArray("mailto:jo@example.com?subject=Contract&body=Hello"));
 }
@@ -285,7 +292,8 @@ TEST_F(EmailServiceTest, CancelledComposeReturnsTheMailProgramFailureAndOpensNot
         return ProcessRunResult(ProcessResult{{}, {}, 1});
     });
     auto email = service(failing, mailProgram);
-    EmailService::Result result = await(email->composeEmail(std::nullopt, QStringLiteral("S"), std::nullopt, {}, during));
+    EmailService::Result result =
+        await(email->composeEmail(std::nullopt, QStringLiteral("S"), std::nullopt, {}, during));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), EmailError::outlookScriptFailed(QStringLiteral("Exit 1")));
 
@@ -319,28 +327,33 @@ TEST_F(EmailServiceTest, WithoutTheMailProgramMailtoOpensAtOnceAndItsFailureIsRe
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Email compose window opened via mailto:")), 1);
 
     m_openSucceeds = false;
-    const EmailService::Result failed = email->composeWithMailto(QStringLiteral("jo@example.com"), QStringLiteral("Hi"), {});
+    const EmailService::Result failed =
+        email->composeWithMailto(QStringLiteral("jo@example.com"), QStringLiteral("Hi"), {});
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), EmailError::failedToOpenMailClient());
     EXPECT_EQ(failed.error().description(), QStringLiteral("Failed to open mail client"));
-    EXPECT_EQ(failed.error().recoverySuggestion(), QStringLiteral("Check that you have a default mail application configured."));
+    EXPECT_EQ(failed.error().recoverySuggestion(),
+              QStringLiteral("Check that you have a default mail application configured."));
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Failed to open mailto URL")), 1);
 }
 
 TEST(MailtoURLTest, EveryValueIsPercentEncodedAndReadsBackUnchanged)
 {
     const QString subject = QStringLiteral("A & B = C? #1 100% + \"q\" Zo\u00eb");
-    const std::optional<QUrl> url = EmailService::mailtoURL(QStringLiteral("jo+x@example.com"), subject,
-                                                            QStringLiteral("Line 1\nLine 2&body=x"));
+    const std::optional<QUrl> url =
+        EmailService::mailtoURL(QStringLiteral("jo+x@example.com"), subject, QStringLiteral("Line 1\nLine 2&body=x"));
     ASSERT_TRUE(url.has_value());
-    EXPECT_EQ(url->toEncoded(),
-              QByteArray("mailto:jo%2Bx@example.com?subject=A%20%26%20B%20%3D%20C%3F%20%231%20100%25%20%2B%20%22q%22%20Zo%C3%AB"
-                         "&body=Line%201%0D%0ALine%202%26body%3Dx"));
+    EXPECT_EQ(
+        url->toEncoded(),
+        QByteArray(
+            "mailto:jo%2Bx@example.com?subject=A%20%26%20B%20%3D%20C%3F%20%231%20100%25%20%2B%20%22q%22%20Zo%C3%AB"
+            "&body=Line%201%0D%0ALine%202%26body%3Dx"));
 
     const QUrlQuery query(*url);
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 2);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), QStringLiteral("Line 1\r\nLine 2&body=x"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              QStringLiteral("Line 1\r\nLine 2&body=x"));
     EXPECT_EQ(url->path(QUrl::FullyDecoded), QStringLiteral("jo+x@example.com"));
 }
 

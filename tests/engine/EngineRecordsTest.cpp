@@ -49,8 +49,10 @@ TEST(EngineRecordsTest, RenderAnswersNeedTheirRequiredKeysAtEveryLevel)
     const std::vector<Case> cases{
         {"without summary", R"({"success": true, "generated": [], "errors": []})", true},
         {"without errors", R"({"success": true, "generated": []})", false},
-        {"summary missing a count", R"({"success": true, "generated": [], "errors": [], "summary": {"total": 1, "successful": 1}})", false},
-        {"null completeness", R"({"success": true, "errors": [], "generated": [)" + document + R"(, "completeness": null}]})", true},
+        {"summary missing a count",
+         R"({"success": true, "generated": [], "errors": [], "summary": {"total": 1, "successful": 1}})", false},
+        {"null completeness",
+         R"({"success": true, "errors": [], "generated": [)" + document + R"(, "completeness": null}]})", true},
         {"completeness without malformed tags",
          R"({"success": true, "errors": [], "generated": [)" + document
              + R"(, "completeness": {"complete": true, "dropped_paragraphs": [], "missing_fields": []}}]})",
@@ -89,7 +91,8 @@ TEST(EngineRecordsTest, ValidationWorkbookAndInvoiceAnswers)
     EXPECT_FALSE(ValidationResponse::fromJsonData(R"({"valid": 3})"));
     const auto failing = ValidationResponse::fromJsonData(R"({"valid": 0, "errors": {"/a b.docx": ["one", "two"]}})");
     ASSERT_TRUE(failing);
-    EXPECT_EQ(failing->errors.value(QStringLiteral("/a b.docx")), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(failing->errors.value(QStringLiteral("/a b.docx")),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(ValidationResponse::fromJson(failing->toJson()), failing);
 
     const auto workbook = WorkbookResult::fromJsonData(R"({"success": true, "fields_updated": 7, "sheet": "Matter"})");
@@ -112,7 +115,8 @@ TEST(EngineRecordsTest, EngineErrorTexts)
     EXPECT_EQ(launch.errorDescription(), QStringLiteral("Python engine failed (exit code -1): No such file"));
     EXPECT_EQ(launch.chunkFailureMessage(), QStringLiteral("Python engine failed (exit code -1)"));
     EXPECT_EQ(launch.recoverySuggestion(),
-              std::optional<QString>(QStringLiteral("Check the logs for details. The Python engine may be missing dependencies.")));
+              std::optional<QString>(
+                  QStringLiteral("Check the logs for details. The Python engine may be missing dependencies.")));
     EXPECT_EQ(trimmedEngineMessage(launch), std::optional<QString>(QStringLiteral("No such file")));
     EXPECT_FALSE(trimmedEngineMessage(DocumentEngineError::pythonError(1, QStringLiteral(" \n\t\n "))));
     EXPECT_FALSE(trimmedEngineMessage(DocumentEngineError::timeout(120)));
@@ -123,8 +127,10 @@ TEST(EngineRecordsTest, EngineErrorTexts)
     EXPECT_EQ(timeout.recoverySuggestion(),
               std::optional<QString>(QStringLiteral("The operation may involve too many documents or very large "
                                                     "templates. Try rendering fewer documents at once.")));
-    EXPECT_EQ(DocumentEngineError::engineNotFound().errorDescription(), QStringLiteral("Document engine not found in app bundle"));
-    EXPECT_EQ(DocumentEngineError::engineNotFound().recoverySuggestion(), std::optional<QString>(QStringLiteral("Reinstall the application.")));
+    EXPECT_EQ(DocumentEngineError::engineNotFound().errorDescription(),
+              QStringLiteral("Document engine not found in app bundle"));
+    EXPECT_EQ(DocumentEngineError::engineNotFound().recoverySuggestion(),
+              std::optional<QString>(QStringLiteral("Reinstall the application.")));
     EXPECT_EQ(DocumentEngineError::pythonNotFound().errorDescription(),
               QStringLiteral("Python not found. Please ensure Python 3 is installed."));
     EXPECT_EQ(DocumentEngineError::cancelled().errorDescription(), QStringLiteral("Document generation was cancelled"));

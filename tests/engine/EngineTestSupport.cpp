@@ -3,11 +3,11 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/process/SystemProcessRunner.h"
 
+#include "vellox/SourcePaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
-#include "vellox/SourcePaths.h"
 
 void EngineTest::SetUp()
 {

@@ -35,8 +35,7 @@ InvoiceSpec sampleSpec(const QString &outputPath)
 }
 
 class InvoiceSpecTest : public EngineTest
-{
-};
+{ };
 
 } // namespace
 
@@ -49,13 +48,13 @@ TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
     EXPECT_TRUE(data.contains(R"("amount":0.1,"description":"Search","gst":false)")) << data.toStdString();
     EXPECT_TRUE(data.contains(R"("payment_received":250.5)"));
     const QJsonObject object = QJsonDocument::fromJson(data).object();
-    EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("bill_type"), QStringLiteral("client_addressee"),
-                                          QStringLiteral("client_rights_notice"), QStringLiteral("disbursements"),
-                                          QStringLiteral("due_days"), QStringLiteral("fee_lines"),
-                                          QStringLiteral("firm_header_block"), QStringLiteral("gst_rate"),
-                                          QStringLiteral("invoice_number"), QStringLiteral("matter_number"),
-                                          QStringLiteral("output_path"), QStringLiteral("payment_details"),
-                                          QStringLiteral("payment_received"), QStringLiteral("re_line")}));
+    EXPECT_EQ(object.keys(),
+              (QStringList{
+                  QStringLiteral("bill_type"), QStringLiteral("client_addressee"),
+                  QStringLiteral("client_rights_notice"), QStringLiteral("disbursements"), QStringLiteral("due_days"),
+                  QStringLiteral("fee_lines"), QStringLiteral("firm_header_block"), QStringLiteral("gst_rate"),
+                  QStringLiteral("invoice_number"), QStringLiteral("matter_number"), QStringLiteral("output_path"),
+                  QStringLiteral("payment_details"), QStringLiteral("payment_received"), QStringLiteral("re_line")}));
     EXPECT_EQ(object.value(QStringLiteral("bill_type")).toString(), QStringLiteral("lump_sum_narrative"));
 
     // A line read back keeps its values under a new identifier; the member name is not its key.
@@ -63,8 +62,8 @@ TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->amount, params.feeLines[0].amount);
     EXPECT_NE(*reread, params.feeLines[0]);
-    EXPECT_FALSE(InvoiceLineItem::fromJson(QJsonDocument::fromJson(
-        R"({"description": "x", "amount": 1, "gstApplicable": true})").object()));
+    EXPECT_FALSE(InvoiceLineItem::fromJson(
+        QJsonDocument::fromJson(R"({"description": "x", "amount": 1, "gstApplicable": true})").object()));
 }
 
 TEST_F(InvoiceSpecTest, BridgeWritesTheRequestAndReadsTheAnswer)
@@ -72,7 +71,8 @@ TEST_F(InvoiceSpecTest, BridgeWritesTheRequestAndReadsTheAnswer)
     const QString output = path(QStringLiteral("Matters/M/Working Documents/Invoices/Tax Invoice INV-7.xlsx"));
     QByteArray handedOver;
     FakeProcessRunner runner([&](const ProcessSpec &request) {
-        EXPECT_EQ(request.arguments.mid(2, 2), (QStringList{QStringLiteral("generate-invoice"), QStringLiteral("--context")}));
+        EXPECT_EQ(request.arguments.mid(2, 2),
+                  (QStringList{QStringLiteral("generate-invoice"), QStringLiteral("--context")}));
         QFile file(request.arguments.value(4));
         if (file.open(QIODevice::ReadOnly))
             handedOver = file.readAll();
@@ -116,7 +116,8 @@ TEST_F(InvoiceSpecTest, FailuresOfTheInvoiceRun)
         SCOPED_TRACE(c.name);
         FakeProcessRunner runner(engineAnswering(c.status, c.answer, "bad"));
         auto engine = makeEngine(runner);
-        const auto result = await(engine->generateInvoice(sampleSpec(path(QStringLiteral("Matters/M/Tax Invoice.xlsx")))));
+        const auto result =
+            await(engine->generateInvoice(sampleSpec(path(QStringLiteral("Matters/M/Tax Invoice.xlsx")))));
         if (c.answered) {
             ASSERT_TRUE(result);
             EXPECT_FALSE(result->success);
@@ -129,7 +130,8 @@ TEST_F(InvoiceSpecTest, FailuresOfTheInvoiceRun)
     }
 
     FakeProcessRunner runner;
-    const auto outside = await(makeEngine(runner)->generateInvoice(sampleSpec(path(QStringLiteral("Finalised/M/Tax Invoice.xlsx")))));
+    const auto outside =
+        await(makeEngine(runner)->generateInvoice(sampleSpec(path(QStringLiteral("Finalised/M/Tax Invoice.xlsx")))));
     ASSERT_FALSE(outside);
     EXPECT_EQ(outside.error().description(), QStringLiteral("Path is outside the allowed directory"));
     EXPECT_EQ(runner.runCount(), 0);

@@ -46,7 +46,8 @@ TEST_F(PrecedentPresetTest, SavedPresetsReadBackInOrderAndFilterByExactMatterTyp
         service.appendPreset(preset(newUuidText(), QStringLiteral("Probate")));
         service.save();
     }
-    const QJsonArray stored = QJsonDocument::fromJson(readFile(QStringLiteral("Vellox Devoz/precedent-presets.json"))).array();
+    const QJsonArray stored =
+        QJsonDocument::fromJson(readFile(QStringLiteral("Vellox Devoz/precedent-presets.json"))).array();
     ASSERT_EQ(stored.size(), 2);
     const QJsonObject first = stored[0].toObject();
     EXPECT_EQ(first.value(QStringLiteral("id")).toString(), id);
@@ -55,7 +56,8 @@ TEST_F(PrecedentPresetTest, SavedPresetsReadBackInOrderAndFilterByExactMatterTyp
 
     PrecedentPresetService reread(storage());
     ASSERT_EQ(reread.presets().size(), 2);
-    EXPECT_EQ(reread.presets()[0], preset(id, QStringLiteral("Wills"), {QStringLiteral("b.docx"), QStringLiteral("a.docx")}));
+    EXPECT_EQ(reread.presets()[0],
+              preset(id, QStringLiteral("Wills"), {QStringLiteral("b.docx"), QStringLiteral("a.docx")}));
     EXPECT_EQ(reread.presets(QStringLiteral("Wills")).size(), 1);
     EXPECT_THAT(reread.presets(QStringLiteral("wills")), IsEmpty());
 }
@@ -79,7 +81,8 @@ TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
         const char *name;
         QByteArray contents;
     };
-    const QByteArray lacksDate = R"([{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "name": "n", "matterType": "Wills", "relativePaths": []}])";
+    const QByteArray lacksDate =
+        R"([{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "name": "n", "matterType": "Wills", "relativePaths": []}])";
     const std::vector<Case> cases{{"a preset without its date", lacksDate}, {"not JSON", "[{\"id\": "}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,14 +92,16 @@ TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
 
         PrecedentPresetService service(storage());
         EXPECT_THAT(service.presets(), IsEmpty());
-        EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]")) && log.contains(QStringLiteral("Failed to load precedent presets: ")));
+        EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]"))
+                    && log.contains(QStringLiteral("Failed to load precedent presets: ")));
 
         service.appendPreset(preset(newUuidText(), QStringLiteral("Wills")));
         service.save();
 
         EXPECT_EQ(PrecedentPresetService(storage()).presets().size(), 1);
-        const QStringList asideFiles = QDir(path(QStringLiteral("Vellox Devoz")))
-                                           .entryList({QStringLiteral("precedent-presets-unreadable-*.json")}, QDir::Files);
+        const QStringList asideFiles =
+            QDir(path(QStringLiteral("Vellox Devoz")))
+                .entryList({QStringLiteral("precedent-presets-unreadable-*.json")}, QDir::Files);
         ASSERT_EQ(asideFiles.size(), 1);
         EXPECT_EQ(readFile(QStringLiteral("Vellox Devoz/") + asideFiles[0]), c.contents);
     }
@@ -112,29 +117,32 @@ TEST_F(PrecedentPresetTest, AvailablePrecedentsExistAndAreNotSuperseded)
     writeFile(QStringLiteral("Templates/Wills/precedents/Letters/Letter.docx"), "x");
     writeFile(QStringLiteral("Templates/Wills/precedents/~$Will.docx"), "x");
     writeFile(QStringLiteral("Templates/Wills/precedents/_archive/Old Will.docx"), "x");
-    const PrecedentPreset usual = preset(newUuidText(), QStringLiteral("Wills"),
-                                         {QStringLiteral("Will.docx"), QStringLiteral("Letters/Letter.docx"), QStringLiteral("Will.docx"),
-                                          QStringLiteral("~$Will.docx"), QStringLiteral("_archive/Old Will.docx"),
-                                          QStringLiteral("Moved.docx")});
+    const PrecedentPreset usual =
+        preset(newUuidText(), QStringLiteral("Wills"),
+               {QStringLiteral("Will.docx"), QStringLiteral("Letters/Letter.docx"), QStringLiteral("Will.docx"),
+                QStringLiteral("~$Will.docx"), QStringLiteral("_archive/Old Will.docx"), QStringLiteral("Moved.docx")});
 
     EXPECT_THAT(usual.availableURLs(precedents, path(QStringLiteral("Templates"))),
-                UnorderedElementsAre(precedents + QStringLiteral("/Will.docx"), precedents + QStringLiteral("/Letters/Letter.docx")));
-    EXPECT_THAT(preset(newUuidText(), QStringLiteral("Wills"), {QStringLiteral("Gone.docx")}).availableURLs(precedents), IsEmpty());
+                UnorderedElementsAre(precedents + QStringLiteral("/Will.docx"),
+                                     precedents + QStringLiteral("/Letters/Letter.docx")));
+    EXPECT_THAT(preset(newUuidText(), QStringLiteral("Wills"), {QStringLiteral("Gone.docx")}).availableURLs(precedents),
+                IsEmpty());
 
     // Nothing outside the precedents folder is offered, however the stored path tries to reach it.
     writeFile(QStringLiteral("Elsewhere/secret.docx"), "x");
     writeFile(QStringLiteral("Templates/Wills/precedents-old/Will.docx"), "x");
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), precedents + QStringLiteral("/Linked")));
-    const PrecedentPreset climbing =
-        preset(newUuidText(), QStringLiteral("Wills"),
-               {QStringLiteral("../../../Elsewhere/secret.docx"), QStringLiteral("Letters/../../../../Elsewhere/secret.docx"),
-                path(QStringLiteral("Elsewhere/secret.docx")), QStringLiteral("../precedents-old/Will.docx"),
-                QStringLiteral("Linked/secret.docx"), QString(), QStringLiteral("Letters/../Will.docx")});
+    const PrecedentPreset climbing = preset(
+        newUuidText(), QStringLiteral("Wills"),
+        {QStringLiteral("../../../Elsewhere/secret.docx"), QStringLiteral("Letters/../../../../Elsewhere/secret.docx"),
+         path(QStringLiteral("Elsewhere/secret.docx")), QStringLiteral("../precedents-old/Will.docx"),
+         QStringLiteral("Linked/secret.docx"), QString(), QStringLiteral("Letters/../Will.docx")});
     EXPECT_THAT(climbing.availableURLs(precedents, path(QStringLiteral("Templates"))),
                 UnorderedElementsAre(precedents + QStringLiteral("/Will.docx")));
 
     // A precedents folder inside an archived pack offers nothing.
     writeFile(QStringLiteral("Templates/_archive/Wills/precedents/Will.docx"), "x");
-    EXPECT_THAT(usual.availableURLs(path(QStringLiteral("Templates/_archive/Wills/precedents")), path(QStringLiteral("Templates"))),
+    EXPECT_THAT(usual.availableURLs(path(QStringLiteral("Templates/_archive/Wills/precedents")),
+                                    path(QStringLiteral("Templates"))),
                 IsEmpty());
 }

@@ -24,7 +24,9 @@ TEST(RenderContextTest, BaseContextAliasesTheMatterNumberAndSortsEditedKeys)
     };
     const std::vector<Case> cases{
         {"number only under matter_number", {{s("matter.matter_number"), s("2025-00012")}}, s("2025-00012")},
-        {"empty matter.number kept", {{s("matter.number"), QString()}, {s("matter.matter_number"), s("2025-00012")}}, QString()},
+        {"empty matter.number kept",
+         {{s("matter.number"), QString()}, {s("matter.matter_number"), s("2025-00012")}},
+         QString()},
         {"empty matter_number adds nothing", {{s("matter.matter_number"), QString()}}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -44,8 +46,10 @@ TEST(RenderContextTest, BaseContextAliasesTheMatterNumberAndSortsEditedKeys)
 
 TEST(RenderContextTest, GeneralContextAddsDestinationsAndSettlementFiguresExceptEditedOnes)
 {
-    const QHash<QString, QString> values{{s("settlement.balance"), s("typed")}, {s("settlement.adjustment"), s("typed")}};
-    const QHash<QString, QString> settlement{{s("settlement.balance"), s("1000.00")}, {s("settlement.adjustment"), s("12.50")}};
+    const QHash<QString, QString> values{{s("settlement.balance"), s("typed")},
+                                         {s("settlement.adjustment"), s("typed")}};
+    const QHash<QString, QString> settlement{{s("settlement.balance"), s("1000.00")},
+                                             {s("settlement.adjustment"), s("12.50")}};
     MatterDestination bank;
     bank.name = s("Example Bank");
     bank.amount = s("1234.5");
@@ -67,8 +71,9 @@ TEST(RenderContextTest, GeneralContextAddsDestinationsAndSettlementFiguresExcept
 
 TEST(RenderContextTest, InstitutionLetterCarriesItsValuesAndFileNameButNoEditedKeys)
 {
-    const QJsonObject context = makeRenderContext({{s("institution.name"), s("typed")}, {s("matter.matter_number"), s("7")}},
-                                                  {{s("institution.name"), s("Example Bank")}}, s("Letter to Example Bank"));
+    const QJsonObject context =
+        makeRenderContext({{s("institution.name"), s("typed")}, {s("matter.matter_number"), s("7")}},
+                          {{s("institution.name"), s("Example Bank")}}, s("Letter to Example Bank"));
     EXPECT_EQ(context.value(s("institution.name")).toString(), s("Example Bank"));
     EXPECT_EQ(context.value(s("_output_filename")).toString(), s("Letter to Example Bank"));
     EXPECT_EQ(context.value(s("matter.number")).toString(), s("7"));
@@ -78,7 +83,8 @@ TEST(RenderContextTest, InstitutionLetterCarriesItsValuesAndFileNameButNoEditedK
 TEST(RenderContextTest, FullContextLayersMetadataClientAndValues)
 {
     FullRenderContextSource source;
-    source.flattenedFieldValues = {{s("matter.number"), s("old")}, {s("matter.type"), s("old")}, {s("custom.x"), s("1")}};
+    source.flattenedFieldValues = {
+        {s("matter.number"), s("old")}, {s("matter.type"), s("old")}, {s("custom.x"), s("1")}};
     source.matterNumber = s("2025-00012");
     source.matterTitle = s("Estate of Strauß");
     source.matterType = s("Probate");

@@ -10,8 +10,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include <gmock/gmock.h>
 #include "vellox/SourcePaths.h"
+#include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -40,10 +40,10 @@ protected:
 
     QList<TemplateValidationResult> validate(TemplateValidator &validator, const QList<MatterTemplate> &templates)
     {
-        auto future = validator.validateAllTemplates(templates, [this](const QString &label, const QString &status,
-                                                                        int completed, int validated) {
-            m_progress.push_back({label, status, completed, validated});
-        });
+        auto future = validator.validateAllTemplates(
+            templates, [this](const QString &label, const QString &status, int completed, int validated) {
+                m_progress.push_back({label, status, completed, validated});
+            });
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 120'000));
         return future.result();
     }
@@ -75,15 +75,18 @@ TEST_F(TemplateValidatorTest, NoTemplatesRunNoEngine)
     TemplateValidator validator = makeValidator(runner);
     EXPECT_THAT(validate(validator, {}), IsEmpty());
     EXPECT_EQ(runner.runCount(), 0);
-    EXPECT_THAT(m_progress, ElementsAre(Progress{QStringLiteral("All Templates"), QStringLiteral("Starting batch validation..."), 0, 0},
-                                        Progress{QStringLiteral("All Templates"), QStringLiteral("Building results..."), 0, 0}));
+    EXPECT_THAT(
+        m_progress,
+        ElementsAre(Progress{QStringLiteral("All Templates"), QStringLiteral("Starting batch validation..."), 0, 0},
+                    Progress{QStringLiteral("All Templates"), QStringLiteral("Building results..."), 0, 0}));
 }
 
 TEST_F(TemplateValidatorTest, FolderAndWorkbookChecksAndTheEngineMessagesBecomeIssues)
 {
-    const QString engineAnswer = QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template SYNTAX error at line 4: unexpected '}'",
+    const QString engineAnswer =
+        QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template SYNTAX error at line 4: unexpected '}'",
         "Template could not be filled with sample values: 'dict object' has no attribute 'x'"]}})")
-                                     .arg(path(QStringLiteral("Templates/Estate/precedents/Letter.docx")));
+            .arg(path(QStringLiteral("Templates/Estate/precedents/Letter.docx")));
     FakeProcessRunner runner(engineAnswering(0, engineAnswer.toUtf8()));
     TemplateValidator validator = makeValidator(runner);
     const QList<MatterTemplate> templates{
@@ -127,7 +130,9 @@ TEST_F(TemplateValidatorTest, FolderAndWorkbookChecksAndTheEngineMessagesBecomeI
     QStringList names;
     for (const PrecedentValidationResult &precedent : estate.precedentResults)
         names.append(precedent.fileName);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Accounts.xlsx"), QStringLiteral("Letter.docx"), QStringLiteral("Scan.pdf")}));
+    EXPECT_EQ(
+        names,
+        (QStringList{QStringLiteral("Accounts.xlsx"), QStringLiteral("Letter.docx"), QStringLiteral("Scan.pdf")}));
     ASSERT_EQ(estate.issues.size(), 3);
     EXPECT_EQ(estate.issues[0].severity, ValidationSeverity::error);
     EXPECT_EQ(estate.issues[0].file, std::optional<QString>(QStringLiteral("Letter.docx")));
@@ -146,19 +151,23 @@ TEST_F(TemplateValidatorTest, AFailedEngineRunIsReportedOnEveryTemplateOfTheBatc
     LogCapture log;
 
     const QList<TemplateValidationResult> results = validate(
-        validator, {pack(QStringLiteral("Wills"), QStringLiteral("precedents"), {QStringLiteral("precedents/Will.docx")}),
-                    pack(QStringLiteral("Notes"), QStringLiteral("precedents"), {QStringLiteral("precedents/Note.rtf")})});
+        validator,
+        {pack(QStringLiteral("Wills"), QStringLiteral("precedents"), {QStringLiteral("precedents/Will.docx")}),
+         pack(QStringLiteral("Notes"), QStringLiteral("precedents"), {QStringLiteral("precedents/Note.rtf")})});
 
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].status, ValidationStatus::warning);
     ASSERT_EQ(results[0].issues.size(), 1);
-    EXPECT_EQ(results[0].issues[0].message,
-              QStringLiteral("The document engine could not check this template's precedents: Document engine timed out "
-                             "after 120 seconds"));
+    EXPECT_EQ(
+        results[0].issues[0].message,
+        QStringLiteral("The document engine could not check this template's precedents: Document engine timed out "
+                       "after 120 seconds"));
     EXPECT_EQ(results[0].precedentResults.size(), 1);
     // A pack with nothing for the engine was fully checked.
     EXPECT_EQ(results[1].status, ValidationStatus::valid);
-    EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Batch validation failed: Document engine timed out after 120 seconds")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("ERROR"),
+                        QStringLiteral("Batch validation failed: Document engine timed out after 120 seconds")),
+              1);
 }
 
 TEST_F(TemplateValidatorTest, ResultsArriveWhenTheValidatorIsGoneBeforeTheEngineAnswers)
@@ -186,10 +195,12 @@ TEST_F(TemplateValidatorTest, ARefusedPathCostsOnlyItsOwnFileTheEngineCheck)
     writeFile(QStringLiteral("Elsewhere/Letter.docx"), "x");
     MatterTemplate linked = pack(QStringLiteral("Linked"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Elsewhere")), path(QStringLiteral("Templates/Linked/precedents"))));
-    const MatterTemplate broken = pack(QStringLiteral("Broken"), QStringLiteral("precedents"),
-                                       {QStringLiteral("precedents/Broken.docx"), QStringLiteral("precedents/Fine.xlsx")});
+    const MatterTemplate broken =
+        pack(QStringLiteral("Broken"), QStringLiteral("precedents"),
+             {QStringLiteral("precedents/Broken.docx"), QStringLiteral("precedents/Fine.xlsx")});
     const QString brokenPath = path(QStringLiteral("Templates/Broken/precedents/Broken.docx"));
-    const QString answer = QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template syntax error at line 2"]}})").arg(brokenPath);
+    const QString answer =
+        QStringLiteral(R"({"valid": 1, "errors": {"%1": ["Template syntax error at line 2"]}})").arg(brokenPath);
     QStringList sent;
     FakeProcessRunner runner([&](const ProcessSpec &request) {
         QFile list(request.arguments.value(request.arguments.indexOf(QStringLiteral("--templates")) + 1));
@@ -207,8 +218,9 @@ TEST_F(TemplateValidatorTest, ARefusedPathCostsOnlyItsOwnFileTheEngineCheck)
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(sent, (QStringList{brokenPath, path(QStringLiteral("Templates/Broken/precedents/Fine.xlsx"))}));
     ASSERT_EQ(results[0].issues.size(), 1);
-    EXPECT_EQ(results[0].issues[0].displayText(),
-              QStringLiteral("[Letter.docx] The document engine could not check this file: Symbolic links are not allowed"));
+    EXPECT_EQ(
+        results[0].issues[0].displayText(),
+        QStringLiteral("[Letter.docx] The document engine could not check this file: Symbolic links are not allowed"));
     EXPECT_EQ(results[0].status, ValidationStatus::warning);
     // The other pack's syntax error is still found.
     ASSERT_EQ(results[1].issues.size(), 1);
@@ -237,15 +249,17 @@ TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
         for (const ValidationIssue &issue : result.issues)
             ADD_FAILURE() << result.matterTemplate.name.toStdString() << ": " << issue.displayText().toStdString();
     }
-    EXPECT_EQ(summaries, (QStringList{QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (3 precedents)"),
-                                      QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (4 precedents)")}));
+    EXPECT_EQ(summaries,
+              (QStringList{QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (3 precedents)"),
+                           QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (4 precedents)")}));
     EXPECT_EQ(m_progress.back().validated, 11);
 }
 
 TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
 {
     copySamplePack(QStringLiteral("Wills"), path(QStringLiteral("Templates/Wills")));
-    const QString letter = path(QStringLiteral("Templates/Wills/precedents/Letter to Client - Will Ready to Sign.docx"));
+    const QString letter =
+        path(QStringLiteral("Templates/Wills/precedents/Letter to Client - Will Ready to Sign.docx"));
     runPython(QStringLiteral("import docx, sys\n"
                              "d = docx.Document(sys.argv[1])\n"
                              "d.paragraphs[2].add_run(' Please bring {{ client.given_name } to the signing.')\n"
@@ -264,6 +278,7 @@ TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)
     EXPECT_EQ(issue.severity, ValidationSeverity::error);
     EXPECT_EQ(issue.file, std::optional<QString>(QStringLiteral("Letter to Client - Will Ready to Sign.docx")));
     // The third paragraph, after an empty one.
-    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 3: "))) << issue.message.toStdString();
+    EXPECT_TRUE(issue.message.startsWith(QStringLiteral("Template syntax error at line 3: ")))
+        << issue.message.toStdString();
     EXPECT_EQ(results[0].summary(), QStringLiteral("%1 errors").arg(results[0].errorCount()));
 }

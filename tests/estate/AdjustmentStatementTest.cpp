@@ -15,26 +15,32 @@ using Generator = AdjustmentStatementGenerator;
 SettlementSnapshot workedSale()
 {
     const auto input = SettlementInput::fromFormData(form({
-        { "matter.type", "Conveyancing - Sale of Land" },
-        { "transaction.sale_price", "$850,000" },
-        { "transaction.deposit_amount", "85,000" },
-        { "transaction.settlement_date", "2025-08-15" },
-        { "rates.municipal_amount", "1000" },
-        { "rates.municipal_start_date", "2025-07-01" },
-        { "rates.municipal_end_date", "2025-09-30" },
-        { "rates.municipal.paid_status", "paid" },
-        { "rates.water_meter_reading_date", "2025-07-16" },
-        { "rates.water_avg_daily_kl", "0.45" },
-        { "rates.water_cost_per_kl", "2.347" },
-        { "finance.has_mortgage", "true" },
+        {"matter.type", "Conveyancing - Sale of Land"},
+        {"transaction.sale_price", "$850,000"},
+        {"transaction.deposit_amount", "85,000"},
+        {"transaction.settlement_date", "2025-08-15"},
+        {"rates.municipal_amount", "1000"},
+        {"rates.municipal_start_date", "2025-07-01"},
+        {"rates.municipal_end_date", "2025-09-30"},
+        {"rates.municipal.paid_status", "paid"},
+        {"rates.water_meter_reading_date", "2025-07-16"},
+        {"rates.water_avg_daily_kl", "0.45"},
+        {"rates.water_cost_per_kl", "2.347"},
+        {"finance.has_mortgage", "true"},
     }));
     return computeSettlement(*input);
 }
 
 Generator::Header header()
 {
-    return { QStringLiteral("2025-00042"), QStringLiteral("Ada Vendor"), QStringLiteral("12 Harbour St, Balmain NSW 2041"),
-        { 2025, 8, 15 }, true, QStringLiteral("Smith & Co"), QStringLiteral("J Smith"), QStringLiteral("JS/123") };
+    return {QStringLiteral("2025-00042"),
+            QStringLiteral("Ada Vendor"),
+            QStringLiteral("12 Harbour St, Balmain NSW 2041"),
+            {2025, 8, 15},
+            true,
+            QStringLiteral("Smith & Co"),
+            QStringLiteral("J Smith"),
+            QStringLiteral("JS/123")};
 }
 
 QString lines(std::initializer_list<const char16_t *> texts)
@@ -48,7 +54,7 @@ QString lines(std::initializer_list<const char16_t *> texts)
 SettlementSnapshot bareSnapshot()
 {
     SettlementSnapshot snapshot;
-    snapshot.settlementDate = { 2026, 3, 5 };
+    snapshot.settlementDate = {2026, 3, 5};
     snapshot.salePrice = Decimal(500000);
     snapshot.balancePurchaseMoney = Decimal(500000);
     snapshot.balance = Decimal(-1000);
@@ -60,107 +66,119 @@ SettlementSnapshot bareSnapshot()
 
 TEST(AdjustmentStatementTest, PractitionerStatementOfAWorkedSale)
 {
-    EXPECT_EQ(Generator::practitionerStatement(workedSale(), header()), lines({
-        u"                  ADJUSTMENT STATEMENT",
-        u"",
-        u"Matter:     2025-00042",
-        u"Date:       15 August 2025",
-        u"Property:   12 Harbour St, Balmain NSW 2041",
-        u"Client:     Ada Vendor",
-        u"Acting for: Vendor",
-        u"",
-        u"To:         Smith & Co",
-        u"Attention:  J Smith",
-        u"Your Ref:   JS/123",
-        u"",
-        u"──────────────────────────────────────────────────────────────────────",
-        u"",
-        u"                                                           To           By",
-        u"──────────────────────────────────────────────────────────────────────",
-        u"By sale price                                                  $850,000.00",
-        u"Less deposit                                       $85,000.00             ",
-        u"By balance purchase money                                      $765,000.00",
-        u"",
-        u"By council rates                                                   $500.00",
-        u"To water usage                                         $31.68             ",
-        u"To discharge of mortgage                              $175.70             ",
-        u"──────────────────────────────────────────────────────────────────────",
-        u"                                                       $31.68      $500.00",
-        u"                                                  ───────────────",
-        u"Balance to vendor                                              $765,292.62",
-        u"══════════════════════════════════════════════════════════════════════",
-    }));
+    EXPECT_EQ(Generator::practitionerStatement(workedSale(), header()),
+              lines({
+                  u"                  ADJUSTMENT STATEMENT",
+                  u"",
+                  u"Matter:     2025-00042",
+                  u"Date:       15 August 2025",
+                  u"Property:   12 Harbour St, Balmain NSW 2041",
+                  u"Client:     Ada Vendor",
+                  u"Acting for: Vendor",
+                  u"",
+                  u"To:         Smith & Co",
+                  u"Attention:  J Smith",
+                  u"Your Ref:   JS/123",
+                  u"",
+                  u"──────────────────────────────────────────────────────────────────────",
+                  u"",
+                  u"                                                           To           By",
+                  u"──────────────────────────────────────────────────────────────────────",
+                  u"By sale price                                                  $850,000.00",
+                  u"Less deposit                                       $85,000.00             ",
+                  u"By balance purchase money                                      $765,000.00",
+                  u"",
+                  u"By council rates                                                   $500.00",
+                  u"To water usage                                         $31.68             ",
+                  u"To discharge of mortgage                              $175.70             ",
+                  u"──────────────────────────────────────────────────────────────────────",
+                  u"                                                       $31.68      $500.00",
+                  u"                                                  ───────────────",
+                  u"Balance to vendor                                              $765,292.62",
+                  u"══════════════════════════════════════════════════════════════════════",
+              }));
 }
 
 TEST(AdjustmentStatementTest, ClientLetterDetailedBreakdownAndCsvOfAWorkedSale)
 {
     const SettlementSnapshot snapshot = workedSale();
-    EXPECT_EQ(Generator::clientLetter(snapshot, header()), lines({
-        u"Dear Ada Vendor,",
-        u"",
-        u"Below is a summary of the settlement figures for your sale of 12 Harbour St, Balmain NSW 2041.",
-        u"",
-        u"The price is $850,000.00. After allowing for the deposit of $85,000.00, the balance of purchase money is $765,000.00.",
-        u"",
-        u"The following adjustments have been made:",
-        u"",
-        u"  • An adjustment of $500.00 for council rates, where the other party allows you.",
-        u"  • An adjustment of $31.68 for water usage, where you allow the other party.",
-        u"  • An allowance of $175.70 for discharge of mortgage.",
-        u"",
-        u"The balance to vendor at settlement is $765,292.62.",
-        u"",
-        u"If you have any questions about these figures, please do not hesitate to contact us.",
-    }));
-    EXPECT_EQ(Generator::detailedBreakdown(snapshot, header()), lines({
-        u"DETAILED CALCULATION BREAKDOWN",
-        u"════════════════════════════════════════════════════════════",
-        u"",
-        u"Matter: 2025-00042",
-        u"Settlement Date: 15 August 2025",
-        u"",
-        u"BALANCE PURCHASE MONEY",
-        u"  Sale price:      $850,000.00",
-        u"  Less deposit:    $85,000.00",
-        u"  Balance:         $765,000.00",
-        u"",
-        u"COUNCIL RATES",
-        u"────────────────────────────────────────",
-        u"  46 of 92 days × $1,000.00 = $500.00",
-        u"  By (to vendor): $500.00",
-        u"",
-        u"WATER USAGE",
-        u"────────────────────────────────────────",
-        u"  30 days × 0.45kL × $2.347/kL = $31.68",
-        u"  To (to purchaser): $31.68",
-        u"",
-        u"════════════════════════════════════════════════════════════",
-        u"SUMMARY",
-        u"  Total By (to vendor):    $500.00",
-        u"  Total To (to purchaser): $31.68",
-        u"  Vendor disbursements:    $175.70",
-        u"  Balance to vendor:  $765,292.62",
-    }));
-    EXPECT_EQ(Generator::csv(snapshot), lines({
-        u"Item,By (to vendor),To (to purchaser),Notes",
-        u"\"Balance purchase money\",\"$765,000.00\",,\"Sale $850,000.00 less deposit $85,000.00\"",
-        u"",
-        u"\"Council Rates\",\"$500.00\",,\"46 of 92 days × $1,000.00 = $500.00\"",
-        u"\"Water Usage\",,\"$31.68\",\"30 days × 0.45kL × $2.347/kL = $31.68\"",
-        u"\"Discharge of Mortgage\",,\"$175.70\",\"Paid to NSW LRS\"",
-        u"",
-        u"\"Total adjustments\",\"$500.00\",\"$31.68\",\"\"",
-        u"\"Balance to vendor\",\"$765,292.62\",,\"\"",
-    }));
-    EXPECT_EQ(Generator::text(Generator::Mode::client, snapshot, header()), Generator::clientLetter(snapshot, header()));
+    EXPECT_EQ(Generator::clientLetter(snapshot, header()),
+              lines({
+                  u"Dear Ada Vendor,",
+                  u"",
+                  u"Below is a summary of the settlement figures for your sale of 12 Harbour St, Balmain NSW 2041.",
+                  u"",
+                  u"The price is $850,000.00. After allowing for the deposit of $85,000.00, the balance of purchase "
+                  u"money is $765,000.00.",
+                  u"",
+                  u"The following adjustments have been made:",
+                  u"",
+                  u"  • An adjustment of $500.00 for council rates, where the other party allows you.",
+                  u"  • An adjustment of $31.68 for water usage, where you allow the other party.",
+                  u"  • An allowance of $175.70 for discharge of mortgage.",
+                  u"",
+                  u"The balance to vendor at settlement is $765,292.62.",
+                  u"",
+                  u"If you have any questions about these figures, please do not hesitate to contact us.",
+              }));
+    EXPECT_EQ(Generator::detailedBreakdown(snapshot, header()),
+              lines({
+                  u"DETAILED CALCULATION BREAKDOWN",
+                  u"════════════════════════════════════════════════════════════",
+                  u"",
+                  u"Matter: 2025-00042",
+                  u"Settlement Date: 15 August 2025",
+                  u"",
+                  u"BALANCE PURCHASE MONEY",
+                  u"  Sale price:      $850,000.00",
+                  u"  Less deposit:    $85,000.00",
+                  u"  Balance:         $765,000.00",
+                  u"",
+                  u"COUNCIL RATES",
+                  u"────────────────────────────────────────",
+                  u"  46 of 92 days × $1,000.00 = $500.00",
+                  u"  By (to vendor): $500.00",
+                  u"",
+                  u"WATER USAGE",
+                  u"────────────────────────────────────────",
+                  u"  30 days × 0.45kL × $2.347/kL = $31.68",
+                  u"  To (to purchaser): $31.68",
+                  u"",
+                  u"════════════════════════════════════════════════════════════",
+                  u"SUMMARY",
+                  u"  Total By (to vendor):    $500.00",
+                  u"  Total To (to purchaser): $31.68",
+                  u"  Vendor disbursements:    $175.70",
+                  u"  Balance to vendor:  $765,292.62",
+              }));
+    EXPECT_EQ(Generator::csv(snapshot),
+              lines({
+                  u"Item,By (to vendor),To (to purchaser),Notes",
+                  u"\"Balance purchase money\",\"$765,000.00\",,\"Sale $850,000.00 less deposit $85,000.00\"",
+                  u"",
+                  u"\"Council Rates\",\"$500.00\",,\"46 of 92 days × $1,000.00 = $500.00\"",
+                  u"\"Water Usage\",,\"$31.68\",\"30 days × 0.45kL × $2.347/kL = $31.68\"",
+                  u"\"Discharge of Mortgage\",,\"$175.70\",\"Paid to NSW LRS\"",
+                  u"",
+                  u"\"Total adjustments\",\"$500.00\",\"$31.68\",\"\"",
+                  u"\"Balance to vendor\",\"$765,292.62\",,\"\"",
+              }));
+    EXPECT_EQ(Generator::text(Generator::Mode::client, snapshot, header()),
+              Generator::clientLetter(snapshot, header()));
     EXPECT_EQ(Generator::modeFromRawValue(u"detailed"), Generator::Mode::detailed);
     EXPECT_EQ(Generator::modeFromRawValue(u"Detailed"), std::nullopt);
 }
 
 TEST(AdjustmentStatementTest, AnEmptySettlementAndANegativeBalance)
 {
-    Generator::Header purchaser { QStringLiteral("7"), QString(), QString(), { 2026, 3, 5 }, false, QString(), QString(),
-        QStringLiteral("ignored without a firm") };
+    Generator::Header purchaser{QStringLiteral("7"),
+                                QString(),
+                                QString(),
+                                {2026, 3, 5},
+                                false,
+                                QString(),
+                                QString(),
+                                QStringLiteral("ignored without a firm")};
     const SettlementSnapshot snapshot = bareSnapshot();
     const QStringList statement = Generator::practitionerStatement(snapshot, purchaser).split(QLatin1Char('\n'));
     EXPECT_EQ(statement[3], QStringLiteral("Date:       5 March 2026"));
@@ -170,7 +188,8 @@ TEST(AdjustmentStatementTest, AnEmptySettlementAndANegativeBalance)
     EXPECT_TRUE(statement[8].startsWith(QChar(u'─')));
     EXPECT_EQ(statement[15], QString()); // straight from the purchase money block to the totals
     EXPECT_TRUE(statement[16].startsWith(QChar(u'─')));
-    EXPECT_EQ(statement[19], QStringLiteral("Balance from purchaser") + QString(42, QLatin1Char(' ')) + QStringLiteral("$-1,000.00"));
+    EXPECT_EQ(statement[19],
+              QStringLiteral("Balance from purchaser") + QString(42, QLatin1Char(' ')) + QStringLiteral("$-1,000.00"));
     EXPECT_TRUE(statement.last().startsWith(QChar(u'═')));
 
     const QString letter = Generator::clientLetter(snapshot, purchaser);
@@ -195,15 +214,16 @@ TEST(AdjustmentStatementTest, WhatTheStatementLinesShowAndLeaveOut)
     manual.direction = QStringLiteral("purchaser_to_vendor");
     manual.overridden = true;
     manual.explanation = QStringLiteral("Manually set to $70.00 — said \"fine\"\nby phone");
-    snapshot.rollups = { { QStringLiteral("land_tax"), skipped }, { QStringLiteral("strata"), none },
-        { QStringLiteral("rent"), manual } };
+    snapshot.rollups = {
+        {QStringLiteral("land_tax"), skipped}, {QStringLiteral("strata"), none}, {QStringLiteral("rent"), manual}};
     snapshot.totalPurchaserAllowance = Decimal(999); // shown as given
     const QString longLabel(60, QLatin1Char('x'));
     snapshot.ledgerItems = {
-        { QStringLiteral("discharge_of_mortgage"), QString(), dec("175.70"), QString(), std::nullopt, std::nullopt },
-        { QStringLiteral("s184_certificate"), QStringLiteral("Certificate"), dec("119.90"), QString(), Decimal(), std::nullopt },
-        { QStringLiteral("pexa_transfer"), QStringLiteral("PEXA"), dec("140.58"), QString(), std::nullopt, std::nullopt },
-        { QStringLiteral("other"), longLabel, Decimal(1), QString(), std::nullopt, std::nullopt },
+        {QStringLiteral("discharge_of_mortgage"), QString(), dec("175.70"), QString(), std::nullopt, std::nullopt},
+        {QStringLiteral("s184_certificate"), QStringLiteral("Certificate"), dec("119.90"), QString(), Decimal(),
+         std::nullopt},
+        {QStringLiteral("pexa_transfer"), QStringLiteral("PEXA"), dec("140.58"), QString(), std::nullopt, std::nullopt},
+        {QStringLiteral("other"), longLabel, Decimal(1), QString(), std::nullopt, std::nullopt},
     };
     snapshot.defaultInterestDirection = QStringLiteral("vendor_to_purchaser");
     snapshot.defaultInterestValue = dec("12.5");
@@ -212,24 +232,28 @@ TEST(AdjustmentStatementTest, WhatTheStatementLinesShowAndLeaveOut)
     QStringList labels;
     for (const auto &line : statementLines)
         labels.append(line.label);
-    EXPECT_EQ(labels, (QStringList { QStringLiteral("Rent"), QStringLiteral("Discharge Of Mortgage"), longLabel,
-                          QStringLiteral("Default interest (cl 14.5)") }));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("Rent"), QStringLiteral("Discharge Of Mortgage"), longLabel,
+                           QStringLiteral("Default interest (cl 14.5)")}));
     EXPECT_EQ(statementLines[0].clientExplanation,
-        QStringLiteral("An adjustment of $70.00 for rent, where you allow the other party."));
+              QStringLiteral("An adjustment of $70.00 for rent, where you allow the other party."));
     EXPECT_EQ(statementLines[3].to, dec("12.5"));
     EXPECT_EQ(statementLines[3].clientExplanation, QStringLiteral("Interest of $12.50 for late settlement."));
 
     const QString statement = Generator::practitionerStatement(snapshot, {});
     EXPECT_TRUE(statement.contains(QStringLiteral("By rent *        ")));
     EXPECT_TRUE(statement.contains(QStringLiteral("To discharge of mortgage      ")));
-    EXPECT_TRUE(statement.contains(QStringLiteral("To ") + QString(45, QLatin1Char('x')) + QStringLiteral("        $1.00")));
+    EXPECT_TRUE(
+        statement.contains(QStringLiteral("To ") + QString(45, QLatin1Char('x')) + QStringLiteral("        $1.00")));
     EXPECT_TRUE(statement.contains(QStringLiteral("      $999.00\n")));
     EXPECT_TRUE(statement.endsWith(QStringLiteral("\n\n* manually overridden figure")));
 
     const QString csv = Generator::csv(snapshot);
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"Rent\",\"$70.00\",,\"Manually set to $70.00 — said \"\"fine\"\" by phone [OVERRIDDEN]\"")));
+    EXPECT_TRUE(csv.contains(
+        QStringLiteral("\"Rent\",\"$70.00\",,\"Manually set to $70.00 — said \"\"fine\"\" by phone [OVERRIDDEN]\"")));
     EXPECT_TRUE(csv.contains(QLatin1Char('"') + longLabel + QStringLiteral("\",,\"$1.00\",\"\"")));
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"Default interest (cl 14.5)\",,\"$12.50\",\"Interest on late settlement\"")));
+    EXPECT_TRUE(
+        csv.contains(QStringLiteral("\"Default interest (cl 14.5)\",,\"$12.50\",\"Interest on late settlement\"")));
     EXPECT_FALSE(csv.contains(QStringLiteral("Certificate")));
     EXPECT_FALSE(csv.contains(QStringLiteral("PEXA")));
 
@@ -244,8 +268,8 @@ TEST(AdjustmentStatementTest, SmallHelpers)
 {
     EXPECT_EQ(Generator::humanize(QStringLiteral("council_rates")), QStringLiteral("Council Rates"));
     EXPECT_EQ(Generator::humanize(QStringLiteral("__water__usage ")), QStringLiteral("Water Usage"));
-    EXPECT_EQ(Generator::longDate({ 2026, 3, 5 }), QStringLiteral("5 March 2026"));
-    EXPECT_EQ(Generator::longDate({ 2026, 13, 5 }), QStringLiteral("5 13 2026"));
+    EXPECT_EQ(Generator::longDate({2026, 3, 5}), QStringLiteral("5 March 2026"));
+    EXPECT_EQ(Generator::longDate({2026, 13, 5}), QStringLiteral("5 13 2026"));
     EXPECT_EQ(Generator::row(QStringLiteral("x"), QStringLiteral("$1,000,000.00"), std::nullopt).size(), 75);
     EXPECT_EQ(Generator::csvMoney(std::nullopt), QString());
     EXPECT_EQ(Generator::csvMoney(dec("1234.565")), QStringLiteral("\"$1,234.57\""));

@@ -21,7 +21,8 @@ class InstitutionTemplateResolverTest : public TempFolderTest
 protected:
     std::optional<QString> resolve(const char *name, InstitutionType type, NotificationKind kind)
     {
-        return InstitutionTemplateResolver::resolveTemplate(institution(name, type), kind, path(QStringLiteral("pack")));
+        return InstitutionTemplateResolver::resolveTemplate(institution(name, type), kind,
+                                                            path(QStringLiteral("pack")));
     }
 };
 
@@ -35,19 +36,20 @@ TEST_F(InstitutionTemplateResolverTest, TheMostSpecificTemplateWins)
     const QString followUp = writeFile(root + QStringLiteral("Follow Up.docx"), "x");
     writeFile(QStringLiteral("pack/institution-templates/super-fund/Notice of Death.docx"), "x"); // other root: unused
 
-    const struct {
+    const struct
+    {
         const char *name;
         InstitutionType type;
         NotificationKind kind;
         std::optional<QString> expected;
     } cases[] = {
-        { "A/B Bank", InstitutionType::bank, NotificationKind::noticeOfDeath, specific },
-        { "Bank: North", InstitutionType::bank, NotificationKind::noticeOfDeath, colon },
-        { "Other Bank", InstitutionType::bank, NotificationKind::noticeOfDeath, typeDefault },
-        { "..", InstitutionType::bank, NotificationKind::noticeOfDeath, typeDefault },
-        { "Super Co", InstitutionType::superFund, NotificationKind::noticeOfDeath, generic },
-        { "Any", InstitutionType::tollOperator, NotificationKind::followUp, followUp },
-        { "A/B Bank", InstitutionType::bank, NotificationKind::grantLetter, std::nullopt },
+        {"A/B Bank", InstitutionType::bank, NotificationKind::noticeOfDeath, specific},
+        {"Bank: North", InstitutionType::bank, NotificationKind::noticeOfDeath, colon},
+        {"Other Bank", InstitutionType::bank, NotificationKind::noticeOfDeath, typeDefault},
+        {"..", InstitutionType::bank, NotificationKind::noticeOfDeath, typeDefault},
+        {"Super Co", InstitutionType::superFund, NotificationKind::noticeOfDeath, generic},
+        {"Any", InstitutionType::tollOperator, NotificationKind::followUp, followUp},
+        {"A/B Bank", InstitutionType::bank, NotificationKind::grantLetter, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(resolve(c.name, c.type, c.kind), c.expected) << c.name;
@@ -58,7 +60,7 @@ TEST_F(InstitutionTemplateResolverTest, FallsBackToTheRootInThePackAndNeedsAPack
     EXPECT_EQ(resolve("Bank", InstitutionType::bank, NotificationKind::noticeOfDeath), std::nullopt);
     const QString generic = writeFile(QStringLiteral("pack/institution-templates/Account Closure.docx"), "x");
     EXPECT_EQ(resolve("Bank", InstitutionType::bank, NotificationKind::accountClosure), generic);
-    EXPECT_EQ(InstitutionTemplateResolver::resolveTemplate(
-                  institution("Bank", InstitutionType::bank), NotificationKind::accountClosure, std::nullopt),
-        std::nullopt);
+    EXPECT_EQ(InstitutionTemplateResolver::resolveTemplate(institution("Bank", InstitutionType::bank),
+                                                           NotificationKind::accountClosure, std::nullopt),
+              std::nullopt);
 }

@@ -33,65 +33,71 @@ TEST(EditableScreedTest, EntriesFromTheFileAndBackAgain)
     const auto library = InvoiceScreedLibrary::fromJson(validScreedLibrary());
     ASSERT_TRUE(library.has_value());
     const EditableScreed probate = EditableScreed::fromScreed(library->matterTypes[0]);
-    EXPECT_EQ(probate.matchKeywords, (QStringList { QStringLiteral("Probate"), QStringLiteral("Estate") }));
+    EXPECT_EQ(probate.matchKeywords, (QStringList{QStringLiteral("Probate"), QStringLiteral("Estate")}));
     EXPECT_EQ(probate.disbursements[0].description, QStringLiteral("Filing fee"));
     EXPECT_NE(EditableScreed::fromScreed(library->matterTypes[0]), probate); // new identifiers each time
 
-    const struct {
+    const struct
+    {
         QStringList words;
         const char *name;
         const char *display;
     } names[] = {
-        { { QStringLiteral("estate administration") }, "  ", "Estate Administration" },
-        { { QString(), QStringLiteral("probate") }, "", "Untitled" },
-        { {}, "", "Untitled" },
-        { { QStringLiteral("x") }, " Wills ", " Wills " },
+        {{QStringLiteral("estate administration")}, "  ", "Estate Administration"},
+        {{QString(), QStringLiteral("probate")}, "", "Untitled"},
+        {{}, "", "Untitled"},
+        {{QStringLiteral("x")}, " Wills ", " Wills "},
     };
     for (const auto &n : names)
         EXPECT_EQ(screed(n.words, "Fee", n.name).displayName(), QString::fromLatin1(n.display)) << n.name;
 
-    EditableScreed entry = screed({ QStringLiteral("estate administration"), QStringLiteral(" ") }, "Fee\n");
-    entry.itemisedFeeDefaults = { EditableFeeLine { QUuid::createUuid(), QString() } };
-    entry.disbursements = { EditableDisbursement { QUuid::createUuid(), QStringLiteral(" \t"), true },
-        EditableDisbursement { QUuid::createUuid(), QStringLiteral(" Search "), true } };
+    EditableScreed entry = screed({QStringLiteral("estate administration"), QStringLiteral(" ")}, "Fee\n");
+    entry.itemisedFeeDefaults = {EditableFeeLine{QUuid::createUuid(), QString()}};
+    entry.disbursements = {EditableDisbursement{QUuid::createUuid(), QStringLiteral(" \t"), true},
+                           EditableDisbursement{QUuid::createUuid(), QStringLiteral(" Search "), true}};
     EXPECT_EQ(entry.jsonObject(),
-        (QJsonObject { { QStringLiteral("name"), QStringLiteral("Estate Administration") },
-            { QStringLiteral("match"), QJsonArray { QStringLiteral("estate administration"), QStringLiteral(" ") } },
-            { QStringLiteral("narrative_fee"), QStringLiteral("Fee\n") },
-            { QStringLiteral("itemised_fee_defaults"), QJsonArray { QString() } },
-            { QStringLiteral("default_disbursements"),
-                QJsonArray { QJsonObject { { QStringLiteral("description"), QStringLiteral(" Search ") },
-                    { QStringLiteral("gst"), true } } } } }));
+              (QJsonObject{
+                  {QStringLiteral("name"), QStringLiteral("Estate Administration")},
+                  {QStringLiteral("match"), QJsonArray{QStringLiteral("estate administration"), QStringLiteral(" ")}},
+                  {QStringLiteral("narrative_fee"), QStringLiteral("Fee\n")},
+                  {QStringLiteral("itemised_fee_defaults"), QJsonArray{QString()}},
+                  {QStringLiteral("default_disbursements"),
+                   QJsonArray{QJsonObject{{QStringLiteral("description"), QStringLiteral(" Search ")},
+                                          {QStringLiteral("gst"), true}}}}}));
 }
 
 TEST(EditableScreedTest, LintFindsEntriesThatCannotBeSavedOrNeverWin)
 {
-    const QList<EditableScreed> entries {
-        screed({ QStringLiteral("estate") }, "Fee", "Estates"),
-        screed({ QStringLiteral("estate administration"), QStringLiteral("Deceased Estate") }), // shadowed
-        screed({ QStringLiteral("estate administration"), QStringLiteral("probate") }), // probate is its own
-        screed({ QStringLiteral("  ") }), // blank words: an issue, no warning
-        screed({ QStringLiteral("lease") }, "\n\n"),
-        screed({ QStringLiteral("lease") }), // the same words as an entry above
+    const QList<EditableScreed> entries{
+        screed({QStringLiteral("estate")}, "Fee", "Estates"),
+        screed({QStringLiteral("estate administration"), QStringLiteral("Deceased Estate")}), // shadowed
+        screed({QStringLiteral("estate administration"), QStringLiteral("probate")}),         // probate is its own
+        screed({QStringLiteral("  ")}), // blank words: an issue, no warning
+        screed({QStringLiteral("lease")}, "\n\n"),
+        screed({QStringLiteral("lease")}), // the same words as an entry above
     };
     const auto issues = EditableScreed::validationIssues(entries);
-    EXPECT_EQ(issues, (QHash<QUuid, QString> { { entries[3].id, QStringLiteral("Add at least one match word.") },
-                          { entries[4].id, QStringLiteral("The fee narrative can't be empty.") } }));
+    EXPECT_EQ(issues,
+              (QHash<QUuid, QString>{{entries[3].id, QStringLiteral("Add at least one match word.")},
+                                     {entries[4].id, QStringLiteral("The fee narrative can't be empty.")}}));
     const auto warnings = EditableScreed::shadowingWarnings(entries);
     EXPECT_EQ(warnings.keys().size(), 2);
     EXPECT_EQ(warnings.value(entries[1].id),
-        QStringLiteral("Never used — “Estates” sits above it and already matches everything this entry would."));
+              QStringLiteral("Never used — “Estates” sits above it and already matches everything this entry would."));
     EXPECT_EQ(warnings.value(entries[5].id),
-        QStringLiteral("Never used — “Lease” sits above it and already matches everything this entry would."));
+              QStringLiteral("Never used — “Lease” sits above it and already matches everything this entry would."));
 }
 
 class ScreedEditorTest : public TempFolderTest
 {
 protected:
-    QString builtIn() { return writeFile(QStringLiteral("bundle/invoice_screeds.default.json"), bytes(validScreedLibrary())); }
+    QString builtIn()
+    {
+        return writeFile(QStringLiteral("bundle/invoice_screeds.default.json"), bytes(validScreedLibrary()));
+    }
     QString firmFile() { return path(QStringLiteral("templates/_Invoicing/invoice_screeds.json")); }
     std::optional<QString> root() { return path(QStringLiteral("templates")); }
-    FakeClock m_clock { QDateTime(QDate(2026, 12, 13), QTime(1, 2, 3), Qt::UTC) };
+    FakeClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(1, 2, 3), Qt::UTC)};
 };
 
 TEST_F(ScreedEditorTest, SaveKeepsTheFirmPartOnDiskAndRefusesBadWording)
@@ -104,7 +110,7 @@ TEST_F(ScreedEditorTest, SaveKeepsTheFirmPartOnDiskAndRefusesBadWording)
     EXPECT_EQ(loaded->firm.headerBlock, QStringLiteral("Changed elsewhere"));
 
     QList<EditableScreed> entries = loaded->screeds;
-    entries.append(screed({ QStringLiteral("lease") }, "Lease fee"));
+    entries.append(screed({QStringLiteral("lease")}, "Lease fee"));
     const auto saved = ScreedEditorLoad::save(entries, bytes(validScreedLibrary()), root(), m_clock);
     ASSERT_TRUE(saved.has_value()) << saved.error().description().toStdString();
     EXPECT_EQ(*saved, ScreedEditorLoad::currentModificationDate(root()));
@@ -117,13 +123,16 @@ TEST_F(ScreedEditorTest, SaveKeepsTheFirmPartOnDiskAndRefusesBadWording)
     EXPECT_EQ(QJsonDocument::fromJson(written).object().value(QStringLiteral("unread_key")), QStringLiteral("kept"));
     EXPECT_TRUE(written.contains("\n    \"fallback\": {")); // pretty-printed, keys in order
 
-    const auto incomplete = ScreedEditorLoad::save({ screed({ QStringLiteral(" ") }) }, written, root(), m_clock);
-    EXPECT_EQ(incomplete.error().description(),
+    const auto incomplete = ScreedEditorLoad::save({screed({QStringLiteral(" ")})}, written, root(), m_clock);
+    EXPECT_EQ(
+        incomplete.error().description(),
         QStringLiteral("The wording can't be saved — a matter type is missing its match words or fee narrative."));
     QFile::remove(firmFile());
-    const auto noAccounts = ScreedEditorLoad::save(
-        entries, bytes(withFirmValue(validScreedLibrary(), "accounts", QJsonArray {})), path(QStringLiteral("other")), m_clock);
-    EXPECT_EQ(noAccounts.error().description(), QStringLiteral("The wording can't be saved — no firm account is defined."));
+    const auto noAccounts =
+        ScreedEditorLoad::save(entries, bytes(withFirmValue(validScreedLibrary(), "accounts", QJsonArray{})),
+                               path(QStringLiteral("other")), m_clock);
+    EXPECT_EQ(noAccounts.error().description(),
+              QStringLiteral("The wording can't be saved — no firm account is defined."));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other/_Invoicing/invoice_screeds.json"))));
 }
 
@@ -141,11 +150,12 @@ TEST_F(ScreedEditorTest, ABrokenFirmFileIsMovedAsideBeforeTheNewOneIsWritten)
     ASSERT_TRUE(ScreedEditorLoad::save(loaded->screeds, loaded->baseData, root(), m_clock).has_value());
     EXPECT_EQ(readFile(taken + QStringLiteral("-2")), QByteArray("{ broken"));
     EXPECT_EQ(readFile(taken), QByteArray("an earlier copy"));
-    EXPECT_TRUE(InvoiceScreedLibrary::fromBytes(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"))).has_value());
+    EXPECT_TRUE(InvoiceScreedLibrary::fromBytes(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json")))
+                    .has_value());
 
     const auto nothing = ScreedEditorLoad::load(std::nullopt, path(QStringLiteral("absent.json")));
     EXPECT_EQ(nothing.error().description(),
-        QStringLiteral("The invoice wording could not be read — neither the firm's file nor the built-in copy."));
+              QStringLiteral("The invoice wording could not be read — neither the firm's file nor the built-in copy."));
 }
 
 TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChangedFile)
@@ -178,7 +188,8 @@ TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChang
     {
         QFile file(firmFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     wait(model.save());
     EXPECT_TRUE(model.overwriteConfirmationPending());

@@ -14,7 +14,7 @@ InvoiceScreedLibrary decoded(const QJsonObject &object)
 {
     const auto library = InvoiceScreedLibrary::fromJson(object);
     EXPECT_TRUE(library.has_value()) << (library ? "" : library.error().description().toStdString());
-    return library.value_or(InvoiceScreedLibrary {});
+    return library.value_or(InvoiceScreedLibrary{});
 }
 
 MatterTypeScreed entry(std::initializer_list<const char *> words, const char *fee)
@@ -26,7 +26,8 @@ MatterTypeScreed entry(std::initializer_list<const char *> words, const char *fe
     return screed;
 }
 
-template <typename T> T result(QFuture<T> future)
+template <typename T>
+T result(QFuture<T> future)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
     return future.result();
@@ -45,28 +46,34 @@ TEST(InvoiceScreedLibraryTest, DefaultsAndValidation)
     EXPECT_EQ(library.validationProblem(), std::nullopt);
     EXPECT_EQ(decoded(withFirmValue(validScreedLibrary(), "due_days", QJsonValue::Null)).firm.dueDays, 15);
 
-    const QJsonObject account { { QStringLiteral("id"), QStringLiteral("trust") }, { QStringLiteral("name"), QStringLiteral("\n") },
-        { QStringLiteral("bsb"), QStringLiteral(" ") }, { QStringLiteral("number"), QStringLiteral("1") } };
+    const QJsonObject account{{QStringLiteral("id"), QStringLiteral("trust")},
+                              {QStringLiteral("name"), QStringLiteral("\n")},
+                              {QStringLiteral("bsb"), QStringLiteral(" ")},
+                              {QStringLiteral("number"), QStringLiteral("1")}};
     QJsonObject noFallbackFee = validScreedLibrary();
     noFallbackFee.insert(QStringLiteral("fallback"),
-        QJsonObject { { QStringLiteral("narrative_fee"), QStringLiteral(" \n") }, { QStringLiteral("default_disbursements"), QJsonArray {} } });
+                         QJsonObject{{QStringLiteral("narrative_fee"), QStringLiteral(" \n")},
+                                     {QStringLiteral("default_disbursements"), QJsonArray{}}});
     QJsonObject rateOne = validScreedLibrary();
     rateOne.insert(QStringLiteral("gst_rate"), 1);
     QJsonObject rateZero = validScreedLibrary();
     rateZero.insert(QStringLiteral("gst_rate"), 0);
-    const struct {
+    const struct
+    {
         const char *name;
         QJsonObject file;
         const char *problem;
     } cases[] = {
-        { "notice", withFirmValue(validScreedLibrary(), "client_rights_notice", QStringLiteral("\n ")), "the client-rights notice is missing" },
-        { "header", withFirmValue(validScreedLibrary(), "header_block", QJsonValue::Null), "the firm header block is missing" },
-        { "accounts", withFirmValue(validScreedLibrary(), "accounts", QJsonArray {}), "no firm account is defined" },
-        { "bsb", withFirmValue(validScreedLibrary(), "accounts", QJsonArray { account }),
-            "account \"trust\" is missing its name, BSB or number" },
-        { "rate 1", rateOne, "gst_rate must be between 0 and 1" },
-        { "rate 0", rateZero, "gst_rate must be between 0 and 1" },
-        { "fallback", noFallbackFee, "the fallback narrative fee is missing" },
+        {"notice", withFirmValue(validScreedLibrary(), "client_rights_notice", QStringLiteral("\n ")),
+         "the client-rights notice is missing"},
+        {"header", withFirmValue(validScreedLibrary(), "header_block", QJsonValue::Null),
+         "the firm header block is missing"},
+        {"accounts", withFirmValue(validScreedLibrary(), "accounts", QJsonArray{}), "no firm account is defined"},
+        {"bsb", withFirmValue(validScreedLibrary(), "accounts", QJsonArray{account}),
+         "account \"trust\" is missing its name, BSB or number"},
+        {"rate 1", rateOne, "gst_rate must be between 0 and 1"},
+        {"rate 0", rateZero, "gst_rate must be between 0 and 1"},
+        {"fallback", noFallbackFee, "the fallback narrative fee is missing"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decoded(c.file).validationProblem(), QString::fromUtf8(c.problem)) << c.name;
@@ -81,32 +88,44 @@ TEST(InvoiceScreedLibraryTest, MatchingAndTheDefaultAccount)
 {
     InvoiceScreedLibrary library;
     library.fallback.narrativeFee = QStringLiteral("General");
-    library.matterTypes = { entry({ "PROBATE" }, "Probate fee"), entry({ "", "estate" }, "Estate fee"), entry({ "sale" }, "Sale fee") };
-    const struct {
+    library.matterTypes = {entry({"PROBATE"}, "Probate fee"), entry({"", "estate"}, "Estate fee"),
+                           entry({"sale"}, "Sale fee")};
+    const struct
+    {
         const char *type;
         const char *fee;
-    } cases[] = { { "Estate Administration (Probate)", "Probate fee" }, { "Probate", "Probate fee" },
-        { "Deceased estate", "Estate fee" }, { "Wholesale purchase", "Sale fee" }, { "Lease", "General" } };
+    } cases[] = {{"Estate Administration (Probate)", "Probate fee"},
+                 {"Probate", "Probate fee"},
+                 {"Deceased estate", "Estate fee"},
+                 {"Wholesale purchase", "Sale fee"},
+                 {"Lease", "General"}};
     for (const auto &c : cases)
         EXPECT_EQ(library.screed(QString::fromLatin1(c.type)).narrativeFee, QString::fromLatin1(c.fee)) << c.type;
     EXPECT_TRUE(library.screed(QStringLiteral("Lease")).itemisedFeeDefaults.isEmpty());
     std::swap(library.matterTypes[0], library.matterTypes[1]);
-    EXPECT_EQ(library.screed(QStringLiteral("Estate Administration (Probate)")).narrativeFee, QStringLiteral("Estate fee"));
+    EXPECT_EQ(library.screed(QStringLiteral("Estate Administration (Probate)")).narrativeFee,
+              QStringLiteral("Estate fee"));
 
     FirmScreed firm;
     EXPECT_EQ(firm.defaultAccount(), std::nullopt);
-    firm.accounts = { FirmAccount { QStringLiteral("a") }, FirmAccount { QStringLiteral("b") } };
+    firm.accounts = {FirmAccount{QStringLiteral("a")}, FirmAccount{QStringLiteral("b")}};
     EXPECT_EQ(firm.defaultAccount()->id, QStringLiteral("a"));
     firm.accounts[1].isDefault = true;
-    firm.accounts.append(FirmAccount { QStringLiteral("c"), {}, {}, {}, {}, true });
+    firm.accounts.append(FirmAccount{QStringLiteral("c"), {}, {}, {}, {}, true});
     EXPECT_EQ(firm.defaultAccount()->id, QStringLiteral("b"));
 }
 
 class InvoiceScreedStoreTest : public TempFolderTest
 {
 protected:
-    QString builtIn() { return writeFile(QStringLiteral("bundle/invoice_screeds.default.json"), bytes(validScreedLibrary())); }
-    void writeFirmFile(const QByteArray &contents) { writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), contents); }
+    QString builtIn()
+    {
+        return writeFile(QStringLiteral("bundle/invoice_screeds.default.json"), bytes(validScreedLibrary()));
+    }
+    void writeFirmFile(const QByteArray &contents)
+    {
+        writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), contents);
+    }
     std::optional<QString> root() { return path(QStringLiteral("templates")); }
 };
 
@@ -129,19 +148,22 @@ TEST_F(InvoiceScreedStoreTest, TheFirmFileWinsWhenItIsValid)
 
 TEST_F(InvoiceScreedStoreTest, FallsBackToTheBuiltInWordingAndSaysWhy)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::optional<QByteArray> firmFile;
         std::optional<QString> problem;
     } cases[] = {
-        { "no firm file", std::nullopt, std::nullopt },
-        { "empty header", bytes(withFirmValue(validScreedLibrary(), "header_block", QString())),
-            QStringLiteral("the firm header block is missing") },
-        { "missing fallback", [] {
-              QJsonObject object = validScreedLibrary();
-              object.remove(QStringLiteral("fallback"));
-              return bytes(object);
-          }(), QStringLiteral("the file isn't valid JSON") },
+        {"no firm file", std::nullopt, std::nullopt},
+        {"empty header", bytes(withFirmValue(validScreedLibrary(), "header_block", QString())),
+         QStringLiteral("the firm header block is missing")},
+        {"missing fallback",
+         [] {
+             QJsonObject object = validScreedLibrary();
+             object.remove(QStringLiteral("fallback"));
+             return bytes(object);
+         }(),
+         QStringLiteral("the file isn't valid JSON")},
     };
     for (const auto &c : cases) {
         QFile::remove(path(QStringLiteral("templates/_Invoicing/invoice_screeds.json")));
@@ -154,8 +176,9 @@ TEST_F(InvoiceScreedStoreTest, FallsBackToTheBuiltInWordingAndSaysWhy)
         EXPECT_EQ(loaded->overrideProblem, c.problem) << c.name;
     }
     EXPECT_EQ(InvoiceScreedStore::overrideProblemMessage(QStringLiteral("the firm header block is missing")),
-        QStringLiteral("The firm invoice wording file (_Invoicing/invoice_screeds.json) couldn't be used — the firm header "
-                       "block is missing. Bills will use the built-in wording until it's fixed."));
+              QStringLiteral(
+                  "The firm invoice wording file (_Invoicing/invoice_screeds.json) couldn't be used — the firm header "
+                  "block is missing. Bills will use the built-in wording until it's fixed."));
 
     InvoiceScreedStore noRoot(builtIn());
     EXPECT_EQ(result(noRoot.load(std::nullopt))->overrideProblem, std::nullopt);
@@ -163,7 +186,8 @@ TEST_F(InvoiceScreedStoreTest, FallsBackToTheBuiltInWordingAndSaysWhy)
     const auto missing = result(nothing.load(std::nullopt));
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().description,
-        QStringLiteral("The invoice screed library could not be found (neither the Dropbox copy nor the bundled default)."));
+              QStringLiteral(
+                  "The invoice screed library could not be found (neither the Dropbox copy nor the bundled default)."));
 }
 
 TEST(InvoiceScreedLibraryShippedTest, TheBuiltInWordingIsValid)

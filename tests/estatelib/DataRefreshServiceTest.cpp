@@ -71,8 +71,8 @@ protected:
         TempFolderTest::SetUp();
         AppPaths::setAppSupportDirectoryOverride(path(u"support"_s));
         service = std::make_unique<DataRefreshService>(DataRefreshService::defaultCPIURL(host.base()),
-                                                       DataRefreshService::defaultRBAURL(host.base()), network, defaults(),
-                                                       clock);
+                                                       DataRefreshService::defaultRBAURL(host.base()), network,
+                                                       defaults(), clock);
     }
     void TearDown() override
     {
@@ -154,11 +154,12 @@ TEST_F(DataRefreshServiceTest, OnlyAHigherVersionReplacesTheCache)
             writeFile(QDir(path()).relativeFilePath(file), *testCase.before);
         host.serve("nsw.cpi-quarterly.json", testCase.download, testCase.status);
         EXPECT_TRUE(refresh(true)) << testCase.name;
-        const QByteArray expected = testCase.written ? QByteArray::fromStdString(testCase.download)
-                                                     : testCase.before.value_or(QByteArray());
+        const QByteArray expected =
+            testCase.written ? QByteArray::fromStdString(testCase.download) : testCase.before.value_or(QByteArray());
         EXPECT_EQ(cached(file), expected) << testCase.name;
         // No temporary copy is left beside it.
-        EXPECT_EQ(QDir(DataCachePaths::directory()).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s), QStringList())
+        EXPECT_EQ(QDir(DataCachePaths::directory()).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s),
+                  QStringList())
             << testCase.name;
     }
     // A refresh that could not download still records its time.

@@ -31,27 +31,32 @@ Survivors fullSurvivors()
     Survivors s = estateOf("1234567.89");
     s.personalEffects = {true, money("2500.5"), u"Car and furniture"_s};
     s.interjurisdictionalOffsets = {{u"Victoria"_s, money("100"), false}, {u"Fiji"_s, money("0.01"), true}};
-    s.spouses = {spouse(1), SpouseEntry{person(2), SpouseKind::deFacto, DeFactoEvidence{true, false, u"Since 2019"_s},
-                                        diedWithin30Days()}};
-    s.issue = {childOfSpouse(10, 1),
-               predeceased(11, {child(12, OtherParentRef::other(u"Former partner"_s)), IssueLine::stillborn(),
-                                predeceased(13, {IssueLine::posthumous(person(14), OtherParentRef::other(u""_s), survived())})}),
-               IssueLine::stillborn()};
+    s.spouses = {
+        spouse(1),
+        SpouseEntry{person(2), SpouseKind::deFacto, DeFactoEvidence{true, false, u"Since 2019"_s}, diedWithin30Days()}};
+    s.issue = {
+        childOfSpouse(10, 1),
+        predeceased(11,
+                    {child(12, OtherParentRef::other(u"Former partner"_s)), IssueLine::stillborn(),
+                     predeceased(13, {IssueLine::posthumous(person(14), OtherParentRef::other(u""_s), survived())})}),
+        IssueLine::stillborn()};
     s.parents = {relative(30), std::nullopt};
     s.siblings = {child(20, OtherParentRef::other(), disclaimed())};
     s.grandparents = {std::nullopt, std::nullopt, std::nullopt, relative(43)};
     s.grandparents.maternalGrandmother->person.notes = u"Lives overseas"_s;
     s.auntsUncles = {deadAuntUncle(51, {cousin(52), cousin(53, disclaimed())}), livingAuntUncle(50)};
     s.indigenousDistribution = IndigenousDistributionStatus::applicationOrNoticePending;
-    s.commorientes = {{person(30)}, {CommorientesPair{person(1), person(30), u"Same accident"_s},
-                                     CommorientesPair{person(30), person(1), std::nullopt}}};
+    s.commorientes = {{person(30)},
+                      {CommorientesPair{person(1), person(30), u"Same accident"_s},
+                       CommorientesPair{person(30), person(1), std::nullopt}}};
     s.multipleSpousePreconditionsMet = true;
     return s;
 }
 
 TEST(EstateModelJsonTest, MoneyTextIsStrictPlainDecimal)
 {
-    for (const auto &[text, amount] : {std::pair{"0", "0"}, {"12", "12"}, {"-0.5", "-0.5"}, {"1234567.89", "1234567.89"}}) {
+    for (const auto &[text, amount] :
+         {std::pair{"0", "0"}, {"12", "12"}, {"-0.5", "-0.5"}, {"1234567.89", "1234567.89"}}) {
         const auto read = Money::fromJson(QJsonValue(QString::fromLatin1(text)));
         ASSERT_TRUE(read.has_value()) << text;
         EXPECT_EQ(*read, money(amount));
@@ -79,7 +84,8 @@ TEST(EstateModelJsonTest, ValueTypes)
     EXPECT_EQ(displayName(Jurisdiction::nsw), u"New South Wales"_s);
     EXPECT_TRUE(timeZone(Jurisdiction::nsw).isValid());
 
-    const Person state{PersonID(QUuid(u"00000000-0000-0000-0000-000000000001"_s)), u"State of New South Wales"_s, std::nullopt};
+    const Person state{PersonID(QUuid(u"00000000-0000-0000-0000-000000000001"_s)), u"State of New South Wales"_s,
+                       std::nullopt};
     EXPECT_EQ(compact(state.toJson()),
               R"({"displayName":"State of New South Wales","id":{"raw":"00000000-0000-0000-0000-000000000001"}})");
     EXPECT_EQ(Person::fromJson(json(R"({"id": {"raw": "00000000-0000-0000-0000-000000000001"},
@@ -115,7 +121,8 @@ TEST(EstateModelJsonTest, SurvivorsRoundTripByteForByte)
     Survivors reordered = survivors;
     std::swap(reordered.spouses[0], reordered.spouses[1]);
     EXPECT_NE(reordered, survivors);
-    EXPECT_NE(survivors.commorientes.uncertainOrderPairs[0].personA, survivors.commorientes.uncertainOrderPairs[1].personA);
+    EXPECT_NE(survivors.commorientes.uncertainOrderPairs[0].personA,
+              survivors.commorientes.uncertainOrderPairs[1].personA);
 }
 
 TEST(EstateModelJsonTest, SurvivorsRequiredMembersAndOptionalOnes)
@@ -193,7 +200,8 @@ TEST(EstateModelJsonTest, UnionsTakeExactlyOneCaseKey)
     EXPECT_EQ(*unlabelled, OtherParentRef::other());
     EXPECT_NE(*unlabelled, OtherParentRef::other(u""_s));
     EXPECT_EQ(compact(unlabelled->toJson()), R"({"other":{}})");
-    EXPECT_EQ(OtherParentRef::fromJson(json(R"({"survivingSpouse": {"_0": {"raw": "10000001-1111-4222-8333-444444444444"}}})")),
+    EXPECT_EQ(OtherParentRef::fromJson(
+                  json(R"({"survivingSpouse": {"_0": {"raw": "10000001-1111-4222-8333-444444444444"}}})")),
               OtherParentRef::survivingSpouse(person(1)));
 
     // alive and posthumous with the same payload are different lines.
@@ -210,8 +218,9 @@ TEST(EstateModelJsonTest, DistributionRecords)
     const DistributionCitation bare{u"s 127"_s, std::nullopt, std::nullopt};
     EXPECT_EQ(compact(bare.toJson()), R"({"sectionLabel":"s 127"})");
     EXPECT_EQ(DistributionCitation::fromJson(bare.toJson()), bare);
-    const DistributionCitation linked{u"s 113"_s, QUrl(u"https://legislation.nsw.gov.au/view/html/inforce/current/act-2006-080#sec.113"_s),
-                                      u"Spouse and issue"_s};
+    const DistributionCitation linked{
+        u"s 113"_s, QUrl(u"https://legislation.nsw.gov.au/view/html/inforce/current/act-2006-080#sec.113"_s),
+        u"Spouse and issue"_s};
     EXPECT_EQ(DistributionCitation::fromJson(linked.toJson()), linked);
 
     const auto waiver = DistributionNote::fromJson(json(R"({"s137StateWaiverAvailable": {}})"));
@@ -225,7 +234,8 @@ TEST(EstateModelJsonTest, DistributionRecords)
     EXPECT_EQ(DistributionNote::fromJson(offset.toJson()), offset);
     EXPECT_NE(offset, DistributionNote::offsetApplied(u"Victoria"_s, money("11")));
     EXPECT_NE(qHash(offset), qHash(DistributionNote::offsetApplied(u"Victoria"_s, money("11"))));
-    EXPECT_FALSE(DistributionNote::fromJson(json(R"({"s106_3InterjurisdictionalOffsetApplied": {"jurisdiction": "Vic"}})")));
+    EXPECT_FALSE(
+        DistributionNote::fromJson(json(R"({"s106_3InterjurisdictionalOffsetApplied": {"jurisdiction": "Vic"}})")));
 }
 
 } // namespace

@@ -76,8 +76,11 @@ QList<Example> examples()
     const char *ss = "Surviving spouse";
     return {
         // Spouses alone, or with issue who are all theirs.
-        {"one spouse, no issue", [] { return with("1000", [](Survivors &s) { s.spouses = {spouse(1)}; }); },
-         K::computed, {{1, ss, "Whole estate", "1000", "s 111 / s 112"}}, {kS115, kS140}},
+        {"one spouse, no issue",
+         [] { return with("1000", [](Survivors &s) { s.spouses = {spouse(1)}; }); },
+         K::computed,
+         {{1, ss, "Whole estate", "1000", "s 111 / s 112"}},
+         {kS115, kS140}},
         {"two spouses share equally, the half cent rounding up for the second",
          [] {
              return with("1000.01", [](Survivors &s) {
@@ -86,7 +89,8 @@ QList<Example> examples()
              });
          },
          K::computed,
-         {{1, ss, "Whole estate", "500.00", "s 123 + s 125(1)(c)"}, {2, ss, "Whole estate", "500.01", "s 123 + s 125(1)(c)"}},
+         {{1, ss, "Whole estate", "500.00", "s 123 + s 125(1)(c)"},
+          {2, ss, "Whole estate", "500.01", "s 123 + s 125(1)(c)"}},
          {kS140}},
         {"spouse and children all the spouse's, offsets given, reference data missing",
          [] {
@@ -96,7 +100,10 @@ QList<Example> examples()
                  s.interjurisdictionalOffsets = {{u"Victoria"_s, money("1000"), false}};
              });
          },
-         K::computed, {{1, ss, "Whole estate", "800000", "s 111 / s 112"}}, {kS115, kS138, kS140}, std::nullopt,
+         K::computed,
+         {{1, ss, "Whole estate", "800000", "s 111 / s 112"}},
+         {kS115, kS138, kS140},
+         std::nullopt,
          IntestacyDataPack{}},
         // Spouse and issue of another relationship: effects, legacy, interest, half the remainder.
         {"the statutory legacy with effects, an offset and half a year of interest",
@@ -108,8 +115,12 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "763575.00", "s 113"}, {10, "Issue", "Per stirpes share", "236425.00", "s 127"}},
-         {kS115, kS138, kS140, offset("Queensland", "10000")}, std::nullopt, dataPack(), kAnniversary.addSecs(15'778'800)},
+         K::computed,
+         {{1, ss, ss, "763575.00", "s 113"}, {10, "Issue", "Per stirpes share", "236425.00", "s 127"}},
+         {kS115, kS138, kS140, offset("Queensland", "10000")},
+         std::nullopt,
+         dataPack(),
+         kAnniversary.addSecs(15'778'800)},
         {"a child of a spouse who disclaimed puts the other spouse on the legacy path",
          [] {
              return with("600000", [](Survivors &s) {
@@ -117,7 +128,8 @@ QList<Example> examples()
                  s.issue = {childOfSpouse(10, 2)};
              });
          },
-         K::computed, {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
          {kS115, kS138, kS140}},
         {"an estate below the legacy goes to the spouse whole",
          [] {
@@ -126,7 +138,9 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, "Whole estate", "400000", "s 111 / s 112"}}, {kS115, kS138, kS140}},
+         K::computed,
+         {{1, ss, "Whole estate", "400000", "s 111 / s 112"}},
+         {kS115, kS138, kS140}},
         {"an estate equal to the legacy leaves the issue 0.00 each",
          [] {
              return with("500000", [](Survivors &s) {
@@ -146,7 +160,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "500000.01", "s 113"}, {10, "Issue", "Per stirpes share", "0.00", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "500000.01", "s 113"}, {10, "Issue", "Per stirpes share", "0.00", "s 127"}},
          {kS115, kS138, kS140}},
         {"a remainder of 0.03 splits 0.02 and 0.01",
          [] {
@@ -155,7 +170,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "500000.02", "s 113"}, {10, "Issue", "Per stirpes share", "0.01", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "500000.02", "s 113"}, {10, "Issue", "Per stirpes share", "0.01", "s 127"}},
          {kS115, kS138, kS140}},
         {"offsets beyond the legacy leave an adjusted legacy of 0",
          [] {
@@ -165,7 +181,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "500", "s 113"}, {10, "Issue", "Per stirpes share", "500", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "500", "s 113"}, {10, "Issue", "Per stirpes share", "500", "s 127"}},
          {kS115, kS138, kS140, offset("WA", "600000")}},
         {"two offsets noted in order, the renounced one neither set off nor noted",
          [] {
@@ -177,7 +194,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "548500.00", "s 113"}, {10, "Issue", "Per stirpes share", "51500.00", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "548500.00", "s 113"}, {10, "Issue", "Per stirpes share", "51500.00", "s 127"}},
          {kS115, kS138, kS140, offset("Victoria", "1000"), offset("Queensland", "2000")}},
         {"effects included without a value count 0",
          [] {
@@ -187,7 +205,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
          {kS115, kS138, kS140}},
         {"effects valued but not included count 0",
          [] {
@@ -197,7 +216,8 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
+         K::computed,
+         {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
          {kS115, kS138, kS140}},
         {"no interest is due on the first anniversary, so an empty rate table does no harm",
          [] {
@@ -206,8 +226,12 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::computed, {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
-         {kS115, kS138, kS140}, std::nullopt, dataPackWithoutRates(), kAnniversary},
+         K::computed,
+         {{1, ss, ss, "550000.00", "s 113"}, {10, "Issue", "Per stirpes share", "50000.00", "s 127"}},
+         {kS115, kS138, kS140},
+         std::nullopt,
+         dataPackWithoutRates(),
+         kAnniversary},
         {"interest due without a rate for its year is refused",
          [] {
              return with("600000", [](Survivors &s) {
@@ -215,7 +239,12 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::refused, {}, {}, RefusalReason::statutoryLegacyDataUnavailable, dataPackWithoutRates(), kAnniversary.addSecs(1)},
+         K::refused,
+         {},
+         {},
+         RefusalReason::statutoryLegacyDataUnavailable,
+         dataPackWithoutRates(),
+         kAnniversary.addSecs(1)},
         {"no base price-index figure is refused, with no fallback to later passes",
          [] {
              return with("600000", [](Survivors &s) {
@@ -223,7 +252,11 @@ QList<Example> examples()
                  s.issue = {child(10)};
              });
          },
-         K::refused, {}, {}, RefusalReason::statutoryLegacyDataUnavailable, dataPackWithoutBaseFigure()},
+         K::refused,
+         {},
+         {},
+         RefusalReason::statutoryLegacyDataUnavailable,
+         dataPackWithoutBaseFigure()},
         {"a sole spouse with living siblings still carries the minors note",
          [] {
              return with("1000", [](Survivors &s) {
@@ -231,11 +264,15 @@ QList<Example> examples()
                  s.siblings = {child(20)};
              });
          },
-         K::computed, {{1, ss, "Whole estate", "1000", "s 111 / s 112"}}, {kS115, kS138, kS140}},
+         K::computed,
+         {{1, ss, "Whole estate", "1000", "s 111 / s 112"}},
+         {kS115, kS138, kS140}},
         // Issue only, per stirpes through the generations.
         {"a living child and a predeceased child's three children",
          [] {
-             return with("1000", [](Survivors &s) { s.issue = {child(10), predeceased(11, {child(12), child(13), child(14)})}; });
+             return with("1000", [](Survivors &s) {
+                 s.issue = {child(10), predeceased(11, {child(12), child(13), child(14)})};
+             });
          },
          K::computed,
          {{10, "Issue", "Per stirpes share", "500.00", "s 127"},
@@ -244,14 +281,19 @@ QList<Example> examples()
           {14, "Issue", "Per stirpes share", "166.67", "s 127"}},
          {kS138, kS140}},
         {"three child lines share 100 with the residue on the first",
-         [] { return with("100", [](Survivors &s) { s.issue = {child(10), child(11), child(12)}; }); }, K::computed,
+         [] { return with("100", [](Survivors &s) {
+                  s.issue = {child(10), child(11), child(12)};
+              }); },
+         K::computed,
          {{10, "Issue", "Per stirpes share", "33.34", "s 127"},
           {11, "Issue", "Per stirpes share", "33.33", "s 127"},
           {12, "Issue", "Per stirpes share", "33.33", "s 127"}},
          {kS138, kS140}},
         {"the first of three lines predeceased with two children",
          [] {
-             return with("100", [](Survivors &s) { s.issue = {predeceased(10, {child(13), child(14)}), child(11), child(12)}; });
+             return with("100", [](Survivors &s) {
+                 s.issue = {predeceased(10, {child(13), child(14)}), child(11), child(12)};
+             });
          },
          K::computed,
          {{13, "Issue", "Per stirpes share", "16.67", "s 127"},
@@ -261,21 +303,36 @@ QList<Example> examples()
          {kS138, kS140}},
         {"a great-grandchild takes a whole line three levels down",
          [] {
-             return with("1000", [](Survivors &s) { s.issue = {predeceased(10, {predeceased(12, {child(13)})}), child(11)}; });
+             return with("1000", [](Survivors &s) {
+                 s.issue = {predeceased(10, {predeceased(12, {child(13)})}), child(11)};
+             });
          },
          K::computed,
          {{13, "Issue", "Per stirpes share", "500.00", "s 127"}, {11, "Issue", "Per stirpes share", "500.00", "s 127"}},
          {kS138, kS140}},
         {"a predeceased line whose only child disclaimed is dropped",
          [] {
-             return with("1000", [](Survivors &s) { s.issue = {predeceased(10, {child(12, OtherParentRef::other(), disclaimed())}), child(11)}; });
+             return with("1000", [](Survivors &s) {
+                 s.issue = {predeceased(10, {child(12, OtherParentRef::other(), disclaimed())}), child(11)};
+             });
          },
-         K::computed, {{11, "Issue", "Per stirpes share", "1000.00", "s 127"}}, {kS138, kS140}},
+         K::computed,
+         {{11, "Issue", "Per stirpes share", "1000.00", "s 127"}},
+         {kS138, kS140}},
         {"a predeceased line with only a stillborn child is dropped",
-         [] { return with("1000", [](Survivors &s) { s.issue = {predeceased(10, {IssueLine::stillborn()}), child(11)}; }); },
-         K::computed, {{11, "Issue", "Per stirpes share", "1000.00", "s 127"}}, {kS138, kS140}},
+         [] {
+             return with("1000", [](Survivors &s) {
+                 s.issue = {predeceased(10, {IssueLine::stillborn()}), child(11)};
+             });
+         },
+         K::computed,
+         {{11, "Issue", "Per stirpes share", "1000.00", "s 127"}},
+         {kS138, kS140}},
         {"an estate of 0.00 gives every taker 0.00",
-         [] { return with("0.00", [](Survivors &s) { s.issue = {child(10), child(11)}; }); }, K::computed,
+         [] { return with("0.00", [](Survivors &s) {
+                  s.issue = {child(10), child(11)};
+              }); },
+         K::computed,
          {{10, "Issue", "Per stirpes share", "0.00", "s 127"}, {11, "Issue", "Per stirpes share", "0.00", "s 127"}},
          {kS138, kS140}},
         {"a spouse of uncertain survival does not take; the issue do",
@@ -286,13 +343,17 @@ QList<Example> examples()
                  s.commorientes.uncertainSurvivors = {person(1)};
              });
          },
-         K::computed, {{10, "Issue", "Per stirpes share", "1000.00", "s 127"}}, {kS138, kS140}},
+         K::computed,
+         {{10, "Issue", "Per stirpes share", "1000.00", "s 127"}},
+         {kS138, kS140}},
         // Parents.
         {"only the mother qualifies",
          [] {
              return with("1000", [](Survivors &s) { s.parents = {relative(30), relative(31, diedWithin30Days())}; });
          },
-         K::computed, {{30, "Parent", "Parent share", "1000.00", "s 128"}}, {kS140}},
+         K::computed,
+         {{30, "Parent", "Parent share", "1000.00", "s 128"}},
+         {kS140}},
         {"a parent takes before siblings",
          [] {
              return with("1000", [](Survivors &s) {
@@ -300,10 +361,16 @@ QList<Example> examples()
                  s.siblings = {child(20)};
              });
          },
-         K::computed, {{31, "Parent", "Parent share", "1000.00", "s 128"}}, {kS140}},
+         K::computed,
+         {{31, "Parent", "Parent share", "1000.00", "s 128"}},
+         {kS140}},
         // Siblings and their issue.
         {"a sibling and a predeceased sibling's two children",
-         [] { return with("1000", [](Survivors &s) { s.siblings = {child(20), predeceased(21, {child(22), child(23)})}; }); },
+         [] {
+             return with("1000", [](Survivors &s) {
+                 s.siblings = {child(20), predeceased(21, {child(22), child(23)})};
+             });
+         },
          K::computed,
          {{20, "Sibling line", "Per stirpes share", "500.00", "s 129"},
           {22, "Sibling line", "Per stirpes share", "250.00", "s 129"},
@@ -340,7 +407,9 @@ QList<Example> examples()
                  s.auntsUncles = {deadAuntUncle(51, {cousin(52, disclaimed())}), livingAuntUncle(50)};
              });
          },
-         K::computed, {{50, "Aunt/Uncle", "Aunt/Uncle share", "1000.00", "s 131(2)"}}, {kS140}},
+         K::computed,
+         {{50, "Aunt/Uncle", "Aunt/Uncle share", "1000.00", "s 131(2)"}},
+         {kS140}},
         {"a cousin under two lines takes once, both capacities merged",
          [] {
              return with("1000", [](Survivors &s) {
@@ -352,21 +421,24 @@ QList<Example> examples()
          {kS140}},
         // The 30-day rule suspended where it would leave the estate to the State.
         {"a sole spouse who died within 30 days takes under the suspended rule",
-         [] { return with("1000", [](Survivors &s) { s.spouses = {spouse(1, diedWithin30Days())}; }); }, K::computed,
-         {{1, ss, "Whole estate", "1000", "s 111 / s 112"}}, {kS115, kS140, kS107}},
+         [] { return with("1000", [](Survivors &s) { s.spouses = {spouse(1, diedWithin30Days())}; }); },
+         K::computed,
+         {{1, ss, "Whole estate", "1000", "s 111 / s 112"}},
+         {kS115, kS140, kS107}},
         {"a living aunt who died within 30 days takes the line; her children do not",
          [] {
-             return with("1000", [](Survivors &s) {
-                 s.auntsUncles = {livingAuntUncle(50, diedWithin30Days(), {cousin(52)})};
-             });
+             return with("1000",
+                         [](Survivors &s) { s.auntsUncles = {livingAuntUncle(50, diedWithin30Days(), {cousin(52)})}; });
          },
-         K::computed, {{50, "Aunt/Uncle", "Aunt/Uncle share", "1000.00", "s 131(2)"}}, {kS140, kS107}},
+         K::computed,
+         {{50, "Aunt/Uncle", "Aunt/Uncle share", "1000.00", "s 131(2)"}},
+         {kS140, kS107}},
         // Bona vacantia.
         {"nobody takes even with the rule suspended",
-         [] {
-             return with("1234.56", [](Survivors &s) { s.spouses = {spouse(1, disclaimed())}; });
-         },
-         K::computed, {{kState, "State of New South Wales", "Bona vacantia", "1234.56", "s 136"}}, {kS137}},
+         [] { return with("1234.56", [](Survivors &s) { s.spouses = {spouse(1, disclaimed())}; }); },
+         K::computed,
+         {{kState, "State of New South Wales", "Bona vacantia", "1234.56", "s 136"}},
+         {kS137}},
         // The indigenous-distribution interlock.
         {"an order in force refuses whatever else is given",
          [] {
@@ -376,7 +448,11 @@ QList<Example> examples()
                  s.indigenousDistribution = IndigenousDistributionStatus::orderInForce;
              });
          },
-         K::refused, {}, {}, RefusalReason::s135CourtOrderControls, IntestacyDataPack{}},
+         K::refused,
+         {},
+         {},
+         RefusalReason::s135CourtOrderControls,
+         IntestacyDataPack{}},
         {"a pending application pauses with the spouse's provisional whole estate",
          [] {
              return with("1000", [](Survivors &s) {
@@ -384,7 +460,9 @@ QList<Example> examples()
                  s.indigenousDistribution = IndigenousDistributionStatus::applicationOrNoticePending;
              });
          },
-         K::paused, {{1, ss, "Whole estate", "1000", "s 111 / s 112"}}, {kS115, kS140}},
+         K::paused,
+         {{1, ss, "Whole estate", "1000", "s 111 / s 112"}},
+         {kS115, kS140}},
         {"a pending application where nobody qualifies pauses without a provisional distribution",
          [] {
              return with("1000", [](Survivors &s) {
@@ -392,7 +470,9 @@ QList<Example> examples()
                  s.indigenousDistribution = IndigenousDistributionStatus::applicationOrNoticePending;
              });
          },
-         K::paused, {}, {}},
+         K::paused,
+         {},
+         {}},
     };
 }
 
@@ -432,10 +512,13 @@ TEST_F(IntestacyEngineTest, WorkedExamples)
             const Share &share = example.shares.at(index);
             const Entitlement &entitlement = distribution.entitlements.at(index);
             SCOPED_TRACE(index);
-            EXPECT_EQ(entitlement.person.id, share.who == kState ? BranchEvaluators::statePersonID() : person(share.who));
+            EXPECT_EQ(entitlement.person.id,
+                      share.who == kState ? BranchEvaluators::statePersonID() : person(share.who));
             EXPECT_EQ(entitlement.displayLabel, QString::fromLatin1(share.display));
-            EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::label), QString::fromLatin1(share.capacities));
-            EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::sectionCite), QString::fromLatin1(share.cites));
+            EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::label),
+                      QString::fromLatin1(share.capacities));
+            EXPECT_EQ(joined(entitlement.capacities, &EntitlementCapacity::sectionCite),
+                      QString::fromLatin1(share.cites));
             EXPECT_EQ(entitlement.amount, money(share.amount)) << qPrintable(entitlement.amount.amount.toPlainText());
             total = total.plus(entitlement.amount).value();
         }
@@ -498,7 +581,8 @@ TEST(DistributionResultTest, JsonRoundTripAndTheOneKeyRule)
     survivors.spouses = {spouse(1)};
     survivors.issue = {child(10), predeceased(11, {child(12)})};
     survivors.interjurisdictionalOffsets = {{u"Victoria"_s, money("10000"), false}};
-    const DistributionResult computed = IntestacyEngine(clock).distribute(survivors, dataPack(), kAnniversary.addDays(200));
+    const DistributionResult computed =
+        IntestacyEngine(clock).distribute(survivors, dataPack(), kAnniversary.addDays(200));
     ASSERT_EQ(computed.kind, DistributionResult::Kind::computed);
 
     for (const DistributionResult &result :
@@ -518,13 +602,15 @@ TEST(DistributionResultTest, JsonRoundTripAndTheOneKeyRule)
     ASSERT_TRUE(pause.has_value());
     EXPECT_EQ(*pause, DistributionResult::paused(PauseReason::s133_4IndigenousApplicationPending, std::nullopt));
 
-    for (const char *bad : {"{}", R"({"computed": {"_0": {}}, "refused": {"reason": {"s135CourtOrderControls": {}}}})"}) {
+    for (const char *bad :
+         {"{}", R"({"computed": {"_0": {}}, "refused": {"reason": {"s135CourtOrderControls": {}}}})"}) {
         const auto failure = DistributionResult::fromJson(JsonObjectReader::parse(bad).value());
         ASSERT_FALSE(failure.has_value()) << bad;
         EXPECT_EQ(failure.error().kind, JsonDecodeError::Kind::TypeMismatch);
         EXPECT_EQ(failure.error().detail, u"Invalid number of keys found, expected one."_s);
     }
-    const auto noReason = DistributionResult::fromJson(JsonObjectReader::parse(R"({"refused": {}, "other": 1})").value());
+    const auto noReason =
+        DistributionResult::fromJson(JsonObjectReader::parse(R"({"refused": {}, "other": 1})").value());
     ASSERT_FALSE(noReason.has_value());
     EXPECT_EQ(noReason.error().kind, JsonDecodeError::Kind::KeyNotFound);
 }

@@ -15,7 +15,7 @@ namespace {
 class TreeGenerator
 {
 public:
-    explicit TreeGenerator(quint64 seed) : m_state(seed) {}
+    explicit TreeGenerator(quint64 seed) : m_state(seed) { }
 
     Survivors survivors()
     {

@@ -56,7 +56,7 @@ TEST(MachineZoneTest, SameAnswersInEveryMachineZone)
         const QByteArray answer = result.toJsonText()
             + QByteArray::number(registry.professionalSchedule(Jurisdiction::nsw, utc(2025, 6, 30, 13, 59)).has_value())
             + QByteArray::number(registry.professionalSchedule(Jurisdiction::nsw, utc(2025, 6, 30, 14)).has_value())
-            + dataPack().cpiStore.latestEntry(utc(2024, 1, 31, 12))->quarter.toLatin1() // 11 pm on publication day
+            + dataPack().cpiStore.latestEntry(utc(2024, 1, 31, 12))->quarter.toLatin1()  // 11 pm on publication day
             + dataPack().cpiStore.latestEntry(utc(2024, 1, 31, 13))->quarter.toLatin1(); // midnight after it
         if (!first)
             first = answer;

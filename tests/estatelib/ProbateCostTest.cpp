@@ -56,10 +56,20 @@ TEST(ProbateCostTest, EstateValueParser)
         const char *text;
         std::optional<const char *> value;
     } cases[] = {
-        {"$1,234,567.89", "1234567.89"}, {"  250000 \n", "250000"}, {"250000", "250000"}, {"0.5", "0.5"},
-        {"1234.567", std::nullopt},       {"-5", std::nullopt},        {"1 000", std::nullopt},  {"1.2.3", std::nullopt},
-        {"5.", std::nullopt},             {".5", std::nullopt},        {"1e5", std::nullopt},    {"", std::nullopt},
-        {"   ", std::nullopt},            {"\u0661\u0662", std::nullopt},
+        {"$1,234,567.89", "1234567.89"},
+        {"  250000 \n", "250000"},
+        {"250000", "250000"},
+        {"0.5", "0.5"},
+        {"1234.567", std::nullopt},
+        {"-5", std::nullopt},
+        {"1 000", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"5.", std::nullopt},
+        {".5", std::nullopt},
+        {"1e5", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"\u0661\u0662", std::nullopt},
     };
     for (const auto &testCase : cases) {
         const std::optional<Decimal> parsed = EstateValueParser::parse(QString::fromUtf8(testCase.text));
@@ -78,8 +88,12 @@ TEST(ProbateCostTest, BracketEdges)
         bool inclusive;
         const char *fee;
     } cases[] = {
-        {"0", true, "1000"},          {"1500", true, "1015"},      {"100000", true, "2000"},
-        {"100000", false, "2000"},    {"150000", true, "2250"},    {"100000.01", true, "2000"},
+        {"0", true, "1000"},
+        {"1500", true, "1015"},
+        {"100000", true, "2000"},
+        {"100000", false, "2000"},
+        {"150000", true, "2250"},
+        {"100000.01", true, "2000"},
         {"99999.99", false, "1999.9999"},
     };
     for (const auto &testCase : cases)
@@ -214,11 +228,13 @@ TEST(FeeScheduleRegistryTest, ScheduleInForceOnASydneyDay)
     EXPECT_EQ(single.professionalSchedule(Jurisdiction::nsw, utc(2025, 6, 30, 14))->id, y2025.id);
     EXPECT_EQ(single.professionalSchedule(Jurisdiction::nsw, utc(2031, 1, 1))->id, y2025.id);
 
-    for (const FeeScheduleRegistry &registry : {FeeScheduleRegistry{{y2024, y2025}, {}}, FeeScheduleRegistry{{y2025, y2024}, {}}}) {
+    for (const FeeScheduleRegistry &registry :
+         {FeeScheduleRegistry{{y2024, y2025}, {}}, FeeScheduleRegistry{{y2025, y2024}, {}}}) {
         EXPECT_EQ(registry.professionalSchedule(Jurisdiction::nsw, utc(2024, 12, 1))->id, u"2024"_s);
         EXPECT_EQ(registry.professionalSchedule(Jurisdiction::nsw, utc(2026, 1, 1))->id, y2025.id);
     }
-    EXPECT_EQ(FeeScheduleRegistry({{y2025, y2025b}, {}}).professionalSchedule(Jurisdiction::nsw, utc(2026, 1, 1))->id, y2025.id);
+    EXPECT_EQ(FeeScheduleRegistry({{y2025, y2025b}, {}}).professionalSchedule(Jurisdiction::nsw, utc(2026, 1, 1))->id,
+              y2025.id);
     EXPECT_FALSE(FeeScheduleRegistry{}.filingSchedule(Jurisdiction::nsw, utc(2026, 1, 1)).has_value());
 }
 

@@ -17,7 +17,8 @@ QByteArray cpiFile(const char *version, const char *extraEntry = "")
     return QByteArray(R"({)") + version + R"("referenceBase": {"quarter": "2011-12", "value": "100"},
         "entries": [{"quarter": "2005-Q4", "value": "80", "publishedOn": "2006-01-25"},
                     {"quarter": "2024-Q1", "value": "120", "publishedOn": "2024-04-24", "convertedFromBase": null},
-                    {"quarter": "2024-Q1b", "value": "121", "publishedOn": "2024-04-24"})" + extraEntry + R"(],
+                    {"quarter": "2024-Q1b", "value": "121", "publishedOn": "2024-04-24"})"
+        + extraEntry + R"(],
         "substitutions": []})";
 }
 
@@ -64,12 +65,14 @@ TEST_F(ReferenceDataTest, ShippedOrCachedByDataVersion)
         QByteArray cached;
         qint64 expectedVersion;
     } cases[] = {
-        {"equal version replaces", cpiFile(R"("dataVersion": 5, )", R"(, {"quarter": "x", "value": "1", "publishedOn": "2030-01-01"})"), 5},
+        {"equal version replaces",
+         cpiFile(R"("dataVersion": 5, )", R"(, {"quarter": "x", "value": "1", "publishedOn": "2030-01-01"})"), 5},
         {"higher version replaces", cpiFile(R"("dataVersion": 6, )"), 6},
         {"lower version does not", cpiFile(R"("dataVersion": 4, )"), 5},
         {"no version counts as 0", cpiFile(""), 5},
         {"not JSON is passed over", "{", 5},
-        {"a value without a number is passed over", cpiFile(R"("dataVersion": 9, )", R"(, {"quarter": "x", "value": "abc", "publishedOn": "2030-01-01"})"), 5},
+        {"a value without a number is passed over",
+         cpiFile(R"("dataVersion": 9, )", R"(, {"quarter": "x", "value": "abc", "publishedOn": "2030-01-01"})"), 5},
     };
     for (const auto &testCase : cases) {
         cache(DataCachePaths::cpiFile(), testCase.cached);
@@ -133,10 +136,12 @@ TEST_F(ReferenceDataTest, LookupsAndTheLegacy)
     const QDateTime publicationDayEvening = utc(2024, 4, 24, 9); // 7 pm in Sydney
     EXPECT_EQ(pack->cpiStore.latestEntry(publicationDayEvening)->quarter, u"2005-Q4"_s);
     EXPECT_EQ(pack->cpiStore.latestEntry(utc(2024, 4, 24, 14))->quarter, u"2024-Q1"_s); // midnight in Sydney
-    const auto tooEarly = pack->cpiStore.latestEntry(utc(2006, 1, 25, 12)); // 11 pm in Sydney on the first publication day
+    const auto tooEarly =
+        pack->cpiStore.latestEntry(utc(2006, 1, 25, 12)); // 11 pm in Sydney on the first publication day
     ASSERT_FALSE(tooEarly.has_value());
-    EXPECT_EQ(tooEarly.error(), (CPIIndexStore::LookupError{CPIIndexStore::LookupError::Kind::noPublicationBefore,
-                                                            utc(2006, 1, 25, 12), {}}));
+    EXPECT_EQ(
+        tooEarly.error(),
+        (CPIIndexStore::LookupError{CPIIndexStore::LookupError::Kind::noPublicationBefore, utc(2006, 1, 25, 12), {}}));
 
     const auto legacy = pack->legacyCalculator.legacy(utc(2024, 5, 1));
     ASSERT_TRUE(legacy.has_value());
@@ -153,7 +158,8 @@ TEST_F(ReferenceDataTest, LookupsAndTheLegacy)
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().directionText, u"Second"_s);
     EXPECT_EQ(substituted.latestEntry(utc(2024, 5, 1)).error().directionText, u"First"_s);
-    EXPECT_FALSE(StatutoryLegacyCalculator({substituted, IntestacyDataPack::baseLegacyAmount()}).legacy(utc(2024, 7, 1)));
+    EXPECT_FALSE(
+        StatutoryLegacyCalculator({substituted, IntestacyDataPack::baseLegacyAmount()}).legacy(utc(2024, 7, 1)));
 
     // 350000 x 80.2 / 80 and a product ending in half a cent.
     CPIIndexStore store = pack->cpiStore;

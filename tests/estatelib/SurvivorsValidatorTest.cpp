@@ -35,40 +35,72 @@ TEST(SurvivorsValidatorTest, RulesInOrder)
         QDateTime asOf;
     } cases[] = {
         {"a clean input", [](Survivors &) {}, {}, now},
-        {"death one second after the reference", [](Survivors &) {}, {Kind::deathDateInFuture}, deathDate().addSecs(-1)},
+        {"death one second after the reference",
+         [](Survivors &) {},
+         {Kind::deathDateInFuture},
+         deathDate().addSecs(-1)},
         {"death at the reference instant", [](Survivors &) {}, {}, deathDate()},
-        {"zero estate", [](Survivors &s) { s.netIntestateEstate = money("0"); }, {Kind::netIntestateEstateNotProvided}, now},
-        {"negative estate", [](Survivors &s) { s.netIntestateEstate = money("-1"); }, {Kind::netIntestateEstateNotProvided}, now},
-        {"two eligible spouses without the preconditions", [](Survivors &s) { s.spouses = {spouse(1), spouse(2)}; },
-         {Kind::multipleSpouseNoticeOrTimeConditionsNotMet}, now},
-        {"two spouses, one disclaimed", [](Survivors &s) { s.spouses = {spouse(1), spouse(2, disclaimed())}; }, {}, now},
+        {"zero estate",
+         [](Survivors &s) { s.netIntestateEstate = money("0"); },
+         {Kind::netIntestateEstateNotProvided},
+         now},
+        {"negative estate",
+         [](Survivors &s) { s.netIntestateEstate = money("-1"); },
+         {Kind::netIntestateEstateNotProvided},
+         now},
+        {"two eligible spouses without the preconditions",
+         [](Survivors &s) {
+             s.spouses = {spouse(1), spouse(2)};
+         },
+         {Kind::multipleSpouseNoticeOrTimeConditionsNotMet},
+         now},
+        {"two spouses, one disclaimed",
+         [](Survivors &s) {
+             s.spouses = {spouse(1), spouse(2, disclaimed())};
+         },
+         {},
+         now},
         {"two spouses, preconditions met",
          [](Survivors &s) {
              s.spouses = {spouse(1), spouse(2)};
              s.multipleSpousePreconditionsMet = true;
          },
-         {}, now},
+         {},
+         now},
         {"de facto spouse with both flags clear",
-         [](Survivors &s) { s.spouses = {deFacto(1, DeFactoEvidence{false, false, std::nullopt})}; },
-         {Kind::deFactoSpouseMissingLiveTogetherEvidence, Kind::spouseDoesNotSatisfyS105}, now},
+         [](Survivors &s) {
+             s.spouses = {deFacto(1, DeFactoEvidence{false, false, std::nullopt})};
+         },
+         {Kind::deFactoSpouseMissingLiveTogetherEvidence, Kind::spouseDoesNotSatisfyS105},
+         now},
         {"de facto spouse without evidence, even disclaimed",
          [](Survivors &s) { s.spouses = {deFacto(1, std::nullopt, disclaimed())}; },
-         {Kind::deFactoSpouseMissingLiveTogetherEvidence}, now},
+         {Kind::deFactoSpouseMissingLiveTogetherEvidence},
+         now},
         {"married spouse without evidence", [](Survivors &s) { s.spouses = {spouse(1)}; }, {}, now},
         {"two living aunts with cousins",
-         [](Survivors &s) { s.auntsUncles = {livingAuntUncle(50, survived(), {cousin(52)}), livingAuntUncle(51, survived(), {cousin(53)})}; },
-         {Kind::auntUncleAliveButCousinsPopulated, Kind::auntUncleAliveButCousinsPopulated}, now},
+         [](Survivors &s) {
+             s.auntsUncles = {livingAuntUncle(50, survived(), {cousin(52)}),
+                              livingAuntUncle(51, survived(), {cousin(53)})};
+         },
+         {Kind::auntUncleAliveButCousinsPopulated, Kind::auntUncleAliveButCousinsPopulated},
+         now},
         {"offsets without a spouse, once",
-         [](Survivors &s) { s.interjurisdictionalOffsets = {{u"Vic"_s, money("1"), false}, {u"Qld"_s, money("2"), true}}; },
-         {Kind::interjurisdictionalOffsetWithoutSpouse}, now},
+         [](Survivors &s) {
+             s.interjurisdictionalOffsets = {{u"Vic"_s, money("1"), false}, {u"Qld"_s, money("2"), true}};
+         },
+         {Kind::interjurisdictionalOffsetWithoutSpouse},
+         now},
         {"a grandchild's other parent unknown after its parent line's",
          [](Survivors &s) {
              s.spouses = {spouse(1)};
-             s.issue = {predeceased(10, {childOfSpouse(12, 3), IssueLine::stillborn()}, OtherParentRef::survivingSpouse(person(2))),
+             s.issue = {predeceased(10, {childOfSpouse(12, 3), IssueLine::stillborn()},
+                                    OtherParentRef::survivingSpouse(person(2))),
                         childOfSpouse(11, 1), child(13)};
              s.siblings = {childOfSpouse(20, 4)};
          },
-         {Kind::issueLineReferencesUnknownOtherParent, Kind::issueLineReferencesUnknownOtherParent}, now},
+         {Kind::issueLineReferencesUnknownOtherParent, Kind::issueLineReferencesUnknownOtherParent},
+         now},
         {"every problem, in rule order",
          [](Survivors &s) {
              s.netIntestateEstate = money("0");
@@ -76,9 +108,9 @@ TEST(SurvivorsValidatorTest, RulesInOrder)
              s.auntsUncles = {livingAuntUncle(50, survived(), {cousin(52)})};
              s.issue = {childOfSpouse(10, 9)};
          },
-         {Kind::deathDateInFuture, Kind::netIntestateEstateNotProvided, Kind::multipleSpouseNoticeOrTimeConditionsNotMet,
-          Kind::deFactoSpouseMissingLiveTogetherEvidence, Kind::auntUncleAliveButCousinsPopulated,
-          Kind::issueLineReferencesUnknownOtherParent},
+         {Kind::deathDateInFuture, Kind::netIntestateEstateNotProvided,
+          Kind::multipleSpouseNoticeOrTimeConditionsNotMet, Kind::deFactoSpouseMissingLiveTogetherEvidence,
+          Kind::auntUncleAliveButCousinsPopulated, Kind::issueLineReferencesUnknownOtherParent},
          deathDate().addDays(-1)},
     };
     for (const auto &testCase : cases) {
@@ -99,11 +131,13 @@ TEST(SurvivorsValidatorTest, RulesInOrder)
 
 TEST(SurvivorsValidatorTest, ErrorMessagesAndJson)
 {
-    EXPECT_EQ(ValidationError(Kind::netIntestateEstateNotProvided).message(), u"Provide a net intestate estate amount."_s);
+    EXPECT_EQ(ValidationError(Kind::netIntestateEstateNotProvided).message(),
+              u"Provide a net intestate estate amount."_s);
     EXPECT_EQ(ValidationError::aboutPerson(Kind::survivalFactUnknown, person(1)).message(),
               u"Survival status uncertain \u2014 record commorientes context."_s);
-    EXPECT_EQ(ValidationError(Kind::auntUncleAliveButCousinsPopulated).message(),
-              u"An aunt/uncle is marked alive but has cousins listed; cousins only substitute for predeceased aunts/uncles (s 131)."_s);
+    EXPECT_EQ(
+        ValidationError(Kind::auntUncleAliveButCousinsPopulated).message(),
+        u"An aunt/uncle is marked alive but has cousins listed; cousins only substitute for predeceased aunts/uncles (s 131)."_s);
     EXPECT_EQ(ValidationError(Kind::multipleErrors).message(), u"Multiple validation errors."_s);
 
     const ValidationError a(Kind::deathDateInFuture);
@@ -117,7 +151,9 @@ TEST(SurvivorsValidatorTest, ErrorMessagesAndJson)
         EXPECT_EQ(*read, error);
     }
 
-    const auto parse = [](const char *text) { return ValidationError::fromJson(JsonObjectReader::parse(text).value()); };
+    const auto parse = [](const char *text) {
+        return ValidationError::fromJson(JsonObjectReader::parse(text).value());
+    };
     EXPECT_EQ(parse(R"({"deathDateInFuture": {}})"), a);
     EXPECT_EQ(parse(R"({"survivalFactUnknown": {}})").error().kind, JsonDecodeError::Kind::KeyNotFound);
     for (const char *text : {"{}", R"({"deathDateInFuture": {}, "multipleErrors": {"_0": []}})"}) {

@@ -14,13 +14,13 @@ QString street(const QString &value, const QString &suburb = {})
 
 TEST(AddressFingerprintTest, MatchesTheFixedRecipe)
 {
-    const QString fingerprint = AddressFingerprint::compute(std::nullopt, QStringLiteral("1 Main St"),
-                                                            QStringLiteral("Parramatta"), QStringLiteral("NSW"),
-                                                            QStringLiteral("2150"), QStringLiteral("Australia"));
+    const QString fingerprint =
+        AddressFingerprint::compute(std::nullopt, QStringLiteral("1 Main St"), QStringLiteral("Parramatta"),
+                                    QStringLiteral("NSW"), QStringLiteral("2150"), QStringLiteral("Australia"));
     EXPECT_EQ(fingerprint, QStringLiteral("v1:ea2e0190f052928a"));
 
-    const QString absent = AddressFingerprint::compute(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                       std::nullopt, std::nullopt);
+    const QString absent =
+        AddressFingerprint::compute(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(absent, QStringLiteral("v1:c8aa588131b7a557"));
     EXPECT_EQ(AddressFingerprint::compute(QString(), QString(), QString(), QString(), QString(), QString()), absent);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^v1:[0-9a-f]{16}$")).match(street(QStringLiteral("Ā"))).hasMatch());

@@ -2,15 +2,14 @@
 
 #include "foundation/files/AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
-
 
 using AtomicFileTest = TempFolderTest;
 
@@ -22,7 +21,8 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileWithTheAskedAccess)
 
     const QString secret = path(QStringLiteral("secret.json"));
     ASSERT_TRUE(writeFileAtomically(secret, "{}", FileAccess::OwnerOnly));
-    EXPECT_EQ(QFileInfo(secret).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(secret).permissions()
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     // Only the files asked for: no temporary file is left beside them.
     EXPECT_EQ(QDir(path()).entryList({QStringLiteral("*.json*")}, QDir::Files | QDir::Hidden),
@@ -39,7 +39,8 @@ TEST_F(AtomicFileTest, AFailedWriteReportsWhyAndChangesNothing)
         EXPECT_FALSE(written.error().isEmpty());
     }
     EXPECT_EQ(readFile(QStringLiteral("taken/inner.txt")), QByteArray("kept"));
-    EXPECT_EQ(QDir(path(QStringLiteral("taken"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("inner.txt")});
+    EXPECT_EQ(QDir(path(QStringLiteral("taken"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("inner.txt")});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no"))));
 }
 
@@ -51,8 +52,9 @@ TEST_F(AtomicFileTest, RefusesASymbolicLinkAtTheTargetAndLeavesWhatItPointsTo)
     ASSERT_TRUE(QFile::link(elsewhere, link));
     const auto written = writeFileAtomically(link, "ours");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(),
-              QStringLiteral("“.matter-counter.json” is a symbolic link; it was left as it is and nothing was written."));
+    EXPECT_EQ(
+        written.error(),
+        QStringLiteral("“.matter-counter.json” is a symbolic link; it was left as it is and nothing was written."));
     EXPECT_EQ(readFile(QStringLiteral("Outside/planted.json")), QByteArray("theirs"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
@@ -63,8 +65,7 @@ TEST_F(AtomicFileTest, InsideARootRefusesALinkAtAnyFolderOnTheWay)
     writeFile(QStringLiteral("Matters/2025-00001 Ashby/Correspondence/keep.txt"), "kept");
     const QString root = path(QStringLiteral("Matters"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Outside")), path(QStringLiteral("Matters/2025-00002 Link"))));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("Outside")),
-                            path(QStringLiteral("Matters/2025-00001 Ashby/Linked"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Outside")), path(QStringLiteral("Matters/2025-00001 Ashby/Linked"))));
 
     struct Case
     {
@@ -73,7 +74,8 @@ TEST_F(AtomicFileTest, InsideARootRefusesALinkAtAnyFolderOnTheWay)
     };
     const QList<Case> cases{
         {QStringLiteral("2025-00002 Link/2025-00002-matter.json"),
-         QStringLiteral("The folder “2025-00002 Link” is a symbolic link; it was left as it is and nothing was written.")},
+         QStringLiteral(
+             "The folder “2025-00002 Link” is a symbolic link; it was left as it is and nothing was written.")},
         {QStringLiteral("2025-00001 Ashby/Linked/2025-00002-matter.json"),
          QStringLiteral("The folder “Linked” is a symbolic link; it was left as it is and nothing was written.")},
         {QStringLiteral("2025-00001 Ashby/../../Outside/2025-00002-matter.json"), QString()},
@@ -91,9 +93,9 @@ TEST_F(AtomicFileTest, InsideARootRefusesALinkAtAnyFolderOnTheWay)
 
     // A plain folder tree below a linked root is written as usual.
     ASSERT_TRUE(QFile::link(root, path(QStringLiteral("LinkedRoot"))));
-    const auto written = writeFileAtomicallyWithin(path(QStringLiteral("LinkedRoot")),
-                                                   path(QStringLiteral("LinkedRoot/2025-00001 Ashby/Correspondence/keep.txt")),
-                                                   "new");
+    const auto written =
+        writeFileAtomicallyWithin(path(QStringLiteral("LinkedRoot")),
+                                  path(QStringLiteral("LinkedRoot/2025-00001 Ashby/Correspondence/keep.txt")), "new");
     ASSERT_TRUE(written) << written.error().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("Matters/2025-00001 Ashby/Correspondence/keep.txt")), QByteArray("new"));
 }

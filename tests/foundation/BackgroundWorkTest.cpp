@@ -28,8 +28,8 @@ TEST(SerialExecutorTest, RunsBlocksInOrderOnItsOwnThreadEvenForAWaitingCaller)
         firstDone = true;
     });
     // A caller that waits for a queued block must not run it itself, ahead of the block before it.
-    QFuture<std::pair<bool, std::thread::id>> second
-        = executor.run([&firstDone] { return std::make_pair(firstDone.load(), std::this_thread::get_id()); });
+    QFuture<std::pair<bool, std::thread::id>> second =
+        executor.run([&firstDone] { return std::make_pair(firstDone.load(), std::this_thread::get_id()); });
     std::thread waiter([&second] { second.waitForFinished(); });
     gate.set_value();
     waiter.join();
@@ -124,9 +124,9 @@ TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheC
         bool expectRun;
     };
     const Case cases[] = {
-        { "result", false, false, true },
-        { "cancelled source", true, false, false },
-        { "context destroyed first", false, true, false },
+        {"result", false, false, true},
+        {"cancelled source", true, false, false},
+        {"context destroyed first", false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

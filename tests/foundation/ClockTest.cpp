@@ -16,7 +16,10 @@ TEST(FakeClockTest, FiresDueCallsInOrderWithTheirOwnTime)
     QList<int> fired;
     QDateTime firstAt;
     clock.callAfter(500ms, &context, [&] { fired << 2; });
-    clock.callAfter(250ms, &context, [&] { fired << 1; firstAt = clock.now(); });
+    clock.callAfter(250ms, &context, [&] {
+        fired << 1;
+        firstAt = clock.now();
+    });
     auto cancelled = clock.callAfter(300ms, &context, [&] { fired << 99; });
     cancelled->cancel();
     const QDateTime start = clock.now();
@@ -57,8 +60,7 @@ TEST(SystemClockTest, RunsAndCancelsOnTheEventLoop)
 }
 
 class AppPathsTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(AppPathsTest, LocationsAreRedirectedAndPrivate)
 {

@@ -91,8 +91,8 @@ TEST(ConfigurationFileTest, OptionalKeysAppearOnlyWhenSet)
     ConfigurationSettings s = customised();
     QJsonObject json = ConfigurationFile::toJson(s);
     EXPECT_EQ(json.value(QStringLiteral("matters_root_path")), QStringLiteral("/srv/matters"));
-    EXPECT_EQ(
-        json.value(QStringLiteral("notion_auto_tag_user_names")), jsonValue(R"(["Ann"])")); // with the ids, any length
+    EXPECT_EQ(json.value(QStringLiteral("notion_auto_tag_user_names")),
+              jsonValue(R"(["Ann"])")); // with the ids, any length
     EXPECT_EQ(json.value(QStringLiteral("finder_colour_labels")), jsonValue(R"({"Ann": 2, "Bo": 6})"));
     EXPECT_EQ(json.value(QStringLiteral("starter_files")),
               jsonValue(R"([{"source_path": "a.xlsx", "destination_folder": "Files"}])"));
@@ -132,61 +132,57 @@ TEST(ConfigurationFileTest, ReadingToleratesWrongTypesKeyByKey)
         Check check;
     };
     const ConfigurationSettings before = customised();
-    const QList<Case> cases {
-        { "null matters root leaves it", R"({"matters_root_path": null})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.mattersRootPath, before.mattersRootPath); } },
-        { "numeric templates root leaves it", R"({"templates_root_path": 5})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.templatesRootPath, before.templatesRootPath); } },
-        { "null clients id clears it", R"({"notion_clients_database_id": null})",
-            [](const ConfigurationSettings &s) { EXPECT_FALSE(s.notionClientsDatabaseId); } },
-        { "missing Notion ids and lists clear them", R"({})",
-            [](const ConfigurationSettings &s) {
-                EXPECT_FALSE(s.notionMattersDatabaseId);
-                EXPECT_FALSE(s.notionLeadsDatabaseId);
-                EXPECT_TRUE(s.notionAutoTagUserIds.isEmpty());
-                EXPECT_TRUE(s.notionAutoTagUserNames.isEmpty());
-                EXPECT_TRUE(s.notionLeadsDefaultWatcherIds.isEmpty());
-            } },
-        { "list with a number clears it", R"({"notion_auto_tag_user_ids": ["a", 1]})",
-            [](const ConfigurationSettings &s) { EXPECT_TRUE(s.notionAutoTagUserIds.isEmpty()); } },
-        { "unknown format text gives yearSequential", R"({"matter_number_format": "yearly"})",
-            [](const ConfigurationSettings &s) {
-                EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::YearSequential);
-            } },
-        { "numeric format leaves it", R"({"matter_number_format": 2})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, before.matterNumberFormat); } },
-        { "known format text sets it", R"({"matter_number_format": "pure_sequential"})",
-            [](const ConfigurationSettings &s) {
-                EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::PureSequential);
-            } },
-        { "next number as text leaves it", R"({"next_sequential_number": "7"})",
-            [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); } },
-        { "fractional next number leaves it", R"({"next_sequential_number": 7.5})",
-            [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); } },
-        { "integer next number sets it", R"({"next_sequential_number": 7})",
-            [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 7); } },
-        { "next number beyond 32 bits sets it", R"({"next_sequential_number": 4294967301})",
-            [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, Q_INT64_C(4294967301)); } },
-        { "boolean given as a number leaves it", R"({"matter_reminders_enabled": 1})",
-            [](const ConfigurationSettings &s) { EXPECT_FALSE(s.matterRemindersEnabled); } },
-        { "one non-integer colour label leaves the whole map", R"({"finder_colour_labels": {"X": 1, "Y": "2"}})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.finderColourLabels, before.finderColourLabels); } },
-        { "empty folder list empties it", R"({"default_matter_folders": []})",
-            [](const ConfigurationSettings &s) { EXPECT_TRUE(s.defaultMatterFolders.isEmpty()); } },
-        { "empty starter list empties it", R"({"starter_files": []})",
-            [](const ConfigurationSettings &s) { EXPECT_TRUE(s.starterFiles.isEmpty()); } },
-        { "starter entry without a folder is dropped",
-            R"({"starter_files": [{"source_path": "a"}, {"source_path": "b", "destination_folder": "F", "description": "D"}]})",
-            [](const ConfigurationSettings &s) {
-                ASSERT_EQ(s.starterFiles.size(), 1);
-                EXPECT_EQ(s.starterFiles[0].sourcePath, QStringLiteral("b"));
-                EXPECT_EQ(s.starterFiles[0].description, QStringLiteral("D"));
-            } },
-        { "null description ignores the whole key",
-            R"({"starter_files": [{"source_path": "b", "destination_folder": "F", "description": null}]})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.starterFiles, before.starterFiles); } },
-        { "non-object starter entry ignores the whole key", R"({"starter_files": ["a"]})",
-            [&](const ConfigurationSettings &s) { EXPECT_EQ(s.starterFiles, before.starterFiles); } },
+    const QList<Case> cases{
+        {"null matters root leaves it", R"({"matters_root_path": null})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.mattersRootPath, before.mattersRootPath); }},
+        {"numeric templates root leaves it", R"({"templates_root_path": 5})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.templatesRootPath, before.templatesRootPath); }},
+        {"null clients id clears it", R"({"notion_clients_database_id": null})",
+         [](const ConfigurationSettings &s) { EXPECT_FALSE(s.notionClientsDatabaseId); }},
+        {"missing Notion ids and lists clear them", R"({})",
+         [](const ConfigurationSettings &s) {
+             EXPECT_FALSE(s.notionMattersDatabaseId);
+             EXPECT_FALSE(s.notionLeadsDatabaseId);
+             EXPECT_TRUE(s.notionAutoTagUserIds.isEmpty());
+             EXPECT_TRUE(s.notionAutoTagUserNames.isEmpty());
+             EXPECT_TRUE(s.notionLeadsDefaultWatcherIds.isEmpty());
+         }},
+        {"list with a number clears it", R"({"notion_auto_tag_user_ids": ["a", 1]})",
+         [](const ConfigurationSettings &s) { EXPECT_TRUE(s.notionAutoTagUserIds.isEmpty()); }},
+        {"unknown format text gives yearSequential", R"({"matter_number_format": "yearly"})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::YearSequential); }},
+        {"numeric format leaves it", R"({"matter_number_format": 2})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, before.matterNumberFormat); }},
+        {"known format text sets it", R"({"matter_number_format": "pure_sequential"})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::PureSequential); }},
+        {"next number as text leaves it", R"({"next_sequential_number": "7"})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); }},
+        {"fractional next number leaves it", R"({"next_sequential_number": 7.5})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); }},
+        {"integer next number sets it", R"({"next_sequential_number": 7})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 7); }},
+        {"next number beyond 32 bits sets it", R"({"next_sequential_number": 4294967301})",
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, Q_INT64_C(4294967301)); }},
+        {"boolean given as a number leaves it", R"({"matter_reminders_enabled": 1})",
+         [](const ConfigurationSettings &s) { EXPECT_FALSE(s.matterRemindersEnabled); }},
+        {"one non-integer colour label leaves the whole map", R"({"finder_colour_labels": {"X": 1, "Y": "2"}})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.finderColourLabels, before.finderColourLabels); }},
+        {"empty folder list empties it", R"({"default_matter_folders": []})",
+         [](const ConfigurationSettings &s) { EXPECT_TRUE(s.defaultMatterFolders.isEmpty()); }},
+        {"empty starter list empties it", R"({"starter_files": []})",
+         [](const ConfigurationSettings &s) { EXPECT_TRUE(s.starterFiles.isEmpty()); }},
+        {"starter entry without a folder is dropped",
+         R"({"starter_files": [{"source_path": "a"}, {"source_path": "b", "destination_folder": "F", "description": "D"}]})",
+         [](const ConfigurationSettings &s) {
+             ASSERT_EQ(s.starterFiles.size(), 1);
+             EXPECT_EQ(s.starterFiles[0].sourcePath, QStringLiteral("b"));
+             EXPECT_EQ(s.starterFiles[0].description, QStringLiteral("D"));
+         }},
+        {"null description ignores the whole key",
+         R"({"starter_files": [{"source_path": "b", "destination_folder": "F", "description": null}]})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.starterFiles, before.starterFiles); }},
+        {"non-object starter entry ignores the whole key", R"({"starter_files": ["a"]})",
+         [&](const ConfigurationSettings &s) { EXPECT_EQ(s.starterFiles, before.starterFiles); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +206,8 @@ TEST(ConfigurationFileTest, ReadingReportsWhatItLoaded)
     const ConfigurationFile::ReadOutcome noPattern = ConfigurationFile::apply(parse("{}"), s);
     ASSERT_EQ(noPattern.lines.size(), 1);
     EXPECT_EQ(noPattern.lines[0].level, LogLevel::Warning);
-    EXPECT_EQ(
-        noPattern.lines[0].text, QStringLiteral("No folder_naming_template in config, using default: {matterNumber}"));
+    EXPECT_EQ(noPattern.lines[0].text,
+              QStringLiteral("No folder_naming_template in config, using default: {matterNumber}"));
 }
 
 TEST(ConfigurationFileTest, OldPlaceholderIsMigratedEverywhereWithOneLine)

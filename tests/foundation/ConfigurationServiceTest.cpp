@@ -2,10 +2,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/settings/ConfigurationFile.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationFile.h"
+#include "foundation/settings/ConfigurationService.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -143,9 +143,9 @@ TEST_F(ConfigurationServiceTest, FailedMigrationSaveIsLoggedAndLoadingGoesOn)
     ConfigurationService config(folder(), failingDisk);
     EXPECT_EQ(config.folderNamingTemplate(), QStringLiteral("{matter.name}"));
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR]"))
-        && log.contains(QStringLiteral("Failed to save config after migration: Could not write ")
-                        + QDir(folder()).filePath(QStringLiteral("config.json"))
-                        + QStringLiteral(": No space left on device")));
+                && log.contains(QStringLiteral("Failed to save config after migration: Could not write ")
+                                + QDir(folder()).filePath(QStringLiteral("config.json"))
+                                + QStringLiteral(": No space left on device")));
     EXPECT_FALSE(log.contains(QStringLiteral("Configuration saved")));
     EXPECT_EQ(readFile(QStringLiteral("AppSupport/config.json")), before);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Configuration loaded successfully")), 1);
@@ -171,16 +171,15 @@ TEST_F(ConfigurationServiceTest, UnreadableFileIsMovedAsideBeforeAnySave)
         LogCapture log;
         ConfigurationService config(folder());
         EXPECT_EQ(config.settings(), ConfigurationSettings{});
-        EXPECT_EQ(
-            log.count(QStringLiteral("INFO"), QStringLiteral("No existing configuration found, using defaults")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("No existing configuration found, using defaults")),
+                  1);
         EXPECT_TRUE(log.contains(QStringLiteral("[ERROR]")));
         EXPECT_TRUE(log.contains(QStringLiteral("config.json could not be read (")));
 
         const QStringList aside = QDir(folder()).entryList({QStringLiteral("config-unreadable-*.json")});
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^config-unreadable-\\d{8}-\\d{6}\\.json$"))
-                        .match(aside[0])
-                        .hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^config-unreadable-\\d{8}-\\d{6}\\.json$")).match(aside[0]).hasMatch());
         EXPECT_FALSE(QFile::exists(configPath()));
 
         ASSERT_TRUE(config.save());
@@ -197,8 +196,8 @@ TEST_F(ConfigurationServiceTest, TestRunRootsAreUsedButNeverSaved)
     const QString scratchFinal = path(QStringLiteral("scratch/final"));
 
     // Without "--test-server" the roots stay as they are.
-    config.applyTestLaunchFlags(TestServerLaunchFlags(
-        {QStringLiteral("vellox"), QStringLiteral("--test-matters-root"), scratchMatters}));
+    config.applyTestLaunchFlags(
+        TestServerLaunchFlags({QStringLiteral("vellox"), QStringLiteral("--test-matters-root"), scratchMatters}));
     EXPECT_EQ(config.mattersRootPath(), QStringLiteral("/srv/live/matters"));
 
     LogCapture log;
@@ -212,11 +211,12 @@ TEST_F(ConfigurationServiceTest, TestRunRootsAreUsedButNeverSaved)
     EXPECT_TRUE(QFileInfo(scratchMatters).isDir());
     EXPECT_TRUE(QFileInfo(scratchFinal).isDir());
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                  QStringLiteral("TEST MODE — matters root overridden to ") + scratchMatters
-                      + QStringLiteral(". Live matters root untouched.")),
-        1);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("TEST MODE — finalised matters root overridden to ")
-                                                       + scratchFinal + QLatin1Char('.')),
+                        QStringLiteral("TEST MODE — matters root overridden to ") + scratchMatters
+                            + QStringLiteral(". Live matters root untouched.")),
+              1);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("TEST MODE — finalised matters root overridden to ") + scratchFinal
+                            + QLatin1Char('.')),
               1);
 
     // A save made for another reason, and even a root set during the run, keep the live roots.

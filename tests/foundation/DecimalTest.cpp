@@ -39,26 +39,26 @@ Decimal::Rounding modeNamed(const QString &name)
 TEST(DecimalTest, ParsesStrictPlainTextAndPrintsItBack)
 {
     const QList<std::pair<const char *, const char *>> cases = {
-        { "0", "0" },
-        { "12", "12" },
-        { "-0.5", "-0.5" },
-        { "1234567.89", "1234567.89" },
-        { "1.50", "1.5" },
-        { "-0", "0" },
-        { "000.0100", "0.01" },
-        { "100", "100" },
-        { "0.000000000000000000000000000000000000000000001", "0.000000000000000000000000000000000000000000001" },
-        { "99999999999999999999999999999999999999", "99999999999999999999999999999999999999" },
+        {"0", "0"},
+        {"12", "12"},
+        {"-0.5", "-0.5"},
+        {"1234567.89", "1234567.89"},
+        {"1.50", "1.5"},
+        {"-0", "0"},
+        {"000.0100", "0.01"},
+        {"100", "100"},
+        {"0.000000000000000000000000000000000000000000001", "0.000000000000000000000000000000000000000000001"},
+        {"99999999999999999999999999999999999999", "99999999999999999999999999999999999999"},
     };
     for (const auto &[text, plain] : cases)
         EXPECT_EQ(dec(text).toPlainText(), QString::fromLatin1(plain)) << text;
 
-    for (const char *bad : { "1e3", "+1", " 1", "1 ", "1.", ".5", "1,000", "", "-", "--1", "1.2.3", "０" }) {
+    for (const char *bad : {"1e3", "+1", " 1", "1 ", "1.", ".5", "1,000", "", "-", "--1", "1.2.3", "０"}) {
         const auto parsed = Decimal::parse(QString::fromUtf8(bad));
         ASSERT_FALSE(parsed.has_value()) << bad;
         EXPECT_EQ(parsed.error().kind, DecimalError::Kind::InvalidText);
         EXPECT_EQ(parsed.error().message,
-            QLatin1Char('\'') + QString::fromUtf8(bad) + QStringLiteral("' is not a valid decimal"));
+                  QLatin1Char('\'') + QString::fromUtf8(bad) + QStringLiteral("' is not a valid decimal"));
     }
     // 39 significant digits cannot be held exactly: refused, not rounded.
     const auto tooLong = Decimal::parse(u"1234567890123456789012345678901234567891");
@@ -76,7 +76,7 @@ TEST(DecimalTest, EqualValuesCompareAndHashAlike)
     EXPECT_LT(dec("0"), dec("0.0000001"));
     EXPECT_GT(dec("10"), dec("9.999999999999999999999999999999999999"));
     EXPECT_LT(dec("-10"), dec("0"));
-    QSet<Decimal> set { dec("2.10"), dec("2.1"), dec("2.100") };
+    QSet<Decimal> set{dec("2.10"), dec("2.1"), dec("2.100")};
     EXPECT_EQ(set.size(), 1);
 }
 
@@ -104,26 +104,27 @@ TEST(DecimalTest, RoundsHalvesEvenOrAwayFromZero)
     };
     using R = Decimal::Rounding;
     const QList<Case> cases = {
-        { "0.125", 2, R::HalfAwayFromZero, "0.13" },
-        { "-0.125", 2, R::HalfAwayFromZero, "-0.13" },
-        { "0.125", 2, R::HalfEven, "0.12" },
-        { "0.135", 2, R::HalfEven, "0.14" },
-        { "-0.125", 2, R::HalfEven, "-0.12" },
-        { "0.1251", 2, R::HalfEven, "0.13" },
-        { "2.5", 0, R::HalfEven, "2" },
-        { "3.5", 0, R::HalfEven, "4" },
-        { "1250", -2, R::HalfEven, "1200" },
-        { "1250", -2, R::HalfAwayFromZero, "1300" },
-        { "1.001", 2, R::AwayFromZero, "1.01" },
-        { "-1.009", 2, R::TowardZero, "-1" },
-        { "0.004", 2, R::HalfEven, "0" },
-        { "9.995", 2, R::HalfAwayFromZero, "10" },
-        { "1.5", 5, R::HalfEven, "1.5" },
+        {"0.125", 2, R::HalfAwayFromZero, "0.13"},
+        {"-0.125", 2, R::HalfAwayFromZero, "-0.13"},
+        {"0.125", 2, R::HalfEven, "0.12"},
+        {"0.135", 2, R::HalfEven, "0.14"},
+        {"-0.125", 2, R::HalfEven, "-0.12"},
+        {"0.1251", 2, R::HalfEven, "0.13"},
+        {"2.5", 0, R::HalfEven, "2"},
+        {"3.5", 0, R::HalfEven, "4"},
+        {"1250", -2, R::HalfEven, "1200"},
+        {"1250", -2, R::HalfAwayFromZero, "1300"},
+        {"1.001", 2, R::AwayFromZero, "1.01"},
+        {"-1.009", 2, R::TowardZero, "-1"},
+        {"0.004", 2, R::HalfEven, "0"},
+        {"9.995", 2, R::HalfAwayFromZero, "10"},
+        {"1.5", 5, R::HalfEven, "1.5"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(dec(c.value).round(c.places, c.mode).value(), dec(c.expected)) << c.value << " to " << c.places;
         if (c.places >= 0) {
-            EXPECT_EQ(dec(c.value).rounded(unsigned(c.places), c.mode), dec(c.expected)) << c.value << " to " << c.places;
+            EXPECT_EQ(dec(c.value).rounded(unsigned(c.places), c.mode), dec(c.expected))
+                << c.value << " to " << c.places;
         }
     }
 }
@@ -153,12 +154,13 @@ TEST(DecimalTest, DividesToAScaleOrTo38Digits)
 TEST(DecimalTest, BeyondThirtyEightDigitsRoundsAndOutOfRangeIsAnError)
 {
     // 38 nines plus one needs 39 digits: still exact (a trailing zero), as 10^38.
-    EXPECT_EQ(dec("99999999999999999999999999999999999999").add(1).value(), dec("100000000000000000000000000000000000000"));
+    EXPECT_EQ(dec("99999999999999999999999999999999999999").add(1).value(),
+              dec("100000000000000000000000000000000000000"));
     // An exact result of 39 significant digits is rounded half-even to 38.
-    EXPECT_EQ(
-        dec("10000000000000000000000000000000000000").add(dec("0.5")).value(), dec("10000000000000000000000000000000000000"));
-    EXPECT_EQ(
-        dec("10000000000000000000000000000000000001").add(dec("0.5")).value(), dec("10000000000000000000000000000000000002"));
+    EXPECT_EQ(dec("10000000000000000000000000000000000000").add(dec("0.5")).value(),
+              dec("10000000000000000000000000000000000000"));
+    EXPECT_EQ(dec("10000000000000000000000000000000000001").add(dec("0.5")).value(),
+              dec("10000000000000000000000000000000000002"));
 
     const Decimal big = Decimal::fromParts(1, 4000).value();
     const auto product = big.multiply(big);
@@ -173,7 +175,8 @@ TEST(DecimalTest, RoundingThatCarriesPastTheLargestExponentIsARangeError)
 {
     using R = Decimal::Rounding;
     // 38 nines whose leading digit stands at 10^6144, the largest place a Decimal holds.
-    const Decimal top = dec("99999999999999999999999999999999999999").multiply(Decimal::fromParts(1, 6107).value()).value();
+    const Decimal top =
+        dec("99999999999999999999999999999999999999").multiply(Decimal::fromParts(1, 6107).value()).value();
     struct Case
     {
         int places;
@@ -192,7 +195,8 @@ TEST(DecimalTest, RoundingThatCarriesPastTheLargestExponentIsARangeError)
         if (c.expectedLeading) {
             ASSERT_TRUE(result.has_value()) << c.places;
             const int exponent = 6145 - int(qstrlen(*c.expectedLeading));
-            EXPECT_EQ(*result, dec(*c.expectedLeading).multiply(Decimal::fromParts(1, exponent).value()).value()) << c.places;
+            EXPECT_EQ(*result, dec(*c.expectedLeading).multiply(Decimal::fromParts(1, exponent).value()).value())
+                << c.places;
         } else {
             ASSERT_FALSE(result.has_value()) << c.places;
             EXPECT_EQ(result.error().kind, DecimalError::Kind::OutOfRange);
@@ -227,7 +231,7 @@ TEST(DecimalTest, AgreesWithAnIndependentReferenceOnGeneratedCases)
             EXPECT_EQ(a.divide(Decimal::parse(f[2]).value()).value(), Decimal::parse(f[3]).value());
         } else if (op == QLatin1String("divscale")) {
             EXPECT_EQ(a.divide(Decimal::parse(f[2]).value(), f[3].toInt(), modeNamed(f[4])).value(),
-                Decimal::parse(f[5]).value());
+                      Decimal::parse(f[5]).value());
         } else if (op == QLatin1String("round")) {
             EXPECT_EQ(a.round(f[2].toInt(), modeNamed(f[3])).value(), Decimal::parse(f[4]).value());
         } else if (op == QLatin1String("cmp")) {
@@ -249,14 +253,14 @@ TEST(DecimalTest, FormatsFixedAndMoneyText)
     EXPECT_EQ(dec("7").toFixedText(0), QStringLiteral("7"));
 
     const QList<std::pair<const char *, const char *>> money = {
-        { "1234.5", "$1,234.50" },
-        { "0", "$0.00" },
-        { "1234567.891", "$1,234,567.89" },
-        { "999.999", "$1,000.00" },
-        { "-1234.5", "-$1,234.50" },
-        { "100000", "$100,000.00" },
-        { "0.5", "$0.50" },
-        { "-0.001", "$0.00" },
+        {"1234.5", "$1,234.50"},
+        {"0", "$0.00"},
+        {"1234567.891", "$1,234,567.89"},
+        {"999.999", "$1,000.00"},
+        {"-1234.5", "-$1,234.50"},
+        {"100000", "$100,000.00"},
+        {"0.5", "$0.50"},
+        {"-0.001", "$0.00"},
     };
     for (const auto &[value, text] : money)
         EXPECT_EQ(dec(value).toMoneyText(), QString::fromLatin1(text)) << value;

@@ -63,7 +63,7 @@ protected:
     std::string log() const { return readFile(QStringLiteral("Logs/app.log")).toStdString(); }
     QStringList archives() const
     {
-        return QDir(path(QStringLiteral("Logs"))).entryList({ QStringLiteral("app_*.log") }, QDir::Files, QDir::Name);
+        return QDir(path(QStringLiteral("Logs"))).entryList({QStringLiteral("app_*.log")}, QDir::Files, QDir::Name);
     }
 
     FakeClock m_clock;
@@ -84,10 +84,10 @@ TEST_F(FileLoggerTest, CreatesTheFolderAndWritesOneStampedLinePerEntry)
     logger->flush();
 
     EXPECT_EQ(log(),
-        "[2025-03-04T05:06:07Z] [DEBUG] d\n"
-        "[2025-03-04T05:06:07Z] [INFO] first\nsecond ✓\n"
-        "[2025-03-04T05:06:08Z] [WARNING] w\n"
-        "[2025-03-04T05:06:08Z] [ERROR] e\n");
+              "[2025-03-04T05:06:07Z] [DEBUG] d\n"
+              "[2025-03-04T05:06:07Z] [INFO] first\nsecond ✓\n"
+              "[2025-03-04T05:06:08Z] [WARNING] w\n"
+              "[2025-03-04T05:06:08Z] [ERROR] e\n");
 }
 
 TEST_F(FileLoggerTest, ReportsAFolderItCannotCreate)
@@ -96,9 +96,9 @@ TEST_F(FileLoggerTest, ReportsAFolderItCannotCreate)
     StderrCapture err;
     FileLogger logger(path(QStringLiteral("blocker/Logs")), 1000, 5, m_clock);
     EXPECT_EQ(err.text(),
-        "VelloxDevoz Logger: Unable to create log directory: Not a directory\n"
-        "VelloxDevoz Logger: Unable to create log file at "
-            + path(QStringLiteral("blocker/Logs/app.log")).toStdString() + "\n");
+              "VelloxDevoz Logger: Unable to create log directory: Not a directory\n"
+              "VelloxDevoz Logger: Unable to create log file at "
+                  + path(QStringLiteral("blocker/Logs/app.log")).toStdString() + "\n");
 }
 
 TEST_F(FileLoggerTest, RotatesOnlyAboveTheLimitAndBeforeTheNextLine)
@@ -115,7 +115,7 @@ TEST_F(FileLoggerTest, RotatesOnlyAboveTheLimitAndBeforeTheNextLine)
     m_clock.advance(523ms);
     logger->write(LogLevel::Info, QStringLiteral("fresh"));
     logger->flush();
-    EXPECT_EQ(archives(), QStringList { QStringLiteral("app_1741064767.523.log") });
+    EXPECT_EQ(archives(), QStringList{QStringLiteral("app_1741064767.523.log")});
     EXPECT_EQ(readFile(QStringLiteral("Logs/app_1741064767.523.log")).toStdString(), full);
     EXPECT_EQ(log(), "[2025-03-04T05:06:07Z] [INFO] fresh\n");
 }
@@ -127,11 +127,11 @@ TEST_F(FileLoggerTest, ArchiveNamesUseTheShortestSecondsText)
         qint64 msecs;
         const char *name;
     } cases[] = {
-        { 1741064767000, "app_1741064767.0.log" },
-        { 1741064767500, "app_1741064767.5.log" },
-        { 1741064767523, "app_1741064767.523.log" },
-        { 1741064767001, "app_1741064767.001.log" },
-        { 0, "app_0.0.log" },
+        {1741064767000, "app_1741064767.0.log"},
+        {1741064767500, "app_1741064767.5.log"},
+        {1741064767523, "app_1741064767.523.log"},
+        {1741064767001, "app_1741064767.001.log"},
+        {0, "app_0.0.log"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileLogger::archiveFileName(QDateTime::fromMSecsSinceEpoch(c.msecs, Qt::UTC)), QLatin1String(c.name));
@@ -147,16 +147,16 @@ TEST_F(FileLoggerTest, SecondRotationAtTheSameMomentFailsAndKeepsLogging)
     logger->flush();
 
     EXPECT_EQ(err.text(), "VelloxDevoz Logger: Unable to rotate app.log: File exists\n");
-    EXPECT_EQ(archives(), QStringList { QStringLiteral("app_1741064767.0.log") });
-    EXPECT_EQ(
-        readFile(QStringLiteral("Logs/app_1741064767.0.log")).toStdString(), "[2025-03-04T05:06:07Z] [INFO] one\n");
+    EXPECT_EQ(archives(), QStringList{QStringLiteral("app_1741064767.0.log")});
+    EXPECT_EQ(readFile(QStringLiteral("Logs/app_1741064767.0.log")).toStdString(),
+              "[2025-03-04T05:06:07Z] [INFO] one\n");
     EXPECT_EQ(log(), "[2025-03-04T05:06:07Z] [INFO] two\n[2025-03-04T05:06:07Z] [INFO] three\n");
 }
 
 TEST_F(FileLoggerTest, RotationKeepsTheNewestArchives)
 {
     // Earlier archives, made oldest first, then the current log (a moved file keeps its creation time).
-    for (const char *name : { "app_1741000001.0.log", "app_1741000002.0.log", "app_1741000003.0.log" })
+    for (const char *name : {"app_1741000001.0.log", "app_1741000002.0.log", "app_1741000003.0.log"})
         writeFile(QStringLiteral("Logs/") + QLatin1String(name), "old\n");
     writeFile(QStringLiteral("Logs/notes.txt"), "not an archive");
     auto logger = makeLogger(10, 3);
@@ -166,8 +166,8 @@ TEST_F(FileLoggerTest, RotationKeepsTheNewestArchives)
     logger->flush();
 
     EXPECT_EQ(archives(),
-        (QStringList { QStringLiteral("app_1741000002.0.log"), QStringLiteral("app_1741000003.0.log"),
-            QStringLiteral("app_1741064767.0.log") }));
+              (QStringList{QStringLiteral("app_1741000002.0.log"), QStringLiteral("app_1741000003.0.log"),
+                           QStringLiteral("app_1741064767.0.log")}));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Logs/notes.txt"))));
 }
 
@@ -175,7 +175,7 @@ TEST_F(FileLoggerTest, PruningOrdersByCreationWithUndatedArchivesFirstToGo)
 {
     using std::chrono::nanoseconds;
     const auto archive = [](const char *name, std::optional<nanoseconds> created) {
-        return FileLogger::Archive { QLatin1String(name), created };
+        return FileLogger::Archive{QLatin1String(name), created};
     };
     const QList<FileLogger::Archive> found = {
         archive("app_9.0.log", nanoseconds(100)), // named late, made early
@@ -184,15 +184,15 @@ TEST_F(FileLoggerTest, PruningOrdersByCreationWithUndatedArchivesFirstToGo)
         archive("app_2.0.log", nanoseconds(200)),
     };
     EXPECT_EQ(FileLogger::archivesToRemove(found, 2),
-        (QStringList { QStringLiteral("app_9.0.log"), QStringLiteral("app_undated.log") }));
-    EXPECT_EQ(FileLogger::archivesToRemove(found, 3), QStringList { QStringLiteral("app_undated.log") });
+              (QStringList{QStringLiteral("app_9.0.log"), QStringLiteral("app_undated.log")}));
+    EXPECT_EQ(FileLogger::archivesToRemove(found, 3), QStringList{QStringLiteral("app_undated.log")});
     EXPECT_TRUE(FileLogger::archivesToRemove(found, 4).isEmpty());
     // Without dates, the names (the rotation times) decide.
-    EXPECT_EQ(FileLogger::archivesToRemove(
-                  { archive("app_1741000002.0.log", std::nullopt), archive("app_1741000001.0.log", std::nullopt),
-                      archive("app_1741000003.0.log", std::nullopt) },
-                  2),
-        QStringList { QStringLiteral("app_1741000001.0.log") });
+    EXPECT_EQ(FileLogger::archivesToRemove({archive("app_1741000002.0.log", std::nullopt),
+                                            archive("app_1741000001.0.log", std::nullopt),
+                                            archive("app_1741000003.0.log", std::nullopt)},
+                                           2),
+              QStringList{QStringLiteral("app_1741000001.0.log")});
 }
 
 TEST_F(FileLoggerTest, RecreatesADeletedLogAndReportsAnUnwritableOne)

@@ -193,10 +193,10 @@ TEST(KeychainErrorTest, DescriptionsCarryTheStatus)
 {
     EXPECT_EQ(KeychainError::unableToRetrieve(-25308).description(),
               QStringLiteral("Failed to read from keychain (status: -25308)"));
-    EXPECT_EQ(
-        KeychainError::unableToStore(-34).description(), QStringLiteral("Failed to store in keychain (status: -34)"));
-    EXPECT_EQ(
-        KeychainError::unableToDelete(-1).description(), QStringLiteral("Failed to delete from keychain (status: -1)"));
+    EXPECT_EQ(KeychainError::unableToStore(-34).description(),
+              QStringLiteral("Failed to store in keychain (status: -34)"));
+    EXPECT_EQ(KeychainError::unableToDelete(-1).description(),
+              QStringLiteral("Failed to delete from keychain (status: -1)"));
     EXPECT_EQ(KeychainError::unableToDelete(-1).recoverySuggestion(),
               QStringLiteral("Please check system keychain permissions"));
     EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("Item not found in keychain"));

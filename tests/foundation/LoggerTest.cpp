@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        m_logger = std::make_unique<Logger>(
-            std::make_unique<FileLogger>(path(QStringLiteral("Logs")), 1 << 20, 5, m_clock));
+        m_logger =
+            std::make_unique<Logger>(std::make_unique<FileLogger>(path(QStringLiteral("Logs")), 1 << 20, 5, m_clock));
     }
 
     // The entries of app.log (the part after "[time] [LEVEL] "), one per line.
@@ -74,7 +74,8 @@ TEST_F(LoggerTest, EntriesCarryLaunchOperationAndCallSite)
     const QStringList lines = entries();
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0],
-        prefix + QStringLiteral(" [LoggerTest.cpp:%1] ").arg(outsideLine) + function + QStringLiteral(" - outside"));
+              prefix + QStringLiteral(" [LoggerTest.cpp:%1] ").arg(outsideLine) + function
+                  + QStringLiteral(" - outside"));
     EXPECT_TRUE(lines[1].startsWith(prefix + QStringLiteral(" [operation:render-docs-0a1b2c3d] [LoggerTest.cpp:")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" - inside")));
     EXPECT_TRUE(lines[2].startsWith(prefix + QStringLiteral(" [operation:nested-11111111] [")));
@@ -95,8 +96,8 @@ TEST_F(LoggerTest, LaunchContextDescribesTheRuntime)
         + QStringLiteral(", architecture=") + QSysInfo::buildCpuArchitecture() + QStringLiteral(", pythonReady=true");
     EXPECT_TRUE(matches(QStringLiteral("\\[session:[0-9a-f]{8}\\] \\[Logger\\.cpp:\\d+\\] Logger::logLaunchContext - "
                                        "Runtime context: app=\\d+\\.\\d+\\.\\d+")
-            + QRegularExpression::escape(system),
-        lines[0]))
+                            + QRegularExpression::escape(system),
+                        lines[0]))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", pythonReady=false")));
 }
@@ -136,15 +137,15 @@ TEST(LoggerOperationIDTest, CleansThePrefix)
         QString prefix;
         QString cleaned;
     } cases[] = {
-        { QStringLiteral("render-docs"), QStringLiteral("render-docs") },
-        { QStringLiteral("Render Docs!"), QStringLiteral("render-docs") },
-        { QStringLiteral("python"), QStringLiteral("python") },
-        { QStringLiteral("a  b__c"), QStringLiteral("a--b--c") },
-        { QStringLiteral("Café Ωmega ٣"), QStringLiteral("café-ωmega-٣") },
-        { QStringLiteral("e\u0301tude"), QStringLiteral("e\u0301tude") },
-        { QStringLiteral("--"), QString() },
-        { QStringLiteral("!?"), QString() },
-        { QString(), QString() },
+        {QStringLiteral("render-docs"), QStringLiteral("render-docs")},
+        {QStringLiteral("Render Docs!"), QStringLiteral("render-docs")},
+        {QStringLiteral("python"), QStringLiteral("python")},
+        {QStringLiteral("a  b__c"), QStringLiteral("a--b--c")},
+        {QStringLiteral("Café Ωmega ٣"), QStringLiteral("café-ωmega-٣")},
+        {QStringLiteral("e\u0301tude"), QStringLiteral("e\u0301tude")},
+        {QStringLiteral("--"), QString()},
+        {QStringLiteral("!?"), QString()},
+        {QString(), QString()},
     };
     for (const auto &c : cases) {
         const QString id = Logger::makeOperationID(c.prefix);
@@ -165,22 +166,22 @@ TEST(LoggerFunctionNameTest, KeepsOnlyTheQualifiedName)
         const char *compiler;
         const char *name;
     } cases[] = {
-        { "void Logger::logLaunchContext(bool)", "Logger::logLaunchContext" },
-        { "ns::C::C()", "ns::C::C" },
-        { "ns::C::~C()", "ns::C::~C" },
-        { "void ns::C::m() const", "ns::C::m" },
-        { "ns::C::m() const::<lambda(int)>", "ns::C::m" },
-        { "ns::C::m() const::<lambda()>::<lambda()>", "ns::C::m" },
-        { "static std::vector<int>* ns::C::s(const std::function<void(int)>&)", "ns::C::s" },
-        { "std::map<int, QString> load(int)", "load" },
-        { "bool ns::C::operator<(const ns::C&) const", "ns::C::operator<" },
-        { "void ns::C::operator()()", "ns::C::operator()" },
-        { "ns::C::operator bool() const", "ns::C::operator bool" },
-        { "T ns::C::t(T) [with T = std::__cxx11::basic_string<char>]", "ns::C::t" },
-        { "int&& ns::C::rr() &&", "ns::C::rr" },
-        { "void {anonymous}::anon()", "anon" },
-        { "void TT<T>::f() [with T = std::vector<int>]", "TT::f" },
-        { "int main()", "main" },
+        {"void Logger::logLaunchContext(bool)", "Logger::logLaunchContext"},
+        {"ns::C::C()", "ns::C::C"},
+        {"ns::C::~C()", "ns::C::~C"},
+        {"void ns::C::m() const", "ns::C::m"},
+        {"ns::C::m() const::<lambda(int)>", "ns::C::m"},
+        {"ns::C::m() const::<lambda()>::<lambda()>", "ns::C::m"},
+        {"static std::vector<int>* ns::C::s(const std::function<void(int)>&)", "ns::C::s"},
+        {"std::map<int, QString> load(int)", "load"},
+        {"bool ns::C::operator<(const ns::C&) const", "ns::C::operator<"},
+        {"void ns::C::operator()()", "ns::C::operator()"},
+        {"ns::C::operator bool() const", "ns::C::operator bool"},
+        {"T ns::C::t(T) [with T = std::__cxx11::basic_string<char>]", "ns::C::t"},
+        {"int&& ns::C::rr() &&", "ns::C::rr"},
+        {"void {anonymous}::anon()", "anon"},
+        {"void TT<T>::f() [with T = std::vector<int>]", "TT::f"},
+        {"int main()", "main"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Logger::functionName(c.compiler).toStdString(), c.name) << c.compiler;
@@ -216,8 +217,7 @@ void awaitFutureThatNeverFinishes()
     promise.start();
     try {
         await(promise.future(), std::chrono::milliseconds(20));
-    } catch (const AwaitTimeout &) {
-    }
+    } catch (const AwaitTimeout &) { }
     promise.finish();
 }
 } // namespace

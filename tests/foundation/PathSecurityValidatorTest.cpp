@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/files/PathSecurityValidator.h"
+#include "foundation/settings/ConfigurationService.h"
 
 #include <QDir>
 #include <QFile>

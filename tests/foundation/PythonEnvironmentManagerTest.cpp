@@ -4,11 +4,11 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/process/SystemProcessRunner.h"
 
+#include "vellox/SourcePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include "vellox/SourcePaths.h"
 
 using namespace std::chrono_literals;
 using Kind = PythonEnvironmentManager::SetupState::Kind;
@@ -30,8 +30,9 @@ protected:
     void installInterpreter(const QByteArray &body, bool executable = true) const
     {
         writeFile(QStringLiteral("resources/PythonRuntime/python/bin/python3"), "#!/bin/sh\n" + body);
-        QFile::setPermissions(interpreterPath(), executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                            : QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(interpreterPath(),
+                              executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                         : QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // A manager over this test's folders: the record goes to the application-support folder that
@@ -62,12 +63,9 @@ TEST_F(PythonEnvironmentManagerTest, ReadinessFollowsTheMarkerFiles)
         bool ready;
     };
     const Case cases[] = {
-        {true, QByteArray("3.0.1"), true},
-        {true, QByteArray("3.0.1\n"), true},
-        {true, QByteArray(" 3.0.1\r\n"), true},
-        {true, QByteArray("3.0.0"), false},
-        {true, QByteArray("3.0.1.1"), false},
-        {true, std::nullopt, false},
+        {true, QByteArray("3.0.1"), true},      {true, QByteArray("3.0.1\n"), true},
+        {true, QByteArray(" 3.0.1\r\n"), true}, {true, QByteArray("3.0.0"), false},
+        {true, QByteArray("3.0.1.1"), false},   {true, std::nullopt, false},
         {false, QByteArray("3.0.1"), false},
     };
     const auto manager = makeManager();
@@ -107,7 +105,8 @@ TEST_F(PythonEnvironmentManagerTest, SuccessfulSetupGoesThroughEachStageAndRecor
     EXPECT_EQ(readFile(QStringLiteral("AppSupport/python/.setup_complete")), QByteArray("1"));
     EXPECT_EQ(readFile(QStringLiteral("AppSupport/python/.package_version")), QByteArray("3.0.1"));
     EXPECT_TRUE(manager->isEnvironmentReady());
-    EXPECT_EQ(readFile(QStringLiteral("arguments")), (QStringLiteral("-I\n-c\n") + kImportLine + QStringLiteral("; print('OK')\n")).toUtf8());
+    EXPECT_EQ(readFile(QStringLiteral("arguments")),
+              (QStringLiteral("-I\n-c\n") + kImportLine + QStringLiteral("; print('OK')\n")).toUtf8());
 }
 
 TEST_F(PythonEnvironmentManagerTest, FailedCheckKeepsTheStepAndWritesNoRecord)
@@ -126,7 +125,8 @@ TEST_F(PythonEnvironmentManagerTest, FailedCheckKeepsTheStepAndWritesNoRecord)
         {"missing", std::nullopt, true, kCorrupted, 0.3, kChecking},
         {"not executable", QByteArray("echo OK\n"), false, kCorrupted, 0.3, kChecking},
         {"prints nothing", QByteArray("exit 0\n"), true,
-         QStringLiteral("Failed to verify required packages.\n\nDetails: Module verification returned unexpected output: "),
+         QStringLiteral(
+             "Failed to verify required packages.\n\nDetails: Module verification returned unexpected output: "),
          0.6, kVerifying},
         {"import fails", QByteArray("echo partial\necho '" + traceback + "' >&2\nexit 1\n"), true,
          QStringLiteral("Setup encountered an error.\n\nDetails: ")
@@ -164,13 +164,15 @@ TEST_F(PythonEnvironmentManagerTest, RunnerErrorsBecomeCommandFailures)
         runner.setHandler(FakeProcessRunner::failingWith(error));
         finish(manager->performSetup());
         EXPECT_EQ(manager->setupState(),
-                  PythonEnvironmentManager::SetupState::failed(QStringLiteral("Setup encountered an error.\n\nDetails: ") + details));
+                  PythonEnvironmentManager::SetupState::failed(
+                      QStringLiteral("Setup encountered an error.\n\nDetails: ") + details));
     }
 
     ASSERT_EQ(runner.runCount(), 3);
     const ProcessSpec &request = runner.requests().constFirst();
     EXPECT_EQ(request.executable, interpreterPath());
-    EXPECT_EQ(request.arguments, (QStringList{QStringLiteral("-I"), QStringLiteral("-c"), kImportLine + QStringLiteral("; print('OK')")}));
+    EXPECT_EQ(request.arguments,
+              (QStringList{QStringLiteral("-I"), QStringLiteral("-c"), kImportLine + QStringLiteral("; print('OK')")}));
     EXPECT_FALSE(request.environment.has_value());
     EXPECT_FALSE(request.workingDirectory.has_value());
     EXPECT_TRUE(request.captureOutput);

@@ -2,9 +2,9 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QDir>
@@ -40,10 +40,11 @@ protected:
     std::unique_ptr<ConfigurationService> makeService(const QString &relative = QStringLiteral("AppSupport"))
     {
         return std::make_unique<ConfigurationService>(
-            path(relative), ConfigurationService::Environment{.unitTestHost = false,
-                                                              .keychain = m_keychain.get(),
-                                                              .userDefaults = &defaults(),
-                                                              .homeFolder = path(QStringLiteral("home"))});
+            path(relative),
+            ConfigurationService::Environment{.unitTestHost = false,
+                                              .keychain = m_keychain.get(),
+                                              .userDefaults = &defaults(),
+                                              .homeFolder = path(QStringLiteral("home"))});
     }
 
     // A settings export file with every required member and nothing optional.
@@ -94,14 +95,22 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     const QByteArray text = readFile(QStringLiteral("export.json"));
     EXPECT_TRUE(text.contains("\n    \"")); // indented
     const QJsonObject file = QJsonDocument::fromJson(text).object();
-    const QStringList keys{QStringLiteral("defaultMatterFolders"), QStringLiteral("expandPrecedentFoldersByDefault"),
-                           QStringLiteral("exportDate"), QStringLiteral("exportedFrom"),
-                           QStringLiteral("finderColourLabels"), QStringLiteral("folderNamingTemplate"),
-                           QStringLiteral("matterNumberFormat"), QStringLiteral("mattersRootPath"),
-                           QStringLiteral("notionAutoTagUserIds"), QStringLiteral("notionAutoTagUserNames"),
-                           QStringLiteral("notionClientsDatabaseId"), QStringLiteral("notionMattersDatabaseId"),
-                           QStringLiteral("resetMatterNumbersYearly"), QStringLiteral("starterFiles"),
-                           QStringLiteral("validateTemplatesOnStartup"), QStringLiteral("weatherCity")};
+    const QStringList keys{QStringLiteral("defaultMatterFolders"),
+                           QStringLiteral("expandPrecedentFoldersByDefault"),
+                           QStringLiteral("exportDate"),
+                           QStringLiteral("exportedFrom"),
+                           QStringLiteral("finderColourLabels"),
+                           QStringLiteral("folderNamingTemplate"),
+                           QStringLiteral("matterNumberFormat"),
+                           QStringLiteral("mattersRootPath"),
+                           QStringLiteral("notionAutoTagUserIds"),
+                           QStringLiteral("notionAutoTagUserNames"),
+                           QStringLiteral("notionClientsDatabaseId"),
+                           QStringLiteral("notionMattersDatabaseId"),
+                           QStringLiteral("resetMatterNumbersYearly"),
+                           QStringLiteral("starterFiles"),
+                           QStringLiteral("validateTemplatesOnStartup"),
+                           QStringLiteral("weatherCity")};
     EXPECT_EQ(file.keys(), keys);
     qsizetype previous = -1;
     for (const QString &key : keys) { // written in this order
@@ -125,11 +134,12 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     QSignalSpy weather(target.get(), &ConfigurationService::weatherCityChanged);
     const ConfigurationService::ImportResult summary = target->importSettings(text);
     ASSERT_TRUE(summary) << summary.error().description.toStdString();
-    EXPECT_EQ(*summary, QStringLiteral("Imported: Notion Clients DB, Notion Matters DB, Notion auto-tag users, "
-                                       "Finder colour labels, Matter number format, Folder naming template, "
-                                       "Weather city, Display settings, Default matter folders, Starter files\n\n"
-                                       "Paths were not imported (require re-selection for security access):\n"
-                                       "Matters path reference: /srv/practice/Matters"));
+    EXPECT_EQ(*summary,
+              QStringLiteral("Imported: Notion Clients DB, Notion Matters DB, Notion auto-tag users, "
+                             "Finder colour labels, Matter number format, Folder naming template, "
+                             "Weather city, Display settings, Default matter folders, Starter files\n\n"
+                             "Paths were not imported (require re-selection for security access):\n"
+                             "Matters path reference: /srv/practice/Matters"));
     EXPECT_EQ(weather.count(), 1);
     EXPECT_EQ(target->mattersRootPath(), std::nullopt);
     EXPECT_EQ(target->notionAutoTagUserIds(), (QStringList{QStringLiteral("u1"), QStringLiteral("u2")}));
@@ -161,10 +171,11 @@ TEST_F(SettingsTransferTest, ImportOfAMinimalFileAppliesTheAlwaysGroupsOnly)
     file.insert(QStringLiteral("templatesRootPath"), QStringLiteral("/Volumes/Share/Templates"));
     const ConfigurationService::ImportResult summary = config->importSettings(bytes(file));
     ASSERT_TRUE(summary);
-    EXPECT_EQ(*summary, QStringLiteral("Imported: Folder naming template, Weather city, Display settings, "
-                                       "Default matter folders\n\n"
-                                       "Paths were not imported (require re-selection for security access):\n"
-                                       "Templates path reference: /Volumes/Share/Templates"));
+    EXPECT_EQ(*summary,
+              QStringLiteral("Imported: Folder naming template, Weather city, Display settings, "
+                             "Default matter folders\n\n"
+                             "Paths were not imported (require re-selection for security access):\n"
+                             "Templates path reference: /Volumes/Share/Templates"));
     EXPECT_EQ(config->starterFiles(), starters); // an empty list keeps the current starter files
     EXPECT_EQ(config->notionClientsDatabaseId(), QStringLiteral("keep"));
     EXPECT_EQ(config->matterNumberFormat(), MatterNumberFormat::YearSequential);
@@ -208,10 +219,15 @@ TEST_F(SettingsTransferTest, ImportRefusesAFileThatDoesNotDecodeAndChangesNothin
         {"no starterFiles", [&] { return without("starterFiles"); }},
         {"null weatherCity", [&] { return with("weatherCity", QJsonValue::Null); }},
         {"number as folder list", [&] { return with("defaultMatterFolders", 3); }},
-        {"label not an integer", [&] { return with("finderColourLabels", QJsonObject{{QStringLiteral("A"), 1.5}}); }},
+        {"label not an integer",
+         [&] {
+             return with("finderColourLabels", QJsonObject{{QStringLiteral("A"), 1.5}});
+         }},
         {"watcher ids not a list", [&] { return with("notionLeadsDefaultWatcherIds", QStringLiteral("w1")); }},
         {"starter file without folder",
-         [&] { return with("starterFiles", QJsonArray{QJsonObject{{QStringLiteral("sourcePath"), QStringLiteral("a")}}}); }},
+         [&] {
+             return with("starterFiles", QJsonArray{QJsonObject{{QStringLiteral("sourcePath"), QStringLiteral("a")}}});
+         }},
         {"fractional seconds", [&] { return with("exportDate", QStringLiteral("2025-02-01T10:11:12.5Z")); }},
         {"date without zone", [&] { return with("exportDate", QStringLiteral("2025-02-01T10:11:12")); }},
         {"not JSON", [] { return QByteArray("{\"weatherCity\": "); }},
@@ -267,14 +283,21 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     m_store->setItem(kService, kAccount, "secret-token");
 
     UserDefaults &store = defaults();
-    const QStringList removed{
-        QStringLiteral("hasCompletedOnboarding"), QStringLiteral("hasAcceptedTerms"),
-        QStringLiteral("termsAcceptedDate"), QStringLiteral("termsAcceptedVersion"),
-        QStringLiteral("matterNumbersByYear_2025"), QStringLiteral("matterNumbersByYear_2031"),
-        QStringLiteral("matterNumbersByYear"), QStringLiteral("matterNumberSequential"),
-        QStringLiteral("SecurityScopedBookmarks"), QStringLiteral("recentMatterBookmarks"),
-        QStringLiteral("pinnedMatterBookmarks"), QStringLiteral("recentMatters"), QStringLiteral("pinnedMatters"),
-        QStringLiteral("NSWindow Frame Home"), QStringLiteral("NSSplitView Subview Frames Workspace")};
+    const QStringList removed{QStringLiteral("hasCompletedOnboarding"),
+                              QStringLiteral("hasAcceptedTerms"),
+                              QStringLiteral("termsAcceptedDate"),
+                              QStringLiteral("termsAcceptedVersion"),
+                              QStringLiteral("matterNumbersByYear_2025"),
+                              QStringLiteral("matterNumbersByYear_2031"),
+                              QStringLiteral("matterNumbersByYear"),
+                              QStringLiteral("matterNumberSequential"),
+                              QStringLiteral("SecurityScopedBookmarks"),
+                              QStringLiteral("recentMatterBookmarks"),
+                              QStringLiteral("pinnedMatterBookmarks"),
+                              QStringLiteral("recentMatters"),
+                              QStringLiteral("pinnedMatters"),
+                              QStringLiteral("NSWindow Frame Home"),
+                              QStringLiteral("NSSplitView Subview Frames Workspace")};
     for (const QString &key : removed)
         store.setString(key, QStringLiteral("x"));
     store.setInteger(QStringLiteral("lastMatterNumber"), 12);
@@ -303,10 +326,11 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     flushEvents();
     EXPECT_EQ(m_store->item(kService, kAccount), std::nullopt);
 
-    for (const QString &line : QStringList{QStringLiteral("Deleted config file: ") + config->configURL(),
-                                QStringLiteral("Deleted Python environment: ") + path(QStringLiteral("AppSupport/python")),
-                                QStringLiteral("Deleted alternate config file: ") + path(container),
-                                QStringLiteral("All settings reset to factory defaults")})
+    for (const QString &line :
+         QStringList{QStringLiteral("Deleted config file: ") + config->configURL(),
+                     QStringLiteral("Deleted Python environment: ") + path(QStringLiteral("AppSupport/python")),
+                     QStringLiteral("Deleted alternate config file: ") + path(container),
+                     QStringLiteral("All settings reset to factory defaults")})
         EXPECT_EQ(log.count(QStringLiteral("INFO"), line), 1) << line.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("secret-token")));
 }

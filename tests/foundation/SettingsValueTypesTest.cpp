@@ -32,8 +32,8 @@ TEST(MatterNumberFormatTest, ExamplesFollowEachPattern)
 
 TEST(StarterFileTest, EqualityComparesEveryMember)
 {
-    const StarterFile a = StarterFile::make(QStringLiteral("000 General/x.xlsx"), QStringLiteral("Accounts"),
-                                            QStringLiteral("Sheet"));
+    const StarterFile a =
+        StarterFile::make(QStringLiteral("000 General/x.xlsx"), QStringLiteral("Accounts"), QStringLiteral("Sheet"));
     StarterFile withoutDescription = a;
     withoutDescription.description.reset();
     StarterFile otherId = a;
@@ -59,8 +59,8 @@ TEST(StarterFileTest, OwnJsonFormNeedsIdPathAndFolder)
 {
     const StarterFile file = StarterFile::make(QStringLiteral("a.docx"), QStringLiteral("Correspondence"));
     const QJsonObject json = file.toJson();
-    EXPECT_EQ(json.keys(), (QStringList{QStringLiteral("destinationFolder"), QStringLiteral("id"),
-                                        QStringLiteral("sourcePath")}));
+    EXPECT_EQ(json.keys(),
+              (QStringList{QStringLiteral("destinationFolder"), QStringLiteral("id"), QStringLiteral("sourcePath")}));
     EXPECT_EQ(StarterFile::fromJson(json), file);
 
     QJsonObject withDescription = json;
@@ -76,8 +76,8 @@ TEST(StarterFileTest, OwnJsonFormNeedsIdPathAndFolder)
 
 TEST(ConfigurationErrorTest, DescriptionsAndSuggestions)
 {
-    const ConfigurationError notConfigured
-        = ConfigurationError::pathNotConfigured(QStringLiteral("Templates root path"));
+    const ConfigurationError notConfigured =
+        ConfigurationError::pathNotConfigured(QStringLiteral("Templates root path"));
     EXPECT_EQ(notConfigured.description(), QStringLiteral("Templates root path is not configured"));
     EXPECT_EQ(notConfigured.recoverySuggestion(), QStringLiteral("Please configure the path in Preferences."));
 

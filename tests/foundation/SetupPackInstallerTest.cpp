@@ -3,10 +3,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/security/SetupPackInstaller.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/ShareableSettings.h"
 
 #include <QDir>
@@ -23,12 +23,11 @@ const QString kToken = QStringLiteral("secret_notion_51c0");
 struct Machine
 {
     Machine(const QString &root, const QString &home)
-        : store(std::make_shared<InMemorySecretStore>()),
-          keychain(store, kService),
-          config(root, ConfigurationService::Environment{.unitTestHost = false, .keychain = &keychain, .homeFolder = home}),
+        : store(std::make_shared<InMemorySecretStore>()), keychain(store, kService),
+          config(root,
+                 ConfigurationService::Environment{.unitTestHost = false, .keychain = &keychain, .homeFolder = home}),
           installer(config, keychain, home)
-    {
-    }
+    { }
     std::shared_ptr<InMemorySecretStore> store;
     KeychainService keychain;
     ConfigurationService config;
@@ -83,7 +82,8 @@ TEST_F(SetupPackInstallerTest, PackMadeOnOneMachineSetsUpAnother)
     EXPECT_EQ(bob->config.weatherCity(), QStringLiteral("Perth, Australia"));
     EXPECT_EQ(bob->store->item(kService, kAccount), kToken.toUtf8());
     // Saved with the folders: the next start has them.
-    ConfigurationService restarted(path(QStringLiteral("bob/support")), {.unitTestHost = false, .keychain = &bob->keychain});
+    ConfigurationService restarted(path(QStringLiteral("bob/support")),
+                                   {.unitTestHost = false, .keychain = &bob->keychain});
     EXPECT_EQ(restarted.mattersRootPath(), bob->config.mattersRootPath());
 
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Setup Pack applied — ") + result.summary()), 1);
@@ -101,7 +101,7 @@ TEST_F(SetupPackInstallerTest, PathsOnlyTravelAsHomeRelativeBelowTheHomeFolder)
     };
     const QString home = path(QStringLiteral("alice/home"));
     const QList<Case> cases{
-        {home, home},                                                   // the home folder itself stays absolute
+        {home, home}, // the home folder itself stays absolute
         {home + QStringLiteral("/Dropbox"), QStringLiteral("~/Dropbox")},
         {home + QStringLiteral("2/Matters"), home + QStringLiteral("2/Matters")}, // a sibling sharing the prefix
         {QStringLiteral("/Volumes/Practice/Matters"), QStringLiteral("/Volumes/Practice/Matters")},
@@ -121,8 +121,8 @@ TEST_F(SetupPackInstallerTest, EachItemReportsItsOwnFailureAndTheRestIsStillSetU
     EXPECT_EQ(await(bob->installer.apply({})).summary(), QStringLiteral("Set up: "));
 
     // A templates folder that is not here yet, and a keychain that refuses the token.
-    ShareableSettings settings = ShareableSettings::snapshot(ConfigurationSettings{}, QDateTime::currentDateTimeUtc(),
-                                                             QStringLiteral("office"));
+    ShareableSettings settings =
+        ShareableSettings::snapshot(ConfigurationSettings{}, QDateTime::currentDateTimeUtc(), QStringLiteral("office"));
     settings.weatherCity = QStringLiteral("Hobart, Australia");
     settings.templatesRootPath = QStringLiteral("~/Dropbox/Templates");
     const SetupPack::Payload payload{kToken, QString::fromUtf8(settings.toCompactJson())};

@@ -2,8 +2,8 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "foundation/security/SetupPack.h"
 #include "foundation/process/SystemProcessRunner.h"
+#include "foundation/security/SetupPack.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,7 +38,8 @@ ProcessResult runPackTool(const QStringList &arguments, const QString &passphras
 {
     ProcessSpec request;
     request.executable = QStringLiteral("/usr/bin/python3");
-    request.arguments = QStringList{QStringLiteral("-I"), fixturePath(QStringLiteral("setuppack/pack_tool.py"))} + arguments;
+    request.arguments =
+        QStringList{QStringLiteral("-I"), fixturePath(QStringLiteral("setuppack/pack_tool.py"))} + arguments;
     request.environment = QMap<QString, QString>{{QStringLiteral("PACK_PASSPHRASE"), passphrase},
                                                  {QStringLiteral("PACK_PLAINTEXT"), QString::fromUtf8(plaintext)}};
     request.timeout = std::chrono::seconds(120);
@@ -49,8 +50,7 @@ ProcessResult runPackTool(const QStringList &arguments, const QString &passphras
 }
 
 class SetupPackTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(SetupPackTest, SealedPackIsTheEnvelopeAndOpensWithItsPassphrase)
 {
@@ -65,8 +65,9 @@ TEST_F(SetupPackTest, SealedPackIsTheEnvelopeAndOpensWithItsPassphrase)
     EXPECT_FALSE(pack->contains("horse"));
 
     const QJsonObject envelope = envelopeOf(*pack);
-    EXPECT_EQ(envelope.keys(), (QStringList{QStringLiteral("data"), QStringLiteral("format"), QStringLiteral("kdf"),
-                                            QStringLiteral("version")}));
+    EXPECT_EQ(envelope.keys(),
+              (QStringList{QStringLiteral("data"), QStringLiteral("format"), QStringLiteral("kdf"),
+                           QStringLiteral("version")}));
     EXPECT_EQ(envelope.value(QStringLiteral("format")), QStringLiteral("vellox-setup-pack"));
     EXPECT_EQ(envelope.value(QStringLiteral("version")), 1);
     const QJsonObject kdfObject = envelope.value(QStringLiteral("kdf")).toObject();
@@ -135,8 +136,7 @@ TEST_F(SetupPackTest, EachDefectGivesItsOwnError)
          kPassphrase, PackError::Kind::BadFormat},
         {"version 2", with(QStringLiteral("version"), 2), kPassphrase, PackError::Kind::BadFormat},
         {"99999 iterations", withKdf(QStringLiteral("iterations"), 99999), kPassphrase, PackError::Kind::BadFormat},
-        {"2000001 iterations", withKdf(QStringLiteral("iterations"), 2000001), kPassphrase,
-         PackError::Kind::BadFormat},
+        {"2000001 iterations", withKdf(QStringLiteral("iterations"), 2000001), kPassphrase, PackError::Kind::BadFormat},
         {"salt not Base64", withKdf(QStringLiteral("salt"), QStringLiteral("c2FsdA*=")), kPassphrase,
          PackError::Kind::BadFormat},
         {"data over two lines", with(QStringLiteral("data"), splitData), kPassphrase, PackError::Kind::BadFormat},
@@ -265,11 +265,13 @@ TEST_F(SetupPackTest, FindsPacksInDropboxFolders)
     const QString top = home + QStringLiteral("/Dropbox (Brenquist Law)");
     const QString cloud = home + QStringLiteral("/Library/CloudStorage/Dropbox-Personal");
     EXPECT_EQ(SetupPack::dropboxFolders(home), (QStringList{top, cloud}));
-    EXPECT_EQ(SetupPack::packFiles(top), (QStringList{top + QStringLiteral("/a-setup/firm.velloxsetup"),
-                                                      top + QStringLiteral("/b-firm.velloxsetup")}));
-    EXPECT_EQ(SetupPack::findPacksInCloudFolders(home),
-              (QStringList{top + QStringLiteral("/a-setup/firm.velloxsetup"), top + QStringLiteral("/b-firm.velloxsetup"),
-                           cloud + QStringLiteral("/folder.velloxsetup")}));
+    EXPECT_EQ(
+        SetupPack::packFiles(top),
+        (QStringList{top + QStringLiteral("/a-setup/firm.velloxsetup"), top + QStringLiteral("/b-firm.velloxsetup")}));
+    EXPECT_EQ(
+        SetupPack::findPacksInCloudFolders(home),
+        (QStringList{top + QStringLiteral("/a-setup/firm.velloxsetup"), top + QStringLiteral("/b-firm.velloxsetup"),
+                     cloud + QStringLiteral("/folder.velloxsetup")}));
     EXPECT_EQ(SetupPack::packFiles(path(QStringLiteral("nowhere"))), QStringList());
     EXPECT_EQ(SetupPack::dropboxFolders(path(QStringLiteral("nowhere"))), QStringList());
 }

@@ -1,7 +1,7 @@
 #include "foundation/files/FileNameSanitizer.h"
-#include "foundation/text/OverviewCardColumns.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/numbers/SplitMix64Random.h"
+#include "foundation/text/OverviewCardColumns.h"
 #include "foundation/text/TaglinePicker.h"
 
 #include <gtest/gtest.h>

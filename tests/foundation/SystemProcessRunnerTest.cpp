@@ -35,7 +35,8 @@ protected:
     static ProcessRunResult finish(QFuture<ProcessRunResult> future)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
-        return future.isFinished() ? future.result() : ProcessRunResult(tl::make_unexpected(ProcessRunnerError::cancelled()));
+        return future.isFinished() ? future.result()
+                                   : ProcessRunResult(tl::make_unexpected(ProcessRunnerError::cancelled()));
     }
 
     // The pid a script wrote to `file`, once it is there.
@@ -72,8 +73,12 @@ protected:
 TEST_F(SystemProcessRunnerTest, PassesArgumentsVerbatimAndReturnsOutputAndExitStatus)
 {
     const QString exe = script(QStringLiteral("echo-args"), "printf '%s\\n' \"$@\"\necho problem >&2\nexit 3\n");
-    const QStringList arguments{QStringLiteral("two words"), QStringLiteral("$HOME"), QStringLiteral("; rm -rf /"),
-                                QStringLiteral("'quoted'"), QString(), QStringLiteral("ünïcode")};
+    const QStringList arguments{QStringLiteral("two words"),
+                                QStringLiteral("$HOME"),
+                                QStringLiteral("; rm -rf /"),
+                                QStringLiteral("'quoted'"),
+                                QString(),
+                                QStringLiteral("ünïcode")};
 
     const ProcessRunResult result = finish(m_runner.run(request(exe, arguments)));
     ASSERT_TRUE(result.has_value());
@@ -111,7 +116,8 @@ static QByteArray expectedChildLocale()
 TEST_F(SystemProcessRunnerTest, EnvironmentIsLaidOverTheInheritedOne)
 {
     qputenv("VELLOX_INHERITED", "inherited");
-    const QString exe = script(QStringLiteral("env"), "printf '%s|%s|%s|%s' \"$LANG\" \"$LC_ALL\" \"$EXTRA\" \"$VELLOX_INHERITED\"\n");
+    const QString exe =
+        script(QStringLiteral("env"), "printf '%s|%s|%s|%s' \"$LANG\" \"$LC_ALL\" \"$EXTRA\" \"$VELLOX_INHERITED\"\n");
     const QByteArray locale = expectedChildLocale();
     struct Case
     {
@@ -120,7 +126,8 @@ TEST_F(SystemProcessRunnerTest, EnvironmentIsLaidOverTheInheritedOne)
     };
     const Case cases[] = {
         {std::nullopt, locale + "|" + locale + "||inherited"},
-        {QMap<QString, QString>{{QStringLiteral("LANG"), QStringLiteral("POSIX")}, {QStringLiteral("EXTRA"), QStringLiteral("x y")}},
+        {QMap<QString, QString>{{QStringLiteral("LANG"), QStringLiteral("POSIX")},
+                                {QStringLiteral("EXTRA"), QStringLiteral("x y")}},
          "POSIX|" + locale + "|x y|inherited"},
         {QMap<QString, QString>{{QStringLiteral("VELLOX_INHERITED"), QStringLiteral("replaced")}},
          locale + "|" + locale + "||replaced"},
@@ -185,8 +192,10 @@ TEST_F(SystemProcessRunnerTest, DrainsLargeOutputOnBothStreamsWithoutStalling)
     // touching standard error would wait for ever.
     constexpr int kSize = 24 * 1024 * 1024;
     const QString exe = script(QStringLiteral("flood"),
-                               "head -c " + QByteArray::number(kSize) + " /dev/zero | tr '\\0' E >&2\n"
-                               "head -c " + QByteArray::number(kSize) + " /dev/zero | tr '\\0' O\n");
+                               "head -c " + QByteArray::number(kSize)
+                                   + " /dev/zero | tr '\\0' E >&2\n"
+                                     "head -c "
+                                   + QByteArray::number(kSize) + " /dev/zero | tr '\\0' O\n");
     const ProcessRunResult result = finish(m_runner.run(request(exe)));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->exitStatus, 0);

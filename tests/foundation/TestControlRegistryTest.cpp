@@ -10,16 +10,16 @@ class TestControlRegistryTest : public ::testing::Test
 {
 protected:
     FakeClock m_clock;
-    TestControlRegistry m_registry { true, m_clock };
-    QSignalSpy m_changes { &m_registry, &TestControlRegistry::entriesChanged };
+    TestControlRegistry m_registry{true, m_clock};
+    QSignalSpy m_changes{&m_registry, &TestControlRegistry::entriesChanged};
 };
 
 TEST_F(TestControlRegistryTest, RegistrationWritesTheEntryAndKeepsItsAction)
 {
     const QUuid owner = QUuid::createUuid();
     int performed = 0;
-    m_registry.registerControl(
-        QStringLiteral("dashboard.new_matter"), TestControlKind::Button, owner, true, [&] { ++performed; });
+    m_registry.registerControl(QStringLiteral("dashboard.new_matter"), TestControlKind::Button, owner, true,
+                               [&] { ++performed; });
 
     const auto entry = m_registry.entry(QStringLiteral("dashboard.new_matter"));
     ASSERT_TRUE(entry.has_value());
@@ -73,8 +73,8 @@ TEST_F(TestControlRegistryTest, EnabledStateChangeRewritesTheEntry)
 
 TEST_F(TestControlRegistryTest, PruningByPrefixKeepsOtherAreas)
 {
-    for (const char *id : { "matter.sidebar.notes", "matter.header.close", "matter.header.open_folder",
-             "dashboard.new_matter", "dashboard.toggle_pin.2025-0001", "matterx.other" })
+    for (const char *id : {"matter.sidebar.notes", "matter.header.close", "matter.header.open_folder",
+                           "dashboard.new_matter", "dashboard.toggle_pin.2025-0001", "matterx.other"})
         m_registry.registerControl(QLatin1String(id), TestControlKind::Button, QUuid::createUuid(), true, [] {});
     m_changes.clear();
 
@@ -85,8 +85,8 @@ TEST_F(TestControlRegistryTest, PruningByPrefixKeepsOtherAreas)
     QStringList left = m_registry.entries().keys();
     left.sort();
     EXPECT_EQ(left,
-        (QStringList { QStringLiteral("dashboard.new_matter"), QStringLiteral("dashboard.toggle_pin.2025-0001"),
-            QStringLiteral("matterx.other") }));
+              (QStringList{QStringLiteral("dashboard.new_matter"), QStringLiteral("dashboard.toggle_pin.2025-0001"),
+                           QStringLiteral("matterx.other")}));
     EXPECT_EQ(m_changes.count(), 2); // a prune that removes nothing changes nothing
 }
 
@@ -113,16 +113,14 @@ TEST(TestControlKindTest, ReadsAndWritesItsText)
         TestControlKind kind;
         const char *text;
     } cases[] = {
-        { TestControlKind::Button, "button" },
-        { TestControlKind::MenuItem, "menuItem" },
-        { TestControlKind::Sheet, "sheet" },
-        { TestControlKind::Action, "action" },
-        { TestControlKind::TextField, "textField" },
+        {TestControlKind::Button, "button"},       {TestControlKind::MenuItem, "menuItem"},
+        {TestControlKind::Sheet, "sheet"},         {TestControlKind::Action, "action"},
+        {TestControlKind::TextField, "textField"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(testControlKindText(c.kind), QLatin1String(c.text));
         EXPECT_EQ(testControlKindFromText(QLatin1String(c.text)), c.kind);
     }
-    for (const char *unknown : { "Button", "menuitem", "", "toggle" })
+    for (const char *unknown : {"Button", "menuitem", "", "toggle"})
         EXPECT_FALSE(testControlKindFromText(QLatin1String(unknown)).has_value()) << unknown;
 }

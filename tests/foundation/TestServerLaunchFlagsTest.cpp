@@ -23,7 +23,7 @@ TEST(TestServerLaunchFlagsTest, BooleanFlagsMatchWholeArgumentsAnywhere)
     EXPECT_FALSE(none.testFinalisedRoot());
 
     const TestServerLaunchFlags all(
-        args({ "--no-notifications", "x", "--allow-writes", "--no-notion", "--test-server" }));
+        args({"--no-notifications", "x", "--allow-writes", "--no-notion", "--test-server"}));
     EXPECT_TRUE(all.testServerEnabled());
     EXPECT_TRUE(all.allowWrites());
     EXPECT_TRUE(all.noNotion());

@@ -1,6 +1,6 @@
-#include "foundation/time/AustralianDate.h"
 #include "foundation/text/ClientNameKeys.h"
 #include "foundation/text/MatterFolderName.h"
+#include "foundation/time/AustralianDate.h"
 #include "foundation/time/SharedFormatters.h"
 
 #include <QTimeZone>

@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        for (const QString &name : { u"2026-01-01 - PNM - Ann"_s, u"2026-01-02 - PNM - Bo"_s, u"2026-01-03"_s }) {
+        for (const QString &name : {u"2026-01-01 - PNM - Ann"_s, u"2026-01-02 - PNM - Bo"_s, u"2026-01-03"_s}) {
             const QString folder = QDir(path(u"pnm"_s)).filePath(name);
             ASSERT_TRUE(QDir().mkpath(folder));
             const time_t when = clock.now().addDays(-10).toSecsSinceEpoch();
-            const timeval times[2] = { { when, 0 }, { when, 0 } };
+            const timeval times[2] = {{when, 0}, {when, 0}};
             ASSERT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
         }
         model = std::make_unique<FoldersWithoutLeadsViewModel>(LeadStore(path(u"pnm"_s), clock), client);
@@ -37,12 +37,16 @@ protected:
     // Lets the continuations on the main thread and the marker writes run.
     void settle(size_t requests)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return client.creating.size() >= requests || !model->isBulkDeclining(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return client.creating.size() >= requests || !model->isBulkDeclining(); }, 5000));
     }
-    void waitForEnd() { EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isBulkDeclining(); }, 5000)); }
+    void waitForEnd()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isBulkDeclining(); }, 5000));
+    }
     bool marked(const QString &name) const { return QFileInfo::exists(folder(name) + u"/.lead-ignored"_s); }
 
-    FakeClock clock { QDateTime::currentDateTimeUtc() };
+    FakeClock clock{QDateTime::currentDateTimeUtc()};
     FakeLeadClient client;
     std::unique_ptr<FoldersWithoutLeadsViewModel> model;
 };
@@ -74,13 +78,14 @@ TEST_F(BulkDeclineTest, DeclinedFoldersAreMarkedOneAfterAnotherAndLeaveTheList)
         names.append(lead.name);
         EXPECT_EQ(lead.stage, LeadStage::declined);
     }
-    EXPECT_EQ(names, (QStringList { u"2026-01-03"_s, u"Bo"_s })) << "in list order; an empty label gives the folder's name";
+    EXPECT_EQ(names, (QStringList{u"2026-01-03"_s, u"Bo"_s}))
+        << "in list order; an empty label gives the folder's name";
     EXPECT_TRUE(marked(u"2026-01-02 - PNM - Bo"_s));
     EXPECT_TRUE(marked(u"2026-01-03"_s));
     ASSERT_EQ(model->rows().size(), 1);
     EXPECT_EQ(model->rows().at(0).folder, folder(u"2026-01-01 - PNM - Ann"_s));
     EXPECT_TRUE(model->selectedIds().isEmpty());
-    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome { 2, 0, 2, false }));
+    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome{2, 0, 2, false}));
 
     model->dismissBulkOutcome();
     EXPECT_EQ(model->bulkOutcome(), std::nullopt);
@@ -102,22 +107,22 @@ TEST_F(BulkDeclineTest, FailuresAreCountedAndKeepTheirRows)
     client.answerCreate(2, u"page-3"_s);
     waitForEnd();
 
-    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome { 1, 2, 3, false }));
+    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome{1, 2, 3, false}));
     EXPECT_EQ(model->rows().size(), 2);
     // The list runs 01-03 (creation failed), Bo (marker failed), Ann (declined).
-    EXPECT_EQ(model->selectedIds(), QSet<QString> { folder(u"2026-01-03"_s) }) << "retried by a new run";
+    EXPECT_EQ(model->selectedIds(), QSet<QString>{folder(u"2026-01-03"_s)}) << "retried by a new run";
     EXPECT_FALSE(marked(u"2026-01-03"_s));
     EXPECT_TRUE(marked(u"2026-01-01 - PNM - Ann"_s));
 }
 
 TEST_F(BulkDeclineTest, CancellingAbandonsTheRequestInFlight)
 {
-    const struct {
+    const struct
+    {
         size_t answeredFirst;
         BulkDeclineOutcome outcome;
     } cases[] = {
-        { 0, { 0, 1, 3, true } },
-        { 2, { 2, 1, 3, false } }, // the last folder was attempted
+        {0, {0, 1, 3, true}}, {2, {2, 1, 3, false}}, // the last folder was attempted
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answeredFirst);
@@ -138,7 +143,7 @@ TEST_F(BulkDeclineTest, CancellingAbandonsTheRequestInFlight)
         for (const QString &dir : QDir(path(u"pnm"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile::remove(folder(dir) + u"/.lead-ignored"_s);
             const time_t when = clock.now().addDays(-10).toSecsSinceEpoch();
-            const timeval times[2] = { { when, 0 }, { when, 0 } };
+            const timeval times[2] = {{when, 0}, {when, 0}};
             ASSERT_EQ(::utimes(QFile::encodeName(folder(dir)).constData(), times), 0);
         }
     }

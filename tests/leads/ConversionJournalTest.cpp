@@ -33,10 +33,7 @@ protected:
         journal.state = state;
         return journal;
     }
-    QStringList archived() const
-    {
-        return QDir(QDir(folder()).filePath(u"_archive"_s)).entryList(QDir::Files);
-    }
+    QStringList archived() const { return QDir(QDir(folder()).filePath(u"_archive"_s)).entryList(QDir::Files); }
 };
 
 TEST(ConversionJournalStatesTest, OnlyTheNextStateCanFollow)
@@ -67,24 +64,27 @@ TEST_F(ConversionJournalTest, WrittenWithSortedKeysAndOptionalKeysLeftOut)
     const auto keysOnDisk = [this] {
         static const QRegularExpression key(uR"re(^\s*"(\w+)":)re"_s, QRegularExpression::MultilineOption);
         QStringList keys;
-        for (auto it = key.globalMatch(QString::fromUtf8(readFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s)));
+        for (auto it =
+                 key.globalMatch(QString::fromUtf8(readFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s)));
              it.hasNext();)
             keys.append(it.next().captured(1));
         return keys;
     };
     ConversionJournal journal = inState(State::matterCreationAttempted);
     ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
-    EXPECT_EQ(keysOnDisk(), (QStringList { u"attemptId"_s, u"finalNoteAppended"_s, u"lastTransitionAt"_s,
-                                           u"needsRepair"_s, u"startedAt"_s, u"state"_s, u"version"_s }));
+    EXPECT_EQ(keysOnDisk(),
+              (QStringList{u"attemptId"_s, u"finalNoteAppended"_s, u"lastTransitionAt"_s, u"needsRepair"_s,
+                           u"startedAt"_s, u"state"_s, u"version"_s}));
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), journal);
 
     journal.linkedMatterId = u"page-9"_s;
     journal.linkedMatterNumber = u"000123"_s;
     ConversionSagaCoordinator::markNeedsRepair(journal, u"Notion updateLead failed: timeout"_s, kStart);
     ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
-    EXPECT_EQ(keysOnDisk(), (QStringList { u"attemptId"_s, u"finalNoteAppended"_s, u"lastError"_s,
-                                           u"lastTransitionAt"_s, u"linkedMatterId"_s, u"linkedMatterNumber"_s,
-                                           u"needsRepair"_s, u"startedAt"_s, u"state"_s, u"version"_s }));
+    EXPECT_EQ(
+        keysOnDisk(),
+        (QStringList{u"attemptId"_s, u"finalNoteAppended"_s, u"lastError"_s, u"lastTransitionAt"_s, u"linkedMatterId"_s,
+                     u"linkedMatterNumber"_s, u"needsRepair"_s, u"startedAt"_s, u"state"_s, u"version"_s}));
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), journal);
 }
 
@@ -97,9 +97,10 @@ TEST_F(ConversionJournalTest, ArchivesAreNamedByTheUtcDateAndNeverReplaced)
     const QByteArray written = readFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s);
 
     const QString name = u"2026-03-05-0A1B2C3D-0000-4000-8000-0000000000AA-conversion.json"_s;
-    EXPECT_EQ(ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::conversion),
+    EXPECT_EQ(
+        ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::conversion),
         QDir(folder()).filePath(u"_archive/"_s + name));
-    EXPECT_EQ(archived(), QStringList { name });
+    EXPECT_EQ(archived(), QStringList{name});
     EXPECT_EQ(readFile(u"2026-03-05 - PNM - Min Lee/_archive/"_s + name), written);
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), std::nullopt);
 
@@ -110,7 +111,8 @@ TEST_F(ConversionJournalTest, ArchivesAreNamedByTheUtcDateAndNeverReplaced)
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), journal);
     EXPECT_EQ(readFile(u"2026-03-05 - PNM - Min Lee/_archive/"_s + name), written);
 
-    ASSERT_TRUE(ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::abandoned));
+    ASSERT_TRUE(
+        ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::abandoned));
     EXPECT_EQ(archived().size(), 2);
     EXPECT_TRUE(archived().contains(u"2026-03-05-0A1B2C3D-0000-4000-8000-0000000000AA-abandoned.json"_s));
 }
@@ -123,7 +125,7 @@ TEST_F(ConversionJournalTest, UnfinishedJournalsFoundAtLoadAreFlaggedForRepair)
         ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(inState(state), folder()));
 
         // This session's own attempt goes on undisturbed.
-        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), { kAttempt }, now), inState(state));
+        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {kAttempt}, now), inState(state));
 
         ConversionJournal flagged = inState(state);
         ConversionSagaCoordinator::markNeedsRepair(flagged, ConversionSagaCoordinator::interruptedErrorText(), now);
@@ -139,7 +141,7 @@ TEST_F(ConversionJournalTest, UnfinishedJournalsFoundAtLoadAreFlaggedForRepair)
 
     writeFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s, "{\"state\": \"halfway\"}");
     EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now).error().kind,
-        ConversionJournalError::Kind::malformed);
+              ConversionJournalError::Kind::malformed);
     QFile::remove(QDir(folder()).filePath(u"conversion-journal.json"_s));
     EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now), std::nullopt);
 }

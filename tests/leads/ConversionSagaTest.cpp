@@ -25,8 +25,7 @@ QString relationOf(const QJsonObject &properties, const QString &name)
 }
 
 class ConversionSagaTest : public SagaTest
-{
-};
+{ };
 
 TEST_F(ConversionSagaTest, ConvertsEndToEndAndArchivesTheJournal)
 {
@@ -55,10 +54,11 @@ TEST_F(ConversionSagaTest, ConvertsEndToEndAndArchivesTheJournal)
 
     EXPECT_EQ(convertedMatterNumber(), u"2025-00042"_s);
     EXPECT_EQ(liveJournal(), std::nullopt);
-    const QString name = u"2025-03-04-"_s + started->seed.attemptId.toString(QUuid::WithoutBraces).toUpper() + u"-conversion.json"_s;
-    ASSERT_EQ(archived(), QStringList { name });
-    const auto archive = ConversionJournal::decoded(readFile(
-        QDir(path()).relativeFilePath(QDir(m_folder).filePath(u"_archive/"_s + name))));
+    const QString name =
+        u"2025-03-04-"_s + started->seed.attemptId.toString(QUuid::WithoutBraces).toUpper() + u"-conversion.json"_s;
+    ASSERT_EQ(archived(), QStringList{name});
+    const auto archive = ConversionJournal::decoded(
+        readFile(QDir(path()).relativeFilePath(QDir(m_folder).filePath(u"_archive/"_s + name))));
     ASSERT_TRUE(archive.has_value());
     EXPECT_EQ(archive->state, State::complete);
     EXPECT_TRUE(archive->finalNoteAppended);
@@ -68,7 +68,7 @@ TEST_F(ConversionSagaTest, ConvertsEndToEndAndArchivesTheJournal)
 
 TEST_F(ConversionSagaTest, RefusesToBeginOverALiveJournal)
 {
-    for (const bool flagged : { false, true }) {
+    for (const bool flagged : {false, true}) {
         const ConversionJournal live = writeJournal(State::matterCreated, flagged, u"page-7"_s, u"2025-00007"_s);
         const auto started = settle(m_saga->beginConversion(m_lead, m_folder));
         ASSERT_FALSE(started.has_value());
@@ -83,7 +83,7 @@ TEST_F(ConversionSagaTest, RefusesToBeginOverALiveJournal)
 
 TEST_F(ConversionSagaTest, FailedNotionUpdateFlagsTheJournalAndRepairFinishesIt)
 {
-    m_server.on(u"PATCH"_s, pagePath(), QList { FakeNotionServer::error(400), updated() });
+    m_server.on(u"PATCH"_s, pagePath(), QList{FakeNotionServer::error(400), updated()});
     m_server.on(u"GET"_s, pagePath(), leadPage(u"03/03/2025: first call"_s));
     const auto started = settle(m_saga->beginConversion(m_lead, m_folder));
     ASSERT_TRUE(started.has_value());
@@ -125,13 +125,13 @@ TEST_F(ConversionSagaTest, RepairResumesFromEachJournalState)
         QString note; // the conversion note added, empty for none
     };
     const Case cases[] = {
-        { "nothing created yet", State::notConverted, {}, {}, false, State::notConverted, 0, {} },
-        { "wizard made no matter", State::matterCreationAttempted, {}, {}, false, State::matterCreationAttempted, 0, {} },
-        { "matter found on disk", State::matterCreationAttempted, {}, {}, true, std::nullopt, 1, u"2025-00042"_s },
-        { "matter known", State::matterCreated, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 1, u"2025-00042"_s },
-        { "lead linked", State::leadLinked, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 0, u"2025-00042"_s },
-        { "lead linked, no number", State::leadLinked, u"page-42"_s, {}, false, std::nullopt, 0, u"?"_s },
-        { "complete", State::complete, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 0, {} },
+        {"nothing created yet", State::notConverted, {}, {}, false, State::notConverted, 0, {}},
+        {"wizard made no matter", State::matterCreationAttempted, {}, {}, false, State::matterCreationAttempted, 0, {}},
+        {"matter found on disk", State::matterCreationAttempted, {}, {}, true, std::nullopt, 1, u"2025-00042"_s},
+        {"matter known", State::matterCreated, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 1, u"2025-00042"_s},
+        {"lead linked", State::leadLinked, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 0, u"2025-00042"_s},
+        {"lead linked, no number", State::leadLinked, u"page-42"_s, {}, false, std::nullopt, 0, u"?"_s},
+        {"complete", State::complete, u"page-42"_s, u"2025-00042"_s, false, std::nullopt, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,9 +196,9 @@ TEST_F(ConversionSagaTest, ConversionNoteIsAddedOnceHoweverOftenTheStepIsRetried
 {
     // The note's update fails after Notion has taken it: the retry finds it and adds no second one.
     const QString noted = u"04/03/2025: Converted to matter 2025-00042 on 4 Mar 2025\n03/03/2025: first call"_s;
-    m_server.on(u"PATCH"_s, pagePath(), QList { updated(), FakeNotionServer::error(500), updated() });
-    m_server.on(u"GET"_s, pagePath(), QList { leadPage(u"03/03/2025: first call"_s), leadPage(u"03/03/2025: first call"_s),
-                                               leadPage(noted) });
+    m_server.on(u"PATCH"_s, pagePath(), QList{updated(), FakeNotionServer::error(500), updated()});
+    m_server.on(u"GET"_s, pagePath(),
+                QList{leadPage(u"03/03/2025: first call"_s), leadPage(u"03/03/2025: first call"_s), leadPage(noted)});
     const auto started = settle(m_saga->beginConversion(m_lead, m_folder));
     ASSERT_TRUE(started.has_value());
     const auto finished = settle(m_saga->finishAfterMatterCreated(*started, m_lead, u"page-42"_s, u"2025-00042"_s));
@@ -230,23 +230,24 @@ TEST(ConversionNoteTest, OnlyAWholeLineCountsAsTheNote)
         bool held;
     };
     const Case cases[] = {
-        { "04/03/2025: Converted to matter 123 on 4 Mar 2025", true },
-        { "05/03/2025: rang back\n04/03/2025: Converted to matter 123 on 4 Mar 2025\nolder", true },
-        { "Converted to matter 123", true },
-        { "  4/3: Converted to matter 123 on 4 Mar 2025  ", true },
-        { "04/03/2025: Converted to matter 12345 on 4 Mar 2025", false },
-        { "04/03/2025: Converted to matter 123-A on 4 Mar 2025", false },
-        { "04/03/2025: Not Converted to matter 123 on 4 Mar 2025", false },
-        { "04/03/2025: asked whether Converted to matter 123 on 4 Mar", false },
-        { "", false },
+        {"04/03/2025: Converted to matter 123 on 4 Mar 2025", true},
+        {"05/03/2025: rang back\n04/03/2025: Converted to matter 123 on 4 Mar 2025\nolder", true},
+        {"Converted to matter 123", true},
+        {"  4/3: Converted to matter 123 on 4 Mar 2025  ", true},
+        {"04/03/2025: Converted to matter 12345 on 4 Mar 2025", false},
+        {"04/03/2025: Converted to matter 123-A on 4 Mar 2025", false},
+        {"04/03/2025: Not Converted to matter 123 on 4 Mar 2025", false},
+        {"04/03/2025: asked whether Converted to matter 123 on 4 Mar", false},
+        {"", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ConversionSagaCoordinator::notesHoldConversionNote(QString::fromUtf8(c.notes), u"123"_s), c.held) << c.notes;
+        EXPECT_EQ(ConversionSagaCoordinator::notesHoldConversionNote(QString::fromUtf8(c.notes), u"123"_s), c.held)
+            << c.notes;
 }
 
 TEST_F(ConversionSagaTest, AbandonUnlinksNotesAndArchivesInAnyState)
 {
-    for (const State state : { State::matterCreationAttempted, State::matterCreated, State::leadLinked }) {
+    for (const State state : {State::matterCreationAttempted, State::matterCreated, State::leadLinked}) {
         SCOPED_TRACE(rawValue(state).toStdString());
         useLeadFolder(rawValue(state));
         m_server.clearRequests();
@@ -278,8 +279,9 @@ TEST_F(ConversionSagaTest, FinishFromAnotherStateChangesNothingAndAnchorFailures
     context.journal = writeJournal(State::matterCreated, false, u"page-42"_s, u"2025-00042"_s);
     const auto finished = settle(m_saga->finishAfterMatterCreated(context, m_lead, u"page-42"_s, u"2025-00042"_s));
     ASSERT_FALSE(finished.has_value());
-    EXPECT_EQ(finished.error(), ConversionSagaError::journal(
-                                    ConversionJournalError::illegalTransition(State::matterCreated, State::matterCreated)));
+    EXPECT_EQ(finished.error(),
+              ConversionSagaError::journal(
+                  ConversionJournalError::illegalTransition(State::matterCreated, State::matterCreated)));
     EXPECT_EQ(liveJournal(), context.journal);
     EXPECT_EQ(m_server.requestCount(), 0);
 

@@ -81,5 +81,9 @@ public:
     NotionFuture<bool> canAccessDatabase(const QString &) override { return unused<bool>(); }
 
 private:
-    template <typename T> static NotionFuture<T> unused() { return notion::failed<T>(CRMError::notConfigured()); }
+    template <typename T>
+    static NotionFuture<T> unused()
+    {
+        return notion::failed<T>(CRMError::notConfigured());
+    }
 };

@@ -1,8 +1,8 @@
 #include "leads/FoldersWithoutLeadsViewModel.h"
 
 #include "Await.h"
-#include "FakeLeadClient.h"
 #include "FakeClock.h"
+#include "FakeLeadClient.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -18,21 +18,22 @@ namespace {
 
 TEST(OrphanRowTest, DatePrefixesAndLabels)
 {
-    const struct {
+    const struct
+    {
         QString name;
         std::optional<QString> prefix;
         QString label;
     } cases[] = {
-        { u"2026-03-06 - PNM - Min  Lee "_s, u"2026-03-06"_s, u"Min  Lee "_s },
-        { u"2026-03-06 - Min Lee"_s, u"2026-03-06"_s, u"Min Lee"_s },
-        { u"2026-03-06  Min Lee \t"_s, u"2026-03-06"_s, u"Min Lee"_s },
-        { u"2026-03-06 - PNM - "_s, u"2026-03-06"_s, u""_s },
-        { u"2026-03-06"_s, u"2026-03-06"_s, u""_s },
-        { u"2026-3-6 Min Lee"_s, std::nullopt, u"2026-3-6 Min Lee"_s },
-        { u" Min Lee"_s, std::nullopt, u" Min Lee"_s },
-        { u"2026-03"_s, std::nullopt, u"2026-03"_s },
+        {u"2026-03-06 - PNM - Min  Lee "_s, u"2026-03-06"_s, u"Min  Lee "_s},
+        {u"2026-03-06 - Min Lee"_s, u"2026-03-06"_s, u"Min Lee"_s},
+        {u"2026-03-06  Min Lee \t"_s, u"2026-03-06"_s, u"Min Lee"_s},
+        {u"2026-03-06 - PNM - "_s, u"2026-03-06"_s, u""_s},
+        {u"2026-03-06"_s, u"2026-03-06"_s, u""_s},
+        {u"2026-3-6 Min Lee"_s, std::nullopt, u"2026-3-6 Min Lee"_s},
+        {u" Min Lee"_s, std::nullopt, u" Min Lee"_s},
+        {u"2026-03"_s, std::nullopt, u"2026-03"_s},
         // The tenth character is joined with the accent that follows it.
-        { u"2026-03-06\u0301 x"_s, std::nullopt, u"2026-03-06\u0301 x"_s },
+        {u"2026-03-06\u0301 x"_s, std::nullopt, u"2026-03-06\u0301 x"_s},
     };
     for (const auto &c : cases) {
         const auto [prefix, label] = OrphanRow::labelParts(c.name);
@@ -47,9 +48,9 @@ TEST(OrphanRowTest, SortOrder)
     const QDateTime later = earlier.addSecs(60);
     const auto row = [](const char *name, std::optional<QDateTime> modified, std::optional<QString> prefix,
                         const char *label) {
-        return OrphanRow { QString::fromUtf8(name), modified, prefix, QString::fromUtf8(label) };
+        return OrphanRow{QString::fromUtf8(name), modified, prefix, QString::fromUtf8(label)};
     };
-    QList<OrphanRow> rows {
+    QList<OrphanRow> rows{
         row("no date b", std::nullopt, std::nullopt, "b"),
         row("no date a", std::nullopt, std::nullopt, "a"),
         row("no date, old prefix", std::nullopt, u"2026-01-01"_s, "x"),
@@ -63,9 +64,9 @@ TEST(OrphanRowTest, SortOrder)
     QStringList order;
     for (const OrphanRow &r : rows)
         order.append(r.folder);
-    EXPECT_EQ(order, (QStringList { u"later, new prefix"_s, u"later, old prefix"_s, u"later, label Z"_s,
-                                    u"later, label a"_s, u"earlier"_s, u"no date, old prefix"_s, u"no date a"_s,
-                                    u"no date b"_s }));
+    EXPECT_EQ(order,
+              (QStringList{u"later, new prefix"_s, u"later, old prefix"_s, u"later, label Z"_s, u"later, label a"_s,
+                           u"earlier"_s, u"no date, old prefix"_s, u"no date a"_s, u"no date b"_s}));
 }
 
 class FoldersWithoutLeadsTest : public TempFolderTest
@@ -81,7 +82,7 @@ protected:
         const QString folder = QDir(root()).filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
         const time_t when = clock.now().addDays(-10).toSecsSinceEpoch();
-        const timeval times[2] = { { when, 0 }, { when, 0 } };
+        const timeval times[2] = {{when, 0}, {when, 0}};
         EXPECT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
         return folder;
     }
@@ -93,7 +94,7 @@ protected:
         return names;
     }
 
-    FakeClock clock { QDateTime::currentDateTimeUtc() };
+    FakeClock clock{QDateTime::currentDateTimeUtc()};
 };
 
 TEST_F(FoldersWithoutLeadsTest, IgnoredRowsStayListedWithUndoAndCannotBeSelected)
@@ -108,29 +109,29 @@ TEST_F(FoldersWithoutLeadsTest, IgnoredRowsStayListedWithUndoAndCannotBeSelected
     model.load(); // a second load while one runs starts nothing
     await(first);
     EXPECT_EQ(loadingChanges, 2);
-    EXPECT_EQ(listed(model), (QStringList { u"2026-01-02 B"_s, u"2026-01-01 A"_s }));
+    EXPECT_EQ(listed(model), (QStringList{u"2026-01-02 B"_s, u"2026-01-01 A"_s}));
 
     model.selectAll();
-    EXPECT_EQ(model.selectedIds(), (QSet<QString> { a, b }));
+    EXPECT_EQ(model.selectedIds(), (QSet<QString>{a, b}));
     ASSERT_TRUE(await(model.ignore(a)));
     EXPECT_TRUE(QFileInfo::exists(a + u"/.lead-ignored"_s));
-    EXPECT_EQ(model.selectedIds(), QSet<QString> { b });
+    EXPECT_EQ(model.selectedIds(), QSet<QString>{b});
     model.toggleSelection(model.rows().at(1));
-    EXPECT_EQ(model.selectedIds(), QSet<QString> { b });
+    EXPECT_EQ(model.selectedIds(), QSet<QString>{b});
     model.clearSelection();
     model.selectAll();
-    EXPECT_EQ(model.selectedIds(), QSet<QString> { b });
+    EXPECT_EQ(model.selectedIds(), QSet<QString>{b});
 
     // The store no longer reports the ignored folder; the model keeps it with its undo.
     await(model.load());
-    EXPECT_EQ(listed(model), (QStringList { u"2026-01-02 B"_s, u"2026-01-01 A"_s }));
-    EXPECT_EQ(model.pendingUndoIds(), QSet<QString> { a });
+    EXPECT_EQ(listed(model), (QStringList{u"2026-01-02 B"_s, u"2026-01-01 A"_s}));
+    EXPECT_EQ(model.pendingUndoIds(), QSet<QString>{a});
 
     ASSERT_TRUE(await(model.undoIgnore(a)));
     EXPECT_FALSE(QFileInfo::exists(a + u"/.lead-ignored"_s));
     EXPECT_TRUE(model.pendingUndoIds().isEmpty());
     model.toggleSelection(model.rows().at(1));
-    EXPECT_EQ(model.selectedIds(), (QSet<QString> { a, b }));
+    EXPECT_EQ(model.selectedIds(), (QSet<QString>{a, b}));
     EXPECT_TRUE(await(model.undoIgnore(a))) << "a missing marker is no failure";
     oldFolder(u"2026-01-01 A"_s); // out of the grace window again
 
@@ -139,8 +140,8 @@ TEST_F(FoldersWithoutLeadsTest, IgnoredRowsStayListedWithUndoAndCannotBeSelected
     ASSERT_TRUE(anchor.open(QIODevice::WriteOnly));
     anchor.close();
     await(model.load());
-    EXPECT_EQ(listed(model), QStringList { u"2026-01-01 A"_s });
-    EXPECT_EQ(model.selectedIds(), QSet<QString> { a });
+    EXPECT_EQ(listed(model), QStringList{u"2026-01-01 A"_s});
+    EXPECT_EQ(model.selectedIds(), QSet<QString>{a});
 
     const auto failed = await(model.ignore(path(u"missing"_s)));
     EXPECT_FALSE(failed);
@@ -160,13 +161,13 @@ TEST_F(FoldersWithoutLeadsTest, AFailedScanEmptiesTheListButKeepsTheSets)
     await(model.load());
     EXPECT_TRUE(model.loadFailed());
     EXPECT_TRUE(model.rows().isEmpty());
-    EXPECT_EQ(model.pendingUndoIds(), QSet<QString> { a });
+    EXPECT_EQ(model.pendingUndoIds(), QSet<QString>{a});
     EXPECT_EQ(model.selectedIds().size(), 1);
 
     ASSERT_TRUE(QDir(root()).rename(path(u"moved"_s), root()));
     await(model.load());
     EXPECT_FALSE(model.loadFailed());
-    EXPECT_EQ(listed(model), QStringList { u"2026-01-02 B"_s });
+    EXPECT_EQ(listed(model), QStringList{u"2026-01-02 B"_s});
     EXPECT_TRUE(model.pendingUndoIds().isEmpty());
 }
 

@@ -11,12 +11,14 @@
 // Notion's lead pages held in memory: an update replaces the page's properties with the lead's
 // (notes included), a note goes on top of the notes as Notion has them. Each call can be made to
 // fail, and fetching a client can be held until the test answers it.
-class InMemoryLeadClient final : public LeadCRMClient, public ClientLookup
+class InMemoryLeadClient final
+    : public LeadCRMClient
+    , public ClientLookup
 {
 public:
     QHash<QString, Lead> pages;
     QList<Lead> updates; // every update received, in order
-    int failUpdates = 0;  // the next n updates fail
+    int failUpdates = 0; // the next n updates fail
     int failFetches = 0;
     int failAppends = 0;
     QString noteDate = QStringLiteral("04/03/2025");
@@ -77,5 +79,9 @@ public:
     NotionFuture<bool> canAccessDatabase(const QString &) override { return unused<bool>(); }
 
 private:
-    template <typename T> static NotionFuture<T> unused() { return notion::failed<T>(CRMError::notConfigured()); }
+    template <typename T>
+    static NotionFuture<T> unused()
+    {
+        return notion::failed<T>(CRMError::notConfigured());
+    }
 };

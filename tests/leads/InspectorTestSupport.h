@@ -23,7 +23,10 @@ class FixedMatterLookup final : public MatterCreating
 {
 public:
     std::optional<CreatedMatter> found;
-    QFuture<Lookup> matterMatchingLeadAttempt(const QUuid &) override { return QtFuture::makeReadyFuture(Lookup(found)); }
+    QFuture<Lookup> matterMatchingLeadAttempt(const QUuid &) override
+    {
+        return QtFuture::makeReadyFuture(Lookup(found));
+    }
 };
 
 // Records every URL; `handlesNotion` false stands for a desktop with no notion: handler.
@@ -76,11 +79,11 @@ protected:
     LeadInspectorViewModel &make(std::optional<ConversionJournal> journal = std::nullopt, bool withSaga = true,
                                  bool withFolder = true)
     {
-        LeadInspectorViewModel::Services services { m_sync, m_anchors, m_clock };
+        LeadInspectorViewModel::Services services{m_sync, m_anchors, m_clock};
         services.sagaCoordinator = withSaga ? &m_saga : nullptr;
         services.leadClient = &m_client;
         services.urlOpener = &m_opener;
-        services.practitionerNames = QStringList { QStringLiteral("Ada Brenquist"), QStringLiteral("Tom Vale") };
+        services.practitionerNames = QStringList{QStringLiteral("Ada Brenquist"), QStringLiteral("Tom Vale")};
         m_model = std::make_unique<LeadInspectorViewModel>(m_lead, m_anchor, std::move(journal),
                                                            withFolder ? std::optional<QString>(m_folder) : std::nullopt,
                                                            m_pnmRoot, services);
@@ -92,10 +95,7 @@ protected:
     }
 
     // Runs the event loop until `done` holds.
-    static void waitUntil(const std::function<bool()> &done)
-    {
-        EXPECT_TRUE(QTest::qWaitFor(done, 5000));
-    }
+    static void waitUntil(const std::function<bool()> &done) { EXPECT_TRUE(QTest::qWaitFor(done, 5000)); }
     // Lets the debounced push go out and its answer come back.
     void pushEdits()
     {
@@ -112,10 +112,10 @@ protected:
 
     FakeClock m_clock; // Tuesday 4 March 2025, 16:06 in Sydney
     InMemoryLeadClient m_client;
-    LeadSyncService m_sync { m_client, m_clock };
+    LeadSyncService m_sync{m_client, m_clock};
     mutable LeadAnchorWriter m_anchors;
     FixedMatterLookup m_matters;
-    ConversionSagaCoordinator m_saga { m_client, m_matters, m_anchors, m_clock };
+    ConversionSagaCoordinator m_saga{m_client, m_matters, m_anchors, m_clock};
     RecordingUrlOpener m_opener;
     QString m_pnmRoot;
     QString m_folder;

@@ -54,8 +54,9 @@ TEST_F(LeadConversionActionsTest, ConvertAndFinishLinkTheLeadAndKeepTheSagasNote
 
     // The inspector's next push still carries the conversion note the saga wrote in Notion.
     pushEdits();
-    EXPECT_EQ(inNotion().notes,
-              u"04/03/2025: Converted to matter 2025-00042 on 4 Mar 2025\n4/3: Call \u2014 booked in\n3/3: first call"_s);
+    EXPECT_EQ(
+        inNotion().notes,
+        u"04/03/2025: Converted to matter 2025-00042 on 4 Mar 2025\n4/3: Call \u2014 booked in\n3/3: first call"_s);
     Lead edited = model.lead();
     edited.rawCallerName = u"Jo"_s;
     model.setLead(edited);
@@ -80,8 +81,9 @@ TEST_F(LeadConversionActionsTest, NothingIsPushedUntilTheLeadIsReadBackAfterASte
     model.appendNote(LeadLogType::note, u"left a message"_s);
     pushEdits();
     ASSERT_GT(m_client.updates.size(), updates);
-    EXPECT_EQ(inNotion().notes,
-              u"4/3: left a message\n04/03/2025: Conversion abandoned on 4 Mar 2025 \u2014 see _archive/ for journal.\n3/3: first call"_s);
+    EXPECT_EQ(
+        inNotion().notes,
+        u"4/3: left a message\n04/03/2025: Conversion abandoned on 4 Mar 2025 \u2014 see _archive/ for journal.\n3/3: first call"_s);
     for (qsizetype i = updates; i < m_client.updates.size(); ++i)
         EXPECT_TRUE(m_client.updates[i].notes.contains(u"Conversion abandoned"_s)) << "no push from the stale copy";
 }
@@ -92,7 +94,7 @@ TEST_F(LeadConversionActionsTest, CancelledWizardAndFailedFinishAskForRepair)
     convert(model);
     model.markAttemptCancelled();
     EXPECT_EQ(model.journal()->lastError, u"Conversion wizard cancelled"_s);
-    EXPECT_EQ(model.banner(), (Banner { Banner::Kind::conversionRepair, std::nullopt }));
+    EXPECT_EQ(model.banner(), (Banner{Banner::Kind::conversionRepair, std::nullopt}));
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(m_folder)->value().needsRepair, true);
 
     // Converting again is refused while that attempt is live; the repair banner stays.
@@ -119,8 +121,9 @@ TEST_F(LeadConversionActionsTest, CancelledWizardAndFailedFinishAskForRepair)
     m_client.failUpdates = 1;
     m_onCreated(u"matter-page"_s, u"2025-00042"_s);
     waitUntil([&] { return model.conversionError().has_value(); });
-    EXPECT_EQ(*model.conversionError(), u"Matter 2025-00042 was created, but this lead isn't linked to it yet. Use the "
-                                        u"Repair banner above to finish linking."_s);
+    EXPECT_EQ(*model.conversionError(),
+              u"Matter 2025-00042 was created, but this lead isn't linked to it yet. Use the "
+              u"Repair banner above to finish linking."_s);
     waitUntil([&] { return model.banner() && model.banner()->kind == Banner::Kind::conversionRepair; });
     EXPECT_EQ(model.banner()->matterNumber, u"2025-00042"_s);
 

@@ -24,19 +24,20 @@ QDateTime sydney(int month, int day, int hour)
 TEST(LeadFolderNamesTest, SanitisedLeadNames)
 {
     const QString combiningE = u"e\u0301"_s;
-    const struct {
+    const struct
+    {
         QString name;
         QString expected;
     } cases[] = {
-        { u"  Lease / Review: terms  "_s, u"Lease - Review- terms"_s },
-        { u" \n\t \r"_s, u"(no description)"_s },
-        { u"a*b?c\"d<e>f|g\\h"_s, u"a-b-c-d-e-f-g-h"_s },
+        {u"  Lease / Review: terms  "_s, u"Lease - Review- terms"_s},
+        {u" \n\t \r"_s, u"(no description)"_s},
+        {u"a*b?c\"d<e>f|g\\h"_s, u"a-b-c-d-e-f-g-h"_s},
         // Inner line breaks and tabs become hyphens before white space is collapsed.
-        { u"Min\n\nLee\tSmith"_s, u"Min--Lee-Smith"_s },
-        { u"Min    Lee"_s, u"Min Lee"_s },
-        { QString(60, u'A'), QString(40, u'A') },
-        { QString(39, u'a') + u" b"_s, QString(39, u'a') + u' ' },
-        { combiningE.repeated(45), combiningE.repeated(40) },
+        {u"Min\n\nLee\tSmith"_s, u"Min--Lee-Smith"_s},
+        {u"Min    Lee"_s, u"Min Lee"_s},
+        {QString(60, u'A'), QString(40, u'A')},
+        {QString(39, u'a') + u" b"_s, QString(39, u'a') + u' '},
+        {combiningE.repeated(45), combiningE.repeated(40)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sanitisedLeadFolderName(c.name), c.expected) << c.name.toStdString();
@@ -44,18 +45,19 @@ TEST(LeadFolderNamesTest, SanitisedLeadNames)
 
 TEST(LeadFolderNamesTest, NumberSuffixes)
 {
-    const struct {
+    const struct
+    {
         QString name;
         QString expected;
     } cases[] = {
-        { u"Min Lee-3"_s, u"Min Lee"_s },
-        { u"Min Lee-50"_s, u"Min Lee"_s },
-        { u"Min Lee-"_s, u"Min Lee-"_s },
-        { u"2024"_s, u"2024"_s },
-        { u"-12"_s, u""_s },
-        { u"Min Lee-2a"_s, u"Min Lee-2a"_s },
-        { u"Min-Lee"_s, u"Min-Lee"_s },
-        { u""_s, u""_s },
+        {u"Min Lee-3"_s, u"Min Lee"_s},
+        {u"Min Lee-50"_s, u"Min Lee"_s},
+        {u"Min Lee-"_s, u"Min Lee-"_s},
+        {u"2024"_s, u"2024"_s},
+        {u"-12"_s, u""_s},
+        {u"Min Lee-2a"_s, u"Min Lee-2a"_s},
+        {u"Min-Lee"_s, u"Min-Lee"_s},
+        {u""_s, u""_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(removingFolderNumberSuffix(c.name), c.expected) << c.name.toStdString();
@@ -63,23 +65,23 @@ TEST(LeadFolderNamesTest, NumberSuffixes)
 
 TEST(LeadFolderNamesTest, BusinessDaysSkipSydneyWeekendsAndKeepTheTime)
 {
-    const struct {
+    const struct
+    {
         QDateTime start;
         int days;
         QDateTime expected;
     } cases[] = {
-        { sydney(3, 6, 10), 1, sydney(3, 9, 10) }, // Friday to Monday
-        { sydney(3, 6, 10), 0, sydney(3, 6, 10) },
-        { sydney(3, 6, 10), -3, sydney(3, 6, 10) },
-        { sydney(3, 7, 10), 1, sydney(3, 9, 10) }, // Saturday
-        { sydney(3, 8, 10), 1, sydney(3, 9, 10) }, // Sunday
-        { sydney(3, 9, 10), 5, sydney(3, 16, 10) },
-        { sydney(3, 11, 10), 7, sydney(3, 20, 10) },
+        {sydney(3, 6, 10), 1, sydney(3, 9, 10)}, // Friday to Monday
+        {sydney(3, 6, 10), 0, sydney(3, 6, 10)},
+        {sydney(3, 6, 10), -3, sydney(3, 6, 10)},
+        {sydney(3, 7, 10), 1, sydney(3, 9, 10)}, // Saturday
+        {sydney(3, 8, 10), 1, sydney(3, 9, 10)}, // Sunday
+        {sydney(3, 9, 10), 5, sydney(3, 16, 10)},
+        {sydney(3, 11, 10), 7, sydney(3, 20, 10)},
         // Daylight saving ends on Sunday 5 April: the wall-clock time stays 10:00.
-        { sydney(4, 3, 10), 1, sydney(4, 6, 10) },
+        {sydney(4, 3, 10), 1, sydney(4, 6, 10)},
         // 22:00 UTC on Thursday is Friday morning in Sydney.
-        { QDateTime(QDate(2026, 3, 5), QTime(22, 0), Qt::UTC), 1,
-          QDateTime(QDate(2026, 3, 8), QTime(22, 0), Qt::UTC) },
+        {QDateTime(QDate(2026, 3, 5), QTime(22, 0), Qt::UTC), 1, QDateTime(QDate(2026, 3, 8), QTime(22, 0), Qt::UTC)},
     };
     for (const auto &c : cases) {
         const QDateTime result = addBusinessDays(c.days, c.start);
@@ -100,7 +102,7 @@ protected:
     }
     static void setModified(const QString &folder, const QDateTime &when)
     {
-        const timeval times[2] = { { time_t(when.toSecsSinceEpoch()), 0 }, { time_t(when.toSecsSinceEpoch()), 0 } };
+        const timeval times[2] = {{time_t(when.toSecsSinceEpoch()), 0}, {time_t(when.toSecsSinceEpoch()), 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
     }
 };
@@ -128,7 +130,7 @@ TEST_F(LeadFoldersTest, RenameTargetsKeepTheDateAndSkipTakenNames)
     const QString folder = makeFolder(u"2026-03-06 - PNM - Min Lee-2"_s);
     EXPECT_EQ(renameLeadFolderToMatch(folder, u"Min Lee"_s), std::nullopt);
     EXPECT_EQ(renameLeadFolderToMatch(folder, u"Min Lee Smith"_s),
-        QDir(root()).filePath(u"2026-03-06 - PNM - Min Lee Smith"_s));
+              QDir(root()).filePath(u"2026-03-06 - PNM - Min Lee Smith"_s));
     EXPECT_EQ(renameLeadFolderToMatch(makeFolder(u"2026-03-06 Min Lee"_s), u"Other"_s), std::nullopt);
 
     // The case of the name counts; the first free candidate is taken.
@@ -154,7 +156,7 @@ TEST_F(LeadFoldersTest, OrphansAreOldDatedFoldersWithoutAnchorOrMarker)
     ASSERT_TRUE(QFile::link(old, QDir(root()).filePath(u"2026-01-09 link"_s)));
     writeFile(u"pnm/2026-01-04 Anchored/lead.json"_s, "{}"); // present is enough, even unreadable
     writeFile(u"pnm/2026-01-05 Ignored/.lead-ignored"_s, "");
-    for (const QString &folder : { old, anchored, ignored })
+    for (const QString &folder : {old, anchored, ignored})
         setModified(folder, now.addDays(-30));
     setModified(atCutoff, now.addSecs(-300));
     setModified(recent, now.addSecs(-299));
@@ -162,10 +164,10 @@ TEST_F(LeadFoldersTest, OrphansAreOldDatedFoldersWithoutAnchorOrMarker)
     const LeadStore store(root(), clock);
     const auto dated = store.datedFolders();
     ASSERT_TRUE(dated);
-    EXPECT_EQ(QSet<QString>(dated->begin(), dated->end()), (QSet<QString> { old, atCutoff, recent, anchored, ignored }));
+    EXPECT_EQ(QSet<QString>(dated->begin(), dated->end()), (QSet<QString>{old, atCutoff, recent, anchored, ignored}));
     const auto orphans = store.orphanFolders();
     ASSERT_TRUE(orphans);
-    EXPECT_EQ(QSet<QString>(orphans->begin(), orphans->end()), (QSet<QString> { old, atCutoff }));
+    EXPECT_EQ(QSet<QString>(orphans->begin(), orphans->end()), (QSet<QString>{old, atCutoff}));
 
     const LeadStore missing(path(u"nowhere"_s), clock);
     EXPECT_FALSE(missing.datedFolders());
@@ -196,7 +198,7 @@ TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)
     EXPECT_EQ(failed.error().kind, LeadAnchorStoreError::Kind::writeFailed);
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList { u"2026-03-06 - PNM - Min Lee"_s });
+              QStringList{u"2026-03-06 - PNM - Min Lee"_s});
 }
 
 } // namespace

@@ -13,8 +13,7 @@ using FolderError = LeadInspectorViewModel::FolderError;
 using NoteEntry = LeadInspectorViewModel::NoteEntry;
 
 class LeadInspectorFoldersTest : public InspectorTest
-{
-};
+{ };
 
 TEST_F(LeadInspectorFoldersTest, CreateMakesTheDatedFolderWithItsAnchor)
 {
@@ -44,7 +43,7 @@ TEST_F(LeadInspectorFoldersTest, CreateMakesTheDatedFolderWithItsAnchor)
 
 TEST_F(LeadInspectorFoldersTest, CreateWithoutARootIsRefused)
 {
-    LeadInspectorViewModel::Services services { m_sync, m_anchors, m_clock };
+    LeadInspectorViewModel::Services services{m_sync, m_anchors, m_clock};
     LeadInspectorViewModel model(m_lead, m_anchor, std::nullopt, std::nullopt, std::nullopt, services);
     model.createFolder();
     EXPECT_EQ(model.folderError(), FolderError::of(FolderError::Kind::missingPNMRoot));
@@ -74,7 +73,8 @@ TEST_F(LeadInspectorFoldersTest, RenameFollowsTheLeadAndKeepsTheAnchorsFields)
     EXPECT_EQ(anchor->originalFolderName, u"2025-03-04 - PNM - Min Lee- estate"_s);
     EXPECT_EQ(anchor->convertedMatterNumber, u"2025-00042"_s) << "the conversion's field survives the move";
     EXPECT_EQ(model.anchor(), *anchor);
-    EXPECT_EQ(QDir(m_pnmRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1) << "the second action was dropped";
+    EXPECT_EQ(QDir(m_pnmRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+        << "the second action was dropped";
 }
 
 TEST_F(LeadInspectorFoldersTest, AttachIsRefusedWhereALeadJsonExists)
@@ -103,9 +103,9 @@ TEST_F(LeadInspectorFoldersTest, OpenInNotionFallsBackToTheWebPage)
     m_opener.handlesNotion = false;
     model.openInNotion();
     EXPECT_EQ(m_opener.opened,
-              (QList<QUrl> { QUrl(u"notion://www.notion.so/598337872cf94fdf8782e53db20768a5"_s),
-                             QUrl(u"notion://www.notion.so/598337872cf94fdf8782e53db20768a5"_s),
-                             QUrl(u"https://www.notion.so/598337872cf94fdf8782e53db20768a5"_s) }));
+              (QList<QUrl>{QUrl(u"notion://www.notion.so/598337872cf94fdf8782e53db20768a5"_s),
+                           QUrl(u"notion://www.notion.so/598337872cf94fdf8782e53db20768a5"_s),
+                           QUrl(u"https://www.notion.so/598337872cf94fdf8782e53db20768a5"_s)}));
     m_opener.opened.clear();
     Lead odd = model.lead();
     odd.notionPageId = u"../../etc"_s;
@@ -117,9 +117,9 @@ TEST_F(LeadInspectorFoldersTest, OpenInNotionFallsBackToTheWebPage)
 TEST_F(LeadInspectorFoldersTest, NotesAndTheFollowUpLog)
 {
     EXPECT_EQ(LeadInspectorViewModel::noteEntries(u"3/4: Rang\nleft message\n\n1/4/2024:   Emailed"_s),
-              (QList<NoteEntry> { { 0, u"3/4"_s, u"Rang\nleft message"_s }, { 1, u"1/4/2024"_s, u"Emailed"_s } }));
+              (QList<NoteEntry>{{0, u"3/4"_s, u"Rang\nleft message"_s}, {1, u"1/4/2024"_s, u"Emailed"_s}}));
     EXPECT_EQ(LeadInspectorViewModel::noteEntries(u"Called on 3/4: and more\n2/4: x"_s),
-              (QList<NoteEntry> { { 0, std::nullopt, u"Called on 3/4: and more"_s }, { 1, u"2/4"_s, u"x"_s } }));
+              (QList<NoteEntry>{{0, std::nullopt, u"Called on 3/4: and more"_s}, {1, u"2/4"_s, u"x"_s}}));
     EXPECT_TRUE(LeadInspectorViewModel::noteEntries({}).isEmpty());
 
     LeadInspectorViewModel &model = make();
@@ -165,16 +165,17 @@ TEST_F(LeadInspectorFoldersTest, LinkedClientAndSeparateCaller)
         bool shows;
     };
     const Case cases[] = {
-        { std::nullopt, u"Jo"_s, std::nullopt, false }, { u""_s, u"Jo"_s, std::nullopt, false },
-        { u"c"_s, u"Jo"_s, std::nullopt, true },         { u"c"_s, {}, u"Wills and POA"_s, true },
-        { u"c"_s, {}, u"Conveyancing"_s, false },        { u"c"_s, {}, std::nullopt, false },
+        {std::nullopt, u"Jo"_s, std::nullopt, false}, {u""_s, u"Jo"_s, std::nullopt, false},
+        {u"c"_s, u"Jo"_s, std::nullopt, true},        {u"c"_s, {}, u"Wills and POA"_s, true},
+        {u"c"_s, {}, u"Conveyancing"_s, false},       {u"c"_s, {}, std::nullopt, false},
     };
     for (const Case &c : cases) {
         Lead lead;
         lead.contactClientId = c.contact;
         lead.rawCallerName = c.callerName;
         lead.likelyMatterType = c.matterType;
-        EXPECT_EQ(LeadInspectorViewModel::showsSeparateCaller(lead), c.shows) << c.matterType.value_or(u"-"_s).toStdString();
+        EXPECT_EQ(LeadInspectorViewModel::showsSeparateCaller(lead), c.shows)
+            << c.matterType.value_or(u"-"_s).toStdString();
     }
 }
 

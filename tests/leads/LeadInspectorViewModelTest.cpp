@@ -17,8 +17,7 @@ QDateTime sydneyDay(int month, int day)
 }
 
 class LeadInspectorViewModelTest : public InspectorTest
-{
-};
+{ };
 
 TEST_F(LeadInspectorViewModelTest, StageChangesMoveTheNextActionDateUntilItIsSetByHand)
 {
@@ -29,9 +28,9 @@ TEST_F(LeadInspectorViewModelTest, StageChangesMoveTheNextActionDateUntilItIsSet
     };
     // Tuesday 4 March: 2, 5 and 7 business days on.
     const Case cases[] = {
-        { LeadStage::new_, sydneyDay(3, 6) },   { LeadStage::quoted, sydneyDay(3, 13) },
-        { LeadStage::contacted, sydneyDay(3, 11) }, { LeadStage::instructed, std::nullopt },
-        { LeadStage::new_, sydneyDay(3, 6) },   { LeadStage::declined, std::nullopt },
+        {LeadStage::new_, sydneyDay(3, 6)},       {LeadStage::quoted, sydneyDay(3, 13)},
+        {LeadStage::contacted, sydneyDay(3, 11)}, {LeadStage::instructed, std::nullopt},
+        {LeadStage::new_, sydneyDay(3, 6)},       {LeadStage::declined, std::nullopt},
     };
     LeadInspectorViewModel &model = make();
     for (const Case &c : cases) {
@@ -93,7 +92,7 @@ TEST_F(LeadInspectorViewModelTest, DerivedValuesAndBannerPriority)
     ConversionSagaCoordinator::markNeedsRepair(flagged, u"x"_s, m_clock.now());
     LeadInspectorViewModel &model = make(flagged);
 
-    EXPECT_EQ(model.banner(), (Banner { Banner::Kind::conversionRepair, u"2025-00042"_s }));
+    EXPECT_EQ(model.banner(), (Banner{Banner::Kind::conversionRepair, u"2025-00042"_s}));
     model.setStaleWriteVisible(true);
     EXPECT_EQ(model.banner()->kind, Banner::Kind::conversionRepair);
     model.setAnchorSyncStatus(LeadSyncStatus::pending);
@@ -110,9 +109,9 @@ TEST_F(LeadInspectorViewModelTest, DerivedValuesAndBannerPriority)
         bool canDecline;
     };
     const Case cases[] = {
-        { LeadStage::quoted, std::nullopt, true, true },      { LeadStage::declined, std::nullopt, false, true },
-        { LeadStage::quoted, u""_s, false, true },            { LeadStage::instructed, u"page-1"_s, false, false },
-        { LeadStage::instructed, std::nullopt, true, true },
+        {LeadStage::quoted, std::nullopt, true, true},     {LeadStage::declined, std::nullopt, false, true},
+        {LeadStage::quoted, u""_s, false, true},           {LeadStage::instructed, u"page-1"_s, false, false},
+        {LeadStage::instructed, std::nullopt, true, true},
     };
     for (const Case &c : cases) {
         Lead lead = model.lead();
@@ -123,9 +122,9 @@ TEST_F(LeadInspectorViewModelTest, DerivedValuesAndBannerPriority)
         EXPECT_EQ(model.canDecline(), c.canDecline) << rawValue(c.stage).toStdString();
     }
 
-    const QStringList firm { u"Ada Brenquist"_s, u"Tom Vale"_s };
-    for (const auto &[practitioner, options] : { std::pair { u""_s, firm }, std::pair { u"Tom Vale"_s, firm },
-                                                 std::pair { u"Locum"_s, QStringList { u"Locum"_s } + firm } }) {
+    const QStringList firm{u"Ada Brenquist"_s, u"Tom Vale"_s};
+    for (const auto &[practitioner, options] : {std::pair{u""_s, firm}, std::pair{u"Tom Vale"_s, firm},
+                                                std::pair{u"Locum"_s, QStringList{u"Locum"_s} + firm}}) {
         Lead lead = model.lead();
         lead.practitionerWithCarriage = practitioner;
         model.setLead(lead);

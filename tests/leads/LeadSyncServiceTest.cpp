@@ -26,7 +26,7 @@ class LeadSyncServiceTest : public ::testing::Test
 protected:
     FakeClock clock;
     FakeLeadClient client;
-    LeadSyncService service { client, clock };
+    LeadSyncService service{client, clock};
     QList<LeadSyncStatus> reported;
 
     void SetUp() override
@@ -34,7 +34,11 @@ protected:
         service.onStatusChange = [this](LeadSyncStatus status) { reported.append(status); };
     }
     // Lets continuations queued on the main thread run.
-    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(LeadSyncServiceTest, EditsArePushedOnceAfterTheyPause)
@@ -76,13 +80,14 @@ TEST_F(LeadSyncServiceTest, AnEditMadeDuringAPushStaysPendingAndIsSentItself)
 
 TEST_F(LeadSyncServiceTest, FailedPushesKeepTheEditAndReportTheStatus)
 {
-    const struct {
+    const struct
+    {
         NotionFailure failure;
         LeadSyncStatus status;
     } cases[] = {
-        { CRMError::rateLimitExceeded(), LeadSyncStatus::failed },
-        { NotionFailure::network(u"offline"_s), LeadSyncStatus::pending },
-        { CRMError::apiError(u"bad"_s), LeadSyncStatus::pending },
+        {CRMError::rateLimitExceeded(), LeadSyncStatus::failed},
+        {NotionFailure::network(u"offline"_s), LeadSyncStatus::pending},
+        {CRMError::apiError(u"bad"_s), LeadSyncStatus::pending},
     };
     size_t index = 0;
     for (const auto &c : cases) {
@@ -97,8 +102,9 @@ TEST_F(LeadSyncServiceTest, FailedPushesKeepTheEditAndReportTheStatus)
         EXPECT_EQ(service.syncStatus(), c.status);
         EXPECT_TRUE(service.hasPendingEdit());
     }
-    EXPECT_EQ(reported, (QList<LeadSyncStatus> { LeadSyncStatus::failed, LeadSyncStatus::synced, LeadSyncStatus::pending,
-                                                 LeadSyncStatus::synced, LeadSyncStatus::pending }));
+    EXPECT_EQ(reported,
+              (QList<LeadSyncStatus>{LeadSyncStatus::failed, LeadSyncStatus::synced, LeadSyncStatus::pending,
+                                     LeadSyncStatus::synced, LeadSyncStatus::pending}));
 }
 
 TEST_F(LeadSyncServiceTest, NoPushAfterTheServiceIsGone)

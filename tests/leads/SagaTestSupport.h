@@ -39,17 +39,18 @@ protected:
         TempFolderTest::SetUp();
         m_store = std::make_shared<InMemorySecretStore>();
         m_keychain = std::make_unique<KeychainService>(m_store, QStringLiteral("vellox.test"));
-        m_store->setItem(m_keychain->service(), m_keychain->notionTokenAccount(), QByteArrayLiteral("secret_test_token"));
+        m_store->setItem(m_keychain->service(), m_keychain->notionTokenAccount(),
+                         QByteArrayLiteral("secret_test_token"));
         NotionTransport::Options options;
         options.baseUrl = m_server.baseUrl();
         options.unitTestHost = true;
         m_transport = std::make_unique<NotionTransport>(*m_keychain, m_clock, options);
-        m_configuration = std::make_unique<ConfigurationService>(
-            path(QStringLiteral("AppSupport")),
-            ConfigurationEnvironment { .launchFlags = TestServerLaunchFlags({}),
-                                       .unitTestHost = true,
-                                       .keychain = m_keychain.get(),
-                                       .homeFolder = path() });
+        m_configuration =
+            std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")),
+                                                   ConfigurationEnvironment{.launchFlags = TestServerLaunchFlags({}),
+                                                                            .unitTestHost = true,
+                                                                            .keychain = m_keychain.get(),
+                                                                            .homeFolder = path()});
         m_configuration->setNotionLeadsDatabaseId(QString::fromLatin1(kLeadsDatabaseId));
         m_crm = std::make_unique<NotionCRMClient>(*m_transport, m_cache, *m_configuration);
 
@@ -93,32 +94,34 @@ protected:
     QString pagePath() const { return QStringLiteral("/pages/") + QLatin1String(kPageId); }
 
     // The lead page as Notion answers it.
-    static FakeNotionServer::Response leadPage(const QString &notes, const QString &conversionState = QStringLiteral("not_converted"),
+    static FakeNotionServer::Response leadPage(const QString &notes,
+                                               const QString &conversionState = QStringLiteral("not_converted"),
                                                const QString &linkedMatter = {})
     {
         const auto select = [](const QString &name) {
-            return QJsonObject { { QStringLiteral("select"), QJsonObject { { QStringLiteral("name"), name } } } };
+            return QJsonObject{{QStringLiteral("select"), QJsonObject{{QStringLiteral("name"), name}}}};
         };
-        QJsonObject properties { { QStringLiteral("Stage"), select(QStringLiteral("quoted")) },
-                                 { QStringLiteral("Conversion state"), select(conversionState) } };
+        QJsonObject properties{{QStringLiteral("Stage"), select(QStringLiteral("quoted"))},
+                               {QStringLiteral("Conversion state"), select(conversionState)}};
         if (!notes.isEmpty())
             properties.insert(QStringLiteral("Notes"),
-                              QJsonObject { { QStringLiteral("rich_text"),
-                                              QJsonArray { QJsonObject { { QStringLiteral("plain_text"), notes } } } } });
+                              QJsonObject{{QStringLiteral("rich_text"),
+                                           QJsonArray{QJsonObject{{QStringLiteral("plain_text"), notes}}}}});
         if (!linkedMatter.isEmpty())
             properties.insert(QStringLiteral("Linked matter"),
-                              QJsonObject { { QStringLiteral("relation"),
-                                              QJsonArray { QJsonObject { { QStringLiteral("id"), linkedMatter } } } } });
-        return FakeNotionServer::json(QJsonObject { { QStringLiteral("object"), QStringLiteral("page") },
-                                                    { QStringLiteral("id"), QString::fromLatin1(kPageId) },
-                                                    { QStringLiteral("properties"), properties } });
+                              QJsonObject{{QStringLiteral("relation"),
+                                           QJsonArray{QJsonObject{{QStringLiteral("id"), linkedMatter}}}}});
+        return FakeNotionServer::json(QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                                                  {QStringLiteral("id"), QString::fromLatin1(kPageId)},
+                                                  {QStringLiteral("properties"), properties}});
     }
-    static FakeNotionServer::Response updated() { return FakeNotionServer::Response { 200, QByteArrayLiteral("{}") }; }
+    static FakeNotionServer::Response updated() { return FakeNotionServer::Response{200, QByteArrayLiteral("{}")}; }
 
     // A matter folder under the matters root whose metadata records the attempt.
     void makeMatter(const QString &number, const QUuid &attemptId, const QString &matterPageId = {})
     {
-        const QString folder = QDir(m_mattersRoot).filePath(number + QStringLiteral(" Lee ") + attemptId.toString(QUuid::Id128));
+        const QString folder =
+            QDir(m_mattersRoot).filePath(number + QStringLiteral(" Lee ") + attemptId.toString(QUuid::Id128));
         ASSERT_TRUE(QDir().mkpath(folder));
         MatterMetadata metadata;
         metadata.version = QStringLiteral("2.0");
@@ -128,13 +131,15 @@ protected:
         metadata.createdDate = m_clock.now();
         metadata.originalLeadAttemptId = attemptId;
         if (!matterPageId.isEmpty())
-            metadata.crm = MatterMetadata::CRMMetadata { QStringLiteral("notion"), QStringLiteral("client-page"), matterPageId,
-                                                         QStringLiteral("clients-db"), QStringLiteral("matters-db") };
+            metadata.crm =
+                MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("client-page"), matterPageId,
+                                            QStringLiteral("clients-db"), QStringLiteral("matters-db")};
         ASSERT_TRUE(metadata.save(folder));
     }
 
     // Waits for the future, moving the fake clock on whenever the request pacer waits on it.
-    template <typename T> T settle(QFuture<T> future)
+    template <typename T>
+    T settle(QFuture<T> future)
     {
         for (int i = 0; i < 10'000 && !future.isFinished(); ++i) {
             (void)QTest::qWaitFor([&] { return future.isFinished() || m_clock.pendingCount() > 0; }, 5000);

@@ -12,7 +12,8 @@ namespace {
 
 QList<QPair<QString, QString>> hiddenInputs(const QString &html)
 {
-    static const QRegularExpression input(QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
+    static const QRegularExpression input(
+        QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
     QList<QPair<QString, QString>> inputs;
     for (auto it = input.globalMatch(html); it.hasNext();) {
         const auto match = it.next();
@@ -48,8 +49,11 @@ TEST(StampDutyCalculatorPageTest, PriceTextsDatesAndEscaping)
     {
         const char *price;
         const char *sent;
-    } prices[] = {{"$1,250,000.00", "1250000"}, {"1 250 000", "1250000"}, {".75", "75"},
-                  {"about a million", "aboutamillion"}, {"", ""}};
+    } prices[] = {{"$1,250,000.00", "1250000"},
+                  {"1 250 000", "1250000"},
+                  {".75", "75"},
+                  {"about a million", "aboutamillion"},
+                  {"", ""}};
     for (const auto &c : prices)
         EXPECT_EQ(wholeDollarPrice(QString::fromUtf8(c.price)), QString::fromUtf8(c.sent)) << c.price;
 
@@ -74,9 +78,10 @@ TEST(NotionLinkFileTest, PropertyListReadableByPython)
     EXPECT_TRUE(text->contains(QStringLiteral("\n\t<key>URL</key>\n\t<string>")));
 
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys; sys.stdout.write(plistlib.loads(sys.stdin.buffer.read())['URL'])")});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import plistlib, sys; sys.stdout.write(plistlib.loads(sys.stdin.buffer.read())['URL'])")});
     ASSERT_TRUE(python.waitForStarted());
     python.write(text->toUtf8());
     python.closeWriteChannel();

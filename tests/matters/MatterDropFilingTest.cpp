@@ -3,8 +3,8 @@
 
 #include "matters/MatterDropFiling.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,14 +43,13 @@ TEST_F(MatterDropFilingTest, FilesCopiesUnderFreeNamesAndSkipsWhatIsAlreadyThere
         writeFile(QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/Note.txt"), "note");
     const QString vanished = path(QStringLiteral("Desktop/Gone.pdf"));
 
-    const auto outcome =
-        MatterDropFiling::file({letter, letter, readme, alreadyFiled, vanished}, matter, temporary);
+    const auto outcome = MatterDropFiling::file({letter, letter, readme, alreadyFiled, vanished}, matter, temporary);
 
-    EXPECT_EQ(outcome.filed, (QStringList{QStringLiteral("Letter.pdf"), QStringLiteral("Letter 2.pdf"),
-                                          QStringLiteral("README 2")}));
-    EXPECT_EQ(outcome.filedURLs, (QStringList{correspondence(QStringLiteral("Letter.pdf")),
-                                              correspondence(QStringLiteral("Letter 2.pdf")),
-                                              correspondence(QStringLiteral("README 2"))}));
+    EXPECT_EQ(outcome.filed,
+              (QStringList{QStringLiteral("Letter.pdf"), QStringLiteral("Letter 2.pdf"), QStringLiteral("README 2")}));
+    EXPECT_EQ(outcome.filedURLs,
+              (QStringList{correspondence(QStringLiteral("Letter.pdf")), correspondence(QStringLiteral("Letter 2.pdf")),
+                           correspondence(QStringLiteral("README 2"))}));
     EXPECT_EQ(outcome.skipped, QStringList{QStringLiteral("Note.txt")});
     EXPECT_EQ(outcome.failed, QStringList{QStringLiteral("Gone.pdf")});
     EXPECT_EQ(outcome.matterLabel, QStringLiteral("2024-00012 Client Name"));
@@ -63,11 +62,12 @@ TEST_F(MatterDropFilingTest, FilesCopiesUnderFreeNamesAndSkipsWhatIsAlreadyThere
     EXPECT_EQ(readFile(QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/Letter 2.pdf")),
               "letter");
     EXPECT_EQ(QDir(correspondence()).entryList(QDir::Files | QDir::Hidden).size(), 5);
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
-                             QStringLiteral("Drop-filed “Letter.pdf” → 2024-00012 Client Name · Correspondence/Letter.pdf")));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("INFO"),
-        QStringLiteral("Drop-filed “Letter.pdf” → 2024-00012 Client Name · Correspondence/Letter 2.pdf")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("INFO"),
+                     QStringLiteral("Drop-filed “Letter.pdf” → 2024-00012 Client Name · Correspondence/Letter.pdf")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("INFO"),
+                     QStringLiteral("Drop-filed “Letter.pdf” → 2024-00012 Client Name · Correspondence/Letter 2.pdf")));
 }
 
 TEST_F(MatterDropFilingTest, FoldersAreCopiedWhole)
@@ -113,7 +113,8 @@ TEST_F(MatterDropFilingTest, PromiseFoldersGoOnlyWhenEverythingInThemWasFiled)
                   "n");
     }
 
-    EXPECT_EQ(MatterDropFiling::promiseFolder(delivered, temporary), path(QStringLiteral("tmp/VelloxDropPromises-1A2B")));
+    EXPECT_EQ(MatterDropFiling::promiseFolder(delivered, temporary),
+              path(QStringLiteral("tmp/VelloxDropPromises-1A2B")));
     EXPECT_EQ(MatterDropFiling::promiseFolder(outside, temporary), std::nullopt);
 
     const auto outcome = MatterDropFiling::file({delivered, stuck, outside}, matter, temporary);
@@ -174,7 +175,8 @@ TEST_F(MatterDropFilingTest, AFiledFolderHasOrdinaryPermissionsAndStaleStagingIs
         QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/.vellox-tmp-crashed00001/a.pdf"),
         "half");
     const QString underWay = writeFile(
-        QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/.vellox-tmp-running00001"), "half");
+        QStringLiteral("Matters/2024-00012 - Client Name - Conveyancing/Correspondence/.vellox-tmp-running00001"),
+        "half");
     const timespec hourAgo{QDateTime::currentSecsSinceEpoch() - 3600, 0};
     const timespec times[2]{hourAgo, hourAgo};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(QFileInfo(leftOver).absolutePath()).constData(), times, 0), 0);

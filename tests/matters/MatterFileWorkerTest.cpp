@@ -32,8 +32,9 @@ TEST_F(MatterFileWorkerTest, CreatesFolderParentsSubfoldersAndLinkFile)
     EXPECT_TRUE(isDir(QStringLiteral("Matters/2025/2025-00042 - ASHBY Pia/Working Documents/Drafts")));
     EXPECT_FALSE(isDir(QStringLiteral("Matters/2025/Escaped")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/vellox-escape-test")));
-    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
-                             QStringLiteral("Skipped matter subfolder whose path escapes the matter folder: ../Escaped")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("WARNING"),
+                     QStringLiteral("Skipped matter subfolder whose path escapes the matter folder: ../Escaped")));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Created matter folder: 2025-00042 - ASHBY Pia")));
 
     const QByteArray link = readFile(QStringLiteral("Matters/2025/2025-00042 - ASHBY Pia/2025-00042.vellox"));
@@ -43,7 +44,8 @@ TEST_F(MatterFileWorkerTest, CreatesFolderParentsSubfoldersAndLinkFile)
     EXPECT_TRUE(link.contains('\n'));
 
     // A folder that exists already belongs to someone else: creating it again is refused.
-    const auto again = MatterFileWorker::createFolder(folder, QStringLiteral("2025-00042"), QStringLiteral("x"), {}, false);
+    const auto again =
+        MatterFileWorker::createFolder(folder, QStringLiteral("2025-00042"), QStringLiteral("x"), {}, false);
     ASSERT_FALSE(again);
     EXPECT_TRUE(again.error().is(MatterManagerError::Kind::folderAlreadyExists));
     EXPECT_EQ(readFile(QStringLiteral("Matters/2025/2025-00042 - ASHBY Pia/2025-00042.vellox")), link);
@@ -73,12 +75,13 @@ TEST_F(MatterFileWorkerTest, CoordinatedCreationReportsFolderCreationFailed)
     ASSERT_TRUE(MatterFileWorker::createFolder(folder, QStringLiteral("2025-00001"), QStringLiteral("2025-00001"),
                                                {QStringLiteral("Accounts")}, true));
     EXPECT_TRUE(isDir(QStringLiteral("Cloud/2025-00001/Accounts")));
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Created matter folder (coordinated): 2025-00001")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("INFO"), QStringLiteral("Created matter folder (coordinated): 2025-00001")));
 
     writeFile(QStringLiteral("Blocked"), "a file where a folder should go");
-    const auto failed = MatterFileWorker::createFolder(path(QStringLiteral("Blocked/2025-00002")),
-                                                       QStringLiteral("2025-00002"), QStringLiteral("2025-00002"), {},
-                                                       true);
+    const auto failed =
+        MatterFileWorker::createFolder(path(QStringLiteral("Blocked/2025-00002")), QStringLiteral("2025-00002"),
+                                       QStringLiteral("2025-00002"), {}, true);
     ASSERT_FALSE(failed.has_value());
     EXPECT_TRUE(failed.error().is(MatterManagerError::Kind::folderCreationFailed));
     EXPECT_TRUE(failed.error().description().startsWith(QStringLiteral("Failed to create matter folder: ")));
@@ -95,9 +98,9 @@ TEST_F(MatterFileWorkerTest, RenameNeverReplacesAnExistingItem)
         const char *newName;
         bool alreadyExists;
     };
-    for (const Case &c : {Case{"2025-00042 - ASHBY Pia", true}, Case{"2025-00042 - Taken", true},
-                          Case{"2025-00042 - TAKEN", true}, Case{"../Outside", false}, Case{"..", false},
-                          Case{"a/b", false}}) {
+    for (const Case &c :
+         {Case{"2025-00042 - ASHBY Pia", true}, Case{"2025-00042 - Taken", true}, Case{"2025-00042 - TAKEN", true},
+          Case{"../Outside", false}, Case{"..", false}, Case{"a/b", false}}) {
         const auto result = MatterFileWorker::renameFolder(folder, QString::fromUtf8(c.newName));
         ASSERT_FALSE(result.has_value()) << c.newName;
         EXPECT_EQ(result.error().is(MatterManagerError::Kind::folderAlreadyExists), c.alreadyExists) << c.newName;
@@ -156,8 +159,9 @@ TEST_F(MatterFileWorkerTest, StarterFilesAreFoundCopiedOnceAndKeptInsideTheirRoo
     EXPECT_FALSE(QFileInfo::exists(QDir(matter).filePath(QStringLiteral("Accounts/2025-00042 - Old Checklist.docx"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(matter).filePath(QStringLiteral("2025-00042 - Secret.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Elsewhere"))));
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Skipped starter file whose path escapes its "
-                                                                  "configured root")),
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Skipped starter file whose path escapes its "
+                                       "configured root")),
               2);
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Copied 2 starter file(s) to matter folder")));
     EXPECT_TRUE(log.contains(QStringLiteral("DEBUG"), QStringLiteral("Skipped 3 starter file(s)")));
@@ -176,9 +180,9 @@ TEST_F(MatterFileWorkerTest, StarterDestinationThatCannotBeMadeStopsTheCopy)
     writeFile(QStringLiteral("Precedents/A.docx"), "a");
     const QString matter = makeFolder(path(QStringLiteral("Matters/2025-00042")));
     writeFile(QStringLiteral("Matters/2025-00042/Accounts"), "a file in the way");
-    const auto result = MatterFileWorker::copyStarterFiles(
-        {StarterFile::make(QStringLiteral("A.docx"), QStringLiteral("Accounts"))}, root, matter,
-        QStringLiteral("2025-00042"));
+    const auto result =
+        MatterFileWorker::copyStarterFiles({StarterFile::make(QStringLiteral("A.docx"), QStringLiteral("Accounts"))},
+                                           root, matter, QStringLiteral("2025-00042"));
     EXPECT_FALSE(result.has_value());
 }
 

@@ -29,15 +29,19 @@ TEST(MatterFolderNamingTest, DefaultPattern)
         QString expected;
     };
     const Case cases[] = {
-        {{kAshby, kBrook}, named(QStringLiteral("Estate of late Ashby")),
+        {{kAshby, kBrook},
+         named(QStringLiteral("Estate of late Ashby")),
          QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby")},
-        {{kAshby, kBrook, kCole}, named(QStringLiteral("Sale")), QStringLiteral("2025-00042 - ASHBY Pia & Others - Sale")},
+        {{kAshby, kBrook, kCole},
+         named(QStringLiteral("Sale")),
+         QStringLiteral("2025-00042 - ASHBY Pia & Others - Sale")},
         {{}, {}, QStringLiteral("2025-00042")},
         {{kAshby}, named(QStringLiteral(" . . ")), QStringLiteral("2025-00042 - ASHBY Pia")},
         {{{QStringLiteral("ash/by"), QString()}}, {}, QStringLiteral("2025-00042 - ASHBY")},
         {{{QStringLiteral("straße"), QStringLiteral("Jo")}}, {}, QStringLiteral("2025-00042 - STRASSE Jo")},
         // A first client without names: the lone space is not replaced throughout the name.
-        {{{}, kBrook}, named(QStringLiteral("Estate of late Ashby")),
+        {{{}, kBrook},
+         named(QStringLiteral("Estate of late Ashby")),
          QStringLiteral("2025-00042 - Estate of late Ashby")},
     };
     for (const Case &c : cases) {
@@ -60,11 +64,17 @@ TEST(MatterFolderNamingTest, OtherPatterns)
         {"{surname} - {matterNumber}", kNumber, {}, QStringLiteral("- 2025-00042")},
         {"{matterNumber} {givenname} {GivenName}", kNumber, {kAshby}, QStringLiteral("2025-00042 Pia")},
         {"{matterNumber} - {matterType}", QStringLiteral("/.:"), {}, QStringLiteral("untitled - Estate")},
-        {"{matterNumber} - {matterName} - {client.email}", kNumber, {kAshby},
+        {"{matterNumber} - {matterName} - {client.email}",
+         kNumber,
+         {kAshby},
          QStringLiteral("2025-00042 - Sale - a@b.c")},
-        {"{matterNumber} - {clientNames}", kNumber, {kAshby, {QStringLiteral("Brook"), QString()}},
+        {"{matterNumber} - {clientNames}",
+         kNumber,
+         {kAshby, {QStringLiteral("Brook"), QString()}},
          QStringLiteral("2025-00042 - ASHBY Pia & BROOK")},
-        {"{clientNames} ({surname} {givenName})", kNumber, {kAshby, kBrook},
+        {"{clientNames} ({surname} {givenName})",
+         kNumber,
+         {kAshby, kBrook},
          QStringLiteral("ASHBY Pia & BROOK Tom (ASHBY Pia & BROOK Tom)")},
     };
     const QMap<QString, QString> fields{{QStringLiteral("matter.name"), QStringLiteral("Sale")},
@@ -95,9 +105,10 @@ TEST(MatterFolderNamingTest, NoBreakSpacesAreWhiteSpaceLikeAnyOther)
 TEST(MatterFolderNamingTest, PatternTokens)
 {
     EXPECT_EQ(MatterFolderNaming::folderPatternTokens(kDefault), QStringList{QStringLiteral("matter.name")});
-    EXPECT_EQ(MatterFolderNaming::folderPatternTokens(
-                  QStringLiteral("{matterNumber} {matterName} {client.email} {matterName}")),
-              (QStringList{QStringLiteral("matter.name"), QStringLiteral("client.email"), QStringLiteral("matter.name")}));
+    EXPECT_EQ(
+        MatterFolderNaming::folderPatternTokens(
+            QStringLiteral("{matterNumber} {matterName} {client.email} {matterName}")),
+        (QStringList{QStringLiteral("matter.name"), QStringLiteral("client.email"), QStringLiteral("matter.name")}));
 }
 
 } // namespace

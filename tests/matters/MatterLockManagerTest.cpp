@@ -29,8 +29,7 @@ class RacingIdentity final : public ProcessIdentity
 public:
     RacingIdentity(QString user, QString host, std::function<void()> hook)
         : m_user(std::move(user)), m_host(std::move(host)), m_hook(std::move(hook))
-    {
-    }
+    { }
     QString userName() const override { return m_user; }
     QString hostName() const override { return m_host; }
     qint32 processID() const override
@@ -134,8 +133,9 @@ TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
     const QByteArray body = file.readAll();
     EXPECT_FALSE(body.contains('\n'));
     const QJsonObject json = QJsonDocument::fromJson(body).object();
-    EXPECT_EQ(json.keys(), (QStringList{QStringLiteral("hostname"), QStringLiteral("pid"), QStringLiteral("timestamp"),
-                                        QStringLiteral("username")}));
+    EXPECT_EQ(json.keys(),
+              (QStringList{QStringLiteral("hostname"), QStringLiteral("pid"), QStringLiteral("timestamp"),
+                           QStringLiteral("username")}));
     EXPECT_EQ(json.value(QStringLiteral("timestamp")).toString(), QStringLiteral("2025-03-04T05:06:07Z"));
     EXPECT_EQ(json.value(QStringLiteral("pid")).toInt(), ::getpid());
     EXPECT_EQ(json.value(QStringLiteral("hostname")).toString(), kThisHost);
@@ -211,9 +211,9 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
         clock.setWallClock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 500), Qt::UTC));
         LogCapture log;
         const LockInfo theirs{user, kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
-        MatterLockManager alice(std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost,
-                                                                 [&] { writeLock(matter, theirs); }),
-                                clock);
+        MatterLockManager alice(
+            std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost, [&] { writeLock(matter, theirs); }),
+            clock);
 
         const auto result = awaitResult(alice.acquireLock(matter));
         ASSERT_TRUE(result.has_value());
@@ -221,8 +221,9 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
         EXPECT_EQ(QFile::exists(lockPath(QStringLiteral("alice"))), c.weKeepTheLock);
         EXPECT_EQ(alice.activeLocks().contains(matter), c.weKeepTheLock);
         EXPECT_TRUE(QFile::exists(lockPath(user)));
-        EXPECT_EQ(log.contains(QStringLiteral("INFO"), QStringLiteral("Lost lock race on 2025-00001 Smith to ") + user
-                                                           + QStringLiteral(" on mac-2 — backed our lock out")),
+        EXPECT_EQ(log.contains(QStringLiteral("INFO"),
+                               QStringLiteral("Lost lock race on 2025-00001 Smith to ") + user
+                                   + QStringLiteral(" on mac-2 — backed our lock out")),
                   !c.weKeepTheLock);
     }
 }
@@ -317,11 +318,11 @@ TEST_F(MatterLockTest, SweepReachesTwoLevelsAndKeepsLiveLocks)
     const QString nested = makeFolder(QDir(root).filePath(QStringLiteral("2024/2024-00005 Jones")));
     const QString deeper = makeFolder(QDir(nested).filePath(QStringLiteral("Correspondence")));
     const QDateTime now = clock.now();
-    writeLock(nested, {QStringLiteral("bob"), kThisHost, now, deadProcess()});         // orphaned
-    writeLock(nested, {QStringLiteral("dave"), kThisHost, now, liveProcess()});        // live here
-    writeLock(nested, {QStringLiteral("carol"), kOtherHost, now.addSecs(-901), 9});   // hard-stale
-    writeLock(nested, {QStringLiteral("erin"), kOtherHost, now.addSecs(-900), 9});    // exactly at the limit
-    writeLock(deeper, {QStringLiteral("frank"), kOtherHost, now.addSecs(-5000), 9});  // three levels down
+    writeLock(nested, {QStringLiteral("bob"), kThisHost, now, deadProcess()});       // orphaned
+    writeLock(nested, {QStringLiteral("dave"), kThisHost, now, liveProcess()});      // live here
+    writeLock(nested, {QStringLiteral("carol"), kOtherHost, now.addSecs(-901), 9});  // hard-stale
+    writeLock(nested, {QStringLiteral("erin"), kOtherHost, now.addSecs(-900), 9});   // exactly at the limit
+    writeLock(deeper, {QStringLiteral("frank"), kOtherHost, now.addSecs(-5000), 9}); // three levels down
     auto alice = thisProcess();
 
     alice->cleanupStaleLocks(root);
@@ -377,7 +378,8 @@ TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Sec
     const QDateTime carolWrote = clock.now();
 
     advanceSeconds(1);
-    MatterLockScheduler scheduler(*alice, [this] { return root; }, clock);
+    MatterLockScheduler scheduler(
+        *alice, [this] { return root; }, clock);
     scheduler.start();
     awaitResult(scheduler.lastSweep());
     EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"), other))); // one second old at launch
@@ -440,9 +442,9 @@ TEST_F(MatterLockTest, TheMachineIdentifierTellsMachinesOfTheSameNameApart)
     struct Case
     {
         const char *name;
-        QString machineID;     // in bob's file, written on a machine also named mac-1
+        QString machineID; // in bob's file, written on a machine also named mac-1
         bool ourIdentifierKnown;
-        bool countsAsLive;     // bob's process number is not running here
+        bool countsAsLive; // bob's process number is not running here
     };
     const QList<Case> cases{
         {"another machine of the same name", theirs, true, true},
@@ -499,7 +501,7 @@ TEST(LockInfoTest, AgeText)
     const QDateTime written(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
     const LockInfo lock{QStringLiteral("alice"), kThisHost, written, 1};
     const std::pair<int, const char *> cases[] = {
-        {-30, "just now"}, {59, "just now"}, {60, "1m ago"},      {3599, "59m ago"},   {3600, "1h ago"},
+        {-30, "just now"},   {59, "just now"},     {60, "1m ago"},    {3599, "59m ago"},  {3600, "1h ago"},
         {3660, "1h 1m ago"}, {8100, "2h 15m ago"}, {86400, "1d ago"}, {172799, "1d ago"}, {172800, "2d ago"},
     };
     for (const auto &[seconds, text] : cases)
@@ -508,8 +510,8 @@ TEST(LockInfoTest, AgeText)
 
 TEST(LockInfoTest, DecodeRequiresAllKeysAndWholeSecondUtcTimes)
 {
-    const auto decoded = LockInfo::decode(
-        R"({"pid":12,"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})");
+    const auto decoded =
+        LockInfo::decode(R"({"pid":12,"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})");
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->timestamp, QDateTime(QDate(2025, 3, 1), QTime(10, 15, 30), Qt::UTC));
     for (const char *body : {R"({"timestamp":"2025-03-01T10:15:30Z","hostname":"h","username":"u"})",
@@ -540,6 +542,7 @@ TEST_F(MatterLockTest, LinksPlantedAtTheLockOrTheCounterAreNeverWrittenThrough)
 
     LogCapture log;
     alice->recordIssuedMatterNumber(QStringLiteral("2025-00007"), root);
-    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Could not record issued matter number 2025-00007: ")));
+    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
+                                   QStringLiteral("Could not record issued matter number 2025-00007: ")));
     EXPECT_EQ(readFile(QStringLiteral("Outside/target.json")), QByteArray("theirs"));
 }

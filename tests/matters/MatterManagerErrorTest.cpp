@@ -4,7 +4,8 @@
 
 TEST(MatterManagerErrorTest, DescriptionsCarryThePayloadUnquoted)
 {
-    EXPECT_EQ(MatterManagerError::folderAlreadyExists({}).description(), QStringLiteral("Matter folder already exists: "));
+    EXPECT_EQ(MatterManagerError::folderAlreadyExists({}).description(),
+              QStringLiteral("Matter folder already exists: "));
     EXPECT_EQ(MatterManagerError::duplicateMatterNumber(QStringLiteral("2025-00042")).description(),
               QStringLiteral("Matter number 2025-00042 is already in use by another matter. Wait for Dropbox to "
                              "finish syncing and try again."));

@@ -4,9 +4,9 @@
 
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
-#include "matters/MatterLockManager.h"
 #include "matters/FinderColourLabel.h"
 #include "matters/FolderRevealer.h"
+#include "matters/MatterLockManager.h"
 #include "matters/MatterManager.h"
 
 #include <QDir>
@@ -81,24 +81,28 @@ TEST_F(MatterManagerTest, CreatesNamedFolderWithSubfoldersLinkStarterFilesAndWor
     LogCapture log;
     const auto created = create(kNumber, {kAshby, kBrook});
     ASSERT_TRUE(created.has_value()) << created.error().description().toStdString();
-    const QString expected = QDir(root).filePath(QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby"));
+    const QString expected =
+        QDir(root).filePath(QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby"));
     EXPECT_EQ(*created, expected);
-    EXPECT_EQ(entries(expected),
-              (QStringList{QStringLiteral("2025-00042.vellox"), QStringLiteral("Accounts"),
-                           QStringLiteral("Correspondence"), QStringLiteral("Important Documents"),
-                           QStringLiteral("Working Documents")}));
+    EXPECT_EQ(
+        entries(expected),
+        (QStringList{QStringLiteral("2025-00042.vellox"), QStringLiteral("Accounts"), QStringLiteral("Correspondence"),
+                     QStringLiteral("Important Documents"), QStringLiteral("Working Documents")}));
     EXPECT_EQ(counterNumber(root), 42);
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
-                             QStringLiteral("Created matter folder: 2025-00042 - ASHBY Pia & BROOK Tom - Estate of late "
-                                            "Ashby")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("INFO"),
+                     QStringLiteral("Created matter folder: 2025-00042 - ASHBY Pia & BROOK Tom - Estate of late "
+                                    "Ashby")));
 
     // The default starter file comes from the template's precedents folder.
     writeFile(QStringLiteral("Pack/Precedents/000 General/Office_Accounting.xlsx"), "accounts");
     ASSERT_TRUE(awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack/Precedents")), *created, kNumber)));
-    EXPECT_TRUE(QFileInfo::exists(QDir(expected).filePath(QStringLiteral("Accounts/2025-00042 - Office_Accounting.xlsx"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(expected).filePath(QStringLiteral("Accounts/2025-00042 - Office_Accounting.xlsx"))));
 
     writeFile(QStringLiteral("Pack/Matter Workbook.xlsx"), "workbook");
-    const auto workbook = awaitResult(manager->createMatterWorkbook(path(QStringLiteral("Pack/Matter Workbook.xlsx")), *created));
+    const auto workbook =
+        awaitResult(manager->createMatterWorkbook(path(QStringLiteral("Pack/Matter Workbook.xlsx")), *created));
     ASSERT_TRUE(workbook.has_value());
     EXPECT_EQ(*workbook, QDir(expected).filePath(QStringLiteral("Matter.xlsx")));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Created matter workbook: Matter.xlsx")));
@@ -208,7 +212,8 @@ TEST_F(MatterManagerTest, SharedNumbersComeFromTheRootsWithoutBeingConsumed)
     LogCapture log;
     EXPECT_EQ(generate(), QStringLiteral("2025-00012"));
     EXPECT_EQ(generate(), QStringLiteral("2025-00012"));
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Generated matter number from folder scan: 2025-00012")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("INFO"), QStringLiteral("Generated matter number from folder scan: 2025-00012")));
 
     ASSERT_TRUE(create(QStringLiteral("2025-00012"), {kAshby}).has_value());
     EXPECT_EQ(generate(), QStringLiteral("2025-00013"));
@@ -243,13 +248,15 @@ TEST_F(MatterManagerTest, RenameLogsTheOldAndNewNames)
 {
     const QString folder = makeFolder(QDir(root).filePath(QStringLiteral("2025-00042 - ASHBY Pia")));
     LogCapture log;
-    const auto renamed = awaitResult(manager->renameMatterFolder(folder, QStringLiteral("2025-00042 - ASHBY Pia - Sale")));
+    const auto renamed =
+        awaitResult(manager->renameMatterFolder(folder, QStringLiteral("2025-00042 - ASHBY Pia - Sale")));
     ASSERT_TRUE(renamed.has_value());
     EXPECT_EQ(*renamed, QDir(root).filePath(QStringLiteral("2025-00042 - ASHBY Pia - Sale")));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
                              QStringLiteral("Renamed matter folder: '2025-00042 - ASHBY Pia' → '2025-00042 - ASHBY Pia "
                                             "- Sale'")));
-    const auto again = awaitResult(manager->renameMatterFolder(*renamed, QStringLiteral("2025-00042 - ASHBY Pia - Sale")));
+    const auto again =
+        awaitResult(manager->renameMatterFolder(*renamed, QStringLiteral("2025-00042 - ASHBY Pia - Sale")));
     ASSERT_FALSE(again.has_value());
     EXPECT_TRUE(again.error().is(MatterManagerError::Kind::folderAlreadyExists));
 }
@@ -257,9 +264,8 @@ TEST_F(MatterManagerTest, RenameLogsTheOldAndNewNames)
 TEST_F(MatterManagerTest, NumberInUseNeedsANonNumericCharacterAfterTheNumber)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"2025-00042", true},           {"2025-00042 - Sale", true}, {"2025-00042-B", true},
-        {"2025-000421 - Sale", false},  {"2025-00042½", false},      {"2025-00042٣", false},
-        {"2025-00042𝟘", false},         {"x2025-00042", false},
+        {"2025-00042", true},   {"2025-00042 - Sale", true}, {"2025-00042-B", true}, {"2025-000421 - Sale", false},
+        {"2025-00042½", false}, {"2025-00042٣", false},      {"2025-00042𝟘", false}, {"x2025-00042", false},
     };
     for (const auto &[name, inUse] : cases) {
         QDir(root).removeRecursively();
@@ -283,7 +289,8 @@ TEST_F(MatterManagerTest, ColourLabelFollowsThePractitioner)
     if (log.containsPrefix(QStringLiteral("WARNING"), QStringLiteral("Failed to apply Finder colour label: ")))
         GTEST_SKIP() << "extended attributes are not supported here";
     EXPECT_EQ(FinderColourLabel::readTags(folder), QStringList{QStringLiteral("Blue")});
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Applied Finder colour label 4 for Ash to 2025-00042 Ashby")));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("Applied Finder colour label 4 for Ash to 2025-00042 Ashby")));
 
     // The key may also contain the practitioner text; earlier tags are replaced.
     config->setFinderColourLabels({{QStringLiteral("Pia Ashby (principal)"), 6}});
@@ -293,11 +300,13 @@ TEST_F(MatterManagerTest, ColourLabelFollowsThePractitioner)
     // Label 0, no match, no practitioner, no settings: nothing written.
     config->setFinderColourLabels({{QStringLiteral("Zed"), 0}});
     awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Zed")));
-    EXPECT_TRUE(log.contains(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")));
     awaitResult(manager->applyFinderColourLabel(folder, QString()));
     config->setFinderColourLabels({});
     awaitResult(manager->applyFinderColourLabel(folder, QStringLiteral("Zed")));
-    EXPECT_EQ(log.count(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("DEBUG"), QStringLiteral("No Finder colour configured for practitioner: Zed")),
+              1);
     EXPECT_EQ(FinderColourLabel::readTags(folder), QStringList{QStringLiteral("Red")});
 
     // A number without a colour is reported, never thrown.
@@ -313,11 +322,15 @@ TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
     QStringList shown;
     bool answer = false;
     QList<QUrl> opened;
-    FolderRevealer revealer([&](const QUrl &url) { opened.append(url); return true; },
-                            [&](const QStringList &uris, QObject *, std::function<void(bool)> done) {
-                                shown += uris;
-                                done(answer);
-                            });
+    FolderRevealer revealer(
+        [&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        },
+        [&](const QStringList &uris, QObject *, std::function<void(bool)> done) {
+            shown += uris;
+            done(answer);
+        });
     revealer.reveal(QStringLiteral("/srv/Matters/2025-00042 Ashby"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("file:///srv/Matters/2025-00042%20Ashby")});
     ASSERT_EQ(opened.size(), 1);
@@ -327,7 +340,10 @@ TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
     revealer.reveal(QStringLiteral("/srv/Matters/x"));
     EXPECT_EQ(opened.size(), 1);
 
-    manager->folderRevealer().setUrlOpener([&](const QUrl &url) { opened.append(url); return true; });
+    manager->folderRevealer().setUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
     manager->openInFinder(root);
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Opened matter folder in Finder")));
 }
@@ -371,8 +387,9 @@ TEST_F(MatterManagerTest, DiscoversMatterFoldersAndTheMatterOfALeadAttempt)
     QStringList names;
     for (const QString &folder : *folders)
         names.append(QFileInfo(folder).fileName());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00010 Ten"),
-                                  QStringLiteral("2025-00011"), QStringLiteral("Beta"), QStringLiteral("alpha")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("2025-00009 Nine"), QStringLiteral("2025-00010 Ten"),
+                           QStringLiteral("2025-00011"), QStringLiteral("Beta"), QStringLiteral("alpha")}));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Discovered 5 matter folders")));
 
     // The first folder in name order wins; without a Notion record its number is used twice.

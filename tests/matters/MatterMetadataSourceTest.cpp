@@ -6,8 +6,7 @@
 #include <QDir>
 
 class MatterMetadataSourceTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(MatterMetadataSourceTest, ReadsTheMatterMetadataFile)
 {

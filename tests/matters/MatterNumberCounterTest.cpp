@@ -39,8 +39,8 @@ protected:
     }
 
     FakeClock clock; // 2025-03-04
-    MatterNumberCounter counter{std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1),
-                                clock};
+    MatterNumberCounter counter{
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), clock};
     QString root;
 };
 
@@ -59,8 +59,9 @@ TEST_F(MatterNumberCounterTest, EmptyRootGivesTheFirstNumberOfEachFormat)
 
 TEST_F(MatterNumberCounterTest, FolderNumbersWithAndWithoutYearlyReset)
 {
-    folders(root, {QStringLiteral("2025-00007 Purchase"), QStringLiteral("2024-00012 Will"),
-                   QStringLiteral(".2025-00050 Hidden"), QStringLiteral("Notes")});
+    folders(root,
+            {QStringLiteral("2025-00007 Purchase"), QStringLiteral("2024-00012 Will"),
+             QStringLiteral(".2025-00050 Hidden"), QStringLiteral("Notes")});
     writeFile(QStringLiteral("Matters/2025-00090 letter.txt"), "a file, not a folder");
 
     EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-00008"));
@@ -94,7 +95,8 @@ TEST_F(MatterNumberCounterTest, CounterFloorAppliesWithinItsYear)
 TEST_F(MatterNumberCounterTest, PatternsAndFurtherRoots)
 {
     const QString finalised = makeFolder(path(QStringLiteral("Finalised")));
-    folders(root, {QStringLiteral("2025-123456 Sale"), QStringLiteral("25-00300 Short"), QStringLiteral("000777 Pure")});
+    folders(root,
+            {QStringLiteral("2025-123456 Sale"), QStringLiteral("25-00300 Short"), QStringLiteral("000777 Pure")});
     folders(finalised, {QStringLiteral("2025-20000 Old")});
 
     EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-12346"));
@@ -117,10 +119,11 @@ TEST_F(MatterNumberCounterTest, RecordingRaisesButNeverLowersTheCounter)
 {
     LogCapture log;
     counter.recordIssuedMatterNumber(QStringLiteral("25-00042"), root);
-    EXPECT_EQ(counterFile(), (QJsonObject{{QStringLiteral("lastNumber"), 42},
-                                          {QStringLiteral("lastYear"), 2025},
-                                          {QStringLiteral("lastUpdated"), QStringLiteral("2025-03-04T05:06:07Z")},
-                                          {QStringLiteral("lastUpdatedBy"), QStringLiteral("alice")}}));
+    EXPECT_EQ(counterFile(),
+              (QJsonObject{{QStringLiteral("lastNumber"), 42},
+                           {QStringLiteral("lastYear"), 2025},
+                           {QStringLiteral("lastUpdated"), QStringLiteral("2025-03-04T05:06:07Z")},
+                           {QStringLiteral("lastUpdatedBy"), QStringLiteral("alice")}}));
     EXPECT_TRUE(readFile(QStringLiteral("Matters/.matter-counter.json")).contains("\n    \"lastNumber\""));
 
     counter.recordIssuedMatterNumber(QStringLiteral("2025-00030"), root);

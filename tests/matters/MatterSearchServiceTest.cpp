@@ -9,8 +9,8 @@
 #include <QMutex>
 #include <QSemaphore>
 
-#include <atomic>
 #include <QSignalSpy>
+#include <atomic>
 
 namespace {
 
@@ -125,8 +125,8 @@ protected:
 TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
 {
     LogCapture log;
-    Metadata full = metadata("2025-00001", "Purchase of 1 Main St", {client("Pia", "Ashby"), client("", ""),
-                                                                     client("Tom", "")});
+    Metadata full =
+        metadata("2025-00001", "Purchase of 1 Main St", {client("Pia", "Ashby"), client("", ""), client("Tom", "")});
     full.customData = {{QStringLiteral("property.address"), QString()},
                        {QStringLiteral("property.address_single_line"), QStringLiteral("1 Main St, Bowral")}};
     MatterCalendar calendar;
@@ -147,8 +147,8 @@ TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
 
     awaitResult(service->buildIndex());
 
-    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2025-00001"),
-                                      QStringLiteral("2025-00002")}));
+    EXPECT_EQ(numbers(),
+              (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2025-00001"), QStringLiteral("2025-00002")}));
     const QList<MatterSearchResult> index = service->indexedMatters();
     const auto findEntry = [&](const QString &number) {
         const auto found = std::find_if(index.begin(), index.end(),
@@ -175,8 +175,9 @@ TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
     EXPECT_FALSE(service->isIndexing());
     EXPECT_FALSE(service->mattersRootUnreachable());
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Matter search index built: 3 active matters")));
-    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"), QStringLiteral("MatterSearchService: skipping 2025-00003 "
-                                                                      "Broken: Invalid metadata format: not JSON")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("MatterSearchService: skipping 2025-00003 "
+                                            "Broken: Invalid metadata format: not JSON")));
     ASSERT_EQ(indexer.calls.size(), 1);
     EXPECT_EQ(indexer.calls.at(0).size(), 3);
 
@@ -193,13 +194,18 @@ TEST(MatterSearchLegacyTest, NumberTokens)
         const char *name;
         const char *number;
     } cases[] = {
-        {"2019-0042 - Smith", "2019-0042"}, {"20190- Smith", "20190"}, {"ABCDE Smith", nullptr},
-        {"2019 Smith", nullptr}, {"12345678901234567 Smith", nullptr}, {"1234567890123456 Smith", "1234567890123456"},
-        {"2019_0042 Smith", nullptr}, {"٢٠١٩-٠٠٤٢ Smith", "٢٠١٩-٠٠٤٢"},
+        {"2019-0042 - Smith", "2019-0042"},
+        {"20190- Smith", "20190"},
+        {"ABCDE Smith", nullptr},
+        {"2019 Smith", nullptr},
+        {"12345678901234567 Smith", nullptr},
+        {"1234567890123456 Smith", "1234567890123456"},
+        {"2019_0042 Smith", nullptr},
+        {"٢٠١٩-٠٠٤٢ Smith", "٢٠١٩-٠٠٤٢"},
     };
     for (const auto &c : cases) {
-        const auto entry = MatterSearchService::legacyResult(QStringLiteral("/Matters/") + QString::fromUtf8(c.name),
-                                                             std::nullopt);
+        const auto entry =
+            MatterSearchService::legacyResult(QStringLiteral("/Matters/") + QString::fromUtf8(c.name), std::nullopt);
         if (!c.number) {
             EXPECT_FALSE(entry.has_value()) << c.name;
         } else {
@@ -242,8 +248,9 @@ TEST_F(MatterSearchTest, RootsMissingOrUnreachable)
     // The same folder as both roots: every matter twice.
     config->assignMattersRootPath(finalisedRoot);
     awaitResult(service->buildIndex());
-    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2019-0042/F"),
-                                      QStringLiteral("2024-00007"), QStringLiteral("2024-00007/F")}));
+    EXPECT_EQ(numbers(),
+              (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2019-0042/F"), QStringLiteral("2024-00007"),
+                           QStringLiteral("2024-00007/F")}));
 }
 
 TEST_F(MatterSearchTest, NewerBuildsAndUpsertsOvertakeRunningBuilds)
@@ -314,16 +321,19 @@ TEST_F(MatterSearchTest, LookupsByNumberInTheIndexAndOnDisk)
 {
     addMatter(root, QStringLiteral("2025-00001 First"), metadata("2025-00001", "First", {client("Pia", "Ashby")}));
     config->assignFinalisedMattersRootPath(finalisedRoot);
-    addMatter(finalisedRoot, QStringLiteral("2025-00001 Again"), metadata("2025-00001", "Again", {client("Tom", "Brook")}));
+    addMatter(finalisedRoot, QStringLiteral("2025-00001 Again"),
+              metadata("2025-00001", "Again", {client("Tom", "Brook")}));
     addMatter(finalisedRoot, QStringLiteral("2025-00009"), metadata("2025-00009", "Nine"));
     awaitResult(service->buildIndex());
 
     // Duplicates: the first in index order (active before finalised) answers; the indexer hears of both.
     EXPECT_EQ(service->clientNames(QStringLiteral("2025-00001")), QStringLiteral("Pia Ashby"));
-    EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-00001")), path(QStringLiteral("Matters/2025-00001 First")));
+    EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-00001")),
+              path(QStringLiteral("Matters/2025-00001 First")));
     EXPECT_EQ(service->clientNames(QStringLiteral("2025-00009")), std::nullopt);
     EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-0000")), std::nullopt);
-    EXPECT_EQ(MatterSpotlightIndexer::duplicateNumbers(indexer.calls.constLast()), QStringList{QStringLiteral("2025-00001")});
+    EXPECT_EQ(MatterSpotlightIndexer::duplicateNumbers(indexer.calls.constLast()),
+              QStringList{QStringLiteral("2025-00001")});
 
     // On disk: the number alone or followed by a space; the finalised root second.
     makeFolder(path(QStringLiteral("Matters/2025-000010 Longer")));

@@ -16,7 +16,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 // Waits for a future whose continuation runs on the main thread, serving its events meanwhile.
-template<typename T>
+template <typename T>
 T awaitResult(QFuture<T> future)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

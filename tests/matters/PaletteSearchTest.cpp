@@ -8,8 +8,8 @@ namespace {
 
 const QDateTime kNow(QDate(2025, 3, 4), QTime(12, 0), Qt::UTC);
 
-PaletteMatterInput matter(const char *number, const char *title = "", const char *clients = "",
-                          const char *type = "", std::optional<QDateTime> activity = std::nullopt)
+PaletteMatterInput matter(const char *number, const char *title = "", const char *clients = "", const char *type = "",
+                          std::optional<QDateTime> activity = std::nullopt)
 {
     return {QString::fromUtf8(number),
             QString::fromUtf8(title),
@@ -47,8 +47,8 @@ TEST(PaletteSearchTest, MatterFieldScores)
     EXPECT_EQ(PaletteSearch::matterScore(matter("1", "Ashgrove purchase"), QStringLiteral("ve pu")), 70);
 
     const auto rows = PaletteSearch::search(QStringLiteral("as"), {ashgrove, ashdown}, {}, 8, kNow);
-    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0001"),
-                                      QStringLiteral("matter:/Matters/2024-0002")}));
+    EXPECT_EQ(ids(rows),
+              (QStringList{QStringLiteral("matter:/Matters/2024-0001"), QStringLiteral("matter:/Matters/2024-0002")}));
 }
 
 TEST(PaletteSearchTest, ActionScores)
@@ -59,8 +59,8 @@ TEST(PaletteSearchTest, ActionScores)
         const char *query;
         std::optional<int> score;
     } cases[] = {
-        {"new matter", "new", 1000}, {"new matter", "matt", 996}, {"new matter", "nm", 2},
-        {"new matter", "nwma", 8},   {"new matter", "xyz", {}},   {"café", "cafe", {}},
+        {"new matter", "new", 1000},  {"new matter", "matt", 996}, {"new matter", "nm", 2},
+        {"new matter", "nwma", 8},    {"new matter", "xyz", {}},   {"café", "cafe", {}},
         {"café", "cafe\u0301", 1000}, // canonically equivalent
     };
     for (const auto &c : cases) {
@@ -76,16 +76,16 @@ TEST(PaletteSearchTest, RecencyAndTies)
     const auto future = matter("2024-0005", "", "", "Probate", kNow.addDays(3));
     auto rows = PaletteSearch::search(QStringLiteral("robat"), {titleUndated, typeToday, future}, {}, 8, kNow);
     // 50 + 30 (future), 50 + ~30 (an hour ago), then 70.
-    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0005"),
-                                      QStringLiteral("matter:/Matters/2024-0003"),
-                                      QStringLiteral("matter:/Matters/2024-0004")}));
+    EXPECT_EQ(ids(rows),
+              (QStringList{QStringLiteral("matter:/Matters/2024-0005"), QStringLiteral("matter:/Matters/2024-0003"),
+                           QStringLiteral("matter:/Matters/2024-0004")}));
     EXPECT_DOUBLE_EQ(PaletteSearch::recencyBonus(kNow.addDays(-15), kNow), 15);
     EXPECT_DOUBLE_EQ(PaletteSearch::recencyBonus(kNow.addDays(-30), kNow), 0);
 
     rows = PaletteSearch::search(QStringLiteral("smith"), {matter("2024-0010", "Smith"), matter("2024-0009", "Smith")},
                                  {}, 8, kNow);
-    EXPECT_EQ(ids(rows), (QStringList{QStringLiteral("matter:/Matters/2024-0009"),
-                                      QStringLiteral("matter:/Matters/2024-0010")}));
+    EXPECT_EQ(ids(rows),
+              (QStringList{QStringLiteral("matter:/Matters/2024-0009"), QStringLiteral("matter:/Matters/2024-0010")}));
 }
 
 TEST(PaletteSearchTest, EmptyNumericAndLimitedQueries)

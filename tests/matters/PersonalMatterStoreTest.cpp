@@ -19,8 +19,9 @@ TEST_F(PersonalMatterStoreTest, ReadsTheFileOnceAndOnlyVersionOne)
     EXPECT_EQ(missing.fileURL(), file());
     EXPECT_TRUE(awaitResult(missing.allStates()).isEmpty());
     // Put in place later: not read before the next start.
-    writeFile(QStringLiteral("AppSupport/personal.json"),
-              R"({"version":1,"matters":{"2025-00001":{"list":"today","position":2,"lastModifiedAt":"2025-03-04T05:06:07Z"}}})");
+    writeFile(
+        QStringLiteral("AppSupport/personal.json"),
+        R"({"version":1,"matters":{"2025-00001":{"list":"today","position":2,"lastModifiedAt":"2025-03-04T05:06:07Z"}}})");
     EXPECT_TRUE(awaitResult(missing.allStates()).isEmpty());
 
     PersonalMatterStore store;
@@ -37,7 +38,8 @@ TEST_F(PersonalMatterStoreTest, UnreadableOrOtherVersionStartsFreshAndKeepsTheFi
     writeFile(QStringLiteral("AppSupport/personal.json"), v2);
     PersonalMatterStore other;
     EXPECT_TRUE(awaitResult(other.allStates()).isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("PersonalMatterStore: schema v2 on disk, v1 expected. Resetting.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
+                             QStringLiteral("PersonalMatterStore: schema v2 on disk, v1 expected. Resetting.")));
     EXPECT_EQ(readFile(QStringLiteral("AppSupport/personal.json")), v2);
 
     for (const QByteArray &bad : {QByteArray(R"({"version":1})"), QByteArray(), QByteArray("not json")}) {

@@ -26,7 +26,10 @@ protected:
                                                       QStringLiteral("pinnedMatters"));
     }
 
-    QString folder(int n) { return makeFolder(path(QStringLiteral("Matters/2025-%1").arg(n, 5, 10, QLatin1Char('0')))); }
+    QString folder(int n)
+    {
+        return makeFolder(path(QStringLiteral("Matters/2025-%1").arg(n, 5, 10, QLatin1Char('0'))));
+    }
     static QString number(int n) { return QStringLiteral("2025-%1").arg(n, 5, 10, QLatin1Char('0')); }
     static Summary summary(int n, std::optional<QString> stage = std::nullopt)
     {
@@ -35,8 +38,9 @@ protected:
     }
     RecentMatter stored(int n)
     {
-        return {QUuid::createUuid(), folder(n), number(n), QStringLiteral("Title"), QStringLiteral("Wills"),
-                QString(), clock.now(), std::nullopt, std::nullopt};
+        return {
+            QUuid::createUuid(), folder(n),    number(n),   QStringLiteral("Title"), QStringLiteral("Wills"), QString(),
+            clock.now(),         std::nullopt, std::nullopt};
     }
     QJsonArray storedArray(const char *key) const
     {
@@ -151,7 +155,7 @@ TEST_F(RecentMattersTest, SaveNotificationsRefreshEntriesOnALaterTurn)
     EXPECT_EQ(saved.matterNumber, number(1));
     EXPECT_EQ(saved.matterTitle, QStringLiteral("Saved title"));
     EXPECT_EQ(saved.matterType, QStringLiteral("Wills")); // absent value leaves the field
-    EXPECT_EQ(saved.currentStage, std::nullopt);           // blank stage clears it
+    EXPECT_EQ(saved.currentStage, std::nullopt);          // blank stage clears it
     EXPECT_EQ(saved.lastEditedDate, clock.now());
     EXPECT_EQ(saved.lastOpenedDate, opened);
     EXPECT_EQ(service->pinnedMatters().at(0).lastEditedDate, clock.now());

@@ -117,7 +117,8 @@ TEST_F(ServiceLifetimeTest, SchedulerAndManagerDestroyedWithSweepQueuedSweepNoth
     }
     BusyThreadPool busy;
     auto manager = lockManager();
-    auto scheduler = std::make_unique<MatterLockScheduler>(*manager, [this] { return root; }, clock);
+    auto scheduler = std::make_unique<MatterLockScheduler>(
+        *manager, [this] { return root; }, clock);
     scheduler->start();
     scheduler.reset();
     manager.reset();
@@ -134,8 +135,9 @@ TEST_F(ServiceLifetimeTest, MatterManagerDestroyedWithFolderCreationQueuedCreate
     auto manager = std::make_unique<MatterManager>(config, *locks, defaults, clock);
 
     BusyThreadPool busy;
-    auto created = manager->createMatterFolder(QStringLiteral("2025-00042"), {{QStringLiteral("Ashby"), QStringLiteral("Pia")}},
-                                               QStringLiteral("Estate"), std::nullopt, std::nullopt, {});
+    auto created =
+        manager->createMatterFolder(QStringLiteral("2025-00042"), {{QStringLiteral("Ashby"), QStringLiteral("Pia")}},
+                                    QStringLiteral("Estate"), std::nullopt, std::nullopt, {});
     auto number = manager->generateMatterNumber();
     manager.reset();
     locks.reset();

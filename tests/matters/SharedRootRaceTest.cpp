@@ -68,10 +68,13 @@ TEST_F(SharedRootRaceTest, TwoProcessesTakingOneLockAtOnceLeaveExactlyOneHolder)
     const int count = trials(10);
     for (int trial = 0; trial < count; ++trial) {
         const QStringList users = pairs.at(trial % pairs.size());
-        const QString matter = makeFolder(path(QStringLiteral("Matters/2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
-        auto helpers = start({{QStringLiteral("lock"), matter, users.at(0)}, {QStringLiteral("lock"), matter, users.at(1)}});
+        const QString matter =
+            makeFolder(path(QStringLiteral("Matters/2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
+        auto helpers =
+            start({{QStringLiteral("lock"), matter, users.at(0)}, {QStringLiteral("lock"), matter, users.at(1)}});
         const QStringList answers{firstLine(*helpers.at(0)), firstLine(*helpers.at(1))};
-        ASSERT_EQ(answers.count(QStringLiteral("held")), 1) << "trial " << trial << ": " << answers.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(answers.count(QStringLiteral("held")), 1)
+            << "trial " << trial << ": " << answers.join(QLatin1Char(' ')).toStdString();
         ASSERT_EQ(answers.count(QStringLiteral("lost")), 1);
 
         // On disk: one lock file, naming the holder's process.

@@ -1,5 +1,5 @@
-#include "NotionTestSupport.h"
 #include "notion/ClientPageProperties.h"
+#include "NotionTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@ namespace {
 
 QJsonObject textProperty(const char *type, const QString &text)
 {
-    return QJsonObject{ { QLatin1String(type), QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), text } } } } };
+    return QJsonObject{{QLatin1String(type), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), text}}}}};
 }
 
 QJsonObject clientPage(const QJsonObject &properties)
@@ -51,16 +51,16 @@ TEST(ClientPagePropertiesTest, TitlesSplitIntoSurnameAndGivenNames)
         QString given;
     };
     const Case cases[] = {
-        { QStringLiteral("OAKES, Tamsin"), QStringLiteral("OAKES"), QStringLiteral("Tamsin") },
-        { QStringLiteral("  Oakes ,  Tamsin   Jo "), QStringLiteral("Oakes"), QStringLiteral("Tamsin Jo") },
-        { QStringLiteral("Tamsin Oakes"), QStringLiteral("Tamsin Oakes"), QString() },
-        { QStringLiteral("Oakes,"), QStringLiteral("Oakes,"), QString() },
-        { QStringLiteral(", Tamsin"), QStringLiteral(", Tamsin"), QString() },
-        { QStringLiteral(",,Oakes, Tamsin, Jo"), QStringLiteral("Oakes"), QStringLiteral("Tamsin, Jo") },
-        { QString(), QString(), QString() },
+        {QStringLiteral("OAKES, Tamsin"), QStringLiteral("OAKES"), QStringLiteral("Tamsin")},
+        {QStringLiteral("  Oakes ,  Tamsin   Jo "), QStringLiteral("Oakes"), QStringLiteral("Tamsin Jo")},
+        {QStringLiteral("Tamsin Oakes"), QStringLiteral("Tamsin Oakes"), QString()},
+        {QStringLiteral("Oakes,"), QStringLiteral("Oakes,"), QString()},
+        {QStringLiteral(", Tamsin"), QStringLiteral(", Tamsin"), QString()},
+        {QStringLiteral(",,Oakes, Tamsin, Jo"), QStringLiteral("Oakes"), QStringLiteral("Tamsin, Jo")},
+        {QString(), QString(), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(C::splitClientTitle(c.title), (C::TitleParts{ c.surname, c.given })) << c.title.toStdString();
+        EXPECT_EQ(C::splitClientTitle(c.title), (C::TitleParts{c.surname, c.given})) << c.title.toStdString();
 }
 
 TEST(ClientPagePropertiesTest, PhoneTextsSplitAndJoin)
@@ -72,17 +72,20 @@ TEST(ClientPagePropertiesTest, PhoneTextsSplitAndJoin)
         std::optional<QString> phone;
     };
     const Split splits[] = {
-        { QStringLiteral("0412 345 678 | (02) 9999-0000"), QStringLiteral("0412 345 678"), QStringLiteral("(02) 9999-0000") },
-        { QStringLiteral("0412 345 678"), QStringLiteral("0412 345 678"), std::nullopt },
-        { QStringLiteral("| 02 9999 0000"), std::nullopt, QStringLiteral("02 9999 0000") },
-        { QStringLiteral("ph 0412abc|callme"), QStringLiteral(" 0412"), std::nullopt },
-        { QString(), std::nullopt, std::nullopt },
-        { std::nullopt, std::nullopt, std::nullopt },
+        {QStringLiteral("0412 345 678 | (02) 9999-0000"), QStringLiteral("0412 345 678"),
+         QStringLiteral("(02) 9999-0000")},
+        {QStringLiteral("0412 345 678"), QStringLiteral("0412 345 678"), std::nullopt},
+        {QStringLiteral("| 02 9999 0000"), std::nullopt, QStringLiteral("02 9999 0000")},
+        {QStringLiteral("ph 0412abc|callme"), QStringLiteral(" 0412"), std::nullopt},
+        {QString(), std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Split &s : splits) {
         const auto parts = C::splitPhoneProperty(s.text);
-        EXPECT_EQ(C::phoneCharactersOnly(parts.first), s.mobile) << s.text.value_or(QStringLiteral("<none>")).toStdString();
-        EXPECT_EQ(C::phoneCharactersOnly(parts.second), s.phone) << s.text.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(C::phoneCharactersOnly(parts.first), s.mobile)
+            << s.text.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(C::phoneCharactersOnly(parts.second), s.phone)
+            << s.text.value_or(QStringLiteral("<none>")).toStdString();
     }
     EXPECT_EQ(C::joinPhoneNumbers(QStringLiteral(" 0412 345 678\t"), QStringLiteral("(02) 9999-0000")),
               QStringLiteral("0412 345 678 | (02) 9999-0000"));
@@ -95,16 +98,21 @@ TEST(ClientPagePropertiesTest, ReadsAClientPage)
 {
     const QString bom(QChar(0xFEFF));
     const QJsonObject properties{
-        { bom + QStringLiteral("Client Full Name"), textProperty("title", QStringLiteral("OAKES, Tam") + bom + QStringLiteral("sin")) },
-        { QStringLiteral("Email"), QJsonObject{ { QStringLiteral("email"), QStringLiteral("t@example.com") } } },
-        { QStringLiteral("Phone"), QJsonObject{ { QStringLiteral("phone_number"), QStringLiteral("0412 345 678 | (02) 9999-0000") } } },
-        { QStringLiteral("Address (Legacy)"), textProperty("rich_text", QStringLiteral("1 Example St")) },
-        { QStringLiteral("Suburb"), textProperty("rich_text", QStringLiteral("Newtown")) },
-        { QStringLiteral("Postcode"), textProperty("rich_text", QString()) },
-        { QStringLiteral("Address Verified"), QJsonObject{ { QStringLiteral("checkbox"), true } } },
-        { QStringLiteral("Address Verified Source"), QJsonObject{ { QStringLiteral("select"), QJsonObject{ { QStringLiteral("name"), QStringLiteral("geocoder") } } } } },
-        { QStringLiteral("Address Verified At"), QJsonObject{ { QStringLiteral("date"), QJsonObject{ { QStringLiteral("start"), QStringLiteral("2025-03-01T04:05:06.000Z") } } } } },
-        { QStringLiteral("Address Verified Fingerprint"), textProperty("rich_text", QStringLiteral("  fp1 \n")) },
+        {bom + QStringLiteral("Client Full Name"),
+         textProperty("title", QStringLiteral("OAKES, Tam") + bom + QStringLiteral("sin"))},
+        {QStringLiteral("Email"), QJsonObject{{QStringLiteral("email"), QStringLiteral("t@example.com")}}},
+        {QStringLiteral("Phone"),
+         QJsonObject{{QStringLiteral("phone_number"), QStringLiteral("0412 345 678 | (02) 9999-0000")}}},
+        {QStringLiteral("Address (Legacy)"), textProperty("rich_text", QStringLiteral("1 Example St"))},
+        {QStringLiteral("Suburb"), textProperty("rich_text", QStringLiteral("Newtown"))},
+        {QStringLiteral("Postcode"), textProperty("rich_text", QString())},
+        {QStringLiteral("Address Verified"), QJsonObject{{QStringLiteral("checkbox"), true}}},
+        {QStringLiteral("Address Verified Source"),
+         QJsonObject{{QStringLiteral("select"), QJsonObject{{QStringLiteral("name"), QStringLiteral("geocoder")}}}}},
+        {QStringLiteral("Address Verified At"),
+         QJsonObject{{QStringLiteral("date"),
+                      QJsonObject{{QStringLiteral("start"), QStringLiteral("2025-03-01T04:05:06.000Z")}}}}},
+        {QStringLiteral("Address Verified Fingerprint"), textProperty("rich_text", QStringLiteral("  fp1 \n"))},
     };
     const auto client = C::clientFromPage(clientPage(properties));
     ASSERT_TRUE(client.has_value());
@@ -132,9 +140,10 @@ TEST(ClientPagePropertiesTest, ReadsAClientPage)
     EXPECT_FALSE(bare->addressVerified);
     EXPECT_EQ(bare->addressVerifiedSource, std::nullopt);
 
-    for (const QJsonObject &broken : { QJsonObject{ { QStringLiteral("properties"), QJsonObject() } },
-                                       QJsonObject{ { QStringLiteral("id"), QStringLiteral("x") } },
-                                       QJsonObject{ { QStringLiteral("id"), 5 }, { QStringLiteral("properties"), QJsonObject() } } }) {
+    for (const QJsonObject &broken :
+         {QJsonObject{{QStringLiteral("properties"), QJsonObject()}},
+          QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}},
+          QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("properties"), QJsonObject()}}}) {
         const auto refused = C::clientFromPage(broken);
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error().description(), QStringLiteral("Invalid response from CRM"));
@@ -143,24 +152,30 @@ TEST(ClientPagePropertiesTest, ReadsAClientPage)
 
 TEST(ClientPagePropertiesTest, CreationWritesTitleEmailPhoneAndLegacyAddress)
 {
-    EXPECT_EQ(compact(C::makeClientProperties(oakes())),
-              QByteArray(R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]},"Client Full Name":{"title":[{"text":{"content":"OAKES, Tamsin"}}]},"Email":{"email":"tamsin@example.com"},"Phone":{"phone_number":"0412 345 678 | (02) 9999-0000"}})j"));
+    EXPECT_EQ(
+        compact(C::makeClientProperties(oakes())),
+        QByteArray(
+            R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]},"Client Full Name":{"title":[{"text":{"content":"OAKES, Tamsin"}}]},"Email":{"email":"tamsin@example.com"},"Phone":{"phone_number":"0412 345 678 | (02) 9999-0000"}})j"));
 
     Client sparse;
     sparse.givenName = QStringLiteral("Tamsin");
     sparse.phone = QStringLiteral("02 9999 0000");
     sparse.email = QString();
-    EXPECT_EQ(compact(C::makeClientProperties(sparse)),
-              QByteArray(R"j({"Client Full Name":{"title":[{"text":{"content":", Tamsin"}}]},"Phone":{"phone_number":"02 9999 0000"}})j"));
+    EXPECT_EQ(
+        compact(C::makeClientProperties(sparse)),
+        QByteArray(
+            R"j({"Client Full Name":{"title":[{"text":{"content":", Tamsin"}}]},"Phone":{"phone_number":"02 9999 0000"}})j"));
 }
 
 TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
 {
     Client client = oakes();
-    EXPECT_EQ(compact(C::makeClientUpdateProperties(client, GeoCoordinate{ -33.9, 151.2 })),
-              QByteArray(R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]}})j"));
+    EXPECT_EQ(
+        compact(C::makeClientUpdateProperties(client, GeoCoordinate{-33.9, 151.2})),
+        QByteArray(R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]}})j"));
     client.address.reset();
-    EXPECT_EQ(compact(C::makeClientUpdateProperties(client, std::nullopt)), QByteArray(R"j({"Address (Legacy)":{"rich_text":[]}})j"));
+    EXPECT_EQ(compact(C::makeClientUpdateProperties(client, std::nullopt)),
+              QByteArray(R"j({"Address (Legacy)":{"rich_text":[]}})j"));
 
     client = oakes();
     client.addressFieldTouchedThisSession = true;
@@ -169,40 +184,59 @@ TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
     client.addressVerifiedSource = AddressVerificationSource::manual;
     client.addressVerifiedAt = QDateTime(QDate(2025, 3, 1), QTime(4, 5, 6, 700), QTimeZone::utc());
     client.verifiedLatitude = -33.89;
-    const QJsonObject touched = C::makeClientUpdateProperties(client, GeoCoordinate{ -33.9, 151.2 });
-    EXPECT_EQ(touched.keys(), texts({ "Address (Legacy)", "Address Verified", "Address Verified At",
-                                            "Address Verified Fingerprint", "Address Verified Source", "Client Address",
-                                            "Country", "Postcode", "State", "Street", "Suburb", "Unit" }));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Suburb")).toObject()), QByteArray(R"j({"rich_text":[{"text":{"content":"Newtown"}}]})j"));
+    const QJsonObject touched = C::makeClientUpdateProperties(client, GeoCoordinate{-33.9, 151.2});
+    EXPECT_EQ(touched.keys(),
+              texts({"Address (Legacy)", "Address Verified", "Address Verified At", "Address Verified Fingerprint",
+                     "Address Verified Source", "Client Address", "Country", "Postcode", "State", "Street", "Suburb",
+                     "Unit"}));
+    EXPECT_EQ(compact(touched.value(QLatin1String("Suburb")).toObject()),
+              QByteArray(R"j({"rich_text":[{"text":{"content":"Newtown"}}]})j"));
     EXPECT_EQ(compact(touched.value(QLatin1String("Unit")).toObject()), QByteArray(R"j({"rich_text":[]})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified")).toObject()), QByteArray(R"j({"checkbox":true})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified Source")).toObject()), QByteArray(R"j({"select":{"name":"manual"}})j"));
+    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified")).toObject()),
+              QByteArray(R"j({"checkbox":true})j"));
+    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified Source")).toObject()),
+              QByteArray(R"j({"select":{"name":"manual"}})j"));
     EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified At")).toObject()),
               QByteArray(R"j({"date":{"start":"2025-03-01T04:05:06Z"}})j"));
     // Only one verified coordinate: the caller's coordinate is used.
-    EXPECT_EQ(compact(touched.value(QLatin1String("Client Address")).toObject()),
-              QByteArray(R"j({"place":{"address":"1 Example St, Newtown NSW 2042","latitude":-33.9,"longitude":151.2,"name":"1 Example St, Newtown NSW 2042"}})j"));
+    EXPECT_EQ(
+        compact(touched.value(QLatin1String("Client Address")).toObject()),
+        QByteArray(
+            R"j({"place":{"address":"1 Example St, Newtown NSW 2042","latitude":-33.9,"longitude":151.2,"name":"1 Example St, Newtown NSW 2042"}})j"));
 
     client.verifiedLongitude = 151.18;
-    EXPECT_EQ(touched.value(QLatin1String("Client Address")).toObject().value(QLatin1String("place")).toObject().value(QLatin1String("latitude")), -33.9);
-    const QJsonObject verified = C::makeClientUpdateProperties(client, GeoCoordinate{ -33.9, 151.2 });
-    EXPECT_EQ(verified.value(QLatin1String("Client Address")).toObject().value(QLatin1String("place")).toObject().value(QLatin1String("longitude")), 151.18);
+    EXPECT_EQ(touched.value(QLatin1String("Client Address"))
+                  .toObject()
+                  .value(QLatin1String("place"))
+                  .toObject()
+                  .value(QLatin1String("latitude")),
+              -33.9);
+    const QJsonObject verified = C::makeClientUpdateProperties(client, GeoCoordinate{-33.9, 151.2});
+    EXPECT_EQ(verified.value(QLatin1String("Client Address"))
+                  .toObject()
+                  .value(QLatin1String("place"))
+                  .toObject()
+                  .value(QLatin1String("longitude")),
+              151.18);
 
     client.addressVerifiedSource.reset();
     client.addressVerifiedAt.reset();
     client.verifiedLatitude.reset();
     const QJsonObject cleared = C::makeClientUpdateProperties(client, std::nullopt);
     EXPECT_TRUE(cleared.value(QLatin1String("Client Address")).isNull());
-    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified Source")).toObject()), QByteArray(R"j({"select":null})j"));
-    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified At")).toObject()), QByteArray(R"j({"date":null})j"));
+    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified Source")).toObject()),
+              QByteArray(R"j({"select":null})j"));
+    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified At")).toObject()),
+              QByteArray(R"j({"date":null})j"));
 }
 
 TEST(ClientPagePropertiesTest, UpdatesCarryTheNameEmailAndPhoneThatDifferFromThePage)
 {
     const Client page = oakes();
     const C::Identity holds = C::identity(page);
-    EXPECT_EQ(holds, (C::Identity{ QStringLiteral("OAKES, Tamsin"), QStringLiteral("tamsin@example.com"),
-                                   QStringLiteral("0412 345 678 | (02) 9999-0000") }));
+    EXPECT_EQ(holds,
+              (C::Identity{QStringLiteral("OAKES, Tamsin"), QStringLiteral("tamsin@example.com"),
+                           QStringLiteral("0412 345 678 | (02) 9999-0000")}));
 
     struct Case
     {
@@ -212,18 +246,31 @@ TEST(ClientPagePropertiesTest, UpdatesCarryTheNameEmailAndPhoneThatDifferFromThe
         QByteArray written; // the properties beside "Address (Legacy)"
     };
     const Case cases[] = {
-        { "what the page holds is not known", [](Client &c) { c.email = QStringLiteral("new@example.com"); },
-          std::nullopt, "{}" },
-        { "nothing changed; the surname's case does not count", [](Client &c) { c.surname = QStringLiteral("OAKES"); },
-          holds, "{}" },
-        { "a new name", [](Client &c) { c.givenName = QStringLiteral("Tam"); }, holds,
-          R"j({"Client Full Name":{"title":[{"text":{"content":"OAKES, Tam"}}]}})j" },
-        { "a cleared e-mail", [](Client &c) { c.email.reset(); }, holds, R"j({"Email":{"email":null}})j" },
-        { "a new mobile and a cleared phone", [](Client &c) { c.mobile = QStringLiteral("0400 000 000"); c.phone.reset(); },
-          holds, R"j({"Phone":{"phone_number":"0400 000 000"}})j" },
-        { "both numbers cleared", [](Client &c) { c.mobile.reset(); c.phone = QStringLiteral(" "); }, holds,
-          R"j({"Phone":{"phone_number":null}})j" },
-        { "an empty name never blanks the title", [](Client &c) { c.surname.clear(); c.givenName.clear(); }, holds, "{}" },
+        {"what the page holds is not known", [](Client &c) { c.email = QStringLiteral("new@example.com"); },
+         std::nullopt, "{}"},
+        {"nothing changed; the surname's case does not count", [](Client &c) { c.surname = QStringLiteral("OAKES"); },
+         holds, "{}"},
+        {"a new name", [](Client &c) { c.givenName = QStringLiteral("Tam"); }, holds,
+         R"j({"Client Full Name":{"title":[{"text":{"content":"OAKES, Tam"}}]}})j"},
+        {"a cleared e-mail", [](Client &c) { c.email.reset(); }, holds, R"j({"Email":{"email":null}})j"},
+        {"a new mobile and a cleared phone",
+         [](Client &c) {
+             c.mobile = QStringLiteral("0400 000 000");
+             c.phone.reset();
+         },
+         holds, R"j({"Phone":{"phone_number":"0400 000 000"}})j"},
+        {"both numbers cleared",
+         [](Client &c) {
+             c.mobile.reset();
+             c.phone = QStringLiteral(" ");
+         },
+         holds, R"j({"Phone":{"phone_number":null}})j"},
+        {"an empty name never blanks the title",
+         [](Client &c) {
+             c.surname.clear();
+             c.givenName.clear();
+         },
+         holds, "{}"},
     };
     for (const Case &c : cases) {
         Client edited = oakes();

@@ -1,5 +1,5 @@
-#include "NotionTestSupport.h"
 #include "notion/MatterPageProperties.h"
+#include "NotionTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,8 +11,8 @@ using S = Matter::MatterStatus;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC); // 19:30 in Sydney
-const MatterPageNaming kNaming{ QStringLiteral("Ann Date"), QStringLiteral("Bea Date"), QStringLiteral("Ann Note"),
-                                QStringLiteral("example.test") };
+const MatterPageNaming kNaming{QStringLiteral("Ann Date"), QStringLiteral("Bea Date"), QStringLiteral("Ann Note"),
+                               QStringLiteral("example.test")};
 
 QJsonObject matterPage(const QJsonObject &properties)
 {
@@ -21,12 +21,12 @@ QJsonObject matterPage(const QJsonObject &properties)
 
 QJsonObject richText(const QString &content)
 {
-    return QJsonObject{ { QStringLiteral("rich_text"), QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), content } } } } };
+    return QJsonObject{{QStringLiteral("rich_text"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), content}}}}};
 }
 
 QJsonObject option(const char *type, const QString &name)
 {
-    return QJsonObject{ { QLatin1String(type), QJsonObject{ { QStringLiteral("name"), name } } } };
+    return QJsonObject{{QLatin1String(type), QJsonObject{{QStringLiteral("name"), name}}}};
 }
 
 Matter readBack(const QJsonObject &properties)
@@ -57,14 +57,14 @@ TEST(MatterPagePropertiesTest, MatterNumberIsWrittenOnlyWhenWhollyNumericAndRead
         const char *written; // "" when no "No." is written
         const char *readBack;
     } cases[] = {
-        { "000123", R"({"number":123})", "000123" },
-        { "1234567", R"({"number":1234567})", "1234567" },
-        { "2025-00012", "", "" },
-        { "12A", "", "" },
-        { " 123", "", "" },
-        { "123 ", "", "" },
-        { "", "", "" },
-        { "inf", "", "" },
+        {"000123", R"({"number":123})", "000123"},
+        {"1234567", R"({"number":1234567})", "1234567"},
+        {"2025-00012", "", ""},
+        {"12A", "", ""},
+        {" 123", "", ""},
+        {"123 ", "", ""},
+        {"", "", ""},
+        {"inf", "", ""},
     };
     for (const auto &c : cases) {
         Matter matter;
@@ -73,8 +73,8 @@ TEST(MatterPagePropertiesTest, MatterNumberIsWrittenOnlyWhenWhollyNumericAndRead
         EXPECT_EQ(compact(properties.value(QStringLiteral("No."))), QByteArray(c.written)) << c.number;
         EXPECT_EQ(readBack(properties).matterNumber, QString::fromLatin1(c.readBack)) << c.number;
     }
-    for (const auto &[number, text] : { std::pair{ 42.0, "000042" }, std::pair{ 7.6, "000008" } })
-        EXPECT_EQ(readBack({ { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), number } } } }).matterNumber,
+    for (const auto &[number, text] : {std::pair{42.0, "000042"}, std::pair{7.6, "000008"}})
+        EXPECT_EQ(readBack({{QStringLiteral("No."), QJsonObject{{QStringLiteral("number"), number}}}}).matterNumber,
                   QString::fromLatin1(text));
 }
 
@@ -86,22 +86,26 @@ TEST(MatterPagePropertiesTest, StatusIsWrittenAndReadAsOneSelect)
         const char *label;
         S readAs;
     } cases[] = {
-        { S::open, "Active", S::active },         { S::active, "Active", S::active },
-        { S::closed, "Closed", S::closed },       { S::archived, "Closed", S::closed },
-        { S::completed, "Completed", S::completed }, { S::onHold, "On Hold", S::onHold },
-        { S::notStarted, "Not started", S::notStarted },
+        {S::open, "Active", S::active},
+        {S::active, "Active", S::active},
+        {S::closed, "Closed", S::closed},
+        {S::archived, "Closed", S::closed},
+        {S::completed, "Completed", S::completed},
+        {S::onHold, "On Hold", S::onHold},
+        {S::notStarted, "Not started", S::notStarted},
     };
     for (const auto &c : cases) {
         Matter matter;
         matter.status = c.status;
         const QJsonObject properties = build(matter);
-        EXPECT_EQ(properties.value(QStringLiteral("Status")).toObject(), option("select", QString::fromLatin1(c.label)));
+        EXPECT_EQ(properties.value(QStringLiteral("Status")).toObject(),
+                  option("select", QString::fromLatin1(c.label)));
         EXPECT_EQ(readBack(properties).status, c.readAs) << c.label;
     }
     // No label, a label outside the five, or the value of another property type reads as open.
-    for (const QJsonObject &status : { QJsonObject{}, option("select", QStringLiteral("Archived")),
-                                       option("status", QStringLiteral("Completed")) })
-        EXPECT_EQ(readBack({ { QStringLiteral("Status"), status } }).status, S::open);
+    for (const QJsonObject &status :
+         {QJsonObject{}, option("select", QStringLiteral("Archived")), option("status", QStringLiteral("Completed"))})
+        EXPECT_EQ(readBack({{QStringLiteral("Status"), status}}).status, S::open);
 }
 
 TEST(MatterPagePropertiesTest, CreationPropertiesInFull)
@@ -114,10 +118,10 @@ TEST(MatterPagePropertiesTest, CreationPropertiesInFull)
     matter.closeDate = kNow;
     matter.notes = QStringLiteral("Call back");
     const QString lower = QStringLiteral("59833787-2cf9-4fdf-8782-e53db20768a5");
-    const QJsonObject properties
-        = build(matter,
-                { lower, lower.toUpper(), QStringLiteral("g9833787-2cf9-4fdf-8782-e53db20768a5"), QStringLiteral("5983") },
-                { { { QStringLiteral("id"), QStringLiteral("u1") } } });
+    const QJsonObject properties =
+        build(matter,
+              {lower, lower.toUpper(), QStringLiteral("g9833787-2cf9-4fdf-8782-e53db20768a5"), QStringLiteral("5983")},
+              {{{QStringLiteral("id"), QStringLiteral("u1")}}});
 
     const QByteArray expected = QByteArrayLiteral(
         R"({"Ann Date":{"date":{"start":"2026-02-02"}},"Ann Note":{"rich_text":[{"text":{"content":"Call back"}}]},)"
@@ -141,27 +145,30 @@ TEST(MatterPagePropertiesTest, BareMatterWritesOnlyTheAlwaysPresentProperties)
 {
     Matter matter;
     matter.notes = QString();
-    const QJsonObject properties = build(matter, { QStringLiteral("not-an-id") });
-    EXPECT_EQ(compact(properties),
-              QByteArrayLiteral(R"({"Ann Date":{"date":{"start":"2026-03-08"}},"Bea Date":{"date":{"start":"2026-03-08"}},)"
-                                R"("Description":{"title":[{"text":{"content":""}}]},)"
-                                R"("Link to Vellox":{"url":"https://example.test/open?matter="},"Status":{"select":{"name":"Active"}}})"));
+    const QJsonObject properties = build(matter, {QStringLiteral("not-an-id")});
+    EXPECT_EQ(
+        compact(properties),
+        QByteArrayLiteral(
+            R"({"Ann Date":{"date":{"start":"2026-03-08"}},"Bea Date":{"date":{"start":"2026-03-08"}},)"
+            R"("Description":{"title":[{"text":{"content":""}}]},)"
+            R"("Link to Vellox":{"url":"https://example.test/open?matter="},"Status":{"select":{"name":"Active"}}})"));
 }
 
 TEST(MatterPagePropertiesTest, ReadingAPage)
 {
-    const QJsonObject people{ { QStringLiteral("people"),
-                                QJsonArray{ QJsonObject{ { QStringLiteral("name"), QStringLiteral("Ann Lee") } },
-                                            QJsonObject{ { QStringLiteral("name"), QStringLiteral("Bea Ray") } } } } };
+    const QJsonObject people{{QStringLiteral("people"),
+                              QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ann Lee")}},
+                                         QJsonObject{{QStringLiteral("name"), QStringLiteral("Bea Ray")}}}}};
     const Matter matter = readBack({
-        { QStringLiteral("\uFEFFDescription"),
-          QJsonObject{ { QStringLiteral("title"),
-                         QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), QStringLiteral("\uFEFF Estate \n of  Smith ") } } } } } },
-        { QStringLiteral("Date of Instructions"), richText(QStringLiteral("2026-02-02")) },
-        { QStringLiteral("Property"), richText(QStringLiteral("1 Main St")) },
-        { QStringLiteral("S/C Packet No"), richText(QStringLiteral("P7")) },
-        { QStringLiteral("People"), people },
-        { QStringLiteral("Type"), QStringLiteral("mistyped") },
+        {QStringLiteral("\uFEFFDescription"),
+         QJsonObject{
+             {QStringLiteral("title"),
+              QJsonArray{QJsonObject{{QStringLiteral("plain_text"), QStringLiteral("\uFEFF Estate \n of  Smith ")}}}}}},
+        {QStringLiteral("Date of Instructions"), richText(QStringLiteral("2026-02-02"))},
+        {QStringLiteral("Property"), richText(QStringLiteral("1 Main St"))},
+        {QStringLiteral("S/C Packet No"), richText(QStringLiteral("P7"))},
+        {QStringLiteral("People"), people},
+        {QStringLiteral("Type"), QStringLiteral("mistyped")},
     });
     EXPECT_EQ(matter.id, QStringLiteral("c5353a8c-a89c-4dd0-96c5-e3e2d19a0387"));
     EXPECT_EQ(matter.matterName, QStringLiteral("Estate of Smith"));
@@ -172,8 +179,8 @@ TEST(MatterPagePropertiesTest, ReadingAPage)
     EXPECT_EQ(matter.matterType, QString());
     EXPECT_EQ(matter.fileReference, std::nullopt);
 
-    for (const QJsonObject &page : { QJsonObject{ { QStringLiteral("properties"), QJsonObject{} } },
-                                     QJsonObject{ { QStringLiteral("id"), QStringLiteral("p") } } }) {
+    for (const QJsonObject &page : {QJsonObject{{QStringLiteral("properties"), QJsonObject{}}},
+                                    QJsonObject{{QStringLiteral("id"), QStringLiteral("p")}}}) {
         const NotionResult<Matter> failed = M::matterFromPage(page);
         ASSERT_FALSE(failed.has_value());
         EXPECT_EQ(description(failed.error()), CRMError::invalidResponse().description());

@@ -13,11 +13,15 @@ constexpr auto kLeadsDatabaseId = "2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0";
 
 QJsonObject leadRow(const QString &id, const QString &stage, const QString &notes = {})
 {
-    QJsonObject properties{ { QStringLiteral("Stage"), QJsonObject{ { QStringLiteral("select"), QJsonObject{ { QStringLiteral("name"), stage } } } } } };
+    QJsonObject properties{{QStringLiteral("Stage"),
+                            QJsonObject{{QStringLiteral("select"), QJsonObject{{QStringLiteral("name"), stage}}}}}};
     if (!notes.isEmpty())
-        properties.insert(QStringLiteral("Notes"),
-                          QJsonObject{ { QStringLiteral("rich_text"), QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), notes } } } } });
-    return QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") }, { QStringLiteral("id"), id }, { QStringLiteral("properties"), properties } };
+        properties.insert(
+            QStringLiteral("Notes"),
+            QJsonObject{{QStringLiteral("rich_text"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), notes}}}}});
+    return QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("properties"), properties}};
 }
 
 QByteArray compact(const QJsonValue &value)
@@ -44,7 +48,7 @@ TEST_F(NotionCRMClientTest, RateLimitedOperationsAreRepeatedWholeAfterBackoff)
 {
     const auto lead = FakeNotionServer::json(leadRow(QString::fromLatin1(kPageId), QStringLiteral("quoted")));
     const auto limited = FakeNotionServer::error(429);
-    m_server.on(QStringLiteral("GET"), pagePath(), { limited, limited, limited, lead });
+    m_server.on(QStringLiteral("GET"), pagePath(), {limited, limited, limited, lead});
     auto fetched = awaitAdvancing(m_crm.fetchLead(QString::fromLatin1(kPageId)));
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(fetched->stage, LeadStage::quoted);
@@ -54,34 +58,39 @@ TEST_F(NotionCRMClientTest, RateLimitedOperationsAreRepeatedWholeAfterBackoff)
     m_server.on(QStringLiteral("GET"), pagePath(), limited);
     auto failed = awaitAdvancing(m_crm.fetchLead(QString::fromLatin1(kPageId)));
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error().description(), QStringLiteral("CRM rate limit exceeded. Please wait a moment and try again."));
+    EXPECT_EQ(failed.error().description(),
+              QStringLiteral("CRM rate limit exceeded. Please wait a moment and try again."));
     EXPECT_EQ(m_server.requestCount(), 4);
 
     // No token: at once, no retry, no request.
     m_server.clearRequests();
     removeToken();
-    for (auto result : { awaitAdvancing(m_crm.fetchAllLeads()).error(), awaitAdvancing(m_crm.fetchWorkspaceUsers()).error(),
-                         awaitAdvancing(m_crm.searchDatabases(QStringLiteral("Leads"))).error() })
+    for (auto result :
+         {awaitAdvancing(m_crm.fetchAllLeads()).error(), awaitAdvancing(m_crm.fetchWorkspaceUsers()).error(),
+          awaitAdvancing(m_crm.searchDatabases(QStringLiteral("Leads"))).error()})
         EXPECT_TRUE(result.is(CRMError::Kind::notAuthenticated));
     EXPECT_EQ(m_server.requestCount(), 0);
 }
 
 TEST_F(NotionCRMClientTest, LeadStoreCreatesFetchesAndUpdates)
 {
-    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::fixture(QStringLiteral("create-page.response.json")));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+                FakeNotionServer::fixture(QStringLiteral("create-page.response.json")));
     NewLeadValues values;
     values.name = QStringLiteral("Ann Lee");
     auto created = awaitAdvancing(m_crm.createLead(values));
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(*created, QStringLiteral("c5353a8c-a89c-4dd0-96c5-e3e2d19a0387"));
     const auto post = requestsTo(QStringLiteral("POST")).value(0).json();
-    EXPECT_EQ(compact(post.value(QLatin1String("parent"))), QByteArray(R"j({"database_id":"2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0"})j"));
+    EXPECT_EQ(compact(post.value(QLatin1String("parent"))),
+              QByteArray(R"j({"database_id":"2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0"})j"));
     EXPECT_EQ(post.value(QLatin1String("properties")).toObject().size(), 6);
 
     Lead lead;
     auto noPage = awaitAdvancing(m_crm.updateLead(lead));
     ASSERT_FALSE(noPage.has_value());
-    EXPECT_EQ(noPage.error().description(), QStringLiteral("Invalid data: Cannot update lead without a Notion page ID"));
+    EXPECT_EQ(noPage.error().description(),
+              QStringLiteral("Invalid data: Cannot update lead without a Notion page ID"));
     EXPECT_TRUE(requestsTo(QStringLiteral("PATCH")).isEmpty());
 
     m_configuration.setNotionLeadsDatabaseId(std::nullopt);
@@ -93,7 +102,7 @@ TEST_F(NotionCRMClientTest, LeadStoreCreatesFetchesAndUpdates)
 TEST_F(NotionCRMClientTest, OpenLeadsSendTheStageFilterAndAllLeadsEveryPage)
 {
     QJsonArray rows;
-    const char *stages[] = { "new", "instructed", "contacted", "declined", "quoted" };
+    const char *stages[] = {"new", "instructed", "contacted", "declined", "quoted"};
     for (int i = 0; i < 5; ++i)
         rows.append(leadRow(QStringLiteral("lead-%1").arg(i), QLatin1String(stages[i])));
     m_server.onList(QStringLiteral("POST"), leadsQueryPath(), rows, 2);
@@ -106,8 +115,10 @@ TEST_F(NotionCRMClientTest, OpenLeadsSendTheStageFilterAndAllLeadsEveryPage)
 
     m_server.clearRequests();
     awaitAdvancing(m_crm.fetchOpenLeads(), 50ms);
-    EXPECT_EQ(compact(m_server.request(0).json().value(QLatin1String("filter"))),
-              QByteArray(R"j({"and":[{"property":"Stage","select":{"does_not_equal":"instructed"}},{"property":"Stage","select":{"does_not_equal":"declined"}}]})j"));
+    EXPECT_EQ(
+        compact(m_server.request(0).json().value(QLatin1String("filter"))),
+        QByteArray(
+            R"j({"and":[{"property":"Stage","select":{"does_not_equal":"instructed"}},{"property":"Stage","select":{"does_not_equal":"declined"}}]})j"));
 }
 
 TEST_F(NotionCRMClientTest, AppendingANotePutsTheDatedEntryOnTop)
@@ -118,15 +129,18 @@ TEST_F(NotionCRMClientTest, AppendingANotePutsTheDatedEntryOnTop)
         QString written;
     };
     const Case cases[] = {
-        { QString(), QStringLiteral("04/03/2025: called back") },
-        { QStringLiteral("01/03/2025: first call\nolder"), QStringLiteral("04/03/2025: called back\n01/03/2025: first call\nolder") },
+        {QString(), QStringLiteral("04/03/2025: called back")},
+        {QStringLiteral("01/03/2025: first call\nolder"),
+         QStringLiteral("04/03/2025: called back\n01/03/2025: first call\nolder")},
     };
     for (const Case &c : cases) {
         m_server.clearRequests();
-        m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(leadRow(QString::fromLatin1(kPageId), QStringLiteral("new"), c.oldNotes)));
+        m_server.on(QStringLiteral("GET"), pagePath(),
+                    FakeNotionServer::json(leadRow(QString::fromLatin1(kPageId), QStringLiteral("new"), c.oldNotes)));
         // The update's answer is not read.
-        m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::Response{ 200, QByteArray() });
-        ASSERT_TRUE(awaitAdvancing(m_crm.appendLeadNote(QStringLiteral("called back"), QString::fromLatin1(kPageId))).has_value());
+        m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::Response{200, QByteArray()});
+        ASSERT_TRUE(awaitAdvancing(m_crm.appendLeadNote(QStringLiteral("called back"), QString::fromLatin1(kPageId)))
+                        .has_value());
         const auto patch = requestsTo(QStringLiteral("PATCH")).value(0).json();
         const QJsonValue notes = patch.value(QLatin1String("properties")).toObject().value(QLatin1String("Notes"));
         EXPECT_EQ(NotionPropertyValues::readRichText(notes), c.written);
@@ -145,15 +159,17 @@ TEST_F(NotionCRMClientTest, DatabaseParentsByKind)
         std::optional<NotionParent> expected;
     };
     const Case cases[] = {
-        { QJsonObject{ { QStringLiteral("type"), QStringLiteral("page_id") }, { QStringLiteral("page_id"), QStringLiteral("p1") } },
-          NotionParent{ NotionParent::Kind::pageId, QStringLiteral("p1") } },
-        { QJsonObject{ { QStringLiteral("type"), QStringLiteral("workspace") }, { QStringLiteral("workspace"), true } },
-          NotionParent{ NotionParent::Kind::workspace, std::nullopt } },
-        { QJsonObject{ { QStringLiteral("type"), QStringLiteral("block_id") }, { QStringLiteral("block_id"), QStringLiteral("b") } },
-          NotionParent{ NotionParent::Kind::blockId, std::nullopt } },
-        { QJsonObject{ { QStringLiteral("type"), QStringLiteral("database_id") } }, std::nullopt },
-        { QJsonObject(), std::nullopt },
-        { QJsonValue(QStringLiteral("page")), std::nullopt },
+        {QJsonObject{{QStringLiteral("type"), QStringLiteral("page_id")},
+                     {QStringLiteral("page_id"), QStringLiteral("p1")}},
+         NotionParent{NotionParent::Kind::pageId, QStringLiteral("p1")}},
+        {QJsonObject{{QStringLiteral("type"), QStringLiteral("workspace")}, {QStringLiteral("workspace"), true}},
+         NotionParent{NotionParent::Kind::workspace, std::nullopt}},
+        {QJsonObject{{QStringLiteral("type"), QStringLiteral("block_id")},
+                     {QStringLiteral("block_id"), QStringLiteral("b")}},
+         NotionParent{NotionParent::Kind::blockId, std::nullopt}},
+        {QJsonObject{{QStringLiteral("type"), QStringLiteral("database_id")}}, std::nullopt},
+        {QJsonObject(), std::nullopt},
+        {QJsonValue(QStringLiteral("page")), std::nullopt},
     };
     for (const Case &c : cases) {
         QJsonObject database = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-database.response.json"));
@@ -174,28 +190,35 @@ TEST_F(NotionCRMClientTest, DatabaseSearchCreationAndVisibility)
 {
     QJsonObject answer = FakeNotionServer::fixtureObject(QStringLiteral("search-databases.response.json"));
     QJsonArray results = answer.value(QLatin1String("results")).toArray();
-    results.append(QJsonObject{ { QStringLiteral("object"), QStringLiteral("database") } });
-    results.append(QJsonObject{ { QStringLiteral("id"), QStringLiteral("db2") },
-                                { QStringLiteral("parent"), QJsonObject{ { QStringLiteral("type"), QStringLiteral("database_id") } } } });
+    results.append(QJsonObject{{QStringLiteral("object"), QStringLiteral("database")}});
+    results.append(
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("db2")},
+                    {QStringLiteral("parent"), QJsonObject{{QStringLiteral("type"), QStringLiteral("database_id")}}}});
     answer.insert(QStringLiteral("results"), results);
     m_server.on(QStringLiteral("POST"), QStringLiteral("/search"), FakeNotionServer::json(answer));
     auto found = awaitAdvancing(m_crm.searchDatabases(QStringLiteral("Leads")));
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, (QList<NotionDatabaseRef>{
-                          { QStringLiteral("072a11cb-684f-4f2b-9490-79592700c67e"), QStringLiteral("fsdfsdf"),
-                            { NotionParent::Kind::pageId, QStringLiteral("d6917e78-3212-444d-ae46-97499c021f2d") } },
-                          { QStringLiteral("db2"), QString(), { NotionParent::Kind::workspace, std::nullopt } } }));
+    EXPECT_EQ(*found,
+              (QList<NotionDatabaseRef>{
+                  {QStringLiteral("072a11cb-684f-4f2b-9490-79592700c67e"),
+                   QStringLiteral("fsdfsdf"),
+                   {NotionParent::Kind::pageId, QStringLiteral("d6917e78-3212-444d-ae46-97499c021f2d")}},
+                  {QStringLiteral("db2"), QString(), {NotionParent::Kind::workspace, std::nullopt}}}));
     EXPECT_EQ(compact(m_server.request(0).json()),
               QByteArray(R"j({"filter":{"property":"object","value":"database"},"page_size":100,"query":"Leads"})j"));
 
-    m_server.on(QStringLiteral("POST"), QStringLiteral("/databases"), FakeNotionServer::fixture(QStringLiteral("create-database.response.json")));
-    const QJsonObject schema{ { QStringLiteral("Name"), QJsonObject{ { QStringLiteral("title"), QJsonObject() } } } };
-    auto created = awaitAdvancing(m_crm.createDatabase(QStringLiteral("16cabc1e-edcd-8174-bdef-d9ad2b4182d3"), QStringLiteral("Leads"), schema));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/databases"),
+                FakeNotionServer::fixture(QStringLiteral("create-database.response.json")));
+    const QJsonObject schema{{QStringLiteral("Name"), QJsonObject{{QStringLiteral("title"), QJsonObject()}}}};
+    auto created = awaitAdvancing(
+        m_crm.createDatabase(QStringLiteral("16cabc1e-edcd-8174-bdef-d9ad2b4182d3"), QStringLiteral("Leads"), schema));
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(*created, QStringLiteral("16cabc1e-edcd-8133-9437-ca311e3d2a58"));
-    EXPECT_EQ(compact(m_server.request(1).json()),
-              QByteArray(R"j({"parent":{"page_id":"16cabc1e-edcd-8174-bdef-d9ad2b4182d3","type":"page_id"},"properties":{"Name":{"title":{}}},)j"
-                         R"j("title":[{"text":{"content":"Leads"},"type":"text"}]})j"));
+    EXPECT_EQ(
+        compact(m_server.request(1).json()),
+        QByteArray(
+            R"j({"parent":{"page_id":"16cabc1e-edcd-8174-bdef-d9ad2b4182d3","type":"page_id"},"properties":{"Name":{"title":{}}},)j"
+            R"j("title":[{"text":{"content":"Leads"},"type":"text"}]})j"));
 
     struct Access
     {
@@ -203,11 +226,11 @@ TEST_F(NotionCRMClientTest, DatabaseSearchCreationAndVisibility)
         std::optional<bool> visible; // nothing: notAuthenticated
     };
     const Access cases[] = {
-        { FakeNotionServer::fixture(QStringLiteral("retrieve-database.response.json")), true },
-        { FakeNotionServer::error(404), false },
-        { FakeNotionServer::json(QJsonObject{ { QStringLiteral("object"), QStringLiteral("database") } }), false },
-        { FakeNotionServer::Response{ 200, QByteArrayLiteral("<html>") }, false },
-        { FakeNotionServer::error(401), std::nullopt },
+        {FakeNotionServer::fixture(QStringLiteral("retrieve-database.response.json")), true},
+        {FakeNotionServer::error(404), false},
+        {FakeNotionServer::json(QJsonObject{{QStringLiteral("object"), QStringLiteral("database")}}), false},
+        {FakeNotionServer::Response{200, QByteArrayLiteral("<html>")}, false},
+        {FakeNotionServer::error(401), std::nullopt},
     };
     for (const Access &c : cases) {
         m_server.on(QStringLiteral("GET"), databasePath(kLeadsDatabaseId), c.response);
@@ -225,10 +248,14 @@ TEST_F(NotionCRMClientTest, DatabaseSearchCreationAndVisibility)
 
 TEST_F(NotionCRMClientTest, WorkspaceUsersArePagedPeopleAndBots)
 {
-    QJsonArray users = FakeNotionServer::fixtureObject(QStringLiteral("list-users.response.json")).value(QLatin1String("results")).toArray();
-    users.append(QJsonObject{ { QStringLiteral("id"), QStringLiteral("g1") }, { QStringLiteral("type"), QStringLiteral("guest") } });
-    users.append(QJsonObject{ { QStringLiteral("id"), QStringLiteral("p2") }, { QStringLiteral("type"), QStringLiteral("person") },
-                              { QStringLiteral("person"), QJsonObject() } });
+    QJsonArray users = FakeNotionServer::fixtureObject(QStringLiteral("list-users.response.json"))
+                           .value(QLatin1String("results"))
+                           .toArray();
+    users.append(
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("type"), QStringLiteral("guest")}});
+    users.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")},
+                             {QStringLiteral("type"), QStringLiteral("person")},
+                             {QStringLiteral("person"), QJsonObject()}});
     m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"), users, 2, QStringLiteral("user"));
     auto listed = awaitAdvancing(m_crm.fetchWorkspaceUsers(), 50ms);
     ASSERT_TRUE(listed.has_value());
@@ -249,7 +276,8 @@ TEST_F(NotionCRMClientTest, WorkspaceUsersArePagedPeopleAndBots)
     m_server.clearRequests();
     QJsonArray many;
     for (int i = 0; i < 12; ++i)
-        many.append(QJsonObject{ { QStringLiteral("id"), QStringLiteral("u%1").arg(i) }, { QStringLiteral("type"), QStringLiteral("person") } });
+        many.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("u%1").arg(i)},
+                                {QStringLiteral("type"), QStringLiteral("person")}});
     m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"), many, 1, QStringLiteral("user"));
     auto capped = awaitAdvancing(m_crm.fetchWorkspaceUsers(), 50ms);
     ASSERT_TRUE(capped.has_value());

@@ -13,12 +13,12 @@ namespace {
 QJsonObject clientRow(const QString &id, const QString &title)
 {
     return QJsonObject{
-        { QStringLiteral("object"), QStringLiteral("page") },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("properties"),
-          QJsonObject{ { QStringLiteral("Client Full Name"),
-                         QJsonObject{ { QStringLiteral("title"),
-                                        QJsonArray{ QJsonObject{ { QStringLiteral("plain_text"), title } } } } } } } },
+        {QStringLiteral("object"), QStringLiteral("page")},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("properties"),
+         QJsonObject{
+             {QStringLiteral("Client Full Name"),
+              QJsonObject{{QStringLiteral("title"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), title}}}}}}}},
     };
 }
 
@@ -44,10 +44,10 @@ protected:
     void serveClientsSchema()
     {
         m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId),
-                    schema({ { QChar(0xFEFF) + QStringLiteral("Client Full Name"), QStringLiteral("title") },
-                             { QStringLiteral("Phone"), QStringLiteral("ph%3A") },
-                             { QStringLiteral("Email"), QStringLiteral("em") },
-                             { QStringLiteral("Address (Legacy)"), QStringLiteral("leg") } }));
+                    schema({{QChar(0xFEFF) + QStringLiteral("Client Full Name"), QStringLiteral("title")},
+                            {QStringLiteral("Phone"), QStringLiteral("ph%3A")},
+                            {QStringLiteral("Email"), QStringLiteral("em")},
+                            {QStringLiteral("Address (Legacy)"), QStringLiteral("leg")}}));
     }
     QString queryPath() const { return databasePath(kClientsDatabaseId) + QStringLiteral("/query"); }
 
@@ -75,15 +75,22 @@ TEST_F(NotionClientStoreTest, SearchFiltersByTheTitlePropertysIdentifier)
 
 TEST_F(NotionClientStoreTest, SearchFallsBackToTheCanonicalTitleNameAndFailsOnAnUnreadableRow)
 {
-    m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId), schema({ { QStringLiteral("Name"), QStringLiteral("title") } }));
-    m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::fixture(QStringLiteral("query-database.response.json")));
+    m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId),
+                schema({{QStringLiteral("Name"), QStringLiteral("title")}}));
+    m_server.on(QStringLiteral("POST"), queryPath(),
+                FakeNotionServer::fixture(QStringLiteral("query-database.response.json")));
     auto found = awaitAdvancing(m_store.searchClients(QStringLiteral("x")), 50ms);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->size(), 10);
-    EXPECT_EQ(requestsTo(QStringLiteral("POST"))[0].json().value(QLatin1String("filter")).toObject().value(QLatin1String("property")),
+    EXPECT_EQ(requestsTo(QStringLiteral("POST"))[0]
+                  .json()
+                  .value(QLatin1String("filter"))
+                  .toObject()
+                  .value(QLatin1String("property")),
               QStringLiteral("Client Full Name"));
 
-    QJsonArray rows{ clientRow(QStringLiteral("a"), QStringLiteral("A")), QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") } } };
+    QJsonArray rows{clientRow(QStringLiteral("a"), QStringLiteral("A")),
+                    QJsonObject{{QStringLiteral("object"), QStringLiteral("page")}}};
     m_server.onList(QStringLiteral("POST"), queryPath(), rows, 1);
     auto failed = awaitAdvancing(m_store.searchClients(QStringLiteral("x")), 50ms);
     ASSERT_FALSE(failed.has_value());
@@ -108,17 +115,23 @@ TEST_F(NotionClientStoreTest, FetchNeedsOnlyATokenAndANotionId)
 TEST_F(NotionClientStoreTest, CreatePostsTheRekeyedPropertiesIntoTheClientsDatabase)
 {
     serveClientsSchema();
-    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::fixture(QStringLiteral("create-page.response.json")));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+                FakeNotionServer::fixture(QStringLiteral("create-page.response.json")));
     LogCapture log;
     auto created = awaitAdvancing(m_store.createClient(oakes()));
     ASSERT_TRUE(created.has_value()) << created.error().description().toStdString();
-    EXPECT_EQ(created->id, FakeNotionServer::fixtureObject(QStringLiteral("create-page.response.json")).value(QLatin1String("id")).toString());
+    EXPECT_EQ(created->id,
+              FakeNotionServer::fixtureObject(QStringLiteral("create-page.response.json"))
+                  .value(QLatin1String("id"))
+                  .toString());
 
     const auto posts = requestsTo(QStringLiteral("POST"));
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
-    EXPECT_EQ(QJsonDocument(posts[0].json()).toJson(QJsonDocument::Compact),
-              QByteArray(R"j({"parent":{"database_id":"1c62e8a0-bb82-46d9-8000-71c3679e840e"},"properties":{"leg":{"rich_text":[{"text":{"content":"1 Example St"}}]},"ph%3A":{"phone_number":"0412 345 678 | (02) 9999-0000"},"title":{"title":[{"text":{"content":"OAKES, Tamsin"}}]}}})j"));
+    EXPECT_EQ(
+        QJsonDocument(posts[0].json()).toJson(QJsonDocument::Compact),
+        QByteArray(
+            R"j({"parent":{"database_id":"1c62e8a0-bb82-46d9-8000-71c3679e840e"},"properties":{"leg":{"rich_text":[{"text":{"content":"1 Example St"}}]},"ph%3A":{"phone_number":"0412 345 678 | (02) 9999-0000"},"title":{"title":[{"text":{"content":"OAKES, Tamsin"}}]}}})j"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Creating client in Notion: Tamsin Oakes")), 1);
 }
 
@@ -126,12 +139,13 @@ TEST_F(NotionClientStoreTest, UpdateOfAnUntouchedClientSendsOnlyTheLegacyAddress
 {
     serveClientsSchema();
     const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
-    m_server.on(QStringLiteral("PATCH"), path, FakeNotionServer::json(clientRow(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
+    m_server.on(QStringLiteral("PATCH"), path,
+                FakeNotionServer::json(clientRow(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
     Client client = oakes();
     client.id = QString::fromLatin1(kPageId);
     LogCapture log;
 
-    auto updated = awaitAdvancing(m_store.updateClient(client, GeoCoordinate{ -33.9, 151.2 }));
+    auto updated = awaitAdvancing(m_store.updateClient(client, GeoCoordinate{-33.9, 151.2}));
     ASSERT_TRUE(updated.has_value());
     EXPECT_EQ(updated->id, QString::fromLatin1(kPageId));
     const auto patches = requestsTo(QStringLiteral("PATCH"));
@@ -139,12 +153,14 @@ TEST_F(NotionClientStoreTest, UpdateOfAnUntouchedClientSendsOnlyTheLegacyAddress
     EXPECT_EQ(QJsonDocument(patches[0].json()).toJson(QJsonDocument::Compact),
               QByteArray(R"j({"properties":{"leg":{"rich_text":[{"text":{"content":"1 Example St"}}]}}})j"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                        QStringLiteral("Updating Notion client ") + QLatin1String(kPageId) + QStringLiteral(" (Tamsin Oakes) [legacy + place]")),
+                        QStringLiteral("Updating Notion client ") + QLatin1String(kPageId)
+                            + QStringLiteral(" (Tamsin Oakes) [legacy + place]")),
               1);
 
     ASSERT_TRUE(awaitAdvancing(m_store.updateClient(client)).has_value());
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                        QStringLiteral("Updating Notion client ") + QLatin1String(kPageId) + QStringLiteral(" (Tamsin Oakes) [legacy]")),
+                        QStringLiteral("Updating Notion client ") + QLatin1String(kPageId)
+                            + QStringLiteral(" (Tamsin Oakes) [legacy]")),
               1);
 }
 
@@ -153,12 +169,13 @@ TEST_F(NotionClientStoreTest, WritesThatCannotSucceedFailBeforeSending)
     // No page id.
     auto noId = awaitAdvancing(m_store.updateClient(oakes()));
     ASSERT_FALSE(noId.has_value());
-    EXPECT_EQ(noId.error().description(), QStringLiteral("Invalid data: Cannot update client without a Notion page ID"));
+    EXPECT_EQ(noId.error().description(),
+              QStringLiteral("Invalid data: Cannot update client without a Notion page ID"));
     EXPECT_EQ(m_server.requestCount(), 0);
 
     // A schema without any of the client's properties: the write is refused, and the map is asked for again.
     m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId),
-                FakeNotionServer::json(QJsonObject{ { QStringLiteral("object"), QStringLiteral("database") } }));
+                FakeNotionServer::json(QJsonObject{{QStringLiteral("object"), QStringLiteral("database")}}));
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto dropped = awaitAdvancing(m_store.createClient(oakes()));
         ASSERT_FALSE(dropped.has_value());
@@ -172,8 +189,10 @@ TEST_F(NotionClientStoreTest, WritesThatCannotSucceedFailBeforeSending)
     EXPECT_TRUE(awaitAdvancing(m_store.searchClients(QStringLiteral("x"))).error().is(CRMError::Kind::notConfigured));
     EXPECT_TRUE(awaitAdvancing(m_store.createClient(oakes())).error().is(CRMError::Kind::notConfigured));
     removeToken();
-    EXPECT_TRUE(awaitAdvancing(m_store.searchClients(QStringLiteral("x"))).error().is(CRMError::Kind::notAuthenticated));
-    EXPECT_TRUE(awaitAdvancing(m_store.fetchClient(QString::fromLatin1(kPageId))).error().is(CRMError::Kind::notAuthenticated));
+    EXPECT_TRUE(
+        awaitAdvancing(m_store.searchClients(QStringLiteral("x"))).error().is(CRMError::Kind::notAuthenticated));
+    EXPECT_TRUE(
+        awaitAdvancing(m_store.fetchClient(QString::fromLatin1(kPageId))).error().is(CRMError::Kind::notAuthenticated));
     EXPECT_EQ(m_server.requestCount(), 2);
 }
 
@@ -188,15 +207,15 @@ TEST(NotionClientMergeTest, NotionValuesFillTheFormWithoutClearingOrOverwritingA
     const QVariantHash notionValues = notion.fieldValues(QStringLiteral("client"));
 
     const QHash<QString, QString> form{
-        { QStringLiteral("client.surname"), QStringLiteral("OAKES") },
-        { QStringLiteral("client.given_name"), QStringLiteral("Tamsin") },
-        { QStringLiteral("client.given_names"), QStringLiteral("Tamsin") },
-        { QStringLiteral("client.address_verified"), QStringLiteral("false") },
-        { QStringLiteral("client.full_name"), QStringLiteral("Tamsin OAKES") },
-        { QStringLiteral("client.email"), QStringLiteral("old@example.com") },
-        { QStringLiteral("client.mobile"), QStringLiteral("0412") },
-        { QStringLiteral("client.suburb"), QStringLiteral("Newtown") },
-        { QStringLiteral("client.type"), QStringLiteral("Individual") },
+        {QStringLiteral("client.surname"), QStringLiteral("OAKES")},
+        {QStringLiteral("client.given_name"), QStringLiteral("Tamsin")},
+        {QStringLiteral("client.given_names"), QStringLiteral("Tamsin")},
+        {QStringLiteral("client.address_verified"), QStringLiteral("false")},
+        {QStringLiteral("client.full_name"), QStringLiteral("Tamsin OAKES")},
+        {QStringLiteral("client.email"), QStringLiteral("old@example.com")},
+        {QStringLiteral("client.mobile"), QStringLiteral("0412")},
+        {QStringLiteral("client.suburb"), QStringLiteral("Newtown")},
+        {QStringLiteral("client.type"), QStringLiteral("Individual")},
     };
 
     struct Case
@@ -208,9 +227,9 @@ TEST(NotionClientMergeTest, NotionValuesFillTheFormWithoutClearingOrOverwritingA
         int changed;
     };
     const Case cases[] = {
-        { "unverified", false, QString(), QStringLiteral("Glebe"), 2 },
-        { "form verified", false, QStringLiteral("true"), QStringLiteral("Newtown"), 1 },
-        { "matter client verified", true, QString(), QStringLiteral("Newtown"), 1 },
+        {"unverified", false, QString(), QStringLiteral("Glebe"), 2},
+        {"form verified", false, QStringLiteral("true"), QStringLiteral("Newtown"), 1},
+        {"matter client verified", true, QString(), QStringLiteral("Newtown"), 1},
     };
     for (const Case &c : cases) {
         QHash<QString, QString> values = form;
@@ -225,7 +244,7 @@ TEST(NotionClientMergeTest, NotionValuesFillTheFormWithoutClearingOrOverwritingA
         EXPECT_EQ(merged.values.value(QStringLiteral("client.mobile")), QStringLiteral("0412")) << c.name;
     }
     const auto same = NotionClientStore::mergeNotionClientFields(
-        form, QVariantHash{ { QStringLiteral("client.surname"), QStringLiteral("OAKES") } }, false);
+        form, QVariantHash{{QStringLiteral("client.surname"), QStringLiteral("OAKES")}}, false);
     EXPECT_EQ(same.changedCount, 0);
     EXPECT_EQ(NotionClientStore::mergedFormKeys().size(), 21);
     EXPECT_EQ(NotionClientStore::protectedAddressKeys().size(), 13);

@@ -37,20 +37,20 @@ Client touched(Client client)
 
 QJsonArray runs(const QString &text)
 {
-    return QJsonArray{ QJsonObject{ { u"plain_text"_s, text } } };
+    return QJsonArray{QJsonObject{{u"plain_text"_s, text}}};
 }
 
 // The page as Notion returns it after a write.
 QJsonObject page(const QString &id, const Client &client)
 {
     QJsonObject properties{
-        { u"Client Full Name"_s, QJsonObject{ { u"title"_s, runs(u"OAKES, Tamsin"_s) } } },
-        { u"Email"_s, QJsonObject{ { u"email"_s, client.email.value_or(QString()) } } },
-        { u"Phone"_s, QJsonObject{ { u"phone_number"_s, client.mobile.value_or(QString()) } } },
+        {u"Client Full Name"_s, QJsonObject{{u"title"_s, runs(u"OAKES, Tamsin"_s)}}},
+        {u"Email"_s, QJsonObject{{u"email"_s, client.email.value_or(QString())}}},
+        {u"Phone"_s, QJsonObject{{u"phone_number"_s, client.mobile.value_or(QString())}}},
     };
     if (client.address)
-        properties.insert(u"Address (Legacy)"_s, QJsonObject{ { u"rich_text"_s, runs(*client.address) } });
-    return QJsonObject{ { u"object"_s, u"page"_s }, { u"id"_s, id }, { u"properties"_s, properties } };
+        properties.insert(u"Address (Legacy)"_s, QJsonObject{{u"rich_text"_s, runs(*client.address)}});
+    return QJsonObject{{u"object"_s, u"page"_s}, {u"id"_s, id}, {u"properties"_s, properties}};
 }
 
 } // namespace
@@ -68,10 +68,10 @@ protected:
                         })
     {
         QList<QPair<QString, QString>> properties;
-        for (const char *name : { "Client Full Name", "Email", "Phone", "Address (Legacy)", "Unit", "Street", "Suburb",
-                                  "State", "Postcode", "Country", "Address Verified", "Address Verified Source",
-                                  "Address Verified At", "Address Verified Fingerprint", "Client Address" })
-            properties.append({ QString::fromLatin1(name), QString::fromLatin1(name) });
+        for (const char *name : {"Client Full Name", "Email", "Phone", "Address (Legacy)", "Unit", "Street", "Suburb",
+                                 "State", "Postcode", "Country", "Address Verified", "Address Verified Source",
+                                 "Address Verified At", "Address Verified Fingerprint", "Client Address"})
+            properties.append({QString::fromLatin1(name), QString::fromLatin1(name)});
         m_server.on(u"GET"_s, databasePath(kClientsDatabaseId), schema(properties));
         answerWrites(tamsin());
     }
@@ -136,7 +136,7 @@ TEST_F(NotionClientSyncCoordinatorTest, OnlyAddressAndPlaceChangesMakeAWriteAndO
     EXPECT_TRUE(m_coordinator.isPushing(kPage));
     settle();
     ASSERT_EQ(writes().size(), 1);
-    EXPECT_EQ(writes()[0].keys(), QStringList{ u"Address (Legacy)"_s });
+    EXPECT_EQ(writes()[0].keys(), QStringList{u"Address (Legacy)"_s});
     EXPECT_EQ(log.count(u"INFO"_s, okLine(u" (place preserved — no fresh confirm)"_s)), 1);
     EXPECT_EQ(m_coordinator.lastPushedSnapshot(kPage)->placeSynced, true);
 
@@ -156,8 +156,10 @@ TEST_F(NotionClientSyncCoordinatorTest, OnlyAddressAndPlaceChangesMakeAWriteAndO
     m_coordinator.schedulePush(moved);
     settle();
     ASSERT_EQ(writes().size(), 2);
-    EXPECT_EQ(QJsonDocument(writes()[1]).toJson(QJsonDocument::Compact),
-              QByteArray(R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"2 Pitt St, Sydney NSW 2000"}}]},"Email":{"email":"t.oakes@example.com"}})j"));
+    EXPECT_EQ(
+        QJsonDocument(writes()[1]).toJson(QJsonDocument::Compact),
+        QByteArray(
+            R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"2 Pitt St, Sydney NSW 2000"}}]},"Email":{"email":"t.oakes@example.com"}})j"));
     EXPECT_EQ(m_coordinator.lastPushedSnapshot(kPage)->identity.email, u"t.oakes@example.com"_s);
     EXPECT_TRUE(m_geocoded.isEmpty());
 }
@@ -175,20 +177,19 @@ TEST_F(NotionClientSyncCoordinatorTest, TouchedWritesSetThePlaceStateAsTheCoordi
         std::optional<double> writtenLatitude; // of "Client Address"; none: null
     };
     const Case cases[] = {
-        { "geocoded", [](Client &) {}, GeoCoordinate{ -33.86, 151.2 }, 1, u" + place"_s, true, -33.86 },
-        { "geocoding found nothing", [](Client &) {}, std::nullopt, 1, u" (place pending — geocode failed)"_s, false,
-          std::nullopt },
-        { "verified without a pin",
-          [](Client &c) { c.addressVerified = true; }, GeoCoordinate{ -33.86, 151.2 }, 0,
-          u" + place cleared (verified, no captured pin)"_s, true, std::nullopt },
-        { "verified coordinates",
-          [](Client &c) {
-              c.verifiedLatitude = -33.87;
-              c.verifiedLongitude = 151.21;
-          },
-          GeoCoordinate{ -33.86, 151.2 }, 0, u" + place"_s, true, -33.87 },
-        { "address emptied", [](Client &c) { c.address.reset(); }, GeoCoordinate{ -33.86, 151.2 }, 0,
-          u" + place cleared"_s, true, std::nullopt },
+        {"geocoded", [](Client &) {}, GeoCoordinate{-33.86, 151.2}, 1, u" + place"_s, true, -33.86},
+        {"geocoding found nothing", [](Client &) {}, std::nullopt, 1, u" (place pending — geocode failed)"_s, false,
+         std::nullopt},
+        {"verified without a pin", [](Client &c) { c.addressVerified = true; }, GeoCoordinate{-33.86, 151.2}, 0,
+         u" + place cleared (verified, no captured pin)"_s, true, std::nullopt},
+        {"verified coordinates",
+         [](Client &c) {
+             c.verifiedLatitude = -33.87;
+             c.verifiedLongitude = 151.21;
+         },
+         GeoCoordinate{-33.86, 151.2}, 0, u" + place"_s, true, -33.87},
+        {"address emptied", [](Client &c) { c.address.reset(); }, GeoCoordinate{-33.86, 151.2}, 0,
+         u" + place cleared"_s, true, std::nullopt},
     };
     int page = 0;
     for (const Case &c : cases) {
@@ -220,7 +221,7 @@ TEST_F(NotionClientSyncCoordinatorTest, APendingPlaceIsWrittenAgainAtTheNextSave
     m_coordinator.schedulePush(touched(tamsin()));
     settle();
     ASSERT_EQ(writes().size(), 1);
-    EXPECT_EQ(m_geocoded, QStringList{ u"1 George St, Sydney NSW 2000"_s });
+    EXPECT_EQ(m_geocoded, QStringList{u"1 George St, Sydney NSW 2000"_s});
 
     // The next save is not touched (the matter was saved again): written, place preserved.
     m_coordinator.schedulePush(tamsin());
@@ -246,10 +247,10 @@ TEST_F(NotionClientSyncCoordinatorTest, EditsArrivingDuringAWriteCollapseIntoThe
     EXPECT_EQ(m_coordinator.pendingClient(kPage)->address, u"4 Pitt St, Sydney NSW 2000"_s);
     EXPECT_TRUE(m_coordinator.pendingClient(kPage)->addressFieldTouchedThisSession);
 
-    m_heldGeocode->addResult(GeoCoordinate{ -33.86, 151.2 });
+    m_heldGeocode->addResult(GeoCoordinate{-33.86, 151.2});
     m_heldGeocode->finish();
     m_heldGeocode.reset();
-    m_geocodeAnswer = GeoCoordinate{ -33.87, 151.21 };
+    m_geocodeAnswer = GeoCoordinate{-33.87, 151.21};
     settle();
 
     const auto written = writes();
@@ -263,12 +264,13 @@ TEST_F(NotionClientSyncCoordinatorTest, EditsArrivingDuringAWriteCollapseIntoThe
 TEST_F(NotionClientSyncCoordinatorTest, AFailedWriteStaysPendingUntilTheNextSave)
 {
     m_server.on(u"PATCH"_s, u"/pages/"_s + kPage,
-                QList{ FakeNotionServer::error(500), FakeNotionServer::json(page(kPage, tamsin())) });
+                QList{FakeNotionServer::error(500), FakeNotionServer::json(page(kPage, tamsin()))});
     LogCapture log;
     m_coordinator.schedulePush(touched(tamsin()));
     settle();
-    EXPECT_EQ(log.count(u"WARNING"_s, u"Notion writeback failed for client page "_s + kPage
-                                           + u" (Tamsin Oakes): CRM API error: Status 500: Unexpected error occurred."_s),
+    EXPECT_EQ(log.count(u"WARNING"_s,
+                        u"Notion writeback failed for client page "_s + kPage
+                            + u" (Tamsin Oakes): CRM API error: Status 500: Unexpected error occurred."_s),
               1);
     EXPECT_FALSE(m_coordinator.isPushing(kPage));
     ASSERT_TRUE(m_coordinator.pendingClient(kPage).has_value());
@@ -287,7 +289,7 @@ TEST_F(NotionClientSyncCoordinatorTest, AFailedWriteStaysPendingUntilTheNextSave
 TEST_F(NotionClientSyncCoordinatorTest, AFailedTouchedWriteHandsItsTouchToTheNewerEdit)
 {
     m_server.on(u"PATCH"_s, u"/pages/"_s + kPage,
-                QList{ FakeNotionServer::error(500), FakeNotionServer::json(page(kPage, tamsin())) });
+                QList{FakeNotionServer::error(500), FakeNotionServer::json(page(kPage, tamsin()))});
     m_heldGeocode.emplace();
     m_heldGeocode->start();
     m_coordinator.schedulePush(touched(tamsin()));

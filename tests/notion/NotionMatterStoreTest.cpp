@@ -11,15 +11,17 @@ using namespace std::chrono_literals;
 namespace {
 QJsonObject matterRow(const char *id, const QJsonValue &number, const char *editor)
 {
-    QJsonObject properties{ { QStringLiteral("Type"), QJsonObject{ { QStringLiteral("multi_select"),
-                                                                    QJsonArray{ QJsonObject{ { QStringLiteral("name"), QStringLiteral("Probate") } } } } } } };
+    QJsonObject properties{
+        {QStringLiteral("Type"),
+         QJsonObject{{QStringLiteral("multi_select"),
+                      QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Probate")}}}}}}};
     if (!number.isUndefined())
-        properties.insert(QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), number } });
-    return QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") },
-                        { QStringLiteral("id"), QLatin1String(id) },
-                        { QStringLiteral("last_edited_time"), QStringLiteral("2026-03-01T02:03:04.000Z") },
-                        { QStringLiteral("last_edited_by"), QJsonObject{ { QStringLiteral("id"), QLatin1String(editor) } } },
-                        { QStringLiteral("properties"), properties } };
+        properties.insert(QStringLiteral("No."), QJsonObject{{QStringLiteral("number"), number}});
+    return QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                       {QStringLiteral("id"), QLatin1String(id)},
+                       {QStringLiteral("last_edited_time"), QStringLiteral("2026-03-01T02:03:04.000Z")},
+                       {QStringLiteral("last_edited_by"), QJsonObject{{QStringLiteral("id"), QLatin1String(editor)}}},
+                       {QStringLiteral("properties"), properties}};
 }
 
 QByteArray compact(const QJsonValue &value)
@@ -37,17 +39,20 @@ protected:
 
 TEST_F(NotionMatterStoreTest, RecentListingReadsSummariesAndNamesTheEditor)
 {
-    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
-                schema({ { QStringLiteral("Finalised"), QStringLiteral("fin") }, { QStringLiteral("No."), QStringLiteral("no") } }));
+    m_server.on(
+        QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+        schema({{QStringLiteral("Finalised"), QStringLiteral("fin")}, {QStringLiteral("No."), QStringLiteral("no")}}));
     m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"),
-                    QJsonArray{ QJsonObject{ { QStringLiteral("id"), QStringLiteral("p1") }, { QStringLiteral("name"), QStringLiteral("Ann") },
-                                             { QStringLiteral("type"), QStringLiteral("person") } } },
+                    QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")},
+                                           {QStringLiteral("name"), QStringLiteral("Ann")},
+                                           {QStringLiteral("type"), QStringLiteral("person")}}},
                     100, QStringLiteral("user"));
-    m_server.on(QStringLiteral("POST"), databasePath(kMattersDatabaseId) + QStringLiteral("/query"),
-                FakeNotionServer::json(QJsonObject{
-                    { QStringLiteral("results"), QJsonArray{ matterRow("m1", 42, "p1"), matterRow("m2", 7.6, "x9"),
-                                                             matterRow("m3", QJsonValue::Undefined, "p1"),
-                                                             QJsonObject{ { QStringLiteral("id"), QStringLiteral("bare") } } } } }));
+    m_server.on(
+        QStringLiteral("POST"), databasePath(kMattersDatabaseId) + QStringLiteral("/query"),
+        FakeNotionServer::json(QJsonObject{{QStringLiteral("results"),
+                                            QJsonArray{matterRow("m1", 42, "p1"), matterRow("m2", 7.6, "x9"),
+                                                       matterRow("m3", QJsonValue::Undefined, "p1"),
+                                                       QJsonObject{{QStringLiteral("id"), QStringLiteral("bare")}}}}}));
     const auto summaries = awaitAdvancing(m_store.fetchRecentlyUpdatedMatters(8), 50ms);
     ASSERT_TRUE(summaries.has_value()) << description(summaries.error()).toStdString();
     ASSERT_EQ(summaries->size(), 3);
@@ -55,7 +60,7 @@ TEST_F(NotionMatterStoreTest, RecentListingReadsSummariesAndNamesTheEditor)
     {
         const char *number;
         std::optional<QString> editor;
-    } expected[] = { { "000042", QStringLiteral("Ann") }, { "000008", std::nullopt }, { "", QStringLiteral("Ann") } };
+    } expected[] = {{"000042", QStringLiteral("Ann")}, {"000008", std::nullopt}, {"", QStringLiteral("Ann")}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(summaries->at(i).matterNumber, QLatin1String(expected[i].number));
         EXPECT_EQ(summaries->at(i).lastEditedBy, expected[i].editor);
@@ -76,18 +81,20 @@ TEST(NotionMatterStoreQueryTest, StaleCutoffIsDaysBackInUtc)
 {
     // 19:30 in Sydney on 8 March 2026.
     const QDateTime asked(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC);
-    EXPECT_EQ(compact(NotionMatterStore::staleMattersQuery({ { QStringLiteral("Status"), QStringLiteral("st") } }, 7, 10, asked)),
-              QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
-                                R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
-                                R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));
+    EXPECT_EQ(
+        compact(NotionMatterStore::staleMattersQuery({{QStringLiteral("Status"), QStringLiteral("st")}}, 7, 10, asked)),
+        QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
+                          R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
+                          R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));
 }
 
 TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
 {
-    m_configuration.setNotionAutoTagUserIds({ QStringLiteral("u1") });
+    m_configuration.setNotionAutoTagUserIds({QStringLiteral("u1")});
     m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
-                schema({ { QStringLiteral("Description"), QStringLiteral("title") }, { QStringLiteral("No."), QStringLiteral("no") },
-                         { QStringLiteral("Status"), QStringLiteral("st") } }));
+                schema({{QStringLiteral("Description"), QStringLiteral("title")},
+                        {QStringLiteral("No."), QStringLiteral("no")},
+                        {QStringLiteral("Status"), QStringLiteral("st")}}));
     const QJsonObject page = matterRow(kPageId, 123, "p1");
     m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
     m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"), FakeNotionServer::json(QJsonObject{}));
@@ -112,11 +119,12 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(fetched->matterNumber, QStringLiteral("000123"));
 
-    m_server.on(QStringLiteral("PATCH"), pagePath, { FakeNotionServer::json(page), FakeNotionServer::json(page) });
-    ASSERT_TRUE(awaitAdvancing(m_store.updateMatter(QString::fromLatin1(kPageId),
-                                                    { { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), 5 } } } }),
-                               50ms)
-                    .has_value());
+    m_server.on(QStringLiteral("PATCH"), pagePath, {FakeNotionServer::json(page), FakeNotionServer::json(page)});
+    ASSERT_TRUE(
+        awaitAdvancing(m_store.updateMatter(QString::fromLatin1(kPageId),
+                                            {{QStringLiteral("No."), QJsonObject{{QStringLiteral("number"), 5}}}}),
+                       50ms)
+            .has_value());
     ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());
     const auto patches = requestsTo(QStringLiteral("PATCH"));
     ASSERT_EQ(patches.size(), 2);
@@ -130,8 +138,9 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
 
 TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLine)
 {
-    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
-                schema({ { QStringLiteral("No."), QStringLiteral("no") }, { QStringLiteral("Status"), QStringLiteral("st") } }));
+    m_server.on(
+        QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+        schema({{QStringLiteral("No."), QStringLiteral("no")}, {QStringLiteral("Status"), QStringLiteral("st")}}));
     const QJsonObject page = matterRow(kPageId, 123, "p1");
     const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
     m_server.on(QStringLiteral("GET"), pagePath, FakeNotionServer::json(page));
@@ -139,7 +148,7 @@ TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLin
     m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
     m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"), FakeNotionServer::json(QJsonObject{}));
     m_server.on(QStringLiteral("POST"), databasePath(kMattersDatabaseId) + QStringLiteral("/query"),
-                FakeNotionServer::json(QJsonObject{ { QStringLiteral("results"), QJsonArray{} } }));
+                FakeNotionServer::json(QJsonObject{{QStringLiteral("results"), QJsonArray{}}}));
     m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"), QJsonArray{}, 100, QStringLiteral("user"));
     Matter matter;
     matter.matterNumber = QStringLiteral("000123");
@@ -148,20 +157,22 @@ TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLin
 
     ASSERT_TRUE(awaitAdvancing(m_store.fetchMatter(id), 50ms).has_value());
     ASSERT_TRUE(awaitAdvancing(m_store.createMatter(matter, id, {}), 50ms).has_value());
-    ASSERT_TRUE(awaitAdvancing(m_store.updateMatter(id, { { QStringLiteral("No."), QJsonObject{ { QStringLiteral("number"), 5 } } } }),
-                               50ms)
-                    .has_value());
+    ASSERT_TRUE(
+        awaitAdvancing(m_store.updateMatter(id, {{QStringLiteral("No."), QJsonObject{{QStringLiteral("number"), 5}}}}),
+                       50ms)
+            .has_value());
     ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(id), 50ms).has_value());
     ASSERT_TRUE(awaitAdvancing(m_store.fetchRecentlyUpdatedMatters(8), 50ms).has_value());
     ASSERT_TRUE(awaitAdvancing(m_store.fetchStaleMatters(7, 10), 50ms).has_value());
 
     const QList<QPair<QString, QString>> lines{
-        { QStringLiteral("DEBUG"), QStringLiteral("Fetching matter: ") + id },
-        { QStringLiteral("INFO"), QStringLiteral("Creating matter in Notion: 000123") },
-        { QStringLiteral("DEBUG"), QStringLiteral("Updating matter in Notion: ") + id },
-        { QStringLiteral("INFO"), QStringLiteral("Archiving matter in Notion: ") + id },
-        { QStringLiteral("DEBUG"), QStringLiteral("Fetching 8 recently updated matters from Notion (excluding finalised)") },
-        { QStringLiteral("DEBUG"), QStringLiteral("Fetching stale matters (inactive >7 days) from Notion") },
+        {QStringLiteral("DEBUG"), QStringLiteral("Fetching matter: ") + id},
+        {QStringLiteral("INFO"), QStringLiteral("Creating matter in Notion: 000123")},
+        {QStringLiteral("DEBUG"), QStringLiteral("Updating matter in Notion: ") + id},
+        {QStringLiteral("INFO"), QStringLiteral("Archiving matter in Notion: ") + id},
+        {QStringLiteral("DEBUG"),
+         QStringLiteral("Fetching 8 recently updated matters from Notion (excluding finalised)")},
+        {QStringLiteral("DEBUG"), QStringLiteral("Fetching stale matters (inactive >7 days) from Notion")},
     };
     for (const auto &[level, line] : lines)
         EXPECT_EQ(log.count(level, line), 1) << line.toStdString();
@@ -172,7 +183,8 @@ TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLin
     ASSERT_GE(requests.size(), 7);
     for (const auto &request : requests) {
         const std::string what = QString(request.method + QLatin1Char(' ') + request.path).toStdString();
-        EXPECT_EQ(request.header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + QLatin1String(kToken)) << what;
+        EXPECT_EQ(request.header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + QLatin1String(kToken))
+            << what;
         EXPECT_EQ(request.header(QStringLiteral("Notion-Version")), QStringLiteral("2022-06-28")) << what;
         if (request.method == QLatin1String("GET"))
             EXPECT_FALSE(request.hasHeader(QStringLiteral("Content-Type"))) << what;
@@ -186,8 +198,14 @@ TEST_F(NotionMatterStoreTest, WithoutATokenNothingIsSent)
     removeToken();
     const QString id = QString::fromLatin1(kPageId);
     const QList<std::function<NotionFuture<bool>()>> operations{
-        [&] { return notion::map(m_store.fetchMatter(id), &m_store, [](const Matter &) -> NotionResult<bool> { return true; }); },
-        [&] { return notion::map(m_store.createMatter(Matter{}, id, {}), &m_store, [](const Matter &) -> NotionResult<bool> { return true; }); },
+        [&] {
+            return notion::map(m_store.fetchMatter(id), &m_store,
+                               [](const Matter &) -> NotionResult<bool> { return true; });
+        },
+        [&] {
+            return notion::map(m_store.createMatter(Matter{}, id, {}), &m_store,
+                               [](const Matter &) -> NotionResult<bool> { return true; });
+        },
         [&] { return m_store.updateMatter(id, {}); },
         [&] { return m_store.deleteMatter(id); },
         [&] {

@@ -1,6 +1,6 @@
+#include "notion/NotionPropertyValues.h"
 #include "NotionTestSupport.h"
 #include "notion/NotionDates.h"
-#include "notion/NotionPropertyValues.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,13 +43,15 @@ TEST(NotionPropertyValuesTest, ReadersReadTheRecordedPageShapes)
     EXPECT_EQ(V::readTitleText(p("Name")), QStringLiteral("Minha Página"));
     EXPECT_EQ(V::readRichText(p("Description")), QStringLiteral("This is a description"));
     EXPECT_EQ(V::readOptionName(p("Select"), QStringLiteral("select")), QStringLiteral("Option 1"));
-    EXPECT_EQ(V::readMultiSelectNames(p("Tags")), texts({ "Tag 1", "Tag 2" }));
+    EXPECT_EQ(V::readMultiSelectNames(p("Tags")), texts({"Tag 1", "Tag 2"}));
     EXPECT_EQ(V::readNumber(p("Number")), 123.45);
     EXPECT_EQ(V::readCheckbox(p("IsTrue")), true);
     EXPECT_EQ(V::readStringValue(p("Email"), QStringLiteral("email")), QStringLiteral("fulano@email.com"));
-    EXPECT_EQ(V::readStringValue(p("Número Telefone"), QStringLiteral("phone_number")), QStringLiteral("+5511999999999"));
-    EXPECT_EQ(V::readRelationIds(p("TB_MICRO_TOOLS_AGENTS")), texts({ "4c65fc9c-2ff4-462e-9493-71ebb14c22cb" }));
-    EXPECT_EQ(V::readItemValues(p("Pessoa"), QStringLiteral("people"), QStringLiteral("name")), texts({ "REDACTED Person" }));
+    EXPECT_EQ(V::readStringValue(p("Número Telefone"), QStringLiteral("phone_number")),
+              QStringLiteral("+5511999999999"));
+    EXPECT_EQ(V::readRelationIds(p("TB_MICRO_TOOLS_AGENTS")), texts({"4c65fc9c-2ff4-462e-9493-71ebb14c22cb"}));
+    EXPECT_EQ(V::readItemValues(p("Pessoa"), QStringLiteral("people"), QStringLiteral("name")),
+              texts({"REDACTED Person"}));
     EXPECT_EQ(V::readDateStart(p("Data")), QDateTime(QDate(2024, 5, 24), QTime(0, 0), QTimeZone("Australia/Sydney")));
 
     // Another type than expected, or no such property: absent (lists: empty).
@@ -78,13 +80,15 @@ TEST(NotionPropertyValuesTest, TextReadersEdgeCases)
         std::optional<QString> richText;
     };
     const Case cases[] = {
-        { R"j({"title": []})j", QString(), std::nullopt },
-        { R"j({"rich_text": []})j", std::nullopt, std::nullopt },
-        { R"j({"rich_text": [{"text": {"content": ""}}, {"plain_text": ""}]})j", std::nullopt, std::nullopt },
-        { R"j({"rich_text": [{"text": {"link": null}, "plain_text": "fallback"}]})j", std::nullopt, QStringLiteral("fallback") },
-        { R"j({"title": [{"text": {"content": "A"}}, {"mention": {}}, {"plain_text": "B"}]})j", QStringLiteral("AB"), std::nullopt },
-        { R"j({"title": ["not an object"]})j", std::nullopt, std::nullopt },
-        { R"j({"title": null})j", std::nullopt, std::nullopt },
+        {R"j({"title": []})j", QString(), std::nullopt},
+        {R"j({"rich_text": []})j", std::nullopt, std::nullopt},
+        {R"j({"rich_text": [{"text": {"content": ""}}, {"plain_text": ""}]})j", std::nullopt, std::nullopt},
+        {R"j({"rich_text": [{"text": {"link": null}, "plain_text": "fallback"}]})j", std::nullopt,
+         QStringLiteral("fallback")},
+        {R"j({"title": [{"text": {"content": "A"}}, {"mention": {}}, {"plain_text": "B"}]})j", QStringLiteral("AB"),
+         std::nullopt},
+        {R"j({"title": ["not an object"]})j", std::nullopt, std::nullopt},
+        {R"j({"title": null})j", std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         const QJsonValue property = parse(c.property);
@@ -98,8 +102,8 @@ TEST(NotionPropertyValuesTest, TextReadersEdgeCases)
 TEST(NotionPropertyValuesTest, LookupToleratesALeadingByteOrderMark)
 {
     const QString bom(QChar(0xFEFF));
-    const QJsonObject properties{ { bom + QStringLiteral("Name"), 1 }, { QStringLiteral("Email"), 2 },
-                                  { QStringLiteral("Phone") + bom, 3 } };
+    const QJsonObject properties{
+        {bom + QStringLiteral("Name"), 1}, {QStringLiteral("Email"), 2}, {QStringLiteral("Phone") + bom, 3}};
     EXPECT_EQ(V::lookupProperty(QStringLiteral("Name"), properties), QJsonValue(1));
     EXPECT_EQ(V::lookupProperty(bom + QStringLiteral("Email"), properties), QJsonValue(2));
     EXPECT_TRUE(V::lookupProperty(QStringLiteral("Phone"), properties).isUndefined());
@@ -115,15 +119,16 @@ TEST(NotionPropertyValuesTest, DatesReadInFourFormsAndWriteInThree)
         std::optional<QDateTime> instant;
     };
     const Case cases[] = {
-        { "2024-03-05T10:00:00.000+11:00", utc(2024, 3, 4, 23, 0) },
-        { "2024-03-05T10:00:00.25Z", utc(2024, 3, 5, 10, 0, 0, 250) },
-        { "2024-03-05T10:00:00Z", utc(2024, 3, 5, 10, 0) },
-        { "2024-03-05", QDateTime(QDate(2024, 3, 5), QTime(0, 0), sydney) },
-        { "05/03/2024", std::nullopt },
-        { "2024-03-05T10:00", std::nullopt },
+        {"2024-03-05T10:00:00.000+11:00", utc(2024, 3, 4, 23, 0)},
+        {"2024-03-05T10:00:00.25Z", utc(2024, 3, 5, 10, 0, 0, 250)},
+        {"2024-03-05T10:00:00Z", utc(2024, 3, 5, 10, 0)},
+        {"2024-03-05", QDateTime(QDate(2024, 3, 5), QTime(0, 0), sydney)},
+        {"05/03/2024", std::nullopt},
+        {"2024-03-05T10:00", std::nullopt},
     };
     for (const Case &c : cases) {
-        const QJsonObject property{ { QStringLiteral("date"), QJsonObject{ { QStringLiteral("start"), QLatin1String(c.start) } } } };
+        const QJsonObject property{
+            {QStringLiteral("date"), QJsonObject{{QStringLiteral("start"), QLatin1String(c.start)}}}};
         const auto read = V::readDateStart(property);
         ASSERT_EQ(read.has_value(), c.instant.has_value()) << c.start;
         if (read) {
@@ -145,24 +150,25 @@ TEST(NotionPropertyValuesTest, WritersProduceNotionsForms)
         const char *expected;
     };
     const Case cases[] = {
-        { V::titleValue(QStringLiteral("OAKES, Tamsin")), R"j({"title":[{"text":{"content":"OAKES, Tamsin"}}]})j" },
-        { V::titleValue(QString()), R"j({"title":[{"text":{"content":""}}]})j" },
-        { V::richTextValue(QStringLiteral("x")), R"j({"rich_text":[{"text":{"content":"x"}}]})j" },
-        { V::richTextValue(QString()), R"j({"rich_text":[]})j" },
-        { V::richTextValue(std::nullopt), R"j({"rich_text":[]})j" },
-        { V::selectValue(QStringLiteral("manual")), R"j({"select":{"name":"manual"}})j" },
-        { V::selectValue(std::nullopt), R"j({"select":null})j" },
-        { V::multiSelectValue({ QStringLiteral("a"), QStringLiteral("b") }), R"j({"multi_select":[{"name":"a"},{"name":"b"}]})j" },
-        { V::numberValue(1.5), R"j({"number":1.5})j" },
-        { V::checkboxValue(true), R"j({"checkbox":true})j" },
-        { V::dateValue(QStringLiteral("2025-03-02")), R"j({"date":{"start":"2025-03-02"}})j" },
-        { V::dateValue(std::nullopt), R"j({"date":null})j" },
-        { V::relationValue({ QStringLiteral("p1") }), R"j({"relation":[{"id":"p1"}]})j" },
-        { V::relationValue({}), R"j({"relation":[]})j" },
-        { V::peopleValue({ QStringLiteral("u1") }), R"j({"people":[{"id":"u1","object":"user"}]})j" },
-        { V::emailValue(QStringLiteral("a@b.au")), R"j({"email":"a@b.au"})j" },
-        { V::phoneNumberValue(QStringLiteral("02")), R"j({"phone_number":"02"})j" },
-        { V::urlValue(QStringLiteral("https://x.au")), R"j({"url":"https://x.au"})j" },
+        {V::titleValue(QStringLiteral("OAKES, Tamsin")), R"j({"title":[{"text":{"content":"OAKES, Tamsin"}}]})j"},
+        {V::titleValue(QString()), R"j({"title":[{"text":{"content":""}}]})j"},
+        {V::richTextValue(QStringLiteral("x")), R"j({"rich_text":[{"text":{"content":"x"}}]})j"},
+        {V::richTextValue(QString()), R"j({"rich_text":[]})j"},
+        {V::richTextValue(std::nullopt), R"j({"rich_text":[]})j"},
+        {V::selectValue(QStringLiteral("manual")), R"j({"select":{"name":"manual"}})j"},
+        {V::selectValue(std::nullopt), R"j({"select":null})j"},
+        {V::multiSelectValue({QStringLiteral("a"), QStringLiteral("b")}),
+         R"j({"multi_select":[{"name":"a"},{"name":"b"}]})j"},
+        {V::numberValue(1.5), R"j({"number":1.5})j"},
+        {V::checkboxValue(true), R"j({"checkbox":true})j"},
+        {V::dateValue(QStringLiteral("2025-03-02")), R"j({"date":{"start":"2025-03-02"}})j"},
+        {V::dateValue(std::nullopt), R"j({"date":null})j"},
+        {V::relationValue({QStringLiteral("p1")}), R"j({"relation":[{"id":"p1"}]})j"},
+        {V::relationValue({}), R"j({"relation":[]})j"},
+        {V::peopleValue({QStringLiteral("u1")}), R"j({"people":[{"id":"u1","object":"user"}]})j"},
+        {V::emailValue(QStringLiteral("a@b.au")), R"j({"email":"a@b.au"})j"},
+        {V::phoneNumberValue(QStringLiteral("02")), R"j({"phone_number":"02"})j"},
+        {V::urlValue(QStringLiteral("https://x.au")), R"j({"url":"https://x.au"})j"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QJsonDocument(c.written).toJson(QJsonDocument::Compact), QByteArray(c.expected));
@@ -180,7 +186,7 @@ TEST(NotionPropertyValuesTest, LongTextsAreCutIntoRunsNotionAccepts)
         lengths.append(content.size());
         joined += content;
     }
-    EXPECT_EQ(lengths, (QList<qsizetype>{ 2000, 2000, 500 }));
+    EXPECT_EQ(lengths, (QList<qsizetype>{2000, 2000, 500}));
     EXPECT_EQ(joined, plain);
 
     // A character made of two UTF-16 units is never cut in half.

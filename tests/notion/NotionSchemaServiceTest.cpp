@@ -26,11 +26,13 @@ TEST_F(NotionStoreTest, SchemaFailuresAndEmptySchemasAreNotCached)
 {
     const QString path = databasePath(kMattersDatabaseId);
     m_server.on(QStringLiteral("GET"), path,
-                { FakeNotionServer::error(404), FakeNotionServer::json(QJsonObject{ { QStringLiteral("object"), QStringLiteral("database") } }),
-                  schema({ { QStringLiteral("Matter"), QStringLiteral("title") } }) });
+                {FakeNotionServer::error(404),
+                 FakeNotionServer::json(QJsonObject{{QStringLiteral("object"), QStringLiteral("database")}}),
+                 schema({{QStringLiteral("Matter"), QStringLiteral("title")}})});
     auto missing = awaitAdvancing(m_schema.matterPropertyIds());
     ASSERT_FALSE(missing.has_value());
-    EXPECT_TRUE(missing.error().description().startsWith(QLatin1String("CRM API error: Status 404: Could not find database")));
+    EXPECT_TRUE(
+        missing.error().description().startsWith(QLatin1String("CRM API error: Status 404: Could not find database")));
 
     auto empty = awaitAdvancing(m_schema.matterPropertyIds());
     ASSERT_TRUE(empty.has_value());
@@ -48,7 +50,8 @@ TEST_F(NotionStoreTest, SchemaNeedsADatabaseAndAToken)
     m_configuration.setNotionClientsDatabaseId(std::nullopt);
     auto unconfigured = awaitAdvancing(m_schema.clientPropertyIds());
     ASSERT_FALSE(unconfigured.has_value());
-    EXPECT_EQ(unconfigured.error().description(), QStringLiteral("CRM not configured. Please set up database IDs in Preferences."));
+    EXPECT_EQ(unconfigured.error().description(),
+              QStringLiteral("CRM not configured. Please set up database IDs in Preferences."));
 
     removeToken();
     auto unauthenticated = awaitAdvancing(m_schema.matterPropertyIds());
@@ -66,8 +69,9 @@ TEST_F(NotionStoreTest, SchemaNeedsADatabaseAndAToken)
 TEST_F(NotionStoreTest, SchemaLogsEveryPropertyAndTheSortedNames)
 {
     LogCapture log;
-    m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId),
-                schema({ { QStringLiteral("Suburb"), QStringLiteral("s1") }, { QStringLiteral("Email"), QStringLiteral("e1") } }));
+    m_server.on(
+        QStringLiteral("GET"), databasePath(kClientsDatabaseId),
+        schema({{QStringLiteral("Suburb"), QStringLiteral("s1")}, {QStringLiteral("Email"), QStringLiteral("e1")}}));
     ASSERT_TRUE(awaitAdvancing(m_schema.clientPropertyIds()).has_value());
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Database schema has 2 properties: Email, Suburb")), 1);
 
@@ -80,20 +84,21 @@ TEST(NotionRemapTest, RemappingKeysByIdentifierDropsUnknownProperties)
 {
     LogCapture log;
     const QString bom(QChar(0xFEFF));
-    const NotionPropertyMap map{ { QStringLiteral("Client Full Name"), QStringLiteral("title") },
-                                 { QStringLiteral("Email"), QStringLiteral("goDM") } };
-    const QJsonObject properties{ { bom + QStringLiteral("Client Full Name"), 1 },
-                                  { QStringLiteral("email"), 2 },
-                                  { QStringLiteral("Email"), 3 } };
+    const NotionPropertyMap map{{QStringLiteral("Client Full Name"), QStringLiteral("title")},
+                                {QStringLiteral("Email"), QStringLiteral("goDM")}};
+    const QJsonObject properties{
+        {bom + QStringLiteral("Client Full Name"), 1}, {QStringLiteral("email"), 2}, {QStringLiteral("Email"), 3}};
     EXPECT_EQ(NotionSchemaService::remapKeysToDatabase(properties, map),
-              (QJsonObject{ { QStringLiteral("title"), 1 }, { QStringLiteral("goDM"), 3 } }));
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Dropping unknown property 'email' — not found in database schema")), 1);
+              (QJsonObject{{QStringLiteral("title"), 1}, {QStringLiteral("goDM"), 3}}));
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Dropping unknown property 'email' — not found in database schema")),
+              1);
 
     EXPECT_EQ(NotionSchemaService::remapKeysToDatabase(QJsonObject(), map), QJsonObject());
     EXPECT_EQ(NotionSchemaService::remapForWrite(QJsonObject(), map), QJsonObject());
     // A write none of whose properties the database has is refused, not sent empty.
-    const auto refused = NotionSchemaService::remapForWrite(QJsonObject{ { QStringLiteral("Phone"), 1 } }, map);
+    const auto refused = NotionSchemaService::remapForWrite(QJsonObject{{QStringLiteral("Phone"), 1}}, map);
     ASSERT_FALSE(refused.has_value());
     EXPECT_TRUE(refused.error().is(CRMError::Kind::invalidData));
-    EXPECT_FALSE(NotionSchemaService::remapForWrite(QJsonObject{ { QStringLiteral("Phone"), 1 } }, {}).has_value());
+    EXPECT_FALSE(NotionSchemaService::remapForWrite(QJsonObject{{QStringLiteral("Phone"), 1}}, {}).has_value());
 }

@@ -15,11 +15,12 @@ protected:
     static constexpr auto kMattersDatabaseId = "0e9f4c1a-7b39-4a5e-9c83-0c5b1d2e3f40";
 
     NotionStoreTest()
-        : m_configuration(m_folder.path(), ConfigurationEnvironment{ .launchFlags = TestServerLaunchFlags({}),
-                                                                     .unitTestHost = true,
-                                                                     .keychain = &m_keychain,
-                                                                     .homeFolder = m_folder.path() })
-        , m_schema(m_transport, m_cache, m_configuration)
+        : m_configuration(m_folder.path(),
+                          ConfigurationEnvironment{.launchFlags = TestServerLaunchFlags({}),
+                                                   .unitTestHost = true,
+                                                   .keychain = &m_keychain,
+                                                   .homeFolder = m_folder.path()}),
+          m_schema(m_transport, m_cache, m_configuration)
     {
         m_configuration.setNotionClientsDatabaseId(QString::fromLatin1(kClientsDatabaseId));
         m_configuration.setNotionMattersDatabaseId(QString::fromLatin1(kMattersDatabaseId));
@@ -32,7 +33,8 @@ protected:
     {
         QJsonObject object;
         for (const auto &[name, id] : properties)
-            object.insert(name, QJsonObject{ { QStringLiteral("id"), id }, { QStringLiteral("type"), QStringLiteral("rich_text") } });
+            object.insert(
+                name, QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("type"), QStringLiteral("rich_text")}});
         QJsonObject database = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-database.response.json"));
         database.insert(QStringLiteral("properties"), object);
         return FakeNotionServer::json(database);

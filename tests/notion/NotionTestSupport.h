@@ -23,9 +23,8 @@ protected:
     static constexpr auto kPageId = "59833787-2cf9-4fdf-8782-e53db20768a5";
 
     NotionTest()
-        : m_store(std::make_shared<InMemorySecretStore>())
-        , m_keychain(m_store, QStringLiteral("vellox.test"))
-        , m_transport(m_keychain, m_clock, transportOptions(m_server))
+        : m_store(std::make_shared<InMemorySecretStore>()), m_keychain(m_store, QStringLiteral("vellox.test")),
+          m_transport(m_keychain, m_clock, transportOptions(m_server))
     {
         setToken(QString::fromLatin1(kToken));
     }
@@ -45,14 +44,16 @@ protected:
     void removeToken() { m_store->remove(m_keychain.service(), m_keychain.notionTokenAccount()); }
 
     // Runs the event loop until the future finishes; paced waits and backoffs need the clock moved.
-    template <typename T> static T await(QFuture<T> future)
+    template <typename T>
+    static T await(QFuture<T> future)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10'000)) << "future never finished";
         return future.result();
     }
 
     // Like await(), moving the fake clock on in steps of `step` whenever the future waits on it.
-    template <typename T> T awaitAdvancing(QFuture<T> future, std::chrono::milliseconds step = std::chrono::milliseconds(10))
+    template <typename T>
+    T awaitAdvancing(QFuture<T> future, std::chrono::milliseconds step = std::chrono::milliseconds(10))
     {
         for (int i = 0; i < 100'000 && !future.isFinished(); ++i) {
             (void)QTest::qWaitFor([&] { return future.isFinished() || m_clock.pendingCount() > 0; }, 5000);

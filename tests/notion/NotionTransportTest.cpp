@@ -18,8 +18,8 @@ QJsonArray rows(int count)
 {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") },
-                                 { QStringLiteral("id"), QStringLiteral("row-%1").arg(i) } });
+        list.append(QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                                {QStringLiteral("id"), QStringLiteral("row-%1").arg(i)}});
     return list;
 }
 
@@ -38,13 +38,15 @@ TEST_F(NotionTransportTest, EveryRequestCarriesTokenVersionAndJsonContentTypeWit
 {
     m_server.on(QStringLiteral("GET"), QStringLiteral("/pages/") + QLatin1String(kPageId),
                 FakeNotionServer::fixture(QStringLiteral("retrieve-page.response.json")));
-    m_server.on(QStringLiteral("POST"), QStringLiteral("/search"), FakeNotionServer::fixture(QStringLiteral("search-pages.response.json")));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/search"),
+                FakeNotionServer::fixture(QStringLiteral("search-pages.response.json")));
 
     auto page = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
     ASSERT_TRUE(page.has_value()) << description(page.error()).toStdString();
     EXPECT_EQ(page->value(QLatin1String("object")).toString(), QStringLiteral("page"));
-    const QJsonObject query{ { QStringLiteral("query"), QStringLiteral("Oakes") } };
-    auto search = awaitAdvancing(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), query)));
+    const QJsonObject query{{QStringLiteral("query"), QStringLiteral("Oakes")}};
+    auto search = awaitAdvancing(
+        m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), query)));
     ASSERT_TRUE(search.has_value());
 
     ASSERT_EQ(m_server.requestCount(), 2);
@@ -62,11 +64,12 @@ TEST_F(NotionTransportTest, EveryRequestCarriesTokenVersionAndJsonContentTypeWit
 
 TEST_F(NotionTransportTest, RequestsAskedForTogetherStartAThirdOfASecondApart)
 {
-    m_server.on(QStringLiteral("POST"), QStringLiteral("/search"), FakeNotionServer::fixture(QStringLiteral("search-pages.response.json")));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/search"),
+                FakeNotionServer::fixture(QStringLiteral("search-pages.response.json")));
     std::vector<std::chrono::milliseconds> starts;
     const auto origin = m_clock.continuousNow();
     QObject::connect(&m_transport, &NotionTransport::requestStarted, &m_transport,
-            [&] { starts.push_back(m_clock.continuousNow() - origin); });
+                     [&] { starts.push_back(m_clock.continuousNow() - origin); });
 
     const auto request = NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), QJsonObject());
     QList<NotionFuture<QJsonObject>> futures;
@@ -88,16 +91,17 @@ TEST_F(NotionTransportTest, RateLimitedRequestIsSentFourTimesWithDoublingBackoff
     m_server.on(QStringLiteral("GET"), path, FakeNotionServer::error(429));
     std::vector<std::chrono::milliseconds> starts;
     QObject::connect(&m_transport, &NotionTransport::requestStarted, &m_transport,
-            [&] { starts.push_back(m_clock.continuousNow()); });
+                     [&] { starts.push_back(m_clock.continuousNow()); });
 
     auto result = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))), 5ms);
 
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().is(CRMError::Kind::rateLimitExceeded));
-    EXPECT_EQ(description(result.error()), QStringLiteral("CRM rate limit exceeded. Please wait a moment and try again."));
+    EXPECT_EQ(description(result.error()),
+              QStringLiteral("CRM rate limit exceeded. Please wait a moment and try again."));
     EXPECT_EQ(m_server.requestCount(), 4);
     ASSERT_EQ(starts.size(), 4u);
-    const double expected[] = { 500, 1000, 2000 };
+    const double expected[] = {500, 1000, 2000};
     for (int i = 0; i < 3; ++i) {
         const double gap = double((starts[i + 1] - starts[i]).count());
         EXPECT_GE(gap, expected[i] * 0.75 - 5) << "wait " << i;
@@ -114,29 +118,29 @@ TEST_F(NotionTransportTest, StatusesMapToCRMErrorsAndOnlyRateLimitsAreRetried)
         QString description;
     };
     const QList<Case> cases{
-        { 401, FakeNotionServer::error(401).body,
-          QStringLiteral("Not authenticated with CRM. Please configure your integration token in Preferences.") },
-        { 403, FakeNotionServer::error(403).body,
-          QStringLiteral("Not authenticated with CRM. Please configure your integration token in Preferences.") },
-        { 404, QByteArrayLiteral("{\"message\":\"x\"}"), QStringLiteral("CRM API error: Status 404: x") },
-        { 409, FakeNotionServer::error(409).body,
-          QStringLiteral("CRM API error: Status 409: Conflict occurred while saving. Please try again.") },
-        { 500, QByteArray(), QStringLiteral("CRM API error: Status code: 500") },
-        { 502, QByteArrayLiteral("<html>Bad gateway</html>"), QStringLiteral("CRM API error: Status code: 502") },
-        { 400, QByteArrayLiteral("{\"message\":7}"), QStringLiteral("CRM API error: Status code: 400") },
-        { 400, QByteArrayLiteral("[\"message\"]"), QStringLiteral("CRM API error: Status code: 400") },
+        {401, FakeNotionServer::error(401).body,
+         QStringLiteral("Not authenticated with CRM. Please configure your integration token in Preferences.")},
+        {403, FakeNotionServer::error(403).body,
+         QStringLiteral("Not authenticated with CRM. Please configure your integration token in Preferences.")},
+        {404, QByteArrayLiteral("{\"message\":\"x\"}"), QStringLiteral("CRM API error: Status 404: x")},
+        {409, FakeNotionServer::error(409).body,
+         QStringLiteral("CRM API error: Status 409: Conflict occurred while saving. Please try again.")},
+        {500, QByteArray(), QStringLiteral("CRM API error: Status code: 500")},
+        {502, QByteArrayLiteral("<html>Bad gateway</html>"), QStringLiteral("CRM API error: Status code: 502")},
+        {400, QByteArrayLiteral("{\"message\":7}"), QStringLiteral("CRM API error: Status code: 400")},
+        {400, QByteArrayLiteral("[\"message\"]"), QStringLiteral("CRM API error: Status code: 400")},
     };
     const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
     for (const Case &c : cases) {
         m_server.clearRequests();
-        m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{ c.status, c.body });
+        m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{c.status, c.body});
         auto result = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
         ASSERT_FALSE(result.has_value()) << c.status;
         EXPECT_EQ(description(result.error()), c.description) << c.status;
         EXPECT_EQ(m_server.requestCount(), 1) << c.status;
     }
     // Any 2xx is a success, whatever its body.
-    for (int status : { 200, 201, 204, 299 })
+    for (int status : {200, 201, 204, 299})
         EXPECT_FALSE(NotionTransport::validate(status, QByteArray()).has_value()) << status;
     EXPECT_EQ(NotionTransport::validate(429, QByteArray()), CRMError::rateLimitExceeded());
 }
@@ -144,12 +148,12 @@ TEST_F(NotionTransportTest, StatusesMapToCRMErrorsAndOnlyRateLimitsAreRetried)
 TEST_F(NotionTransportTest, AnswersThatAreNotJsonObjectsFail)
 {
     const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
-    m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{ 200, QByteArrayLiteral("not json") });
+    m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{200, QByteArrayLiteral("not json")});
     auto text = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error().kind(), NotionFailure::Kind::Json);
 
-    m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{ 200, QByteArrayLiteral("[1,2]") });
+    m_server.on(QStringLiteral("GET"), path, FakeNotionServer::Response{200, QByteArrayLiteral("[1,2]")});
     auto array = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
     ASSERT_FALSE(array.has_value());
     EXPECT_EQ(description(array.error()), QStringLiteral("Invalid response from CRM"));
@@ -179,16 +183,19 @@ TEST_F(NotionTransportTest, NetworkFailuresArePassedOnUnretried)
 
 TEST(NotionIdTest, OnlyNotionShapedIdsReachARequestPath)
 {
-    for (const char *good : { "6c79d10b-f602-41df-8cfa-f23742d30a2a", "6c79d10bf60241df8cfaf23742d30a2a",
-                              "6C79D10BF60241DF8CFAF23742D30A2A" }) {
-        auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), QString::fromLatin1(good));
+    for (const char *good : {"6c79d10b-f602-41df-8cfa-f23742d30a2a", "6c79d10bf60241df8cfaf23742d30a2a",
+                             "6C79D10BF60241DF8CFAF23742D30A2A"}) {
+        auto request =
+            NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), QString::fromLatin1(good));
         ASSERT_TRUE(request.has_value()) << good;
         EXPECT_EQ(request->path, QStringLiteral("/pages/") + QLatin1String(good));
     }
-    for (const char *bad : { "", "../users", "6c79d10b-f602-41df-8cfa-f23742d30a2a/..", "6c79d10bf60241df8cfaf23742d30a2a?x=1",
-                             "6c79d10bf60241df8cfaf23742d30a2a#f", "6c79d10bf60241df8cfaf23742d30a2", "3fd2f9aa-xxxx-41df-8cfa-f23742d30a2a",
-                             "6c79d10bf60241df8cfaf23742d30a2a0" }) {
-        auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), QString::fromLatin1(bad));
+    for (const char *bad :
+         {"", "../users", "6c79d10b-f602-41df-8cfa-f23742d30a2a/..", "6c79d10bf60241df8cfaf23742d30a2a?x=1",
+          "6c79d10bf60241df8cfaf23742d30a2a#f", "6c79d10bf60241df8cfaf23742d30a2",
+          "3fd2f9aa-xxxx-41df-8cfa-f23742d30a2a", "6c79d10bf60241df8cfaf23742d30a2a0"}) {
+        auto request =
+            NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("pages"), QString::fromLatin1(bad));
         ASSERT_FALSE(request.has_value()) << bad;
         EXPECT_EQ(request.error().kind(), CRMError::Kind::invalidData) << bad;
         EXPECT_TRUE(request.error().description().startsWith(QLatin1String("Invalid data: "))) << bad;
@@ -201,25 +208,28 @@ TEST(NotionBaseUrlTest, AnotherBaseIsHonouredOnlyInATestRun)
     EXPECT_EQ(NotionTransport::chooseBaseUrl(local, true), local);
     EXPECT_EQ(NotionTransport::chooseBaseUrl(local, false), NotionTransport::publicBaseUrl());
     EXPECT_EQ(NotionTransport::chooseBaseUrl(std::nullopt, true), NotionTransport::publicBaseUrl());
-    EXPECT_EQ(NotionTransport::chooseBaseUrl(QUrl(QStringLiteral("file:///tmp/v1")), true), NotionTransport::publicBaseUrl());
+    EXPECT_EQ(NotionTransport::chooseBaseUrl(QUrl(QStringLiteral("file:///tmp/v1")), true),
+              NotionTransport::publicBaseUrl());
     EXPECT_EQ(NotionTransport::publicBaseUrl().toString(), QStringLiteral("https://api.notion.com/v1"));
-
 }
 
 TEST_F(NotionTransportTest, TheBaseUrlSettingNeedsTheTestServerFlagOutsideAUnitTestHost)
 {
     NotionTransport::Options options = transportOptions(m_server);
     options.unitTestHost = false;
-    options.launchFlags = TestServerLaunchFlags({ QStringLiteral("vellox") });
+    options.launchFlags = TestServerLaunchFlags({QStringLiteral("vellox")});
     EXPECT_EQ(NotionTransport(m_keychain, m_clock, options).baseUrl(), NotionTransport::publicBaseUrl());
-    options.launchFlags = TestServerLaunchFlags({ QStringLiteral("vellox"), QStringLiteral("--test-server") });
+    options.launchFlags = TestServerLaunchFlags({QStringLiteral("vellox"), QStringLiteral("--test-server")});
     EXPECT_EQ(NotionTransport(m_keychain, m_clock, options).baseUrl(), m_server.baseUrl());
 }
 
 class NotionPagingTest : public NotionTest
 {
 protected:
-    QString queryPath() const { return QStringLiteral("/databases/") + QLatin1String(kDatabaseId) + QStringLiteral("/query"); }
+    QString queryPath() const
+    {
+        return QStringLiteral("/databases/") + QLatin1String(kDatabaseId) + QStringLiteral("/query");
+    }
 
     NotionResult<QList<QString>> query(std::optional<QJsonObject> filter = {})
     {
@@ -232,14 +242,14 @@ protected:
 TEST_F(NotionPagingTest, AQuerySpanningThreePagesReturnsEveryRowInOrder)
 {
     m_server.onList(QStringLiteral("POST"), queryPath(), rows(7), 3);
-    const QJsonObject filter{ { QStringLiteral("property"), QStringLiteral("title") } };
+    const QJsonObject filter{{QStringLiteral("property"), QStringLiteral("title")}};
     auto result = query(filter);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, texts({ "row-0", "row-1", "row-2", "row-3", "row-4", "row-5", "row-6" }));
+    EXPECT_EQ(*result, texts({"row-0", "row-1", "row-2", "row-3", "row-4", "row-5", "row-6"}));
 
     const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests[0].json(), (QJsonObject{ { QStringLiteral("filter"), filter } }));
+    EXPECT_EQ(requests[0].json(), (QJsonObject{{QStringLiteral("filter"), filter}}));
     EXPECT_EQ(requests[1].json().value(QLatin1String("start_cursor")).toString(), QStringLiteral("cursor-3"));
     for (const auto &request : requests) {
         EXPECT_FALSE(request.json().contains(QLatin1String("page_size")));
@@ -255,8 +265,9 @@ TEST_F(NotionPagingTest, TheTenthPageEndsTheQueryWithAWarning)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->size(), 10);
     EXPECT_EQ(m_server.requestCount(), 10);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("queryDatabasePaginated hit the 10-page safety cap for database ")
-                                                       + QLatin1String(kDatabaseId) + QStringLiteral(" — results truncated")),
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("queryDatabasePaginated hit the 10-page safety cap for database ")
+                            + QLatin1String(kDatabaseId) + QStringLiteral(" — results truncated")),
               1);
 }
 
@@ -272,8 +283,8 @@ TEST_F(NotionPagingTest, OddEnvelopesEndOrFailTheQuery)
     EXPECT_EQ(gathered->size(), 10);
 
     // No results list, or a result that is not an object: invalid response.
-    for (const QJsonObject &odd : { QJsonObject{ { QStringLiteral("object"), QStringLiteral("list") } },
-                                    QJsonObject{ { QStringLiteral("results"), QJsonArray{ 1 } } } }) {
+    for (const QJsonObject &odd : {QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}},
+                                   QJsonObject{{QStringLiteral("results"), QJsonArray{1}}}}) {
         m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::json(odd));
         auto failed = query();
         ASSERT_FALSE(failed.has_value());
@@ -282,7 +293,7 @@ TEST_F(NotionPagingTest, OddEnvelopesEndOrFailTheQuery)
 
     // A row the parser refuses on the second page fails the whole query.
     QJsonArray list = rows(4);
-    list.replace(3, QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") } });
+    list.replace(3, QJsonObject{{QStringLiteral("object"), QStringLiteral("page")}});
     m_server.onList(QStringLiteral("POST"), queryPath(), list, 2);
     auto refused = query();
     ASSERT_FALSE(refused.has_value());

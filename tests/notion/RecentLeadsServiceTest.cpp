@@ -12,9 +12,9 @@ constexpr auto kLeadsDatabaseId = "2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0";
 
 QJsonObject leadRow(const char *id)
 {
-    return QJsonObject{ { QStringLiteral("object"), QStringLiteral("page") },
-                        { QStringLiteral("id"), QLatin1String(id) },
-                        { QStringLiteral("properties"), QJsonObject{} } };
+    return QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                       {QStringLiteral("id"), QLatin1String(id)},
+                       {QStringLiteral("properties"), QJsonObject{}}};
 }
 } // namespace
 
@@ -47,17 +47,17 @@ TEST_F(RecentLeadsServiceTest, AnswersFromMemoryForFiveMinutes)
         int leads;                 // answered
         int queries;               // sent so far
     } steps[] = {
-        { 0s, 1, 1 },
-        { 299s, 1, 1 },  // 299 seconds after the fetch: from memory
-        { 1s, 2, 2 },    // 300 seconds: asked again, and the answer replaces the list
-        { 100s, 2, 2 },
+        {0s, 1, 1},
+        {299s, 1, 1}, // 299 seconds after the fetch: from memory
+        {1s, 2, 2},   // 300 seconds: asked again, and the answer replaces the list
+        {100s, 2, 2},
     };
-    serveLeads({ leadRow("a") });
+    serveLeads({leadRow("a")});
     for (const auto &step : steps) {
         m_clock.advance(step.wait);
         EXPECT_EQ(openLeadCount(), step.leads) << step.wait.count();
         EXPECT_EQ(queries(), step.queries) << step.wait.count();
-        serveLeads({ leadRow("a"), leadRow("b") });
+        serveLeads({leadRow("a"), leadRow("b")});
     }
 
     // A clock set back counts the cache as young until it passes the load time by five minutes.
@@ -74,7 +74,7 @@ TEST_F(RecentLeadsServiceTest, AFailureCachesNothing)
 {
     m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::error(500));
     EXPECT_EQ(openLeadCount(), -1);
-    serveLeads({ leadRow("a") });
+    serveLeads({leadRow("a")});
     EXPECT_EQ(openLeadCount(), 1);
     EXPECT_EQ(queries(), 2);
 
@@ -82,7 +82,7 @@ TEST_F(RecentLeadsServiceTest, AFailureCachesNothing)
     m_clock.advance(300s);
     m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::error(500));
     EXPECT_EQ(openLeadCount(), -1);
-    serveLeads({ leadRow("a"), leadRow("b") });
+    serveLeads({leadRow("a"), leadRow("b")});
     EXPECT_EQ(openLeadCount(), 2);
     EXPECT_EQ(queries(), 4);
 }

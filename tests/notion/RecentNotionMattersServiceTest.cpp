@@ -20,7 +20,7 @@ public:
     }
     NotionFuture<QList<NotionMatterSummary>> fetchStaleMatters(int daysInactive, int limit) override
     {
-        staleAsked.append({ daysInactive, limit });
+        staleAsked.append({daysInactive, limit});
         return notion::ready(answers.takeFirst());
     }
 
@@ -33,7 +33,7 @@ QList<NotionMatterSummary> summaries(std::initializer_list<const char *> ids)
 {
     QList<NotionMatterSummary> list;
     for (const char *id : ids)
-        list.append(NotionMatterSummary{ .pageId = QLatin1String(id) });
+        list.append(NotionMatterSummary{.pageId = QLatin1String(id)});
     return list;
 }
 
@@ -49,8 +49,7 @@ class RecentNotionMattersServiceTest : public ::testing::Test
 protected:
     RecentNotionMattersServiceTest()
         : m_service(m_listings, m_clock, [this] { return QtFuture::makeReadyFuture(m_configured); })
-    {
-    }
+    { }
     static void finish(const QFuture<void> &future)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10'000)) << "future never finished";
@@ -76,11 +75,9 @@ TEST_F(RecentNotionMattersServiceTest, RecentListIsFetchedAgainOnlyAfterFiveMinu
         const char *first;                                              // first page id shown
         bool failed;
     } steps[] = {
-        { 0s, summaries({ "a" }), "a", false },
-        { 299s, std::nullopt, "a", false },
-        { 1s, failure(), "a", true },
-        { 0s, summaries({ "b", "a" }), "b", false }, // straight after a failure
-        { 299s, std::nullopt, "b", false },
+        {0s, summaries({"a"}), "a", false}, {299s, std::nullopt, "a", false},
+        {1s, failure(), "a", true},         {0s, summaries({"b", "a"}), "b", false}, // straight after a failure
+        {299s, std::nullopt, "b", false},
     };
     int fetches = 0;
     for (const auto &step : steps) {
@@ -98,8 +95,9 @@ TEST_F(RecentNotionMattersServiceTest, RecentListIsFetchedAgainOnlyAfterFiveMinu
     EXPECT_EQ(m_listings.recentAsked.first(), 8);
     EXPECT_EQ(listChanged.count(), 2);
     EXPECT_EQ(failedChanged.count(), 2);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Failed to fetch recent Notion matters: ")
-                                                       + CRMError::apiError(QStringLiteral("boom")).description()),
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Failed to fetch recent Notion matters: ")
+                            + CRMError::apiError(QStringLiteral("boom")).description()),
               1);
 
     // A clock set back keeps the list young until it passes the fetch time by five minutes.
@@ -108,22 +106,22 @@ TEST_F(RecentNotionMattersServiceTest, RecentListIsFetchedAgainOnlyAfterFiveMinu
     fetchRecent();
     EXPECT_EQ(m_listings.recentAsked.size(), fetches);
     m_clock.setWallClock(fetched.addSecs(300));
-    m_listings.answers.append(summaries({ "c" }));
+    m_listings.answers.append(summaries({"c"}));
     fetchRecent();
     EXPECT_EQ(m_listings.recentAsked.size(), fetches + 1);
 }
 
 TEST_F(RecentNotionMattersServiceTest, StaleListFailuresLeaveTheRecentFlagAlone)
 {
-    m_listings.answers = { failure(), summaries({ "s" }) };
+    m_listings.answers = {failure(), summaries({"s"})};
     m_service.setLastFetchFailed(false);
     fetchStale();
     EXPECT_FALSE(m_service.lastFetchFailed());
     EXPECT_TRUE(m_service.staleMatters().isEmpty());
     EXPECT_EQ(m_service.lastStaleFetchDate(), std::nullopt);
     fetchStale();
-    EXPECT_EQ(m_service.staleMatters(), summaries({ "s" }));
-    EXPECT_EQ(m_listings.staleAsked, (QList<QPair<int, int>>{ { 7, 10 }, { 7, 10 } }));
+    EXPECT_EQ(m_service.staleMatters(), summaries({"s"}));
+    EXPECT_EQ(m_listings.staleAsked, (QList<QPair<int, int>>{{7, 10}, {7, 10}}));
     EXPECT_FALSE(m_service.isLoadingStale());
 }
 

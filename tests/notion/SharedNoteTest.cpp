@@ -22,15 +22,16 @@ QJsonObject element(const QJsonObject &base, const char *plainText)
 
 QJsonObject mention(const QJsonObject &inner)
 {
-    return QJsonObject{ { QStringLiteral("type"), QStringLiteral("mention") }, { QStringLiteral("mention"), inner } };
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("mention")}, {QStringLiteral("mention"), inner}};
 }
 
 QJsonObject userMention(const char *id, const char *name, const char *plainText)
 {
-    QJsonObject user{ { QStringLiteral("id"), QLatin1String(id) } };
+    QJsonObject user{{QStringLiteral("id"), QLatin1String(id)}};
     if (name)
         user.insert(QStringLiteral("name"), QString::fromUtf8(name));
-    return element(mention({ { QStringLiteral("type"), QStringLiteral("user") }, { QStringLiteral("user"), user } }), plainText);
+    return element(mention({{QStringLiteral("type"), QStringLiteral("user")}, {QStringLiteral("user"), user}}),
+                   plainText);
 }
 
 QJsonObject textRun(const char *text)
@@ -41,8 +42,9 @@ QJsonObject textRun(const char *text)
 QJsonObject notePage(const QJsonArray &richText, const QJsonValue &lastEdited = QJsonValue::Undefined)
 {
     QJsonObject page = FakeNotionServer::fixtureObject(QStringLiteral("create-page.response.json"));
-    page.insert(QStringLiteral("properties"),
-                QJsonObject{ { QStringLiteral("\uFEFFShared Note"), QJsonObject{ { QStringLiteral("rich_text"), richText } } } });
+    page.insert(
+        QStringLiteral("properties"),
+        QJsonObject{{QStringLiteral("\uFEFFShared Note"), QJsonObject{{QStringLiteral("rich_text"), richText}}}});
     page.remove(QStringLiteral("last_edited_time"));
     if (!lastEdited.isUndefined())
         page.insert(QStringLiteral("last_edited_time"), lastEdited);
@@ -51,7 +53,7 @@ QJsonObject notePage(const QJsonArray &richText, const QJsonValue &lastEdited = 
 
 SharedNoteSegment plain(const QString &text)
 {
-    return { Kind::text, text, std::nullopt };
+    return {Kind::text, text, std::nullopt};
 }
 
 // The written elements in a short form: "@<id>" for a mention, the content for a run.
@@ -61,7 +63,8 @@ QStringList shortForm(const QJsonArray &richText)
     for (const QJsonValue &item : richText) {
         const QJsonObject object = item.toObject();
         if (object.value(QStringLiteral("type")).toString() == QLatin1String("mention"))
-            items.append(QLatin1Char('@') + object[QStringLiteral("mention")][QStringLiteral("user")][QStringLiteral("id")].toString());
+            items.append(QLatin1Char('@')
+                         + object[QStringLiteral("mention")][QStringLiteral("user")][QStringLiteral("id")].toString());
         else
             items.append(object[QStringLiteral("text")][QStringLiteral("content")].toString());
     }
@@ -77,32 +80,35 @@ QString invalidData(const char *message)
     return invalidData(QString::fromUtf8(message));
 }
 
-const QList<MentionCandidate> kAnnas
-    = SharedNote::mentionCandidates({ QStringLiteral("Anna"), QStringLiteral("Anna Lee") }, { QStringLiteral("u1"), QStringLiteral("u2") });
+const QList<MentionCandidate> kAnnas = SharedNote::mentionCandidates(
+    {QStringLiteral("Anna"), QStringLiteral("Anna Lee")}, {QStringLiteral("u1"), QStringLiteral("u2")});
 
 } // namespace
 
 TEST(SharedNoteTest, ReadingElements)
 {
     const auto snapshot = SharedNote::snapshotFromPage(
-        notePage({ textRun("Call "), userMention("u1", "Anna Lee", "@Anna Lee"), textRun(" re probate") }));
+        notePage({textRun("Call "), userMention("u1", "Anna Lee", "@Anna Lee"), textRun(" re probate")}));
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_EQ(snapshot->text, QStringLiteral("Call @Anna Lee re probate"));
-    EXPECT_EQ(snapshot->segments, (QList<SharedNoteSegment>{ plain(QStringLiteral("Call ")),
-                                                             { Kind::mention, QStringLiteral("Anna Lee"), QStringLiteral("u1") },
-                                                             plain(QStringLiteral(" re probate")) }));
+    EXPECT_EQ(snapshot->segments,
+              (QList<SharedNoteSegment>{plain(QStringLiteral("Call ")),
+                                        {Kind::mention, QStringLiteral("Anna Lee"), QStringLiteral("u1")},
+                                        plain(QStringLiteral(" re probate"))}));
 
     const struct
     {
         QJsonObject element;
         SharedNoteSegment segment;
     } cases[] = {
-        { userMention("u1", nullptr, "@@Bo"), { Kind::mention, QStringLiteral("@Bo"), QStringLiteral("u1") } },
-        { element(mention({ { QStringLiteral("type"), QStringLiteral("page") } }), "Estate file"), plain(QStringLiteral("Estate file")) },
-        { element(mention({ { QStringLiteral("type"), QStringLiteral("date") } }), "1 March"), plain(QStringLiteral("1 March")) },
-        { QJsonObject{ { QStringLiteral("text"), QJsonObject{ { QStringLiteral("content"), QStringLiteral("untyped") } } } },
-          plain(QStringLiteral("untyped")) },
-        { QJsonObject{ { QStringLiteral("type"), 3 } }, plain(QString()) },
+        {userMention("u1", nullptr, "@@Bo"), {Kind::mention, QStringLiteral("@Bo"), QStringLiteral("u1")}},
+        {element(mention({{QStringLiteral("type"), QStringLiteral("page")}}), "Estate file"),
+         plain(QStringLiteral("Estate file"))},
+        {element(mention({{QStringLiteral("type"), QStringLiteral("date")}}), "1 March"),
+         plain(QStringLiteral("1 March"))},
+        {QJsonObject{{QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), QStringLiteral("untyped")}}}},
+         plain(QStringLiteral("untyped"))},
+        {QJsonObject{{QStringLiteral("type"), 3}}, plain(QString())},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SharedNote::segmentFromRichText(c.element), c.segment) << c.segment.text.toStdString();
@@ -120,14 +126,15 @@ TEST(SharedNoteTest, LastEditedTimeAndUnreadablePages)
         QJsonValue value;
         std::optional<QDateTime> time;
     } cases[] = {
-        { QStringLiteral("2024-03-01T02:03:04.123Z"), whole.addMSecs(123) },
-        { QStringLiteral("2024-03-01T02:03:04Z"), whole },
-        { QStringLiteral("1 March 2024"), std::nullopt },
-        { 1709258584, std::nullopt },
-        { QJsonValue::Undefined, std::nullopt },
+        {QStringLiteral("2024-03-01T02:03:04.123Z"), whole.addMSecs(123)},
+        {QStringLiteral("2024-03-01T02:03:04Z"), whole},
+        {QStringLiteral("1 March 2024"), std::nullopt},
+        {1709258584, std::nullopt},
+        {QJsonValue::Undefined, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SharedNote::snapshotFromPage(notePage({}, c.value))->lastEditedTime, c.time) << c.value.toString().toStdString();
+        EXPECT_EQ(SharedNote::snapshotFromPage(notePage({}, c.value))->lastEditedTime, c.time)
+            << c.value.toString().toStdString();
 
     const QString noProperty = invalidData("This Notion page does not contain a Shared Note rich-text property");
     const struct
@@ -135,9 +142,9 @@ TEST(SharedNoteTest, LastEditedTimeAndUnreadablePages)
         QJsonObject page;
         QString message;
     } failures[] = {
-        { QJsonObject{ { QStringLiteral("id"), QStringLiteral("p") } }, CRMError::invalidResponse().description() },
-        { QJsonObject{ { QStringLiteral("properties"), QJsonObject{} } }, noProperty },
-        { notePage({ QStringLiteral("not an object") }), noProperty },
+        {QJsonObject{{QStringLiteral("id"), QStringLiteral("p")}}, CRMError::invalidResponse().description()},
+        {QJsonObject{{QStringLiteral("properties"), QJsonObject{}}}, noProperty},
+        {notePage({QStringLiteral("not an object")}), noProperty},
     };
     for (const auto &f : failures) {
         const auto snapshot = SharedNote::snapshotFromPage(f.page);
@@ -148,11 +155,13 @@ TEST(SharedNoteTest, LastEditedTimeAndUnreadablePages)
 
 TEST(SharedNoteTest, MentionCandidatesFromTheSettings)
 {
-    EXPECT_EQ(SharedNote::mentionCandidates({ QStringLiteral("  Bob  "), QStringLiteral("bob") }, { QStringLiteral("u1"), QStringLiteral("u2") }),
-              (QList<MentionCandidate>{ { QStringLiteral("Bob"), QStringLiteral("u1") } }));
-    EXPECT_EQ(SharedNote::mentionCandidates({ QStringLiteral("Cy"), QStringLiteral("al"), QStringLiteral("Bea") },
-                                            { QStringLiteral("u1"), QStringLiteral("u2") }),
-              (QList<MentionCandidate>{ { QStringLiteral("al"), QStringLiteral("u2") }, { QStringLiteral("Cy"), QStringLiteral("u1") } }));
+    EXPECT_EQ(SharedNote::mentionCandidates({QStringLiteral("  Bob  "), QStringLiteral("bob")},
+                                            {QStringLiteral("u1"), QStringLiteral("u2")}),
+              (QList<MentionCandidate>{{QStringLiteral("Bob"), QStringLiteral("u1")}}));
+    EXPECT_EQ(SharedNote::mentionCandidates({QStringLiteral("Cy"), QStringLiteral("al"), QStringLiteral("Bea")},
+                                            {QStringLiteral("u1"), QStringLiteral("u2")}),
+              (QList<MentionCandidate>{{QStringLiteral("al"), QStringLiteral("u2")},
+                                       {QStringLiteral("Cy"), QStringLiteral("u1")}}));
     EXPECT_EQ(kAnnas.first().displayName, QStringLiteral("Anna Lee"));
 }
 
@@ -163,12 +172,12 @@ TEST(SharedNoteTest, BuildingMentionsAndRuns)
         const char *text;
         QStringList written;
     } cases[] = {
-        { "@anna lee, hi", texts({ "@u2", ", hi" }) },
-        { "@Anna.", texts({ "@u1", "." }) },
-        { "see@Anna", texts({ "see", "@u1" }) },
-        { "@Annabel @Anna2 @Anna_x", texts({ "@Annabel @Anna2 @Anna_x" }) },
-        { "@Anna\u0301 and @", texts({ "@Anna\u0301 and @" }) }, // an accent on the last letter is part of the name
-        { "", {} },
+        {"@anna lee, hi", texts({"@u2", ", hi"})},
+        {"@Anna.", texts({"@u1", "."})},
+        {"see@Anna", texts({"see", "@u1"})},
+        {"@Annabel @Anna2 @Anna_x", texts({"@Annabel @Anna2 @Anna_x"})},
+        {"@Anna\u0301 and @", texts({"@Anna\u0301 and @"})}, // an accent on the last letter is part of the name
+        {"", {}},
     };
     for (const auto &c : cases) {
         const auto built = SharedNote::buildRichText(QString::fromUtf8(c.text), kAnnas);
@@ -181,7 +190,7 @@ TEST(SharedNoteTest, BuildingMentionsAndRuns)
     QList<qsizetype> lengths;
     for (const QString &run : shortForm(*long_))
         lengths.append(run.size());
-    EXPECT_EQ(lengths, (QList<qsizetype>{ 2000, 2000, 500 }));
+    EXPECT_EQ(lengths, (QList<qsizetype>{2000, 2000, 500}));
 
     // A thumb with a skin tone is four code units and one character: never cut in two.
     QString thumbs = QStringLiteral("x");
@@ -199,8 +208,8 @@ TEST(SharedNoteTest, AtMostOneHundredElements)
     const auto full = SharedNote::buildRichText(fifty, kAnnas);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->size(), 100);
-    for (const QString &tooLong : QStringList{ fifty + QStringLiteral("@Anna"),
-                                    QString(100 * 2000 + 1, QLatin1Char('x')) }) {
+    for (const QString &tooLong :
+         QStringList{fifty + QStringLiteral("@Anna"), QString(100 * 2000 + 1, QLatin1Char('x'))}) {
         const auto built = SharedNote::buildRichText(tooLong, kAnnas);
         ASSERT_FALSE(built.has_value());
         EXPECT_EQ(built.error().description(), invalidData(SharedNote::tooLongMessage()));
@@ -212,13 +221,13 @@ class SharedNoteStoreTest : public NotionStoreTest
 protected:
     SharedNoteStoreTest() : m_store(m_transport, m_schema, m_cache, m_configuration)
     {
-        m_configuration.setNotionAutoTagUserNames({ QStringLiteral("Anna") });
-        m_configuration.setNotionAutoTagUserIds({ QStringLiteral("u1") });
+        m_configuration.setNotionAutoTagUserNames({QStringLiteral("Anna")});
+        m_configuration.setNotionAutoTagUserIds({QStringLiteral("u1")});
     }
     QString pagePath() const { return QStringLiteral("/pages/") + QLatin1String(kPageId); }
     void serveSchema(const QString &name)
     {
-        m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId), schema({ { name, QStringLiteral("sn%3A") } }));
+        m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId), schema({{name, QStringLiteral("sn%3A")}}));
     }
 
     NotionMatterStore m_store;
@@ -227,30 +236,38 @@ protected:
 TEST_F(SharedNoteStoreTest, UpdateSendsTheNoteUnderTheDatabaseKeyAndReadsTheAnswer)
 {
     serveSchema(QStringLiteral("Shared Note"));
-    m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::json(notePage({ userMention("u1", "Anna", "@Anna"), textRun(" hi") })));
-    const auto snapshot = awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("@anna hi")), 50ms);
+    m_server.on(QStringLiteral("PATCH"), pagePath(),
+                FakeNotionServer::json(notePage({userMention("u1", "Anna", "@Anna"), textRun(" hi")})));
+    const auto snapshot =
+        awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("@anna hi")), 50ms);
     ASSERT_TRUE(snapshot.has_value()) << description(snapshot.error()).toStdString();
     EXPECT_EQ(snapshot->text, QStringLiteral("@Anna hi"));
     const auto patches = requestsTo(QStringLiteral("PATCH"));
     ASSERT_EQ(patches.size(), 1);
-    EXPECT_EQ(QJsonDocument(patches.first().json()).toJson(QJsonDocument::Compact),
-              QByteArrayLiteral(R"({"properties":{"sn%3A":{"rich_text":[{"mention":{"type":"user","user":{"id":"u1"}},"type":"mention"},)"
-                                R"({"text":{"content":" hi"},"type":"text"}]}}})"));
+    EXPECT_EQ(
+        QJsonDocument(patches.first().json()).toJson(QJsonDocument::Compact),
+        QByteArrayLiteral(
+            R"({"properties":{"sn%3A":{"rich_text":[{"mention":{"type":"user","user":{"id":"u1"}},"type":"mention"},)"
+            R"({"text":{"content":" hi"},"type":"text"}]}}})"));
 
     m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::json(notePage({})));
     ASSERT_TRUE(awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QString()), 50ms).has_value());
     EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).last().json(),
-              QJsonObject({ { QStringLiteral("properties"), QJsonObject{ { QStringLiteral("sn%3A"), QJsonObject{ { QStringLiteral("rich_text"), QJsonArray() } } } } } }));
+              QJsonObject({{QStringLiteral("properties"),
+                            QJsonObject{{QStringLiteral("sn%3A"),
+                                         QJsonObject{{QStringLiteral("rich_text"), QJsonArray()}}}}}}));
 }
 
 TEST_F(SharedNoteStoreTest, FailedUpdatesSendNothing)
 {
     serveSchema(QStringLiteral("Notes"));
-    const auto unresolved = awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi")), 50ms);
+    const auto unresolved =
+        awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi")), 50ms);
     ASSERT_FALSE(unresolved.has_value());
     EXPECT_EQ(description(unresolved.error()), invalidData("The Notion Shared Note property could not be resolved"));
 
-    const auto tooLong = awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("@Anna ").repeated(51)));
+    const auto tooLong =
+        awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("@Anna ").repeated(51)));
     ASSERT_FALSE(tooLong.has_value());
     EXPECT_EQ(description(tooLong.error()), invalidData(SharedNote::tooLongMessage()));
     EXPECT_TRUE(requestsTo(QStringLiteral("PATCH")).isEmpty());
@@ -258,10 +275,11 @@ TEST_F(SharedNoteStoreTest, FailedUpdatesSendNothing)
     // Without a matters database an update fails, while a fetch still reads the page.
     m_configuration.setNotionMattersDatabaseId(std::nullopt);
     m_cache = NotionSchemaCache{};
-    const auto unconfigured = awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi")));
+    const auto unconfigured =
+        awaitAdvancing(m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi")));
     ASSERT_FALSE(unconfigured.has_value());
     EXPECT_EQ(description(unconfigured.error()), CRMError::notConfigured().description());
-    m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(notePage({ textRun("kept") })));
+    m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(notePage({textRun("kept")})));
     const auto fetched = awaitAdvancing(m_store.fetchSharedNote(QString::fromLatin1(kPageId)), 50ms);
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(fetched->text, QStringLiteral("kept"));
@@ -269,8 +287,8 @@ TEST_F(SharedNoteStoreTest, FailedUpdatesSendNothing)
 
     removeToken();
     const int before = m_server.requestCount();
-    for (const auto &future : { m_store.fetchSharedNote(QString::fromLatin1(kPageId)),
-                                m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi")) }) {
+    for (const auto &future : {m_store.fetchSharedNote(QString::fromLatin1(kPageId)),
+                               m_store.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("hi"))}) {
         const auto result = awaitAdvancing(future);
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(description(result.error()), CRMError::notAuthenticated().description());

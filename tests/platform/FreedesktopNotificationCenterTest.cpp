@@ -1,7 +1,7 @@
 #include "platform/FreedesktopNotificationCenter.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "foundation/settings/UserDefaults.h"
@@ -35,7 +35,7 @@ public Q_SLOTS:
     uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int)
     {
-        shown.append({ summary, body, actions, hints });
+        shown.append({summary, body, actions, hints});
         return uint(shown.size() + 100);
     }
     void CloseNotification(uint id) { closed.append(id); }
@@ -53,17 +53,19 @@ protected:
     {
         TempFolderTest::SetUp();
         const QString socket = path(QStringLiteral("bus"));
-        writeFile(QStringLiteral("bus.conf"),
-                  QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                    "<busconfig><type>session</type><listen>unix:path=")
-                      + socket.toUtf8()
-                      + QByteArrayLiteral("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                          "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                                          "</policy></busconfig>\n"));
+        writeFile(
+            QStringLiteral("bus.conf"),
+            QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig><type>session</type><listen>unix:path=")
+                + socket.toUtf8()
+                + QByteArrayLiteral("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                    "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                                    "</policy></busconfig>\n"));
         ProcessSpec daemon;
         daemon.executable = QStringLiteral("/usr/bin/dbus-daemon");
-        daemon.arguments = { QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")), QStringLiteral("--nofork") };
+        daemon.arguments = {QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")),
+                            QStringLiteral("--nofork")};
         m_daemon = m_runner.run(daemon, m_stopDaemon);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000));
         m_address = QStringLiteral("unix:path=") + socket;
@@ -89,7 +91,7 @@ protected:
     QFuture<ProcessRunResult> m_daemon;
     QString m_address;
     QStringList m_connections;
-    FakeClock m_clock { QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC) };
+    FakeClock m_clock{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
 };
 
 NotificationRequest requestAt(const QString &identifier, const QDateTime &fireAt)
@@ -98,7 +100,7 @@ NotificationRequest requestAt(const QString &identifier, const QDateTime &fireAt
     request.identifier = identifier;
     request.title = QStringLiteral("Settlement tomorrow");
     request.body = QStringLiteral("2026-00042 SMITH · <b>Unit 5 & 6</b>");
-    request.userInfo = { { QStringLiteral("matterNumber"), QStringLiteral("2026-00042") } };
+    request.userInfo = {{QStringLiteral("matterNumber"), QStringLiteral("2026-00042")}};
     request.fireAt = fireAt;
     return request;
 }
@@ -135,8 +137,8 @@ TEST_F(PrivateBusTest, ShowsDueRequestsAtTheirInstantAndRelaysClicks)
     EXPECT_EQ(activated[0][0].toString(), QStringLiteral("a"));
     EXPECT_EQ(activated[0][1].toMap().value(QStringLiteral("matterNumber")).toString(), QStringLiteral("2026-00042"));
 
-    center.removeDelivered({ QStringLiteral("a") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.closed == QList<uint> { 101 }; }, 5000));
+    center.removeDelivered({QStringLiteral("a")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.closed == QList<uint>{101}; }, 5000));
     EXPECT_TRUE(center.deliveredNotifications().isEmpty());
 
     // The machine slept past "b": the continuous clock barely moved, the wall clock did. It still
@@ -159,7 +161,8 @@ TEST_F(PrivateBusTest, WithoutANotificationServiceDueRequestsAreReportedNotLost)
     EXPECT_EQ(failed[0][0].value<NotificationRequest>().identifier, QStringLiteral("a"));
     int warnings = 0;
     for (const QString &line : log.lines())
-        warnings += line.contains(QStringLiteral("[WARNING] ")) && line.contains(QStringLiteral("Desktop notifications are unavailable"));
+        warnings += line.contains(QStringLiteral("[WARNING] "))
+            && line.contains(QStringLiteral("Desktop notifications are unavailable"));
     EXPECT_EQ(warnings, 1);
 }
 

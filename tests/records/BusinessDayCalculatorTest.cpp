@@ -1,7 +1,7 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,26 @@ PlainDate date(const char *iso)
 TEST(BusinessDayCalculatorTest, HolidayTable)
 {
     const QHash<long, QStringList> expected = {
-        {2026, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("04-03"), QStringLiteral("04-04"),
-                           QStringLiteral("04-05"), QStringLiteral("04-06"), QStringLiteral("04-25"), QStringLiteral("04-27"),
-                           QStringLiteral("06-08"), QStringLiteral("08-03"), QStringLiteral("10-05"), QStringLiteral("12-25"),
-                           QStringLiteral("12-26"), QStringLiteral("12-28")}},
-        {2027, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-26"), QStringLiteral("03-27"),
-                           QStringLiteral("03-28"), QStringLiteral("03-29"), QStringLiteral("04-25"), QStringLiteral("04-26"),
-                           QStringLiteral("06-14"), QStringLiteral("08-02"), QStringLiteral("10-04"), QStringLiteral("12-25"),
-                           QStringLiteral("12-26"), QStringLiteral("12-27"), QStringLiteral("12-28")}},
-        {2028, QStringList{QStringLiteral("01-01"), QStringLiteral("01-03"), QStringLiteral("01-26"), QStringLiteral("04-14"),
-                           QStringLiteral("04-15"), QStringLiteral("04-16"), QStringLiteral("04-17"), QStringLiteral("04-25"),
-                           QStringLiteral("06-12"), QStringLiteral("08-07"), QStringLiteral("10-02"), QStringLiteral("12-25"),
-                           QStringLiteral("12-26")}},
-        {2029, QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-30"), QStringLiteral("03-31"),
-                           QStringLiteral("04-01"), QStringLiteral("04-02"), QStringLiteral("04-25"), QStringLiteral("06-11"),
-                           QStringLiteral("08-06"), QStringLiteral("10-01"), QStringLiteral("12-25"), QStringLiteral("12-26")}},
+        {2026,
+         QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("04-03"), QStringLiteral("04-04"),
+                     QStringLiteral("04-05"), QStringLiteral("04-06"), QStringLiteral("04-25"), QStringLiteral("04-27"),
+                     QStringLiteral("06-08"), QStringLiteral("08-03"), QStringLiteral("10-05"), QStringLiteral("12-25"),
+                     QStringLiteral("12-26"), QStringLiteral("12-28")}},
+        {2027,
+         QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-26"), QStringLiteral("03-27"),
+                     QStringLiteral("03-28"), QStringLiteral("03-29"), QStringLiteral("04-25"), QStringLiteral("04-26"),
+                     QStringLiteral("06-14"), QStringLiteral("08-02"), QStringLiteral("10-04"), QStringLiteral("12-25"),
+                     QStringLiteral("12-26"), QStringLiteral("12-27"), QStringLiteral("12-28")}},
+        {2028,
+         QStringList{QStringLiteral("01-01"), QStringLiteral("01-03"), QStringLiteral("01-26"), QStringLiteral("04-14"),
+                     QStringLiteral("04-15"), QStringLiteral("04-16"), QStringLiteral("04-17"), QStringLiteral("04-25"),
+                     QStringLiteral("06-12"), QStringLiteral("08-07"), QStringLiteral("10-02"), QStringLiteral("12-25"),
+                     QStringLiteral("12-26")}},
+        {2029,
+         QStringList{QStringLiteral("01-01"), QStringLiteral("01-26"), QStringLiteral("03-30"), QStringLiteral("03-31"),
+                     QStringLiteral("04-01"), QStringLiteral("04-02"), QStringLiteral("04-25"), QStringLiteral("06-11"),
+                     QStringLiteral("08-06"), QStringLiteral("10-01"), QStringLiteral("12-25"),
+                     QStringLiteral("12-26")}},
     };
     QSet<PlainDate> table;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -51,10 +56,8 @@ TEST(BusinessDayCalculatorTest, NextBusinessDay)
         {"2026-01-24", "2026-01-27"}, // Saturday; Monday is Australia Day
         {"2026-04-03", "2026-04-07"}, // Good Friday through Easter Monday
         {"2026-04-25", "2026-04-28"}, // Anzac Day on a Saturday, the Monday after is a holiday
-        {"2026-12-25", "2026-12-29"},
-        {"2027-12-24", "2027-12-24"}, // a Friday that is no holiday
-        {"2028-01-01", "2028-01-04"},
-        {"2026-06-08", "2026-06-09"},
+        {"2026-12-25", "2026-12-29"}, {"2027-12-24", "2027-12-24"}, // a Friday that is no holiday
+        {"2028-01-01", "2028-01-04"}, {"2026-06-08", "2026-06-09"},
         {"2030-01-05", "2030-01-07"}, // outside the table only weekends count
     };
     for (const auto &[from, expected] : cases)
@@ -64,12 +67,8 @@ TEST(BusinessDayCalculatorTest, NextBusinessDay)
 TEST(BusinessDayCalculatorTest, AddBusinessDays)
 {
     const QList<std::tuple<long, const char *, const char *>> cases = {
-        {1, "2026-04-02", "2026-04-07"},
-        {1, "2026-04-03", "2026-04-07"},
-        {-1, "2026-04-07", "2026-04-02"},
-        {5, "2026-12-23", "2027-01-04"},
-        {0, "2026-04-04", "2026-04-04"},
-        {10, "2026-01-01", "2026-01-15"},
+        {1, "2026-04-02", "2026-04-07"},  {1, "2026-04-03", "2026-04-07"}, {-1, "2026-04-07", "2026-04-02"},
+        {5, "2026-12-23", "2027-01-04"},  {0, "2026-04-04", "2026-04-04"}, {10, "2026-01-01", "2026-01-15"},
         {-3, "2026-01-27", "2026-01-21"},
     };
     for (const auto &[count, from, expected] : cases)
@@ -102,9 +101,9 @@ TEST(BusinessDayCalculatorTest, LaunchCheckOfTheTable)
     const QString stale = QStringLiteral(
         "NSW public holiday table is stale — covers up to 2029, current year is 2030. Cooling-off and other "
         "business-day calculations may be wrong by up to 1 day around holidays. Update Vellox Devoz.");
-    const QString incomplete2025
-        = QStringLiteral("NSW public holiday table has only 0 holidays for 2025 — expected at least 10. Table may be "
-                         "incomplete.");
+    const QString incomplete2025 =
+        QStringLiteral("NSW public holiday table has only 0 holidays for 2025 — expected at least 10. Table may be "
+                       "incomplete.");
     {
         SharedFakeClock clock;
         clock.clock.setWallClock(QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC));

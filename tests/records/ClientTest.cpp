@@ -76,29 +76,29 @@ TEST(ClientTest, MinimalJsonGetsDefaultsAndWritesBackSixKeys)
     EXPECT_FALSE(client->email.has_value());
     EXPECT_FALSE(client->verifiedLatitude.has_value());
     EXPECT_EQ(sortedKeys(client->toJson().value()),
-        (QStringList { QStringLiteral("addressVerified"), QStringLiteral("fullName"), QStringLiteral("givenName"),
-            QStringLiteral("id"), QStringLiteral("surname"), QStringLiteral("type") }));
+              (QStringList{QStringLiteral("addressVerified"), QStringLiteral("fullName"), QStringLiteral("givenName"),
+                           QStringLiteral("id"), QStringLiteral("surname"), QStringLiteral("type")}));
     // No given name at all leaves the surname alone.
     EXPECT_EQ(Client::fromJson(object(R"({"surname": "Brown", "givenName": ""})"))->fullName, QStringLiteral("Brown"));
 }
 
 TEST(ClientTest, JsonReadingIsLenientOnlyWhereItMustBe)
 {
-    const auto missingGiven
-        = Client::fromJson(object(R"({"surname": "Brown"})"), { QStringLiteral("clients"), QStringLiteral("Index 0") });
+    const auto missingGiven =
+        Client::fromJson(object(R"({"surname": "Brown"})"), {QStringLiteral("clients"), QStringLiteral("Index 0")});
     ASSERT_FALSE(missingGiven.has_value());
     EXPECT_EQ(missingGiven.error().kind, JsonDecodeError::Kind::KeyNotFound);
     EXPECT_EQ(missingGiven.error().key, QStringLiteral("givenName"));
     EXPECT_EQ(missingGiven.error().pathText(), QStringLiteral("clients.Index 0"));
     EXPECT_EQ(Client::fromJson(object(R"({"surname": 3, "givenName": "A"})")).error().kind,
-        JsonDecodeError::Kind::TypeMismatch);
+              JsonDecodeError::Kind::TypeMismatch);
     EXPECT_EQ(Client::fromJson(object(R"({"surname": "B", "givenName": "A", "addressVerified": "yes"})")).error().kind,
-        JsonDecodeError::Kind::TypeMismatch);
+              JsonDecodeError::Kind::TypeMismatch);
     EXPECT_EQ(Client::fromJson(
                   object(R"({"surname": "B", "givenName": "A", "addressVerifiedAt": "2025-03-04T05:06:07.123Z"})"))
                   .error()
                   .kind,
-        JsonDecodeError::Kind::DataCorrupted);
+              JsonDecodeError::Kind::DataCorrupted);
 
     const auto lenient = Client::fromJson(object(
         R"({"id": "", "surname": "B", "givenName": "A", "fullName": "", "type": "Partnership",
@@ -154,27 +154,32 @@ TEST(ClientTest, FlatteningFillsEveryKeyAndCombinesPhones)
     client.mobile = QString();
     client.phone = QStringLiteral("02");
     EXPECT_EQ(client.metadataFieldValues(QStringLiteral("client")).value(QStringLiteral("client.phone_combined")),
-        QStringLiteral("02"));
+              QStringLiteral("02"));
 }
 
 TEST(ClientTest, RebuildsClientsFromFieldMaps)
 {
-    const QList<Client> unnumbered
-        = Client::clients(fields({ { "client.surname", "Brown" }, { "client.given_name", "Alice" } }), 10);
+    const QList<Client> unnumbered =
+        Client::clients(fields({{"client.surname", "Brown"}, {"client.given_name", "Alice"}}), 10);
     ASSERT_EQ(unnumbered.size(), 1);
     EXPECT_EQ(unnumbered[0].fullName, QStringLiteral("Alice Brown"));
     EXPECT_EQ(unnumbered[0].id.size(), 36);
 
     // Position 3 after a gap at 2 is not read; numbered clients win over the unnumbered one.
-    const QList<Client> gap = Client::clients(
-        fields({ { "client1.surname", "A" }, { "client3.surname", "C" }, { "client.surname", "Z" } }), 10);
+    const QList<Client> gap =
+        Client::clients(fields({{"client1.surname", "A"}, {"client3.surname", "C"}, {"client.surname", "Z"}}), 10);
     ASSERT_EQ(gap.size(), 1);
     EXPECT_EQ(gap[0].surname, QStringLiteral("A"));
 
     // Position 1 falls back to "client." keys; position 2 does not.
-    const auto map = fields({ { "client1.surname", "Brown" }, { "client1.suburb", "" },
-        { "client.suburb", "Parramatta" }, { "client2.surname", "Green" }, { "client2.suburb", "" },
-        { "client.email", "a@b.c" }, { "client1.full_name", "" }, { "client1.given_names", "Alice" } });
+    const auto map = fields({{"client1.surname", "Brown"},
+                             {"client1.suburb", ""},
+                             {"client.suburb", "Parramatta"},
+                             {"client2.surname", "Green"},
+                             {"client2.suburb", ""},
+                             {"client.email", "a@b.c"},
+                             {"client1.full_name", ""},
+                             {"client1.given_names", "Alice"}});
     const std::optional<Client> first = Client::fromFields(map, 1);
     EXPECT_EQ(first->suburb, QStringLiteral("Parramatta"));
     EXPECT_EQ(first->email, QStringLiteral("a@b.c"));
@@ -185,8 +190,7 @@ TEST(ClientTest, RebuildsClientsFromFieldMaps)
     EXPECT_FALSE(Client::fromFields(map, 3).has_value());
 
     // Only a phone number: it serves as the mobile number too.
-    const auto phoneOnly
-        = Client::fromFields(fields({ { "client1.surname", "B" }, { "client1.phone", "02 9999 0000" } }), 1);
+    const auto phoneOnly = Client::fromFields(fields({{"client1.surname", "B"}, {"client1.phone", "02 9999 0000"}}), 1);
     EXPECT_EQ(phoneOnly->phone, QStringLiteral("02 9999 0000"));
     EXPECT_EQ(phoneOnly->mobile, QStringLiteral("02 9999 0000"));
 }
@@ -198,37 +202,43 @@ TEST(ClientTest, FieldMapTextsParseLikeTheirTypes)
         const char *verified;
         bool expected;
     };
-    for (const Case &c : { Case { "TRUE", true }, Case { "true", true }, Case { "yes", false }, Case { "1", false } }) {
-        const auto client
-            = Client::fromFields(fields({ { "client1.surname", "B" }, { "client1.address_verified", c.verified } }), 1);
+    for (const Case &c : {Case{"TRUE", true}, Case{"true", true}, Case{"yes", false}, Case{"1", false}}) {
+        const auto client =
+            Client::fromFields(fields({{"client1.surname", "B"}, {"client1.address_verified", c.verified}}), 1);
         EXPECT_EQ(client->addressVerified, c.expected) << c.verified;
     }
-    const auto odd = Client::fromFields(
-        fields({ { "client1.surname", "B" }, { "client1.type", "Partnership" },
-            { "client1.address_verified_source", "gps" }, { "client1.address_verified_at", "04/03/2025" },
-            { "client1.verified_latitude", " -33.8" }, { "client1.verified_longitude", "nan" } }),
-        1);
+    const auto odd = Client::fromFields(fields({{"client1.surname", "B"},
+                                                {"client1.type", "Partnership"},
+                                                {"client1.address_verified_source", "gps"},
+                                                {"client1.address_verified_at", "04/03/2025"},
+                                                {"client1.verified_latitude", " -33.8"},
+                                                {"client1.verified_longitude", "nan"}}),
+                                        1);
     EXPECT_EQ(odd->type, Client::ClientType::individual);
     EXPECT_EQ(odd->addressVerifiedSource, AddressVerificationSource::unknown);
     EXPECT_FALSE(odd->addressVerifiedAt.has_value());
     EXPECT_FALSE(odd->verifiedLatitude.has_value());
     EXPECT_FALSE(odd->verifiedLongitude.has_value());
-    const auto coordinates
-        = Client::fromFields(fields({ { "client1.surname", "B" }, { "client1.verified_latitude", "-3.38688e1" },
-                                 { "client1.verified_longitude", "+151" } }),
-            1);
+    const auto coordinates = Client::fromFields(fields({{"client1.surname", "B"},
+                                                        {"client1.verified_latitude", "-3.38688e1"},
+                                                        {"client1.verified_longitude", "+151"}}),
+                                                1);
     EXPECT_DOUBLE_EQ(*coordinates->verifiedLatitude, -33.8688);
     EXPECT_DOUBLE_EQ(*coordinates->verifiedLongitude, 151.0);
 }
 
 TEST(ClientTest, RemovesExactlyTheClientOwnedKeys)
 {
-    const auto kept = Client::removingClientFields(fields({ { "client2.postcode", "2150" }, { "clients.count", "2" },
-        { "client.surname_caps", "BROWN" }, { "matter.matter_number", "2024-00012" }, { "client10.surname", "X" },
-        { "client11.surname", "Y" }, { "client.phone_combined", "0400" } }));
-    EXPECT_EQ(kept,
-        fields({ { "client.surname_caps", "BROWN" }, { "matter.matter_number", "2024-00012" },
-            { "client11.surname", "Y" } }));
+    const auto kept = Client::removingClientFields(fields({{"client2.postcode", "2150"},
+                                                           {"clients.count", "2"},
+                                                           {"client.surname_caps", "BROWN"},
+                                                           {"matter.matter_number", "2024-00012"},
+                                                           {"client10.surname", "X"},
+                                                           {"client11.surname", "Y"},
+                                                           {"client.phone_combined", "0400"}}));
+    EXPECT_EQ(
+        kept,
+        fields({{"client.surname_caps", "BROWN"}, {"matter.matter_number", "2024-00012"}, {"client11.surname", "Y"}}));
     EXPECT_EQ(Client::fieldNames().size(), 24);
     EXPECT_EQ(Client::groupKeys().size(), 5);
     EXPECT_EQ(Client::numberedPrefixes().size(), 11);
@@ -249,7 +259,7 @@ TEST(ClientTest, EqualityCoversEveryMemberAndCoordinatesMustBeWritable)
     a.verifiedLatitude = std::numeric_limits<double>::quiet_NaN();
     const auto written = a.toJson();
     ASSERT_FALSE(written.has_value());
-    EXPECT_EQ(written.error().codingPath, QStringList { QStringLiteral("verifiedLatitude") });
+    EXPECT_EQ(written.error().codingPath, QStringList{QStringLiteral("verifiedLatitude")});
 }
 
 TEST(ClientTest, FlattenedNamesFeedTheDerivedNameKeys)

@@ -15,32 +15,35 @@ void expectCommonFields(const ErrorInfo &info)
 
 TEST(ErrorInfoTest, MissingMetadataIsNotAMatter)
 {
-    const ErrorInfo info
-        = ErrorInfo::matterLoadFailure(MatterMetadataError::fileNotFound(QStringLiteral("/m/2024-1 Brown")));
+    const ErrorInfo info =
+        ErrorInfo::matterLoadFailure(MatterMetadataError::fileNotFound(QStringLiteral("/m/2024-1 Brown")));
     expectCommonFields(info);
     EXPECT_EQ(info.title, QStringLiteral("Not a Vellox Devoz matter"));
     EXPECT_EQ(info.message,
-        QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been "
-                       "created in another system, or before you started using Vellox Devoz."));
-    EXPECT_EQ(info.recoverySuggestions,
-        (QStringList { QStringLiteral("Open the folder in Finder to see what's inside"),
-            QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file "
-                           "hasn't been moved or renamed"),
-            QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app") }));
+              QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been "
+                             "created in another system, or before you started using Vellox Devoz."));
+    EXPECT_EQ(
+        info.recoverySuggestions,
+        (QStringList{QStringLiteral("Open the folder in Finder to see what's inside"),
+                     QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file "
+                                    "hasn't been moved or renamed"),
+                     QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app")}));
     EXPECT_EQ(info.technicalDetails, QStringLiteral("Matter metadata not found in: /m/2024-1 Brown"));
 }
 
 TEST(ErrorInfoTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)
 {
-    for (const MatterMetadataError &error : { MatterMetadataError::invalidFormat(QStringLiteral("Corrupted data: bad")),
-             MatterMetadataError::invalidData(QStringLiteral("no title")) }) {
+    for (const MatterMetadataError &error : {MatterMetadataError::invalidFormat(QStringLiteral("Corrupted data: bad")),
+                                             MatterMetadataError::invalidData(QStringLiteral("no title"))}) {
         const ErrorInfo info = ErrorInfo::matterLoadFailure(error);
         expectCommonFields(info);
         EXPECT_EQ(info.title, QStringLiteral("Matter Data Needs Repair"));
         EXPECT_EQ(info.recoverySuggestions.size(), 2);
-        EXPECT_EQ(info.recoverySuggestions.first(),
+        EXPECT_EQ(
+            info.recoverySuggestions.first(),
             QStringLiteral("Try closing and reopening the matter \u2014 a temporary read problem can clear itself"));
-        EXPECT_EQ(info.technicalDetails,
+        EXPECT_EQ(
+            info.technicalDetails,
             error.errorDescription()
                 + QStringLiteral("\n\nThe metadata file ({number}-matter.json in the matter folder) must be a JSON "
                                  "object with keys: version, matterNumber, matterTitle, matterType, createdDate, "
@@ -51,7 +54,7 @@ TEST(ErrorInfoTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)
     EXPECT_TRUE(ErrorInfo::matterLoadFailure(MatterMetadataError::invalidFormat(QStringLiteral("x")))
                     .technicalDetails->startsWith(QStringLiteral("Invalid metadata format: x\n\n")));
     EXPECT_EQ(ErrorInfo::matterLoadFailure(MatterMetadataError::saveFailed(QStringLiteral("disk"))).title,
-        QStringLiteral("Cannot Load Matter"));
+              QStringLiteral("Cannot Load Matter"));
 }
 
 TEST(ErrorInfoTest, OtherErrorsAreClassifiedByTheirDescription)
@@ -61,9 +64,10 @@ TEST(ErrorInfoTest, OtherErrorsAreClassifiedByTheirDescription)
         const char *description;
         const char *title;
     };
-    for (const Case &c : { Case { "The file was not found.", "Not a Vellox Devoz matter" },
-             Case { "Invalid metadata format: x", "Matter Data Needs Repair" },
-             Case { "Permission denied", "Cannot Load Matter" }, Case { "File Not Found", "Cannot Load Matter" } }) {
+    for (const Case &c :
+         {Case{"The file was not found.", "Not a Vellox Devoz matter"},
+          Case{"Invalid metadata format: x", "Matter Data Needs Repair"},
+          Case{"Permission denied", "Cannot Load Matter"}, Case{"File Not Found", "Cannot Load Matter"}}) {
         const ErrorInfo info = ErrorInfo::matterLoadFailure(QString::fromLatin1(c.description));
         EXPECT_EQ(info.title, QString::fromLatin1(c.title)) << c.description;
         expectCommonFields(info);

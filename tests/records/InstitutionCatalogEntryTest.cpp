@@ -36,17 +36,17 @@ TEST(InstitutionCatalogEntryTest, RowsReadStrictly)
     EXPECT_EQ(entry->toJson(), row()); // the same keys, "email" and "phone" included
 
     const auto renamed = InstitutionCatalogEntry::fromJson(
-        row({ { "email", QJsonValue::Undefined }, { "estatesEmail", QStringLiteral("x@example.com") } }));
+        row({{"email", QJsonValue::Undefined}, {"estatesEmail", QStringLiteral("x@example.com")}}));
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->estatesEmail, std::nullopt);
 
     const std::pair<const char *, QJsonObject> failures[] = {
-        { "unknown type", row({ { "type", QStringLiteral("bank-account") } }) },
-        { "capitalised type", row({ { "type", QStringLiteral("Bank") } }) },
-        { "no BSB prefixes", row({ { "bsbPrefixes", QJsonValue::Undefined } }) },
-        { "no inventory types", row({ { "inventoryItemTypes", QJsonValue::Undefined } }) },
-        { "weeks as text", row({ { "processingWeeks", QStringLiteral("6") } }) },
-        { "no notification method", row({ { "notificationMethod", QJsonValue::Undefined } }) },
+        {"unknown type", row({{"type", QStringLiteral("bank-account")}})},
+        {"capitalised type", row({{"type", QStringLiteral("Bank")}})},
+        {"no BSB prefixes", row({{"bsbPrefixes", QJsonValue::Undefined}})},
+        {"no inventory types", row({{"inventoryItemTypes", QJsonValue::Undefined}})},
+        {"weeks as text", row({{"processingWeeks", QStringLiteral("6")}})},
+        {"no notification method", row({{"notificationMethod", QJsonValue::Undefined}})},
     };
     for (const auto &[label, json] : failures)
         EXPECT_FALSE(InstitutionCatalogEntry::fromJson(json)) << label;
@@ -55,7 +55,7 @@ TEST(InstitutionCatalogEntryTest, RowsReadStrictly)
 TEST(InstitutionEnumerationsTest, RawValuesAndPresentation)
 {
     EXPECT_EQ(institutionTypeFromRawValue(u"super-fund"), InstitutionType::superFund);
-    for (const char16_t *text : { u"Super-Fund", u"super_fund", u"superFund" })
+    for (const char16_t *text : {u"Super-Fund", u"super_fund", u"superFund"})
         EXPECT_EQ(institutionTypeFromRawValue(text), std::nullopt);
     EXPECT_EQ(allInstitutionTypes().size(), 19);
     EXPECT_EQ(allInstitutionTypes().last(), InstitutionType::other);
@@ -66,5 +66,6 @@ TEST(InstitutionEnumerationsTest, RawValuesAndPresentation)
     EXPECT_EQ(tintColorName(InstitutionType::governmentAgency), QStringLiteral("red"));
     EXPECT_EQ(displayName(InstitutionType::cryptocurrencyExchange), QStringLiteral("Cryptocurrency Exchange"));
     EXPECT_EQ(documentText(NotificationKind::followUp), QStringLiteral("Follow-up"));
-    EXPECT_EQ(InstitutionIdentifier::documentText(InstitutionIdentifier::Kind::policyNumber), QStringLiteral("Policy Number"));
+    EXPECT_EQ(InstitutionIdentifier::documentText(InstitutionIdentifier::Kind::policyNumber),
+              QStringLiteral("Policy Number"));
 }

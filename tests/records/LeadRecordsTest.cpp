@@ -81,9 +81,9 @@ TEST(LeadRecordsTest, EnumerationsParseExactRawValues)
 TEST(LeadRecordsTest, LeadsDifferingInWatcherOrderAreNotEqual)
 {
     Lead lead;
-    lead.watcherUserIds = { QStringLiteral("u1"), QStringLiteral("u2") };
+    lead.watcherUserIds = {QStringLiteral("u1"), QStringLiteral("u2")};
     Lead reordered = lead;
-    reordered.watcherUserIds = { QStringLiteral("u2"), QStringLiteral("u1") };
+    reordered.watcherUserIds = {QStringLiteral("u2"), QStringLiteral("u1")};
     EXPECT_NE(lead, reordered);
     EXPECT_EQ(qHash(lead), qHash(Lead(lead)));
 }
@@ -116,8 +116,9 @@ TEST(LeadRecordsTest, JournalJsonForm)
 {
     const QByteArray written = *attempted().encoded();
     EXPECT_EQ(objectOf(written).keys(),
-        (QStringList { QStringLiteral("attemptId"), QStringLiteral("finalNoteAppended"), QStringLiteral("lastTransitionAt"),
-            QStringLiteral("needsRepair"), QStringLiteral("startedAt"), QStringLiteral("state"), QStringLiteral("version") }));
+              (QStringList{QStringLiteral("attemptId"), QStringLiteral("finalNoteAppended"),
+                           QStringLiteral("lastTransitionAt"), QStringLiteral("needsRepair"),
+                           QStringLiteral("startedAt"), QStringLiteral("state"), QStringLiteral("version")}));
     EXPECT_TRUE(written.contains("\"state\": \"matter_creation_attempted\""));
     EXPECT_EQ(ConversionJournal::decoded(written), attempted());
 
@@ -151,7 +152,7 @@ TEST_F(LeadFilesTest, AnchorAndJournalAreSavedAtomicallyAndLoadedBack)
     EXPECT_EQ(LeadAnchor::load(folder), freshAnchor());
     EXPECT_EQ(ConversionJournal::load(folder), attempted());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-        (QStringList { QStringLiteral("conversion-journal.json"), QStringLiteral("lead.json") }));
+              (QStringList{QStringLiteral("conversion-journal.json"), QStringLiteral("lead.json")}));
 
     writeFile(QStringLiteral("Leads/2025-03-04 Min Lee/conversion-journal.json"), "{\"version\": \"1.0\"}");
     EXPECT_EQ(ConversionJournal::load(folder).error().kind, ConversionJournalError::Kind::malformed);

@@ -18,7 +18,7 @@ CalendarEntry fullEntry()
     entry.id = QStringLiteral("settlement");
     entry.title = QStringLiteral("Settlement");
     entry.kind = CalendarEntry::Kind::derived;
-    entry.date = PlainDate { 2024, 3, 5 };
+    entry.date = PlainDate{2024, 3, 5};
     entry.localTime = QStringLiteral("14:30");
     entry.status = CalendarEntry::Status::completed;
     entry.sourceFieldKey = QStringLiteral("contract.date");
@@ -43,21 +43,21 @@ TEST(MatterCalendarTest, MinimalCalendarReadsAsTheEmptyOne)
     EXPECT_FALSE(calendar->lastComputedAt.has_value());
     EXPECT_EQ(*calendar, MatterCalendar::empty());
     EXPECT_EQ(MatterCalendar::empty().toJson()->keys(),
-        (QStringList { QStringLiteral("entries"), QStringLiteral("jurisdiction"), QStringLiteral("timeZoneID"),
-            QStringLiteral("version") }));
+              (QStringList{QStringLiteral("entries"), QStringLiteral("jurisdiction"), QStringLiteral("timeZoneID"),
+                           QStringLiteral("version")}));
 }
 
 TEST(MatterCalendarTest, StoredCalendarMustCarryEveryRequiredKey)
 {
-    for (const char *key : { "version", "jurisdiction", "timeZoneID", "entries" }) {
-        QJsonObject json
-            = object(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": []})");
+    for (const char *key : {"version", "jurisdiction", "timeZoneID", "entries"}) {
+        QJsonObject json =
+            object(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": []})");
         json.remove(QString::fromLatin1(key));
-        const auto calendar = MatterCalendar::fromJson(json, { QStringLiteral("calendar") });
+        const auto calendar = MatterCalendar::fromJson(json, {QStringLiteral("calendar")});
         ASSERT_FALSE(calendar.has_value()) << key;
         EXPECT_EQ(calendar.error().kind, JsonDecodeError::Kind::KeyNotFound);
         EXPECT_EQ(calendar.error().key, QString::fromLatin1(key));
-        EXPECT_EQ(calendar.error().codingPath, QStringList { QStringLiteral("calendar") });
+        EXPECT_EQ(calendar.error().codingPath, QStringList{QStringLiteral("calendar")});
     }
 }
 
@@ -92,8 +92,8 @@ TEST(MatterCalendarTest, EntriesReadStrictlyAndRoundTrip)
 
     // A bad entry fails the calendar, naming its place.
     QJsonObject calendar = MatterCalendar::empty().toJson().value();
-    calendar.insert(QStringLiteral("entries"), QJsonArray { object(minimal), done });
-    const auto failed = MatterCalendar::fromJson(calendar, { QStringLiteral("calendar") });
+    calendar.insert(QStringLiteral("entries"), QJsonArray{object(minimal), done});
+    const auto failed = MatterCalendar::fromJson(calendar, {QStringLiteral("calendar")});
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().pathText(), QStringLiteral("calendar.entries.Index 1.status"));
 }
@@ -111,9 +111,9 @@ TEST(MatterCalendarTest, EqualityAndHashingCoverEveryMemberAndOrder)
     EXPECT_EQ(qHash(a), qHash(fullEntry()));
 
     MatterCalendar first;
-    first.entries = { a, b };
+    first.entries = {a, b};
     MatterCalendar reordered = first;
-    reordered.entries = { b, a };
+    reordered.entries = {b, a};
     EXPECT_NE(first, reordered);
     MatterCalendar computedLater = first;
     computedLater.lastComputedAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);

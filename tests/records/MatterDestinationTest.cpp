@@ -21,16 +21,16 @@ MatterDestination destination(const char *amount)
 TEST(MatterDestinationTest, TypedAmountsReadAsExactDecimals)
 {
     const QList<std::tuple<const char *, const char *, const char *>> cases = {
-        { "$1,234.50", "1234.5", "$1,234.50" },
-        { "1 234", "1234", "$1,234.00" },
-        { "  $ 99.999\t", "99.999", "$100.00" },
-        { "12,50", "1250", "$1,250.00" },
-        { "", "0", "$0.00" },
-        { "TBA", "0", "$0.00" },
-        { "12abc", "0", "$0.00" },
-        { "-$5", "-5", "-$5.00" },
-        { ".5", "0.5", "$0.50" },
-        { "0.10", "0.1", "$0.10" },
+        {"$1,234.50", "1234.5", "$1,234.50"},
+        {"1 234", "1234", "$1,234.00"},
+        {"  $ 99.999\t", "99.999", "$100.00"},
+        {"12,50", "1250", "$1,250.00"},
+        {"", "0", "$0.00"},
+        {"TBA", "0", "$0.00"},
+        {"12abc", "0", "$0.00"},
+        {"-$5", "-5", "-$5.00"},
+        {".5", "0.5", "$0.50"},
+        {"0.10", "0.1", "$0.10"},
     };
     for (const auto &[typed, number, formatted] : cases) {
         const MatterDestination d = destination(typed);
@@ -68,7 +68,7 @@ TEST(MatterDestinationTest, RowAndJsonForms)
     QJsonObject badId = json;
     badId.insert(QStringLiteral("id"), QStringLiteral("abc"));
     EXPECT_EQ(MatterDestination::fromJson(badId).error().kind, JsonDecodeError::Kind::DataCorrupted);
-    for (const char *key : { "id", "name", "amount", "kind" }) {
+    for (const char *key : {"id", "name", "amount", "kind"}) {
         QJsonObject missing = json;
         missing.remove(QString::fromLatin1(key));
         EXPECT_EQ(MatterDestination::fromJson(missing).error().key, QString::fromLatin1(key));

@@ -41,7 +41,7 @@ QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int se
 
 InstitutionIdentifier identifier(InstitutionIdentifier::Kind kind, const char *label, const char *value)
 {
-    return { QUuid::createUuid(), kind, QString::fromLatin1(label), QString::fromLatin1(value) };
+    return {QUuid::createUuid(), kind, QString::fromLatin1(label), QString::fromLatin1(value)};
 }
 
 InstitutionCatalogEntry catalogEntry()
@@ -54,7 +54,7 @@ InstitutionCatalogEntry catalogEntry()
     entry.estatesEmail = QStringLiteral("estates@harbour.example");
     entry.postalAddress = QStringLiteral("GPO Box 1");
     entry.estatesPostalAddress = QStringLiteral("Locked Bag 9");
-    entry.requiredDocuments = { QStringLiteral("Death certificate") };
+    entry.requiredDocuments = {QStringLiteral("Death certificate")};
     entry.notificationMethod = QStringLiteral("Post");
     entry.processingWeeks = 6;
     entry.notes = QStringLiteral("Allow extra time");
@@ -73,62 +73,63 @@ TEST(MatterInstitutionTest, ReadingIsLenientOnlyWhereItMayBe)
         bool reads;
         std::function<void(const MatterInstitution &)> check;
     } cases[] = {
-        { "capitalised type", with({ { "type", QStringLiteral("Lender") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); } },
-        { "unknown type", with({ { "type", QStringLiteral("credit-union") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); } },
-        { "known type", with({ { "type", QStringLiteral("lender") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::lender); } },
-        { "no type", base(), true, [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); } },
-        { "type not text", with({ { "type", 3 } }), false, nullptr },
-        { "grant yes", with({ { "grantRequired", QStringLiteral("yes") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); } },
-        { "grant empty", with({ { "grantRequired", QString() } }), true,
-            [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); } },
-        { "grant null", with({ { "grantRequired", QJsonValue::Null } }), true,
-            [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); } },
-        { "grant not required", with({ { "grantRequired", QStringLiteral("notRequired") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::notRequired); } },
-        { "value as number", with({ { "valueAtDeath", 1500 } }), true,
-            [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("1500.00")); } },
-        { "value as fraction", with({ { "valueAtDeath", 2.5 } }), true,
-            [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("2.50")); } },
-        { "value as text", with({ { "valueAtDeath", QStringLiteral("1,500") } }), true,
-            [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("1,500")); } },
-        { "value as truth", with({ { "valueAtDeath", true } }), true,
-            [](const auto &i) { EXPECT_EQ(i.valueAtDeath, std::nullopt); } },
-        { "no follow-ups", base(), true, [](const auto &i) { EXPECT_TRUE(i.followUpsSentAt.isEmpty()); } },
-        { "no identifiers", with({ { "identifiers", QJsonValue::Undefined } }), false, nullptr },
-        { "no documents", with({ { "requiredDocuments", QJsonValue::Undefined } }), false, nullptr },
-        { "no name", with({ { "name", QJsonValue::Undefined } }), false, nullptr },
-        { "unknown status", with({ { "status", QStringLiteral("done") } }), false, nullptr },
-        { "identifier kind unknown",
-            with({ { "identifiers",
-                QJsonArray { QJsonObject { { QStringLiteral("id"), QStringLiteral("0A1B2C3D-0000-4000-8000-000000000009") },
-                    { QStringLiteral("kind"), QStringLiteral("iban") }, { QStringLiteral("label"), QString() },
-                    { QStringLiteral("value"), QString() } } } } }),
-            false, nullptr },
-        { "liability not a truth value", with({ { "isLiability", QStringLiteral("yes") } }), false, nullptr },
-        { "fractional seconds", with({ { "sentAt", QStringLiteral("2024-03-05T04:00:00.123Z") } }), false, nullptr },
-        { "single-step dates fill milestones",
-            with({ { "sentAt", QStringLiteral("2024-03-05T04:00:00Z") },
-                { "responseReceivedAt", QStringLiteral("2024-03-20T00:00:00Z") } }),
-            true,
-            [](const auto &i) {
-                EXPECT_EQ(i.noticeSentAt, utc(2024, 3, 5, 4));
-                EXPECT_EQ(i.noticeResponseAt, utc(2024, 3, 20));
-                EXPECT_EQ(i.sentAt, utc(2024, 3, 5, 4));
-            } },
-        { "an existing milestone is kept",
-            with({ { "sentAt", QStringLiteral("2024-03-05T04:00:00Z") },
-                { "noticeSentAt", QStringLiteral("2024-03-01T00:00:00Z") } }),
-            true, [](const auto &i) { EXPECT_EQ(i.noticeSentAt, utc(2024, 3, 1)); } },
-        { "complete fills funds",
-            with({ { "status", QStringLiteral("complete") }, { "completedAt", QStringLiteral("2024-09-01T00:00:00Z") } }),
-            true, [](const auto &i) { EXPECT_EQ(i.fundsReceivedAt, utc(2024, 9, 1)); } },
-        { "sent does not fill funds",
-            with({ { "status", QStringLiteral("sent") }, { "completedAt", QStringLiteral("2024-09-01T00:00:00Z") } }),
-            true, [](const auto &i) { EXPECT_EQ(i.fundsReceivedAt, std::nullopt); } },
+        {"capitalised type", with({{"type", QStringLiteral("Lender")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); }},
+        {"unknown type", with({{"type", QStringLiteral("credit-union")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); }},
+        {"known type", with({{"type", QStringLiteral("lender")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::lender); }},
+        {"no type", base(), true, [](const auto &i) { EXPECT_EQ(i.type, InstitutionType::other); }},
+        {"type not text", with({{"type", 3}}), false, nullptr},
+        {"grant yes", with({{"grantRequired", QStringLiteral("yes")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); }},
+        {"grant empty", with({{"grantRequired", QString()}}), true,
+         [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); }},
+        {"grant null", with({{"grantRequired", QJsonValue::Null}}), true,
+         [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::unknown); }},
+        {"grant not required", with({{"grantRequired", QStringLiteral("notRequired")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.grantRequired, GrantRequirement::notRequired); }},
+        {"value as number", with({{"valueAtDeath", 1500}}), true,
+         [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("1500.00")); }},
+        {"value as fraction", with({{"valueAtDeath", 2.5}}), true,
+         [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("2.50")); }},
+        {"value as text", with({{"valueAtDeath", QStringLiteral("1,500")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.valueAtDeath, QStringLiteral("1,500")); }},
+        {"value as truth", with({{"valueAtDeath", true}}), true,
+         [](const auto &i) { EXPECT_EQ(i.valueAtDeath, std::nullopt); }},
+        {"no follow-ups", base(), true, [](const auto &i) { EXPECT_TRUE(i.followUpsSentAt.isEmpty()); }},
+        {"no identifiers", with({{"identifiers", QJsonValue::Undefined}}), false, nullptr},
+        {"no documents", with({{"requiredDocuments", QJsonValue::Undefined}}), false, nullptr},
+        {"no name", with({{"name", QJsonValue::Undefined}}), false, nullptr},
+        {"unknown status", with({{"status", QStringLiteral("done")}}), false, nullptr},
+        {"identifier kind unknown",
+         with({{"identifiers",
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("0A1B2C3D-0000-4000-8000-000000000009")},
+                                       {QStringLiteral("kind"), QStringLiteral("iban")},
+                                       {QStringLiteral("label"), QString()},
+                                       {QStringLiteral("value"), QString()}}}}}),
+         false, nullptr},
+        {"liability not a truth value", with({{"isLiability", QStringLiteral("yes")}}), false, nullptr},
+        {"fractional seconds", with({{"sentAt", QStringLiteral("2024-03-05T04:00:00.123Z")}}), false, nullptr},
+        {"single-step dates fill milestones",
+         with({{"sentAt", QStringLiteral("2024-03-05T04:00:00Z")},
+               {"responseReceivedAt", QStringLiteral("2024-03-20T00:00:00Z")}}),
+         true,
+         [](const auto &i) {
+             EXPECT_EQ(i.noticeSentAt, utc(2024, 3, 5, 4));
+             EXPECT_EQ(i.noticeResponseAt, utc(2024, 3, 20));
+             EXPECT_EQ(i.sentAt, utc(2024, 3, 5, 4));
+         }},
+        {"an existing milestone is kept",
+         with({{"sentAt", QStringLiteral("2024-03-05T04:00:00Z")},
+               {"noticeSentAt", QStringLiteral("2024-03-01T00:00:00Z")}}),
+         true, [](const auto &i) { EXPECT_EQ(i.noticeSentAt, utc(2024, 3, 1)); }},
+        {"complete fills funds",
+         with({{"status", QStringLiteral("complete")}, {"completedAt", QStringLiteral("2024-09-01T00:00:00Z")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.fundsReceivedAt, utc(2024, 9, 1)); }},
+        {"sent does not fill funds",
+         with({{"status", QStringLiteral("sent")}, {"completedAt", QStringLiteral("2024-09-01T00:00:00Z")}}), true,
+         [](const auto &i) { EXPECT_EQ(i.fundsReceivedAt, std::nullopt); }},
     };
     for (const auto &c : cases) {
         const auto institution = MatterInstitution::fromJson(c.json);
@@ -142,9 +143,11 @@ TEST(MatterInstitutionTest, ReadingIsLenientOnlyWhereItMayBe)
 
 TEST(MatterInstitutionTest, WrittenBackItReadsEqualAndLeavesAbsentMembersOut)
 {
-    const auto read = MatterInstitution::fromJson(with({ { "sentAt", QStringLiteral("2024-03-05T04:00:00Z") },
-        { "followUpsSentAt", QJsonArray { QStringLiteral("2024-04-01T00:00:00Z") } }, { "valueAtDeath", 10 },
-        { "catalogId", 7 } }));
+    const auto read =
+        MatterInstitution::fromJson(with({{"sentAt", QStringLiteral("2024-03-05T04:00:00Z")},
+                                          {"followUpsSentAt", QJsonArray{QStringLiteral("2024-04-01T00:00:00Z")}},
+                                          {"valueAtDeath", 10},
+                                          {"catalogId", 7}}));
     ASSERT_TRUE(read);
     const QJsonObject written = *read->toJson();
     EXPECT_FALSE(written.contains(QStringLiteral("isLiability")));
@@ -154,7 +157,7 @@ TEST(MatterInstitutionTest, WrittenBackItReadsEqualAndLeavesAbsentMembersOut)
     EXPECT_EQ(MatterInstitution::fromJson(written), read);
 
     MatterInstitution laterFollowUp = *read;
-    laterFollowUp.followUpsSentAt = { utc(2024, 4, 2) };
+    laterFollowUp.followUpsSentAt = {utc(2024, 4, 2)};
     EXPECT_NE(laterFollowUp, *read);
 }
 
@@ -172,7 +175,7 @@ TEST(MatterInstitutionTest, CatalogCreationAndRefresh)
     EXPECT_EQ(created.isLiability, std::nullopt);
 
     MatterInstitution worked = created;
-    worked.identifiers = { identifier(InstitutionIdentifier::Kind::accountNumber, "Cheque", "111") };
+    worked.identifiers = {identifier(InstitutionIdentifier::Kind::accountNumber, "Cheque", "111")};
     worked.matterNotes = QStringLiteral("Call first");
     worked.valueAtDeath = QStringLiteral("100.00");
     worked.noticeSentAt = utc(2024, 3, 1);
@@ -215,15 +218,15 @@ TEST(MatterInstitutionTest, PhaseFollowsTheMilestones)
         std::optional<QDateTime> grantDate;
         P phase;
     } cases[] = {
-        { make(false, true, G::required, true, true), day, P::toNotify },
-        { make(true, false, G::notRequired, false, false), day, P::awaitingResponse },
-        { make(true, true, G::unknown, false, false), day, P::awaitingResponse },
-        { make(true, true, G::required, true, false), std::nullopt, P::awaitingGrant },
-        { make(true, true, G::required, false, false), day, P::readyForGrant },
-        { make(true, true, G::required, true, false), day, P::awaitingFunds },
-        { make(true, true, G::required, true, true), day, P::complete },
-        { make(true, true, G::notRequired, false, false), std::nullopt, P::awaitingFunds },
-        { make(true, true, G::notRequired, false, true), std::nullopt, P::complete },
+        {make(false, true, G::required, true, true), day, P::toNotify},
+        {make(true, false, G::notRequired, false, false), day, P::awaitingResponse},
+        {make(true, true, G::unknown, false, false), day, P::awaitingResponse},
+        {make(true, true, G::required, true, false), std::nullopt, P::awaitingGrant},
+        {make(true, true, G::required, false, false), day, P::readyForGrant},
+        {make(true, true, G::required, true, false), day, P::awaitingFunds},
+        {make(true, true, G::required, true, true), day, P::complete},
+        {make(true, true, G::notRequired, false, false), std::nullopt, P::awaitingFunds},
+        {make(true, true, G::notRequired, false, true), std::nullopt, P::complete},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.institution.phase(c.grantDate), c.phase) << rawValue(c.phase).toStdString();
@@ -244,12 +247,12 @@ TEST(MatterInstitutionTest, LastContactAndTheNextLetterFollowTheClock)
     EXPECT_EQ(institution.lastContactDate(), utc(2024, 1, 1));
     institution.noticeSentAt = utc(2024, 2, 1);
     institution.grantLetterSentAt = utc(2024, 3, 1);
-    institution.followUpsSentAt = { utc(2024, 4, 3), utc(2024, 4, 9), utc(2024, 4, 1) };
+    institution.followUpsSentAt = {utc(2024, 4, 3), utc(2024, 4, 9), utc(2024, 4, 1)};
     EXPECT_EQ(institution.lastContactDate(), utc(2024, 4, 9));
 
-    const std::pair<qint64, long> elapsed[] = { { 23 * 3600, 0 }, { 25 * 3600, 1 }, { -25 * 3600, -1 }, { 10 * 86400, 10 } };
+    const std::pair<qint64, long> elapsed[] = {{23 * 3600, 0}, {25 * 3600, 1}, {-25 * 3600, -1}, {10 * 86400, 10}};
     for (const auto &[seconds, days] : elapsed) {
-        institution.followUpsSentAt = { now.addSecs(-seconds) };
+        institution.followUpsSentAt = {now.addSecs(-seconds)};
         EXPECT_EQ(institution.daysSinceLastContact(), days) << seconds;
     }
 
@@ -265,7 +268,7 @@ TEST(MatterInstitutionTest, LastContactAndTheNextLetterFollowTheClock)
     EXPECT_EQ(institution.suggestedNotificationKind(std::nullopt), std::nullopt); // awaiting the grant
 
     EXPECT_EQ(latestDate({}), std::nullopt);
-    EXPECT_EQ(latestDate({ utc(2024, 1, 1) }), utc(2024, 1, 1));
+    EXPECT_EQ(latestDate({utc(2024, 1, 1)}), utc(2024, 1, 1));
 }
 
 TEST(MatterInstitutionTest, DocumentFields)
@@ -294,9 +297,9 @@ TEST(MatterInstitutionTest, DocumentFields)
     institution.processingWeeks.reset();
     institution.requiredDocuments.append(QStringLiteral("Will"));
     institution.noticeSentAt = QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::LocalTime);
-    institution.identifiers = { identifier(InstitutionIdentifier::Kind::accountNumber, "Cheque", "111"),
-        identifier(InstitutionIdentifier::Kind::other, "Locker", "L9"),
-        identifier(InstitutionIdentifier::Kind::accountNumber, "Savings", "222") };
+    institution.identifiers = {identifier(InstitutionIdentifier::Kind::accountNumber, "Cheque", "111"),
+                               identifier(InstitutionIdentifier::Kind::other, "Locker", "L9"),
+                               identifier(InstitutionIdentifier::Kind::accountNumber, "Savings", "222")};
     const QHash<QString, QString> full = institution.templateFieldValues();
     EXPECT_EQ(full.value(QStringLiteral("institution.source")), QStringLiteral("custom"));
     EXPECT_EQ(full.value(QStringLiteral("institution.processing_weeks")), QString());
@@ -316,14 +319,15 @@ TEST(MatterInstitutionTest, SplittingKeepsEveryValueInOrder)
     second.remove(QStringLiteral("identifiers"));
     QJsonObject third = base();
     third.insert(QStringLiteral("name"), QStringLiteral("Third"));
-    QJsonObject fractional = with({ { "sentAt", QStringLiteral("2024-03-05T04:00:00.123Z") } });
-    const QList<AnyCodableBlob> blobs { AnyCodableBlob(base()), AnyCodableBlob(second), AnyCodableBlob(third),
-        AnyCodableBlob(QJsonValue(QStringLiteral("text"))), AnyCodableBlob(QJsonValue(3)), AnyCodableBlob(),
-        AnyCodableBlob(fractional) };
+    QJsonObject fractional = with({{"sentAt", QStringLiteral("2024-03-05T04:00:00.123Z")}});
+    const QList<AnyCodableBlob> blobs{AnyCodableBlob(base()),        AnyCodableBlob(second),
+                                      AnyCodableBlob(third),         AnyCodableBlob(QJsonValue(QStringLiteral("text"))),
+                                      AnyCodableBlob(QJsonValue(3)), AnyCodableBlob(),
+                                      AnyCodableBlob(fractional)};
     const auto [readable, unreadable] = splitInstitutionBlobs(blobs);
     ASSERT_EQ(readable.size(), 2);
     EXPECT_EQ(readable.at(1).name, QStringLiteral("Third"));
-    EXPECT_EQ(unreadable, (QList<AnyCodableBlob> { blobs.at(1), blobs.at(3), blobs.at(4), blobs.at(5), blobs.at(6) }));
+    EXPECT_EQ(unreadable, (QList<AnyCodableBlob>{blobs.at(1), blobs.at(3), blobs.at(4), blobs.at(5), blobs.at(6)}));
 
     const auto [none, nothing] = splitInstitutionBlobs({});
     EXPECT_TRUE(none.isEmpty() && nothing.isEmpty());

@@ -23,9 +23,9 @@ const QByteArray kMinimal = R"({
     "customData": {}
 })";
 
-const QString kSixKeys = QStringLiteral(
-    "The matter metadata file must contain 'version', 'matterNumber', 'matterTitle', 'matterType', "
-    "'createdDate', and 'customData' keys.");
+const QString kSixKeys =
+    QStringLiteral("The matter metadata file must contain 'version', 'matterNumber', 'matterTitle', 'matterType', "
+                   "'createdDate', and 'customData' keys.");
 
 QJsonObject parsedObject(const QByteArray &data)
 {
@@ -70,14 +70,13 @@ TEST_F(MatterMetadataFileTest, MinimalFileReadsWithEverythingOptionalAbsentAndSa
     EXPECT_EQ(loaded->matterNumber, QStringLiteral("2024-00012"));
     EXPECT_EQ(loaded->createdDate, QDateTime(QDate(2026, 1, 27), QTime(0, 0), Qt::UTC));
     EXPECT_FALSE(loaded->crm || loaded->clients || loaded->blocks || loaded->institutions || loaded->calendar
-        || loaded->interviewDismissed || loaded->originalLeadAttemptId || loaded->invoiceDevoz);
+                 || loaded->interviewDismissed || loaded->originalLeadAttemptId || loaded->invoiceDevoz);
     EXPECT_TRUE(loaded->unreadableInstitutionBlobs.isEmpty() && loaded->userEditedKeys.isEmpty()
-        && loaded->invoices.isEmpty() && loaded->screeningChecks.isEmpty());
+                && loaded->invoices.isEmpty() && loaded->screeningChecks.isEmpty());
 
     ASSERT_TRUE(loaded->save(folder));
     const QByteArray saved = readFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"));
-    EXPECT_EQ(saved,
-        QByteArray(R"({
+    EXPECT_EQ(saved, QByteArray(R"({
     "createdDate": "2026-01-27T00:00:00Z",
     "customData": {
     },
@@ -90,44 +89,48 @@ TEST_F(MatterMetadataFileTest, MinimalFileReadsWithEverythingOptionalAbsentAndSa
 }
 )"));
     // Written through a temporary file that is renamed into place: nothing else is left behind.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("2024-00012-matter.json") });
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("2024-00012-matter.json")});
 }
 
 TEST(MatterMetadataTest, DecodingFailuresExplainThemselvesForPeople)
 {
     const QString prefix = QStringLiteral("Invalid metadata format: ");
-    QJsonObject crm { { QStringLiteral("type"), QStringLiteral("notion") }, { QStringLiteral("clientPageId"), QString() },
-        { QStringLiteral("matterPageId"), QStringLiteral("p") }, { QStringLiteral("clientsDatabaseId"), QString() } };
-    QJsonObject calendar { { QStringLiteral("version"), 1 }, { QStringLiteral("jurisdiction"), QStringLiteral("NSW") },
-        { QStringLiteral("timeZoneID"), QStringLiteral("Australia/Sydney") } };
+    QJsonObject crm{{QStringLiteral("type"), QStringLiteral("notion")},
+                    {QStringLiteral("clientPageId"), QString()},
+                    {QStringLiteral("matterPageId"), QStringLiteral("p")},
+                    {QStringLiteral("clientsDatabaseId"), QString()}};
+    QJsonObject calendar{{QStringLiteral("version"), 1},
+                         {QStringLiteral("jurisdiction"), QStringLiteral("NSW")},
+                         {QStringLiteral("timeZoneID"), QStringLiteral("Australia/Sydney")}};
     const struct
     {
         QByteArray file;
         QString explanation;
     } cases[] = {
-        { minimalWith(QStringLiteral("customData"), QJsonValue::Undefined),
-            QStringLiteral("Missing required field 'customData' at top level. ") + kSixKeys },
-        { minimalWith(QStringLiteral("customData"), QJsonObject { { QStringLiteral("flag"), true } }),
-            QStringLiteral("Wrong type for field 'customData.flag' \u2014 expected String but found something else. "
-                           "Check that all values in 'customData' are strings (not booleans or numbers).") },
-        { minimalWith(QStringLiteral("matterTitle"), QJsonValue::Null),
-            QStringLiteral("Null value for 'matterTitle' (expected String). Remove the field or provide a valid value.") },
-        { minimalWith(QStringLiteral("createdDate"), QStringLiteral("2026-01-27T00:00:00.123Z")),
-            QStringLiteral("Corrupted data at 'createdDate': Expected date string to be ISO8601-formatted.") },
-        { minimalWith(QStringLiteral("crm"), crm),
-            QStringLiteral("Missing required field 'mattersDatabaseId' in 'crm'. ") + kSixKeys },
-        { minimalWith(QStringLiteral("calendar"), calendar),
-            QStringLiteral("Missing required field 'entries' in 'calendar'. ") + kSixKeys },
-        { minimalWith(QStringLiteral("clients"), QJsonArray { QJsonObject { { QStringLiteral("surname"), 3 } } }),
-            QStringLiteral("Wrong type for field 'clients.Index 0.surname' \u2014 expected String but found something "
-                           "else. Check that all values in 'customData' are strings (not booleans or numbers).") },
+        {minimalWith(QStringLiteral("customData"), QJsonValue::Undefined),
+         QStringLiteral("Missing required field 'customData' at top level. ") + kSixKeys},
+        {minimalWith(QStringLiteral("customData"), QJsonObject{{QStringLiteral("flag"), true}}),
+         QStringLiteral("Wrong type for field 'customData.flag' \u2014 expected String but found something else. "
+                        "Check that all values in 'customData' are strings (not booleans or numbers).")},
+        {minimalWith(QStringLiteral("matterTitle"), QJsonValue::Null),
+         QStringLiteral("Null value for 'matterTitle' (expected String). Remove the field or provide a valid value.")},
+        {minimalWith(QStringLiteral("createdDate"), QStringLiteral("2026-01-27T00:00:00.123Z")),
+         QStringLiteral("Corrupted data at 'createdDate': Expected date string to be ISO8601-formatted.")},
+        {minimalWith(QStringLiteral("crm"), crm),
+         QStringLiteral("Missing required field 'mattersDatabaseId' in 'crm'. ") + kSixKeys},
+        {minimalWith(QStringLiteral("calendar"), calendar),
+         QStringLiteral("Missing required field 'entries' in 'calendar'. ") + kSixKeys},
+        {minimalWith(QStringLiteral("clients"), QJsonArray{QJsonObject{{QStringLiteral("surname"), 3}}}),
+         QStringLiteral("Wrong type for field 'clients.Index 0.surname' \u2014 expected String but found something "
+                        "else. Check that all values in 'customData' are strings (not booleans or numbers).")},
     };
     for (const auto &c : cases) {
         const auto decoded = MatterMetadata::decoded(c.file);
         ASSERT_FALSE(decoded) << c.explanation.toStdString();
         EXPECT_EQ(MatterMetadataError::invalidFormat(MatterMetadata::readableDecodingError(decoded.error()))
                       .errorDescription(),
-            prefix + c.explanation);
+                  prefix + c.explanation);
     }
 
     // Text that is not JSON at all: corrupted data with no path.
@@ -147,33 +150,39 @@ TEST_F(MatterMetadataFileTest, LoadReportsAMissingOrUnreadableFileAsAMatterError
     writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"), "[1, 2]");
     const auto broken = MatterMetadata::load(folder);
     ASSERT_FALSE(broken);
-    EXPECT_TRUE(broken.error().description().startsWith(QStringLiteral("Invalid metadata format: Wrong type for field root")));
+    EXPECT_TRUE(
+        broken.error().description().startsWith(QStringLiteral("Invalid metadata format: Wrong type for field root")));
     EXPECT_EQ(ErrorInfo::matterLoadFailure(broken.error()).title, QStringLiteral("Matter Data Needs Repair"));
 }
 
 TEST(MatterMetadataTest, OlderClientFormsAreReadAndSavedUnderClients)
 {
-    const QJsonObject lee { { QStringLiteral("surname"), QStringLiteral("Lee") }, { QStringLiteral("givenName"), QStringLiteral("Min") } };
-    const QJsonObject park { { QStringLiteral("surname"), QStringLiteral("Park") }, { QStringLiteral("givenName"), QStringLiteral("Jae") } };
-    const QJsonObject kim { { QStringLiteral("surname"), QStringLiteral("Kim") }, { QStringLiteral("givenName"), QStringLiteral("Ari") } };
+    const QJsonObject lee{{QStringLiteral("surname"), QStringLiteral("Lee")},
+                          {QStringLiteral("givenName"), QStringLiteral("Min")}};
+    const QJsonObject park{{QStringLiteral("surname"), QStringLiteral("Park")},
+                           {QStringLiteral("givenName"), QStringLiteral("Jae")}};
+    const QJsonObject kim{{QStringLiteral("surname"), QStringLiteral("Kim")},
+                          {QStringLiteral("givenName"), QStringLiteral("Ari")}};
 
     const struct
     {
         QList<std::pair<QString, QJsonValue>> keys;
         std::optional<QStringList> surnames; // none: no client list at all
     } cases[] = {
-        { {}, std::nullopt },
-        { { { QStringLiteral("client"), kim } }, QStringList { QStringLiteral("Kim") } },
-        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("clientsV2"), QJsonArray {} } },
-            QStringList {} },
-        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("clientsV2"), QJsonArray {} },
-              { QStringLiteral("client"), kim } },
-            QStringList { QStringLiteral("Kim") } },
-        { { { QStringLiteral("clients"), QJsonArray { lee } }, { QStringLiteral("clientsV2"), QJsonArray { park } },
-              { QStringLiteral("client"), kim } },
-            QStringList { QStringLiteral("Park") } },
-        { { { QStringLiteral("clients"), QJsonArray { lee, park } }, { QStringLiteral("client"), kim } },
-            QStringList { QStringLiteral("Lee"), QStringLiteral("Park") } },
+        {{}, std::nullopt},
+        {{{QStringLiteral("client"), kim}}, QStringList{QStringLiteral("Kim")}},
+        {{{QStringLiteral("clients"), QJsonArray{lee, park}}, {QStringLiteral("clientsV2"), QJsonArray{}}},
+         QStringList{}},
+        {{{QStringLiteral("clients"), QJsonArray{lee, park}},
+          {QStringLiteral("clientsV2"), QJsonArray{}},
+          {QStringLiteral("client"), kim}},
+         QStringList{QStringLiteral("Kim")}},
+        {{{QStringLiteral("clients"), QJsonArray{lee}},
+          {QStringLiteral("clientsV2"), QJsonArray{park}},
+          {QStringLiteral("client"), kim}},
+         QStringList{QStringLiteral("Park")}},
+        {{{QStringLiteral("clients"), QJsonArray{lee, park}}, {QStringLiteral("client"), kim}},
+         QStringList{QStringLiteral("Lee"), QStringLiteral("Park")}},
     };
     for (const auto &c : cases) {
         QJsonObject object = parsedObject(kMinimal);
@@ -208,7 +217,7 @@ TEST(MatterMetadataTest, UnreadableInstitutionsAreCarriedThroughUnchangedAfterTh
     third.replace("000000000001", "000000000003").replace("First", "Third");
     QJsonObject object = parsedObject(kMinimal);
     object.insert(QStringLiteral("institutions"),
-        QJsonArray { parsedObject(first), parsedObject(middle), parsedObject(third) });
+                  QJsonArray{parsedObject(first), parsedObject(middle), parsedObject(third)});
 
     const auto metadata = MatterMetadata::fromJson(object);
     ASSERT_TRUE(metadata);
@@ -228,15 +237,17 @@ TEST(MatterMetadataTest, UnreadableInstitutionsAreCarriedThroughUnchangedAfterTh
     EXPECT_TRUE(saved.contains("\"count\": 3,"));
     EXPECT_TRUE(saved.contains("\"ratio\": 3.5,"));
     // A readable institution written back keeps its single-step date next to the milestone.
-    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("sentAt")).toString(), QStringLiteral("2024-03-05T04:00:00Z"));
-    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("noticeSentAt")).toString(), QStringLiteral("2024-03-05T04:00:00Z"));
+    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("sentAt")).toString(),
+              QStringLiteral("2024-03-05T04:00:00Z"));
+    EXPECT_EQ(institutions.at(0).toObject().value(QStringLiteral("noticeSentAt")).toString(),
+              QStringLiteral("2024-03-05T04:00:00Z"));
 
     // A record with only unreadable values still writes them; with neither, no key at all.
     MatterMetadata onlyBlobs = *metadata;
     onlyBlobs.institutions.reset();
     EXPECT_EQ((*onlyBlobs.toJson()).value(QStringLiteral("institutions")).toArray().size(), 1);
     onlyBlobs.unreadableInstitutionBlobs.clear();
-    onlyBlobs.institutions = QList<MatterInstitution> {};
+    onlyBlobs.institutions = QList<MatterInstitution>{};
     EXPECT_FALSE((*onlyBlobs.toJson()).contains(QStringLiteral("institutions")));
 }
 
@@ -264,10 +275,12 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
     MatterMetadata tricky = *metadata;
     QString lone = QStringLiteral("x");
     lone += QChar(0xdc00);
-    tricky.customData = { { QStringLiteral("\uE000"), QStringLiteral("private use") },
-        { QStringLiteral("😀"), QStringLiteral("astral") }, { QString(), QStringLiteral("empty key") },
-        { QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001") },
-        { QStringLiteral("estate.asset10"), lone }, { QStringLiteral("estate.asset9"), QStringLiteral("é – ü") } };
+    tricky.customData = {{QStringLiteral("\uE000"), QStringLiteral("private use")},
+                         {QStringLiteral("😀"), QStringLiteral("astral")},
+                         {QString(), QStringLiteral("empty key")},
+                         {QStringLiteral("Zeta"), QStringLiteral("line\nbreak \"quoted\" \\ \t\u0001")},
+                         {QStringLiteral("estate.asset10"), lone},
+                         {QStringLiteral("estate.asset9"), QStringLiteral("é – ü")}};
     // Qt's writer leaves "/" bare where the metadata file escapes it; "/" only ever occurs in texts.
     EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"));
 }
@@ -295,16 +308,23 @@ TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
              m.invoices = {r};
          },
          {QStringLiteral("invoices"), QStringLiteral("Index 0"), QStringLiteral("gst")}},
-        {"payment received", [&](MatterMetadata &m) { InvoiceDevoz d; d.paymentReceived = huge; m.invoiceDevoz = d; },
+        {"payment received",
+         [&](MatterMetadata &m) {
+             InvoiceDevoz d;
+             d.paymentReceived = huge;
+             m.invoiceDevoz = d;
+         },
          {QStringLiteral("invoiceDevoz"), QStringLiteral("paymentReceived")}},
-        {"fee line", [&](MatterMetadata &m) {
+        {"fee line",
+         [&](MatterMetadata &m) {
              InvoiceDevoz d;
              InvoiceLineItem line;
              line.amount = -huge;
              d.itemisedFeeLines = {line};
              m.invoiceDevoz = d;
          },
-         {QStringLiteral("invoiceDevoz"), QStringLiteral("itemisedFeeLines"), QStringLiteral("Index 0"), QStringLiteral("amount")}},
+         {QStringLiteral("invoiceDevoz"), QStringLiteral("itemisedFeeLines"), QStringLiteral("Index 0"),
+          QStringLiteral("amount")}},
     };
     for (const Case &c : cases) {
         MatterMetadata metadata = minimalRecord();
@@ -318,11 +338,12 @@ TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
 
 TEST(MatterMetadataTest, UserEditedKeysAreWrittenOnceEachInOrder)
 {
-    const auto metadata = MatterMetadata::decoded(minimalWith(QStringLiteral("userEditedKeys"),
-        QJsonArray { QStringLiteral("b.key"), QStringLiteral("a.key"), QStringLiteral("b.key") }));
+    const auto metadata = MatterMetadata::decoded(
+        minimalWith(QStringLiteral("userEditedKeys"),
+                    QJsonArray{QStringLiteral("b.key"), QStringLiteral("a.key"), QStringLiteral("b.key")}));
     ASSERT_TRUE(metadata);
     EXPECT_EQ((*metadata->toJson()).value(QStringLiteral("userEditedKeys")).toArray(),
-        (QJsonArray { QStringLiteral("a.key"), QStringLiteral("b.key") }));
+              (QJsonArray{QStringLiteral("a.key"), QStringLiteral("b.key")}));
 }
 
 TEST(MatterMetadataTest, RecordInvoiceReplacesTheSameNumberInPlaceOrAppends)
@@ -377,15 +398,17 @@ TEST_F(MatterMetadataFileTest, AmongSeveralFilesTheFolderNumberWinsThenTheNewest
     const QString renumbered = matterFolder(QStringLiteral("2024-00020 - LEE Min - Estate"));
     place(renumbered, QStringLiteral("2024-00012-matter.json"), newer);
     place(renumbered, QStringLiteral("2024-00020-matter.json"), older);
-    EXPECT_EQ(MatterMetadata::metadataFileURL(renumbered), QDir(renumbered).filePath(QStringLiteral("2024-00020-matter.json")));
+    EXPECT_EQ(MatterMetadata::metadataFileURL(renumbered),
+              QDir(renumbered).filePath(QStringLiteral("2024-00020-matter.json")));
 
     // No file carries the folder's number (a copied folder): the one saved last.
-    for (const bool firstIsNewer : { true, false }) {
+    for (const bool firstIsNewer : {true, false}) {
         const QString copied = matterFolder(firstIsNewer ? QStringLiteral("Copy A") : QStringLiteral("Copy B"));
         place(copied, QStringLiteral("2024-00012-matter.json"), firstIsNewer ? newer : older);
         place(copied, QStringLiteral("2024-00013-matter.json"), firstIsNewer ? older : newer);
         EXPECT_EQ(MatterMetadata::metadataFileURL(copied),
-            QDir(copied).filePath(firstIsNewer ? QStringLiteral("2024-00012-matter.json") : QStringLiteral("2024-00013-matter.json")));
+                  QDir(copied).filePath(firstIsNewer ? QStringLiteral("2024-00012-matter.json")
+                                                     : QStringLiteral("2024-00013-matter.json")));
     }
 }
 
@@ -415,16 +438,16 @@ TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
     const QString folder = matterFolder();
     MatterMetadata metadata = minimalRecord();
     metadata.matterTitle = QStringLiteral("Sale of 1/23 Main St");
-    metadata.customData = { { QStringLiteral("property.lot/plan"), QStringLiteral("1/DP123456") },
-        { QStringLiteral("matter.link"), QStringLiteral("https://example.test/a//b") } };
-    metadata.userEditedKeys = { QStringLiteral("property.lot/plan") };
+    metadata.customData = {{QStringLiteral("property.lot/plan"), QStringLiteral("1/DP123456")},
+                           {QStringLiteral("matter.link"), QStringLiteral("https://example.test/a//b")}};
+    metadata.userEditedKeys = {QStringLiteral("property.lot/plan")};
     ASSERT_TRUE(metadata.save(folder));
 
     QFile file(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    for (const char *escaped : { R"("matterTitle": "Sale of 1\/23 Main St")", R"("property.lot\/plan": "1\/DP123456")",
-             R"("matter.link": "https:\/\/example.test\/a\/\/b")" })
+    for (const char *escaped : {R"("matterTitle": "Sale of 1\/23 Main St")", R"("property.lot\/plan": "1\/DP123456")",
+                                R"("matter.link": "https:\/\/example.test\/a\/\/b")"})
         EXPECT_TRUE(bytes.contains(escaped)) << escaped << "\n" << bytes.toStdString();
     EXPECT_EQ(bytes.count('/'), bytes.count("\\/"));
     const auto reloaded = MatterMetadata::load(folder);
@@ -434,7 +457,7 @@ TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
 
     // A file written with bare slashes (by hand, or by another writer) still reads.
     writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"),
-        QByteArray(kMinimal).replace("Purchase of 1 Main St", "Purchase of 1/2 Main St"));
+              QByteArray(kMinimal).replace("Purchase of 1 Main St", "Purchase of 1/2 Main St"));
     EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Purchase of 1/2 Main St"));
 }
 
@@ -442,9 +465,9 @@ TEST_F(MatterMetadataFileTest, AMatterNumberThatIsNotOneFileNameIsRefusedAndNoth
 {
     const QString folder = matterFolder(QStringLiteral("Matters/2025-00001 - Planted"));
     QDir(path()).mkpath(QStringLiteral("Outside"));
-    for (const QString &number : {QStringLiteral("../../Outside/planted"), QStringLiteral(".."), QString(),
-                                  QStringLiteral("2025/00001"), QStringLiteral("..\\..\\planted"),
-                                  QStringLiteral("2025-00001\n")}) {
+    for (const QString &number :
+         {QStringLiteral("../../Outside/planted"), QStringLiteral(".."), QString(), QStringLiteral("2025/00001"),
+          QStringLiteral("..\\..\\planted"), QStringLiteral("2025-00001\n")}) {
         MatterMetadata metadata = minimalRecord();
         metadata.matterNumber = number;
         const auto saved = metadata.save(folder);
@@ -469,14 +492,16 @@ TEST_F(MatterMetadataFileTest, SaveReplacesTheFileItWasLoadedFromSoTheNextLoadRe
     ASSERT_TRUE(loaded);
     loaded->matterTitle = QStringLiteral("Edited");
     ASSERT_TRUE(loaded->save(folder));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("2025-00009-matter.json")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("2025-00009-matter.json")});
     EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Edited"));
 
     // A renumbering writes the new name, then removes the old one.
     auto renumbered = MatterMetadata::load(folder);
     renumbered->matterNumber = QStringLiteral("2025-00001");
     ASSERT_TRUE(renumbered->save(folder));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("2025-00001-matter.json")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("2025-00001-matter.json")});
     EXPECT_EQ(MatterMetadata::load(folder)->matterNumber, QStringLiteral("2025-00001"));
 }
 

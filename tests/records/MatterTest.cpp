@@ -1,6 +1,6 @@
+#include "records/Matter.h"
 #include "records/ActionFeedback.h"
 #include "records/ConveyancingSide.h"
-#include "records/Matter.h"
 #include "records/MatterAction.h"
 
 #include <QJsonDocument>
@@ -11,16 +11,10 @@ TEST(MatterTest, NotionStatusTextsMapExactlyAndEverythingElseIsOpen)
 {
     using S = Matter::MatterStatus;
     const QList<std::pair<const char16_t *, S>> cases = {
-        { u"Active", S::active },
-        { u"Completed", S::completed },
-        { u"Closed", S::closed },
-        { u"On Hold", S::onHold },
-        { u"Not started", S::notStarted },
-        { u"Complete", S::open },
-        { u"active", S::open },
-        { u"Archived", S::open },
-        { u"Open", S::open },
-        { u"", S::open },
+        {u"Active", S::active},  {u"Completed", S::completed},    {u"Closed", S::closed},
+        {u"On Hold", S::onHold}, {u"Not started", S::notStarted}, {u"Complete", S::open},
+        {u"active", S::open},    {u"Archived", S::open},          {u"Open", S::open},
+        {u"", S::open},
     };
     for (const auto &[text, status] : cases)
         EXPECT_EQ(Matter::statusFromNotion(text), status) << QString::fromUtf16(text).toStdString();
@@ -79,9 +73,10 @@ TEST(MatterActionTest, TableOfActions)
 {
     EXPECT_EQ(allMatterActions().size(), 13);
     EXPECT_EQ(menuMatterActions(),
-        (QList<MatterAction> { MatterAction::openWorkingDocs, MatterAction::openNotionPage,
-            MatterAction::copyMatterNumber, MatterAction::exportZIP, MatterAction::printSummary,
-            MatterAction::saveNotionLink, MatterAction::generateCDDReport, MatterAction::runScreening }));
+              (QList<MatterAction>{MatterAction::openWorkingDocs, MatterAction::openNotionPage,
+                                   MatterAction::copyMatterNumber, MatterAction::exportZIP, MatterAction::printSummary,
+                                   MatterAction::saveNotionLink, MatterAction::generateCDDReport,
+                                   MatterAction::runScreening}));
     for (const MatterAction action : allMatterActions())
         EXPECT_EQ(matterActionFromRawValue(rawValue(action)), action) << rawValue(action).toStdString();
     EXPECT_EQ(rawValue(MatterAction::exportZIP), QStringLiteral("exportZIP"));
@@ -97,12 +92,8 @@ TEST(MatterActionTest, ConveyancingSideAndFeedbackIdentity)
 {
     using C = ConveyancingSide;
     const QList<std::pair<const char *, std::optional<C>>> cases = {
-        { "Conveyancing - Sale", C::sale },
-        { "SALE of business", C::sale },
-        { "Purchase and Sale", C::sale },
-        { "Property Purchase", C::purchase },
-        { "Wills and Probate", std::nullopt },
-        { "wholesale supply", C::sale },
+        {"Conveyancing - Sale", C::sale},   {"SALE of business", C::sale},       {"Purchase and Sale", C::sale},
+        {"Property Purchase", C::purchase}, {"Wills and Probate", std::nullopt}, {"wholesale supply", C::sale},
     };
     for (const auto &[type, side] : cases)
         EXPECT_EQ(conveyancingSide(QString::fromLatin1(type)), side) << type;

@@ -25,8 +25,8 @@ TEST(PersonalMatterStateTest, JsonKeepsOnlyPresentMembersAndRequiresTheRest)
     const QJsonObject json = state.toJson().value();
     QStringList keys = json.keys();
     keys.sort();
-    EXPECT_EQ(
-        keys, (QStringList { QStringLiteral("lastModifiedAt"), QStringLiteral("list"), QStringLiteral("position") }));
+    EXPECT_EQ(keys,
+              (QStringList{QStringLiteral("lastModifiedAt"), QStringLiteral("list"), QStringLiteral("position")}));
     EXPECT_EQ(json.value(QStringLiteral("lastModifiedAt")).toString(), QStringLiteral("2024-03-05T01:02:03Z"));
     EXPECT_EQ(PersonalMatterState::fromJson(json).value(), state);
 

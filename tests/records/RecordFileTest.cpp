@@ -18,15 +18,15 @@ TEST(RecordFileTest, WritesTheSameLayoutAsQtsIndentedJson)
     controls += QStringLiteral("é – 😀 \u2028 a/b");
     controls += QChar(0xd800); // a lone surrogate
     controls += QStringLiteral(" end");
-    const QJsonObject tricky {
-        { controls, controls },
-        { QStringLiteral("numbers"),
-            QJsonArray { 0, -1, 3.5, 1e-7, 1.5e16, qint64(9007199254740993), 0.1, -0.0, 1e300,
-                std::numeric_limits<double>::infinity() } },
-        { QStringLiteral("empty"), QJsonObject {} },
-        { QStringLiteral("none"), QJsonArray {} },
-        { QStringLiteral("nested"),
-            QJsonArray { QJsonArray { QJsonObject { { QStringLiteral("a"), QJsonValue::Null } } }, true, false } },
+    const QJsonObject tricky{
+        {controls, controls},
+        {QStringLiteral("numbers"),
+         QJsonArray{0, -1, 3.5, 1e-7, 1.5e16, qint64(9007199254740993), 0.1, -0.0, 1e300,
+                    std::numeric_limits<double>::infinity()}},
+        {QStringLiteral("empty"), QJsonObject{}},
+        {QStringLiteral("none"), QJsonArray{}},
+        {QStringLiteral("nested"),
+         QJsonArray{QJsonArray{QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}}, true, false}},
     };
     EXPECT_EQ(RecordFile::encoded(tricky), QJsonDocument(tricky).toJson(QJsonDocument::Indented));
 

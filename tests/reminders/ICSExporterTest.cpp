@@ -1,7 +1,7 @@
 #include "reminders/ICSExporter.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"
@@ -20,8 +20,7 @@ namespace {
 class FakeSavePanel final : public SavePanel
 {
 public:
-    void chooseSaveLocation(const SavePanelRequest &request,
-                            std::function<void(std::optional<QString>)> done) override
+    void chooseSaveLocation(const SavePanelRequest &request, std::function<void(std::optional<QString>)> done) override
     {
         requests.append(request);
         done(answer);
@@ -62,7 +61,7 @@ MatterMetadata sampleMatter()
     matter.matterType = QStringLiteral("Conveyancing Purchase");
     Client client;
     client.surname = QStringLiteral("Nguyễn");
-    matter.clients = QList<Client> { client };
+    matter.clients = QList<Client>{client};
     matter.customData.insert(QStringLiteral("property.address"), QStringLiteral(" 5/12 Harbour Rd, Sydney NSW 2000\t"));
     return matter;
 }
@@ -71,8 +70,8 @@ MatterCalendar sampleCalendar()
 {
     using S = CalendarEntry::Status;
     MatterCalendar calendar;
-    CalendarEntry settlement = makeEntry("settlement_date", QStringLiteral("Settlement"), "2026-03-02",
-                                         QStringLiteral("23:45"));
+    CalendarEntry settlement =
+        makeEntry("settlement_date", QStringLiteral("Settlement"), "2026-03-02", QStringLiteral("23:45"));
     settlement.stage = QStringLiteral("Pre-settlement");
     calendar.entries = {
         settlement,
@@ -81,7 +80,8 @@ MatterCalendar sampleCalendar()
         makeEntry("skipped", QStringLiteral("Skipped"), "2026-03-01", {}, S::skipped),
         makeEntry("hidden", QStringLiteral("Hidden"), "2026-03-01", {}, S::hidden),
         makeEntry("undated", QStringLiteral("Undated"), ""),
-        makeEntry("late_notice", QStringLiteral("Cooling-off ends – notice to vendor’s solicitor – “by hand” – strictly"),
+        makeEntry("late_notice",
+                  QStringLiteral("Cooling-off ends – notice to vendor’s solicitor – “by hand” – strictly"),
                   "2026-10-03", QStringLiteral("11:45 pm")),
         makeEntry("finance", QStringLiteral("Finance"), "2026-04-05", QStringLiteral("16:40")),
         makeEntry("noon", QStringLiteral("Noon"), "2026-05-01", QStringLiteral("noon")),
@@ -95,8 +95,8 @@ QJsonObject readWithIcalendar(const QString &path)
     SystemProcessRunner runner{Clock::shared()};
     ProcessSpec spec;
     spec.executable = QStringLiteral("/usr/bin/python3");
-    spec.arguments = { QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path };
-    spec.environment = QMap<QString, QString> { { QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1") } };
+    spec.arguments = {QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path};
+    spec.environment = QMap<QString, QString>{{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
     spec.timeout = std::chrono::seconds(60);
     const ProcessRunResult result = runner.runBlocking(spec);
     EXPECT_TRUE(result && result->exitStatus == 0)
@@ -109,15 +109,15 @@ class ICSExporterTest : public TempFolderTest
 protected:
     FakeSavePanel m_panel;
     RecordingUrlOpener m_opener;
-    FakeClock m_clock { QDateTime(QDate(2026, 2, 20), QTime(1, 2, 3), Qt::UTC) };
-    ICSExporter m_exporter { m_panel, m_opener, m_clock };
+    FakeClock m_clock{QDateTime(QDate(2026, 2, 20), QTime(1, 2, 3), Qt::UTC)};
+    ICSExporter m_exporter{m_panel, m_opener, m_clock};
 
     ICSExporter::Result runExport(const MatterCalendar &calendar, const MatterMetadata &matter)
     {
         std::optional<ICSExporter::Result> outcome;
         m_exporter.exportWithSavePanel(calendar, matter, [&](const ICSExporter::Result &r) { outcome = r; });
         EXPECT_TRUE(outcome.has_value());
-        return outcome.value_or(ICSExporter::Result {});
+        return outcome.value_or(ICSExporter::Result{});
     }
 };
 
@@ -127,9 +127,9 @@ TEST(ICSExporterPiecesTest, TimesSlugsAndEscaping)
 {
     using HM = std::pair<int, int>;
     const QList<std::pair<const char *, std::optional<HM>>> times = {
-        { "9:05", HM(9, 5) }, { "09:05 am", HM(9, 5) }, { "9:05AM", HM(9, 5) }, { "12:30 PM", HM(12, 30) },
-        { "12:15 AM", HM(0, 15) }, { "1:00 pm", HM(13, 0) }, { " 23:45\t", HM(23, 45) }, { "24:00", std::nullopt },
-        { "9", std::nullopt }, { "9:00:00", std::nullopt }, { "noon", std::nullopt }, { "9:60", std::nullopt },
+        {"9:05", HM(9, 5)},      {"09:05 am", HM(9, 5)},    {"9:05AM", HM(9, 5)},     {"12:30 PM", HM(12, 30)},
+        {"12:15 AM", HM(0, 15)}, {"1:00 pm", HM(13, 0)},    {" 23:45\t", HM(23, 45)}, {"24:00", std::nullopt},
+        {"9", std::nullopt},     {"9:00:00", std::nullopt}, {"noon", std::nullopt},   {"9:60", std::nullopt},
     };
     for (const auto &[text, expected] : times)
         EXPECT_EQ(ICSExporter::parseTime(QString::fromLatin1(text)), expected) << text;
@@ -181,23 +181,26 @@ TEST_F(ICSExporterTest, FileReadsBackWithAnIndependentReader)
         EXPECT_LE(physical.size(), 76) << physical.toStdString(); // 75 octets and the CR
     EXPECT_TRUE(bytes.contains("PRODID:-//Kestrane Solicitors//Vellox Devoz//EN\r\n"));
     EXPECT_TRUE(bytes.contains("X-WR-CALNAME:Unit 5\\, Harbour Rd\\; Stage 2\r\n"));
-    EXPECT_TRUE(bytes.contains("BEGIN:VTIMEZONE\r\nTZID:Australia/Sydney\r\nBEGIN:STANDARD\r\nDTSTART:20080406T030000\r\n"
-                               "RRULE:FREQ=YEARLY;BYMONTH=4;BYDAY=1SU\r\nTZOFFSETFROM:+1100\r\nTZOFFSETTO:+1000\r\n"
-                               "TZNAME:AEST\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:20081005T020000\r\n"
-                               "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=1SU\r\nTZOFFSETFROM:+1000\r\nTZOFFSETTO:+1100\r\n"
-                               "TZNAME:AEDT\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"));
+    EXPECT_TRUE(
+        bytes.contains("BEGIN:VTIMEZONE\r\nTZID:Australia/Sydney\r\nBEGIN:STANDARD\r\nDTSTART:20080406T030000\r\n"
+                       "RRULE:FREQ=YEARLY;BYMONTH=4;BYDAY=1SU\r\nTZOFFSETFROM:+1100\r\nTZOFFSETTO:+1000\r\n"
+                       "TZNAME:AEST\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:20081005T020000\r\n"
+                       "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=1SU\r\nTZOFFSETFROM:+1000\r\nTZOFFSETTO:+1100\r\n"
+                       "TZNAME:AEDT\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"));
     EXPECT_TRUE(bytes.contains("DTSTART;TZID=Australia/Sydney:20260302T234500\r\n"
                                "DTEND;TZID=Australia/Sydney:20260303T001500\r\n"));
     EXPECT_TRUE(bytes.contains("DTSTART;VALUE=DATE:20261231\r\nDTEND;VALUE=DATE:20270101\r\n"));
     const QByteArray unfolded = QByteArray(bytes).replace("\r\n ", "");
-    EXPECT_TRUE(unfolded.contains("DESCRIPTION:Unit 5\\, Harbour Rd\\; Stage 2\\n5/12 Harbour Rd\\, Sydney NSW 2000\\n"
-                               "Stage: Pre-settlement\\n\\nOpen in Vellox Devoz: vellox://open?matter=2026-00042\r\n"));
+    EXPECT_TRUE(
+        unfolded.contains("DESCRIPTION:Unit 5\\, Harbour Rd\\; Stage 2\\n5/12 Harbour Rd\\, Sydney NSW 2000\\n"
+                          "Stage: Pre-settlement\\n\\nOpen in Vellox Devoz: vellox://open?matter=2026-00042\r\n"));
 
     const QJsonObject read = readWithIcalendar(path(QStringLiteral("out.ics")));
     EXPECT_EQ(read.value(QStringLiteral("version")).toString(), QStringLiteral("2.0"));
-    EXPECT_EQ(read.value(QStringLiteral("prodid")).toString(), QStringLiteral("-//Kestrane Solicitors//Vellox Devoz//EN"));
+    EXPECT_EQ(read.value(QStringLiteral("prodid")).toString(),
+              QStringLiteral("-//Kestrane Solicitors//Vellox Devoz//EN"));
     EXPECT_EQ(read.value(QStringLiteral("calname")).toString(), matter.matterTitle);
-    EXPECT_EQ(read.value(QStringLiteral("timezones")).toArray(), QJsonArray { QStringLiteral("Australia/Sydney") });
+    EXPECT_EQ(read.value(QStringLiteral("timezones")).toArray(), QJsonArray{QStringLiteral("Australia/Sydney")});
 
     struct Expected
     {
@@ -206,32 +209,39 @@ TEST_F(ICSExporterTest, FileReadsBackWithAnIndependentReader)
         const char *end;
     };
     const QList<Expected> expected = {
-        { "settlement_date", "2026-03-02T12:45:00Z", "2026-03-02T13:15:00Z" },
-        { "year_end", "2026-12-31", "2027-01-01" },
-        { "late_notice", "2026-10-03T13:45:00Z", "2026-10-03T14:15:00Z" }, // ends the next day, before daylight saving starts
-        { "finance", "2026-04-05T06:40:00Z", "2026-04-05T07:10:00Z" },   // after daylight saving ended
-        { "noon", "2026-05-01", "2026-05-02" },
+        {"settlement_date", "2026-03-02T12:45:00Z", "2026-03-02T13:15:00Z"},
+        {"year_end", "2026-12-31", "2027-01-01"},
+        {"late_notice", "2026-10-03T13:45:00Z",
+         "2026-10-03T14:15:00Z"},                                    // ends the next day, before daylight saving starts
+        {"finance", "2026-04-05T06:40:00Z", "2026-04-05T07:10:00Z"}, // after daylight saving ended
+        {"noon", "2026-05-01", "2026-05-02"},
     };
     const QJsonArray events = read.value(QStringLiteral("events")).toArray();
     ASSERT_EQ(events.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const QJsonObject event = events[i].toObject();
-        const CalendarEntry &entry = *std::find_if(calendar.entries.cbegin(), calendar.entries.cend(),
-            [&](const CalendarEntry &e) { return e.id == QLatin1StringView(expected[i].id); });
+        const CalendarEntry &entry =
+            *std::find_if(calendar.entries.cbegin(), calendar.entries.cend(),
+                          [&](const CalendarEntry &e) { return e.id == QLatin1StringView(expected[i].id); });
         SCOPED_TRACE(expected[i].id);
         EXPECT_EQ(event.value(QStringLiteral("uid")).toString(), ICSExporter::uid(entry, matter));
         EXPECT_EQ(event.value(QStringLiteral("summary")).toString(), ICSExporter::summary(entry, matter));
         EXPECT_EQ(event.value(QStringLiteral("description")).toString(), ICSExporter::eventDescription(entry, matter));
-        EXPECT_EQ(event.value(QStringLiteral("location")).toString(), QStringLiteral("5/12 Harbour Rd, Sydney NSW 2000"));
+        EXPECT_EQ(event.value(QStringLiteral("location")).toString(),
+                  QStringLiteral("5/12 Harbour Rd, Sydney NSW 2000"));
         EXPECT_EQ(event.value(QStringLiteral("categories")).toArray(),
-                  (QJsonArray { QStringLiteral("Conveyancing"), QStringLiteral("Conveyancing Purchase") }));
+                  (QJsonArray{QStringLiteral("Conveyancing"), QStringLiteral("Conveyancing Purchase")}));
         EXPECT_EQ(event.value(QStringLiteral("transp")).toString(), QStringLiteral("TRANSPARENT"));
-        EXPECT_EQ(event[QStringLiteral("stamp")][QStringLiteral("utc")].toString(), QStringLiteral("2026-02-20T01:02:03Z"));
-        for (const auto &[key, value] : { std::pair { "start", expected[i].start }, std::pair { "end", expected[i].end } }) {
+        EXPECT_EQ(event[QStringLiteral("stamp")][QStringLiteral("utc")].toString(),
+                  QStringLiteral("2026-02-20T01:02:03Z"));
+        for (const auto &[key, value] : {std::pair{"start", expected[i].start}, std::pair{"end", expected[i].end}}) {
             const QJsonObject when = event.value(QLatin1StringView(key)).toObject();
             const bool allDay = QByteArray(value).size() == 10;
-            EXPECT_EQ(when.value(QStringLiteral("kind")).toString(), allDay ? QStringLiteral("date") : QStringLiteral("datetime"));
-            EXPECT_EQ(when.value(allDay ? QStringLiteral("date") : QStringLiteral("utc")).toString(), QLatin1StringView(value)) << key;
+            EXPECT_EQ(when.value(QStringLiteral("kind")).toString(),
+                      allDay ? QStringLiteral("date") : QStringLiteral("datetime"));
+            EXPECT_EQ(when.value(allDay ? QStringLiteral("date") : QStringLiteral("utc")).toString(),
+                      QLatin1StringView(value))
+                << key;
             if (!allDay) {
                 EXPECT_EQ(when.value(QStringLiteral("tzid")).toString(), QStringLiteral("Australia/Sydney"));
             }
@@ -272,6 +282,7 @@ TEST_F(ICSExporterTest, ExportOutcomes)
     m_panel.answer = target;
     EXPECT_EQ(runExport(sampleCalendar(), matter), ICSExporter::Result::success(target));
     EXPECT_TRUE(readFile(QStringLiteral("2026-00042-calendar.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
-    EXPECT_EQ(m_opener.opened, QList<QUrl> { QUrl::fromLocalFile(target) });
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Exported 5 calendar entries to 2026-00042-calendar.ics")), 1);
+    EXPECT_EQ(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(target)});
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"), QStringLiteral("Exported 5 calendar entries to 2026-00042-calendar.ics")), 1);
 }

@@ -1,7 +1,7 @@
 #include "reminders/MatterNotificationScheduler.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -36,13 +36,13 @@ protected:
             {"id":"cool","date_id":"c","offset_days":[0]}]})");
         conveyancing.loadedFromMatterJSON = true;
         MatterNotificationScheduler::TemplateSource source;
-        source.availableTemplates = [this] { return m_templatesLoaded ? m_templates : QList<MatterTemplate> {}; };
+        source.availableTemplates = [this] { return m_templatesLoaded ? m_templates : QList<MatterTemplate>{}; };
         source.loadTemplates = [this] {
             ++m_loadCount;
             m_templatesLoaded = true;
             return QtFuture::makeReadyFuture();
         };
-        m_templates = { conveyancing };
+        m_templates = {conveyancing};
         m_scheduler = std::make_unique<MatterNotificationScheduler>(m_center, *m_store, *m_config, source, m_clock);
     }
 
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 10000));
     }
 
-    FakeClock m_clock { utc("2026-03-01T00:00:00Z") };
+    FakeClock m_clock{utc("2026-03-01T00:00:00Z")};
     InMemoryNotificationCenter m_center;
     std::unique_ptr<ConfigurationService> m_config;
     std::unique_ptr<NotificationStateStore> m_store;
@@ -130,8 +130,9 @@ TEST(MatterNotificationSchedulerBoundTest, HardDeadlinesFirstThenEarliest)
     ordinary[7].fireAt = utc("2026-03-01T12:00:00Z");
     const QList<ScheduledReminder> second = MatterNotificationScheduler::bound(priority.mid(20), ordinary);
     ASSERT_EQ(second.size(), 56);
-    EXPECT_EQ(ids(second.mid(50)), (QStringList { QStringLiteral("o107"), QStringLiteral("o100"), QStringLiteral("o101"),
-                                                  QStringLiteral("o102"), QStringLiteral("o103"), QStringLiteral("o104") }));
+    EXPECT_EQ(ids(second.mid(50)),
+              (QStringList{QStringLiteral("o107"), QStringLiteral("o100"), QStringLiteral("o101"),
+                           QStringLiteral("o102"), QStringLiteral("o103"), QStringLiteral("o104")}));
 }
 
 TEST_F(MatterNotificationSchedulerTest, ReconcileKeeps56AndThenChangesNothing)
@@ -141,13 +142,18 @@ TEST_F(MatterNotificationSchedulerTest, ReconcileKeeps56AndThenChangesNothing)
         addMatter(i, 5 + i, i < 10);
     reconcile(QStringLiteral("appLaunch"));
     EXPECT_EQ(m_loadCount, 1); // no templates yet: loaded before the plan
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconcile started (reason: appLaunch)")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconciled — 56 scheduled, 0 removed, 56 added")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("MatterNotificationScheduler: reconcile started (reason: appLaunch)")),
+              1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("MatterNotificationScheduler: reconciled — 56 scheduled, 0 removed, 56 added")),
+              1);
     const NotificationState state = m_store->snapshot();
     EXPECT_EQ(state.scheduled.size(), 56);
     EXPECT_EQ(m_center.pendingRequests().size(), 56);
     for (const ScheduledReminder &r : state.scheduled)
-        EXPECT_TRUE(r.notificationBlockId.startsWith(QStringLiteral("hard."))) << r.notificationIdentifier.toStdString();
+        EXPECT_TRUE(r.notificationBlockId.startsWith(QStringLiteral("hard.")))
+            << r.notificationIdentifier.toStdString();
     QSet<QString> plannedMatters;
     for (const ScheduledReminder &r : state.scheduled)
         plannedMatters.insert(r.matterNumber);
@@ -164,7 +170,9 @@ TEST_F(MatterNotificationSchedulerTest, ReconcileKeeps56AndThenChangesNothing)
 
     m_center.addedIdentifiers.clear();
     reconcile();
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconciled — 56 scheduled, 0 removed, 0 added")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("MatterNotificationScheduler: reconciled — 56 scheduled, 0 removed, 0 added")),
+              1);
     EXPECT_TRUE(m_center.addedIdentifiers.isEmpty());
     EXPECT_TRUE(m_center.removePendingCalls.isEmpty());
 }
@@ -180,8 +188,9 @@ TEST_F(MatterNotificationSchedulerTest, RequestsDuringARunCollapseIntoOneMore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 10000));
     EXPECT_FALSE(m_scheduler->isReconciling());
     const auto started = [&](const char *reason) {
-        return log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconcile started (reason: ")
-                                                     + QLatin1StringView(reason) + QLatin1Char(')'));
+        return log.count(QStringLiteral("INFO"),
+                         QStringLiteral("MatterNotificationScheduler: reconcile started (reason: ")
+                             + QLatin1StringView(reason) + QLatin1Char(')'));
     };
     EXPECT_EQ(started("a"), 1);
     EXPECT_EQ(started("b"), 0);
@@ -202,14 +211,15 @@ TEST_F(MatterNotificationSchedulerTest, WithdrawAllWhenOffOrNotAllowed)
         QString line;
     };
     const QList<Case> cases = {
-        { NotificationAuthorizationStatus::authorized, false,
-          QStringLiteral("MatterNotificationScheduler: reconcile skipped, both reminder streams disabled in Preferences (reason: test)") },
-        { NotificationAuthorizationStatus::denied, true,
-          QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=1 (reason: test)") },
-        { NotificationAuthorizationStatus::notDetermined, true,
-          QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=0 (reason: test)") },
-        { NotificationAuthorizationStatus::ephemeral, true,
-          QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=4 (reason: test)") },
+        {NotificationAuthorizationStatus::authorized, false,
+         QStringLiteral("MatterNotificationScheduler: reconcile skipped, both reminder streams disabled in Preferences "
+                        "(reason: test)")},
+        {NotificationAuthorizationStatus::denied, true,
+         QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=1 (reason: test)")},
+        {NotificationAuthorizationStatus::notDetermined, true,
+         QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=0 (reason: test)")},
+        {NotificationAuthorizationStatus::ephemeral, true,
+         QStringLiteral("MatterNotificationScheduler: reconcile skipped, authorization status=4 (reason: test)")},
     };
     for (const Case &c : cases) {
         m_center.setAuthorizationStatus(NotificationAuthorizationStatus::provisional);
@@ -227,11 +237,12 @@ TEST_F(MatterNotificationSchedulerTest, WithdrawAllWhenOffOrNotAllowed)
         m_clock.advance(std::chrono::seconds(5));
         reconcile();
         EXPECT_EQ(log.count(QStringLiteral("DEBUG"), c.line), 1) << c.line.toStdString();
-        EXPECT_EQ(m_center.removePendingCalls, QList<QStringList> { recorded });
-        EXPECT_EQ(m_center.removeDeliveredCalls, QList<QStringList> { recorded });
+        EXPECT_EQ(m_center.removePendingCalls, QList<QStringList>{recorded});
+        EXPECT_EQ(m_center.removeDeliveredCalls, QList<QStringList>{recorded});
         const NotificationState state = m_store->snapshot();
         EXPECT_TRUE(state.scheduled.isEmpty());
-        EXPECT_EQ(state.lastGlobalReconciledAt, QDateTime::fromSecsSinceEpoch(m_clock.now().toSecsSinceEpoch(), Qt::UTC));
+        EXPECT_EQ(state.lastGlobalReconciledAt,
+                  QDateTime::fromSecsSinceEpoch(m_clock.now().toSecsSinceEpoch(), Qt::UTC));
         EXPECT_EQ(state.matters.size(), 1);
     }
 }
@@ -256,7 +267,7 @@ TEST_F(MatterNotificationSchedulerTest, RefusedRequestIsNotRecordedAndIsRetried)
 {
     addMatter(1, 10);
     const QString refused = QStringLiteral("vellox.m.2026-00001.hard.s.d-7");
-    m_center.refuse(refused, UserFacingError { QStringLiteral("quota exceeded"), {} });
+    m_center.refuse(refused, UserFacingError{QStringLiteral("quota exceeded"), {}});
     LogCapture log;
     reconcile();
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
@@ -286,7 +297,9 @@ TEST_F(MatterNotificationSchedulerTest, FiredWhileInactiveSurvivesReconcileUntil
     m_center.deliverDue(m_clock.now());
     LogCapture log;
     reconcile(QStringLiteral("backgroundRefresh"));
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconciled — 2 scheduled, 0 removed, 1 added")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("MatterNotificationScheduler: reconciled — 2 scheduled, 0 removed, 1 added")),
+              1);
     EXPECT_TRUE(m_store->snapshot().scheduled.contains(firstReminder));
     EXPECT_EQ(m_center.deliveredNotifications().size(), 1);
 
@@ -298,7 +311,7 @@ TEST_F(MatterNotificationSchedulerTest, FiredWhileInactiveSurvivesReconcileUntil
     // Once captured, the next reconcile withdraws it like any other reminder that left the plan.
     reconcile();
     EXPECT_FALSE(m_store->snapshot().scheduled.contains(firstReminder));
-    EXPECT_EQ(m_center.removeDeliveredCalls.last(), QStringList { firstReminder });
+    EXPECT_EQ(m_center.removeDeliveredCalls.last(), QStringList{firstReminder});
     EXPECT_TRUE(m_center.deliveredNotifications().isEmpty());
 }
 
@@ -314,25 +327,30 @@ TEST_F(MatterNotificationSchedulerTest, MuteChangeAndDuplicates)
     NotificationState state = m_store->snapshot();
     EXPECT_TRUE(state.matters.value(QStringLiteral("2026-00002")).mutedOnThisDevice);
     EXPECT_EQ(state.matters.value(QStringLiteral("2026-00002")).lastPlanFingerprint, ReminderPlan::planFingerprint({}));
-    EXPECT_EQ(state.scheduled.keys(), (QStringList { QStringLiteral("vellox.m.2026-00001.hard.s.d-1"),
-                                        QStringLiteral("vellox.m.2026-00001.hard.s.d-7") }));
+    EXPECT_EQ(state.scheduled.keys(),
+              (QStringList{QStringLiteral("vellox.m.2026-00001.hard.s.d-1"),
+                           QStringLiteral("vellox.m.2026-00001.hard.s.d-7")}));
     EXPECT_EQ(m_center.removePendingCalls.last(),
-              (QStringList { QStringLiteral("vellox.m.2026-00002.hard.s.d-1"), QStringLiteral("vellox.m.2026-00002.hard.s.d-7") }));
+              (QStringList{QStringLiteral("vellox.m.2026-00002.hard.s.d-1"),
+                           QStringLiteral("vellox.m.2026-00002.hard.s.d-7")}));
 
     // Repeated template rules collapse with a warning; what left the plan is withdrawn, the rest untouched.
     LogCapture log;
-    m_templates.first().calendar->notifications = QList<TemplateCalendarNotification> {
-        { QStringLiteral("dup"), QStringLiteral("s"), { -7 }, std::nullopt },
-        { QStringLiteral("dup"), QStringLiteral("s"), { -7 }, std::nullopt },
+    m_templates.first().calendar->notifications = QList<TemplateCalendarNotification>{
+        {QStringLiteral("dup"), QStringLiteral("s"), {-7}, std::nullopt},
+        {QStringLiteral("dup"), QStringLiteral("s"), {-7}, std::nullopt},
     };
     const QString kept = QStringLiteral("vellox.m.2026-00001.hard.s.d-7");
     reconcile();
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("MatterNotificationScheduler: 1 duplicate notification identifier(s) collapsed — "
-                                       "check the template's notification rules for repeated ids/offsets")),
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"),
+                  QStringLiteral("MatterNotificationScheduler: 1 duplicate notification identifier(s) collapsed — "
+                                 "check the template's notification rules for repeated ids/offsets")),
+        1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("MatterNotificationScheduler: reconciled — 2 scheduled, 1 removed, 0 added")),
               1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconciled — 2 scheduled, 1 removed, 0 added")), 1);
-    EXPECT_EQ(m_store->snapshot().scheduled.keys(), QStringList { kept });
+    EXPECT_EQ(m_store->snapshot().scheduled.keys(), QStringList{kept});
 }
 
 TEST_F(MatterNotificationSchedulerTest, SavesWaitForAMinuteAfterTheLastReconcile)
@@ -344,8 +362,9 @@ TEST_F(MatterNotificationSchedulerTest, SavesWaitForAMinuteAfterTheLastReconcile
     m_scheduler->requestSaveReconcile(QStringLiteral("matterSave:2026-00001"));
     m_scheduler->requestSaveReconcile(QStringLiteral("matterSave:again"));
     const auto started = [&](const char *reason) {
-        return log.count(QStringLiteral("INFO"), QStringLiteral("MatterNotificationScheduler: reconcile started (reason: ")
-                                                     + QLatin1StringView(reason) + QLatin1Char(')'));
+        return log.count(QStringLiteral("INFO"),
+                         QStringLiteral("MatterNotificationScheduler: reconcile started (reason: ")
+                             + QLatin1StringView(reason) + QLatin1Char(')'));
     };
     m_clock.advance(std::chrono::seconds(49));
     EXPECT_EQ(started("matterSave:2026-00001"), 0);
@@ -384,7 +403,7 @@ TEST_F(MatterNotificationSchedulerTest, AsksForPermissionOnlyWhenUndecided)
 
     LogCapture log;
     m_center.setAuthorizationStatus(Status::notDetermined);
-    m_center.setAuthorizationAnswer(tl::unexpected(UserFacingError { QStringLiteral("no session bus"), {} }));
+    m_center.setAuthorizationAnswer(tl::unexpected(UserFacingError{QStringLiteral("no session bus"), {}}));
     EXPECT_EQ(m_scheduler->requestAuthorizationIfNeeded(), Status::notDetermined);
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("MatterNotificationScheduler: authorization request failed: no session bus")),

@@ -1,7 +1,7 @@
 #include "reminders/MatterScheduleEngine.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "reminders/DigestJson.h"
 #include "templates/model/TemplateCalendar.h"
@@ -52,36 +52,52 @@ TEST(MatterScheduleEngineTest, DerivedDates)
         const char *expected; // "" for no date
         bool warned;
     };
-    const FieldValues base31Jan { { QStringLiteral("d.base"), QStringLiteral("2026-01-31") } };
+    const FieldValues base31Jan{{QStringLiteral("d.base"), QStringLiteral("2026-01-31")}};
     const QList<Case> cases = {
-        { R"({"op":"add_months","source_field":"d.base","months":1})", base31Jan, "2026-02-28", false },
-        { R"({"op":"add_months","source_field":"d.base","months":-1})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-03-31") } }, "2026-02-28", false },
-        { R"({"op":"add_months","source_field":"d.base","days":1})", base31Jan, "2026-02-28", false },
-        { R"({"op":"add_days","source_field":"d.base","days":-31})", base31Jan, "2025-12-31", false },
-        { R"({"op":"add_days","source_field":"d.base","days":3})",
-          { { QStringLiteral("d.base"), QStringLiteral("31/01/2026") } }, "", false },
-        { R"({"op":"add_days","days":3})", base31Jan, "", false },
+        {R"({"op":"add_months","source_field":"d.base","months":1})", base31Jan, "2026-02-28", false},
+        {R"({"op":"add_months","source_field":"d.base","months":-1})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-03-31")}},
+         "2026-02-28",
+         false},
+        {R"({"op":"add_months","source_field":"d.base","days":1})", base31Jan, "2026-02-28", false},
+        {R"({"op":"add_days","source_field":"d.base","days":-31})", base31Jan, "2025-12-31", false},
+        {R"({"op":"add_days","source_field":"d.base","days":3})",
+         {{QStringLiteral("d.base"), QStringLiteral("31/01/2026")}},
+         "",
+         false},
+        {R"({"op":"add_days","days":3})", base31Jan, "", false},
         // The count comes from the named field when it holds a whole number (blanks around allowed)...
-        { R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","days":1})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-04-01") }, { QStringLiteral("d.n"), QStringLiteral(" 14 ") } },
-          "2026-04-23", false },
+        {R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","days":1})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-04-01")}, {QStringLiteral("d.n"), QStringLiteral(" 14 ")}},
+         "2026-04-23",
+         false},
         // ...else from days, then default_days, then 0.
-        { R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","days":1,"default_days":5})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-04-02") }, { QStringLiteral("d.n"), QStringLiteral("14 days") } },
-          "2026-04-07", false },
-        { R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","default_days":5})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-04-02") } }, "2026-04-13", false },
-        { R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n"})",
-          { { QStringLiteral("d.base"), QStringLiteral("2031-06-07") } }, "2031-06-07", false },
+        {R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","days":1,"default_days":5})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-04-02")}, {QStringLiteral("d.n"), QStringLiteral("14 days")}},
+         "2026-04-07",
+         false},
+        {R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n","default_days":5})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-04-02")}},
+         "2026-04-13",
+         false},
+        {R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n"})",
+         {{QStringLiteral("d.base"), QStringLiteral("2031-06-07")}},
+         "2031-06-07",
+         false},
         // Outside the holiday table: no date, and the warning says why.
-        { R"({"op":"add_business_days","source_field":"d.base","days":10})",
-          { { QStringLiteral("d.base"), QStringLiteral("2029-12-20") } }, "", true },
-        { R"({"op":"add_business_days","source_field":"d.base","days":-3})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-01-02") } }, "", true },
-        { R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n"})",
-          { { QStringLiteral("d.base"), QStringLiteral("2026-01-02") },
-            { QStringLiteral("d.n"), QStringLiteral("9223372036854775807") } }, "", true },
+        {R"({"op":"add_business_days","source_field":"d.base","days":10})",
+         {{QStringLiteral("d.base"), QStringLiteral("2029-12-20")}},
+         "",
+         true},
+        {R"({"op":"add_business_days","source_field":"d.base","days":-3})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-01-02")}},
+         "",
+         true},
+        {R"({"op":"add_business_days","source_field":"d.base","source_field_days":"d.n"})",
+         {{QStringLiteral("d.base"), QStringLiteral("2026-01-02")},
+          {QStringLiteral("d.n"), QStringLiteral("9223372036854775807")}},
+         "",
+         true},
     };
     for (const Case &c : cases) {
         const QByteArray json = QByteArrayLiteral(R"({"dates":[{"id":"d","title":"D","kind":"derived","derive":)")
@@ -90,8 +106,8 @@ TEST(MatterScheduleEngineTest, DerivedDates)
         ASSERT_TRUE(calendar.has_value());
         ASSERT_EQ(calendar->entries.size(), 1);
         const CalendarEntry &result = calendar->entries.first();
-        const std::optional<PlainDate> expected
-            = *c.expected ? std::optional<PlainDate>(isoDate(c.expected)) : std::nullopt;
+        const std::optional<PlainDate> expected =
+            *c.expected ? std::optional<PlainDate>(isoDate(c.expected)) : std::nullopt;
         EXPECT_EQ(result.date, expected) << c.derive;
         EXPECT_EQ(result.calculationWarning, c.warned ? std::optional<QString>(kUnsafeWarning) : std::nullopt)
             << c.derive;
@@ -111,8 +127,8 @@ TEST(MatterScheduleEngineTest, CompiledCalendarAndDependencies)
         {"id":"before","title":"Before","kind":"derived","derive":{"op":"latest_of","date_ids":["later"]}},
         {"id":"later","title":"Later","kind":"anchor","source_field":"dates.exchange"},
         {"id":"no_derive","title":"Nothing","kind":"derived"}]})");
-    const FieldValues values { { QStringLiteral("dates.exchange"), QStringLiteral("2026-03-02") },
-                               { QStringLiteral("dates.finance"), QStringLiteral("2026-03-16T00:00:00Z") } };
+    const FieldValues values{{QStringLiteral("dates.exchange"), QStringLiteral("2026-03-02")},
+                             {QStringLiteral("dates.finance"), QStringLiteral("2026-03-16T00:00:00Z")}};
     const auto calendar = compile(ordered, values);
     ASSERT_TRUE(calendar.has_value());
     EXPECT_EQ(calendar->version, 1);
@@ -124,9 +140,10 @@ TEST(MatterScheduleEngineTest, CompiledCalendarAndDependencies)
     QStringList ids;
     for (const CalendarEntry &e : calendar->entries)
         ids.append(e.id);
-    EXPECT_EQ(ids, (QStringList { QStringLiteral("exchange"), QStringLiteral("finance"), QStringLiteral("urgent"),
-                                  QStringLiteral("latest"), QStringLiteral("after_urgent"), QStringLiteral("before"),
-                                  QStringLiteral("later"), QStringLiteral("no_derive") }));
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("exchange"), QStringLiteral("finance"), QStringLiteral("urgent"),
+                           QStringLiteral("latest"), QStringLiteral("after_urgent"), QStringLiteral("before"),
+                           QStringLiteral("later"), QStringLiteral("no_derive")}));
 
     const CalendarEntry &exchange = entry(*calendar, QStringLiteral("exchange"));
     EXPECT_EQ(exchange.kind, CalendarEntry::Kind::anchor);
@@ -167,10 +184,11 @@ TEST(MatterScheduleEngineTest, DuplicateRuleIdIsSkippedWithOneWarning)
     const auto calendar = compile(matterTemplate, {});
     ASSERT_EQ(calendar->entries.size(), 1);
     EXPECT_EQ(calendar->entries.first().title, QStringLiteral("First"));
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("MatterScheduleEngine: duplicate calendar rule id 'a' in template 'Conveyancing' — "
-                                       "skipping second occurrence. Fix the template matter.json to use unique ids.")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"),
+                  QStringLiteral("MatterScheduleEngine: duplicate calendar rule id 'a' in template 'Conveyancing' — "
+                                 "skipping second occurrence. Fix the template matter.json to use unique ids.")),
+        1);
 }
 
 // What a recompilation does with the state the user gave the previous entry.
@@ -190,7 +208,7 @@ TEST(MatterScheduleEngineTest, CarriedStateAcrossRecompilation)
         if (status == CalendarEntry::Status::completed)
             e.completedAt = doneAt;
         MatterCalendar calendar;
-        calendar.entries = { e };
+        calendar.entries = {e};
         return calendar;
     };
     using S = CalendarEntry::Status;
@@ -205,16 +223,19 @@ TEST(MatterScheduleEngineTest, CarriedStateAcrossRecompilation)
         bool keepsCompletion;
     };
     const QList<Case> cases = {
-        { "completed, same date", previous(S::completed, "2026-03-02", false), true, S::completed, "2026-03-02", false, true },
-        { "completed, date moved", previous(S::completed, "2026-03-09", false), true, S::active, "2026-03-02", false, false },
-        { "skipped comes back", previous(S::skipped, "2026-03-02", false), true, S::active, "2026-03-02", false, false },
-        { "manual date kept", previous(S::active, "2026-04-01", true), true, S::active, "2026-04-01", true, false },
-        { "manual and completed", previous(S::completed, "2026-04-01", true), true, S::completed, "2026-04-01", true, true },
-        { "manual without a date", previous(S::active, "", true), true, S::active, "2026-03-02", false, false },
-        { "hidden drops everything", previous(S::completed, "2026-04-01", true), false, S::hidden, "", false, false },
+        {"completed, same date", previous(S::completed, "2026-03-02", false), true, S::completed, "2026-03-02", false,
+         true},
+        {"completed, date moved", previous(S::completed, "2026-03-09", false), true, S::active, "2026-03-02", false,
+         false},
+        {"skipped comes back", previous(S::skipped, "2026-03-02", false), true, S::active, "2026-03-02", false, false},
+        {"manual date kept", previous(S::active, "2026-04-01", true), true, S::active, "2026-04-01", true, false},
+        {"manual and completed", previous(S::completed, "2026-04-01", true), true, S::completed, "2026-04-01", true,
+         true},
+        {"manual without a date", previous(S::active, "", true), true, S::active, "2026-03-02", false, false},
+        {"hidden drops everything", previous(S::completed, "2026-04-01", true), false, S::hidden, "", false, false},
     };
     for (const Case &c : cases) {
-        FieldValues values { { QStringLiteral("d.s"), QStringLiteral("2026-03-02") } };
+        FieldValues values{{QStringLiteral("d.s"), QStringLiteral("2026-03-02")}};
         if (!c.visible)
             values.insert(QStringLiteral("d.hide"), QStringLiteral("yes"));
         const auto calendar = compile(matterTemplate, values, c.before);
@@ -227,9 +248,9 @@ TEST(MatterScheduleEngineTest, CarriedStateAcrossRecompilation)
     }
 
     // Once hidden, the manual date is gone for good.
-    const auto hidden = compile(matterTemplate, { { QStringLiteral("d.hide"), QStringLiteral("yes") } },
+    const auto hidden = compile(matterTemplate, {{QStringLiteral("d.hide"), QStringLiteral("yes")}},
                                 previous(S::active, "2026-04-01", true));
-    const auto shownAgain = compile(matterTemplate, { { QStringLiteral("d.s"), QStringLiteral("2026-03-02") } }, hidden);
+    const auto shownAgain = compile(matterTemplate, {{QStringLiteral("d.s"), QStringLiteral("2026-03-02")}}, hidden);
     EXPECT_EQ(shownAgain->entries.first().date, isoDate("2026-03-02"));
     EXPECT_FALSE(shownAgain->entries.first().isManualOverride);
 }
@@ -240,8 +261,8 @@ TEST(MatterScheduleEngineTest, FingerprintIsSha256OverSortedJsonAndReferencedVal
         {"title":"Exchange / cooling-off","kind":"derived","id":"cool","visible_when":"Matter.Is_Urgent == true",
          "derive":{"source_field":"dates.exchange","op":"add_business_days","days":5,"source_field_days":"cool.days"}}],
         "notifications":[{"offset_days":[-1,0],"id":"n","date_id":"cool"}]})");
-    const FieldValues values { { QStringLiteral("dates.exchange"), QStringLiteral(" 2026-03-02") },
-                               { QStringLiteral("unrelated.key"), QStringLiteral("x") } };
+    const FieldValues values{{QStringLiteral("dates.exchange"), QStringLiteral(" 2026-03-02")},
+                             {QStringLiteral("unrelated.key"), QStringLiteral("x")}};
 
     // The bytes the digest is taken over, written out by hand.
     const QByteArray json = QByteArrayLiteral(
@@ -268,10 +289,10 @@ TEST(MatterScheduleEngineTest, ExposedDateFields)
         {"id":"settlement","title":"Settlement","kind":"anchor","source_field":"d.s","expose_as":"dates.settlement"},
         {"id":"gone","title":"Gone","kind":"anchor","source_field":"d.s","expose_as":"dates.gone","visible_when":"d.x == 1"},
         {"id":"undated","title":"Undated","kind":"anchor","source_field":"d.none","expose_as":"dates.undated"}]})");
-    auto calendar = compile(matterTemplate, { { QStringLiteral("d.s"), QStringLiteral("2026-03-02") } });
-    const FieldValues expected { { QStringLiteral("dates.settlement"), QStringLiteral("2026-03-02") },
-                                 { QStringLiteral("dates.settlement_long"), QStringLiteral("Monday, 2 March 2026") },
-                                 { QStringLiteral("dates.settlement_display"), QStringLiteral("2 Mar 26") } };
+    auto calendar = compile(matterTemplate, {{QStringLiteral("d.s"), QStringLiteral("2026-03-02")}});
+    const FieldValues expected{{QStringLiteral("dates.settlement"), QStringLiteral("2026-03-02")},
+                               {QStringLiteral("dates.settlement_long"), QStringLiteral("Monday, 2 March 2026")},
+                               {QStringLiteral("dates.settlement_display"), QStringLiteral("2 Mar 26")}};
     EXPECT_EQ(MatterScheduleEngine::exposedDateFields(*calendar, matterTemplate), expected);
 
     calendar->entries[0].status = CalendarEntry::Status::completed;

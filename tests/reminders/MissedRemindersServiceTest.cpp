@@ -1,7 +1,7 @@
 #include "reminders/MissedRemindersService.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "reminders/NotificationStateStore.h"
 
@@ -48,7 +48,7 @@ protected:
         return ids;
     }
 
-    FakeClock m_clock { QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC) };
+    FakeClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC)};
     std::unique_ptr<NotificationStateStore> m_store;
     std::unique_ptr<MissedRemindersService> m_service;
 };
@@ -64,10 +64,10 @@ TEST_F(MissedRemindersServiceTest, ShowsTheTenLatestAndClosesTheStretch)
     fired(fifteen, 200);
     QSignalSpy changed(m_service.get(), &MissedRemindersService::missedRemindersChanged);
     m_service->captureOnResume();
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("r10"), QStringLiteral("r20"), QStringLiteral("r30"),
-                                      QStringLiteral("r40"), QStringLiteral("r50"), QStringLiteral("r60"),
-                                      QStringLiteral("r70"), QStringLiteral("r80"), QStringLiteral("r90"),
-                                      QStringLiteral("r100") }));
+    EXPECT_EQ(shown(),
+              (QStringList{QStringLiteral("r10"), QStringLiteral("r20"), QStringLiteral("r30"), QStringLiteral("r40"),
+                           QStringLiteral("r50"), QStringLiteral("r60"), QStringLiteral("r70"), QStringLiteral("r80"),
+                           QStringLiteral("r90"), QStringLiteral("r100")}));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("MissedRemindersService: added 10 new missed reminders (10 total displayed)")),
@@ -82,19 +82,20 @@ TEST_F(MissedRemindersServiceTest, ShowsTheTenLatestAndClosesTheStretch)
 
 TEST_F(MissedRemindersServiceTest, NewOnesGoFirstAndTheListStaysAtTen)
 {
-    fired({ 300, 310, 320 }, 400, QStringLiteral("old"));
+    fired({300, 310, 320}, 400, QStringLiteral("old"));
     m_service->captureOnResume();
-    fired({ 1, 2, 3, 4, 5 }, 100);
+    fired({1, 2, 3, 4, 5}, 100);
     m_service->captureOnResume();
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
-                                      QStringLiteral("r4"), QStringLiteral("r5"), QStringLiteral("old300"),
-                                      QStringLiteral("old310"), QStringLiteral("old320") }));
-    fired({ 50, 51, 52, 53, 54 }, 60, QStringLiteral("n"));
+    EXPECT_EQ(shown(),
+              (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4"),
+                           QStringLiteral("r5"), QStringLiteral("old300"), QStringLiteral("old310"),
+                           QStringLiteral("old320")}));
+    fired({50, 51, 52, 53, 54}, 60, QStringLiteral("n"));
     m_service->captureOnResume();
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("n50"), QStringLiteral("n51"), QStringLiteral("n52"),
-                                      QStringLiteral("n53"), QStringLiteral("n54"), QStringLiteral("r1"),
-                                      QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4"),
-                                      QStringLiteral("r5") }));
+    EXPECT_EQ(shown(),
+              (QStringList{QStringLiteral("n50"), QStringLiteral("n51"), QStringLiteral("n52"), QStringLiteral("n53"),
+                           QStringLiteral("n54"), QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
+                           QStringLiteral("r4"), QStringLiteral("r5")}));
 
     m_service->dismissAll(QStringLiteral("m2"));
     EXPECT_EQ(shown().size(), 5);
@@ -106,9 +107,9 @@ TEST_F(MissedRemindersServiceTest, WindowBoundaries)
 {
     constexpr int week = 7 * 24 * 60;
     // At the stretch's start: left out; exactly a week old: left out; at now: taken.
-    fired({ week + 10, week, 0 }, week + 10);
+    fired({week + 10, week, 0}, week + 10);
     m_service->captureOnResume();
-    EXPECT_EQ(shown(), QStringList { QStringLiteral("r0") });
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("r0")});
 
     // Without a stretch nothing is added, but what has grown a week old falls out.
     m_clock.advance(std::chrono::minutes(week));

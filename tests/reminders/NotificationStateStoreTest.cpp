@@ -1,7 +1,7 @@
 #include "reminders/NotificationStateStore.h"
 
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -38,7 +38,7 @@ protected:
     {
         return std::make_unique<NotificationStateStore>(file(), m_clock);
     }
-    FakeClock m_clock { utc("2026-03-02T22:00:00Z") };
+    FakeClock m_clock{utc("2026-03-02T22:00:00Z")};
 };
 
 } // namespace
@@ -52,25 +52,27 @@ TEST_F(NotificationStateStoreTest, FirstChangeCreatesTheFileWhichReadsBack)
     store->setMuted(true, QStringLiteral("2026-00007"));
     ScheduledReminder withFolder = reminder("vellox.m.2026-00042.hard.settlement.d-7", "2026-03-05T22:00:00Z");
     withFolder.matterFolderPath = QStringLiteral("/matters/2026-00042 - Smith");
-    store->replaceScheduled({ { withFolder.notificationIdentifier, withFolder },
-                              { QStringLiteral("b"), reminder("b", "2026-03-06T22:00:00Z") } });
+    store->replaceScheduled({{withFolder.notificationIdentifier, withFolder},
+                             {QStringLiteral("b"), reminder("b", "2026-03-06T22:00:00Z")}});
     store->recordPlan(QStringLiteral("2026-00042"), QStringLiteral("abc"), m_clock.now().addMSecs(400));
     m_clock.advance(std::chrono::milliseconds(1500));
     store->markInactive();
 
-    const QJsonObject json
-        = QJsonDocument::fromJson(readFile(QStringLiteral("VelloxDevoz/notifications/state.json"))).object();
-    EXPECT_EQ(json.keys(), (QStringList { QStringLiteral("lastGlobalReconciledAt"), QStringLiteral("lastInactiveAt"),
-                                          QStringLiteral("matters"), QStringLiteral("scheduled"),
-                                          QStringLiteral("schedulerRevision"), QStringLiteral("version") }));
+    const QJsonObject json =
+        QJsonDocument::fromJson(readFile(QStringLiteral("VelloxDevoz/notifications/state.json"))).object();
+    EXPECT_EQ(json.keys(),
+              (QStringList{QStringLiteral("lastGlobalReconciledAt"), QStringLiteral("lastInactiveAt"),
+                           QStringLiteral("matters"), QStringLiteral("scheduled"), QStringLiteral("schedulerRevision"),
+                           QStringLiteral("version")}));
     EXPECT_EQ(json[QStringLiteral("lastGlobalReconciledAt")].toString(), QStringLiteral("2026-03-02T22:00:00Z"));
     EXPECT_EQ(json[QStringLiteral("lastInactiveAt")].toString(), QStringLiteral("2026-03-02T22:00:01Z"));
     EXPECT_EQ(json[QStringLiteral("scheduled")][QStringLiteral("b")].toObject().keys().contains(
-                  QStringLiteral("matterFolderPath")), false);
+                  QStringLiteral("matterFolderPath")),
+              false);
     EXPECT_EQ(json[QStringLiteral("scheduled")][QStringLiteral("b")][QStringLiteral("fireAt")].toString(),
               QStringLiteral("2026-03-06T22:00:00Z"));
     EXPECT_EQ(json[QStringLiteral("matters")][QStringLiteral("2026-00007")].toObject(),
-              (QJsonObject { { QStringLiteral("mutedOnThisDevice"), true } }));
+              (QJsonObject{{QStringLiteral("mutedOnThisDevice"), true}}));
 
     const NotificationState written = store->snapshot();
     EXPECT_EQ(makeStore()->snapshot(), written);
@@ -91,12 +93,12 @@ TEST_F(NotificationStateStoreTest, RejectedFilesStartFresh)
     };
     const QString decodeStart = QStringLiteral("NotificationStateStore: failed to decode state (");
     const QList<Case> cases = {
-        { QByteArray(valid).replace("\"version\":1", "\"version\":2"), "INFO",
-          QStringLiteral("NotificationStateStore: version mismatch (disk: 2, app: 1). Resetting state.") },
-        { QByteArray(valid).replace("22:00:00Z", "22:00:00.500Z"), "WARNING", decodeStart },
-        { QByteArray(valid).replace("\"mutedOnThisDevice\":true", "\"muted\":true"), "WARNING", decodeStart },
-        { QByteArray(valid).replace("\"matters\"", "\"mattersX\""), "WARNING", decodeStart },
-        { QByteArray("{not json"), "WARNING", decodeStart },
+        {QByteArray(valid).replace("\"version\":1", "\"version\":2"), "INFO",
+         QStringLiteral("NotificationStateStore: version mismatch (disk: 2, app: 1). Resetting state.")},
+        {QByteArray(valid).replace("22:00:00Z", "22:00:00.500Z"), "WARNING", decodeStart},
+        {QByteArray(valid).replace("\"mutedOnThisDevice\":true", "\"muted\":true"), "WARNING", decodeStart},
+        {QByteArray(valid).replace("\"matters\"", "\"mattersX\""), "WARNING", decodeStart},
+        {QByteArray("{not json"), "WARNING", decodeStart},
     };
     {
         writeFile(QStringLiteral("VelloxDevoz/notifications/state.json"), valid);
@@ -120,7 +122,8 @@ TEST_F(NotificationStateStoreTest, RejectedFilesStartFresh)
         EXPECT_EQ(readFile(QStringLiteral("VelloxDevoz/notifications/state.json")), c.contents);
         store->clearInactive();
         EXPECT_EQ(QJsonDocument::fromJson(readFile(QStringLiteral("VelloxDevoz/notifications/state.json")))
-                      .object()[QStringLiteral("version")].toInt(),
+                      .object()[QStringLiteral("version")]
+                      .toInt(),
                   1);
     }
 }
@@ -131,23 +134,24 @@ TEST_F(NotificationStateStoreTest, OperationsTouchOnlyTheirFields)
     EXPECT_TRUE(store->remindersFiredSinceInactive(m_clock.now()).isEmpty());
 
     store->setMuted(true, QStringLiteral("m1"));
-    EXPECT_EQ(store->snapshot().matters.value(QStringLiteral("m1")), (MatterDeviceState { true, std::nullopt, std::nullopt }));
+    EXPECT_EQ(store->snapshot().matters.value(QStringLiteral("m1")),
+              (MatterDeviceState{true, std::nullopt, std::nullopt}));
     store->recordPlan(QStringLiteral("m1"), QStringLiteral("fp"), m_clock.now());
     EXPECT_TRUE(store->snapshot().matters.value(QStringLiteral("m1")).mutedOnThisDevice);
 
     const QDateTime inactiveAt = m_clock.now();
     store->markInactive();
     store->replaceScheduled({
-        { QStringLiteral("at-inactive"), reminder("at-inactive", "2026-03-02T22:00:00Z") },
-        { QStringLiteral("later"), reminder("later", "2026-03-03T01:00:00Z") },
-        { QStringLiteral("first"), reminder("first", "2026-03-02T23:00:00Z") },
-        { QStringLiteral("at-now"), reminder("at-now", "2026-03-03T02:00:00Z") },
-        { QStringLiteral("future"), reminder("future", "2026-03-03T02:00:01Z") },
+        {QStringLiteral("at-inactive"), reminder("at-inactive", "2026-03-02T22:00:00Z")},
+        {QStringLiteral("later"), reminder("later", "2026-03-03T01:00:00Z")},
+        {QStringLiteral("first"), reminder("first", "2026-03-02T23:00:00Z")},
+        {QStringLiteral("at-now"), reminder("at-now", "2026-03-03T02:00:00Z")},
+        {QStringLiteral("future"), reminder("future", "2026-03-03T02:00:01Z")},
     });
     QStringList fired;
     for (const ScheduledReminder &r : store->remindersFiredSinceInactive(utc("2026-03-03T02:00:00Z")))
         fired.append(r.notificationIdentifier);
-    EXPECT_EQ(fired, (QStringList { QStringLiteral("first"), QStringLiteral("later"), QStringLiteral("at-now") }));
+    EXPECT_EQ(fired, (QStringList{QStringLiteral("first"), QStringLiteral("later"), QStringLiteral("at-now")}));
 
     m_clock.advance(std::chrono::hours(1));
     store->replaceScheduled({});

@@ -39,7 +39,7 @@ MatterMetadata matterWith(const QList<CalendarEntry> &entries, const QString &nu
     matter.createdDate = utc("2026-01-05T00:00:00Z");
     Client client;
     client.surname = QStringLiteral("McDonald");
-    matter.clients = QList<Client> { client };
+    matter.clients = QList<Client>{client};
     matter.customData.insert(QStringLiteral("property.address"), QStringLiteral(" 12 Main St, Bowral NSW "));
     MatterCalendar calendar;
     calendar.entries = entries;
@@ -53,8 +53,8 @@ ReminderPlan::Input inputAt(const char *now, const QByteArray &notificationsJson
     input.now = utc(now);
     input.shortHorizon = input.now.addDays(90);
     input.longHorizon = input.now.addDays(760);
-    const MatterTemplate matterTemplate = templateWithCalendar(
-        QByteArrayLiteral(R"({"dates":[],"notifications":)") + notificationsJson + QByteArrayLiteral("}"));
+    const MatterTemplate matterTemplate = templateWithCalendar(QByteArrayLiteral(R"({"dates":[],"notifications":)")
+                                                               + notificationsJson + QByteArrayLiteral("}"));
     input.calendars.insert(QStringLiteral("Conveyancing"), *matterTemplate.calendar);
     return input;
 }
@@ -78,7 +78,7 @@ QStringList identifiers(const QList<ScheduledReminder> &reminders)
 
 TEST(ReminderPlanTest, HardDeadlineWithoutNotificationGetsItsNextTwoDefaults)
 {
-    const MatterMetadata matter = matterWith({ entry("settlement", "Settlement", "2026-06-12", true) });
+    const MatterMetadata matter = matterWith({entry("settlement", "Settlement", "2026-06-12", true)});
     const ReminderPlan::Lists lists = planFor(matter, inputAt("2026-03-01T00:00:00Z"));
     EXPECT_TRUE(lists.ordinary.isEmpty());
     ASSERT_EQ(lists.priority.size(), 2);
@@ -114,35 +114,46 @@ TEST(ReminderPlanTest, WhichRemindersArePlanned)
         return ReminderPlan::notificationIdentifier(QStringLiteral("2026-00042"), QString::fromLatin1(block), days);
     };
     const QList<Case> cases = {
-        { "hard deadline 5 days ahead: the -7 one has passed",
-          { entry("s", "Settlement", "2026-03-06", true) }, "[]",
-          { id("hard.s", -1), id("hard.s", 0) }, {} },
-        { "a notification on a hard deadline replaces the defaults and keeps two",
-          { entry("s", "Settlement", "2026-03-20", true) },
-          R"([{"id":"n1","date_id":"s","offset_days":[0,-3,-10]}])",
-          { id("hard.s", -10), id("hard.s", -3) }, {} },
-        { "hard deadline 400 days ahead is inside the long horizon",
-          { entry("s", "Settlement", "2027-04-05", true) }, "[]",
-          { id("hard.s", -90), id("hard.s", -30) }, {} },
-        { "ordinary reminders within the short horizon, in lead-day order",
-          { entry("c", "Cooling off", "2026-03-10"), entry("far", "Far", "2026-06-09") },
-          R"([{"id":"cool","date_id":"c","offset_days":[0,-2],"delivery_time":"16:30"},
+        {"hard deadline 5 days ahead: the -7 one has passed",
+         {entry("s", "Settlement", "2026-03-06", true)},
+         "[]",
+         {id("hard.s", -1), id("hard.s", 0)},
+         {}},
+        {"a notification on a hard deadline replaces the defaults and keeps two",
+         {entry("s", "Settlement", "2026-03-20", true)},
+         R"([{"id":"n1","date_id":"s","offset_days":[0,-3,-10]}])",
+         {id("hard.s", -10), id("hard.s", -3)},
+         {}},
+        {"hard deadline 400 days ahead is inside the long horizon",
+         {entry("s", "Settlement", "2027-04-05", true)},
+         "[]",
+         {id("hard.s", -90), id("hard.s", -30)},
+         {}},
+        {"ordinary reminders within the short horizon, in lead-day order",
+         {entry("c", "Cooling off", "2026-03-10"), entry("far", "Far", "2026-06-09")},
+         R"([{"id":"cool","date_id":"c","offset_days":[0,-2],"delivery_time":"16:30"},
               {"id":"far","date_id":"far","offset_days":[0]}])",
-          {}, { id("cool", 0), id("cool", -2) } },
-        { "reminders of matter dates off: hard deadlines stay",
-          { entry("c", "Cooling off", "2026-03-10"), entry("s", "Settlement", "2026-03-06", true) },
-          R"([{"id":"cool","date_id":"c","offset_days":[0]}])",
-          { id("hard.s", -1), id("hard.s", 0) }, {}, false },
-        { "completed, skipped, hidden and undated entries get nothing",
-          { entry("a", "A", "2026-03-20", true, CalendarEntry::Status::completed),
-            entry("b", "B", "2026-03-20", true, CalendarEntry::Status::skipped),
-            entry("c", "C", "2026-03-20", false, CalendarEntry::Status::hidden), entry("d", "D", "", true) },
-          R"([{"id":"n","date_id":"c","offset_days":[0]},{"id":"m","date_id":"missing","offset_days":[0]}])", {}, {} },
-        { "a fire time equal to now is left out, one at the horizon is planned",
-          { entry("now", "Now", "2026-03-01"), entry("edge", "Edge", "2026-05-30") },
-          R"([{"id":"now","date_id":"now","offset_days":[0],"delivery_time":"11:00"},
+         {},
+         {id("cool", 0), id("cool", -2)}},
+        {"reminders of matter dates off: hard deadlines stay",
+         {entry("c", "Cooling off", "2026-03-10"), entry("s", "Settlement", "2026-03-06", true)},
+         R"([{"id":"cool","date_id":"c","offset_days":[0]}])",
+         {id("hard.s", -1), id("hard.s", 0)},
+         {},
+         false},
+        {"completed, skipped, hidden and undated entries get nothing",
+         {entry("a", "A", "2026-03-20", true, CalendarEntry::Status::completed),
+          entry("b", "B", "2026-03-20", true, CalendarEntry::Status::skipped),
+          entry("c", "C", "2026-03-20", false, CalendarEntry::Status::hidden), entry("d", "D", "", true)},
+         R"([{"id":"n","date_id":"c","offset_days":[0]},{"id":"m","date_id":"missing","offset_days":[0]}])",
+         {},
+         {}},
+        {"a fire time equal to now is left out, one at the horizon is planned",
+         {entry("now", "Now", "2026-03-01"), entry("edge", "Edge", "2026-05-30")},
+         R"([{"id":"now","date_id":"now","offset_days":[0],"delivery_time":"11:00"},
               {"id":"edge","date_id":"edge","offset_days":[0],"delivery_time":"10:00"}])",
-          {}, { id("edge", 0) } },
+         {},
+         {id("edge", 0)}},
     };
     for (const Case &c : cases) {
         ReminderPlan::Input input = inputAt("2026-03-01T00:00:00Z", c.notifications);
@@ -153,16 +164,16 @@ TEST(ReminderPlanTest, WhichRemindersArePlanned)
     }
 
     // A delivery time that does not read fires at midnight; 16:30 is kept as given.
-    ReminderPlan::Input input = inputAt("2026-03-01T00:00:00Z",
-                                        R"([{"id":"n","date_id":"c","offset_days":[0],"delivery_time":"9am"}])");
-    EXPECT_EQ(planFor(matterWith({ entry("c", "C", "2026-03-10") }), input).ordinary.value(0).fireAt,
+    ReminderPlan::Input input =
+        inputAt("2026-03-01T00:00:00Z", R"([{"id":"n","date_id":"c","offset_days":[0],"delivery_time":"9am"}])");
+    EXPECT_EQ(planFor(matterWith({entry("c", "C", "2026-03-10")}), input).ordinary.value(0).fireAt,
               utc("2026-03-09T13:00:00Z"));
     // A muted matter and a matter type without a template calendar.
     input.mutedMatters.insert(QStringLiteral("2026-00042"));
-    EXPECT_TRUE(planFor(matterWith({ entry("s", "S", "2026-03-06", true) }), input).priority.isEmpty());
+    EXPECT_TRUE(planFor(matterWith({entry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
     input.mutedMatters.clear();
     input.calendars.clear();
-    EXPECT_TRUE(planFor(matterWith({ entry("s", "S", "2026-03-06", true) }), input).priority.isEmpty());
+    EXPECT_TRUE(planFor(matterWith({entry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
 }
 
 TEST(ReminderPlanTest, InstitutionFollowUps)
@@ -177,7 +188,7 @@ TEST(ReminderPlanTest, InstitutionFollowUps)
             i.noticeSentAt = utc(lastContact);
         return i;
     };
-    matter.institutions = QList<MatterInstitution> {
+    matter.institutions = QList<MatterInstitution>{
         institution("Open Bank", NotificationStatus::sent, "2026-02-26T03:00:00Z"),
         institution("Closed Bank", NotificationStatus::complete, "2026-02-26T03:00:00Z"),
         institution("Old Bank", NotificationStatus::sent, "2026-02-09T03:00:00Z"),
@@ -208,9 +219,9 @@ TEST(ReminderPlanTest, IdentifiersWordingAndBody)
               QStringLiteral("Caf____ok"));
 
     const QList<std::pair<int, const char *>> phrases = {
-        { 1, "yesterday" }, { 0, "today" }, { -1, "tomorrow" }, { -7, "in 1 week" }, { -14, "in 2 weeks" },
-        { -21, "in 3 weeks" }, { -28, "in 4 weeks" }, { -90, "in 90 days" }, { -30, "in 30 days" },
-        { -10, "in 10 days" }, { -2, "in 2 days" }, { 2, "2 days ago" },
+        {1, "yesterday"},    {0, "today"},        {-1, "tomorrow"},    {-7, "in 1 week"},
+        {-14, "in 2 weeks"}, {-21, "in 3 weeks"}, {-28, "in 4 weeks"}, {-90, "in 90 days"},
+        {-30, "in 30 days"}, {-10, "in 10 days"}, {-2, "in 2 days"},   {2, "2 days ago"},
     };
     for (const auto &[days, phrase] : phrases)
         EXPECT_EQ(ReminderPlan::relativePhrase(days), QString::fromLatin1(phrase)) << days;
@@ -231,30 +242,31 @@ TEST(ReminderPlanTest, PlanFingerprint)
     EXPECT_EQ(ReminderPlan::planFingerprint({}),
               QStringLiteral("4f53cda18c2baa0c0354bb5f9a3ecbe5ed12ab4d8e11ba873c2f11161202b945"));
 
-    const ReminderPlan::Lists lists = planFor(matterWith({ entry("settlement", "Settlement", "2026-06-12", true) }),
-                                              inputAt("2026-03-01T00:00:00Z"));
+    const ReminderPlan::Lists lists =
+        planFor(matterWith({entry("settlement", "Settlement", "2026-06-12", true)}), inputAt("2026-03-01T00:00:00Z"));
     const ScheduledReminder &a = lists.priority[0];
     const ScheduledReminder &b = lists.priority[1];
-    const QByteArray json = QByteArrayLiteral(
-        R"([{"body":"2026-00042 MCDONALD \u00b7 12 Main St","dateId":"settlement","fireAt":"2026-05-12T23:00:00Z",)"
-        R"("matterFolderPath":"\/m\/2026-00042","matterNumber":"2026-00042","notificationBlockId":"hard.settlement",)"
-        R"("notificationIdentifier":"vellox.m.2026-00042.hard.settlement.d-30","offsetDays":-30,)"
-        R"("title":"Settlement in 30 days"},)"
-        R"({"body":"2026-00042 MCDONALD \u00b7 12 Main St","dateId":"settlement","fireAt":"2026-03-13T22:00:00Z",)"
-        R"("matterFolderPath":"\/m\/2026-00042","matterNumber":"2026-00042","notificationBlockId":"hard.settlement",)"
-        R"("notificationIdentifier":"vellox.m.2026-00042.hard.settlement.d-90","offsetDays":-90,)"
-        R"("title":"Settlement in 90 days"}])").replace("\\u00b7", "\xC2\xB7");
+    const QByteArray json =
+        QByteArrayLiteral(
+            R"([{"body":"2026-00042 MCDONALD \u00b7 12 Main St","dateId":"settlement","fireAt":"2026-05-12T23:00:00Z",)"
+            R"("matterFolderPath":"\/m\/2026-00042","matterNumber":"2026-00042","notificationBlockId":"hard.settlement",)"
+            R"("notificationIdentifier":"vellox.m.2026-00042.hard.settlement.d-30","offsetDays":-30,)"
+            R"("title":"Settlement in 30 days"},)"
+            R"({"body":"2026-00042 MCDONALD \u00b7 12 Main St","dateId":"settlement","fireAt":"2026-03-13T22:00:00Z",)"
+            R"("matterFolderPath":"\/m\/2026-00042","matterNumber":"2026-00042","notificationBlockId":"hard.settlement",)"
+            R"("notificationIdentifier":"vellox.m.2026-00042.hard.settlement.d-90","offsetDays":-90,)"
+            R"("title":"Settlement in 90 days"}])")
+            .replace("\\u00b7", "\xC2\xB7");
     const QString expected = QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(ReminderPlan::planFingerprint({ a, b }), expected);
-    EXPECT_EQ(ReminderPlan::planFingerprint({ b, a }), expected);
+    EXPECT_EQ(ReminderPlan::planFingerprint({a, b}), expected);
+    EXPECT_EQ(ReminderPlan::planFingerprint({b, a}), expected);
     ScheduledReminder changed = b;
     changed.body += QLatin1Char(' ');
-    EXPECT_NE(ReminderPlan::planFingerprint({ a, changed }), expected);
+    EXPECT_NE(ReminderPlan::planFingerprint({a, changed}), expected);
 }
 
 class ReminderPlanScanTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(ReminderPlanScanTest, ScansMatterFoldersAndPassesOverTheRest)
 {
@@ -263,7 +275,7 @@ TEST_F(ReminderPlanScanTest, ScansMatterFoldersAndPassesOverTheRest)
         QDir().mkpath(QDir(root).filePath(folder));
         ASSERT_TRUE(matter.save(QDir(root).filePath(folder)).has_value());
     };
-    const QList<CalendarEntry> entries { entry("s", "Settlement", "2026-03-06", true) };
+    const QList<CalendarEntry> entries{entry("s", "Settlement", "2026-03-06", true)};
     save(QStringLiteral("2026-00042 - McDonald"), matterWith(entries));
     save(QStringLiteral(".hidden"), matterWith(entries, QStringLiteral("2026-00001")));
     save(QStringLiteral("2026-00002 - Muted"), matterWith(entries, QStringLiteral("2026-00002")));
@@ -277,7 +289,8 @@ TEST_F(ReminderPlanScanTest, ScansMatterFoldersAndPassesOverTheRest)
     const auto lists = ReminderPlan::build(input);
     ASSERT_TRUE(lists.has_value());
     EXPECT_EQ(identifiers(lists->priority),
-              (QStringList { QStringLiteral("vellox.m.2026-00042.hard.s.d-1"), QStringLiteral("vellox.m.2026-00042.hard.s.d0") }));
+              (QStringList{QStringLiteral("vellox.m.2026-00042.hard.s.d-1"),
+                           QStringLiteral("vellox.m.2026-00042.hard.s.d0")}));
     EXPECT_EQ(lists->priority.first().matterFolderPath, QDir(root).filePath(QStringLiteral("2026-00042 - McDonald")));
 
     input.mattersRoot = path(QStringLiteral("Nowhere"));

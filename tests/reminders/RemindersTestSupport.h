@@ -7,6 +7,7 @@
 #include <QString>
 
 // A template named "Conveyancing" whose calendar section is the given JSON text.
-MatterTemplate templateWithCalendar(const QByteArray &calendarJson, const QString &name = QStringLiteral("Conveyancing"));
+MatterTemplate templateWithCalendar(const QByteArray &calendarJson,
+                                    const QString &name = QStringLiteral("Conveyancing"));
 
 PlainDate isoDate(const char *text);

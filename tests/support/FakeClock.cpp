@@ -35,8 +35,7 @@ std::chrono::milliseconds FakeClock::continuousNow() const
     return m_continuous;
 }
 
-ScheduledCallPtr FakeClock::callAfter(std::chrono::milliseconds delay, QObject *context,
-                                      std::function<void()> action)
+ScheduledCallPtr FakeClock::callAfter(std::chrono::milliseconds delay, QObject *context, std::function<void()> action)
 {
     auto entry = std::make_shared<Entry>();
     entry->due = m_continuous.load() + std::max(delay, std::chrono::milliseconds(0));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/time/Clock.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 
 #include <QPointer>
 

@@ -47,16 +47,17 @@ struct FakeNotionServer::State
         requests.append(request);
         auto it = routes.find(request.method + QLatin1Char(' ') + request.path);
         if (it == routes.end()) {
-            return json(QJsonObject{ { QStringLiteral("object"), QStringLiteral("error") },
-                                     { QStringLiteral("status"), 400 },
-                                     { QStringLiteral("code"), QStringLiteral("invalid_request_url") },
-                                     { QStringLiteral("message"), QStringLiteral("Invalid request URL.") } },
+            return json(QJsonObject{{QStringLiteral("object"), QStringLiteral("error")},
+                                    {QStringLiteral("status"), 400},
+                                    {QStringLiteral("code"), QStringLiteral("invalid_request_url")},
+                                    {QStringLiteral("message"), QStringLiteral("Invalid request URL.")}},
                         400);
         }
         Route &route = it.value();
         if (route.paged)
             return page(route, request);
-        const Response response = route.responses.value(std::min<qsizetype>(route.answered, route.responses.size() - 1));
+        const Response response =
+            route.responses.value(std::min<qsizetype>(route.answered, route.responses.size() - 1));
         ++route.answered;
         return response;
     }
@@ -78,12 +79,12 @@ struct FakeNotionServer::State
         for (int i = start; i < end; ++i)
             slice.append(route.results.at(i));
         const bool more = end < route.results.size();
-        return json(QJsonObject{ { QStringLiteral("object"), QStringLiteral("list") },
-                                 { QStringLiteral("results"), slice },
-                                 { QStringLiteral("next_cursor"), more ? QJsonValue(cursorFor(end)) : QJsonValue() },
-                                 { QStringLiteral("has_more"), more },
-                                 { QStringLiteral("type"), route.type },
-                                 { route.type, QJsonObject() } });
+        return json(QJsonObject{{QStringLiteral("object"), QStringLiteral("list")},
+                                {QStringLiteral("results"), slice},
+                                {QStringLiteral("next_cursor"), more ? QJsonValue(cursorFor(end)) : QJsonValue()},
+                                {QStringLiteral("has_more"), more},
+                                {QStringLiteral("type"), route.type},
+                                {route.type, QJsonObject()}});
     }
 };
 
@@ -155,7 +156,7 @@ void FakeNotionServer::onList(const QString &method, const QString &path, const 
 
 FakeNotionServer::Response FakeNotionServer::json(const QJsonObject &object, int status)
 {
-    return Response{ status, QJsonDocument(object).toJson(QJsonDocument::Compact) };
+    return Response{status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
 }
 
 FakeNotionServer::Response FakeNotionServer::fixture(const QString &name, int status)
@@ -163,7 +164,7 @@ FakeNotionServer::Response FakeNotionServer::fixture(const QString &name, int st
     QFile file(fixturePath(QStringLiteral("notion/") + name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing Notion fixture " << name.toStdString();
-    return Response{ status, file.readAll() };
+    return Response{status, file.readAll()};
 }
 
 QJsonObject FakeNotionServer::fixtureObject(const QString &name)
@@ -174,19 +175,19 @@ QJsonObject FakeNotionServer::fixtureObject(const QString &name)
 FakeNotionServer::Response FakeNotionServer::error(int status)
 {
     static const QHash<int, QString> files{
-        { 400, QStringLiteral("error-400-validation_error-property.json") },
-        { 401, QStringLiteral("error-401-unauthorized.json") },
-        { 403, QStringLiteral("error-403-restricted_resource.json") },
-        { 404, QStringLiteral("error-404-object_not_found.json") },
-        { 409, QStringLiteral("error-409-conflict_error.json") },
-        { 429, QStringLiteral("error-429-rate_limited.json") },
-        { 500, QStringLiteral("error-500-internal_server_error.json") },
-        { 502, QStringLiteral("error-502-bad_gateway.json") },
-        { 503, QStringLiteral("error-503-service_unavailable.json") },
-        { 504, QStringLiteral("error-504-gateway_timeout.json") },
+        {400, QStringLiteral("error-400-validation_error-property.json")},
+        {401, QStringLiteral("error-401-unauthorized.json")},
+        {403, QStringLiteral("error-403-restricted_resource.json")},
+        {404, QStringLiteral("error-404-object_not_found.json")},
+        {409, QStringLiteral("error-409-conflict_error.json")},
+        {429, QStringLiteral("error-429-rate_limited.json")},
+        {500, QStringLiteral("error-500-internal_server_error.json")},
+        {502, QStringLiteral("error-502-bad_gateway.json")},
+        {503, QStringLiteral("error-503-service_unavailable.json")},
+        {504, QStringLiteral("error-504-gateway_timeout.json")},
     };
     if (!files.contains(status))
-        return Response{ status, QByteArray() };
+        return Response{status, QByteArray()};
     return fixture(files.value(status), status);
 }
 

@@ -47,7 +47,7 @@ public:
 
     // Answers `method` `path` with `responses` in turn; the last one repeats.
     void on(const QString &method, const QString &path, QList<Response> responses);
-    void on(const QString &method, const QString &path, const Response &response) { on(method, path, QList{ response }); }
+    void on(const QString &method, const QString &path, const Response &response) { on(method, path, QList{response}); }
     // A list endpoint answering `results` in pages of `pageSize`, following "start_cursor" (from the
     // JSON body, or the URL query of a GET), with "has_more" and "next_cursor" as Notion sets them.
     void onList(const QString &method, const QString &path, const QJsonArray &results, int pageSize,

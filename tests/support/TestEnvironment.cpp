@@ -3,10 +3,10 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/UserDefaults.h"
 
+#include "vellox/SourcePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "vellox/SourcePaths.h"
 
 void TempFolderTest::SetUp()
 {

@@ -185,8 +185,9 @@ TEST(ComputedFieldEvaluatorTest, NumberWordsWithTheBritishAnd)
         {101000, "one hundred and one thousand"},
         {2000050, "two million and fifty"},
         {1234567, "one million two hundred and thirty-four thousand five hundred and sixty-seven"},
-        {999999999, "nine hundred and ninety-nine million nine hundred and ninety-nine thousand nine hundred and "
-                    "ninety-nine"},
+        {999999999,
+         "nine hundred and ninety-nine million nine hundred and ninety-nine thousand nine hundred and "
+         "ninety-nine"},
     };
     for (const auto &[number, words] : cases)
         EXPECT_EQ(ComputedFieldEvaluator::numberWords(number), std::optional<QString>(QString::fromUtf8(words)))
@@ -221,7 +222,8 @@ TEST(ComputedFieldEvaluatorTest, ChooseAndJoin)
 TEST(ComputedFieldEvaluatorTest, SplitArguments)
 {
     using List = QStringList;
-    EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u"a,,b"), (List{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u"a,,b"),
+              (List{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u"a,"), (List{QStringLiteral("a")}));
     EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u""), List{});
     EXPECT_EQ(ComputedFieldEvaluator::splitArguments(u" f(x, y) , \"p, q\" "),
@@ -247,14 +249,16 @@ TEST(ComputedFieldEvaluatorTest, NestingBeyondAnyTemplateGivesNoValue)
     const FieldValues values = valuesOf({{"a", "x"}});
     for (const Case &c : cases) {
         const QString form = QString::fromUtf8(c.form);
-        const QString expression = form.repeated(c.levels) + QStringLiteral("{a}") + QString(QLatin1Char(')')).repeated(c.levels);
+        const QString expression =
+            form.repeated(c.levels) + QStringLiteral("{a}") + QString(QLatin1Char(')')).repeated(c.levels);
         LogCapture log;
         const std::optional<QString> result = ComputedFieldEvaluator::evaluate(expression, values, std::nullopt);
         EXPECT_EQ(result, c.expected ? std::optional<QString>(QString::fromUtf8(*c.expected)) : std::nullopt)
             << c.form << c.levels;
-        EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                            QStringLiteral("Computed field expression nested deeper than 256 levels; it gives no value")),
-                  c.expected ? 0 : 1)
+        EXPECT_EQ(
+            log.count(QStringLiteral("WARNING"),
+                      QStringLiteral("Computed field expression nested deeper than 256 levels; it gives no value")),
+            c.expected ? 0 : 1)
             << c.form << c.levels;
     }
 }

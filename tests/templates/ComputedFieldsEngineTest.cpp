@@ -61,7 +61,6 @@ TEST(ComputedFieldsEngineTest, ChainsSettleInTemplateOrderAndCyclesExhaustTheLim
 
     const auto againstOrder = run(templateWith({{"c", "{b}y"}, {"b", "{a}x"}, {"a", std::nullopt}}), start);
     EXPECT_EQ(againstOrder, (ComputedFieldsEngine::Result{valuesOf({{"b", "1x"}, {"c", "1xy"}}), true, 3}));
-
 }
 
 TEST(ComputedFieldsEngineTest, CyclesThatNeverSettleKeepTheirPreviousValues)
@@ -107,8 +106,7 @@ TEST(ComputedFieldsEngineTest, UserEditsNoValueAndEmptyText)
     const auto all = run(t, values);
     EXPECT_TRUE(all.converged);
     // The negation of a blank key is the empty text, which is written; an empty expression yields nothing.
-    EXPECT_EQ(all.changes,
-              valuesOf({{"due", "2026-01-04"}, {"label", "2026-01-01 due"}, {"not_flag", ""}}));
+    EXPECT_EQ(all.changes, valuesOf({{"due", "2026-01-04"}, {"label", "2026-01-01 due"}, {"not_flag", ""}}));
 
     // A user-edited field is never written, whatever its expression gives.
     const auto edited = run(t, values, {QStringLiteral("label"), QStringLiteral("due")});

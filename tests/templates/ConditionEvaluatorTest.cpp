@@ -71,8 +71,7 @@ TEST(ConditionEvaluatorTest, TableOfConditions)
         {"a == 1 ||  || b == 1", {}, true},
     };
     for (const ConditionCase &c : cases) {
-        EXPECT_EQ(ConditionEvaluator::evaluate(QString::fromUtf8(c.condition), c.values), c.expected)
-            << c.condition;
+        EXPECT_EQ(ConditionEvaluator::evaluate(QString::fromUtf8(c.condition), c.values), c.expected) << c.condition;
     }
 }
 

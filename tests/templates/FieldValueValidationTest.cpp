@@ -26,7 +26,10 @@ TEST(FieldValueValidationTest, ChecksEachTypeWithItsMessage)
         {QStringLiteral("0412 345 678"), QStringLiteral("mobile"), true, {}},
         {QStringLiteral("(02) 9876 5432"), QStringLiteral("phone"), true, {}},
         {QStringLiteral("+61 2 9876 5432"), QStringLiteral("PHONE"), true, {}},
-        {QStringLiteral("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"), QStringLiteral("phone"), true, {}},
+        {QStringLiteral("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"),
+         QStringLiteral("phone"),
+         true,
+         {}},
         {QStringLiteral("12345"), QStringLiteral("phone"), false, phone},
         {QStringLiteral("https://example.com/a?b=c"), QStringLiteral("url"), true, {}},
         {QStringLiteral("HTTP://example.com"), QStringLiteral("url"), true, {}},
@@ -61,7 +64,8 @@ TEST(FieldValueValidationTest, ChecksEachTypeWithItsMessage)
     for (const Case &c : cases) {
         const FieldValueCheck check = validateFieldValue(c.value, c.type, false);
         EXPECT_EQ(check.isValid, c.valid) << c.type.toStdString() << ": " << c.value.toStdString();
-        EXPECT_EQ(check.message.value_or(QString()), c.message) << c.type.toStdString() << ": " << c.value.toStdString();
+        EXPECT_EQ(check.message.value_or(QString()), c.message)
+            << c.type.toStdString() << ": " << c.value.toStdString();
     }
 }
 

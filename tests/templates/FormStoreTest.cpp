@@ -1,14 +1,14 @@
-#include "TemplateFields.h"
-#include "LogCapture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
+#include "TemplateFields.h"
 
 #include "templates/FormStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
 #include "vellox/SourcePaths.h"
+#include <gtest/gtest.h>
 
 using Values = FormStore::Values;
 
@@ -60,9 +60,11 @@ MatterTemplate sampleTemplate()
     TemplateField count = field(QStringLiteral("matter.count"), TemplateFieldType::Number);
     count.defaultValue = QStringLiteral("3");
     return templateOf({
-        block(QStringLiteral("client"), {required(QStringLiteral("client.surname")), computed, mirror,
-                                         required(QStringLiteral("client.email"), TemplateFieldType::Email)}),
-        block(QStringLiteral("will"), {field(QStringLiteral("will.has_guardian"), TemplateFieldType::Bool), guardian, count}),
+        block(QStringLiteral("client"),
+              {required(QStringLiteral("client.surname")), computed, mirror,
+               required(QStringLiteral("client.email"), TemplateFieldType::Email)}),
+        block(QStringLiteral("will"),
+              {field(QStringLiteral("will.has_guardian"), TemplateFieldType::Bool), guardian, count}),
     });
 }
 
@@ -85,8 +87,8 @@ protected:
 
 TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
 {
-    auto store = make(sampleTemplate(), map({{"client.surname", "Nguyen"}, {"client.email", "not-an-email"},
-                                             {"legacy.key", "kept"}}));
+    auto store = make(sampleTemplate(),
+                      map({{"client.surname", "Nguyen"}, {"client.email", "not-an-email"}, {"legacy.key", "kept"}}));
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("NGUYEN"));
     EXPECT_EQ(store->field(QStringLiteral("estate.surname_copy"))->value(), QStringLiteral("Nguyen"));
     EXPECT_EQ(store->field(QStringLiteral("matter.count"))->value(), QStringLiteral("3"));
@@ -176,7 +178,8 @@ TEST_F(FormStoreTest, UserEditedKeysFollowTheSourceOfTheEdit)
     store->setValue(QStringLiteral("Mine"), QStringLiteral("client.surname_upper"), true);
     store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), false);
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("Mine"));
-    store->applyExternalValues(map({{"client.surname_upper", "X"}, {"will.guardian", "Sam"}, {"settlement.total", "10"}}));
+    store->applyExternalValues(
+        map({{"client.surname_upper", "X"}, {"will.guardian", "Sam"}, {"settlement.total", "10"}}));
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("Mine"));
     EXPECT_EQ(store->field(QStringLiteral("will.guardian"))->value(), QStringLiteral("Sam"));
     EXPECT_EQ(store->passthroughValues().value(QStringLiteral("settlement.total")), QStringLiteral("10"));
@@ -191,15 +194,16 @@ TEST_F(FormStoreTest, UserEditedKeysFollowTheSourceOfTheEdit)
 
 TEST_F(FormStoreTest, MatterTypeFillsTheMatterNameUntilTheUserNamesIt)
 {
-    const MatterTemplate matterTemplate =
-        templateOf({block(QStringLiteral("m"), {field(QStringLiteral("matter.type")), required(QStringLiteral("matter.name"))})});
+    const MatterTemplate matterTemplate = templateOf(
+        {block(QStringLiteral("m"), {field(QStringLiteral("matter.type")), required(QStringLiteral("matter.name"))})});
     struct Case
     {
         const char *name;
         const char *before;
         const char *after;
     };
-    const Case cases[] = {{"empty name", "", "Sale"}, {"name still the old type", "Purchase", "Sale"}, {"own name", "Smith", "Smith"}};
+    const Case cases[] = {
+        {"empty name", "", "Sale"}, {"name still the old type", "Purchase", "Sale"}, {"own name", "Smith", "Smith"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto store = make(matterTemplate, map({{"matter.type", "Purchase"}, {"matter.name", c.before}}));
@@ -245,7 +249,8 @@ TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
         names.append(stage->name());
     EXPECT_EQ(names, *pack->workflowStages);
     const QList<FormStageModel *> &stages = *store->stages();
-    EXPECT_EQ(stages[0]->sectionIDs(), (QStringList{QStringLiteral("purchase-purchaser"), QStringLiteral("purchase-property")}));
+    EXPECT_EQ(stages[0]->sectionIDs(),
+              (QStringList{QStringLiteral("purchase-purchaser"), QStringLiteral("purchase-property")}));
     EXPECT_EQ(stages[0]->completion(), (SectionCompletion{2, 6}));
     EXPECT_EQ(stages[1]->completion(), (SectionCompletion{0, 0}));
     // The hidden section keeps its own count; its stage leaves it out.
@@ -283,8 +288,13 @@ TEST_F(FormStoreTest, CarriedKeysAreSavedAndReportedButNeverBecomeFields)
     store->updateValue(QString(), QStringLiteral("old.key"), MutationSource::userInput);
     store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
     const Values saved = store->valuesForSaving(map({{"old.key", "x"}, {"client.email", "a@b.co"}}));
-    EXPECT_EQ(saved, map({{"old.key", ""}, {"other.key", "y"}, {"client.email", ""}, {"client.surname", "Li"},
-                          {"client.surname_upper", "LI"}, {"matter.count", "3"}}));
+    EXPECT_EQ(saved,
+              map({{"old.key", ""},
+                   {"other.key", "y"},
+                   {"client.email", ""},
+                   {"client.surname", "Li"},
+                   {"client.surname_upper", "LI"},
+                   {"matter.count", "3"}}));
 }
 
 TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
@@ -298,7 +308,8 @@ TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
 
     store->updateValue(QStringLiteral("Wu"), QStringLiteral("client.surname"), MutationSource::userInput);
     m_reports.clear();
-    const Values result = store->replaceValues(map({{"client.surname", "Chan"}, {"new.key", "n"}}), {QStringLiteral("new.key")});
+    const Values result =
+        store->replaceValues(map({{"client.surname", "Chan"}, {"new.key", "n"}}), {QStringLiteral("new.key")});
     EXPECT_TRUE(m_reports.isEmpty());
     EXPECT_EQ(result.value(QStringLiteral("client.surname_upper")), QStringLiteral("CHAN"));
     EXPECT_EQ(result.value(QStringLiteral("matter.count")), QString()); // defaults are not applied
@@ -315,7 +326,8 @@ TEST_F(FormStoreTest, CyclicComputedFieldsKeepTheirValueAndWarn)
     TemplateField cyclic = field(QStringLiteral("n"));
     cyclic.computedFrom = QStringLiteral("{n}{n}");
     LogCapture log;
-    auto store = make(templateOf({block(QStringLiteral("b"), {cyclic, field(QStringLiteral("other"))})}), map({{"n", "0"}}));
+    auto store =
+        make(templateOf({block(QStringLiteral("b"), {cyclic, field(QStringLiteral("other"))})}), map({{"n", "0"}}));
     // Edit after edit the cycle neither grows nor reaches the values to save.
     for (const QString &typed : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
         store->updateValue(typed, QStringLiteral("other"), MutationSource::userInput);
@@ -324,22 +336,29 @@ TEST_F(FormStoreTest, CyclicComputedFieldsKeepTheirValueAndWarn)
     EXPECT_EQ(store->field(QStringLiteral("n"))->value(), QStringLiteral("0"));
     for (const Values &report : std::as_const(m_reports))
         EXPECT_FALSE(report.contains(QStringLiteral("n")));
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"),
+                  QStringLiteral("FormStore computed fields did not converge in 5 passes \u2014 check template for "
+                                 "cyclic computed_from expressions.")),
+        4);
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("FormStore computed fields did not converge in 5 passes \u2014 check template for "
-                                       "cyclic computed_from expressions.")),
-              4);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("FormStore computed fields still changing, previous values kept: n")),
+                        QStringLiteral("FormStore computed fields still changing, previous values kept: n")),
               4);
 }
 
 TEST_F(FormStoreTest, ClientNameOptionsPreferTheFullName)
 {
-    const MatterTemplate matterTemplate = templateOf({block(
-        QStringLiteral("c"), {field(QStringLiteral("client.full_name")), field(QStringLiteral("client.given_name")),
-                              field(QStringLiteral("client.surname")), field(QStringLiteral("client2.given_names")),
-                              field(QStringLiteral("client2.given_name")), field(QStringLiteral("client2.surname"))})});
-    auto store = make(matterTemplate, map({{"client.full_name", "  "}, {"client.given_name", " Ana "}, {"client.surname", "Li"},
-                                           {"client2.given_name", "Ignored"}, {"client2.surname", "\tWu"}}));
+    const MatterTemplate matterTemplate =
+        templateOf({block(QStringLiteral("c"),
+                          {field(QStringLiteral("client.full_name")), field(QStringLiteral("client.given_name")),
+                           field(QStringLiteral("client.surname")), field(QStringLiteral("client2.given_names")),
+                           field(QStringLiteral("client2.given_name")), field(QStringLiteral("client2.surname"))})});
+    auto store = make(matterTemplate,
+                      map({{"client.full_name", "  "},
+                           {"client.given_name", " Ana "},
+                           {"client.surname", "Li"},
+                           {"client2.given_name", "Ignored"},
+                           {"client2.surname", "\tWu"}}));
     EXPECT_EQ(store->clientNameOptions(),
               (QList<std::pair<int, QString>>{{1, QStringLiteral("Ana Li")}, {2, QStringLiteral("Wu")}}));
     store->setValue(QStringLiteral("Dr Ana Li"), QStringLiteral("client.full_name"), true);
@@ -359,12 +378,14 @@ TEST_F(FormStoreTest, PendingCascadeDiesWithTheStore)
 
 TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
 {
-    const QList<TemplateField> fields{field(QStringLiteral("transaction.sale_price")), field(QStringLiteral("client.surname")),
-                                      field(QStringLiteral("plain"))};
-    EXPECT_EQ(helpTextFieldReferences(
-                  QStringLiteral("format(transaction.sale_price * 0.1) + client.surname + transaction.sale_price + other.key + plain"),
-                  fields),
-              (QList<ComputedFieldSource>{{QStringLiteral("transaction.sale_price"), QStringLiteral("Sale Price")},
-                                          {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
+    const QList<TemplateField> fields{field(QStringLiteral("transaction.sale_price")),
+                                      field(QStringLiteral("client.surname")), field(QStringLiteral("plain"))};
+    EXPECT_EQ(
+        helpTextFieldReferences(
+            QStringLiteral(
+                "format(transaction.sale_price * 0.1) + client.surname + transaction.sale_price + other.key + plain"),
+            fields),
+        (QList<ComputedFieldSource>{{QStringLiteral("transaction.sale_price"), QStringLiteral("Sale Price")},
+                                    {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
     EXPECT_TRUE(helpTextFieldReferences(QString(), fields).isEmpty());
 }

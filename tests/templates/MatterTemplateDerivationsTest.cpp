@@ -28,10 +28,12 @@ MatterTemplate sampleTemplate()
     t.name = QStringLiteral("Pack");
     TemplateBlock first;
     first.name = QStringLiteral("One");
-    first.fields = {field(QStringLiteral("a"), QStringLiteral("a1"), true), field(QStringLiteral("b"), QStringLiteral("b1"))};
+    first.fields = {field(QStringLiteral("a"), QStringLiteral("a1"), true),
+                    field(QStringLiteral("b"), QStringLiteral("b1"))};
     TemplateBlock second;
     second.name = QStringLiteral("Two");
-    second.fields = {field(QStringLiteral("c"), QStringLiteral("c1")), field(QStringLiteral("a"), QStringLiteral("a2"))};
+    second.fields = {field(QStringLiteral("c"), QStringLiteral("c1")),
+                     field(QStringLiteral("a"), QStringLiteral("a2"))};
     t.blocks = {first, second};
     t.hiddenFields = QList<TemplateField>{field(QStringLiteral("h"), QStringLiteral("h1"), true),
                                           field(QStringLiteral("b"), QStringLiteral("b2"))};
@@ -42,8 +44,9 @@ MatterTemplate sampleTemplate()
 TEST(MatterTemplateDerivationsTest, AllFieldsAndLookUp)
 {
     const MatterTemplate t = sampleTemplate();
-    EXPECT_EQ(keysOf(t.allFields()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                  QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("b")}));
+    EXPECT_EQ(keysOf(t.allFields()),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"),
+                           QStringLiteral("h"), QStringLiteral("b")}));
     // The first field met wins: the earlier block, and any block field over a hidden one.
     EXPECT_EQ(t.field(QStringLiteral("a"))->id, QStringLiteral("a1"));
     EXPECT_EQ(t.field(QStringLiteral("b"))->id, QStringLiteral("b1"));

@@ -1,5 +1,5 @@
-#include "templates/model/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
+#include "templates/model/MatterTemplate.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"
@@ -67,12 +67,12 @@ TEST_F(PrecedentListingTest, NoPrecedentsPathMissingFolderAndEmptyFolder)
 
 TEST_F(PrecedentListingTest, WhatIsListedAndHowItSorts)
 {
-    for (const char *file : {"pack/precedents/Letters/welcome.docx", "pack/precedents/Contract.DOCX",
-                             "pack/precedents/authority.pdf", "pack/precedents/Costs.xlsx", "pack/precedents/a.rtf",
-                             "pack/precedents/b.doc", "pack/precedents/notes.txt", "pack/precedents/README",
-                             "pack/precedents/~$Contract.docx", "pack/precedents/.hidden.docx",
-                             "pack/precedents/.private/secret.docx", "pack/precedents/_archive/Old.docx",
-                             "pack/precedents/Contract_old.docx", "pack/precedents/Letters/Reply (old).docx"})
+    for (const char *file :
+         {"pack/precedents/Letters/welcome.docx", "pack/precedents/Contract.DOCX", "pack/precedents/authority.pdf",
+          "pack/precedents/Costs.xlsx", "pack/precedents/a.rtf", "pack/precedents/b.doc", "pack/precedents/notes.txt",
+          "pack/precedents/README", "pack/precedents/~$Contract.docx", "pack/precedents/.hidden.docx",
+          "pack/precedents/.private/secret.docx", "pack/precedents/_archive/Old.docx",
+          "pack/precedents/Contract_old.docx", "pack/precedents/Letters/Reply (old).docx"})
         writeFile(QString::fromLatin1(file), "x");
     // A folder named like a document is listed like one.
     QDir().mkpath(path(QStringLiteral("pack/precedents/bundle.pdf")));
@@ -80,10 +80,10 @@ TEST_F(PrecedentListingTest, WhatIsListedAndHowItSorts)
     LogCapture log;
     const auto result = list(packAt(path(QStringLiteral("pack"))));
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(namesOf(*result), (QStringList{QStringLiteral("Contract.DOCX"), QStringLiteral("Costs.xlsx"),
-                                             QStringLiteral("Letters/welcome.docx"), QStringLiteral("a.rtf"),
-                                             QStringLiteral("authority.pdf"), QStringLiteral("b.doc"),
-                                             QStringLiteral("bundle.pdf")}));
+    EXPECT_EQ(namesOf(*result),
+              (QStringList{QStringLiteral("Contract.DOCX"), QStringLiteral("Costs.xlsx"),
+                           QStringLiteral("Letters/welcome.docx"), QStringLiteral("a.rtf"),
+                           QStringLiteral("authority.pdf"), QStringLiteral("b.doc"), QStringLiteral("bundle.pdf")}));
     EXPECT_EQ(result->at(0).type, PrecedentFileType::word);
     EXPECT_EQ(result->at(1).type, PrecedentFileType::excel);
     EXPECT_EQ(result->at(3).type, PrecedentFileType::rtf);

@@ -1,5 +1,5 @@
-#include "templates/model/MatterTemplate.h"
 #include "templates/StaleCalendarSweep.h"
+#include "templates/model/MatterTemplate.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"
@@ -84,7 +84,7 @@ public:
             [this](const QString &folder, const Copy &copy) -> tl::expected<void, UserFacingError> {
                 const QString name = QFileInfo(folder).fileName();
                 if (failingSaves.contains(name))
-                    return tl::unexpected(UserFacingError { QStringLiteral("disk full"), {} });
+                    return tl::unexpected(UserFacingError{QStringLiteral("disk full"), {}});
                 ++saves[name];
                 stored.insert(name, copy);
                 return {};
@@ -130,9 +130,11 @@ protected:
 
 TEST_F(StaleCalendarSweepTest, TrimsEntriesWhoseRuleIsGone)
 {
-    addMatter(QStringLiteral("2026-001 Smith"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    addMatter(QStringLiteral("2026-001 Smith"), QStringLiteral("Sale"),
+              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     LogCapture log;
-    EXPECT_EQ(sweep({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a"), QStringLiteral("c")})}), 1);
+    EXPECT_EQ(sweep({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a"), QStringLiteral("c")})}),
+              1);
 
     const Copy saved = matters.stored.value(QStringLiteral("2026-001 Smith"));
     EXPECT_EQ(idsOf(*saved.calendar), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
@@ -142,9 +144,10 @@ TEST_F(StaleCalendarSweepTest, TrimsEntriesWhoseRuleIsGone)
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("sweepStaleCalendarEntries: trimmed 1 stale entries [b] from 2026-001 Smith")),
               1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                        QStringLiteral("sweepStaleCalendarEntries: total 1 stale entries trimmed across the matters tree")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"),
+                  QStringLiteral("sweepStaleCalendarEntries: total 1 stale entries trimmed across the matters tree")),
+        1);
 }
 
 TEST_F(StaleCalendarSweepTest, KeepsEntriesCarryingUserInput)
@@ -158,7 +161,8 @@ TEST_F(StaleCalendarSweepTest, KeepsEntriesCarryingUserInput)
     const QList<Case> cases = {
         {"untouched", [](CalendarEntry &) {}, false},
         {"override", [](CalendarEntry &e) { e.isManualOverride = true; }, true},
-        {"completed-at", [](CalendarEntry &e) { e.completedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC); }, true},
+        {"completed-at", [](CalendarEntry &e) { e.completedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC); },
+         true},
         {"completed-status", [](CalendarEntry &e) { e.status = CalendarEntry::Status::completed; }, true},
         {"hard-deadline", [](CalendarEntry &e) { e.hardDeadline = true; }, true},
         {"not-hard", [](CalendarEntry &e) { e.hardDeadline = false; }, false},
@@ -177,9 +181,12 @@ TEST_F(StaleCalendarSweepTest, KeepsEntriesCarryingUserInput)
     LogCapture log;
     EXPECT_EQ(sweep({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}), 3);
     EXPECT_EQ(storedIDs(QStringLiteral("renamed")), expected);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                        QStringLiteral("sweepStaleCalendarEntries: trimmed 3 stale entries [untouched, not-hard, skipped] from renamed")),
-              1);
+    EXPECT_EQ(
+        log.count(
+            QStringLiteral("INFO"),
+            QStringLiteral(
+                "sweepStaleCalendarEntries: trimmed 3 stale entries [untouched, not-hard, skipped] from renamed")),
+        1);
 }
 
 TEST_F(StaleCalendarSweepTest, WhichMattersAreLeftAlone)
@@ -194,10 +201,11 @@ TEST_F(StaleCalendarSweepTest, WhichMattersAreLeftAlone)
     QDir().mkpath(QDir(root).filePath(QStringLiteral("Archive/nested")));
     matters.stored.insert(QStringLiteral("nested"), matters.stored.value(QStringLiteral("empty-rules")));
     // A template loaded later under the same name replaces the earlier one.
-    const QList<MatterTemplate> templates = {templateWithRules(QStringLiteral("Probate"), QStringList{QStringLiteral("x")}),
-                                             templateWithRules(QStringLiteral("Probate"), QStringList{}),
-                                             templateWithRules(QStringLiteral("Wills"), std::nullopt),
-                                             templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})};
+    const QList<MatterTemplate> templates = {
+        templateWithRules(QStringLiteral("Probate"), QStringList{QStringLiteral("x")}),
+        templateWithRules(QStringLiteral("Probate"), QStringList{}),
+        templateWithRules(QStringLiteral("Wills"), std::nullopt),
+        templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})};
     LogCapture log;
     EXPECT_EQ(sweep(templates), 2);
     EXPECT_EQ(storedIDs(QStringLiteral("empty-rules")), QStringList{});
@@ -238,29 +246,33 @@ TEST_F(StaleCalendarSweepTest, ConcurrentWritesAndFailedSaves)
     };
     LogCapture log;
     EXPECT_EQ(sweep({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}), 1);
-    EXPECT_EQ(storedIDs(QStringLiteral("added")), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(storedIDs(QStringLiteral("added")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("sweepStaleCalendarEntries: skipping added — concurrent write detected")),
               1);
     // A change of order alone is no concurrent write; the fresh copy's order is kept.
     EXPECT_EQ(storedIDs(QStringLiteral("reordered")), QStringList{QStringLiteral("a")});
     EXPECT_EQ(storedIDs(QStringLiteral("unsaved")), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("sweepStaleCalendarEntries: failed to save trimmed calendar for unsaved: disk full")),
-              1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                        QStringLiteral("sweepStaleCalendarEntries: total 1 stale entries trimmed across the matters tree")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"),
+                  QStringLiteral("sweepStaleCalendarEntries: failed to save trimmed calendar for unsaved: disk full")),
+        1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"),
+                  QStringLiteral("sweepStaleCalendarEntries: total 1 stale entries trimmed across the matters tree")),
+        1);
 }
 
 TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
 {
     addMatter(QStringLiteral("mine"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});
     addMatter(QStringLiteral("free"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});
-    MatterLockManager manager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"),
-                                                                     qint32(::getpid())),
-                              Clock::shared());
-    QFuture<MatterLockManager::AcquireResult> acquired = manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")));
+    MatterLockManager manager(
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
+        Clock::shared());
+    QFuture<MatterLockManager::AcquireResult> acquired =
+        manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
     ASSERT_TRUE(acquired.result().has_value());
 
@@ -291,12 +303,13 @@ TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
     metadata.calendar = calendar;
     ASSERT_TRUE(metadata.save(folder));
 
-    MatterLockManager manager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"),
-                                                                     qint32(::getpid())),
-                              Clock::shared());
-    EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(
-                  root, StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),
-                  StaleCalendarSweep::metadataFileAccess(manager)),
+    MatterLockManager manager(
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
+        Clock::shared());
+    EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(root,
+                                                       StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(
+                                                           QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),
+                                                       StaleCalendarSweep::metadataFileAccess(manager)),
               1);
     const auto reloaded = MatterMetadata::load(folder);
     ASSERT_TRUE(reloaded);

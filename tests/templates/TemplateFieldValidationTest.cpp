@@ -82,7 +82,7 @@ TEST(TemplateFieldValidationTest, ValidateByTypeAndRules)
 TEST(TemplateFieldValidationTest, LengthsCountUserPerceivedCharacters)
 {
     const TemplateFieldValidation oneCharacter = rules(std::nullopt, 1, 1);
-    EXPECT_TRUE(oneCharacter.isValid(QStringLiteral("e\u0301")));          // e + combining acute
+    EXPECT_TRUE(oneCharacter.isValid(QStringLiteral("e\u0301")));                             // e + combining acute
     EXPECT_TRUE(oneCharacter.isValid(QString::fromUtf8("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"))); // thumbs up, skin tone
     EXPECT_FALSE(oneCharacter.isValid(QStringLiteral("ab")));
     EXPECT_FALSE(rules(std::nullopt, 3).isValid(QStringLiteral("e\u0301e\u0301")));
@@ -126,9 +126,9 @@ TEST(TemplateFieldValidationTest, ShortestDoubleText)
 TEST(TemplateFieldValidationTest, ParseCLocaleDouble)
 {
     const std::pair<const char *, std::optional<double>> cases[] = {
-        {"12.5", 12.5}, {"+3", 3.0},     {"-1e3", -1000.0}, {".5", 0.5},         {"5.", 5.0},
-        {"0x10", 16.0}, {"", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt},
-        {"abc", std::nullopt},
+        {"12.5", 12.5},       {"+3", 3.0},           {"-1e3", -1000.0},     {".5", 0.5},
+        {"5.", 5.0},          {"0x10", 16.0},        {"", std::nullopt},    {" 1", std::nullopt},
+        {"1 ", std::nullopt}, {"1,5", std::nullopt}, {"abc", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(parseCLocaleDouble(QString::fromUtf8(text)), expected) << text;
@@ -147,8 +147,9 @@ TEST(TemplateFieldValidationTest, DisplayNamesAndTextsOfEveryType)
         names << TemplateField::displayName(type);
         EXPECT_EQ(fieldTypeFromText(fieldTypeText(type)), type);
     }
-    EXPECT_EQ(texts.join(QLatin1Char(',')),
-              QStringLiteral("text,textarea,email,phone,number,currency,date,bool,select,radio,checkbox,reference,address"));
+    EXPECT_EQ(
+        texts.join(QLatin1Char(',')),
+        QStringLiteral("text,textarea,email,phone,number,currency,date,bool,select,radio,checkbox,reference,address"));
     EXPECT_EQ(names.join(QLatin1Char(',')),
               QStringLiteral("Text,Text Area,Email,Phone,Number,Currency,Date,Yes/No,Dropdown,Radio Buttons,Checkbox,"
                              "Reference,Address"));

@@ -8,12 +8,12 @@
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
+#include "vellox/SourcePaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include "vellox/SourcePaths.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST_F(TemplateManagerTest, LoadsEveryTemplateFolderOnceAndCachesGoodPacksByteFo
     QSignalSpy loading(m_manager.get(), &TemplateManager::isLoadingChanged);
     const QList<MatterTemplate> templates = load();
 
-    EXPECT_EQ(namesOf(templates), (QStringList{QStringLiteral("Bare Folder"), QStringLiteral("Probate"), QStringLiteral("Wills")}));
+    EXPECT_EQ(namesOf(templates),
+              (QStringList{QStringLiteral("Bare Folder"), QStringLiteral("Probate"), QStringLiteral("Wills")}));
     EXPECT_EQ(templates[1].id, QStringLiteral("zz Probate")); // the folder, not the pack's name
     EXPECT_TRUE(templates[1].loadedFromMatterJSON);
     EXPECT_EQ(templates[1].templateDirectory, pack(QStringLiteral("zz Probate")));
@@ -158,7 +159,8 @@ TEST_F(TemplateManagerTest, SortsByCodePointAndKeepsDuplicateNames)
     writePack(QStringLiteral("b"), R"({"name":"Zebra","blocks":[{"name":"B","fields":[]}]})");
     writePack(QStringLiteral("c"), R"({"name":"Zebra","blocks":[{"name":"B","fields":[]}]})");
     const QList<MatterTemplate> templates = load();
-    EXPECT_EQ(namesOf(templates), (QStringList{QStringLiteral("Zebra"), QStringLiteral("Zebra"), QStringLiteral("apple")}));
+    EXPECT_EQ(namesOf(templates),
+              (QStringList{QStringLiteral("Zebra"), QStringLiteral("Zebra"), QStringLiteral("apple")}));
     EXPECT_EQ(templates[0].id, QStringLiteral("b"));
     EXPECT_EQ(templates[1].id, QStringLiteral("c"));
 }
@@ -181,12 +183,14 @@ TEST_F(TemplateManagerTest, BrokenPacksFallBackToTheCacheOrTheBasicTemplate)
     };
     const QString reason = QStringLiteral("Invalid template: Template has no blocks");
     const Case cases[] = {
-        {"no blocks, cached", kNoBlocks, true, QStringLiteral("Probate"), true, TemplateValidationFailure{QStringLiteral("Probate"), reason, true},
+        {"no blocks, cached", kNoBlocks, true, QStringLiteral("Probate"), true,
+         TemplateValidationFailure{QStringLiteral("Probate"), reason, true},
          QStringLiteral("Using cached template for 'Probate Pack' \u2014 invalid live template.")},
         {"no blocks, no cache", kNoBlocks, false, folder, false, TemplateValidationFailure{folder, reason, false},
          QStringLiteral("No cached template available for 'Probate Pack'. Creating basic template.")},
         {"not JSON, cached", "{ not json", true, QStringLiteral("Probate"), true, std::nullopt,
-         QStringLiteral("Using cached template for 'Probate Pack' (matter.json unreadable, likely Dropbox Smart Sync)")},
+         QStringLiteral(
+             "Using cached template for 'Probate Pack' (matter.json unreadable, likely Dropbox Smart Sync)")},
         {"not JSON, no cache", "{ not json", false, folder, false, std::nullopt,
          QStringLiteral("No cached template available for 'Probate Pack'. Creating basic template.")},
     };
@@ -244,13 +248,15 @@ TEST_F(TemplateManagerTest, CachedCopyThatFailsTheCheckIsRefusedAndKept)
     LogCapture log;
     const MatterTemplate loaded = loadOne(QStringLiteral("P"));
     EXPECT_FALSE(loaded.loadedFromMatterJSON);
-    EXPECT_TRUE(log.contains(QStringLiteral("Cached template for 'P' is invalid: Invalid template: Template has no blocks")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Cached template for 'P' is invalid: Invalid template: Template has no blocks")));
     EXPECT_EQ(cached(QStringLiteral("P")), kNoBlocks);
 }
 
 TEST_F(TemplateManagerTest, CacheFileNamesFoldSlashesAndColons)
 {
-    EXPECT_EQ(TemplateManager::cacheFileURL(QStringLiteral("a/b:c")), TemplateManager::cacheFileURL(QStringLiteral("a_b_c")));
+    EXPECT_EQ(TemplateManager::cacheFileURL(QStringLiteral("a/b:c")),
+              TemplateManager::cacheFileURL(QStringLiteral("a_b_c")));
     EXPECT_EQ(QFileInfo(TemplateManager::cacheFileURL(QStringLiteral("a:b"))).fileName(), QStringLiteral("a_b.json"));
 }
 
@@ -270,14 +276,22 @@ TEST_F(TemplateManagerTest, BasicTemplateFindsPrecedentsAndWorkbook)
         {"word document in any case", {QStringLiteral("Letter.DOCX")}, {}, QStringLiteral("."), std::nullopt},
         {"hidden sub-folder", {}, {QStringLiteral(".drafts")}, QStringLiteral("."), std::nullopt},
         {"nothing useful", {QStringLiteral("notes.txt")}, {}, std::nullopt, std::nullopt},
-        {"workbook xlsx before xlsm", {QStringLiteral("Matter.xlsm"), QStringLiteral("Matter.xlsx")}, {}, std::nullopt,
+        {"workbook xlsx before xlsm",
+         {QStringLiteral("Matter.xlsm"), QStringLiteral("Matter.xlsx")},
+         {},
+         std::nullopt,
          QStringLiteral("Matter.xlsx")},
         {"workbook xlsm", {QStringLiteral("Matter.xlsm")}, {}, std::nullopt, QStringLiteral("Matter.xlsm")},
         // Saved from a file system that ignores case: the names as they are on disk.
-        {"precedents in another case", {QStringLiteral("MATTER.XLSX")}, {QStringLiteral("Precedents")},
-         QStringLiteral("Precedents"), QStringLiteral("MATTER.XLSX")},
-        {"exact names first", {QStringLiteral("Matter.xlsx"), QStringLiteral("matter.xlsx")},
-         {QStringLiteral("Precedents"), QStringLiteral("precedents")}, QStringLiteral("precedents"),
+        {"precedents in another case",
+         {QStringLiteral("MATTER.XLSX")},
+         {QStringLiteral("Precedents")},
+         QStringLiteral("Precedents"),
+         QStringLiteral("MATTER.XLSX")},
+        {"exact names first",
+         {QStringLiteral("Matter.xlsx"), QStringLiteral("matter.xlsx")},
+         {QStringLiteral("Precedents"), QStringLiteral("precedents")},
+         QStringLiteral("precedents"),
          QStringLiteral("Matter.xlsx")},
     };
     int n = 0;
@@ -326,9 +340,10 @@ TEST_F(TemplateManagerTest, RootProblemsKeepThePreviousLibrary)
     m_config->assignTemplatesRootPath(missing);
     load();
     EXPECT_EQ(m_manager->error(), TemplateError::directoryNotFound(missing));
-    EXPECT_EQ(log.count(QStringLiteral("ERROR"),
-                        QStringLiteral("Failed to load templates: directoryNotFound(\"") + missing + QStringLiteral("\")")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("ERROR"),
+                  QStringLiteral("Failed to load templates: directoryNotFound(\"") + missing + QStringLiteral("\")")),
+        1);
     EXPECT_EQ(m_manager->availableTemplates().size(), 1);
 
     const QString plainFile = writeFile(QStringLiteral("root.txt"), "x");
@@ -346,7 +361,8 @@ TEST_F(TemplateManagerTest, ReloadFromDiskStaysDirectlyUnderTheRoot)
     EXPECT_EQ(await(m_manager->reloadTemplateFromDisk(QStringLiteral("P")))->name, QStringLiteral("Probate"));
     EXPECT_TRUE(m_manager->availableTemplates().isEmpty());
 
-    for (const QString &name : {QStringLiteral("Missing"), QStringLiteral("../Outside"), QStringLiteral(""), QStringLiteral("..")}) {
+    for (const QString &name :
+         {QStringLiteral("Missing"), QStringLiteral("../Outside"), QStringLiteral(""), QStringLiteral("..")}) {
         const auto reloaded = await(m_manager->reloadTemplateFromDisk(name));
         ASSERT_FALSE(reloaded) << name.toStdString();
         EXPECT_EQ(reloaded.error(), TemplateError::templateNotFound(name));
@@ -378,17 +394,23 @@ TEST_F(TemplateManagerTest, ResolutionLoadsAnEmptyLibraryThenRefreshesThePack)
     writePack(QStringLiteral("Probate"), kGoodPack);
     writePack(QStringLiteral("Other"), R"({"name":"Other","blocks":[{"name":"B","fields":[]}]})");
     LogCapture log;
-    const std::optional<MatterTemplate> resolved = await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), false)));
+    const std::optional<MatterTemplate> resolved =
+        await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), false)));
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->id, QStringLiteral("Probate"));
     EXPECT_EQ(m_manager->availableTemplates().size(), 2);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Loaded 2 templates successfully")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Refreshed template 'Probate' v2.1 from disk for matter 2025-0042")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Resolved live template 'Probate' v2.1 for matter 2025-0042")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("Refreshed template 'Probate' v2.1 from disk for matter 2025-0042")),
+              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"), QStringLiteral("Resolved live template 'Probate' v2.1 for matter 2025-0042")),
+        1);
 
     // An edit of the pack reaches the next resolution without a full load.
     writePack(QStringLiteral("Probate"), QByteArray(kGoodPack).replace("2.1", "2.2"));
-    EXPECT_EQ(await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), false)))->version, QStringLiteral("2.2"));
+    EXPECT_EQ(await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), false)))->version,
+              QStringLiteral("2.2"));
     EXPECT_EQ(m_manager->availableTemplates()[1].version, QStringLiteral("2.2"));
 }
 
@@ -399,7 +421,8 @@ TEST_F(TemplateManagerTest, ResolutionFallsBackToEmbeddedBlocksOrNothing)
     load();
 
     LogCapture log;
-    const std::optional<MatterTemplate> embedded = await(m_manager->resolveTemplate(matterOf(QStringLiteral("Bare"), true)));
+    const std::optional<MatterTemplate> embedded =
+        await(m_manager->resolveTemplate(matterOf(QStringLiteral("Bare"), true)));
     ASSERT_TRUE(embedded);
     EXPECT_EQ(embedded->id, QStringLiteral("2025-0042"));
     EXPECT_EQ(embedded->name, QStringLiteral("Bare"));
@@ -410,9 +433,10 @@ TEST_F(TemplateManagerTest, ResolutionFallsBackToEmbeddedBlocksOrNothing)
     EXPECT_FALSE(embedded->templateDirectory);
     EXPECT_FALSE(embedded->loadedFromMatterJSON);
     EXPECT_FALSE(m_manager->templateWithID(QStringLiteral("2025-0042")));
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("Live template for 'Bare' not available, using embedded blocks for matter 2025-0042")),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"),
+                  QStringLiteral("Live template for 'Bare' not available, using embedded blocks for matter 2025-0042")),
+        1);
 
     EXPECT_FALSE(await(m_manager->resolveTemplate(matterOf(QStringLiteral("Bare"), false))));
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
@@ -421,8 +445,9 @@ TEST_F(TemplateManagerTest, ResolutionFallsBackToEmbeddedBlocksOrNothing)
 
     // Letter case matters, both for the folder and for the name.
     EXPECT_FALSE(await(m_manager->resolveTemplate(matterOf(QStringLiteral("probate"), false))));
-    EXPECT_TRUE(log.contains(QStringLiteral("Could not refresh template 'probate' from disk (Template not found: probate) "
-                                            "\u2014 using cached or fallback.")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Could not refresh template 'probate' from disk (Template not found: probate) "
+                                    "\u2014 using cached or fallback.")));
 }
 
 TEST_F(TemplateManagerTest, RefreshedPackMergesUnderItsOwnName)
@@ -444,7 +469,8 @@ TEST_F(TemplateManagerTest, BrokenLivePackResolvesToItsCachedCopy)
     load();
     writePack(QStringLiteral("Probate"), kNoBlocks);
     for (int round = 1; round <= 2; ++round) {
-        const std::optional<MatterTemplate> resolved = await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), true)));
+        const std::optional<MatterTemplate> resolved =
+            await(m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), true)));
         ASSERT_TRUE(resolved);
         EXPECT_EQ(resolved->version, QStringLiteral("2.1"));
         EXPECT_TRUE(resolved->loadedFromMatterJSON);
@@ -465,9 +491,10 @@ TEST_F(TemplateManagerTest, FailedCacheWriteIsLoggedAndTheLoadGoesOn)
 
 TEST_F(TemplateManagerTest, SweepsStaleCalendarEntriesOfTheLoadedTemplates)
 {
-    writePack(QStringLiteral("Sale"),
-              R"({"name":"Sale","blocks":[{"name":"B","fields":[]}],)"
-              R"("calendar":{"dates":[{"id":"exchange","title":"Exchange","kind":"anchor","source_field":"t.exchange"}]}})");
+    writePack(
+        QStringLiteral("Sale"),
+        R"({"name":"Sale","blocks":[{"name":"B","fields":[]}],)"
+        R"("calendar":{"dates":[{"id":"exchange","title":"Exchange","kind":"anchor","source_field":"t.exchange"}]}})");
     load();
     const QString matters = path(QStringLiteral("Matters"));
     const QString folder = QDir(matters).filePath(QStringLiteral("2026-00001 - LEE Ann - Sale"));

@@ -29,8 +29,8 @@ QByteArray withField(const char *fieldJson)
 
 bool isUuidText(const QString &text)
 {
-    static const QRegularExpression uuid(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
     return uuid.match(text).hasMatch();
 }
 } // namespace
@@ -49,7 +49,8 @@ TEST(TemplatePackFormatTest, CanonicalPackIsWrittenBackExactlyAsRead)
     EXPECT_EQ(compact(TemplateBlock::fromJson(block)->toJson()), compact(block));
     const QJsonObject card = original.value(QLatin1StringView("overview")).toArray().at(0).toObject();
     EXPECT_EQ(compact(OverviewCard::fromJson(card)->toJson()), compact(card));
-    const QJsonObject scale = original.value(QLatin1StringView("scales")).toObject().value(QLatin1StringView("probate")).toObject();
+    const QJsonObject scale =
+        original.value(QLatin1StringView("scales")).toObject().value(QLatin1StringView("probate")).toObject();
     EXPECT_EQ(compact(ScaleDefinition::fromJson(scale)->toJson()), compact(scale));
     const QJsonObject calendar = original.value(QLatin1StringView("calendar")).toObject();
     EXPECT_EQ(compact(TemplateCalendar::fromJson(calendar)->toJson()), compact(calendar));
@@ -79,7 +80,8 @@ TEST(TemplatePackFormatTest, ReadsEveryMember)
     ASSERT_TRUE(name.validation);
     EXPECT_EQ(name.validation->maxLength, 120);
     EXPECT_EQ(block.fields.at(2).type, TemplateFieldType::Select);
-    EXPECT_EQ(block.fields.at(2).options, (QStringList{QStringLiteral("Probate"), QStringLiteral("Letters of Administration")}));
+    EXPECT_EQ(block.fields.at(2).options,
+              (QStringList{QStringLiteral("Probate"), QStringLiteral("Letters of Administration")}));
     EXPECT_EQ(read->hiddenFields->at(0).referenceKey, QStringLiteral("client.full_name"));
     EXPECT_TRUE(read->overview->at(0).fields.at(0).copyable);
     const ScaleDefinition &probate = read->scales->value(QStringLiteral("probate"));
@@ -98,7 +100,8 @@ TEST(TemplatePackFormatTest, ReadsEveryMember)
 
 TEST(TemplatePackFormatTest, MinimalFileTakesDefaultsAndFreshIds)
 {
-    const QByteArray bytes = R"({"name":"Conveyancing","blocks":[],"version":null,"description":null,"unknown":{"x":1}})";
+    const QByteArray bytes =
+        R"({"name":"Conveyancing","blocks":[],"version":null,"description":null,"unknown":{"x":1}})";
     const auto first = MatterTemplate::fromJsonData(bytes);
     auto second = MatterTemplate::fromJsonData(bytes);
     ASSERT_TRUE(first && second);
@@ -119,8 +122,8 @@ TEST(TemplatePackFormatTest, MinimalFileTakesDefaultsAndFreshIds)
 
 TEST(TemplatePackFormatTest, FillsInFieldAndBlockDefaults)
 {
-    const auto read = MatterTemplate::fromJsonData(
-        withField(R"({"key":"deceased.full_name","type":"text","extra":true},{"key":"x","type":"bool","validation":{"min_length":3}})"));
+    const auto read = MatterTemplate::fromJsonData(withField(
+        R"({"key":"deceased.full_name","type":"text","extra":true},{"key":"x","type":"bool","validation":{"min_length":3}})"));
     ASSERT_TRUE(read) << read.error().description().toStdString();
     const TemplateBlock &block = read->blocks.at(0);
     EXPECT_TRUE(isUuidText(block.id));
@@ -135,20 +138,17 @@ TEST(TemplatePackFormatTest, FillsInFieldAndBlockDefaults)
     const QJsonObject written = block.toJson();
     EXPECT_FALSE(written.contains(QLatin1StringView("collapsed")));
     const QJsonObject writtenField = written.value(QLatin1StringView("fields")).toArray().at(0).toObject();
-    EXPECT_EQ(compact(writtenField),
-              R"({"allow_other":false,"id":")" + field.id.toStdString()
-                  + R"(","key":"deceased.full_name","label":"Full Name","quick_entry":false,"required":false,"type":"text"})");
+    EXPECT_EQ(
+        compact(writtenField),
+        R"({"allow_other":false,"id":")" + field.id.toStdString()
+            + R"(","key":"deceased.full_name","label":"Full Name","quick_entry":false,"required":false,"type":"text"})");
 }
 
 TEST(TemplatePackFormatTest, LabelFromKey)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"deceased.full_name", "Full Name"},
-        {"name", "Name"},
-        {"client.GIVEN_NAME", "Given Name"},
-        {"a.b.date_of_BIRTH", "Date Of Birth"},
-        {"matter.", ""},
-        {"property.éTAT_civil", "État Civil"},
+        {"deceased.full_name", "Full Name"},    {"name", "Name"}, {"client.GIVEN_NAME", "Given Name"},
+        {"a.b.date_of_BIRTH", "Date Of Birth"}, {"matter.", ""},  {"property.éTAT_civil", "État Civil"},
     };
     for (const auto &[key, label] : cases)
         EXPECT_EQ(TemplateField::labelFromKey(QString::fromUtf8(key)), QString::fromUtf8(label)) << key;
@@ -172,24 +172,29 @@ TEST(TemplatePackFormatTest, MalformedContentFailsTheWholeRead)
         {R"({"name":"T","blocks":[],"description":5})", Kind::TypeMismatch, "description"},
         {R"({"name":"T","blocks":[{"fields":[]}]})", Kind::KeyNotFound, "blocks.Index 0"},
         {R"({"name":"T","blocks":[{"name":"B"}]})", Kind::KeyNotFound, "blocks.Index 0"},
-        {R"({"name":"T","blocks":[{"name":"B","fields":[],"collapsed":"yes"}]})", Kind::TypeMismatch, "blocks.Index 0.collapsed"},
+        {R"({"name":"T","blocks":[{"name":"B","fields":[],"collapsed":"yes"}]})", Kind::TypeMismatch,
+         "blocks.Index 0.collapsed"},
         {withField(R"({"key":"k","type":"Text"})"), Kind::DataCorrupted, "blocks.Index 0.fields.Index 0.type"},
         {withField(R"({"key":"k"})"), Kind::KeyNotFound, "blocks.Index 0.fields.Index 0"},
-        {withField(R"({"key":"k","type":"text","required":"true"})"), Kind::TypeMismatch, "blocks.Index 0.fields.Index 0.required"},
-        {withField(R"({"key":"k","type":"text","required":1})"), Kind::TypeMismatch, "blocks.Index 0.fields.Index 0.required"},
-        {withField(R"({"key":"k","type":"text","width":"wide"})"), Kind::DataCorrupted, "blocks.Index 0.fields.Index 0.width"},
-        {withField(R"({"key":"k","type":"radio","options":"a"})"), Kind::TypeMismatch, "blocks.Index 0.fields.Index 0.options"},
+        {withField(R"({"key":"k","type":"text","required":"true"})"), Kind::TypeMismatch,
+         "blocks.Index 0.fields.Index 0.required"},
+        {withField(R"({"key":"k","type":"text","required":1})"), Kind::TypeMismatch,
+         "blocks.Index 0.fields.Index 0.required"},
+        {withField(R"({"key":"k","type":"text","width":"wide"})"), Kind::DataCorrupted,
+         "blocks.Index 0.fields.Index 0.width"},
+        {withField(R"({"key":"k","type":"radio","options":"a"})"), Kind::TypeMismatch,
+         "blocks.Index 0.fields.Index 0.options"},
         {withField(R"({"key":"k","type":"text","validation":{"maxLength":2.5}})"), Kind::DataCorrupted,
          "blocks.Index 0.fields.Index 0.validation.maxLength"},
-        {R"({"name":"T","blocks":[],"hidden_fields":[{"key":"k","type":"text","options":["a",3]}]})", Kind::TypeMismatch,
-         "hidden_fields.Index 0.options.Index 1"},
+        {R"({"name":"T","blocks":[],"hidden_fields":[{"key":"k","type":"text","options":["a",3]}]})",
+         Kind::TypeMismatch, "hidden_fields.Index 0.options.Index 1"},
         {R"({"name":"T","blocks":[],"overview":[{"title":"C","fields":[]}]})", Kind::KeyNotFound, "overview.Index 0"},
         {R"({"name":"T","blocks":[],"scales":{"s":{"tiers":[{"per_thousand":1,"excess_over":0}]}}})", Kind::KeyNotFound,
          "scales.s.tiers.Index 0"},
         {R"({"name":"T","blocks":[],"scales":[]})", Kind::TypeMismatch, "scales"},
         {R"({"name":"T","blocks":[],"calendar":{}})", Kind::KeyNotFound, "calendar"},
-        {R"({"name":"T","blocks":[],"calendar":{"dates":[{"id":"a","title":"A","kind":"fixed"}]}})", Kind::DataCorrupted,
-         "calendar.dates.Index 0.kind"},
+        {R"({"name":"T","blocks":[],"calendar":{"dates":[{"id":"a","title":"A","kind":"fixed"}]}})",
+         Kind::DataCorrupted, "calendar.dates.Index 0.kind"},
         {R"({"name":"T","blocks":[],"calendar":{"dates":[{"id":"a","title":"A","kind":"derived","derive":{"op":"add_weeks"}}]}})",
          Kind::DataCorrupted, "calendar.dates.Index 0.derive.op"},
         {R"({"name":"T","blocks":[],"calendar":{"dates":[],"notifications":[{"id":"n","date_id":"a","offset_days":5}]}})",
@@ -212,8 +217,9 @@ TEST(TemplatePackFormatTest, DecodeErrorsDescribeThePlaceAndTheProblem)
               QStringLiteral("Missing required key 'name' in 'blocks.Index 0'"));
     EXPECT_EQ(MatterTemplate::fromJsonData(R"({"blocks":[]})").error().description(),
               QStringLiteral("Missing required key 'name' at top level"));
-    EXPECT_EQ(MatterTemplate::fromJsonData(withField(R"({"key":"k","type":"text","required":"true"})")).error().description(),
-              QStringLiteral("Wrong type for 'blocks.Index 0.fields.Index 0.required': expected Bool but found a string"));
+    EXPECT_EQ(
+        MatterTemplate::fromJsonData(withField(R"({"key":"k","type":"text","required":"true"})")).error().description(),
+        QStringLiteral("Wrong type for 'blocks.Index 0.fields.Index 0.required': expected Bool but found a string"));
     EXPECT_EQ(MatterTemplate::fromJsonData(R"({"name":null,"blocks":[]})").error().description(),
               QStringLiteral("Null value for 'name' (expected String)"));
 }

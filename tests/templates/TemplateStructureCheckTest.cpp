@@ -1,5 +1,5 @@
-#include "TemplateFields.h"
 #include "LogCapture.h"
+#include "TemplateFields.h"
 #include "TestEnvironment.h"
 
 #include "foundation/logging/FileLogger.h"
@@ -58,7 +58,8 @@ TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
         {templateWith({block({field(QStringLiteral("a"))}), block({field(QStringLiteral("a"))})}),
          QStringLiteral("Invalid template: Duplicate field keys found")},
         {templateWith({block({field(QStringLiteral("name")), field(QStringLiteral("Name"))})}), QString()},
-        {templateWith({block(noOptions)}), QStringLiteral("Invalid template: Field 'k' of type radio requires options")},
+        {templateWith({block(noOptions)}),
+         QStringLiteral("Invalid template: Field 'k' of type radio requires options")},
         {templateWith({block({field(QStringLiteral("ok"))})}, select),
          QStringLiteral("Invalid template: Field 's' of type select requires options")},
         {templateWith({block({field(QStringLiteral("c"), TemplateFieldType::Checkbox)})}), QString()},
@@ -73,8 +74,7 @@ TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
 }
 
 class TemplateStructureWarningTest : public TempFolderTest
-{
-};
+{ };
 
 TEST_F(TemplateStructureWarningTest, MissingPrecedentsAndWorkbookOnlyWarn)
 {
@@ -94,7 +94,9 @@ TEST_F(TemplateStructureWarningTest, MissingPrecedentsAndWorkbookOnlyWarn)
     {
         LogCapture log;
         EXPECT_TRUE(validateTemplate(pack));
-        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Precedents directory not found: missing-precedents")), 1);
+        EXPECT_EQ(
+            log.count(QStringLiteral("WARNING"), QStringLiteral("Precedents directory not found: missing-precedents")),
+            1);
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Matter workbook not found: Missing.xlsx")), 1);
         EXPECT_EQ(warningsIn(log).size(), 2);
     }

@@ -34,11 +34,26 @@ AppRouter::Sheet AppRouter::Sheet::newMatter(const std::optional<QString> &paren
     return sheet;
 }
 
-AppRouter::Sheet AppRouter::Sheet::templateTest() { return Sheet(Kind::templateTest); }
-AppRouter::Sheet AppRouter::Sheet::validationResults() { return Sheet(Kind::validationResults); }
-AppRouter::Sheet AppRouter::Sheet::termsAcceptance() { return Sheet(Kind::termsAcceptance); }
-AppRouter::Sheet AppRouter::Sheet::pythonSetup() { return Sheet(Kind::pythonSetup); }
-AppRouter::Sheet AppRouter::Sheet::onboarding() { return Sheet(Kind::onboarding); }
+AppRouter::Sheet AppRouter::Sheet::templateTest()
+{
+    return Sheet(Kind::templateTest);
+}
+AppRouter::Sheet AppRouter::Sheet::validationResults()
+{
+    return Sheet(Kind::validationResults);
+}
+AppRouter::Sheet AppRouter::Sheet::termsAcceptance()
+{
+    return Sheet(Kind::termsAcceptance);
+}
+AppRouter::Sheet AppRouter::Sheet::pythonSetup()
+{
+    return Sheet(Kind::pythonSetup);
+}
+AppRouter::Sheet AppRouter::Sheet::onboarding()
+{
+    return Sheet(Kind::onboarding);
+}
 
 bool AppRouter::Sheet::isStartupSheet() const
 {
@@ -61,7 +76,7 @@ QString AppRouter::MatterWorkspaceRoute::id() const
     return FolderIdentity::canonicalPath(folder);
 }
 
-AppRouter::AppRouter(QObject *parent) : QObject(parent) {}
+AppRouter::AppRouter(QObject *parent) : QObject(parent) { }
 
 AppRouter::~AppRouter() = default;
 
@@ -75,8 +90,8 @@ void AppRouter::setPresentedSheet(const std::optional<Sheet> &sheet)
         leavingPicker = m_presentedSheet->picker().id;
     m_presentedSheet = sheet;
     if (leavingPicker) {
-        const bool samePicker = sheet && sheet->kind() == Sheet::Kind::matterPicker
-                                && sheet->picker().id == *leavingPicker;
+        const bool samePicker =
+            sheet && sheet->kind() == Sheet::Kind::matterPicker && sheet->picker().id == *leavingPicker;
         if (!samePicker)
             m_matterPickerCallbacks.remove(*leavingPicker);
     }

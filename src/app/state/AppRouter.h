@@ -19,18 +19,18 @@ class AppRouter final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppRouter)
-    Q_PROPERTY(std::optional<AppRouter::Sheet> presentedSheet READ presentedSheet WRITE setPresentedSheet
-                   NOTIFY presentedSheetChanged)
+    Q_PROPERTY(std::optional<AppRouter::Sheet> presentedSheet READ presentedSheet WRITE setPresentedSheet NOTIFY
+                   presentedSheetChanged)
     Q_PROPERTY(SidebarDestination destination READ destination WRITE setDestination NOTIFY destinationChanged)
     Q_PROPERTY(std::optional<SidebarDestination> pendingNavRequest READ pendingNavRequest WRITE setPendingNavRequest
                    NOTIFY pendingNavRequestChanged)
-    Q_PROPERTY(std::optional<QUuid> paletteRequest READ paletteRequest WRITE setPaletteRequest
-                   NOTIFY paletteRequestChanged)
-    Q_PROPERTY(std::optional<AppRouter::MatterWorkspaceRoute> workspace READ workspace WRITE setWorkspace
-                   NOTIFY workspaceChanged)
+    Q_PROPERTY(
+        std::optional<QUuid> paletteRequest READ paletteRequest WRITE setPaletteRequest NOTIFY paletteRequestChanged)
+    Q_PROPERTY(std::optional<AppRouter::MatterWorkspaceRoute> workspace READ workspace WRITE setWorkspace NOTIFY
+                   workspaceChanged)
     Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY workspaceChanged)
-    Q_PROPERTY(std::optional<QString> matterOpenError READ matterOpenError WRITE setMatterOpenError
-                   NOTIFY matterOpenErrorChanged)
+    Q_PROPERTY(std::optional<QString> matterOpenError READ matterOpenError WRITE setMatterOpenError NOTIFY
+                   matterOpenErrorChanged)
 
 public:
     // A matter picker's identity (fixed when it is made), title and prompt.
@@ -97,7 +97,7 @@ public:
         bool operator==(const Sheet &other) const = default;
 
     private:
-        explicit Sheet(Kind kind) : m_kind(kind) {}
+        explicit Sheet(Kind kind) : m_kind(kind) { }
 
         Kind m_kind = Kind::templateTest;
         std::optional<QString> m_folder;

@@ -47,8 +47,8 @@ public:
     // cancelled.
     using FolderChooser = std::function<std::optional<QString>(const QString &message, const QString &prompt)>;
 
-    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-             Clock &clock, QObject *parent = nullptr);
+    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows, Clock &clock,
+             QObject *parent = nullptr);
     ~AppState() override;
 
     AppRouter &router() { return m_router; }

@@ -38,8 +38,7 @@ void AppState::openMatter(const QString &matterNumber, std::optional<MatterSecti
         return;
     }
 
-    const MatterFolderResolution resolution =
-        MatterEntityResolver::resolve(matterNumber, m_services.indexedMatters());
+    const MatterFolderResolution resolution = MatterEntityResolver::resolve(matterNumber, m_services.indexedMatters());
     switch (resolution.kind) {
     case MatterFolderResolution::Kind::single:
         Logger::shared().info(QStringLiteral("Opening matter %1 at %2").arg(matterNumber, resolution.folder));
@@ -66,8 +65,7 @@ void AppState::openMatter(const QString &matterNumber, std::optional<MatterSecti
                          activate();
                          return;
                      }
-                     Logger::shared().info(QStringLiteral("Opening matter %1 at %2").arg(matterNumber, *folder),
-                                           where);
+                     Logger::shared().info(QStringLiteral("Opening matter %1 at %2").arg(matterNumber, *folder), where);
                      openMatterFolder(*folder, section);
                      activate();
                  });

@@ -18,9 +18,8 @@ class AppStateServices
 {
 public:
     // A template label, a file label, templates done and files done.
-    using ValidationProgressHandler =
-        std::function<void(const QString &templateLabel, const QString &fileLabel, int completedTemplates,
-                           int completedFiles)>;
+    using ValidationProgressHandler = std::function<void(const QString &templateLabel, const QString &fileLabel,
+                                                         int completedTemplates, int completedFiles)>;
 
     virtual ~AppStateServices() = default;
 

@@ -8,14 +8,12 @@
 #include "matters/MatterSearchService.h"
 #include "templates/TemplateManager.h"
 
-LiveAppStateServices::LiveAppStateServices(AppServices &services) : LiveAppStateServices(services, Seams{}) {}
+LiveAppStateServices::LiveAppStateServices(AppServices &services) : LiveAppStateServices(services, Seams{}) { }
 
 LiveAppStateServices::LiveAppStateServices(AppServices &services, Seams seams)
-    : m_services(services),
-      m_shortcuts(seams.shortcutParameters ? *seams.shortcutParameters : m_defaultShortcuts),
+    : m_services(services), m_shortcuts(seams.shortcutParameters ? *seams.shortcutParameters : m_defaultShortcuts),
       m_dashboard(seams.dashboard ? *seams.dashboard : m_defaultDashboard)
-{
-}
+{ }
 
 LiveAppStateServices::~LiveAppStateServices() = default;
 

@@ -8,7 +8,11 @@
 // What a matter number comes to in a list of indexed matters.
 struct MatterFolderResolution
 {
-    enum class Kind { single, duplicate, notFound };
+    enum class Kind {
+        single,
+        duplicate,
+        notFound
+    };
 
     Kind kind = Kind::notFound;
     // single: the matter folder.

@@ -6,7 +6,15 @@
 
 // The sections of a matter's workspace; carried with a request to open a matter as the section to
 // select once it is shown.
-enum class MatterSection { overview, details, settlement, institutions, estate, documents, invoices };
+enum class MatterSection {
+    overview,
+    details,
+    settlement,
+    institutions,
+    estate,
+    documents,
+    invoices
+};
 
 // "overview" ... "invoices".
 QString matterSectionName(MatterSection section);

@@ -2,7 +2,7 @@
 
 #include "app/state/FolderIdentity.h"
 
-OpenMatterWindowsRegistry::OpenMatterWindowsRegistry(QObject *parent) : QObject(parent) {}
+OpenMatterWindowsRegistry::OpenMatterWindowsRegistry(QObject *parent) : QObject(parent) { }
 
 OpenMatterWindowsRegistry::~OpenMatterWindowsRegistry() = default;
 

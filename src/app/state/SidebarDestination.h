@@ -6,7 +6,12 @@
 #include <optional>
 
 // The destinations of the main window's sidebar, in their order.
-enum class SidebarDestination { dashboard, matters, leads, reference };
+enum class SidebarDestination {
+    dashboard,
+    matters,
+    leads,
+    reference
+};
 
 // Every destination, in order.
 QList<SidebarDestination> allSidebarDestinations();

@@ -7,7 +7,7 @@
 
 #include <QMetaObject>
 
-VelloxIntentInbox::VelloxIntentInbox(QObject *parent) : QObject(parent) {}
+VelloxIntentInbox::VelloxIntentInbox(QObject *parent) : QObject(parent) { }
 
 VelloxIntentInbox::~VelloxIntentInbox() = default;
 
@@ -40,7 +40,8 @@ void VelloxIntentInbox::enqueue(const VelloxIntentRoute &route)
 
 void VelloxIntentInbox::submit(const VelloxIntentRoute &route)
 {
-    QMetaObject::invokeMethod(this, [this, route] { enqueue(route); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        this, [this, route] { enqueue(route); }, Qt::AutoConnection);
 }
 
 std::optional<VelloxIntentRoute> VelloxIntentInbox::takePending(bool whenReady)

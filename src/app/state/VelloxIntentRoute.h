@@ -10,7 +10,11 @@
 class VelloxIntentRoute final
 {
 public:
-    enum class Kind { openMatter, newMatter, newDocument };
+    enum class Kind {
+        openMatter,
+        newMatter,
+        newDocument
+    };
 
     static VelloxIntentRoute openMatter(const QString &number);
     static VelloxIntentRoute newMatter(const std::optional<QString> &typeID);
@@ -25,7 +29,7 @@ public:
     bool operator==(const VelloxIntentRoute &other) const = default;
 
 private:
-    VelloxIntentRoute(Kind kind, std::optional<QString> text) : m_kind(kind), m_text(std::move(text)) {}
+    VelloxIntentRoute(Kind kind, std::optional<QString> text) : m_kind(kind), m_text(std::move(text)) { }
 
     Kind m_kind;
     std::optional<QString> m_text;

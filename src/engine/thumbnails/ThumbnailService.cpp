@@ -6,8 +6,7 @@
 
 ThumbnailService::ThumbnailService(ThumbnailSlot::Generator generator, QObject *parent)
     : QObject(parent), m_generator(generator ? std::move(generator) : &ThumbnailService::renderInBackground)
-{
-}
+{ }
 
 ThumbnailService::~ThumbnailService() = default;
 

@@ -4,8 +4,7 @@
 
 ThumbnailSlot::ThumbnailSlot(const QUrl &url, const QSizeF &size, Generator generator, QObject *parent)
     : QObject(parent), m_url(url), m_size(size), m_generator(std::move(generator))
-{
-}
+{ }
 
 ThumbnailSlot::~ThumbnailSlot() = default;
 
@@ -21,9 +20,9 @@ void ThumbnailSlot::load()
         if (generation == m_generation)
             finishLoad(thumbnail, scale);
     };
-    m_generator(m_url.toLocalFile(), (m_size * scale).toSize())
-        .then(this, finish)
-        .onCanceled(this, [finish] { finish(QImage()); });
+    m_generator(m_url.toLocalFile(), (m_size * scale).toSize()).then(this, finish).onCanceled(this, [finish] {
+        finish(QImage());
+    });
 }
 
 void ThumbnailSlot::finishLoad(QImage thumbnail, qreal scale)

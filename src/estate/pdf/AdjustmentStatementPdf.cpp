@@ -47,8 +47,8 @@ QByteArray AdjustmentStatementPdf::pdfData(const QString &text)
         document.setTextWidth(kTextWidth);
 
         const double height = std::max(kMinimumPageHeight, document.size().height() + 2 * kMargin);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPageWidth, height), QPageSize::Point),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPageWidth, height), QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
 
         QPainter painter;
         if (painter.begin(&writer)) {

@@ -46,8 +46,7 @@ std::optional<QList<BrandLogoService::Brand>> readTable(const QString &path)
 } // namespace
 
 BrandLogoService::BrandLogoService(const QString &tablePath, QObject *parent)
-    : QObject(parent)
-    , m_folder(QFileInfo(tablePath).absolutePath())
+    : QObject(parent), m_folder(QFileInfo(tablePath).absolutePath())
 {
     const auto brands = readTable(tablePath);
     if (!brands) {

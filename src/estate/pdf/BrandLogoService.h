@@ -39,6 +39,6 @@ public:
 private:
     QString m_folder;
     QHash<int, Brand> m_brandByCatalogId;
-    QCache<QString, QImage> m_imageCache { 200 };
+    QCache<QString, QImage> m_imageCache{200};
     QList<QFuture<std::optional<QImage>>> m_decoding;
 };

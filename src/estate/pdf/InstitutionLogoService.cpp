@@ -1,7 +1,7 @@
 #include "estate/pdf/InstitutionLogoService.h"
 
-#include "foundation/concurrency/FutureContinuation.h"
 #include "estate/InstitutionLogoText.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
@@ -42,12 +42,9 @@ void track(QList<QFuture<void>> &work, const QFuture<void> &future)
 } // namespace
 
 InstitutionLogoService::InstitutionLogoService(QString diskCacheDirectory, QObject *parent)
-    : QObject(parent)
-    , m_diskCacheDirectory(std::move(diskCacheDirectory))
-    , m_network(new QNetworkAccessManager(this))
-    , m_background(std::make_shared<QList<QFuture<void>>>())
-{
-}
+    : QObject(parent), m_diskCacheDirectory(std::move(diskCacheDirectory)), m_network(new QNetworkAccessManager(this)),
+      m_background(std::make_shared<QList<QFuture<void>>>())
+{ }
 
 InstitutionLogoService::~InstitutionLogoService()
 {
@@ -81,13 +78,13 @@ QFuture<std::optional<QImage>> InstitutionLogoService::loadLogo(const QString &a
     }
     QFuture<std::optional<QImage>> waiting = wait(address);
     continueOnContext(this, download(url, QDir(m_diskCacheDirectory).filePath(logoCacheFileName(address))),
-        [this, address](const Outcome &outcome) {
-            // Every waiting caller applies the outcome, as each would have on its own.
-            for (const auto &waiter : m_inFlight.take(address)) {
-                waiter->addResult(finish(outcome, address));
-                waiter->finish();
-            }
-        });
+                      [this, address](const Outcome &outcome) {
+                          // Every waiting caller applies the outcome, as each would have on its own.
+                          for (const auto &waiter : m_inFlight.take(address)) {
+                              waiter->addResult(finish(outcome, address));
+                              waiter->finish();
+                          }
+                      });
     return waiting;
 }
 
@@ -108,7 +105,7 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::download(const 
     continueOnContext(this, fromDisk, [this, url, diskFile, outcome](const std::optional<QImage> &image) {
         if (!image)
             return forwardFuture(this, fetch(url, diskFile), outcome);
-        outcome->addResult(Outcome { image, {} });
+        outcome->addResult(Outcome{image, {}});
         outcome->finish();
     });
     return outcome->future();
@@ -124,7 +121,7 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::fetch(const QUr
     connect(reply, &QNetworkReply::finished, this, [this, reply, promise, diskFile, background] {
         reply->deleteLater();
         const auto fail = [&promise](const QString &message) {
-            promise->addResult(Outcome { std::nullopt, message });
+            promise->addResult(Outcome{std::nullopt, message});
             promise->finish();
         };
         if (reply->error() == QNetworkReply::OperationCanceledError)
@@ -139,7 +136,7 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::fetch(const QUr
         track(*background, QFuture<void>(decoding));
         continueOnContext(this, decoding, [promise, bytes, diskFile, background](const std::optional<QImage> &image) {
             if (!image) {
-                promise->addResult(Outcome { std::nullopt, QStringLiteral("The response was not a valid image") });
+                promise->addResult(Outcome{std::nullopt, QStringLiteral("The response was not a valid image")});
                 promise->finish();
                 return;
             }
@@ -148,7 +145,7 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::fetch(const QUr
                 QDir().mkpath(QFileInfo(diskFile).absolutePath());
                 (void)writeFileAtomically(diskFile, bytes);
             }));
-            promise->addResult(Outcome { image, {} });
+            promise->addResult(Outcome{image, {}});
             promise->finish();
         });
     });
@@ -164,7 +161,8 @@ std::optional<QImage> InstitutionLogoService::finish(const Outcome &outcome, con
     if (outcome.failure == QLatin1String("Cancelled"))
         return std::nullopt;
     m_failedURLs.insert(address);
-    Logger::shared().warning(QStringLiteral("Logo load failed for ") + address + QStringLiteral(": ") + outcome.failure);
+    Logger::shared().warning(QStringLiteral("Logo load failed for ") + address + QStringLiteral(": ")
+                             + outcome.failure);
     return std::nullopt;
 }
 
@@ -182,21 +180,22 @@ QFuture<std::optional<QImage>> InstitutionLogoService::loadFirstLogo(const QStri
     return promise->future();
 }
 
-void InstitutionLogoService::loadFrom(
-    const QStringList &addresses, qsizetype index, const std::shared_ptr<QPromise<std::optional<QImage>>> &promise)
+void InstitutionLogoService::loadFrom(const QStringList &addresses, qsizetype index,
+                                      const std::shared_ptr<QPromise<std::optional<QImage>>> &promise)
 {
     if (index >= addresses.size()) {
         promise->addResult(std::optional<QImage>());
         promise->finish();
         return;
     }
-    continueOnContext(this, loadLogo(addresses[index]), [this, addresses, index, promise](const std::optional<QImage> &image) {
-        // A caller that gave up (cancelled the future) stops the cascade after the current address.
-        if (image || promise->isCanceled()) {
-            promise->addResult(image);
-            promise->finish();
-            return;
-        }
-        loadFrom(addresses, index + 1, promise);
-    });
+    continueOnContext(this, loadLogo(addresses[index]),
+                      [this, addresses, index, promise](const std::optional<QImage> &image) {
+                          // A caller that gave up (cancelled the future) stops the cascade after the current address.
+                          if (image || promise->isCanceled()) {
+                              promise->addResult(image);
+                              promise->finish();
+                              return;
+                          }
+                          loadFrom(addresses, index + 1, promise);
+                      });
 }

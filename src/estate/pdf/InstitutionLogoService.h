@@ -50,11 +50,11 @@ private:
     std::optional<QImage> finish(const Outcome &outcome, const QString &address);
     QFuture<std::optional<QImage>> wait(const QString &address);
     void loadFrom(const QStringList &addresses, qsizetype index,
-        const std::shared_ptr<QPromise<std::optional<QImage>>> &promise);
+                  const std::shared_ptr<QPromise<std::optional<QImage>>> &promise);
 
     QString m_diskCacheDirectory;
     QNetworkAccessManager *m_network; // owned as a child
-    QCache<QString, QImage> m_memoryCache { 200 };
+    QCache<QString, QImage> m_memoryCache{200};
     QSet<QString> m_failedURLs;
     // The callers waiting for each running download (a future takes one continuation only).
     QHash<QString, QList<std::shared_ptr<QPromise<std::optional<QImage>>>>> m_inFlight;

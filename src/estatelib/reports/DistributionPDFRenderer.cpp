@@ -101,6 +101,7 @@ tl::expected<QByteArray, QuotePDFRenderer::RenderError> QuotePDFRenderer::render
               u"constitute legal advice."_s,
               Weight::regular, 9);
     const QDate day = quote.calculatedAt.toTimeZone(QTimeZone(QByteArrayLiteral("Australia/Sydney"))).date();
-    page.bottomLine(u"Calculated "_s + QLocale(QLocale::English, QLocale::Australia).toString(day, u"d MMMM yyyy"_s), 9);
+    page.bottomLine(u"Calculated "_s + QLocale(QLocale::English, QLocale::Australia).toString(day, u"d MMMM yyyy"_s),
+                    9);
     return page.finish();
 }

@@ -13,7 +13,9 @@
 // further pages; the disclaimer closes every page.
 struct DistributionPDFRenderer final
 {
-    enum class RenderError { contextCreationFailed };
+    enum class RenderError {
+        contextCreationFailed
+    };
 
     QSizeF pageSize{595.28, 841.89}; // A4 in points
     double margin = 56;
@@ -27,7 +29,9 @@ struct DistributionPDFRenderer final
 // Draws a probate cost quote as the "Probate Cost Estimate".
 struct QuotePDFRenderer final
 {
-    enum class RenderError { contextCreationFailed };
+    enum class RenderError {
+        contextCreationFailed
+    };
 
     QSizeF pageSize;
     double margin = 0;

@@ -12,11 +12,7 @@ constexpr int kFooterSize = 9;
 } // namespace
 
 PdfReportWriter::PdfReportWriter(const QSizeF &pageSize, double margin, const QString &footer)
-    : m_buffer(&m_bytes)
-    , m_pageSize(pageSize)
-    , m_margin(margin)
-    , m_footer(footer)
-    , m_cursor(margin)
+    : m_buffer(&m_bytes), m_pageSize(pageSize), m_margin(margin), m_footer(footer), m_cursor(margin)
 {
     if (!m_buffer.open(QIODevice::WriteOnly))
         return;

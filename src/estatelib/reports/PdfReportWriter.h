@@ -16,7 +16,11 @@
 class PdfReportWriter final
 {
 public:
-    enum class Weight { regular, semibold, bold };
+    enum class Weight {
+        regular,
+        semibold,
+        bold
+    };
 
     PdfReportWriter(const QSizeF &pageSize, double margin, const QString &footer);
     ~PdfReportWriter();

@@ -45,8 +45,7 @@ CancellationToken::Subscription CancellationToken::subscribe(std::function<void(
 
 CancellationToken::Subscription::Subscription(std::shared_ptr<State> state, std::uint64_t id)
     : m_state(std::move(state)), m_id(id)
-{
-}
+{ }
 
 CancellationToken::Subscription::Subscription(Subscription &&other) noexcept
     : m_state(std::move(other.m_state)), m_id(other.m_id)

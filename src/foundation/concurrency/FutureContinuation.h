@@ -31,7 +31,8 @@ struct Result<void, F>
 // result, so the continuation is never lost however the worker's finish and the attachment
 // interleave. Nothing runs when the future ends without a result (cancelled) or `context` is
 // destroyed first; the returned future then finishes empty.
-template <typename T, typename F> auto continueOnContext(QObject *context, const QFuture<T> &future, F function)
+template <typename T, typename F>
+auto continueOnContext(QObject *context, const QFuture<T> &future, F function)
 {
     using R = typename FutureContinuationDetail::Result<T, F>::type;
     auto promise = std::make_shared<QPromise<R>>();
@@ -39,36 +40,37 @@ template <typename T, typename F> auto continueOnContext(QObject *context, const
     QFuture<R> result = promise->future();
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-        [watcher, promise, function = std::move(function)]() mutable {
-            watcher->deleteLater();
-            if constexpr (std::is_void_v<T>) {
-                if (watcher->future().isCanceled()) {
-                    promise->finish();
-                    return;
-                }
-                if constexpr (std::is_void_v<R>)
-                    function();
-                else
-                    promise->addResult(function());
-            } else {
-                if (watcher->future().resultCount() == 0) {
-                    promise->finish();
-                    return;
-                }
-                if constexpr (std::is_void_v<R>)
-                    function(watcher->result());
-                else
-                    promise->addResult(function(watcher->result()));
-            }
-            promise->finish();
-        });
+                     [watcher, promise, function = std::move(function)]() mutable {
+                         watcher->deleteLater();
+                         if constexpr (std::is_void_v<T>) {
+                             if (watcher->future().isCanceled()) {
+                                 promise->finish();
+                                 return;
+                             }
+                             if constexpr (std::is_void_v<R>)
+                                 function();
+                             else
+                                 promise->addResult(function());
+                         } else {
+                             if (watcher->future().resultCount() == 0) {
+                                 promise->finish();
+                                 return;
+                             }
+                             if constexpr (std::is_void_v<R>)
+                                 function(watcher->result());
+                             else
+                                 promise->addResult(function(watcher->result()));
+                         }
+                         promise->finish();
+                     });
     watcher->setFuture(future);
     return result;
 }
 
 // Calls `function` with the finished future on `context`'s thread once `future` has finished
 // (whether with a result, empty or cancelled). Nothing runs when `context` is destroyed first.
-template <typename T, typename F> void whenFinished(QObject *context, const QFuture<T> &future, F function)
+template <typename T, typename F>
+void whenFinished(QObject *context, const QFuture<T> &future, F function)
 {
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,

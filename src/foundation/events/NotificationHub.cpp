@@ -18,7 +18,7 @@ NotificationHub &NotificationHub::shared()
     return *hub;
 }
 
-template<typename Emit>
+template <typename Emit>
 void NotificationHub::post(Emit emitSignal)
 {
     if (QThread::currentThread() == thread())

@@ -76,6 +76,6 @@ signals:
     void showNotionPreferences();
 
 private:
-    template<typename Emit>
+    template <typename Emit>
     void post(Emit emitSignal);
 };

@@ -88,7 +88,8 @@ QString AppPaths::privateTempDirectory()
     }
     const QByteArray native = QFile::encodeName(dir);
     ::mkdir(native.constData(), 0700);
-    struct stat st{};
+    struct stat st
+    { };
     // Refuse a folder someone else made (or a link planted in its place) in a shared temp folder.
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
         static const QString fallback = [] {

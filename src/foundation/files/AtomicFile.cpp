@@ -33,13 +33,13 @@ QString linkRefusal(const QString &name)
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1) : m_fd(fd) { }
     ~Descriptor()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
     Descriptor &operator=(Descriptor &&other) noexcept
     {
         if (this != &other) {
@@ -99,8 +99,8 @@ tl::expected<Descriptor, QString> openParentWithin(const QString &root, const QS
             struct stat info;
             if (::fstatat(current.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
                 return tl::make_unexpected(QStringLiteral("The folder ") + linkRefusal(component));
-            return tl::make_unexpected(QStringLiteral("Could not open the folder “") + component
-                                       + QStringLiteral("”: ") + systemError(error));
+            return tl::make_unexpected(QStringLiteral("Could not open the folder “") + component + QStringLiteral("”: ")
+                                       + systemError(error));
         }
         current = std::move(next);
     }
@@ -154,8 +154,8 @@ void removeStaleTemporaryItemsAt(int folder, const QString &folderPath)
         ::unlinkat(folder, name.constData(), 0);
     for (const QString &name : std::as_const(staleFolders)) {
         std::error_code ignored; // remove_all removes links inside, never what they point to
-        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(QDir(folderPath).filePath(name)).toStdString()),
-                                    ignored);
+        std::filesystem::remove_all(
+            std::filesystem::path(QFile::encodeName(QDir(folderPath).filePath(name)).toStdString()), ignored);
     }
 }
 
@@ -173,7 +173,8 @@ tl::expected<void, QString> writeInFolder(int folder, const QString &folderPath,
         if (S_ISLNK(info.st_mode))
             return tl::make_unexpected(linkRefusal(fileName));
         if (S_ISDIR(info.st_mode))
-            return tl::make_unexpected(QStringLiteral("“") + fileName + QStringLiteral("” is a folder; nothing was written."));
+            return tl::make_unexpected(QStringLiteral("“") + fileName
+                                       + QStringLiteral("” is a folder; nothing was written."));
         if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
             return tl::make_unexpected(QStringLiteral("“") + fileName + QStringLiteral("” cannot be written: ")
                                        + systemError(errno));
@@ -187,8 +188,8 @@ tl::expected<void, QString> writeInFolder(int folder, const QString &folderPath,
     Descriptor file;
     for (int attempt = 0; attempt < 16 && !file.isValid(); ++attempt) {
         temporary = QFile::encodeName(temporaryItemName());
-        file = Descriptor(::openat(folder, temporary.constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
+        file = Descriptor(
+            ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
         if (!file.isValid() && errno != EEXIST)
             break;
     }

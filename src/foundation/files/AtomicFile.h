@@ -26,8 +26,7 @@ tl::expected<void, QString> writeFileAtomically(const QString &path, const QByte
 // and the target and every folder between `root` and it are refused when they are symbolic links
 // (another machine syncing the tree can plant one). The folders are walked without following links,
 // so a link planted while the write runs is refused too. The root itself may be a link.
-tl::expected<void, QString> writeFileAtomicallyWithin(const QString &root, const QString &path,
-                                                      const QByteArray &data,
+tl::expected<void, QString> writeFileAtomicallyWithin(const QString &root, const QString &path, const QByteArray &data,
                                                       FileAccess access = FileAccess::Default);
 
 // Interrupted writes leave items named ".vellox-tmp-" followed by random letters and digits.

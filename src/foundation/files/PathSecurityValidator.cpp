@@ -83,8 +83,8 @@ tl::expected<void, PathSecurityValidator::ValidationError> PathSecurityValidator
     return {};
 }
 
-tl::expected<void, PathSecurityValidator::ValidationError>
-PathSecurityValidator::validateWithinMattersRoot(const QString &path, const std::optional<QString> &mattersRoot)
+tl::expected<void, PathSecurityValidator::ValidationError> PathSecurityValidator::validateWithinMattersRoot(
+    const QString &path, const std::optional<QString> &mattersRoot)
 {
     if (!mattersRoot || mattersRoot->trimmed().isEmpty())
         return tl::unexpected(ValidationError::invalidPath);

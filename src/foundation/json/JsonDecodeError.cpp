@@ -7,12 +7,17 @@ JsonDecodeError JsonDecodeError::typeMismatch(const QStringList &path, const QSt
 
 JsonDecodeError JsonDecodeError::valueNotFound(const QStringList &path, const QString &expected)
 {
-    return {Kind::ValueNotFound, path, expected, {}, QStringLiteral("Expected ") + expected + QStringLiteral(" but found null")};
+    return {Kind::ValueNotFound,
+            path,
+            expected,
+            {},
+            QStringLiteral("Expected ") + expected + QStringLiteral(" but found null")};
 }
 
 JsonDecodeError JsonDecodeError::keyNotFound(const QStringList &path, const QString &key)
 {
-    return {Kind::KeyNotFound, path, {}, key, QStringLiteral("No value associated with key '") + key + QLatin1Char('\'')};
+    return {
+        Kind::KeyNotFound, path, {}, key, QStringLiteral("No value associated with key '") + key + QLatin1Char('\'')};
 }
 
 JsonDecodeError JsonDecodeError::dataCorrupted(const QStringList &path, const QString &detail)
@@ -41,8 +46,8 @@ QString JsonDecodeError::description() const
             + (where.isEmpty() ? QStringLiteral("at top level") : QStringLiteral("in '") + where + QLatin1Char('\''));
     case Kind::DataCorrupted:
         return QStringLiteral("Corrupted data")
-            + (where.isEmpty() ? QString() : QStringLiteral(" at '") + where + QLatin1Char('\''))
-            + QStringLiteral(": ") + detail;
+            + (where.isEmpty() ? QString() : QStringLiteral(" at '") + where + QLatin1Char('\'')) + QStringLiteral(": ")
+            + detail;
     }
     return detail;
 }

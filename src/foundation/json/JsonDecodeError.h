@@ -9,7 +9,12 @@
 // that does not fit). Callers that owe the user a wording of their own build it from these members.
 struct JsonDecodeError final
 {
-    enum class Kind { TypeMismatch, ValueNotFound, KeyNotFound, DataCorrupted };
+    enum class Kind {
+        TypeMismatch,
+        ValueNotFound,
+        KeyNotFound,
+        DataCorrupted
+    };
 
     Kind kind = Kind::DataCorrupted;
     // Keys on the way to the failing value (for KeyNotFound: to the enclosing object); a list

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-JsonObjectReader::JsonObjectReader(const QJsonValue &value, const QStringList &path)
-    : m_path(path)
+JsonObjectReader::JsonObjectReader(const QJsonValue &value, const QStringList &path) : m_path(path)
 {
     if (value.isObject())
         m_object = value.toObject();
@@ -85,9 +84,10 @@ JsonObjectReader::Result<int> JsonObjectReader::decodeInt(const QJsonValue &valu
     const double number = value.toDouble();
     if (std::trunc(number) != number || number < double(std::numeric_limits<int>::min())
         || number > double(std::numeric_limits<int>::max())) {
-        return tl::unexpected(JsonDecodeError::dataCorrupted(
-            path, QStringLiteral("Parsed JSON number <") + QString::number(number, 'g', 17)
-                      + QStringLiteral("> does not fit in Int.")));
+        return tl::unexpected(JsonDecodeError::dataCorrupted(path,
+                                                             QStringLiteral("Parsed JSON number <")
+                                                                 + QString::number(number, 'g', 17)
+                                                                 + QStringLiteral("> does not fit in Int.")));
     }
     return int(number);
 }
@@ -107,8 +107,9 @@ JsonObjectReader::Result<QJsonValue> JsonObjectReader::parse(const QByteArray &d
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         return tl::unexpected(JsonDecodeError::dataCorrupted(
-            {}, QStringLiteral("The given data was not valid JSON (") + parseError.errorString()
-                    + QStringLiteral(" at offset ") + QString::number(parseError.offset) + QStringLiteral(").")));
+            {},
+            QStringLiteral("The given data was not valid JSON (") + parseError.errorString()
+                + QStringLiteral(" at offset ") + QString::number(parseError.offset) + QStringLiteral(").")));
     }
     if (document.isArray())
         return QJsonValue(document.array());

@@ -108,19 +108,22 @@ public:
     template <typename Decode>
     auto list(QLatin1StringView key, Decode decode)
     {
-        return required(key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
+        return required(
+            key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
     }
     template <typename Decode>
     auto optionalList(QLatin1StringView key, Decode decode)
     {
-        return optional(key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
+        return optional(
+            key, [&](const QJsonValue &value, const QStringList &path) { return decodeList(value, path, decode); });
     }
 
     // An optional object read as a map from its keys to values read by `decode`.
     template <typename Decode>
     auto optionalMap(QLatin1StringView key, Decode decode)
     {
-        return optional(key, [&](const QJsonValue &value, const QStringList &path) { return decodeMap(value, path, decode); });
+        return optional(
+            key, [&](const QJsonValue &value, const QStringList &path) { return decodeMap(value, path, decode); });
     }
 
     // Single values.
@@ -139,7 +142,8 @@ public:
         if (const std::optional<E> parsed = fromText(*text))
             return *parsed;
         return tl::unexpected(JsonDecodeError::dataCorrupted(
-            path, QStringLiteral("Cannot initialize ") + typeName + QStringLiteral(" from invalid String value ") + *text));
+            path,
+            QStringLiteral("Cannot initialize ") + typeName + QStringLiteral(" from invalid String value ") + *text));
     }
 
     template <typename Decode>
@@ -164,8 +168,8 @@ public:
     }
 
     template <typename Decode>
-    static auto decodeMap(const QJsonValue &value, const QStringList &path, Decode decode)
-        -> Result<QMap<QString, typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type>>
+    static auto decodeMap(const QJsonValue &value, const QStringList &path, Decode decode) -> Result<
+        QMap<QString, typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type>>
     {
         using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
         if (value.isNull())

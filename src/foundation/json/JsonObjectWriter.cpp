@@ -1,7 +1,7 @@
 #include "foundation/json/JsonObjectWriter.h"
 
-#include "foundation/time/IsoDateTime.h"
 #include "foundation/json/JsonNumber.h"
+#include "foundation/time/IsoDateTime.h"
 
 #include <cmath>
 
@@ -38,8 +38,7 @@ void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
 {
     const std::optional<QString> text = IsoDateTime::format(value);
     if (!text) {
-        fail({QStringList{QString(key)},
-              invalidDateDetail()});
+        fail({QStringList{QString(key)}, invalidDateDetail()});
         return;
     }
     m_object.insert(key, *text);
@@ -51,8 +50,7 @@ void JsonObjectWriter::set(QLatin1StringView key, const QList<QDateTime> &values
     for (qsizetype index = 0; index < values.size(); ++index) {
         const std::optional<QString> text = IsoDateTime::format(values.at(index));
         if (!text) {
-            fail({QStringList{QString(key), QStringLiteral("Index %1").arg(index)},
-                  invalidDateDetail()});
+            fail({QStringList{QString(key), QStringLiteral("Index %1").arg(index)}, invalidDateDetail()});
             return;
         }
         array.append(*text);

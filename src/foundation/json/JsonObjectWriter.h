@@ -33,7 +33,10 @@ public:
     void set(QLatin1StringView key, bool value) { m_object.insert(key, value); }
     void set(QLatin1StringView key, int value) { m_object.insert(key, value); }
     void set(QLatin1StringView key, double value);
-    void set(QLatin1StringView key, const QStringList &values) { m_object.insert(key, QJsonArray::fromStringList(values)); }
+    void set(QLatin1StringView key, const QStringList &values)
+    {
+        m_object.insert(key, QJsonArray::fromStringList(values));
+    }
     void set(QLatin1StringView key, const QList<int> &values);
     // The instant as ISO 8601 in UTC with whole seconds and "Z" (IsoDateTime).
     void set(QLatin1StringView key, const QDateTime &value);

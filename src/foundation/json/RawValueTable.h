@@ -10,12 +10,11 @@
 
 // The raw values of an enumeration stored by text: the cases in their listed order, each with its
 // exact raw value. Parsing is exact (case-sensitive, whole text).
-template <typename E, std::size_t N> class RawValueTable final
+template <typename E, std::size_t N>
+class RawValueTable final
 {
 public:
-    constexpr explicit RawValueTable(std::array<std::pair<E, const char *>, N> entries)
-        : m_entries(entries)
-    { }
+    constexpr explicit RawValueTable(std::array<std::pair<E, const char *>, N> entries) : m_entries(entries) { }
 
     QString raw(E value) const
     {

@@ -15,8 +15,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,8 +83,8 @@ FileLogger::FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxAr
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(directory).toStdString()), error);
     if (error)
-        writeLoggerFailureToStderr(
-            QStringLiteral("Unable to create log directory: ") + QString::fromStdString(error.message()));
+        writeLoggerFailureToStderr(QStringLiteral("Unable to create log directory: ")
+                                   + QString::fromStdString(error.message()));
     const QString logFilePath = QDir(directory).filePath(QStringLiteral("app.log"));
     if (!QFileInfo::exists(logFilePath)) {
         QFile file(logFilePath);
@@ -105,7 +105,7 @@ void FileLogger::flush()
 {
     if (isOnQueue())
         return;
-    m_queue.run([] { }).waitForFinished();
+    m_queue.run([] {}).waitForFinished();
 }
 
 bool FileLogger::isOnQueue() const
@@ -122,7 +122,7 @@ void FileLogger::appendLine(const Files &files, const QString &levelText, const 
 {
     rotateIfNeeded(files);
     const QByteArray line = (QLatin1Char('[') + timestamp(files.clock->now()) + QStringLiteral("] [") + levelText
-        + QStringLiteral("] ") + entry + QLatin1Char('\n'))
+                             + QStringLiteral("] ") + entry + QLatin1Char('\n'))
                                 .toUtf8();
     QFile file(files.logFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size())
@@ -155,11 +155,11 @@ void FileLogger::pruneArchives(const Files &files)
     if (!folder.isReadable())
         return;
     QList<Archive> archives;
-    const QStringList names
-        = folder.entryList({ QStringLiteral("app_*.log") }, QDir::Files | QDir::System | QDir::CaseSensitive);
+    const QStringList names =
+        folder.entryList({QStringLiteral("app_*.log")}, QDir::Files | QDir::System | QDir::CaseSensitive);
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        archives.append({ path, birthTime(path) });
+        archives.append({path, birthTime(path)});
     }
     for (const QString &path : archivesToRemove(archives, files.maxArchiveCount)) {
         QFile archive(path);

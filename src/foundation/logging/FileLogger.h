@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/logging/Logger.h"
 #include "foundation/concurrency/SerialExecutor.h"
+#include "foundation/logging/Logger.h"
 
 #include <QDateTime>
 #include <QList>

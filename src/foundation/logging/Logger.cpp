@@ -1,8 +1,8 @@
 #include "foundation/logging/Logger.h"
 
 #include "foundation/files/AppPaths.h"
-#include "foundation/time/Clock.h"
 #include "foundation/logging/FileLogger.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,8 +102,8 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const Q
     if (!t_inQtHandler) {
         t_inQtHandler = true;
         const bool named = context.category && qstrcmp(context.category, "default") != 0;
-        Logger::shared().log(levelOf(type), named ? QString::fromUtf8(context.category) + QStringLiteral(": ") + text
-                                                  : text);
+        Logger::shared().log(levelOf(type),
+                             named ? QString::fromUtf8(context.category) + QStringLiteral(": ") + text : text);
         t_inQtHandler = false;
     }
     if (g_previousQtHandler)
@@ -124,8 +124,7 @@ class ProcessClock final : public Clock
 public:
     QDateTime now() const override { return Clock::shared().now(); }
     std::chrono::milliseconds continuousNow() const override { return Clock::shared().continuousNow(); }
-    ScheduledCallPtr callAfter(std::chrono::milliseconds delay, QObject *context,
-                               std::function<void()> action) override
+    ScheduledCallPtr callAfter(std::chrono::milliseconds delay, QObject *context, std::function<void()> action) override
     {
         return Clock::shared().callAfter(delay, context, std::move(action));
     }
@@ -157,15 +156,13 @@ void Logger::installQtMessageHandler()
 }
 
 Logger::Logger()
-    : Logger(std::make_unique<FileLogger>(
-        QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("Logs")), kMaxLogSize, kMaxArchiveCount,
-        processClock()))
+    : Logger(std::make_unique<FileLogger>(QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("Logs")),
+                                          kMaxLogSize, kMaxArchiveCount, processClock()))
 { }
 
 Logger::Logger(std::unique_ptr<FileLogger> fileLogger)
-    : m_sessionID(newShortID())
-    , m_fileLogger(std::move(fileLogger))
-    , m_journalAvailable(::access(kJournalSocket, W_OK) == 0)
+    : m_sessionID(newShortID()), m_fileLogger(std::move(fileLogger)),
+      m_journalAvailable(::access(kJournalSocket, W_OK) == 0)
 { }
 
 Logger::~Logger() = default;
@@ -207,8 +204,8 @@ void Logger::sendToJournal(LogLevel level, const QString &entry, const std::sour
     const QByteArray function = functionName(where.function_name()).toUtf8();
     const QByteArray message = entry.toUtf8();
     sd_journal_send_with_location(file.constData(), line.constData(), function.constData(), "MESSAGE=%s",
-        message.constData(), "PRIORITY=%i", journalPriority(level), "SYSLOG_IDENTIFIER=net.brenquist.VelloxDevoz",
-        "CATEGORY=general", nullptr);
+                                  message.constData(), "PRIORITY=%i", journalPriority(level),
+                                  "SYSLOG_IDENTIFIER=net.brenquist.VelloxDevoz", "CATEGORY=general", nullptr);
 }
 
 QString Logger::sessionID() const
@@ -303,8 +300,8 @@ void Logger::logLaunchContext(bool pythonReady)
     const QString version = QStringLiteral("unknown");
 #endif
     info(QStringLiteral("Runtime context: app=") + version + QStringLiteral(" (") + build + QStringLiteral("), macOS=")
-        + QSysInfo::prettyProductName() + QStringLiteral(", architecture=") + QSysInfo::buildCpuArchitecture()
-        + QStringLiteral(", pythonReady=") + (pythonReady ? QStringLiteral("true") : QStringLiteral("false")));
+         + QSysInfo::prettyProductName() + QStringLiteral(", architecture=") + QSysInfo::buildCpuArchitecture()
+         + QStringLiteral(", pythonReady=") + (pythonReady ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void Logger::flush()
@@ -349,8 +346,7 @@ QString Logger::makeOperationID(const QString &prefix)
     return cleaned.isEmpty() ? newShortID() : cleaned + QLatin1Char('-') + newShortID();
 }
 
-Logger::OperationScope::OperationScope(std::optional<QString> operationID)
-    : m_previous(t_operationID)
+Logger::OperationScope::OperationScope(std::optional<QString> operationID) : m_previous(t_operationID)
 {
     t_operationID = std::move(operationID);
 }

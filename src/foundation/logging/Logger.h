@@ -10,7 +10,12 @@
 
 class FileLogger;
 
-enum class LogLevel { Debug, Info, Warning, Error };
+enum class LogLevel {
+    Debug,
+    Info,
+    Warning,
+    Error
+};
 
 // The one logging service. Every line goes to the system journal at once and, through a background
 // serial queue, to Logs/app.log in the application-support folder. Each line carries the launch
@@ -75,7 +80,8 @@ public:
     // now (or inside none, when none is bound now):
     //
     //   QtConcurrent::run(Logger::bindCurrentOperation([=] { return render(request); }));
-    template <typename Fn> static auto bindCurrentOperation(Fn &&fn)
+    template <typename Fn>
+    static auto bindCurrentOperation(Fn &&fn)
     {
         return
             [operationID = currentOperationID(), fn = std::forward<Fn>(fn)](auto &&...args) mutable -> decltype(auto) {

@@ -1,7 +1,7 @@
 #include "foundation/logging/Perf.h"
 
-#include "foundation/time/Clock.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/time/Clock.h"
 
 #include <QCoreApplication>
 
@@ -39,5 +39,6 @@ void Perf::beginUntilMainQueueTurn(const char *name)
     if (!isEnabled() || !app)
         return;
     const IntervalState state = begin(name);
-    QMetaObject::invokeMethod(app, [name, state] { end(name, state); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [name, state] { end(name, state); }, Qt::QueuedConnection);
 }

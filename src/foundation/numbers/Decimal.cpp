@@ -143,7 +143,7 @@ private:
         m_limbs[0] <<= 1;
     }
 
-    std::array<uint64_t, kLimbs> m_limbs {};
+    std::array<uint64_t, kLimbs> m_limbs{};
 };
 
 const Wide &Wide::powerOfTen(int exponent)
@@ -200,7 +200,7 @@ bool roundsUp(int remainderVersusHalf, bool remainderIsZero, bool sticky, bool k
 
 DecimalError outOfRange()
 {
-    return { DecimalError::Kind::OutOfRange, QStringLiteral("The decimal result is out of range") };
+    return {DecimalError::Kind::OutOfRange, QStringLiteral("The decimal result is out of range")};
 }
 
 } // namespace
@@ -232,8 +232,8 @@ public:
 
     // Builds a normalised Decimal from an exact (or sticky-marked) coefficient and exponent,
     // rounding to 38 significant digits with `mode`.
-    static tl::expected<Decimal, DecimalError> make(
-        bool negative, Wide coefficient, long long exponent, bool sticky, Decimal::Rounding mode)
+    static tl::expected<Decimal, DecimalError> make(bool negative, Wide coefficient, long long exponent, bool sticky,
+                                                    Decimal::Rounding mode)
     {
         const int digits = coefficient.digitCount();
         if (digits > Decimal::kMaxDigits) {
@@ -307,7 +307,7 @@ public:
             return Decimal();
         const Wide product = Wide::multiply(Wide(a.m_coefficient), Wide(b.m_coefficient));
         return make(a.m_negative != b.m_negative, product, static_cast<long long>(a.m_exponent) + b.m_exponent, false,
-            Decimal::Rounding::HalfEven);
+                    Decimal::Rounding::HalfEven);
     }
 
     // floor(|a| / |b| * 10^shift) and whether a remainder was left.
@@ -332,8 +332,7 @@ public:
     static tl::expected<Decimal, DecimalError> divide(const Decimal &a, const Decimal &b)
     {
         if (b.isZero())
-            return tl::unexpected(
-                DecimalError { DecimalError::Kind::DivisionByZero, QStringLiteral("Division by zero") });
+            return tl::unexpected(DecimalError{DecimalError::Kind::DivisionByZero, QStringLiteral("Division by zero")});
         if (a.isZero())
             return Decimal();
         // Enough places for at least 39 quotient digits, so that rounding to 38 is decided here.
@@ -342,29 +341,28 @@ public:
         bool sticky = false;
         scaledQuotient(a, b, shift, quotient, sticky);
         return make(a.m_negative != b.m_negative, quotient, static_cast<long long>(a.m_exponent) - b.m_exponent - shift,
-            sticky, Decimal::Rounding::HalfEven);
+                    sticky, Decimal::Rounding::HalfEven);
     }
 
-    static tl::expected<Decimal, DecimalError> divide(
-        const Decimal &a, const Decimal &b, int places, Decimal::Rounding mode)
+    static tl::expected<Decimal, DecimalError> divide(const Decimal &a, const Decimal &b, int places,
+                                                      Decimal::Rounding mode)
     {
         if (b.isZero())
-            return tl::unexpected(
-                DecimalError { DecimalError::Kind::DivisionByZero, QStringLiteral("Division by zero") });
+            return tl::unexpected(DecimalError{DecimalError::Kind::DivisionByZero, QStringLiteral("Division by zero")});
         if (a.isZero())
             return Decimal();
         // One guard digit beyond the places asked for, then round that digit away.
         const long long shift = static_cast<long long>(a.m_exponent) - b.m_exponent + places + 1;
         if (digitCount128(a.m_coefficient) + shift - digitCount128(b.m_coefficient) >= Decimal::kMaxDigits + 2)
-            return tl::unexpected(DecimalError {
-                DecimalError::Kind::OutOfRange, QStringLiteral("The quotient needs more than 38 digits") });
+            return tl::unexpected(
+                DecimalError{DecimalError::Kind::OutOfRange, QStringLiteral("The quotient needs more than 38 digits")});
         Wide quotient;
         bool sticky = false;
         scaledQuotient(a, b, shift, quotient, sticky);
         quotient = dropDigits(quotient, 1, sticky, mode);
         if (quotient.digitCount() > Decimal::kMaxDigits)
-            return tl::unexpected(DecimalError {
-                DecimalError::Kind::OutOfRange, QStringLiteral("The quotient needs more than 38 digits") });
+            return tl::unexpected(
+                DecimalError{DecimalError::Kind::OutOfRange, QStringLiteral("The quotient needs more than 38 digits")});
         return make(a.m_negative != b.m_negative, quotient, -static_cast<long long>(places), false, mode);
     }
 
@@ -380,12 +378,8 @@ public:
     }
 };
 
-Decimal::Decimal(int value)
-    : Decimal(static_cast<long long>(value))
-{ }
-Decimal::Decimal(long value)
-    : Decimal(static_cast<long long>(value))
-{ }
+Decimal::Decimal(int value) : Decimal(static_cast<long long>(value)) { }
+Decimal::Decimal(long value) : Decimal(static_cast<long long>(value)) { }
 
 Decimal::Decimal(long long value)
 {
@@ -404,14 +398,15 @@ tl::expected<Decimal, DecimalError> Decimal::fromParts(long long coefficient, in
 {
     const Decimal whole(coefficient);
     return DecimalArithmetic::make(whole.m_negative, Wide(whole.m_coefficient),
-        static_cast<long long>(whole.m_exponent) + exponent, false, Rounding::HalfEven);
+                                   static_cast<long long>(whole.m_exponent) + exponent, false, Rounding::HalfEven);
 }
 
 tl::expected<Decimal, DecimalError> Decimal::parse(QStringView text)
 {
     const auto invalid = [&] {
-        return tl::unexpected(DecimalError { DecimalError::Kind::InvalidText,
-            QLatin1Char('\'') + text.toString() + QStringLiteral("' is not a valid decimal") });
+        return tl::unexpected(
+            DecimalError{DecimalError::Kind::InvalidText,
+                         QLatin1Char('\'') + text.toString() + QStringLiteral("' is not a valid decimal")});
     };
     qsizetype index = 0;
     const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
@@ -451,8 +446,9 @@ tl::expected<Decimal, DecimalError> Decimal::parse(QStringView text)
     if (first == last)
         return Decimal();
     if (last - first > kMaxDigits)
-        return tl::unexpected(DecimalError { DecimalError::Kind::TooManyDigits,
-            QLatin1Char('\'') + text.toString() + QStringLiteral("' has more than 38 significant digits") });
+        return tl::unexpected(DecimalError{DecimalError::Kind::TooManyDigits,
+                                           QLatin1Char('\'') + text.toString()
+                                               + QStringLiteral("' has more than 38 significant digits")});
     u128 coefficient = 0;
     for (qsizetype i = first; i < last; ++i)
         coefficient = coefficient * 10 + static_cast<unsigned>(digits[i].unicode() - '0');
@@ -543,8 +539,8 @@ std::strong_ordering Decimal::operator<=>(const Decimal &other) const
 
 size_t Decimal::hashValue(size_t seed) const
 {
-    return qHashMulti(
-        seed, m_negative, static_cast<quint64>(m_coefficient), static_cast<quint64>(m_coefficient >> 64), m_exponent);
+    return qHashMulti(seed, m_negative, static_cast<quint64>(m_coefficient), static_cast<quint64>(m_coefficient >> 64),
+                      m_exponent);
 }
 
 size_t qHash(const Decimal &value, size_t seed)

@@ -13,9 +13,9 @@
 struct DecimalError
 {
     enum class Kind {
-        InvalidText, // the text is not a plain decimal number
+        InvalidText,   // the text is not a plain decimal number
         TooManyDigits, // the text holds more significant digits than a Decimal keeps
-        OutOfRange, // the result's exponent (or a fixed-scale quotient's size) is beyond what a Decimal holds
+        OutOfRange,    // the result's exponent (or a fixed-scale quotient's size) is beyond what a Decimal holds
         DivisionByZero,
     };
     Kind kind;
@@ -34,10 +34,10 @@ class Decimal final
 {
 public:
     enum class Rounding {
-        HalfEven, // halves go to the even neighbour (banker's rounding)
+        HalfEven,         // halves go to the even neighbour (banker's rounding)
         HalfAwayFromZero, // halves go away from zero ("plain": 0.125 -> 0.13, -0.125 -> -0.13)
-        TowardZero, // drop the excess digits
-        AwayFromZero, // any excess makes the magnitude one unit larger
+        TowardZero,       // drop the excess digits
+        AwayFromZero,     // any excess makes the magnitude one unit larger
     };
 
     static constexpr int kMaxDigits = 38;
@@ -45,8 +45,8 @@ public:
     static constexpr int kMaxExponent = 6144;
 
     Decimal() = default;
-    Decimal(int value); // NOLINT: implicit, so that amount * 2 reads naturally
-    Decimal(long value); // NOLINT
+    Decimal(int value);       // NOLINT: implicit, so that amount * 2 reads naturally
+    Decimal(long value);      // NOLINT
     Decimal(long long value); // NOLINT
 
     // coefficient x 10^exponent, e.g. fromParts(12345, -2) is 123.45.
@@ -107,7 +107,8 @@ private:
 
 size_t qHash(const Decimal &value, size_t seed = 0);
 
-template <> struct std::hash<Decimal>
+template <>
+struct std::hash<Decimal>
 {
     size_t operator()(const Decimal &value) const noexcept { return value.hashValue(); }
 };

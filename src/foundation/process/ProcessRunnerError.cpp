@@ -2,8 +2,7 @@
 
 ProcessRunnerError::ProcessRunnerError(Kind kind, QString reason, std::chrono::milliseconds timeout)
     : m_kind(kind), m_reason(std::move(reason)), m_timeout(timeout)
-{
-}
+{ }
 
 ProcessRunnerError ProcessRunnerError::launchFailed(const QString &reason)
 {

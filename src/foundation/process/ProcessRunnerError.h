@@ -8,7 +8,11 @@
 class ProcessRunnerError final
 {
 public:
-    enum class Kind { LaunchFailed, TimedOut, Cancelled };
+    enum class Kind {
+        LaunchFailed,
+        TimedOut,
+        Cancelled
+    };
 
     // The child did not start; `reason` is the system's description of the launch error.
     static ProcessRunnerError launchFailed(const QString &reason);

@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 constexpr auto kCommandTimeout = 300s;
 
 const QString kSetupFolderName = QStringLiteral("python");
@@ -55,8 +54,7 @@ PythonEnvironmentManager::SetupState PythonEnvironmentManager::SetupState::faile
 
 PythonEnvironmentManager::PythonEnvironmentManager(ProcessRunner &runner, Dependencies dependencies, QObject *parent)
     : QObject(parent), m_runner(runner), m_dependencies(std::move(dependencies))
-{
-}
+{ }
 
 PythonEnvironmentManager::~PythonEnvironmentManager() = default;
 
@@ -132,7 +130,7 @@ bool PythonEnvironmentManager::isEnvironmentReady() const
 }
 
 QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(const QString &program,
-                                                                               const QStringList &arguments)
+                                                                                const QStringList &arguments)
 {
     const ProcessSpec request{
         .executable = program,
@@ -150,9 +148,10 @@ QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(
                 return tl::make_unexpected(SetupError::commandFailed(program, error.reason()));
             case ProcessRunnerError::Kind::TimedOut:
                 return tl::make_unexpected(SetupError::commandFailed(
-                    program, QStringLiteral("Command timed out after ")
-                                 + QString::number(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())
-                                 + QLatin1Char('s')));
+                    program,
+                    QStringLiteral("Command timed out after ")
+                        + QString::number(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())
+                        + QLatin1Char('s')));
             case ProcessRunnerError::Kind::Cancelled:
                 return tl::make_unexpected(SetupError::commandFailed(program, QStringLiteral("Cancelled")));
             }
@@ -275,8 +274,8 @@ tl::expected<void, QString> PythonEnvironmentManager::resetEnvironment()
     const QFileInfo info(folder);
     // A link in the folder's place is removed itself; what it points at is left alone.
     const bool removed = info.isSymLink() || (info.exists() && !info.isDir()) ? QFile::remove(folder)
-        : info.exists()                                                      ? QDir(folder).removeRecursively()
-                                                                             : true;
+        : info.exists()                                                       ? QDir(folder).removeRecursively()
+                                                                              : true;
     if (!removed)
         return tl::make_unexpected(QStringLiteral("Could not remove the folder “") + folder + QStringLiteral("”"));
     setSetupState(SetupState::Kind::NotStarted);

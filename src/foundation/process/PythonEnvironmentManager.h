@@ -26,7 +26,13 @@ public:
     class SetupState final
     {
     public:
-        enum class Kind { NotStarted, Checking, Installing, Completed, Failed };
+        enum class Kind {
+            NotStarted,
+            Checking,
+            Installing,
+            Completed,
+            Failed
+        };
 
         SetupState(Kind kind = Kind::NotStarted) : m_kind(kind) { }
         // `failed`, carrying the text shown to the user.

@@ -16,8 +16,7 @@ QString leadingCharacters(const QString &text, qsizetype count)
 
 SetupError::SetupError(Kind kind, QString details, QString command, QString output)
     : m_kind(kind), m_details(std::move(details)), m_command(std::move(command)), m_output(std::move(output))
-{
-}
+{ }
 
 SetupError SetupError::pipInstallFailed(const QString &details)
 {

@@ -7,7 +7,11 @@
 class SetupError final
 {
 public:
-    enum class Kind { PipInstallFailed, CommandFailed, RequirementsNotFound };
+    enum class Kind {
+        PipInstallFailed,
+        CommandFailed,
+        RequirementsNotFound
+    };
 
     static SetupError pipInstallFailed(const QString &details);
     static SetupError commandFailed(const QString &command, const QString &output);

@@ -157,7 +157,7 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
     if (request.workingDirectory) {
         const QFileInfo folder(*request.workingDirectory);
         workingDirectory = QFile::encodeName(folder.isDir() && folder.isReadable() ? folder.absoluteFilePath()
-                                                                                  : AppPaths::privateTempDirectory());
+                                                                                   : AppPaths::privateTempDirectory());
     }
 
     QByteArray executable = QFile::encodeName(request.executable);
@@ -205,7 +205,11 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
     // Exit is noticed through a process descriptor when the kernel has them, else by polling.
     Descriptor exitFD(int(::syscall(SYS_pidfd_open, pid, 0)));
 
-    enum class Stop { None, TimedOut, Cancelled };
+    enum class Stop {
+        None,
+        TimedOut,
+        Cancelled
+    };
     Stop stop = Stop::None;
     bool killed = false;
     std::chrono::milliseconds graceEnd{};
@@ -378,7 +382,6 @@ QFuture<ProcessRunResult> SystemProcessRunner::run(const ProcessSpec &request, c
 ProcessRunResult SystemProcessRunner::runBlocking(const ProcessSpec &request, const CancellationToken &cancellation)
 {
     std::optional<ProcessRunResult> outcome;
-    execute(request, cancellation, m_clock,
-            [&outcome](ProcessRunResult result) { outcome = std::move(result); });
+    execute(request, cancellation, m_clock, [&outcome](ProcessRunResult result) { outcome = std::move(result); });
     return std::move(*outcome);
 }

@@ -28,7 +28,7 @@ QFuture<qint32> InMemorySecretStore::remove(const QString &service, const QStrin
     if (m_failureStatus)
         return QtFuture::makeReadyFuture(*m_failureStatus);
     return QtFuture::makeReadyFuture(m_items.remove(Key(service, account)) ? SecretStatus::Success
-                                                                              : SecretStatus::ItemNotFound);
+                                                                           : SecretStatus::ItemNotFound);
 }
 
 std::optional<QByteArray> InMemorySecretStore::item(const QString &service, const QString &account) const

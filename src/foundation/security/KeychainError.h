@@ -7,7 +7,12 @@
 class KeychainError final
 {
 public:
-    enum class Kind { UnableToStore, UnableToRetrieve, UnableToDelete, NotFound };
+    enum class Kind {
+        UnableToStore,
+        UnableToRetrieve,
+        UnableToDelete,
+        NotFound
+    };
 
     static KeychainError unableToStore(qint32 status) { return KeychainError(Kind::UnableToStore, status); }
     static KeychainError unableToRetrieve(qint32 status) { return KeychainError(Kind::UnableToRetrieve, status); }
@@ -23,7 +28,7 @@ public:
     friend bool operator==(const KeychainError &, const KeychainError &) = default;
 
 private:
-    KeychainError(Kind kind, qint32 status) : m_kind(kind), m_status(status) {}
+    KeychainError(Kind kind, qint32 status) : m_kind(kind), m_status(status) { }
 
     Kind m_kind;
     qint32 m_status;

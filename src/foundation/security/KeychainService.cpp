@@ -1,15 +1,15 @@
 #include "foundation/security/KeychainService.h"
 
 #include "foundation/files/AppPaths.h"
-#include "foundation/security/InMemorySecretStore.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/QtKeychainSecretStore.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QFuture>
 
 #include <atomic>
 
@@ -25,8 +25,7 @@ std::unique_ptr<KeychainService> KeychainService::forProcess(const QStringList &
 
 KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_service(service)
-{
-}
+{ }
 
 KeychainService::~KeychainService() = default;
 

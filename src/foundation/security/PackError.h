@@ -32,7 +32,7 @@ public:
     friend bool operator==(const PackError &, const PackError &) = default;
 
 private:
-    explicit PackError(Kind kind) : m_kind(kind) {}
+    explicit PackError(Kind kind) : m_kind(kind) { }
 
     Kind m_kind;
     QString m_systemError;

@@ -9,12 +9,12 @@
 namespace SecretStatus {
 constexpr qint32 Success = 0;
 constexpr qint32 ItemNotFound = -25300;
-constexpr qint32 NotAvailable = -25291;       // no secret service, or it cannot be reached
-constexpr qint32 AuthFailed = -25293;         // access refused
-constexpr qint32 UserCanceled = -128;         // the user dismissed the unlock prompt
+constexpr qint32 NotAvailable = -25291; // no secret service, or it cannot be reached
+constexpr qint32 AuthFailed = -25293;   // access refused
+constexpr qint32 UserCanceled = -128;   // the user dismissed the unlock prompt
 constexpr qint32 Unimplemented = -4;
-constexpr qint32 InternalComponent = -2070;   // any other failure of the store
-constexpr qint32 InvalidEncoding = -67671;    // the secret cannot be encoded
+constexpr qint32 InternalComponent = -2070; // any other failure of the store
+constexpr qint32 InvalidEncoding = -67671;  // the secret cannot be encoded
 } // namespace SecretStatus
 
 struct SecretReadResult

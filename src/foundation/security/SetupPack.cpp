@@ -97,8 +97,7 @@ std::optional<QByteArray> openBytes(const Key &key, const QByteArray &combined)
                              reinterpret_cast<const unsigned char *>(ciphertext.constData()), int(ciphertext.size()))
             != 1
         || EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_TAG, SetupPack::kTagLength, tagCopy.data()) != 1
-        || EVP_DecryptFinal_ex(cipher.ctx, reinterpret_cast<unsigned char *>(plaintext.data()) + written,
-                               &finalWritten)
+        || EVP_DecryptFinal_ex(cipher.ctx, reinterpret_cast<unsigned char *>(plaintext.data()) + written, &finalWritten)
             != 1) {
         OPENSSL_cleanse(plaintext.data(), size_t(plaintext.size()));
         return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/time/Clock.h"
 #include "foundation/security/PackError.h"
+#include "foundation/time/Clock.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "foundation/security/SetupPackInstaller.h"
 
-#include "foundation/settings/ConfigurationService.h"
-#include "foundation/security/KeychainService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/ShareableSettings.h"
 
 #include <QDir>
@@ -26,8 +26,7 @@ QString SetupPackInstaller::Result::summary() const
 SetupPackInstaller::SetupPackInstaller(ConfigurationService &configuration, KeychainService &keychain,
                                        const QString &homeFolder, QObject *parent)
     : QObject(parent), m_configuration(configuration), m_keychain(keychain), m_homeFolder(homeFolder)
-{
-}
+{ }
 
 SetupPackInstaller::~SetupPackInstaller() = default;
 
@@ -76,7 +75,8 @@ void SetupPackInstaller::applyFolderPath(const std::optional<QString> &path, con
         return;
     const QString expanded = expandedPath(*path);
     if (!QFileInfo::exists(expanded)) {
-        result.failed << label + QStringLiteral(" — ") + *path + QStringLiteral(" isn't on this Mac yet (is Dropbox synced?)");
+        result.failed << label + QStringLiteral(" — ") + *path
+                + QStringLiteral(" isn't on this Mac yet (is Dropbox synced?)");
         return;
     }
     const QString cleaned = QDir::cleanPath(expanded);

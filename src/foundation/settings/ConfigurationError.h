@@ -6,7 +6,10 @@
 class ConfigurationError final
 {
 public:
-    enum class Kind { PathNotConfigured, AccessDenied };
+    enum class Kind {
+        PathNotConfigured,
+        AccessDenied
+    };
 
     // `name` is the setting's user-facing name, e.g. "Matters root path".
     static ConfigurationError pathNotConfigured(const QString &name);
@@ -22,7 +25,7 @@ public:
     friend bool operator==(const ConfigurationError &, const ConfigurationError &) = default;
 
 private:
-    ConfigurationError(Kind kind, QString subject) : m_kind(kind), m_subject(std::move(subject)) {}
+    ConfigurationError(Kind kind, QString subject) : m_kind(kind), m_subject(std::move(subject)) { }
 
     Kind m_kind;
     QString m_subject;

@@ -204,8 +204,9 @@ ConfigurationFile::ReadOutcome ConfigurationFile::apply(const QJsonObject &o, Co
         s.folderNamingTemplate = *pattern;
         info(QStringLiteral("Loaded folder naming template: ") + *pattern);
     } else {
-        outcome.lines.append({LogLevel::Warning, QStringLiteral("No folder_naming_template in config, using default: ")
-                                                     + s.folderNamingTemplate});
+        outcome.lines.append(
+            {LogLevel::Warning,
+             QStringLiteral("No folder_naming_template in config, using default: ") + s.folderNamingTemplate});
     }
     const QString oldPlaceholder = QStringLiteral("{matter.re_line}");
     if (s.folderNamingTemplate.contains(oldPlaceholder)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/settings/ConfigurationSettings.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationSettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>

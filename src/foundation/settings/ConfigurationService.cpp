@@ -2,25 +2,24 @@
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
-#include "foundation/time/Clock.h"
-#include "foundation/settings/ConfigurationFile.h"
-#include "foundation/security/KeychainService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationFile.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <QFuture>
 #include <QSysInfo>
 
 #include <atomic>
 #include <cstdio>
 
 ConfigurationService::ConfigurationService(const QString &applicationFolder, Environment environment, QObject *parent)
-    : QObject(parent),
-      m_applicationFolder(applicationFolder),
+    : QObject(parent), m_applicationFolder(applicationFolder),
       m_configPath(QDir(applicationFolder).filePath(QStringLiteral("config.json"))),
       m_environment(std::move(environment))
 {
@@ -49,11 +48,10 @@ void ConfigurationService::load()
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     file.close();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        moveUnreadableFileAside(parseError.error != QJsonParseError::NoError
-                                    ? QStringLiteral("not valid JSON: %1 at offset %2")
-                                          .arg(parseError.errorString())
-                                          .arg(parseError.offset)
-                                    : QStringLiteral("its top level is not a JSON object"));
+        moveUnreadableFileAside(
+            parseError.error != QJsonParseError::NoError
+                ? QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset)
+                : QStringLiteral("its top level is not a JSON object"));
         Logger::shared().info(noConfiguration);
         return;
     }
@@ -100,8 +98,9 @@ ConfigurationService::SaveResult ConfigurationService::save()
     const auto written = m_environment.writeFile ? m_environment.writeFile(m_configPath, bytes)
                                                  : writeFileAtomically(m_configPath, bytes);
     if (!written)
-        return tl::unexpected(UserFacingError { QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error(),
-            QStringLiteral("Check that the folder exists and that you may write to it, then try again.") });
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
     Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
 }
@@ -160,8 +159,9 @@ ConfigurationService::SaveResult ConfigurationService::exportSettings(const QStr
 {
     const QByteArray bytes = shareableSettings().toExportFile();
     if (const auto written = writeFileAtomically(destination, bytes); !written)
-        return tl::unexpected(UserFacingError { QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error(),
-            QStringLiteral("Check that the folder exists and that you may write to it, then try again.") });
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
     Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
     return {};
 }
@@ -170,9 +170,9 @@ ConfigurationService::ImportResult ConfigurationService::importSettings(const QB
 {
     const tl::expected<ShareableSettings, JsonDecodeError> decoded = ShareableSettings::decode(data);
     if (!decoded)
-        return tl::unexpected(ImportError{ImportError::Kind::Decoding,
-                                          QStringLiteral("The settings file could not be read. ")
-                                              + decoded.error().description()});
+        return tl::unexpected(
+            ImportError{ImportError::Kind::Decoding,
+                        QStringLiteral("The settings file could not be read. ") + decoded.error().description()});
     const ShareableSettings &file = *decoded;
 
     QStringList imported;
@@ -260,9 +260,9 @@ ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
     if (hasFile) {
         QFile file(m_configPath);
         if (!file.remove())
-            return tl::unexpected(UserFacingError {
+            return tl::unexpected(UserFacingError{
                 QStringLiteral("Could not delete ") + m_configPath + QStringLiteral(": ") + file.errorString(),
-                QStringLiteral("Close any program that has the file open, then try again.") });
+                QStringLiteral("Close any program that has the file open, then try again.")});
         Logger::shared().info(QStringLiteral("Deleted config file: ") + m_configPath);
     }
 
@@ -305,8 +305,8 @@ void ConfigurationService::removeLeftoversOfReset()
     const QFileInfo pythonInfo(python);
     if (pythonInfo.isSymLink() || pythonInfo.exists()) {
         // A link in the folder's place is removed itself; what it points at is left alone.
-        const bool removed = pythonInfo.isSymLink() || !pythonInfo.isDir() ? QFile::remove(python)
-                                                                           : QDir(python).removeRecursively();
+        const bool removed =
+            pythonInfo.isSymLink() || !pythonInfo.isDir() ? QFile::remove(python) : QDir(python).removeRecursively();
         if (removed)
             Logger::shared().info(QStringLiteral("Deleted Python environment: ") + python);
         else
@@ -316,8 +316,9 @@ void ConfigurationService::removeLeftoversOfReset()
     // Settings files that earlier installations left in other places.
     const QStringList strays{
         QDir(AppPaths::appSupportDirectory()).filePath(QStringLiteral("config.json")),
-        QDir(homeFolder()).filePath(QStringLiteral("Library/Containers/net.brenquist.VelloxDevoz/Data/Library/"
-                                                   "Application Support/VelloxDevoz/config.json")),
+        QDir(homeFolder())
+            .filePath(QStringLiteral("Library/Containers/net.brenquist.VelloxDevoz/Data/Library/"
+                                     "Application Support/VelloxDevoz/config.json")),
     };
     const QString own = QFileInfo(m_configPath).absoluteFilePath();
     for (const QString &stray : strays) {
@@ -428,8 +429,7 @@ void ConfigurationService::assign(T ConfigurationSettings::*member, const T &val
 
 void ConfigurationService::assignMattersRootPath(const std::optional<QString> &value)
 {
-    assign(&ConfigurationSettings::mattersRootPath, value,
-           &ConfigurationService::mattersRootPathChanged);
+    assign(&ConfigurationSettings::mattersRootPath, value, &ConfigurationService::mattersRootPathChanged);
 }
 
 void ConfigurationService::assignFinalisedMattersRootPath(const std::optional<QString> &value)
@@ -440,8 +440,7 @@ void ConfigurationService::assignFinalisedMattersRootPath(const std::optional<QS
 
 void ConfigurationService::assignTemplatesRootPath(const std::optional<QString> &value)
 {
-    assign(&ConfigurationSettings::templatesRootPath, value,
-           &ConfigurationService::templatesRootPathChanged);
+    assign(&ConfigurationSettings::templatesRootPath, value, &ConfigurationService::templatesRootPathChanged);
 }
 
 void ConfigurationService::setNotionClientsDatabaseId(const std::optional<QString> &value)
@@ -458,20 +457,17 @@ void ConfigurationService::setNotionMattersDatabaseId(const std::optional<QStrin
 
 void ConfigurationService::setNotionLeadsDatabaseId(const std::optional<QString> &value)
 {
-    assign(&ConfigurationSettings::notionLeadsDatabaseId, value,
-           &ConfigurationService::notionLeadsDatabaseIdChanged);
+    assign(&ConfigurationSettings::notionLeadsDatabaseId, value, &ConfigurationService::notionLeadsDatabaseIdChanged);
 }
 
 void ConfigurationService::setNotionAutoTagUserIds(const QStringList &value)
 {
-    assign(&ConfigurationSettings::notionAutoTagUserIds, value,
-           &ConfigurationService::notionAutoTagUserIdsChanged);
+    assign(&ConfigurationSettings::notionAutoTagUserIds, value, &ConfigurationService::notionAutoTagUserIdsChanged);
 }
 
 void ConfigurationService::setNotionAutoTagUserNames(const QStringList &value)
 {
-    assign(&ConfigurationSettings::notionAutoTagUserNames, value,
-           &ConfigurationService::notionAutoTagUserNamesChanged);
+    assign(&ConfigurationSettings::notionAutoTagUserNames, value, &ConfigurationService::notionAutoTagUserNamesChanged);
 }
 
 void ConfigurationService::setNotionLeadsDefaultWatcherIds(const QStringList &value)
@@ -488,20 +484,17 @@ void ConfigurationService::setPnmWatchersDriftNoticeNeeded(bool value)
 
 void ConfigurationService::setFinderColourLabels(const ColourLabels &value)
 {
-    assign(&ConfigurationSettings::finderColourLabels, value,
-           &ConfigurationService::finderColourLabelsChanged);
+    assign(&ConfigurationSettings::finderColourLabels, value, &ConfigurationService::finderColourLabelsChanged);
 }
 
 void ConfigurationService::setMatterNumberFormat(MatterNumberFormat value)
 {
-    assign(&ConfigurationSettings::matterNumberFormat, value,
-           &ConfigurationService::matterNumberFormatChanged);
+    assign(&ConfigurationSettings::matterNumberFormat, value, &ConfigurationService::matterNumberFormatChanged);
 }
 
 void ConfigurationService::setNextSequentialNumber(qint64 value)
 {
-    assign(&ConfigurationSettings::nextSequentialNumber, value,
-           &ConfigurationService::nextSequentialNumberChanged);
+    assign(&ConfigurationSettings::nextSequentialNumber, value, &ConfigurationService::nextSequentialNumberChanged);
 }
 
 void ConfigurationService::setResetMatterNumbersYearly(bool value)
@@ -512,20 +505,17 @@ void ConfigurationService::setResetMatterNumbersYearly(bool value)
 
 void ConfigurationService::setFolderNamingTemplate(const QString &value)
 {
-    assign(&ConfigurationSettings::folderNamingTemplate, value,
-           &ConfigurationService::folderNamingTemplateChanged);
+    assign(&ConfigurationSettings::folderNamingTemplate, value, &ConfigurationService::folderNamingTemplateChanged);
 }
 
 void ConfigurationService::setWeatherCity(const QString &value)
 {
-    assign(&ConfigurationSettings::weatherCity, value,
-           &ConfigurationService::weatherCityChanged);
+    assign(&ConfigurationSettings::weatherCity, value, &ConfigurationService::weatherCityChanged);
 }
 
 void ConfigurationService::setScreeningDataBaseURL(const QString &value)
 {
-    assign(&ConfigurationSettings::screeningDataBaseURL, value,
-           &ConfigurationService::screeningDataBaseURLChanged);
+    assign(&ConfigurationSettings::screeningDataBaseURL, value, &ConfigurationService::screeningDataBaseURLChanged);
 }
 
 void ConfigurationService::setValidateTemplatesOnStartup(bool value)
@@ -536,8 +526,7 @@ void ConfigurationService::setValidateTemplatesOnStartup(bool value)
 
 void ConfigurationService::setMatterRemindersEnabled(bool value)
 {
-    assign(&ConfigurationSettings::matterRemindersEnabled, value,
-           &ConfigurationService::matterRemindersEnabledChanged);
+    assign(&ConfigurationSettings::matterRemindersEnabled, value, &ConfigurationService::matterRemindersEnabledChanged);
 }
 
 void ConfigurationService::setInstitutionRemindersEnabled(bool value)
@@ -554,12 +543,10 @@ void ConfigurationService::setExpandPrecedentFoldersByDefault(bool value)
 
 void ConfigurationService::setDefaultMatterFolders(const QStringList &value)
 {
-    assign(&ConfigurationSettings::defaultMatterFolders, value,
-           &ConfigurationService::defaultMatterFoldersChanged);
+    assign(&ConfigurationSettings::defaultMatterFolders, value, &ConfigurationService::defaultMatterFoldersChanged);
 }
 
 void ConfigurationService::setStarterFiles(const StarterFiles &value)
 {
-    assign(&ConfigurationSettings::starterFiles, value,
-           &ConfigurationService::starterFilesChanged);
+    assign(&ConfigurationSettings::starterFiles, value, &ConfigurationService::starterFilesChanged);
 }

@@ -43,58 +43,50 @@ class ConfigurationService final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConfigurationService)
 
-    Q_PROPERTY(std::optional<QString> mattersRootPath
-               READ mattersRootPath WRITE assignMattersRootPath NOTIFY mattersRootPathChanged)
-    Q_PROPERTY(std::optional<QString> finalisedMattersRootPath
-               READ finalisedMattersRootPath WRITE assignFinalisedMattersRootPath
-               NOTIFY finalisedMattersRootPathChanged)
-    Q_PROPERTY(std::optional<QString> templatesRootPath
-               READ templatesRootPath WRITE assignTemplatesRootPath NOTIFY templatesRootPathChanged)
-    Q_PROPERTY(std::optional<QString> notionClientsDatabaseId
-               READ notionClientsDatabaseId WRITE setNotionClientsDatabaseId NOTIFY notionClientsDatabaseIdChanged)
-    Q_PROPERTY(std::optional<QString> notionMattersDatabaseId
-               READ notionMattersDatabaseId WRITE setNotionMattersDatabaseId NOTIFY notionMattersDatabaseIdChanged)
-    Q_PROPERTY(std::optional<QString> notionLeadsDatabaseId
-               READ notionLeadsDatabaseId WRITE setNotionLeadsDatabaseId NOTIFY notionLeadsDatabaseIdChanged)
-    Q_PROPERTY(QStringList notionAutoTagUserIds
-               READ notionAutoTagUserIds WRITE setNotionAutoTagUserIds NOTIFY notionAutoTagUserIdsChanged)
-    Q_PROPERTY(QStringList notionAutoTagUserNames
-               READ notionAutoTagUserNames WRITE setNotionAutoTagUserNames NOTIFY notionAutoTagUserNamesChanged)
-    Q_PROPERTY(QStringList notionLeadsDefaultWatcherIds
-               READ notionLeadsDefaultWatcherIds WRITE setNotionLeadsDefaultWatcherIds
-               NOTIFY notionLeadsDefaultWatcherIdsChanged)
-    Q_PROPERTY(bool pnmWatchersDriftNoticeNeeded
-               READ pnmWatchersDriftNoticeNeeded WRITE setPnmWatchersDriftNoticeNeeded
-               NOTIFY pnmWatchersDriftNoticeNeededChanged)
-    Q_PROPERTY(ColourLabels finderColourLabels
-               READ finderColourLabels WRITE setFinderColourLabels NOTIFY finderColourLabelsChanged)
-    Q_PROPERTY(MatterNumberFormat matterNumberFormat
-               READ matterNumberFormat WRITE setMatterNumberFormat NOTIFY matterNumberFormatChanged)
-    Q_PROPERTY(qint64 nextSequentialNumber
-               READ nextSequentialNumber WRITE setNextSequentialNumber NOTIFY nextSequentialNumberChanged)
-    Q_PROPERTY(bool resetMatterNumbersYearly
-               READ resetMatterNumbersYearly WRITE setResetMatterNumbersYearly NOTIFY resetMatterNumbersYearlyChanged)
-    Q_PROPERTY(QString folderNamingTemplate
-               READ folderNamingTemplate WRITE setFolderNamingTemplate NOTIFY folderNamingTemplateChanged)
-    Q_PROPERTY(QString weatherCity
-               READ weatherCity WRITE setWeatherCity NOTIFY weatherCityChanged)
-    Q_PROPERTY(QString screeningDataBaseURL
-               READ screeningDataBaseURL WRITE setScreeningDataBaseURL NOTIFY screeningDataBaseURLChanged)
-    Q_PROPERTY(bool validateTemplatesOnStartup
-               READ validateTemplatesOnStartup WRITE setValidateTemplatesOnStartup
-               NOTIFY validateTemplatesOnStartupChanged)
-    Q_PROPERTY(bool matterRemindersEnabled
-               READ matterRemindersEnabled WRITE setMatterRemindersEnabled NOTIFY matterRemindersEnabledChanged)
-    Q_PROPERTY(bool institutionRemindersEnabled
-               READ institutionRemindersEnabled WRITE setInstitutionRemindersEnabled
-               NOTIFY institutionRemindersEnabledChanged)
-    Q_PROPERTY(bool expandPrecedentFoldersByDefault
-               READ expandPrecedentFoldersByDefault WRITE setExpandPrecedentFoldersByDefault
-               NOTIFY expandPrecedentFoldersByDefaultChanged)
-    Q_PROPERTY(QStringList defaultMatterFolders
-               READ defaultMatterFolders WRITE setDefaultMatterFolders NOTIFY defaultMatterFoldersChanged)
-    Q_PROPERTY(StarterFiles starterFiles
-               READ starterFiles WRITE setStarterFiles NOTIFY starterFilesChanged)
+    Q_PROPERTY(std::optional<QString> mattersRootPath READ mattersRootPath WRITE assignMattersRootPath NOTIFY
+                   mattersRootPathChanged)
+    Q_PROPERTY(std::optional<QString> finalisedMattersRootPath READ finalisedMattersRootPath WRITE
+                   assignFinalisedMattersRootPath NOTIFY finalisedMattersRootPathChanged)
+    Q_PROPERTY(std::optional<QString> templatesRootPath READ templatesRootPath WRITE assignTemplatesRootPath NOTIFY
+                   templatesRootPathChanged)
+    Q_PROPERTY(std::optional<QString> notionClientsDatabaseId READ notionClientsDatabaseId WRITE
+                   setNotionClientsDatabaseId NOTIFY notionClientsDatabaseIdChanged)
+    Q_PROPERTY(std::optional<QString> notionMattersDatabaseId READ notionMattersDatabaseId WRITE
+                   setNotionMattersDatabaseId NOTIFY notionMattersDatabaseIdChanged)
+    Q_PROPERTY(std::optional<QString> notionLeadsDatabaseId READ notionLeadsDatabaseId WRITE setNotionLeadsDatabaseId
+                   NOTIFY notionLeadsDatabaseIdChanged)
+    Q_PROPERTY(QStringList notionAutoTagUserIds READ notionAutoTagUserIds WRITE setNotionAutoTagUserIds NOTIFY
+                   notionAutoTagUserIdsChanged)
+    Q_PROPERTY(QStringList notionAutoTagUserNames READ notionAutoTagUserNames WRITE setNotionAutoTagUserNames NOTIFY
+                   notionAutoTagUserNamesChanged)
+    Q_PROPERTY(QStringList notionLeadsDefaultWatcherIds READ notionLeadsDefaultWatcherIds WRITE
+                   setNotionLeadsDefaultWatcherIds NOTIFY notionLeadsDefaultWatcherIdsChanged)
+    Q_PROPERTY(bool pnmWatchersDriftNoticeNeeded READ pnmWatchersDriftNoticeNeeded WRITE setPnmWatchersDriftNoticeNeeded
+                   NOTIFY pnmWatchersDriftNoticeNeededChanged)
+    Q_PROPERTY(ColourLabels finderColourLabels READ finderColourLabels WRITE setFinderColourLabels NOTIFY
+                   finderColourLabelsChanged)
+    Q_PROPERTY(MatterNumberFormat matterNumberFormat READ matterNumberFormat WRITE setMatterNumberFormat NOTIFY
+                   matterNumberFormatChanged)
+    Q_PROPERTY(qint64 nextSequentialNumber READ nextSequentialNumber WRITE setNextSequentialNumber NOTIFY
+                   nextSequentialNumberChanged)
+    Q_PROPERTY(bool resetMatterNumbersYearly READ resetMatterNumbersYearly WRITE setResetMatterNumbersYearly NOTIFY
+                   resetMatterNumbersYearlyChanged)
+    Q_PROPERTY(QString folderNamingTemplate READ folderNamingTemplate WRITE setFolderNamingTemplate NOTIFY
+                   folderNamingTemplateChanged)
+    Q_PROPERTY(QString weatherCity READ weatherCity WRITE setWeatherCity NOTIFY weatherCityChanged)
+    Q_PROPERTY(QString screeningDataBaseURL READ screeningDataBaseURL WRITE setScreeningDataBaseURL NOTIFY
+                   screeningDataBaseURLChanged)
+    Q_PROPERTY(bool validateTemplatesOnStartup READ validateTemplatesOnStartup WRITE setValidateTemplatesOnStartup
+                   NOTIFY validateTemplatesOnStartupChanged)
+    Q_PROPERTY(bool matterRemindersEnabled READ matterRemindersEnabled WRITE setMatterRemindersEnabled NOTIFY
+                   matterRemindersEnabledChanged)
+    Q_PROPERTY(bool institutionRemindersEnabled READ institutionRemindersEnabled WRITE setInstitutionRemindersEnabled
+                   NOTIFY institutionRemindersEnabledChanged)
+    Q_PROPERTY(bool expandPrecedentFoldersByDefault READ expandPrecedentFoldersByDefault WRITE
+                   setExpandPrecedentFoldersByDefault NOTIFY expandPrecedentFoldersByDefaultChanged)
+    Q_PROPERTY(QStringList defaultMatterFolders READ defaultMatterFolders WRITE setDefaultMatterFolders NOTIFY
+                   defaultMatterFoldersChanged)
+    Q_PROPERTY(StarterFiles starterFiles READ starterFiles WRITE setStarterFiles NOTIFY starterFilesChanged)
 
 public:
     using ColourLabels = QMap<QString, int>;
@@ -107,7 +99,10 @@ public:
     // were applied in memory and could not be saved.
     struct ImportError
     {
-        enum class Kind { Decoding, Save };
+        enum class Kind {
+            Decoding,
+            Save
+        };
         Kind kind;
         QString description;
     };

@@ -10,9 +10,13 @@
 class MatterNumberFormat final
 {
 public:
-    enum Value { YearSequential, PureSequential, YearShortSequential };
+    enum Value {
+        YearSequential,
+        PureSequential,
+        YearShortSequential
+    };
 
-    constexpr MatterNumberFormat(Value value = YearSequential) : m_value(value) {}
+    constexpr MatterNumberFormat(Value value = YearSequential) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
     QString rawValue() const;

@@ -45,8 +45,8 @@ JsonObjectReader::Result<QDateTime> decodeDate(const QJsonValue &value, const QS
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
     const QDateTime date = pattern.match(*text).hasMatch() ? QDateTime::fromString(*text, Qt::ISODate) : QDateTime();
     if (!date.isValid())
-        return tl::unexpected(JsonDecodeError::dataCorrupted(
-            path, QStringLiteral("Expected date string to be ISO8601-formatted.")));
+        return tl::unexpected(
+            JsonDecodeError::dataCorrupted(path, QStringLiteral("Expected date string to be ISO8601-formatted.")));
     return date.toUTC();
 }
 

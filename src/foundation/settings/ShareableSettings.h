@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/settings/ConfigurationSettings.h"
 #include "foundation/json/JsonDecodeError.h"
+#include "foundation/settings/ConfigurationSettings.h"
 #include "foundation/settings/ShareableStarterFile.h"
 
 #include <QByteArray>

@@ -4,8 +4,7 @@
 
 #include <atomic>
 
-namespace {
-} // namespace
+namespace { } // namespace
 
 QString UserDefaults::matterNumbersByYearKey(int year)
 {
@@ -15,13 +14,11 @@ QString UserDefaults::matterNumbersByYearKey(int year)
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QLatin1String(kOrganisation), QLatin1String(kApplication)))
-{
-}
+{ }
 
 UserDefaults::UserDefaults(const QString &iniFilePath)
     : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
-{
-}
+{ }
 
 UserDefaults::~UserDefaults() = default;
 

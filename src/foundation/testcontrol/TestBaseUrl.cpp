@@ -3,7 +3,8 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 
-bool TestBaseUrl::isTestRun(const std::optional<TestServerLaunchFlags> &launchFlags, const std::optional<bool> &unitTestHost)
+bool TestBaseUrl::isTestRun(const std::optional<TestServerLaunchFlags> &launchFlags,
+                            const std::optional<bool> &unitTestHost)
 {
     return unitTestHost.value_or(AppPaths::isRunningUnitTests())
         || launchFlags.value_or(TestServerLaunchFlags::fromProcess()).testServerEnabled();
@@ -19,9 +20,9 @@ QUrl TestBaseUrl::choose(const std::optional<QUrl> &requested, bool testRun, con
         && (requested->scheme() == QLatin1String("http") || requested->scheme() == QLatin1String("https"));
     if (testRun && usable)
         return *requested;
-    Logger::shared().warning(testRun ? QStringLiteral("Ignoring an unusable ") + serviceName
-                                           + QStringLiteral(" base URL; using the public API")
-                                     : QStringLiteral("Ignoring the ") + serviceName
-                                           + QStringLiteral(" base URL setting outside a test run"));
+    Logger::shared().warning(
+        testRun
+            ? QStringLiteral("Ignoring an unusable ") + serviceName + QStringLiteral(" base URL; using the public API")
+            : QStringLiteral("Ignoring the ") + serviceName + QStringLiteral(" base URL setting outside a test run"));
     return publicBase;
 }

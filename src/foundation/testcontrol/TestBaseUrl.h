@@ -15,7 +15,8 @@ class TestBaseUrl final
 public:
     // Whether this is a test run: `unitTestHost` (AppPaths::isRunningUnitTests() when unset) or the
     // test server flag of `launchFlags` (TestServerLaunchFlags::fromProcess() when unset).
-    static bool isTestRun(const std::optional<TestServerLaunchFlags> &launchFlags, const std::optional<bool> &unitTestHost);
+    static bool isTestRun(const std::optional<TestServerLaunchFlags> &launchFlags,
+                          const std::optional<bool> &unitTestHost);
 
     // `requested` when it may be used, else `publicBase`; a refused URL is logged at WARNING with
     // `serviceName` ("Notion API").

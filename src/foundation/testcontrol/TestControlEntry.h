@@ -13,8 +13,8 @@ struct TestControlEntry
 {
     QString id; // the control's dotted identifier, e.g. "dashboard.new_matter"
     TestControlKind kind = TestControlKind::Button;
-    QUuid ownerToken; // the on-screen instance that wrote the entry
-    bool isEnabled = true; // the control's enabled state when last written
-    QDateTime lastUpdatedAt; // when the entry was last written
+    QUuid ownerToken;             // the on-screen instance that wrote the entry
+    bool isEnabled = true;        // the control's enabled state when last written
+    QDateTime lastUpdatedAt;      // when the entry was last written
     std::function<void()> invoke; // performs the control (main thread)
 };

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr std::array<std::pair<TestControlKind, const char *>, 5> kTexts = { {
-    { TestControlKind::Button, "button" },
-    { TestControlKind::MenuItem, "menuItem" },
-    { TestControlKind::Sheet, "sheet" },
-    { TestControlKind::Action, "action" },
-    { TestControlKind::TextField, "textField" },
-} };
+constexpr std::array<std::pair<TestControlKind, const char *>, 5> kTexts = {{
+    {TestControlKind::Button, "button"},
+    {TestControlKind::MenuItem, "menuItem"},
+    {TestControlKind::Sheet, "sheet"},
+    {TestControlKind::Action, "action"},
+    {TestControlKind::TextField, "textField"},
+}};
 
 } // namespace
 

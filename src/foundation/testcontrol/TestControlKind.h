@@ -5,7 +5,13 @@
 #include <optional>
 
 // What a control registered for automated interface tests is. Stored and compared by its text.
-enum class TestControlKind { Button, MenuItem, Sheet, Action, TextField };
+enum class TestControlKind {
+    Button,
+    MenuItem,
+    Sheet,
+    Action,
+    TextField
+};
 
 // "button", "menuItem", "sheet", "action" or "textField".
 QString testControlKindText(TestControlKind kind);

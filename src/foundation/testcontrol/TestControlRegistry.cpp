@@ -5,9 +5,7 @@
 #include <QThread>
 
 TestControlRegistry::TestControlRegistry(bool enabled, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_enabled(enabled)
-    , m_clock(clock)
+    : QObject(parent), m_enabled(enabled), m_clock(clock)
 { }
 
 TestControlRegistry::~TestControlRegistry() = default;
@@ -20,13 +18,13 @@ std::optional<TestControlEntry> TestControlRegistry::entry(const QString &id) co
     return *found;
 }
 
-void TestControlRegistry::registerControl(
-    const QString &id, TestControlKind kind, const QUuid &ownerToken, bool isEnabled, std::function<void()> invoke)
+void TestControlRegistry::registerControl(const QString &id, TestControlKind kind, const QUuid &ownerToken,
+                                          bool isEnabled, std::function<void()> invoke)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!m_enabled)
         return;
-    m_entries.insert(id, TestControlEntry { id, kind, ownerToken, isEnabled, now(), std::move(invoke) });
+    m_entries.insert(id, TestControlEntry{id, kind, ownerToken, isEnabled, now(), std::move(invoke)});
     emit entriesChanged();
 }
 

@@ -26,8 +26,7 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
       m_noNotifications(arguments.contains(QLatin1String(kNoNotifications))),
       m_testMattersRoot(pathAfter(arguments, QLatin1String(kTestMattersRoot))),
       m_testFinalisedRoot(pathAfter(arguments, QLatin1String(kTestFinalisedRoot)))
-{
-}
+{ }
 
 TestServerLaunchFlags TestServerLaunchFlags::fromProcess()
 {

@@ -16,10 +16,10 @@ public:
     // The process's flags, parsed from QCoreApplication::arguments().
     static TestServerLaunchFlags fromProcess();
 
-    bool testServerEnabled() const { return m_testServerEnabled; }     // "--test-server"
-    bool allowWrites() const { return m_allowWrites; }                 // "--allow-writes" (recorded only)
-    bool noNotion() const { return m_noNotion; }                       // "--no-notion"
-    bool noNotifications() const { return m_noNotifications; }         // "--no-notifications"
+    bool testServerEnabled() const { return m_testServerEnabled; } // "--test-server"
+    bool allowWrites() const { return m_allowWrites; }             // "--allow-writes" (recorded only)
+    bool noNotion() const { return m_noNotion; }                   // "--no-notion"
+    bool noNotifications() const { return m_noNotifications; }     // "--no-notifications"
     // "--test-matters-root <path>": the scratch matters root, as written.
     std::optional<QString> testMattersRoot() const { return m_testMattersRoot; }
     // "--test-finalised-root <path>": the scratch finalised-matters root, as written.

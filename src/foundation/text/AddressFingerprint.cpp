@@ -7,8 +7,8 @@ QString AddressFingerprint::compute(const std::optional<QString> &unit, const st
                                     const std::optional<QString> &postcode, const std::optional<QString> &country)
 {
     const std::pair<const char *, const std::optional<QString> *> parts[] = {
-        {"unit", &unit},       {"street", &street},     {"suburb", &suburb},
-        {"state", &state},     {"postcode", &postcode}, {"country", &country},
+        {"unit", &unit},   {"street", &street},     {"suburb", &suburb},
+        {"state", &state}, {"postcode", &postcode}, {"country", &country},
     };
 
     QByteArray buffer("vellox-address-fingerprint-v1\n");

@@ -64,7 +64,8 @@ void addClientNameKeys(QHash<QString, QString> &values)
     addClientNameKeys(values, QStringLiteral("client."));
     for (int n = 1; n <= 10; ++n) {
         const QString prefix = QStringLiteral("client") + QString::number(n) + QLatin1Char('.');
-        if (!values.contains(prefix + QStringLiteral("given_name")) && !values.contains(prefix + QStringLiteral("given_names")))
+        if (!values.contains(prefix + QStringLiteral("given_name"))
+            && !values.contains(prefix + QStringLiteral("given_names")))
             break;
         addClientNameKeys(values, prefix);
     }

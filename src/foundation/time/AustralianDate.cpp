@@ -1,7 +1,7 @@
 #include "foundation/time/AustralianDate.h"
 
-#include "foundation/time/SharedFormatters.h"
 #include "foundation/text/TextTrimming.h"
+#include "foundation/time/SharedFormatters.h"
 
 std::optional<QString> australianDate(const QString &isoDate)
 {

@@ -55,8 +55,7 @@ std::chrono::milliseconds SystemClock::continuousNow() const
     return std::chrono::milliseconds(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
 
-ScheduledCallPtr SystemClock::callAfter(std::chrono::milliseconds delay, QObject *context,
-                                        std::function<void()> action)
+ScheduledCallPtr SystemClock::callAfter(std::chrono::milliseconds delay, QObject *context, std::function<void()> action)
 {
     auto *timer = new QTimer;
     timer->setSingleShot(true);
@@ -68,6 +67,7 @@ ScheduledCallPtr SystemClock::callAfter(std::chrono::milliseconds delay, QObject
         action();
     });
     auto call = std::make_shared<TimerCall>(timer);
-    QMetaObject::invokeMethod(timer, [timer, delay] { timer->start(delay); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        timer, [timer, delay] { timer->start(delay); }, Qt::AutoConnection);
     return call;
 }

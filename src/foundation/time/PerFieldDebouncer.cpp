@@ -4,8 +4,7 @@
 
 PerFieldDebouncer::PerFieldDebouncer(Clock &clock)
     : m_clock(clock), m_pending(std::make_shared<QMap<QString, Pending>>())
-{
-}
+{ }
 
 PerFieldDebouncer::~PerFieldDebouncer() = default;
 

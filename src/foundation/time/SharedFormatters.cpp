@@ -49,9 +49,9 @@ const DateFormatter &SharedFormatters::longDate()
 
 const DateFormatter &SharedFormatters::mediumDateTime()
 {
-    static const DateFormatter formatter(
-        mediumDatePattern(QLocale()) + QStringLiteral(", ") + QLocale().timeFormat(QLocale::ShortFormat), QLocale(),
-        std::nullopt);
+    static const DateFormatter formatter(mediumDatePattern(QLocale()) + QStringLiteral(", ")
+                                             + QLocale().timeFormat(QLocale::ShortFormat),
+                                         QLocale(), std::nullopt);
     return formatter;
 }
 

@@ -62,8 +62,7 @@ bool evaluateCondition(QStringView condition, const FieldValues &values)
     static constexpr QStringView containsOperator = u" contains ";
     if (const qsizetype at = t.indexOf(containsOperator); at >= 0) {
         const QString value = valueOrEmpty(values, keyText(t.first(at)));
-        const QStringView needle
-            = trimmedCharacters(trimmedBlanks(t.sliced(at + containsOperator.size())), u"\"'");
+        const QStringView needle = trimmedCharacters(trimmedBlanks(t.sliced(at + containsOperator.size())), u"\"'");
         return value.toLower().contains(needle.toString().toLower());
     }
 
@@ -74,7 +73,8 @@ bool evaluateCondition(QStringView condition, const FieldValues &values)
         if (at < 0)
             continue;
         const QString value = valueOrEmpty(values, keyText(t.first(at)));
-        const bool equal = ConditionEvaluator::normalizeLiteral(value) == ConditionEvaluator::normalizeLiteral(trimmedBlanks(t.sliced(at + op.size())));
+        const bool equal = ConditionEvaluator::normalizeLiteral(value)
+            == ConditionEvaluator::normalizeLiteral(trimmedBlanks(t.sliced(at + op.size())));
         return op == notEqualOperator ? !equal : equal;
     }
     return true;

@@ -7,7 +7,8 @@
 #include <QJsonDocument>
 
 namespace {
-std::optional<QString> joinedWithPackFolder(const std::optional<QString> &folder, const std::optional<QString> &relative)
+std::optional<QString> joinedWithPackFolder(const std::optional<QString> &folder,
+                                            const std::optional<QString> &relative)
 {
     if (!folder || !relative)
         return std::nullopt;

@@ -50,7 +50,8 @@ struct MatterTemplate final
     // Reads a whole matter.json; malformed JSON, a missing required key, a wrong JSON type or an
     // unknown enumeration text anywhere fails the whole read.
     static tl::expected<MatterTemplate, JsonDecodeError> fromJsonData(const QByteArray &data);
-    static tl::expected<MatterTemplate, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<MatterTemplate, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                  const QStringList &path = {});
     // Writes the template back with the keys it is read by; neither `id`, the pack folder nor the
     // loaded flag are written.
     QJsonObject toJson() const;

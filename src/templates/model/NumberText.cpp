@@ -52,7 +52,7 @@ QString shortestDoubleText(double value)
     const std::size_t ePos = scientific.find('e');
     std::string digits = scientific.substr(0, ePos);
     if (digits.size() > 1)
-        digits.erase(1, 1); // the decimal point
+        digits.erase(1, 1);                                      // the decimal point
     const int exponent = std::stoi(scientific.substr(ePos + 1)); // value = d.ddd x 10^exponent
 
     std::string out = std::signbit(value) ? "-" : "";

@@ -4,7 +4,6 @@
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/text/UuidText.h"
 
-
 tl::expected<OverviewCard, JsonDecodeError> OverviewCard::fromJson(const QJsonValue &value, const QStringList &path)
 {
     JsonObjectReader reader(value, path);

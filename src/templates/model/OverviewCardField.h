@@ -22,6 +22,6 @@ struct OverviewCardField final
     std::optional<QString> icon;
 
     static tl::expected<OverviewCardField, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                    const QStringList &path = {});
+                                                                     const QStringList &path = {});
     QJsonObject toJson() const;
 };

@@ -6,18 +6,26 @@
 #include <QStringView>
 
 // The kind of a precedent document, from its file extension; stored by its raw value.
-enum class PrecedentFileType { word, wordLegacy, rtf, excel, pdf, other };
+enum class PrecedentFileType {
+    word,
+    wordLegacy,
+    rtf,
+    excel,
+    pdf,
+    other
+};
 
-template <> struct EnumCoding<PrecedentFileType>
+template <>
+struct EnumCoding<PrecedentFileType>
 {
-    static constexpr auto table = RawValueTable<PrecedentFileType, 6>({ {
-        { PrecedentFileType::word, "docx" },
-        { PrecedentFileType::wordLegacy, "doc" },
-        { PrecedentFileType::rtf, "rtf" },
-        { PrecedentFileType::excel, "xlsx" },
-        { PrecedentFileType::pdf, "pdf" },
-        { PrecedentFileType::other, "other" },
-    } });
+    static constexpr auto table = RawValueTable<PrecedentFileType, 6>({{
+        {PrecedentFileType::word, "docx"},
+        {PrecedentFileType::wordLegacy, "doc"},
+        {PrecedentFileType::rtf, "rtf"},
+        {PrecedentFileType::excel, "xlsx"},
+        {PrecedentFileType::pdf, "pdf"},
+        {PrecedentFileType::other, "other"},
+    }});
 };
 // The type of an extension (without the dot, any case); `other` for an unknown or empty one.
 PrecedentFileType precedentFileTypeFromPathExtension(QStringView extension);

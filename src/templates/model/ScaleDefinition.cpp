@@ -3,8 +3,8 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-
-tl::expected<ScaleDefinition, JsonDecodeError> ScaleDefinition::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<ScaleDefinition, JsonDecodeError> ScaleDefinition::fromJson(const QJsonValue &value,
+                                                                         const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     ScaleDefinition scale;

@@ -20,7 +20,8 @@ struct ScaleDefinition final
     std::optional<QString> description;
     QList<ScaleTier> tiers;
 
-    static tl::expected<ScaleDefinition, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<ScaleDefinition, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                   const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const ScaleDefinition &) const = default;

@@ -6,7 +6,6 @@
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/text/UuidText.h"
 
-
 QList<TemplateField> TemplateBlock::requiredFields() const
 {
     QList<TemplateField> result;

@@ -3,15 +3,16 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-
-tl::expected<TemplateCalendar, JsonDecodeError> TemplateCalendar::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<TemplateCalendar, JsonDecodeError> TemplateCalendar::fromJson(const QJsonValue &value,
+                                                                           const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     TemplateCalendar calendar;
     calendar.jurisdiction = reader.optionalString(QLatin1StringView("jurisdiction"));
     calendar.timezone = reader.optionalString(QLatin1StringView("timezone"));
     calendar.dates = reader.list(QLatin1StringView("dates"), &TemplateCalendarRule::fromJson);
-    calendar.notifications = reader.optionalList(QLatin1StringView("notifications"), &TemplateCalendarNotification::fromJson);
+    calendar.notifications =
+        reader.optionalList(QLatin1StringView("notifications"), &TemplateCalendarNotification::fromJson);
     return reader.finish(std::move(calendar));
 }
 

@@ -24,7 +24,8 @@ struct TemplateCalendar final
     QList<TemplateCalendarRule> dates;
     std::optional<QList<TemplateCalendarNotification>> notifications;
 
-    static tl::expected<TemplateCalendar, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    static tl::expected<TemplateCalendar, JsonDecodeError> fromJson(const QJsonValue &value,
+                                                                    const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendar &) const = default;

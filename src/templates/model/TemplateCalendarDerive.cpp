@@ -3,7 +3,6 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-
 #include <array>
 
 namespace {

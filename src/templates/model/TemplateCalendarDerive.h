@@ -15,7 +15,12 @@
 struct TemplateCalendarDerive final
 {
     // Stored as "add_days", "add_business_days", "add_months" and "latest_of".
-    enum class Op { AddDays, AddBusinessDays, AddMonths, LatestOf };
+    enum class Op {
+        AddDays,
+        AddBusinessDays,
+        AddMonths,
+        LatestOf
+    };
 
     Op op = Op::AddDays;
     std::optional<QString> sourceField;
@@ -32,7 +37,7 @@ struct TemplateCalendarDerive final
     static std::optional<Op> opFromText(const QString &text);
 
     static tl::expected<TemplateCalendarDerive, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                         const QStringList &path = {});
+                                                                          const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendarDerive &) const = default;

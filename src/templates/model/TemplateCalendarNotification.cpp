@@ -3,9 +3,8 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-
-tl::expected<TemplateCalendarNotification, JsonDecodeError>
-TemplateCalendarNotification::fromJson(const QJsonValue &value, const QStringList &path)
+tl::expected<TemplateCalendarNotification, JsonDecodeError> TemplateCalendarNotification::fromJson(
+    const QJsonValue &value, const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     TemplateCalendarNotification notification;

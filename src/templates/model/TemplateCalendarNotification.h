@@ -23,7 +23,7 @@ struct TemplateCalendarNotification final
     std::optional<QString> deliveryTime;
 
     static tl::expected<TemplateCalendarNotification, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                               const QStringList &path = {});
+                                                                                const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendarNotification &) const = default;

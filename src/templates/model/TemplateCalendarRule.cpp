@@ -24,7 +24,8 @@ tl::expected<TemplateCalendarRule, JsonDecodeError> TemplateCalendarRule::fromJs
     TemplateCalendarRule rule;
     rule.id = reader.string(QLatin1StringView("id"));
     rule.title = reader.string(QLatin1StringView("title"));
-    rule.kind = reader.enumeration(QLatin1StringView("kind"), &TemplateCalendarRule::kindFromText, QStringLiteral("Kind"));
+    rule.kind =
+        reader.enumeration(QLatin1StringView("kind"), &TemplateCalendarRule::kindFromText, QStringLiteral("Kind"));
     rule.sourceField = reader.optionalString(QLatin1StringView("source_field"));
     rule.stage = reader.optionalString(QLatin1StringView("stage"));
     rule.icon = reader.optionalString(QLatin1StringView("icon"));

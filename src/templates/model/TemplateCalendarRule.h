@@ -17,7 +17,10 @@
 struct TemplateCalendarRule final
 {
     // Stored as "anchor" (the date is read from `sourceField`) and "derived" (computed by `derive`).
-    enum class Kind { Anchor, Derived };
+    enum class Kind {
+        Anchor,
+        Derived
+    };
 
     QString id;
     QString title;
@@ -37,7 +40,7 @@ struct TemplateCalendarRule final
     static std::optional<Kind> kindFromText(const QString &text);
 
     static tl::expected<TemplateCalendarRule, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                       const QStringList &path = {});
+                                                                        const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendarRule &) const = default;

@@ -22,7 +22,10 @@ public:
     static TemplateError matterJSONNotFound(const QString &text) { return {Kind::MatterJSONNotFound, text}; }
     static TemplateError invalidTemplate(const QString &message) { return {Kind::InvalidTemplate, message}; }
     static TemplateError loadFailed(const QString &description) { return {Kind::LoadFailed, description}; }
-    static TemplateError precedentsNotFound(const QString &templateName) { return {Kind::PrecedentsNotFound, templateName}; }
+    static TemplateError precedentsNotFound(const QString &templateName)
+    {
+        return {Kind::PrecedentsNotFound, templateName};
+    }
     static TemplateError notConfigured() { return {Kind::NotConfigured, {}}; }
 
     Kind kind() const { return m_kind; }
@@ -37,11 +40,7 @@ public:
     bool operator==(const TemplateError &) const = default;
 
 private:
-    TemplateError(Kind kind, const QString &detail)
-        : m_kind(kind),
-          m_detail(detail)
-    {
-    }
+    TemplateError(Kind kind, const QString &detail) : m_kind(kind), m_detail(detail) { }
 
     Kind m_kind;
     QString m_detail;

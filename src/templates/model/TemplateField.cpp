@@ -114,7 +114,8 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
     field.computedFrom = reader.optionalString(QLatin1StringView("computed_from"));
     field.quickEntry = reader.optionalBool(QLatin1StringView("quick_entry")).value_or(false);
     field.referenceKey = reader.optionalString(QLatin1StringView("reference_key"));
-    field.width = reader.optionalEnumeration(QLatin1StringView("width"), &fieldWidthFromText, QStringLiteral("FieldWidth"));
+    field.width =
+        reader.optionalEnumeration(QLatin1StringView("width"), &fieldWidthFromText, QStringLiteral("FieldWidth"));
     if (reader.failed())
         return tl::unexpected(*reader.error());
     field.id = id ? *id : newUuidText();

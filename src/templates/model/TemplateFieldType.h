@@ -23,7 +23,11 @@ enum class TemplateFieldType {
 };
 
 // The share of a form row a field takes, stored as "full", "half" or "third".
-enum class TemplateFieldWidth { Full, Half, Third };
+enum class TemplateFieldWidth {
+    Full,
+    Half,
+    Third
+};
 
 // Every field type in declaration order.
 QList<TemplateFieldType> allFieldTypes();

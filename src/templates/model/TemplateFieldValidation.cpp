@@ -48,8 +48,8 @@ std::optional<QString> TemplateFieldValidation::summary() const
 {
     QStringList parts;
     if (minLength && maxLength)
-        parts << QStringLiteral("Must be ") + QString::number(*minLength) + QLatin1Char('-') + QString::number(*maxLength)
-                + QStringLiteral(" characters");
+        parts << QStringLiteral("Must be ") + QString::number(*minLength) + QLatin1Char('-')
+                + QString::number(*maxLength) + QStringLiteral(" characters");
     else if (minLength)
         parts << QStringLiteral("Minimum ") + QString::number(*minLength) + QStringLiteral(" characters");
     else if (maxLength)

@@ -32,7 +32,7 @@ struct TemplateFieldValidation final
     std::optional<QString> summary() const;
 
     static tl::expected<TemplateFieldValidation, JsonDecodeError> fromJson(const QJsonValue &value,
-                                                                          const QStringList &path = {});
+                                                                           const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateFieldValidation &) const = default;

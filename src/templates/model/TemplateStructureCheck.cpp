@@ -20,15 +20,17 @@ tl::expected<void, TemplateError> validateTemplate(const MatterTemplate &matterT
     for (const TemplateField &field : fields) {
         const bool isChoice = field.type == TemplateFieldType::Select || field.type == TemplateFieldType::Radio;
         if (isChoice && (!field.options || field.options->isEmpty())) {
-            return tl::unexpected(TemplateError::invalidTemplate(QStringLiteral("Field '") + field.key
-                                                                 + QStringLiteral("' of type ") + fieldTypeText(field.type)
-                                                                 + QStringLiteral(" requires options")));
+            return tl::unexpected(
+                TemplateError::invalidTemplate(QStringLiteral("Field '") + field.key + QStringLiteral("' of type ")
+                                               + fieldTypeText(field.type) + QStringLiteral(" requires options")));
         }
     }
 
-    if (const std::optional<QString> precedents = matterTemplate.precedentsURL(); precedents && !QFileInfo::exists(*precedents))
+    if (const std::optional<QString> precedents = matterTemplate.precedentsURL();
+        precedents && !QFileInfo::exists(*precedents))
         Logger::shared().warning(QStringLiteral("Precedents directory not found: ") + *matterTemplate.precedentsPath);
-    if (const std::optional<QString> workbook = matterTemplate.matterWorkbookURL(); workbook && !QFileInfo::exists(*workbook))
+    if (const std::optional<QString> workbook = matterTemplate.matterWorkbookURL();
+        workbook && !QFileInfo::exists(*workbook))
         Logger::shared().warning(QStringLiteral("Matter workbook not found: ") + *matterTemplate.matterWorkbookPath);
     return {};
 }

@@ -23,8 +23,7 @@ public:
     static constexpr int kPadding = 12;
     static constexpr qreal kCornerRadius = 10;
 
-    explicit BannerCard(BannerSeverity severity, std::optional<QColor> tint = std::nullopt,
-                        QWidget *parent = nullptr);
+    explicit BannerCard(BannerSeverity severity, std::optional<QColor> tint = std::nullopt, QWidget *parent = nullptr);
     ~BannerCard() override;
 
     QColor tint() const { return m_tint; }

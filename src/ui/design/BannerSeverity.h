@@ -5,7 +5,12 @@
 #include <QString>
 
 // How serious a banner's message is, least to most serious.
-enum class BannerSeverity { info, warning, error, critical };
+enum class BannerSeverity {
+    info,
+    warning,
+    error,
+    critical
+};
 
 namespace BannerSeverities {
 ColorToken colorToken(BannerSeverity severity);

@@ -54,8 +54,9 @@ protected:
         const bool hasDate = m_model->hasDate();
         const QColor iconColor = DesignTokens::color(hasDate ? ColorToken::accent : ColorToken::secondary, scheme, pal);
         const int iconSide = 14;
-        painter.drawPixmap(12, (height() - iconSide) / 2,
-                           SymbolIcons::tintedPixmap(QStringLiteral("calendar"), iconSide, iconColor, devicePixelRatioF()));
+        painter.drawPixmap(
+            12, (height() - iconSide) / 2,
+            SymbolIcons::tintedPixmap(QStringLiteral("calendar"), iconSide, iconColor, devicePixelRatioF()));
         painter.setPen(DesignTokens::color(hasDate ? ColorToken::primary : ColorToken::secondary, scheme, pal));
         painter.drawText(rect().adjusted(12 + iconSide + 8, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          m_model->dateText());
@@ -72,7 +73,8 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     : QWidget(parent), m_model(model), m_chip(new ChipButton(model, this)), m_popover(new QFrame(this, Qt::Popup)),
       m_typed(new QLineEdit(m_popover)), m_rejection(new QLabel(m_popover)), m_calendar(new QCalendarWidget(m_popover)),
       m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accent, m_popover)),
-      m_clear(plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
+      m_clear(
+          plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
 {
     model->setParent(this);
     auto *column = new QVBoxLayout(this);
@@ -122,14 +124,17 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     content->addLayout(buttons);
 
     if (!identifier.isEmpty() && registry) {
-        TestRegisteredModifier::attach(m_chip, identifier, TestControlKind::Button, [model] { model->togglePresented(); },
-                                       registry);
-        TestRegisteredModifier::attach(m_typed, identifier + QStringLiteral(".typed"), TestControlKind::TextField,
-                                       [model] { model->commitTypedInput(); }, registry);
-        TestRegisteredModifier::attach(m_today, identifier + QStringLiteral(".today"), TestControlKind::Button,
-                                       [model] { model->pickToday(); }, registry);
-        TestRegisteredModifier::attach(m_clear, identifier + QStringLiteral(".clear"), TestControlKind::Button,
-                                       [model] { model->clear(); }, registry);
+        TestRegisteredModifier::attach(
+            m_chip, identifier, TestControlKind::Button, [model] { model->togglePresented(); }, registry);
+        TestRegisteredModifier::attach(
+            m_typed, identifier + QStringLiteral(".typed"), TestControlKind::TextField,
+            [model] { model->commitTypedInput(); }, registry);
+        TestRegisteredModifier::attach(
+            m_today, identifier + QStringLiteral(".today"), TestControlKind::Button, [model] { model->pickToday(); },
+            registry);
+        TestRegisteredModifier::attach(
+            m_clear, identifier + QStringLiteral(".clear"), TestControlKind::Button, [model] { model->clear(); },
+            registry);
     }
 
     connect(m_chip, &QAbstractButton::clicked, model, &CalendarDateChipModel::togglePresented);

@@ -20,16 +20,15 @@ CalendarDateChipModel *CalendarDateChipModel::overRequired(std::optional<QString
         if (date)
             write(*date);
     };
-    return new CalendarDateChipModel(std::move(label), false, std::move(optionalRead), std::move(optionalWrite),
-                                     clock, parent);
+    return new CalendarDateChipModel(std::move(label), false, std::move(optionalRead), std::move(optionalWrite), clock,
+                                     parent);
 }
 
 CalendarDateChipModel::CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Write write,
                                              Clock &clock, QObject *parent)
     : QObject(parent), m_label(std::move(label)), m_allowsClear(allowsClear), m_read(std::move(read)),
       m_write(std::move(write)), m_clock(clock)
-{
-}
+{ }
 
 QString CalendarDateChipModel::displayText(const PlainDate &date)
 {

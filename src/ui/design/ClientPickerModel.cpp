@@ -4,8 +4,7 @@
 
 ClientPickerModel::ClientPickerModel(ClientSearch search, Clock &clock, QObject *parent)
     : QObject(parent), m_search(std::move(search)), m_clock(clock)
-{
-}
+{ }
 
 ClientPickerModel::~ClientPickerModel()
 {

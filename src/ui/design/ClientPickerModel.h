@@ -31,7 +31,13 @@ public:
 
     static constexpr std::chrono::milliseconds kDebounce{200};
 
-    enum class Display { prompt, searching, noMatch, failed, rows };
+    enum class Display {
+        prompt,
+        searching,
+        noMatch,
+        failed,
+        rows
+    };
 
     ClientPickerModel(ClientSearch search, Clock &clock, QObject *parent = nullptr);
     ~ClientPickerModel() override;

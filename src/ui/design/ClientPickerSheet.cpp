@@ -43,10 +43,11 @@ QFrame *divider(QWidget *parent)
 ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
                                      std::function<void()> onCancel, TestControlRegistry *registry,
                                      const MotionPreference &motion, QWidget *parent)
-    : QDialog(parent), m_model(model), m_motion(motion), m_onSelect(std::move(onSelect)), m_onCancel(std::move(onCancel)),
-      m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_status(secondaryLabel(QString(), this)), m_retry(new QPushButton(QStringLiteral("Retry"), this)),
-      m_spinner(new BusySpinner(16, this)), m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
+    : QDialog(parent), m_model(model), m_motion(motion), m_onSelect(std::move(onSelect)),
+      m_onCancel(std::move(onCancel)), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_status(secondaryLabel(QString(), this)),
+      m_retry(new QPushButton(QStringLiteral("Retry"), this)), m_spinner(new BusySpinner(16, this)),
+      m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
 {
     model->setParent(this);
     setWindowTitle(QStringLiteral("Link to Client"));
@@ -78,8 +79,9 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<voi
     m_search->installEventFilter(this);
     searchRow->addWidget(m_search, 1);
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(
-        QStringLiteral("xmark.circle.fill"), 14, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.5))));
+    m_clear->setIcon(
+        QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 14,
+                                        DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.5))));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));
     searchRow->addWidget(m_clear);
     header->addLayout(searchRow);
@@ -110,10 +112,11 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<voi
     footer->addWidget(m_cancel);
     column->addLayout(footer);
 
-    TestRegisteredModifier::attach(m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button,
-                                   [cancel = m_onCancel] { cancel(); }, registry);
-    TestRegisteredModifier::attach(m_retry, QStringLiteral("client_picker.retry"), TestControlKind::Button,
-                                   [model] { model->retry(); }, registry);
+    TestRegisteredModifier::attach(
+        m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button, [cancel = m_onCancel] { cancel(); },
+        registry);
+    TestRegisteredModifier::attach(
+        m_retry, QStringLiteral("client_picker.retry"), TestControlKind::Button, [model] { model->retry(); }, registry);
 
     connect(m_search, &QLineEdit::textEdited, model, &ClientPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
@@ -160,7 +163,8 @@ void ClientPickerSheet::refresh()
         face->setSpacing(8);
         auto *person = new QLabel(row);
         person->setFixedWidth(20);
-        person->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("person.crop.circle"), 16, accent, devicePixelRatioF()));
+        person->setPixmap(
+            SymbolIcons::tintedPixmap(QStringLiteral("person.crop.circle"), 16, accent, devicePixelRatioF()));
         face->addWidget(person);
         auto *name = new QLabel(client.fullName, row);
         QFont nameFont = name->font();
@@ -183,8 +187,8 @@ void ClientPickerSheet::refresh()
 
 bool ClientPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         if (!m_model->searchQuery().isEmpty())
             m_model->setSearchQuery(QString());
         else

@@ -81,7 +81,8 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
         m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
                                               styledFont(this, TextStyle::caption, QFont::DemiBold), rows, 4, 6, this));
     if (error.technicalDetails) {
-        auto *scroll = new CappedScrollArea(technicalDetailsText(*error.technicalDetails, this), kDetailsMaximumHeight, this);
+        auto *scroll =
+            new CappedScrollArea(technicalDetailsText(*error.technicalDetails, this), kDetailsMaximumHeight, this);
         m_detailsScroll = scroll;
         m_expandedParts.append(technicalDetails(new RoundedTextBox(scroll, 4, this), this));
     }

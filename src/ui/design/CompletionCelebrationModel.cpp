@@ -3,8 +3,7 @@
 CompletionCelebrationModel::CompletionCelebrationModel(bool isComplete, bool reduceMotion, Clock &clock,
                                                        QObject *parent)
     : QObject(parent), m_clock(clock), m_isComplete(isComplete), m_reduceMotion(reduceMotion)
-{
-}
+{ }
 
 CompletionCelebrationModel::~CompletionCelebrationModel()
 {

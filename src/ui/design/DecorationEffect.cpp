@@ -79,9 +79,7 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
 
 } // namespace
 
-DecorationEffect::DecorationEffect(QObject *parent) : QGraphicsEffect(parent)
-{
-}
+DecorationEffect::DecorationEffect(QObject *parent) : QGraphicsEffect(parent) { }
 
 DecorationEffect *DecorationEffect::of(QWidget *widget)
 {
@@ -152,8 +150,9 @@ QRectF DecorationEffect::boundingRectFor(const QRectF &sourceRect) const
     qreal margin = 2;
     for (const auto &[owner, look] : m_layers) {
         if (look.shadowColor.alpha() > 0)
-            margin = std::max(margin, 2 * look.shadowRadius + std::max(std::abs(look.shadowOffset.x()),
-                                                                        std::abs(look.shadowOffset.y())) + 2);
+            margin = std::max(margin,
+                              2 * look.shadowRadius
+                                  + std::max(std::abs(look.shadowOffset.x()), std::abs(look.shadowOffset.y())) + 2);
         if (look.softStrokeColor.alpha() > 0 || look.crispStrokeColor.alpha() > 0)
             margin = std::max(margin, look.softStrokeWidth + 2 * look.softStrokeBlur + 2);
     }
@@ -232,7 +231,8 @@ void DecorationEffect::draw(QPainter *painter)
     painter->setWorldTransform(transform);
     for (const auto &[owner, look] : m_layers) {
         if (look.shadowColor.alpha() > 0)
-            painter->drawImage(QPointF(origin) + look.shadowOffset * k, shadowOf(layer, look.shadowColor, look.shadowRadius * k));
+            painter->drawImage(QPointF(origin) + look.shadowOffset * k,
+                               shadowOf(layer, look.shadowColor, look.shadowRadius * k));
     }
     painter->drawImage(QPointF(origin), layer);
     painter->restore();

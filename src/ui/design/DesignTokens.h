@@ -5,7 +5,10 @@
 class QPalette;
 
 // The light or dark appearance a colour is drawn in.
-enum class ColorScheme { light, dark };
+enum class ColorScheme {
+    light,
+    dark
+};
 
 // Every colour the shared components draw with. Screens take their colours from here, never from
 // literals.

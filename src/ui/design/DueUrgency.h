@@ -8,7 +8,12 @@
 class Clock;
 
 // Where a due date lies against today.
-enum class DueUrgency { overdue, today, soon, later };
+enum class DueUrgency {
+    overdue,
+    today,
+    soon,
+    later
+};
 
 namespace DueUrgencies {
 

@@ -13,16 +13,16 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
     const QColor a = from.alpha() == 0 ? QColor(to.red(), to.green(), to.blue(), 0) : from;
     const QColor b = to.alpha() == 0 ? QColor(a.red(), a.green(), a.blue(), 0) : to;
     const auto channel = [t](float x, float y) { return std::clamp(float(mix(x, y, t)), 0.0f, 1.0f); };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()), channel(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
+                            channel(a.alphaF(), b.alphaF()));
 }
 
 } // namespace
 
 bool EffectLook::isPlain() const
 {
-    return scale == 1 && opacity == 1 && offset.isNull() && shadowColor.alpha() == 0 &&
-           backgroundColor.alpha() == 0 && softStrokeColor.alpha() == 0 && crispStrokeColor.alpha() == 0;
+    return scale == 1 && opacity == 1 && offset.isNull() && shadowColor.alpha() == 0 && backgroundColor.alpha() == 0
+        && softStrokeColor.alpha() == 0 && crispStrokeColor.alpha() == 0;
 }
 
 EffectLook EffectLook::interpolated(const EffectLook &from, const EffectLook &to, qreal progress)

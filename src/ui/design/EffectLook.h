@@ -13,9 +13,9 @@
 // leaves the widget as it is.
 struct EffectLook
 {
-    qreal scale = 1;    // about the widget's centre
+    qreal scale = 1; // about the widget's centre
     qreal opacity = 1;
-    QPointF offset;     // y grows downwards
+    QPointF offset; // y grows downwards
 
     QColor shadowColor = QColor(0, 0, 0, 0);
     qreal shadowRadius = 0;

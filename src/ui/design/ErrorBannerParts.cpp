@@ -6,9 +6,9 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,8 +130,9 @@ QPushButton *notionSettingsButton(QWidget *parent)
     return button;
 }
 
-QWidget *suggestionList(const QString &heading, const QFont &headingFont, const QList<ErrorBannerPlan::NumberedSuggestion> &rows,
-                        int spacing, int rowSpacing, QWidget *parent)
+QWidget *suggestionList(const QString &heading, const QFont &headingFont,
+                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, int spacing, int rowSpacing,
+                        QWidget *parent)
 {
     const QFont caption = styledFont(parent, TextStyle::caption);
     const QColor primary = parent->palette().color(QPalette::WindowText);
@@ -177,8 +178,8 @@ QWidget *technicalDetails(QWidget *box, QWidget *parent)
     auto *layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(label(QStringLiteral("Technical details:"), styledFont(parent, TextStyle::caption, QFont::DemiBold),
-                            secondaryColor(parent), details));
+    layout->addWidget(label(QStringLiteral("Technical details:"),
+                            styledFont(parent, TextStyle::caption, QFont::DemiBold), secondaryColor(parent), details));
     box->setParent(details);
     layout->addWidget(box);
     return details;

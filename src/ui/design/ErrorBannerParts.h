@@ -20,7 +20,12 @@ class QWidget;
 namespace ErrorBannerParts {
 
 // Text styles relative to the widget's own font.
-enum class TextStyle { title3, headline, subheadline, caption };
+enum class TextStyle {
+    title3,
+    headline,
+    subheadline,
+    caption
+};
 QFont styledFont(const QWidget *widget, TextStyle style, QFont::Weight weight = QFont::Normal);
 
 QColor secondaryColor(const QWidget *widget);
@@ -47,8 +52,9 @@ void showExpanded(QToolButton *toggle, int extent, const QList<QWidget *> &parts
 // The "Open Notion Settings" button: bordered, small.
 QPushButton *notionSettingsButton(QWidget *parent);
 // The expanded list: `heading`, then one row per suggestion (number, then the wrapping text).
-QWidget *suggestionList(const QString &heading, const QFont &headingFont, const QList<ErrorBannerPlan::NumberedSuggestion> &rows,
-                        int spacing, int rowSpacing, QWidget *parent);
+QWidget *suggestionList(const QString &heading, const QFont &headingFont,
+                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, int spacing, int rowSpacing,
+                        QWidget *parent);
 // "Technical details:" over `box`, which holds the details text.
 QWidget *technicalDetails(QWidget *box, QWidget *parent);
 // The details text in the monospaced caption font, wrapping.

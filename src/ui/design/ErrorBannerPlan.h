@@ -14,7 +14,10 @@
 // 1, behind its expander.
 namespace ErrorBannerPlan {
 
-enum class Style { full, compact };
+enum class Style {
+    full,
+    compact
+};
 
 struct NumberedSuggestion
 {

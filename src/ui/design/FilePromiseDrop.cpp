@@ -16,8 +16,7 @@ FilePromiseDrop::FilePromiseDrop(FilePromiseReceivers receivers, Clock &clock,
       m_folder(QDir(temporaryFolder.isEmpty() ? AppPaths::privateTempDirectory() : temporaryFolder)
                    .filePath(QLatin1String(MatterDropFiling::kPromiseFolderPrefix) + newUuidText())),
       m_remaining(expectedFileCount(m_receivers))
-{
-}
+{ }
 
 FilePromiseDrop::~FilePromiseDrop() = default;
 
@@ -39,7 +38,8 @@ void FilePromiseDrop::start()
                 return;
             // Queued even on the main thread, so that callbacks are handled one at a time in order.
             QMetaObject::invokeMethod(
-                self.data(), [self, file, error] {
+                self.data(),
+                [self, file, error] {
                     if (self)
                         self->fileArrived(file, error);
                 },

@@ -15,9 +15,8 @@ FocusGlowModifier::FocusGlowModifier(QWidget *target, const QColor &color, doubl
     : QObject(target), m_target(target), m_color(color), m_cornerRadius(cornerRadius),
       m_layer(new EffectLayer(target, InteractionLooks::focusGlow(false, color, cornerRadius), this))
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        setFocused(now && (now == m_target || m_target->isAncestorOf(now)));
-    });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { setFocused(now && (now == m_target || m_target->isAncestorOf(now))); });
     const QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == target || target->isAncestorOf(focus)))
         setFocused(true);

@@ -4,14 +4,9 @@
 
 HeroMoneyFieldModel::HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear,
                                          std::function<void()> onEdited, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_title(std::move(title))
-    , m_text(std::move(text))
-    , m_focusOnAppear(focusOnAppear)
-    , m_onEdited(std::move(onEdited))
-    , m_clock(clock)
-{
-}
+    : QObject(parent), m_title(std::move(title)), m_text(std::move(text)), m_focusOnAppear(focusOnAppear),
+      m_onEdited(std::move(onEdited)), m_clock(clock)
+{ }
 
 void HeroMoneyFieldModel::setText(const QString &text)
 {

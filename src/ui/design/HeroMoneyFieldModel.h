@@ -20,8 +20,8 @@ class HeroMoneyFieldModel final : public QObject
 public:
     static constexpr std::chrono::milliseconds kFocusDelay{80};
 
-    HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, std::function<void()> onEdited,
-                        Clock &clock, QObject *parent = nullptr);
+    HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, std::function<void()> onEdited, Clock &clock,
+                        QObject *parent = nullptr);
 
     const QString &title() const { return m_title; }
     const QString &text() const { return m_text; }

@@ -95,7 +95,8 @@ EffectTransition appearTransition(double delaySeconds, bool reduceMotion)
     if (reduceMotion)
         return EffectTransition::atOnce();
     const double milliseconds = delaySeconds * 1000.0;
-    const qint64 delay = std::isfinite(milliseconds) && milliseconds > 0 ? std::llround(std::min(milliseconds, 1e9)) : 0;
+    const qint64 delay =
+        std::isfinite(milliseconds) && milliseconds > 0 ? std::llround(std::min(milliseconds, 1e9)) : 0;
     return EffectTransition::along(Motion::gentle(), std::chrono::milliseconds(delay));
 }
 

@@ -2,8 +2,8 @@
 
 #include "ui/design/AccentGradient.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/design/TextStyles.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/TextStyles.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -121,9 +121,8 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
                                      TestControlRegistry *registry, const MotionPreference &motion,
                                      FolderPanel folderPanel, QWidget *parent)
     : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion),
-      m_folderPanel(std::move(folderPanel)),
-      m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_list(new QWidget(this)),
-      m_listLayout(new QVBoxLayout(m_list)),
+      m_folderPanel(std::move(folderPanel)), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
+      m_list(new QWidget(this)), m_listLayout(new QVBoxLayout(m_list)),
       m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_open(new QPushButton(QStringLiteral("Open"), this))
 {
@@ -150,7 +149,8 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     searchRow->setContentsMargins(12, 8, 12, 8);
     searchRow->setSpacing(8);
     auto *glass = new QLabel(m_searchBox);
-    glass->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"), 13, secondary(), devicePixelRatioF()));
+    glass->setPixmap(
+        SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"), 13, secondary(), devicePixelRatioF()));
     searchRow->addWidget(glass);
     m_search->setParent(m_searchBox);
     m_search->setFrame(false);
@@ -164,8 +164,8 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     searchRow->addWidget(m_search, 1);
     m_clear->setParent(m_searchBox);
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 14,
-                                                     DesignTokens::withOpacity(secondary(), 0.5), devicePixelRatioF())));
+    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("xmark.circle.fill"), 14, DesignTokens::withOpacity(secondary(), 0.5), devicePixelRatioF())));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));
     searchRow->addWidget(m_clear);
     header->addWidget(m_searchBox);
@@ -190,8 +190,8 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(8);
-    m_chooseFolder->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("folder"), 12,
-                                                            DesignTokens::color(ColorToken::primary), devicePixelRatioF())));
+    m_chooseFolder->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("folder"), 12, DesignTokens::color(ColorToken::primary), devicePixelRatioF())));
     m_chooseFolder->setFont(sized(font(), 12));
     m_chooseFolder->setToolTip(QStringLiteral("Open a matter folder from disk"));
     m_chooseFolder->setAutoDefault(false);
@@ -203,10 +203,12 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     footer->addWidget(m_open);
     column->addLayout(footer);
 
-    TestRegisteredModifier::attach(m_cancel, QStringLiteral("matter_picker.cancel"), TestControlKind::Button,
-                                   [model] { model->cancel(); }, registry);
-    TestRegisteredModifier::attach(m_open, QStringLiteral("matter_picker.open"), TestControlKind::Button,
-                                   [model] { model->selectHighlighted(); }, registry);
+    TestRegisteredModifier::attach(
+        m_cancel, QStringLiteral("matter_picker.cancel"), TestControlKind::Button, [model] { model->cancel(); },
+        registry);
+    TestRegisteredModifier::attach(
+        m_open, QStringLiteral("matter_picker.open"), TestControlKind::Button, [model] { model->selectHighlighted(); },
+        registry);
 
     connect(m_search, &QLineEdit::textEdited, model, &MatterPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
@@ -258,8 +260,9 @@ void MatterPickerSheet::rebuild()
         heading(QStringLiteral("RESULTS"));
         const auto results = m_model->visibleResults();
         if (results.isEmpty()) {
-            auto *line = tintedLabel(QStringLiteral("No matters match “") + m_model->searchQuery() + QStringLiteral("”."),
-                                     caption(this), secondary(), m_list);
+            auto *line =
+                tintedLabel(QStringLiteral("No matters match “") + m_model->searchQuery() + QStringLiteral("”."),
+                            caption(this), secondary(), m_list);
             line->setObjectName(QStringLiteral("sectionText"));
             line->setContentsMargins(0, 8, 0, 8);
             m_listLayout->addWidget(line);
@@ -305,9 +308,8 @@ void MatterPickerSheet::rebuild()
             title->setObjectName(QStringLiteral("sectionText"));
             title->setAlignment(Qt::AlignCenter);
             emptyLayout->addWidget(title);
-            auto *description =
-                tintedLabel(QStringLiteral("Start typing above to search, or choose a folder below."), font(),
-                            secondary(), empty);
+            auto *description = tintedLabel(QStringLiteral("Start typing above to search, or choose a folder below."),
+                                            font(), secondary(), empty);
             description->setObjectName(QStringLiteral("sectionText"));
             description->setAlignment(Qt::AlignCenter);
             description->setWordWrap(true);
@@ -336,9 +338,9 @@ QAbstractButton *MatterPickerSheet::matterRow(const QString &type, const QString
     auto *icon = new QLabel(row);
     icon->setFixedWidth(20);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(SymbolIcons::tintedPixmap(m_appearance.symbolName(type), 13,
-                                              DesignTokens::withOpacity(m_appearance.color(type, ColorScheme::light), 0.8),
-                                              devicePixelRatioF()));
+    icon->setPixmap(SymbolIcons::tintedPixmap(
+        m_appearance.symbolName(type), 13, DesignTokens::withOpacity(m_appearance.color(type, ColorScheme::light), 0.8),
+        devicePixelRatioF()));
     face->addWidget(icon);
     QFont mono = caption(this);
     mono.setStyleHint(QFont::Monospace);
@@ -347,7 +349,8 @@ QAbstractButton *MatterPickerSheet::matterRow(const QString &type, const QString
     numberLabel->setObjectName(QStringLiteral("number"));
     face->addWidget(numberLabel);
     if (!client.isEmpty()) {
-        auto *clientLabel = tintedLabel(client, sized(font(), 13, QFont::Medium), DesignTokens::color(ColorToken::primary), row);
+        auto *clientLabel =
+            tintedLabel(client, sized(font(), 13, QFont::Medium), DesignTokens::color(ColorToken::primary), row);
         clientLabel->setObjectName(QStringLiteral("client"));
         face->addWidget(clientLabel);
     }
@@ -373,10 +376,11 @@ void MatterPickerSheet::chooseFolderFromDisk()
 {
     if (!m_folderPanel)
         return;
-    m_folderPanel(this, m_model->prompt(), [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
-        if (model && folder && !folder->isEmpty())
-            model->select(*folder);
-    });
+    m_folderPanel(this, m_model->prompt(),
+                  [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
+                      if (model && folder && !folder->isEmpty())
+                          model->select(*folder);
+                  });
 }
 
 bool MatterPickerSheet::eventFilter(QObject *watched, QEvent *event)

@@ -14,10 +14,10 @@ struct NamedColor
 };
 
 constexpr std::array kNamedColors{
-    NamedColor{u"purple", 0.75, 0.45, 0.70, 0.36, 0.63},  NamedColor{u"amber", 0.08, 0.55, 0.80, 0.44, 0.72},
-    NamedColor{u"teal", 0.55, 0.50, 0.65, 0.40, 0.585},   NamedColor{u"green", 0.35, 0.50, 0.60, 0.40, 0.54},
-    NamedColor{u"blue", 0.60, 0.45, 0.70, 0.36, 0.63},    NamedColor{u"rose", 0.95, 0.40, 0.70, 0.32, 0.63},
-    NamedColor{u"gold", 0.15, 0.50, 0.75, 0.40, 0.675},   NamedColor{u"red", 0.0, 0.50, 0.70, 0.40, 0.63},
+    NamedColor{u"purple", 0.75, 0.45, 0.70, 0.36, 0.63}, NamedColor{u"amber", 0.08, 0.55, 0.80, 0.44, 0.72},
+    NamedColor{u"teal", 0.55, 0.50, 0.65, 0.40, 0.585},  NamedColor{u"green", 0.35, 0.50, 0.60, 0.40, 0.54},
+    NamedColor{u"blue", 0.60, 0.45, 0.70, 0.36, 0.63},   NamedColor{u"rose", 0.95, 0.40, 0.70, 0.32, 0.63},
+    NamedColor{u"gold", 0.15, 0.50, 0.75, 0.40, 0.675},  NamedColor{u"red", 0.0, 0.50, 0.70, 0.40, 0.63},
     NamedColor{u"indigo", 0.70, 0.50, 0.60, 0.40, 0.54},
 };
 
@@ -41,12 +41,9 @@ constexpr std::array kSymbolRows{
 };
 
 constexpr std::array kColorRows{
-    KeywordRow{{u"will", u"poa", nullptr}, u"purple"},
-    KeywordRow{{u"estate", u"probate", nullptr}, u"amber"},
-    KeywordRow{{u"purchase", nullptr, nullptr}, u"teal"},
-    KeywordRow{{u"sale", nullptr, nullptr}, u"green"},
-    KeywordRow{{u"lease", u"tenant", nullptr}, u"blue"},
-    KeywordRow{{u"mortgage", nullptr, nullptr}, u"rose"},
+    KeywordRow{{u"will", u"poa", nullptr}, u"purple"},    KeywordRow{{u"estate", u"probate", nullptr}, u"amber"},
+    KeywordRow{{u"purchase", nullptr, nullptr}, u"teal"}, KeywordRow{{u"sale", nullptr, nullptr}, u"green"},
+    KeywordRow{{u"lease", u"tenant", nullptr}, u"blue"},  KeywordRow{{u"mortgage", nullptr, nullptr}, u"rose"},
     KeywordRow{{u"advice", nullptr, nullptr}, u"gold"},
 };
 
@@ -65,7 +62,7 @@ const char16_t *firstMatch(const std::array<KeywordRow, N> &rows, const QString 
 
 } // namespace
 
-MatterTypeAppearance::MatterTypeAppearance(QObject *parent) : QObject(parent) {}
+MatterTypeAppearance::MatterTypeAppearance(QObject *parent) : QObject(parent) { }
 
 void MatterTypeAppearance::setStyles(const QList<MatterTypeStyle> &styles)
 {

@@ -33,11 +33,8 @@ QFont sizedFont(qreal pointSize, QFont::Weight weight)
 } // namespace
 
 HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_title(new QLabel(model->title(), this))
-    , m_edit(new QLineEdit(this))
-    , m_underline(new QFrame(this))
+    : QWidget(parent), m_model(model), m_title(new QLabel(model->title(), this)), m_edit(new QLineEdit(this)),
+      m_underline(new QFrame(this))
 {
     setObjectName(QStringLiteral("heroMoneyField"));
     setTextColor(m_title, ColorToken::secondary);
@@ -118,11 +115,8 @@ void HeroMoneyField::showFocus(bool focused)
     m_underline->setFixedHeight(focused ? 2 : 1);
 }
 
-MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optional<QString> &citation,
-                   QWidget *parent)
-    : QWidget(parent)
-    , m_label(new QLabel(label, this))
-    , m_amount(new QLabel(formatMoney(amount), this))
+MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optional<QString> &citation, QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(label, this)), m_amount(new QLabel(formatMoney(amount), this))
 {
     auto *labels = new QVBoxLayout;
     labels->setSpacing(1);
@@ -150,9 +144,7 @@ void MoneyRow::setAmount(const Decimal &amount)
 }
 
 MoneyTotal::MoneyTotal(const QString &label, const Decimal &amount, QWidget *parent)
-    : QWidget(parent)
-    , m_label(new QLabel(label, this))
-    , m_amount(new QLabel(formatMoney(amount), this))
+    : QWidget(parent), m_label(new QLabel(label, this)), m_amount(new QLabel(formatMoney(amount), this))
 {
     QFont headline = m_label->font();
     headline.setWeight(QFont::DemiBold);

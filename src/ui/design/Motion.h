@@ -8,7 +8,11 @@
 // an approximating easing curve over their settling time.
 struct MotionPreset
 {
-    enum class Kind { easeOut, easeInOut, spring };
+    enum class Kind {
+        easeOut,
+        easeInOut,
+        spring
+    };
 
     Kind kind;
     double duration = 0;        // ease curves: seconds

@@ -30,9 +30,7 @@ QVariant unwrapped(QVariant value)
 
 } // namespace
 
-MotionPreference::MotionPreference(QObject *parent) : QObject(parent)
-{
-}
+MotionPreference::MotionPreference(QObject *parent) : QObject(parent) { }
 
 void MotionPreference::setReduceMotion(bool on)
 {
@@ -85,8 +83,8 @@ void MotionPreference::followDesktop()
     bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(onPortalSettingChanged(QDBusMessage)));
 
-    QDBusMessage readAll = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
-                                                          QStringLiteral("ReadAll"));
+    QDBusMessage readAll =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("ReadAll"));
     readAll << QStringList{kAppearance, kGnomeInterface, kKdeGlobals};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(readAll), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {

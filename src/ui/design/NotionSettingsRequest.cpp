@@ -8,8 +8,7 @@
 NotionSettingsRequest::NotionSettingsRequest(UserDefaults &defaults, NotificationHub &hub,
                                              std::function<void()> openSettings)
     : m_defaults(&defaults), m_hub(&hub), m_openSettings(std::move(openSettings))
-{
-}
+{ }
 
 void NotionSettingsRequest::request() const
 {
@@ -19,7 +18,8 @@ void NotionSettingsRequest::request() const
     // A window that was already open does not read the key again: it follows the notification,
     // posted once the window has had its turn of the event loop.
     QMetaObject::invokeMethod(
-        m_hub, [hub = QPointer<NotificationHub>(m_hub)] {
+        m_hub,
+        [hub = QPointer<NotificationHub>(m_hub)] {
             if (hub)
                 hub->postShowNotionPreferences();
         },

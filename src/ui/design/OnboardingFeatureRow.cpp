@@ -24,8 +24,8 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
     // The symbol at the size of the third title style, in a column 28 wide.
     m_icon->setFixedWidth(28);
     m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_icon->setPixmap(AccentGradient::symbol(icon, 20, DesignTokens::color(ColorToken::accent, scheme, pal),
-                                             devicePixelRatioF()));
+    m_icon->setPixmap(
+        AccentGradient::symbol(icon, 20, DesignTokens::color(ColorToken::accent, scheme, pal), devicePixelRatioF()));
     row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;

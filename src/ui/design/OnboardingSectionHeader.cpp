@@ -18,8 +18,8 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    m_icon->setPixmap(AccentGradient::symbol(icon, 40, DesignTokens::color(ColorToken::accent, scheme, pal),
-                                             devicePixelRatioF()));
+    m_icon->setPixmap(
+        AccentGradient::symbol(icon, 40, DesignTokens::color(ColorToken::accent, scheme, pal), devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignCenter);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
 
@@ -38,7 +38,8 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
         m_subtitle->setWordWrap(true);
         m_subtitle->setMaximumWidth(kSubtitleWidth);
         // Laid out at its full width (up to the limit), so that it wraps there rather than early.
-        m_subtitle->setMinimumWidth(std::min(kSubtitleWidth, m_subtitle->fontMetrics().horizontalAdvance(*subtitle) + 1));
+        m_subtitle->setMinimumWidth(
+            std::min(kSubtitleWidth, m_subtitle->fontMetrics().horizontalAdvance(*subtitle) + 1));
         column->addWidget(m_subtitle, 0, Qt::AlignHCenter);
     }
 }

@@ -34,8 +34,8 @@ int OnboardingStepIndicator::capsuleCount() const
 
 QString OnboardingStepIndicator::valueText(int currentStep, int totalSteps)
 {
-    return QStringLiteral("Step ") + QString::number(qint64(currentStep) + 1) + QStringLiteral(" of ") +
-           QString::number(totalSteps);
+    return QStringLiteral("Step ") + QString::number(qint64(currentStep) + 1) + QStringLiteral(" of ")
+        + QString::number(totalSteps);
 }
 
 QSize OnboardingStepIndicator::sizeHint() const

@@ -2,8 +2,7 @@
 
 PickerWithOtherModel::PickerWithOtherModel(const QString &value, const QStringList &options, QObject *parent)
     : QObject(parent), m_options(options), m_value(value), m_selection(selectionFor(value, options))
-{
-}
+{ }
 
 QString PickerWithOtherModel::selectionFor(const QString &value, const QStringList &options)
 {

@@ -12,8 +12,7 @@
 PieProgressLayer::PieProgressLayer(QWidget *parent)
     : QWidget(parent), m_foregroundColor(DesignTokens::color(ColorToken::accent)),
       m_trackColor(DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.3))
-{
-}
+{ }
 
 PieProgressLayer::~PieProgressLayer() = default;
 

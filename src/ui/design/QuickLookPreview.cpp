@@ -135,8 +135,8 @@ void QuickLookPreview::rescaleImage()
         return;
     // The room of the page stack: the image page may not have been laid out yet.
     const QSize room = m_pages->size().boundedTo(m_loadedImage.size());
-    m_image->setPixmap(QPixmap::fromImage(
-        m_loadedImage.scaled(room.isEmpty() ? m_loadedImage.size() : room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_image->setPixmap(QPixmap::fromImage(m_loadedImage.scaled(room.isEmpty() ? m_loadedImage.size() : room,
+                                                               Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void QuickLookPreview::showOther(const QString &path)
@@ -147,10 +147,10 @@ void QuickLookPreview::showOther(const QString &path)
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());
     const int extent = 64;
-    m_icon->setPixmap(icon.isNull() ? SymbolIcons::tintedPixmap(QStringLiteral("doc"), extent,
-                                                                DesignTokens::color(ColorToken::secondary),
-                                                                devicePixelRatioF())
-                                    : icon.pixmap(extent, extent));
+    m_icon->setPixmap(icon.isNull()
+                          ? SymbolIcons::tintedPixmap(QStringLiteral("doc"), extent,
+                                                      DesignTokens::color(ColorToken::secondary), devicePixelRatioF())
+                          : icon.pixmap(extent, extent));
     m_name->setText(QFileInfo(path).fileName());
     m_pages->setCurrentWidget(m_other);
     emit previewReady();

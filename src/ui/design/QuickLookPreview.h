@@ -22,7 +22,12 @@ class QuickLookPreview final : public QWidget
     Q_DISABLE_COPY_MOVE(QuickLookPreview)
 
 public:
-    enum class Kind { none, pdf, image, other };
+    enum class Kind {
+        none,
+        pdf,
+        image,
+        other
+    };
 
     // `openExternally` opens a file in its desktop application (default: the desktop's opener).
     explicit QuickLookPreview(const QUrl &url = QUrl(), std::function<void(const QUrl &)> openExternally = {},

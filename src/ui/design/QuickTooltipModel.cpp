@@ -5,8 +5,7 @@
 
 QuickTooltipModel::QuickTooltipModel(double delaySeconds, Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_delay(delayFor(delaySeconds))
-{
-}
+{ }
 
 QuickTooltipModel::~QuickTooltipModel()
 {

@@ -37,8 +37,8 @@ SectionHeader::SectionHeader(const QString &title, const QString &systemImage, Q
     row->setSpacing(6);
     if (!systemImage.isEmpty()) {
         auto *icon = new QLabel(this);
-        icon->setPixmap(SymbolIcons::tintedPixmap(systemImage, QFontMetrics(caption).height(), secondary,
-                                                  devicePixelRatioF()));
+        icon->setPixmap(
+            SymbolIcons::tintedPixmap(systemImage, QFontMetrics(caption).height(), secondary, devicePixelRatioF()));
         row->addWidget(icon);
     }
     caption.setWeight(QFont::DemiBold);

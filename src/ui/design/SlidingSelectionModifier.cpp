@@ -26,8 +26,7 @@ SlidingSelectionModifier *SlidingSelectionModifier::attach(QWidget *target, bool
 SlidingSelectionModifier::SlidingSelectionModifier(QWidget *target, bool isSelected, const MotionPreference &motion)
     : QObject(target), m_target(target), m_motion(motion), m_isSelected(isSelected),
       m_layer(new EffectLayer(target, InteractionLooks::slidingSelection(isSelected, accentOf(target)), this))
-{
-}
+{ }
 
 void SlidingSelectionModifier::setSelected(bool selected)
 {

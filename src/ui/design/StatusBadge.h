@@ -13,7 +13,12 @@ class StatusBadge final : public QWidget
     Q_DISABLE_COPY_MOVE(StatusBadge)
 
 public:
-    enum class Kind { success, warning, error, neutral };
+    enum class Kind {
+        success,
+        warning,
+        error,
+        neutral
+    };
     struct Status
     {
         Kind kind;

@@ -41,8 +41,8 @@ QString StatusCircle::accessibleLabelFor(int completed, int total)
 {
     if (total >= 1 && completed >= total)
         return QStringLiteral("Complete");
-    return QString::number(completed) + QStringLiteral(" of ") + QString::number(total) +
-           QStringLiteral(" fields complete");
+    return QString::number(completed) + QStringLiteral(" of ") + QString::number(total)
+        + QStringLiteral(" fields complete");
 }
 
 QSize StatusCircle::sizeHint() const
@@ -70,8 +70,8 @@ void StatusCircle::paintEvent(QPaintEvent *)
         painter.setBrush(DesignTokens::color(ColorToken::systemGreen, scheme, pal));
         painter.drawEllipse(QRectF(rect()));
         const int mark = qMax(1, qRound(m_size * 0.5));
-        const QPixmap check = SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), mark, Qt::white,
-                                                        devicePixelRatioF());
+        const QPixmap check =
+            SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), mark, Qt::white, devicePixelRatioF());
         painter.drawPixmap(QPointF((m_size - mark) / 2.0, (m_size - mark) / 2.0), check);
         break;
     }

@@ -10,7 +10,11 @@ class StatusCircle final : public QWidget
     Q_DISABLE_COPY_MOVE(StatusCircle)
 
 public:
-    enum class Face { outline, progress, complete };
+    enum class Face {
+        outline,
+        progress,
+        complete
+    };
 
     StatusCircle(int completed, int total, int size, QWidget *parent = nullptr);
 

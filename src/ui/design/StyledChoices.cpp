@@ -21,9 +21,8 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     m_editor->viewport()->setAutoFillBackground(false);
     auto *container = new FieldContainer(m_editor, 80, false, this);
     container->setValidationError(validationError);
-    FocusGlowModifier::attach(container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()),
-                                                             palette()),
-                              10);
+    FocusGlowModifier::attach(
+        container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()), palette()), 10);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(container);
@@ -86,9 +85,11 @@ void StyledToggle::paintEvent(QPaintEvent *)
     const QPalette pal = palette();
     const ColorScheme scheme = DesignTokens::schemeOf(pal);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? DesignTokens::color(ColorToken::accent, scheme, pal)
-                                 : DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary, scheme, pal), 0.08));
+    painter.setBrush(isChecked()
+                         ? DesignTokens::color(ColorToken::accent, scheme, pal)
+                         : DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary, scheme, pal), 0.08));
     painter.drawEllipse(QRectF(rect()));
     if (isChecked())
-        painter.drawPixmap(5, 5, SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), 12, Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(5, 5,
+                           SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), 12, Qt::white, devicePixelRatioF()));
 }

@@ -49,9 +49,8 @@ StyledTextField::StyledTextField(const QString &placeholder, const QString &valu
     bareColumn(this, 0)->addWidget(m_container);
     m_container->setValidationError(validationError);
     // The field glows while its text box has the keyboard focus.
-    FocusGlowModifier::attach(m_container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()),
-                                                               palette()),
-                              10);
+    FocusGlowModifier::attach(
+        m_container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()), palette()), 10);
     connect(m_edit, &QLineEdit::textEdited, this, &StyledTextField::valueEdited);
 }
 
@@ -80,8 +79,8 @@ StyledCurrencyField::StyledCurrencyField(const QString &placeholder, const QStri
     row->setSpacing(4);
     auto *dollar = new QLabel(QStringLiteral("$"), this);
     QPalette secondary = dollar->palette();
-    secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary,
-                                                                 DesignTokens::schemeOf(palette()), palette()));
+    secondary.setColor(QPalette::WindowText,
+                       DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette()));
     dollar->setPalette(secondary);
     row->addWidget(dollar);
     row->addWidget(m_field, 1);

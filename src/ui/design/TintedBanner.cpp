@@ -17,8 +17,8 @@ QColor TintedBannerContent::tint(const QPalette &palette) const
     return BannerCard::tintFor(severity, tintOverride, palette);
 }
 
-TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &identifier,
-                           TestControlRegistry *registry, QWidget *parent)
+TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &identifier, TestControlRegistry *registry,
+                           QWidget *parent)
     : QFrame(parent), m_content(content), m_tint(content.tint(palette()))
 {
     const QPalette pal = palette();
@@ -29,8 +29,8 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
     row->setSpacing(8);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(SymbolIcons::tintedPixmap(content.iconSymbol(), fontMetrics().height(), m_tint,
-                                              devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcons::tintedPixmap(content.iconSymbol(), fontMetrics().height(), m_tint, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
@@ -67,8 +67,8 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         face->addWidget(m_spinner);
         if (content.actionIcon) {
             auto *actionIcon = new QLabel(m_actionButton);
-            actionIcon->setPixmap(SymbolIcons::tintedPixmap(*content.actionIcon, fontMetrics().height(), m_tint,
-                                                            devicePixelRatioF()));
+            actionIcon->setPixmap(
+                SymbolIcons::tintedPixmap(*content.actionIcon, fontMetrics().height(), m_tint, devicePixelRatioF()));
             face->addWidget(actionIcon);
         }
         auto *title = new QLabel(*content.actionTitle, m_actionButton);
@@ -85,9 +85,9 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         const auto action = content.action;
         connect(m_actionButton, &QPushButton::clicked, this, [action] { action(); });
         if (!identifier.isEmpty() && registry)
-            TestRegisteredModifier::attach(m_actionButton, identifier + QStringLiteral(".action"),
-                                           TestControlKind::Button, [button = m_actionButton] { button->click(); },
-                                           registry);
+            TestRegisteredModifier::attach(
+                m_actionButton, identifier + QStringLiteral(".action"), TestControlKind::Button,
+                [button = m_actionButton] { button->click(); }, registry);
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
 
@@ -95,17 +95,17 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         m_dismissButton = new QToolButton(this);
         m_dismissButton->setAutoRaise(true);
         const int extent = qRound(fontMetrics().height() * 0.85);
-        m_dismissButton->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark"), extent, secondary,
-                                                                 devicePixelRatioF())));
+        m_dismissButton->setIcon(
+            QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark"), extent, secondary, devicePixelRatioF())));
         m_dismissButton->setIconSize(QSize(extent, extent));
         m_dismissButton->setToolTip(QStringLiteral("Dismiss"));
         m_dismissButton->setAccessibleName(QStringLiteral("Dismiss"));
         const auto dismiss = content.onDismiss;
         connect(m_dismissButton, &QToolButton::clicked, this, [dismiss] { dismiss(); });
         if (!identifier.isEmpty() && registry) {
-            TestRegisteredModifier::attach(m_dismissButton, identifier + QStringLiteral(".dismiss"),
-                                           TestControlKind::Button, [button = m_dismissButton] { button->click(); },
-                                           registry);
+            TestRegisteredModifier::attach(
+                m_dismissButton, identifier + QStringLiteral(".dismiss"), TestControlKind::Button,
+                [button = m_dismissButton] { button->click(); }, registry);
             m_dismissButton->setAccessibleDescription(QStringLiteral("Dismiss"));
         }
         row->addWidget(m_dismissButton, 0, Qt::AlignVCenter);

@@ -4,13 +4,9 @@
 #include "ui/design/CalendarDateChipModel.h"
 
 TypedDateFieldModel::TypedDateFieldModel(Read read, Write write, QString placeholder, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_read(std::move(read))
-    , m_write(std::move(write))
-    , m_placeholder(std::move(placeholder))
-    , m_clock(clock)
-{
-}
+    : QObject(parent), m_read(std::move(read)), m_write(std::move(write)), m_placeholder(std::move(placeholder)),
+      m_clock(clock)
+{ }
 
 QString TypedDateFieldModel::displayText(const std::optional<PlainDate> &date)
 {

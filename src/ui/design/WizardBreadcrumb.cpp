@@ -29,20 +29,16 @@ QLabel *chevron(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(SymbolIcons::tintedPixmap(
-        QStringLiteral("chevron.right"), 8,
-        DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6), parent->devicePixelRatioF()));
+        QStringLiteral("chevron.right"), 8, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6),
+        parent->devicePixelRatioF()));
     return label;
 }
 
 } // namespace
 
 WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, const QString &step,
-                                   std::function<void()> onModuleTap, std::function<void()> onExitTap,
-                                   QWidget *parent)
-    : QWidget(parent)
-    , m_moduleCrumb(nullptr)
-    , m_flow(new QLabel(flow, this))
-    , m_step(new QLabel(step, this))
+                                   std::function<void()> onModuleTap, std::function<void()> onExitTap, QWidget *parent)
+    : QWidget(parent), m_moduleCrumb(nullptr), m_flow(new QLabel(flow, this)), m_step(new QLabel(step, this))
 {
     const QColor secondary = DesignTokens::color(ColorToken::secondary);
     if (onModuleTap) {
@@ -77,8 +73,8 @@ WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, c
         m_exit = new QPushButton(QStringLiteral("Exit"), this);
         m_exit->setFlat(true);
         m_exit->setFont(captionFont(font()));
-        m_exit->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle"), 10, secondary,
-                                                        devicePixelRatioF())));
+        m_exit->setIcon(
+            QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle"), 10, secondary, devicePixelRatioF())));
         m_exit->setIconSize(QSize(10, 10));
         setForeground(m_exit, secondary);
         m_exit->setToolTip(QStringLiteral("Exit wizard and return to Home"));

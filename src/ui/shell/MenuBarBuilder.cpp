@@ -40,7 +40,8 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
     QHash<int, QMenu *> menus;
     for (Menu menu : {Menu::Application, Menu::File, Menu::Matter, Menu::Go, Menu::Help}) {
         QMenu *created = bar.addMenu(MenuCommandModel::menuTitle(menu));
-        created->setObjectName(QStringLiteral("menu.") + MenuCommandModel::menuTitle(menu).toLower().remove(QLatin1Char(' ')));
+        created->setObjectName(QStringLiteral("menu.")
+                               + MenuCommandModel::menuTitle(menu).toLower().remove(QLatin1Char(' ')));
         menus.insert(int(menu), created);
     }
 

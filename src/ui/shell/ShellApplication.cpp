@@ -9,16 +9,16 @@
 #include "app/TestControlPruner.h"
 #include "app/TestControlServer.h"
 #include "app/state/AppState.h"
-#include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/process/PythonEnvironmentManager.h"
 #include "app/state/LiveAppStateServices.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "estate/InstitutionCatalogService.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
@@ -116,24 +116,21 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 
     m_entries = std::make_unique<ExternalEntryPoints>(
         ExternalEntryPoints::Actions{
-            .openMatter = [inbox = m_inbox.get()](const QString &number) {
-                inbox->enqueue(VelloxIntentRoute::openMatter(number));
-            },
+            .openMatter = [inbox = m_inbox.get()](
+                              const QString &number) { inbox->enqueue(VelloxIntentRoute::openMatter(number)); },
             .presentNewMatter = [state](const QString &folder) { state->presentNewMatter(folder, std::nullopt); },
             .generateDocuments = [state](const QString &folder) { state->generateDocuments(folder); },
             .activate = [this] { activate(); }},
         clock);
     m_institutionCatalog = std::make_unique<InstitutionCatalogService>(InstitutionCatalogService::bundledCatalogPath());
     m_monitor = std::make_unique<SystemEventMonitor>(clock);
-    m_delegate = std::make_unique<AppDelegate>(
-        *m_services, *m_entries, *m_monitor,
-        AppDelegate::Options{.noNotifications = flags.noNotifications(),
-                             .unitTestHost = m_options.unitTestHost,
-                             .placeMainWindow =
-                                 [this] {
-                                     if (m_mainWindow)
-                                         m_mainWindow->place();
-                                 }});
+    m_delegate = std::make_unique<AppDelegate>(*m_services, *m_entries, *m_monitor,
+                                               AppDelegate::Options{.noNotifications = flags.noNotifications(),
+                                                                    .unitTestHost = m_options.unitTestHost,
+                                                                    .placeMainWindow = [this] {
+                                                                        if (m_mainWindow)
+                                                                            m_mainWindow->place();
+                                                                    }});
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState applicationState) {
         if (applicationState == Qt::ApplicationActive)
@@ -267,11 +264,11 @@ void ShellApplication::showAbout()
 {
     const QString version = QCoreApplication::applicationVersion();
     const QString build = m_options.buildNumber;
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Vellox Devoz"),
-                                QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
-                                    .arg(version.isEmpty() ? QStringLiteral("?") : version,
-                                         build.isEmpty() ? QStringLiteral("?") : build),
-                                QMessageBox::Ok, m_mainWindow);
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("About Vellox Devoz"),
+        QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
+            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build),
+        QMessageBox::Ok, m_mainWindow);
     box->setObjectName(QStringLiteral("vellox.about"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -38,10 +38,10 @@ class ShellApplication final : public QObject
 public:
     struct Options
     {
-        QStringList arguments;        // the process's, program first
+        QStringList arguments; // the process's, program first
         bool unitTestHost = false;
-        QString controlSocketPath;    // TestControlServer::defaultSocketPath() when empty
-        QString buildNumber;          // shown in the about panel ("?" when empty)
+        QString controlSocketPath; // TestControlServer::defaultSocketPath() when empty
+        QString buildNumber;       // shown in the about panel ("?" when empty)
     };
 
     ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent = nullptr);

@@ -27,7 +27,7 @@ QString poppler(const char *tool, const QByteArray &pdf, const QStringList &opti
 // The text with the layout kept.
 QString readBack(const QByteArray &pdf)
 {
-    return poppler("pdftotext", pdf, { QStringLiteral("-layout") }, { QStringLiteral("-") });
+    return poppler("pdftotext", pdf, {QStringLiteral("-layout")}, {QStringLiteral("-")});
 }
 
 // "Page size: 595 x 842 pts (A4)".
@@ -62,8 +62,9 @@ TEST(AdjustmentStatementPdfTest, OneA4PageInFixedPitchText)
         }
         return QString();
     };
-    EXPECT_EQ(lineWith("By sale price").indexOf(QLatin1String("$850,000.00")) - lineWith("By sale price").indexOf(QLatin1String("By")),
-        63);
+    EXPECT_EQ(lineWith("By sale price").indexOf(QLatin1String("$850,000.00"))
+                  - lineWith("By sale price").indexOf(QLatin1String("By")),
+              63);
     EXPECT_TRUE(readText.contains(QString(20, QChar(u'═'))));
     EXPECT_EQ(pageSize(pdf), QStringLiteral("Page size: 595 x 842 pts (A4)"));
     EXPECT_TRUE(poppler("pdffonts", pdf, {}).contains(QLatin1String("DejaVuSansMono")));

@@ -56,14 +56,17 @@ public:
         m_server.stop();
         m_thread.join();
     }
-    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)); }
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path));
+    }
     int requests() const { return m_requests; }
 
 private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::atomic<int> m_requests { 0 };
+    std::atomic<int> m_requests{0};
 };
 
 std::optional<QImage> result(QFuture<std::optional<QImage>> future)
@@ -87,7 +90,7 @@ TEST_F(InstitutionLogoServiceTest, DownloadsOnceAndKeepsTheLogoOnDisk)
         ASSERT_TRUE(result(first).has_value());
         ASSERT_TRUE(result(second).has_value());
         EXPECT_EQ(server.requests(), 1);
-        EXPECT_EQ(result(service.loadFirstLogo({ server.url("/missing"), logo }))->pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(result(service.loadFirstLogo({server.url("/missing"), logo}))->pixelColor(0, 0), QColor(Qt::red));
         EXPECT_EQ(server.requests(), 1); // the memory pass answers first
         const QString diskFile = path(QStringLiteral("cache/InstitutionLogos/") + logoCacheFileName(logo));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(diskFile); }, 10000));
@@ -102,7 +105,7 @@ TEST_F(InstitutionLogoServiceTest, FailedAddressesAreRemembered)
 {
     FakeLogoServer server;
     InstitutionLogoService service(path(QStringLiteral("logos")));
-    for (const char *failing : { "/missing", "/text" }) {
+    for (const char *failing : {"/missing", "/text"}) {
         const QString address = server.url(failing);
         EXPECT_FALSE(result(service.loadLogo(address)).has_value()) << failing;
         EXPECT_TRUE(service.hasFailed(address));
@@ -111,17 +114,17 @@ TEST_F(InstitutionLogoServiceTest, FailedAddressesAreRemembered)
         EXPECT_EQ(server.requests(), asked) << failing; // not asked again
     }
     EXPECT_FALSE(QDir(path(QStringLiteral("logos"))).exists()); // nothing written for failures
-    for (const char *invalid : { "not a url", "file:///etc/passwd", "" }) {
+    for (const char *invalid : {"not a url", "file:///etc/passwd", ""}) {
         EXPECT_FALSE(result(service.loadLogo(QString::fromLatin1(invalid))).has_value()) << invalid;
         EXPECT_TRUE(service.hasFailed(QString::fromLatin1(invalid))) << invalid;
     }
-    EXPECT_EQ(result(service.loadFirstLogo({ server.url("/missing"), server.url("/logo.png") }))->pixelColor(0, 0),
-        QColor(Qt::red));
+    EXPECT_EQ(result(service.loadFirstLogo({server.url("/missing"), server.url("/logo.png")}))->pixelColor(0, 0),
+              QColor(Qt::red));
     EXPECT_FALSE(result(service.loadFirstLogo({})).has_value());
 
     InstitutionLogoService fresh(path(QStringLiteral("fresh")));
     const int before = server.requests();
-    QFuture<std::optional<QImage>> abandoned = fresh.loadFirstLogo({ server.url("/text"), server.url("/logo.png") });
+    QFuture<std::optional<QImage>> abandoned = fresh.loadFirstLogo({server.url("/text"), server.url("/logo.png")});
     abandoned.cancel();
     EXPECT_TRUE(QTest::qWaitFor([&] { return abandoned.isFinished(); }, 10000));
     EXPECT_TRUE(fresh.hasFailed(server.url("/text")));
@@ -131,7 +134,7 @@ TEST_F(InstitutionLogoServiceTest, FailedAddressesAreRemembered)
 TEST_F(InstitutionLogoServiceTest, BrandImagesComeFromTheShippedFiles)
 {
     const QString table = writeFile(QStringLiteral("bundle/brand_logos.json"),
-        R"({"version": "1", "brands": [
+                                    R"({"version": "1", "brands": [
               {"id": "harbour", "displayName": "Harbour", "category": "bank", "file": "harbour.png", "catalogIds": [1, 2]},
               {"id": "ghost", "displayName": "Ghost", "category": "bank", "file": "../ghost.png", "catalogIds": [3]}]})");
     writeFile(QStringLiteral("bundle/harbour.png"), pngBytes(Qt::blue));
@@ -142,7 +145,7 @@ TEST_F(InstitutionLogoServiceTest, BrandImagesComeFromTheShippedFiles)
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->pixelColor(0, 0), QColor(Qt::blue));
     QFile::remove(path(QStringLiteral("bundle/harbour.png")));
-    EXPECT_TRUE(result(brands.bundledLogo(2)).has_value()); // one brand, one cached image
+    EXPECT_TRUE(result(brands.bundledLogo(2)).has_value());  // one brand, one cached image
     EXPECT_FALSE(result(brands.bundledLogo(3)).has_value()); // only files beside the table
     EXPECT_FALSE(result(brands.bundledLogo(std::nullopt)).has_value());
 
@@ -155,7 +158,8 @@ TEST(InstitutionMonogramImageTest, DrawsTheLettersOnTheNamesColour)
     const QImage image = InstitutionMonogramImage::draw(QStringLiteral("Northern Harbour Bank of Australia"), 64);
     EXPECT_EQ(image.size(), QSize(64, 64));
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0); // rounded corner
-    EXPECT_EQ(image.pixel(32, 4), InstitutionMonogramImage::backgroundColour(QStringLiteral("Northern Harbour Bank of Australia")).rgb());
+    EXPECT_EQ(image.pixel(32, 4),
+              InstitutionMonogramImage::backgroundColour(QStringLiteral("Northern Harbour Bank of Australia")).rgb());
     bool hasWhite = false;
     for (int x = 0; x < 64 && !hasWhite; ++x) {
         for (int y = 0; y < 64 && !hasWhite; ++y)

@@ -55,7 +55,9 @@ void expectInOrder(const QString &text, const QStringList &lines)
 
 Entitlement taker(const QString &label, const char *amount, const QString &capacity, const QString &cite)
 {
-    return Entitlement{Person{PersonID(), label, std::nullopt}, label, {EntitlementCapacity{capacity, money(amount), cite}},
+    return Entitlement{Person{PersonID(), label, std::nullopt},
+                       label,
+                       {EntitlementCapacity{capacity, money(amount), cite}},
                        money(amount)};
 }
 
@@ -84,15 +86,16 @@ TEST(PdfReportTest, DistributionOnOnePageInOrder)
     ASSERT_TRUE(pdf.has_value());
     const PdfText read = readBack(*pdf);
     EXPECT_EQ(read.pages, 1);
-    expectInOrder(read.text, {u"Intestacy Distribution Estimate"_s, u"Net intestate estate: $1,000,000.00"_s,
-                              u"Surviving spouse \u2014 $763,575.00"_s, u"\u2022 Surviving spouse (s 113) \u2014 $763,575.00"_s,
-                              u"Issue \u2014 $236,425.00"_s, u"\u2022 Per stirpes share (s 127) \u2014 $236,425.00"_s,
-                              u"Sources"_s,
-                              u"ss 115\u2013121 \u2014 Spouse may elect to acquire estate property at market value"_s,
-                              u"s 140 \u2014 Lifetime gifts do not affect distribution"_s,
-                              u"s 106(3) \u2014 statutory legacy offset by Victoria payment of $10,000.00"_s,
-                              u"CPI: 2023-Q4; RBA cash rate 4.35% \u2192 interest 7% (year 2025)"_s,
-                              u"Estimate only. Confirm against the Succession Act 2006 (NSW) before quoting."_s});
+    expectInOrder(read.text,
+                  {u"Intestacy Distribution Estimate"_s, u"Net intestate estate: $1,000,000.00"_s,
+                   u"Surviving spouse \u2014 $763,575.00"_s, u"\u2022 Surviving spouse (s 113) \u2014 $763,575.00"_s,
+                   u"Issue \u2014 $236,425.00"_s, u"\u2022 Per stirpes share (s 127) \u2014 $236,425.00"_s,
+                   u"Sources"_s,
+                   u"ss 115\u2013121 \u2014 Spouse may elect to acquire estate property at market value"_s,
+                   u"s 140 \u2014 Lifetime gifts do not affect distribution"_s,
+                   u"s 106(3) \u2014 statutory legacy offset by Victoria payment of $10,000.00"_s,
+                   u"CPI: 2023-Q4; RBA cash rate 4.35% \u2192 interest 7% (year 2025)"_s,
+                   u"Estimate only. Confirm against the Succession Act 2006 (NSW) before quoting."_s});
 }
 
 TEST(PdfReportTest, ALargeDistributionContinuesOnFurtherPages)
@@ -127,10 +130,11 @@ TEST(PdfReportTest, QuoteRowsWithAndWithoutGst)
 
     PdfText read = readBack(renderer.render(quote).value());
     EXPECT_EQ(read.pages, 1);
-    expectInOrder(read.text, {u"Probate Cost Estimate"_s, u"M-2026-0042"_s, u"Estate value: $300,000.00"_s,
-                              u"Professional fee"_s, u"GST (10%)"_s, u"Filing fee (GST exempt)"_s, u"Total"_s,
-                              u"Sources"_s, u"Professional costs instrument"_s, u"Filing fees instrument"_s,
-                              u"Estimate only. Actual costs may vary"_s, u"Calculated 11 December 2026"_s});
+    expectInOrder(read.text,
+                  {u"Probate Cost Estimate"_s, u"M-2026-0042"_s, u"Estate value: $300,000.00"_s, u"Professional fee"_s,
+                   u"GST (10%)"_s, u"Filing fee (GST exempt)"_s, u"Total"_s, u"Sources"_s,
+                   u"Professional costs instrument"_s, u"Filing fees instrument"_s,
+                   u"Estimate only. Actual costs may vary"_s, u"Calculated 11 December 2026"_s});
     for (const char *amount : {"$1,234.55", "$123.46", "$1,000.00", "$2,358.01"})
         EXPECT_TRUE(read.text.contains(QString::fromLatin1(amount))) << amount;
 

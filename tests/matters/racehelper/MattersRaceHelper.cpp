@@ -28,7 +28,7 @@
 
 namespace {
 
-template<typename T>
+template <typename T>
 T await(QFuture<T> future)
 {
     while (!future.isFinished())
@@ -51,8 +51,8 @@ void say(const QString &text)
 int lock(const QString &folder, const QString &user)
 {
     SystemClock clock;
-    MatterLockManager locks(std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())),
-                            clock);
+    MatterLockManager locks(
+        std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())), clock);
     waitForLine();
     const auto result = await(locks.acquireLock(folder));
     if (!result) {
@@ -71,8 +71,8 @@ int create(const QString &appSupport, const QString &mattersRoot, int count, con
     ConfigurationService configuration(appSupport, ConfigurationEnvironment{.unitTestHost = false});
     configuration.assignMattersRootPath(mattersRoot);
     UserDefaults defaults(QDir(appSupport).filePath(QStringLiteral("defaults.ini")));
-    MatterLockManager locks(std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())),
-                            clock);
+    MatterLockManager locks(
+        std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())), clock);
     MatterManager manager(configuration, locks, defaults, clock);
     waitForLine();
     int created = 0;
@@ -87,9 +87,9 @@ int create(const QString &appSupport, const QString &mattersRoot, int count, con
             say(QStringLiteral("failed ") + number.error().description());
             return 2;
         }
-        const auto folder = await(manager.createMatterFolder(*number, {{client, QStringLiteral("Pia")}},
-                                                             QStringLiteral("Estate"), std::nullopt, QStringList(),
-                                                             {{QStringLiteral("matter.name"), client}}));
+        const auto folder =
+            await(manager.createMatterFolder(*number, {{client, QStringLiteral("Pia")}}, QStringLiteral("Estate"),
+                                             std::nullopt, QStringList(), {{QStringLiteral("matter.name"), client}}));
         if (folder) {
             say(*number);
             ++created;

@@ -1,14 +1,14 @@
 #include "matters/summarypdf/MatterSummaryPdf.h"
 
 #include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -136,8 +136,11 @@ PageBoxes boxesOf(const QByteArray &pdf)
     QXmlStreamReader xml(process.readAllStandardOutput());
     const auto rectOf = [&xml] {
         const QXmlStreamAttributes a = xml.attributes();
-        const QPointF topLeft(a.value(QLatin1StringView("xMin")).toDouble(), a.value(QLatin1StringView("yMin")).toDouble());
-        return QRectF(topLeft, QPointF(a.value(QLatin1StringView("xMax")).toDouble(), a.value(QLatin1StringView("yMax")).toDouble()));
+        const QPointF topLeft(a.value(QLatin1StringView("xMin")).toDouble(),
+                              a.value(QLatin1StringView("yMin")).toDouble());
+        return QRectF(
+            topLeft,
+            QPointF(a.value(QLatin1StringView("xMax")).toDouble(), a.value(QLatin1StringView("yMax")).toDouble()));
     };
     while (!xml.atEnd()) {
         xml.readNext();
@@ -179,8 +182,8 @@ TEST(MatterSummaryPdfTest, MarginsAndTabStopsAreDrawnInPoints)
 
     // Labels at the 40 pt margin, values in the column 125 pt further in; a wider label pushes its
     // value to the next default tab stop, 250 pt in.
-    const QList<std::pair<const char *, double>> columns = {
-        {"Matter", 40}, {"Name", 40}, {"Tom", 165}, {"Address", 40}, {"0400", 165}, {"Pushed", 290}};
+    const QList<std::pair<const char *, double>> columns = {{"Matter", 40},  {"Name", 40},  {"Tom", 165},
+                                                            {"Address", 40}, {"0400", 165}, {"Pushed", 290}};
     for (const auto &[word, x] : columns) {
         const Box *box = find(page.words, QString::fromUtf8(word));
         ASSERT_TRUE(box) << word;

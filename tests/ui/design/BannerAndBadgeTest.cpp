@@ -101,14 +101,16 @@ TEST(BannerAndBadgeTest, TintFollowsSeverityUnlessOverridden)
     QPalette palette;
     TintedBannerContent content;
     content.severity = BannerSeverity::critical;
-    EXPECT_EQ(content.tint(palette), DesignTokens::color(ColorToken::systemPurple, DesignTokens::schemeOf(palette), palette));
+    EXPECT_EQ(content.tint(palette),
+              DesignTokens::color(ColorToken::systemPurple, DesignTokens::schemeOf(palette), palette));
     EXPECT_EQ(content.iconSymbol(), QStringLiteral("exclamationmark.octagon.fill"));
     content.icon = QStringLiteral("key");
     content.tintOverride = QColor(Qt::darkCyan);
     EXPECT_EQ(content.tint(palette), QColor(Qt::darkCyan));
     EXPECT_EQ(content.iconSymbol(), QStringLiteral("key"));
 
-    content.message = QStringLiteral("A long message that has to wrap onto a second line because the banner is narrow.");
+    content.message =
+        QStringLiteral("A long message that has to wrap onto a second line because the banner is narrow.");
     TintedBanner banner(content);
     banner.setFixedWidth(240);
     const QImage image = renderForCheck(banner, QStringLiteral("banner-override"));

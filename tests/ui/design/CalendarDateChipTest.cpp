@@ -40,10 +40,10 @@ TEST(CalendarDateChipTest, TypedDatesAreCommittedOrRefused)
         bool rejected;
     };
     const Row rows[] = {
-        {"14/3/1948", true, false},    {"14.3.1948", true, false},   {"14-03-1948", true, false},
-        {"1948-03-14", true, false},   {"14 Mar 1948", true, false}, {"14 March 1948", true, false},
-        {" 14/3/1948 ", true, false},  {"14/3/48", false, true},     {"31/2/2024", false, true},
-        {"1948-3-14", false, true},    {"yesterday", false, true},   {"  \t ", false, false},
+        {"14/3/1948", true, false},   {"14.3.1948", true, false},   {"14-03-1948", true, false},
+        {"1948-03-14", true, false},  {"14 Mar 1948", true, false}, {"14 March 1948", true, false},
+        {" 14/3/1948 ", true, false}, {"14/3/48", false, true},     {"31/2/2024", false, true},
+        {"1948-3-14", false, true},   {"yesterday", false, true},   {"  \t ", false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);

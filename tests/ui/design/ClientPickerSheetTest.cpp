@@ -56,12 +56,14 @@ TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
     TestControlRegistry registry(true, Clock::shared());
     MotionPreference motion;
     Answering lookup;
-    lookup.next = QList<Client>{client("c1", "Ann Smith", QStringLiteral("ann@example.com.au"), QStringLiteral("0400 000 000")),
-                                client("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111"))};
+    lookup.next =
+        QList<Client>{client("c1", "Ann Smith", QStringLiteral("ann@example.com.au"), QStringLiteral("0400 000 000")),
+                      client("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111"))};
     QStringList selected;
     int cancels = 0;
-    ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock),
-                            [&](const Client &c) { selected.append(c.id); }, [&] { ++cancels; }, &registry, motion);
+    ClientPickerSheet sheet(
+        new ClientPickerModel(lookup.search(), clock), [&](const Client &c) { selected.append(c.id); },
+        [&] { ++cancels; }, &registry, motion);
     sheet.show();
     EXPECT_EQ(sheet.statusLine()->text(), QStringLiteral("Start typing a client's name."));
     EXPECT_FALSE(sheet.clearButton()->isVisible());
@@ -110,8 +112,8 @@ TEST(ClientPickerSheetTest, FailedSearchOffersRetryInsteadOfNoMatch)
     MotionPreference motion;
     Answering lookup;
     lookup.next = tl::unexpected(QStringLiteral("Notion could not be reached."));
-    ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry,
-                            motion);
+    ClientPickerSheet sheet(
+        new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry, motion);
     sheet.show();
     QTest::keyClicks(sheet.searchField(), QStringLiteral("Jones"));
     clock.advance(200ms);

@@ -158,10 +158,24 @@ TEST(DesignTokensTest, StatusIndicatorsDraw)
 
 TEST(DesignTokensTest, EverySymbolInTheTableHasAnIcon)
 {
-    const char *symbols[] = {"info.circle.fill", "exclamationmark.octagon.fill", "checkmark", "xmark",
-                             "minus.circle", "folder", "scroll", "building.columns", "building.2",
-                             "dollarsign.circle", "text.bubble", "briefcase", "figure.2", "key", "house",
-                             "lightbulb", "chevron.up.circle.fill", "arrow.clockwise.circle.fill",
+    const char *symbols[] = {"info.circle.fill",
+                             "exclamationmark.octagon.fill",
+                             "checkmark",
+                             "xmark",
+                             "minus.circle",
+                             "folder",
+                             "scroll",
+                             "building.columns",
+                             "building.2",
+                             "dollarsign.circle",
+                             "text.bubble",
+                             "briefcase",
+                             "figure.2",
+                             "key",
+                             "house",
+                             "lightbulb",
+                             "chevron.up.circle.fill",
+                             "arrow.clockwise.circle.fill",
                              "folder.badge.questionmark"};
     for (const char *symbol : symbols) {
         SCOPED_TRACE(symbol);

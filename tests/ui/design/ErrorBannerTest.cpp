@@ -14,8 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,8 @@ TEST(ErrorBannerViewTest, ThreeSuggestionsExpandToRowsTwoAndThree)
     ErrorInfo error = errorWith(3, true);
     error.canRetry = true;
     int dismissed = 0, retried = 0;
-    ErrorBannerView banner(error, [&] { ++dismissed; }, [&] { ++retried; });
+    ErrorBannerView banner(
+        error, [&] { ++dismissed; }, [&] { ++retried; });
     banner.resize(520, 10);
     banner.show();
 
@@ -125,7 +126,8 @@ TEST(ErrorBannerViewTest, ThreeSuggestionsExpandToRowsTwoAndThree)
     EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Hide error details"));
     EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("chevron.up.circle.fill"));
     EXPECT_EQ(texts(banner, QStringLiteral("listHeading")), QStringList{QStringLiteral("More you can try:")});
-    EXPECT_EQ(texts(banner, QStringLiteral("suggestionNumber")), (QStringList{QStringLiteral("2."), QStringLiteral("3.")}));
+    EXPECT_EQ(texts(banner, QStringLiteral("suggestionNumber")),
+              (QStringList{QStringLiteral("2."), QStringLiteral("3.")}));
     EXPECT_TRUE(shown(banner, QStringLiteral("technicalDetails")));
     renderForCheck(banner, QStringLiteral("error-banner-expanded"));
 
@@ -152,7 +154,8 @@ TEST(ErrorBannerViewTest, NothingToExpandAndNoRetryWithoutBothHalves)
     EXPECT_TRUE(withoutAction.dismissButton());
 
     error.canRetry = false;
-    ErrorBannerView notRetryable(error, [] {}, [] {});
+    ErrorBannerView notRetryable(
+        error, [] {}, [] {});
     EXPECT_FALSE(notRetryable.retryButton());
 
     error.message.clear();
@@ -225,8 +228,10 @@ TEST(ErrorBannerViewTest, OpenNotionSettingsRecordsThePaneOpensAndThenNotifies)
 
     ErrorInfo error = errorWith(0, false);
     error.recoveryAction = ErrorInfo::RecoveryAction::openNotionSettings;
-    ErrorBannerView full(error, [] {}, {}, settings);
-    CompactErrorBanner compact(error, [] {}, {}, settings);
+    ErrorBannerView full(
+        error, [] {}, {}, settings);
+    CompactErrorBanner compact(
+        error, [] {}, {}, settings);
     ASSERT_TRUE(full.notionSettingsButton());
     ASSERT_TRUE(compact.notionSettingsButton());
     EXPECT_TRUE(full.notionSettingsButton()->toolTip().isEmpty());

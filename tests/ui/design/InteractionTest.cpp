@@ -123,7 +123,8 @@ TEST(InteractionTest, ToolbarButtonPressedAndDisabledFaces)
     QObject::connect(button, &QAbstractButton::clicked, button, [&] { ++clicks; });
     window.show();
     const QFontMetrics metrics(button->font());
-    EXPECT_EQ(button->sizeHint(), QSize(metrics.horizontalAdvance(QStringLiteral("Export")) + 28, metrics.height() + 16));
+    EXPECT_EQ(button->sizeHint(),
+              QSize(metrics.horizontalAdvance(QStringLiteral("Export")) + 28, metrics.height() + 16));
 
     const QImage idle = renderForCheck(*button, QStringLiteral("toolbar-button"));
     button->setDown(true);

@@ -64,11 +64,8 @@ TEST(LoadingAndOnboardingTest, StepIndicatorColoursDoneAndCurrentSteps)
         const char *value;
     };
     const Row rows[] = {
-        {0, 4, 4, 1, "Step 1 of 4"},
-        {3, 4, 4, 4, "Step 4 of 4"},
-        {6, 4, 4, 4, "Step 7 of 4"},
-        {0, 0, 0, 0, "Step 1 of 0"},
-        {0, -2, 0, 0, "Step 1 of -2"},
+        {0, 4, 4, 1, "Step 1 of 4"}, {3, 4, 4, 4, "Step 4 of 4"},   {6, 4, 4, 4, "Step 7 of 4"},
+        {0, 0, 0, 0, "Step 1 of 0"}, {0, -2, 0, 0, "Step 1 of -2"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.value);
@@ -86,8 +83,8 @@ TEST(LoadingAndOnboardingTest, StepIndicatorColoursDoneAndCurrentSteps)
     OnboardingStepIndicator indicator(0, 4);
     indicator.resize(240, 4);
     const QImage picture = indicator.grab().toImage();
-    const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(indicator.palette()),
-                                              indicator.palette());
+    const QColor accent =
+        DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(indicator.palette()), indicator.palette());
     EXPECT_EQ(picture.pixelColor(20, 2).rgb(), accent.rgb());
     EXPECT_NE(picture.pixelColor(80, 2).rgb(), accent.rgb());
 }
@@ -141,7 +138,8 @@ TEST(LoadingAndOnboardingTest, HeadersRowsAndCards)
 
     const QString longSubtitle(QStringLiteral("Vellox keeps each matter in its own folder under one root. Pick the "
                                               "folder your practice already uses; nothing in it is moved or renamed."));
-    OnboardingSectionHeader header(QStringLiteral("folder"), QStringLiteral("Choose your matters folder"), longSubtitle);
+    OnboardingSectionHeader header(QStringLiteral("folder"), QStringLiteral("Choose your matters folder"),
+                                   longSubtitle);
     renderForCheck(header, QStringLiteral("onboarding-section-header"));
     QLabel *subtitle = header.subtitleLabel();
     ASSERT_TRUE(subtitle);

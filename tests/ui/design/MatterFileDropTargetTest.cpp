@@ -104,8 +104,8 @@ TEST(MatterFileDropTargetTest, APdfDroppedAsAUriListIsHandedOnOnceWithTheBorderS
 {
     FakeClock clock;
     QList<QList<QUrl>> files;
-    FileDropHighlightTarget target(0, [&](const QList<QUrl> &urls) { files.append(urls); },
-                                   new QLabel(QStringLiteral("Matter workspace")), clock);
+    FileDropHighlightTarget target(
+        0, [&](const QList<QUrl> &urls) { files.append(urls); }, new QLabel(QStringLiteral("Matter workspace")), clock);
     target.setMinimumSize(320, 120);
     target.show();
 
@@ -122,7 +122,8 @@ TEST(MatterFileDropTargetTest, APdfDroppedAsAUriListIsHandedOnOnceWithTheBorderS
     EXPECT_TRUE(drop(inner, *pdf));
     EXPECT_FALSE(target.isTargeted());
     ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files.first(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/ann/Downloads/Contract for sale.pdf"))});
+    EXPECT_EQ(files.first(),
+              QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/ann/Downloads/Contract for sale.pdf"))});
 }
 
 TEST(MatterFileDropTargetTest, DragsWithoutFilesAreRefused)
@@ -180,7 +181,8 @@ TEST_F(PromiseDropTest, ExpectedFilesCountEachReceiversTypesAtLeastOnce)
 TEST_F(PromiseDropTest, OneOfThreeFailsTheOtherTwoAreDeliveredAtOnceWithAWarning)
 {
     LogCapture log;
-    auto a = std::make_shared<FakePromise>(1), b = std::make_shared<FakePromise>(1), c = std::make_shared<FakePromise>(1);
+    auto a = std::make_shared<FakePromise>(1), b = std::make_shared<FakePromise>(1),
+         c = std::make_shared<FakePromise>(1);
     const auto drop = makeDrop({a, b, c});
     a->deliver(QStringLiteral("a.pdf"));
     b->fail(QStringLiteral("The source could not write the file."));
@@ -188,7 +190,9 @@ TEST_F(PromiseDropTest, OneOfThreeFailsTheOtherTwoAreDeliveredAtOnceWithAWarning
     settle();
     ASSERT_EQ(deliveries.size(), 1);
     EXPECT_EQ(deliveries.first().size(), 2);
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("File-promise drop failed: The source could not write the file.")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("File-promise drop failed: The source could not write the file.")),
+              1);
     // Left for the drop filing, which knows the folder as one of its promise folders.
     EXPECT_TRUE(QDir(drop->folder()).exists());
     EXPECT_EQ(MatterDropFiling::promiseFolder(deliveries.first().first().toLocalFile(), temp.path()), drop->folder());
@@ -242,6 +246,7 @@ TEST_F(PromiseDropTest, NoTimerBeforeTheFirstCallbackAndCallbacksFromWorkerThrea
     worker.join();
     settle();
     ASSERT_EQ(deliveries.size(), 1);
-    EXPECT_EQ(deliveries.first(), (QList<QUrl>{QUrl::fromLocalFile(QDir(drop->folder()).filePath(QStringLiteral("x.pdf"))),
-                                               QUrl::fromLocalFile(QDir(drop->folder()).filePath(QStringLiteral("y.pdf")))}));
+    EXPECT_EQ(deliveries.first(),
+              (QList<QUrl>{QUrl::fromLocalFile(QDir(drop->folder()).filePath(QStringLiteral("x.pdf"))),
+                           QUrl::fromLocalFile(QDir(drop->folder()).filePath(QStringLiteral("y.pdf")))}));
 }

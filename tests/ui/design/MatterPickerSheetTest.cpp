@@ -59,8 +59,8 @@ TEST_F(MatterPickerSheetTest, RecentViewKeysAndRegisteredButtons)
     auto sheet = makeSheet();
     EXPECT_EQ(sheet->visibleTexts(), (QStringList{QStringLiteral("PINNED"), QStringLiteral("RECENT")}));
     ASSERT_EQ(sheet->rows().size(), 10);
-    EXPECT_EQ(rowTexts(sheet->rows().at(2)), (QStringList{QStringLiteral("R-0"), QStringLiteral("Client R-0"),
-                                                           QStringLiteral("Wills")}));
+    EXPECT_EQ(rowTexts(sheet->rows().at(2)),
+              (QStringList{QStringLiteral("R-0"), QStringLiteral("Client R-0"), QStringLiteral("Wills")}));
     EXPECT_TRUE(sheet->rows().at(0)->property("highlighted").toBool());
     renderForCheck(*sheet, QStringLiteral("matter-picker-recent"));
 
@@ -91,13 +91,14 @@ TEST_F(MatterPickerSheetTest, TypingSearchesOnceAndShowsResultRows)
     auto sheet = makeSheet();
     QTest::keyClicks(sheet->searchField(), QStringLiteral("2025"));
     // Until the search runs: the heading and whatever the index held (nothing), hence no match.
-    EXPECT_EQ(sheet->visibleTexts(), (QStringList{QStringLiteral("RESULTS"), QStringLiteral("No matters match “2025”.")}));
+    EXPECT_EQ(sheet->visibleTexts(),
+              (QStringList{QStringLiteral("RESULTS"), QStringLiteral("No matters match “2025”.")}));
     EXPECT_FALSE(sheet->openButton()->isEnabled());
     EXPECT_TRUE(sheet->clearButton()->isVisible());
     clock.advance(200ms);
     ASSERT_EQ(sheet->rows().size(), 3);
-    EXPECT_EQ(rowTexts(sheet->rows().at(0)), (QStringList{QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"),
-                                                           QStringLiteral("Conveyancing")}));
+    EXPECT_EQ(rowTexts(sheet->rows().at(0)),
+              (QStringList{QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"), QStringLiteral("Conveyancing")}));
     // A folder without metadata, and no client names: icon, number and type only.
     EXPECT_EQ(rowTexts(sheet->rows().at(2)), (QStringList{QStringLiteral("2025-0003"), QStringLiteral("Pre-Vellox")}));
     EXPECT_TRUE(sheet->openButton()->isEnabled());

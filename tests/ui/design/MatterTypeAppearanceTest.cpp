@@ -42,7 +42,8 @@ TEST(MatterTypeAppearanceTest, KeywordTablesWithoutTemplates)
         {"Refinance Mortgage", "building.2", named("rose")},
         {"Legal Advice", "text.bubble", named("gold")},
         {"Business Sale", "dollarsign.circle", named("green")},
-        {"Small Business", "briefcase", hashed(MatterTypeAppearance::hashedHue(QStringLiteral("Small Business")) * 360)},
+        {"Small Business", "briefcase",
+         hashed(MatterTypeAppearance::hashedHue(QStringLiteral("Small Business")) * 360)},
         {"", "folder", hashed(77)},
     };
     MatterTypeAppearance appearance;

@@ -30,10 +30,10 @@ struct Bound
     HeroMoneyFieldModel model;
 
     explicit Bound(const QString &text = QString(), bool focusOnAppear = false)
-        : model(QStringLiteral("Gross value of the estate"), text, focusOnAppear,
-                [this] { editedTexts << model.text(); }, clock)
-    {
-    }
+        : model(
+            QStringLiteral("Gross value of the estate"), text, focusOnAppear, [this] { editedTexts << model.text(); },
+            clock)
+    { }
 };
 
 } // namespace
@@ -41,9 +41,14 @@ struct Bound
 TEST(MoneyTextTest, FormatsDollarsWithTwoDecimalsHalfEven)
 {
     const std::pair<const char *, const char *> rows[] = {
-        {"1234.5", "$1,234.50"}, {"0", "$0.00"},        {"1000000", "$1,000,000.00"},
-        {"0.125", "$0.12"},      {"0.135", "$0.14"},    {"999.995", "$1,000.00"},
-        {"-5", "-$5.00"},        {"123456789.01", "$123,456,789.01"},
+        {"1234.5", "$1,234.50"},
+        {"0", "$0.00"},
+        {"1000000", "$1,000,000.00"},
+        {"0.125", "$0.12"},
+        {"0.135", "$0.14"},
+        {"999.995", "$1,000.00"},
+        {"-5", "-$5.00"},
+        {"123456789.01", "$123,456,789.01"},
     };
     for (const auto &[amount, text] : rows)
         EXPECT_EQ(formatMoney(dec(amount)), QString::fromLatin1(text)) << amount;
@@ -86,8 +91,8 @@ TEST(HeroMoneyFieldModelTest, EachChangeSettlesThenReportsOnce)
     for (const char *typed : {"1", "12", "123", "1234"})
         bound.model.setText(QString::fromLatin1(typed));
     EXPECT_EQ(bound.model.text(), QStringLiteral("1,234"));
-    EXPECT_EQ(bound.editedTexts, (QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
-                                              QStringLiteral("1,234")}));
+    EXPECT_EQ(bound.editedTexts,
+              (QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1,234")}));
 
     // Text that cannot be regrouped is kept and still reported; so is deleting everything.
     bound.editedTexts.clear();

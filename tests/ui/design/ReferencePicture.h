@@ -16,8 +16,8 @@
 //
 // When the design changes on purpose, write the references anew and review them before committing:
 //
-//   VELLOX_UPDATE_REFERENCE_PICTURES=1 QT_QPA_PLATFORM=offscreen build/tests/tests_ui_design --gtest_filter='ReferencePictureTest.*'
-//   git diff --stat tests/ui/design/reference
+//   VELLOX_UPDATE_REFERENCE_PICTURES=1 QT_QPA_PLATFORM=offscreen build/tests/tests_ui_design
+//   --gtest_filter='ReferencePictureTest.*' git diff --stat tests/ui/design/reference
 namespace ReferencePictures {
 
 inline QString referencePath(const QString &name)
@@ -49,18 +49,18 @@ inline testing::AssertionResult matchesReference(const QImage &rendered, const Q
         actual.save(&buffer, "PNG");
         const auto written = writeFileAtomically(path, png);
         if (!written)
-            return testing::AssertionFailure() << "could not write " << path.toStdString() << ": "
-                                               << written.error().toStdString();
+            return testing::AssertionFailure()
+                << "could not write " << path.toStdString() << ": " << written.error().toStdString();
         return testing::AssertionSuccess();
     }
     const QImage reference = QImage(path).convertToFormat(QImage::Format_ARGB32);
     if (reference.isNull())
-        return testing::AssertionFailure() << "no reference picture " << path.toStdString()
-                                           << " (write it with VELLOX_UPDATE_REFERENCE_PICTURES=1)";
+        return testing::AssertionFailure()
+            << "no reference picture " << path.toStdString() << " (write it with VELLOX_UPDATE_REFERENCE_PICTURES=1)";
     if (reference.size() != actual.size())
-        return testing::AssertionFailure() << name.toStdString() << ": rendered " << actual.width() << "x"
-                                           << actual.height() << ", reference " << reference.width() << "x"
-                                           << reference.height();
+        return testing::AssertionFailure()
+            << name.toStdString() << ": rendered " << actual.width() << "x" << actual.height() << ", reference "
+            << reference.width() << "x" << reference.height();
     qint64 differing = 0;
     for (int y = 0; y < actual.height(); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));

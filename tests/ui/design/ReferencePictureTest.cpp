@@ -1,7 +1,7 @@
 #include "ReferencePicture.h"
 
-#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/EffectLayer.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/HoverEffectModifier.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"

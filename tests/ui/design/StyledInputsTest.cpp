@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -24,7 +24,11 @@ const QString &kOther = PickerWithOtherModel::kOther;
 
 TEST(StyledInputsTest, PickerWithOtherSelectionRule)
 {
-    enum class Step { start, setValue, pick };
+    enum class Step {
+        start,
+        setValue,
+        pick
+    };
     struct Row
     {
         const char *what;
@@ -36,18 +40,28 @@ TEST(StyledInputsTest, PickerWithOtherSelectionRule)
     };
     const Row rows[] = {
         {"empty shows Select...", QString(), Step::start, {}, QString(), QString()},
-        {"an option shows itself", QStringLiteral("Child"), Step::start, {}, QStringLiteral("Child"), QStringLiteral("Child")},
+        {"an option shows itself",
+         QStringLiteral("Child"),
+         Step::start,
+         {},
+         QStringLiteral("Child"),
+         QStringLiteral("Child")},
         {"free text shows Other", QStringLiteral("Aunt"), Step::start, {}, kOther, QStringLiteral("Aunt")},
-        {"typing free text keeps Other", QStringLiteral("Aunt"), Step::setValue, QStringLiteral("Aunty"), kOther, QStringLiteral("Aunty")},
-        {"typing an option leaves Other", QStringLiteral("Aunt"), Step::setValue, QStringLiteral("Spouse"), QStringLiteral("Spouse"), QStringLiteral("Spouse")},
+        {"typing free text keeps Other", QStringLiteral("Aunt"), Step::setValue, QStringLiteral("Aunty"), kOther,
+         QStringLiteral("Aunty")},
+        {"typing an option leaves Other", QStringLiteral("Aunt"), Step::setValue, QStringLiteral("Spouse"),
+         QStringLiteral("Spouse"), QStringLiteral("Spouse")},
         {"typing to empty keeps Other", QStringLiteral("Aunt"), Step::setValue, QString(), kOther, QString()},
-        {"caller sets free text", QStringLiteral("Child"), Step::setValue, QStringLiteral("Cousin"), kOther, QStringLiteral("Cousin")},
+        {"caller sets free text", QStringLiteral("Child"), Step::setValue, QStringLiteral("Cousin"), kOther,
+         QStringLiteral("Cousin")},
         {"caller clears", QStringLiteral("Child"), Step::setValue, QString(), QString(), QString()},
-        {"picking an option writes it", QString(), Step::pick, QStringLiteral("Sibling"), QStringLiteral("Sibling"), QStringLiteral("Sibling")},
+        {"picking an option writes it", QString(), Step::pick, QStringLiteral("Sibling"), QStringLiteral("Sibling"),
+         QStringLiteral("Sibling")},
         {"picking Select... writes empty", QStringLiteral("Child"), Step::pick, QString(), QString(), QString()},
         {"picking Other over an option clears", QStringLiteral("Child"), Step::pick, kOther, kOther, QString()},
         {"picking Other keeps free text", QStringLiteral("Aunt"), Step::pick, kOther, kOther, QStringLiteral("Aunt")},
-        {"picking an option over free text", QStringLiteral("Aunt"), Step::pick, QStringLiteral("Child"), QStringLiteral("Child"), QStringLiteral("Child")},
+        {"picking an option over free text", QStringLiteral("Aunt"), Step::pick, QStringLiteral("Child"),
+         QStringLiteral("Child"), QStringLiteral("Child")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);

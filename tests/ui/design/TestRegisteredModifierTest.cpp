@@ -20,8 +20,8 @@ TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
     QWidget window;
     auto *button = new QPushButton(&window);
     int invoked = 0;
-    auto *modifier = TestRegisteredModifier::attach(button, kNewMatter, TestControlKind::Button,
-                                                    [&] { ++invoked; }, &registry);
+    auto *modifier = TestRegisteredModifier::attach(
+        button, kNewMatter, TestControlKind::Button, [&] { ++invoked; }, &registry);
     EXPECT_EQ(button->objectName(), kNewMatter);
     EXPECT_EQ(button->accessibleName(), kNewMatter);
     EXPECT_FALSE(registry.entry(kNewMatter));
@@ -54,8 +54,10 @@ TEST(TestRegisteredModifierTest, LaterInstanceKeepsItsEntryWhenTheEarlierLeaves)
     auto *first = new QPushButton(&window);
     auto *second = new QPushButton(&window);
     second->hide();
-    TestRegisteredModifier::attach(first, kNewMatter, TestControlKind::Button, [] {}, &registry);
-    auto *secondModifier = TestRegisteredModifier::attach(second, kNewMatter, TestControlKind::Button, [] {}, &registry);
+    TestRegisteredModifier::attach(
+        first, kNewMatter, TestControlKind::Button, [] {}, &registry);
+    auto *secondModifier = TestRegisteredModifier::attach(
+        second, kNewMatter, TestControlKind::Button, [] {}, &registry);
     window.show();
 
     second->show();
@@ -72,7 +74,8 @@ TEST(TestRegisteredModifierTest, DisabledRegistryStaysEmpty)
 {
     TestControlRegistry registry(false, Clock::shared());
     QPushButton button;
-    TestRegisteredModifier::attach(&button, kNewMatter, TestControlKind::Button, [] {}, &registry);
+    TestRegisteredModifier::attach(
+        &button, kNewMatter, TestControlKind::Button, [] {}, &registry);
     button.show();
     button.setEnabled(false);
     EXPECT_TRUE(registry.entries().isEmpty());

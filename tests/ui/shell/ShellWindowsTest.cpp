@@ -77,12 +77,14 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Vellox Devoz"), QStringLiteral("File"), QStringLiteral("Matter"),
-                                   QStringLiteral("Go"), QStringLiteral("Help")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("File"))),
-              (QStringList{QStringLiteral("New Matter...|Ctrl+N"), QStringLiteral("New Document...|Ctrl+Shift+D"),
-                           QStringLiteral("---"), QStringLiteral("Open Matter...|Ctrl+O"), QStringLiteral("Open Recent|"),
-                           QStringLiteral("---"), QStringLiteral("Command Palette|Ctrl+K")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Vellox Devoz"), QStringLiteral("File"), QStringLiteral("Matter"),
+                           QStringLiteral("Go"), QStringLiteral("Help")}));
+    EXPECT_EQ(
+        menuRows(*menu(window, QStringLiteral("File"))),
+        (QStringList{QStringLiteral("New Matter...|Ctrl+N"), QStringLiteral("New Document...|Ctrl+Shift+D"),
+                     QStringLiteral("---"), QStringLiteral("Open Matter...|Ctrl+O"), QStringLiteral("Open Recent|"),
+                     QStringLiteral("---"), QStringLiteral("Command Palette|Ctrl+K")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Matter"))),
               (QStringList{QStringLiteral("Close Matter|Ctrl+W|off"), QStringLiteral("Refresh Documents|Ctrl+R|off"),
                            QStringLiteral("Email Client|Ctrl+E|off")}));
@@ -90,10 +92,10 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
               (QStringList{QStringLiteral("Dashboard|Ctrl+1"), QStringLiteral("Matters|Ctrl+2"),
                            QStringLiteral("Leads|Ctrl+3"), QStringLiteral("Reference|Ctrl+4")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Help"))), QStringList{QStringLiteral("Vellox Devoz Help|Ctrl+?")});
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
-              (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"),
-                           QStringLiteral("Settings...|Ctrl+,"),
-                           QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
+    EXPECT_EQ(
+        menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
+        (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"), QStringLiteral("Settings...|Ctrl+,"),
+                     QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
 
     // A start-up sheet turns the File and Go items off; a workspace turns the Matter items on.
     menus->setStartupSheetShown(true);
@@ -112,8 +114,9 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
     entry.clientName = QStringLiteral("Pia Ashby");
     entry.folderPath = path();
     services->recentMatters().setRecentMatters({entry});
-    EXPECT_EQ(menuRows(*recent), (QStringList{QStringLiteral("2026-00042 — Pia Ashby|"), QStringLiteral("---"),
-                                              QStringLiteral("Clear Menu|")}));
+    EXPECT_EQ(
+        menuRows(*recent),
+        (QStringList{QStringLiteral("2026-00042 — Pia Ashby|"), QStringLiteral("---"), QStringLiteral("Clear Menu|")}));
 
     menu(window, QStringLiteral("Vellox Devoz"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
     EXPECT_EQ(settingsOpened, 1);

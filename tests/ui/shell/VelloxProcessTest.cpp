@@ -82,9 +82,9 @@ TEST_F(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunc
     QProcess app;
     app.setProcessEnvironment(environment());
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(executable(), {QStringLiteral("--test-server"), QStringLiteral("--no-notion"),
-                             QStringLiteral("--no-notifications"), QStringLiteral("--test-matters-root"),
-                             path(QStringLiteral("practice/matters"))});
+    app.start(executable(),
+              {QStringLiteral("--test-server"), QStringLiteral("--no-notion"), QStringLiteral("--no-notifications"),
+               QStringLiteral("--test-matters-root"), path(QStringLiteral("practice/matters"))});
     ASSERT_TRUE(app.waitForStarted(10000));
 
     // The control socket, owner-only, in the private runtime folder.
@@ -104,9 +104,8 @@ TEST_F(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunc
 
     QStringList ids;
     QHash<QString, bool> enabled;
-    for (const QJsonValue &entry : ask({{QStringLiteral("command"), QStringLiteral("list")}})
-                                       .value(QStringLiteral("entries"))
-                                       .toArray()) {
+    for (const QJsonValue &entry :
+         ask({{QStringLiteral("command"), QStringLiteral("list")}}).value(QStringLiteral("entries")).toArray()) {
         const QJsonObject object = entry.toObject();
         EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
         ids.append(object.value(QStringLiteral("id")).toString());
@@ -130,7 +129,8 @@ TEST_F(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunc
             return false;
         },
         10000));
-    EXPECT_TRUE(ask({{QStringLiteral("command"), QStringLiteral("invoke")}, {QStringLiteral("id"), QStringLiteral("menu.go.matters")}})
+    EXPECT_TRUE(ask({{QStringLiteral("command"), QStringLiteral("invoke")},
+                     {QStringLiteral("id"), QStringLiteral("menu.go.matters")}})
                     .value(QStringLiteral("ok"))
                     .toBool());
     EXPECT_TRUE(waitForLog(QStringLiteral("Test control invoked: menu.go.matters")));

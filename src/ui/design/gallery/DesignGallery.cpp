@@ -177,8 +177,8 @@ bool DesignGallery::savePictures(const QString &dir)
                 if (animation->totalDuration() > 0)
                     animation->setCurrentTime(animation->totalDuration());
             }
-            const QString name = fileStem(m_entries[size_t(row)].title) +
-                                 (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+            const QString name = fileStem(m_entries[size_t(row)].title)
+                + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
             allSaved = page->grab().save(QDir(dir).filePath(name)) && allSaved;
         }
     }

@@ -26,8 +26,8 @@ void GalleryPage::addSection(const QString &title, const QString &note)
         auto *noteLabel = new QLabel(note, this);
         noteLabel->setWordWrap(true);
         QPalette notePalette = noteLabel->palette();
-        notePalette.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary,
-                                                                       DesignTokens::schemeOf(palette()), palette()));
+        notePalette.setColor(QPalette::WindowText,
+                             DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette()));
         noteLabel->setPalette(notePalette);
         m_column->insertWidget(m_column->count() - 1, noteLabel);
     }

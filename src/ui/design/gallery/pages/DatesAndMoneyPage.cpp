@@ -53,11 +53,11 @@ void registerDatesAndMoneyPage(DesignGallery &gallery)
         page.addState(QStringLiteral("With a date"), typed(PlainDate{1948, 3, 14}), 200);
 
         page.addSection(QStringLiteral("Money"));
-        page.addState(QStringLiteral("Large amount field"),
-                      new HeroMoneyField(new HeroMoneyFieldModel(QStringLiteral("Purchase price"),
-                                                                 QStringLiteral("1,250,000.00"), false, [] {},
-                                                                 context.clock)),
-                      460);
+        page.addState(
+            QStringLiteral("Large amount field"),
+            new HeroMoneyField(new HeroMoneyFieldModel(
+                QStringLiteral("Purchase price"), QStringLiteral("1,250,000.00"), false, [] {}, context.clock)),
+            460);
         page.addState(QStringLiteral("Money row"), new MoneyRow(QStringLiteral("Stamp duty"), Decimal(48507)), 300);
         page.addState(QStringLiteral("Money row with citation"),
                       new MoneyRow(QStringLiteral("Transfer fee"), Decimal(15470),
@@ -66,16 +66,20 @@ void registerDatesAndMoneyPage(DesignGallery &gallery)
         page.addState(QStringLiteral("Total"), new MoneyTotal(QStringLiteral("Total payable"), Decimal(63977)), 300);
 
         page.addSection(QStringLiteral("Wizard breadcrumb and plain buttons"));
-        page.addState(QStringLiteral("With module link and Exit"),
-                      new WizardBreadcrumb(QStringLiteral("Estates"), QStringLiteral("New probate"),
-                                           QStringLiteral("Deceased"), [] {}, [] {}),
-                      420);
-        page.addState(QStringLiteral("Plain"), new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New matter"),
-                                                                    QStringLiteral("Parties")),
-                      420);
-        page.addState(QStringLiteral("Today"),
-                      plainSymbolButton(QStringLiteral("Today"), QStringLiteral("calendar"), ColorToken::accent, nullptr));
-        page.addState(QStringLiteral("Clear"), plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"),
-                                                                 ColorToken::systemRed, nullptr));
+        page.addState(
+            QStringLiteral("With module link and Exit"),
+            new WizardBreadcrumb(
+                QStringLiteral("Estates"), QStringLiteral("New probate"), QStringLiteral("Deceased"), [] {}, [] {}),
+            420);
+        page.addState(
+            QStringLiteral("Plain"),
+            new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New matter"), QStringLiteral("Parties")),
+            420);
+        page.addState(
+            QStringLiteral("Today"),
+            plainSymbolButton(QStringLiteral("Today"), QStringLiteral("calendar"), ColorToken::accent, nullptr));
+        page.addState(
+            QStringLiteral("Clear"),
+            plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::systemRed, nullptr));
     });
 }

@@ -25,7 +25,8 @@ ErrorInfo sampleError(ErrorInfo::Severity severity, int suggestions, bool detail
     return error;
 }
 
-template <typename Banner> Banner *expanded(Banner *banner)
+template <typename Banner>
+Banner *expanded(Banner *banner)
 {
     if (banner->expandToggle())
         banner->expandToggle()->click();
@@ -55,8 +56,14 @@ void registerErrorBannersPage(DesignGallery &gallery)
         page.addSection(QStringLiteral("Error banner"));
         ErrorInfo retryable = sampleError(ErrorInfo::Severity::error, 3, true);
         retryable.canRetry = true;
-        page.addState(QStringLiteral("Three suggestions, details"), new ErrorBannerView(retryable, [] {}, retry), 420);
-        page.addState(QStringLiteral("Expanded"), expanded(new ErrorBannerView(retryable, [] {}, retry)), 420);
+        page.addState(QStringLiteral("Three suggestions, details"),
+                      new ErrorBannerView(
+                          retryable, [] {}, retry),
+                      420);
+        page.addState(QStringLiteral("Expanded"),
+                      expanded(new ErrorBannerView(
+                          retryable, [] {}, retry)),
+                      420);
         ErrorInfo notion = sampleError(ErrorInfo::Severity::warning, 1, false);
         notion.title = QStringLiteral("Notion isn't connected");
         notion.message = QStringLiteral("Add the Notion token in Settings to link clients.");
@@ -64,8 +71,14 @@ void registerErrorBannersPage(DesignGallery &gallery)
         page.addState(QStringLiteral("One suggestion, Notion action"), new ErrorBannerView(notion, [] {}), 420);
 
         page.addSection(QStringLiteral("Compact error banner"));
-        page.addState(QStringLiteral("Collapsed"), new CompactErrorBanner(retryable, [] {}, retry), 420);
-        page.addState(QStringLiteral("Expanded"), expanded(new CompactErrorBanner(retryable, [] {}, retry)), 420);
+        page.addState(QStringLiteral("Collapsed"),
+                      new CompactErrorBanner(
+                          retryable, [] {}, retry),
+                      420);
+        page.addState(QStringLiteral("Expanded"),
+                      expanded(new CompactErrorBanner(
+                          retryable, [] {}, retry)),
+                      420);
         page.addState(QStringLiteral("Critical, nothing to expand"),
                       new CompactErrorBanner(sampleError(ErrorInfo::Severity::critical, 0, false), [] {}), 420);
         page.addState(QStringLiteral("Notion action"), new CompactErrorBanner(notion, [] {}), 420);

@@ -68,9 +68,11 @@ void registerFilesPage(DesignGallery &gallery)
 {
     gallery.addPage(QStringLiteral("Files and progress"), [](GalleryPage &page, GalleryContext &context) {
         page.addSection(QStringLiteral("File drop target"), QStringLiteral("Drag files from the file manager."));
-        page.addState(QStringLiteral("Idle"), new FileDropHighlightTarget(10, [](const QList<QUrl> &) {}, workspace(),
-                                                                          context.clock));
-        auto *hovered = new FileDropHighlightTarget(10, [](const QList<QUrl> &) {}, workspace(), context.clock);
+        page.addState(QStringLiteral("Idle"),
+                      new FileDropHighlightTarget(
+                          10, [](const QList<QUrl> &) {}, workspace(), context.clock));
+        auto *hovered = new FileDropHighlightTarget(
+            10, [](const QList<QUrl> &) {}, workspace(), context.clock);
         // Shown as while a file hovers over it.
         QMimeData pdf;
         pdf.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/ann/Contract.pdf"))});
@@ -80,8 +82,8 @@ void registerFilesPage(DesignGallery &gallery)
 
         page.addSection(QStringLiteral("Role person picker"));
         page.addState(QStringLiteral("Two clients"),
-                      new RolePersonPickerControl({{1, QStringLiteral("Jane Citizen")}, {2, QStringLiteral("John Citizen")}},
-                                                  [](int) {}));
+                      new RolePersonPickerControl(
+                          {{1, QStringLiteral("Jane Citizen")}, {2, QStringLiteral("John Citizen")}}, [](int) {}));
         page.addState(QStringLiteral("Nobody (takes no space)"), new RolePersonPickerControl({}, [](int) {}));
 
         page.addSection(QStringLiteral("Pie progress"));

@@ -36,11 +36,16 @@ void registerIndicatorsPage(DesignGallery &gallery)
     gallery.addPage(QStringLiteral("Tokens and indicators"), [](GalleryPage &page, GalleryContext &context) {
         page.addSection(QStringLiteral("Colour tokens"));
         const std::pair<ColorToken, const char *> tokens[] = {
-            {ColorToken::canvasBackground, "canvasBackground"}, {ColorToken::ink, "ink"},
-            {ColorToken::accent, "accent"},                     {ColorToken::primary, "primary"},
-            {ColorToken::secondary, "secondary"},               {ColorToken::controlBackground, "controlBackground"},
-            {ColorToken::systemBlue, "systemBlue"},             {ColorToken::systemGreen, "systemGreen"},
-            {ColorToken::systemOrange, "systemOrange"},         {ColorToken::systemRed, "systemRed"},
+            {ColorToken::canvasBackground, "canvasBackground"},
+            {ColorToken::ink, "ink"},
+            {ColorToken::accent, "accent"},
+            {ColorToken::primary, "primary"},
+            {ColorToken::secondary, "secondary"},
+            {ColorToken::controlBackground, "controlBackground"},
+            {ColorToken::systemBlue, "systemBlue"},
+            {ColorToken::systemGreen, "systemGreen"},
+            {ColorToken::systemOrange, "systemOrange"},
+            {ColorToken::systemRed, "systemRed"},
             {ColorToken::systemPurple, "systemPurple"},
         };
         for (const auto &[token, name] : tokens)
@@ -53,22 +58,27 @@ void registerIndicatorsPage(DesignGallery &gallery)
         page.addState(QStringLiteral("Complete"), new StatusCircle(4, 4, 22));
 
         page.addSection(QStringLiteral("Status dot"));
-        page.addState(QStringLiteral("Green"), new StatusDot(DesignTokens::color(ColorToken::systemGreen),
-                                                             QStringLiteral("checkmark"), 10));
-        page.addState(QStringLiteral("Orange"), new StatusDot(DesignTokens::color(ColorToken::systemOrange),
-                                                              QStringLiteral("exclamationmark.triangle.fill"), 10));
+        page.addState(QStringLiteral("Green"),
+                      new StatusDot(DesignTokens::color(ColorToken::systemGreen), QStringLiteral("checkmark"), 10));
+        page.addState(QStringLiteral("Orange"),
+                      new StatusDot(DesignTokens::color(ColorToken::systemOrange),
+                                    QStringLiteral("exclamationmark.triangle.fill"), 10));
         auto *shaped = new StatusDot(DesignTokens::color(ColorToken::systemRed), QStringLiteral("xmark"), 14);
         shaped->setDifferentiateWithoutColor(true);
         page.addState(QStringLiteral("Without colour"), shaped);
 
         page.addSection(QStringLiteral("Status badge"));
-        page.addState(QStringLiteral("Success"), new StatusBadge({StatusBadge::Kind::success, QStringLiteral("Synced")}));
-        page.addState(QStringLiteral("Warning"), new StatusBadge({StatusBadge::Kind::warning, QStringLiteral("Pending")}));
+        page.addState(QStringLiteral("Success"),
+                      new StatusBadge({StatusBadge::Kind::success, QStringLiteral("Synced")}));
+        page.addState(QStringLiteral("Warning"),
+                      new StatusBadge({StatusBadge::Kind::warning, QStringLiteral("Pending")}));
         page.addState(QStringLiteral("Error"), new StatusBadge({StatusBadge::Kind::error, QStringLiteral("Failed")}));
-        page.addState(QStringLiteral("Neutral"), new StatusBadge({StatusBadge::Kind::neutral, QStringLiteral("Draft")}));
+        page.addState(QStringLiteral("Neutral"),
+                      new StatusBadge({StatusBadge::Kind::neutral, QStringLiteral("Draft")}));
 
         page.addSection(QStringLiteral("Section header"));
-        page.addState(QStringLiteral("With symbol"), new SectionHeader(QStringLiteral("Parties"), QStringLiteral("person.2")));
+        page.addState(QStringLiteral("With symbol"),
+                      new SectionHeader(QStringLiteral("Parties"), QStringLiteral("person.2")));
         page.addState(QStringLiteral("Plain"), new SectionHeader(QStringLiteral("Dates")));
 
         page.addSection(QStringLiteral("Tinted banner"));

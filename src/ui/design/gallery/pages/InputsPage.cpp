@@ -12,15 +12,15 @@ void registerInputsPage(DesignGallery &gallery)
         const QString error = QStringLiteral("Required");
         page.addSection(QStringLiteral("Text field"), QStringLiteral("Fields glow while they have the focus."));
         page.addState(QStringLiteral("Empty"), new StyledTextField(QStringLiteral("Client name"), QString()), 220);
-        page.addState(QStringLiteral("Filled"), new StyledTextField(QStringLiteral("Client name"),
-                                                                    QStringLiteral("Margaret Okafor")), 220);
+        page.addState(QStringLiteral("Filled"),
+                      new StyledTextField(QStringLiteral("Client name"), QStringLiteral("Margaret Okafor")), 220);
         page.addState(QStringLiteral("Validation message"),
                       new StyledTextField(QStringLiteral("Client name"), QString(), error), 220);
 
         page.addSection(QStringLiteral("Currency field"));
         page.addState(QStringLiteral("Empty"), new StyledCurrencyField(QStringLiteral("0.00"), QString()), 180);
-        page.addState(QStringLiteral("Filled"), new StyledCurrencyField(QStringLiteral("0.00"),
-                                                                        QStringLiteral("1,250,000.00")), 180);
+        page.addState(QStringLiteral("Filled"),
+                      new StyledCurrencyField(QStringLiteral("0.00"), QStringLiteral("1,250,000.00")), 180);
         page.addState(QStringLiteral("Validation message"),
                       new StyledCurrencyField(QStringLiteral("0.00"), QString(), error), 180);
 
@@ -39,11 +39,12 @@ void registerInputsPage(DesignGallery &gallery)
         page.addSection(QStringLiteral("Text area, radio group and toggle"));
         page.addState(QStringLiteral("Placeholder"), new StyledTextArea(QStringLiteral("Notes"), QString()), 240);
         page.addState(QStringLiteral("Text"),
-                      new StyledTextArea(QStringLiteral("Notes"), QStringLiteral("Settlement moved to Friday.\n"
-                                                                                 "Bank confirmed by phone.")),
+                      new StyledTextArea(QStringLiteral("Notes"),
+                                         QStringLiteral("Settlement moved to Friday.\n"
+                                                        "Bank confirmed by phone.")),
                       240);
-        page.addState(QStringLiteral("Validation message"), new StyledTextArea(QStringLiteral("Notes"), QString(), error),
-                      240);
+        page.addState(QStringLiteral("Validation message"),
+                      new StyledTextArea(QStringLiteral("Notes"), QString(), error), 240);
         page.addState(QStringLiteral("Radio group"), new StyledRadioGroup(QStringLiteral("Sale"), options));
         page.addState(QStringLiteral("Toggle off"), new StyledToggle(false, QStringLiteral("GST applies")));
         page.addState(QStringLiteral("Toggle on"), new StyledToggle(true, QStringLiteral("GST applies")));

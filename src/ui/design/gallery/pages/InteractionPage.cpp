@@ -49,8 +49,8 @@ void registerInteractionPage(DesignGallery &gallery)
 
         page.addSection(QStringLiteral("Quick tooltip"), QStringLiteral("Rest the pointer on the tile for 0.3 s."));
         QWidget *tooltipTile = tile(QStringLiteral("Hover me"));
-        QuickTooltipModifier::attach(tooltipTile, QStringLiteral("Opens 300 ms after the pointer enters, below the view."),
-                                     0.3, context.clock);
+        QuickTooltipModifier::attach(
+            tooltipTile, QStringLiteral("Opens 300 ms after the pointer enters, below the view."), 0.3, context.clock);
         page.addState(QStringLiteral("Hover"), tooltipTile);
 
         page.addSection(QStringLiteral("Hover lift"), QStringLiteral("Scale 1.03 and a shadow of radius 8."));
@@ -93,8 +93,9 @@ void registerInteractionPage(DesignGallery &gallery)
         }
         page.addState(QStringLiteral("Second row selected"), list);
 
-        page.addSection(QStringLiteral("Search-result flow and appear"),
-                        QStringLiteral("The button hides and shows the rows; each row starts 40 ms after the one above."));
+        page.addSection(
+            QStringLiteral("Search-result flow and appear"),
+            QStringLiteral("The button hides and shows the rows; each row starts 40 ms after the one above."));
         auto *results = new QWidget;
         auto *resultRows = new QVBoxLayout(results);
         resultRows->setSpacing(4);
@@ -117,7 +118,8 @@ void registerInteractionPage(DesignGallery &gallery)
         AppearAnimationModifier::attach(appearing, 0.2, context.motion);
         page.addState(QStringLiteral("Appear (on showing the page)"), appearing);
 
-        page.addSection(QStringLiteral("Completion celebration"), QStringLiteral("Pulses once, the first time it completes."));
+        page.addSection(QStringLiteral("Completion celebration"),
+                        QStringLiteral("Pulses once, the first time it completes."));
         auto *celebrated = new QWidget;
         auto *celebratedRow = new QVBoxLayout(celebrated);
         celebratedRow->setContentsMargins(12, 12, 12, 12);

@@ -13,8 +13,8 @@ void registerLoadingAndOnboardingPage(DesignGallery &gallery)
 {
     gallery.addPage(QStringLiteral("Loading and onboarding"), [](GalleryPage &page, GalleryContext &context) {
         page.addSection(QStringLiteral("Loading state"));
-        page.addState(QStringLiteral("Title only"), new LoadingStateView(QStringLiteral("Loading templates"),
-                                                                         std::nullopt, context.motion));
+        page.addState(QStringLiteral("Title only"),
+                      new LoadingStateView(QStringLiteral("Loading templates"), std::nullopt, context.motion));
         page.addState(QStringLiteral("With message"),
                       new LoadingStateView(QStringLiteral("Checking Python"),
                                            QStringLiteral("This takes a few seconds the first time."), context.motion),
@@ -38,9 +38,9 @@ void registerLoadingAndOnboardingPage(DesignGallery &gallery)
                           QStringLiteral("Vellox keeps each matter in its own folder under one root. Pick the folder "
                                          "your practice already uses; nothing in it is moved.")),
                       480);
-        page.addState(QStringLiteral("Title only"),
-                      new OnboardingSectionHeader(QStringLiteral("key"), QStringLiteral("Connect Notion"), std::nullopt),
-                      260);
+        page.addState(
+            QStringLiteral("Title only"),
+            new OnboardingSectionHeader(QStringLiteral("key"), QStringLiteral("Connect Notion"), std::nullopt), 260);
 
         page.addSection(QStringLiteral("Feature row and card"));
         page.addState(QStringLiteral("Feature row"),
@@ -48,11 +48,12 @@ void registerLoadingAndOnboardingPage(DesignGallery &gallery)
                                                QStringLiteral("Every matter's dates are gathered on the dashboard, "
                                                               "with reminders before they fall due.")),
                       340);
-        page.addState(QStringLiteral("Card"),
-                      new OnboardingCard(new OnboardingFeatureRow(QStringLiteral("house"), QStringLiteral("Conveyancing"),
-                                                                  QStringLiteral("Purchases and sales.")),
-                                         false),
-                      300);
+        page.addState(
+            QStringLiteral("Card"),
+            new OnboardingCard(new OnboardingFeatureRow(QStringLiteral("house"), QStringLiteral("Conveyancing"),
+                                                        QStringLiteral("Purchases and sales.")),
+                               false),
+            300);
         page.addState(QStringLiteral("Card, highlighted"),
                       new OnboardingCard(new OnboardingFeatureRow(QStringLiteral("scroll"), QStringLiteral("Wills"),
                                                                   QStringLiteral("Wills and estate planning.")),
