@@ -97,9 +97,9 @@ void SystemEventMonitor::armClockChangeTimer()
         connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, &SystemEventMonitor::onClockTimer);
     }
     // A deadline that never comes; setting the clock cancels it, which is the event.
-    itimerspec spec{};
-    spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    timerfd_settime(m_timerDescriptor, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec farFuture{};
+    farFuture.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+    timerfd_settime(m_timerDescriptor, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farFuture, nullptr);
 }
 
 void SystemEventMonitor::onClockTimer()

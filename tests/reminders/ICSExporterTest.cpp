@@ -93,12 +93,12 @@ MatterCalendar sampleCalendar()
 QJsonObject readWithIcalendar(const QString &path)
 {
     SystemProcessRunner runner{Clock::shared()};
-    ProcessSpec spec;
-    spec.executable = QStringLiteral("/usr/bin/python3");
-    spec.arguments = {QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path};
-    spec.environment = QMap<QString, QString>{{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
-    spec.timeout = std::chrono::seconds(60);
-    const ProcessRunResult result = runner.runBlocking(spec);
+    ProcessSpec request;
+    request.executable = QStringLiteral("/usr/bin/python3");
+    request.arguments = {QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path};
+    request.environment = QMap<QString, QString>{{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
+    request.timeout = std::chrono::seconds(60);
+    const ProcessRunResult result = runner.runBlocking(request);
     EXPECT_TRUE(result && result->exitStatus == 0)
         << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
     return result ? QJsonDocument::fromJson(result->stdoutData).object() : QJsonObject();
