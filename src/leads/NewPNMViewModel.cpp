@@ -1,5 +1,6 @@
 #include "leads/NewPNMViewModel.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QSet>
 #include <QUuid>
@@ -32,14 +32,11 @@ constexpr int kNextActionBusinessDays = 2;
 // Calls `done` on `context`'s thread once `future` has finished, with its result, or with none
 // when it ended without one. Nothing is called once `context` is gone.
 template <typename T, typename Done>
-void whenFinished(QObject *context, const QFuture<T> &future, Done done)
+void whenResultReady(QObject *context, const QFuture<T> &future, Done done)
 {
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        done(watcher->future().resultCount() > 0 ? std::optional<T>(watcher->result()) : std::nullopt);
+    whenFinished(context, future, [done = std::move(done)](const QFuture<T> &finished) mutable {
+        done(finished.resultCount() > 0 ? std::optional<T>(finished.result()) : std::nullopt);
     });
-    watcher->setFuture(future);
 }
 
 // The characters of `text` that are numbers, in order.
@@ -155,7 +152,7 @@ NewPNMViewModel::WatcherResolver NewPNMViewModel::defaultWatcherResolver(LeadCRM
             return QtFuture::makeReadyFuture(QStringList());
         auto promise = std::make_shared<QPromise<QStringList>>();
         promise->start();
-        whenFinished(
+        whenResultReady(
             &configuration, client.fetchWorkspaceUsers(),
             [&configuration, configured, promise](const std::optional<NotionResult<QList<NotionUser>>> &users) {
                 if (!users || !*users) {
@@ -223,19 +220,19 @@ QFuture<void> NewPNMViewModel::performDuplicateCheck()
     m_duplicateFetchAttempted = true;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(this, m_client.fetchOpenLeads(),
-                 [this, promise](const std::optional<NotionResult<QList<Lead>>> &leads) {
-                     if (leads && *leads) {
-                         m_openLeadsForDuplicateCheck = **leads;
-                     } else {
-                         const QString why = leads ? leads->error().description() : u"cancelled"_s;
-                         Logger::shared().warning(u"PNM duplicate check: queryOpenLeads failed ("_s + why
-                                                  + u"); hint disabled for this sheet"_s);
-                         m_openLeadsForDuplicateCheck = QList<Lead>();
-                     }
-                     applyDuplicateCheck();
-                     promise->finish();
-                 });
+    whenResultReady(this, m_client.fetchOpenLeads(),
+                    [this, promise](const std::optional<NotionResult<QList<Lead>>> &leads) {
+                        if (leads && *leads) {
+                            m_openLeadsForDuplicateCheck = **leads;
+                        } else {
+                            const QString why = leads ? leads->error().description() : u"cancelled"_s;
+                            Logger::shared().warning(u"PNM duplicate check: queryOpenLeads failed ("_s + why
+                                                     + u"); hint disabled for this sheet"_s);
+                            m_openLeadsForDuplicateCheck = QList<Lead>();
+                        }
+                        applyDuplicateCheck();
+                        promise->finish();
+                    });
     return promise->future();
 }
 
@@ -273,7 +270,7 @@ QFuture<NewPNMViewModel::SaveResult> NewPNMViewModel::save()
         makeFolder(run);
         return result;
     }
-    whenFinished(this, m_watcherResolver(), [this, run](const std::optional<QStringList> &watchers) {
+    whenResultReady(this, m_watcherResolver(), [this, run](const std::optional<QStringList> &watchers) {
         createPage(run, watchers.value_or(QStringList()));
     });
     return result;
@@ -294,7 +291,7 @@ void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStr
     values.rawCallerName = m_callerName.trimmed();
     values.rawCallerPhone = m_callerPhone.trimmed();
     values.rawCallerEmail = m_callerEmail.trimmed();
-    whenFinished(this, m_client.createLead(values), [this, run](const std::optional<NotionResult<QString>> &page) {
+    whenResultReady(this, m_client.createLead(values), [this, run](const std::optional<NotionResult<QString>> &page) {
         if (!page || !*page) {
             const NotionFailure failure =
                 page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
@@ -315,23 +312,23 @@ void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
                     *m_cachedNotionPageId,
                     m_existingFolder,
                     m_folderCreator};
-    whenFinished(this, m_work.run([step = std::move(step)] { return runFolderStep(step); }),
-                 [this, run](const std::optional<SaveResult> &outcome) {
-                     if (!outcome) {
-                         fail(run, saveError(NewLeadSaveError::Kind::folderCreateFailed, u"Cancelled"_s));
-                         return;
-                     }
-                     if (!*outcome) {
-                         fail(run, outcome->error());
-                         return;
-                     }
-                     m_cachedNotionPageId.reset();
-                     m_committedFields.reset();
-                     setDidSave(true);
-                     setSaving(false);
-                     run->promise.addResult(SaveResult());
-                     run->promise.finish();
-                 });
+    whenResultReady(this, m_work.run([step = std::move(step)] { return runFolderStep(step); }),
+                    [this, run](const std::optional<SaveResult> &outcome) {
+                        if (!outcome) {
+                            fail(run, saveError(NewLeadSaveError::Kind::folderCreateFailed, u"Cancelled"_s));
+                            return;
+                        }
+                        if (!*outcome) {
+                            fail(run, outcome->error());
+                            return;
+                        }
+                        m_cachedNotionPageId.reset();
+                        m_committedFields.reset();
+                        setDidSave(true);
+                        setSaving(false);
+                        run->promise.addResult(SaveResult());
+                        run->promise.finish();
+                    });
 }
 
 void NewPNMViewModel::fail(const std::shared_ptr<SaveRun> &run, const NewLeadSaveError &error)
