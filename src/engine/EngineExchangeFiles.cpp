@@ -26,7 +26,7 @@ tl::expected<QString, DocumentEngineFailure> EngineExchangeFiles::write(const QS
     const QString path = name(prefix);
     // Only this user may read what the engine is handed (client names, addresses, figures).
     if (const auto written = writeFileAtomically(path, contents, FileAccess::OwnerOnly); !written)
-        return tl::unexpected(DocumentEngineFailure::file(written.error()));
+        return tl::unexpected(DocumentEngineFailure::file(written.error().text()));
     return path;
 }
 

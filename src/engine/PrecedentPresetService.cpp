@@ -87,7 +87,7 @@ void PrecedentPresetService::save()
         array.append(preset.toJson());
     const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
     if (const auto written = writeFileAtomically(m_storageURL, bytes); !written)
-        Logger::shared().warning(QStringLiteral("Failed to save precedent presets: ") + written.error());
+        Logger::shared().warning(QStringLiteral("Failed to save precedent presets: ") + written.error().message);
 }
 
 void PrecedentPresetService::deletePreset(const QString &id)

@@ -167,6 +167,6 @@ tl::expected<std::optional<QDateTime>, ScreedEditorError> ScreedEditorLoad::save
             return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::fileSystem, file.errorString()});
     }
     if (const auto written = writeFileAtomically(*target, *assembled); !written)
-        return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::fileSystem, written.error()});
+        return tl::unexpected(ScreedEditorError{ScreedEditorError::Kind::fileSystem, written.error().text()});
     return currentModificationDate(templatesRoot);
 }

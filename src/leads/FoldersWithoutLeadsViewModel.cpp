@@ -106,11 +106,11 @@ void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>
     setLoading(false);
 }
 
-QFuture<tl::expected<void, QString>> FoldersWithoutLeadsViewModel::ignore(const QString &folder)
+QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
     return QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); })
-        .then(this, [this, folder](const tl::expected<void, QString> &written) {
+        .then(this, [this, folder](const tl::expected<void, UserFacingError> &written) {
             if (written) {
                 setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
                 QSet<QString> selected = m_selectedIds;
@@ -121,16 +121,18 @@ QFuture<tl::expected<void, QString>> FoldersWithoutLeadsViewModel::ignore(const 
         });
 }
 
-QFuture<tl::expected<void, QString>> FoldersWithoutLeadsViewModel::undoIgnore(const QString &folder)
+QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::undoIgnore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    return QtConcurrent::run([marker]() -> tl::expected<void, QString> {
+    return QtConcurrent::run([marker]() -> tl::expected<void, UserFacingError> {
                QFile file(marker);
                if (file.exists() && !file.remove())
-                   return tl::unexpected(file.errorString());
+                   return tl::unexpected(UserFacingError{QStringLiteral("Could not remove “") + marker
+                                                             + QStringLiteral("”: ") + file.errorString(),
+                                                         QStringLiteral("Check that you may change the folder.")});
                return {};
            })
-        .then(this, [this, folder](const tl::expected<void, QString> &removed) {
+        .then(this, [this, folder](const tl::expected<void, UserFacingError> &removed) {
             if (removed) {
                 QSet<QString> pending = m_pendingUndoIds;
                 pending.remove(folder);
@@ -296,14 +298,14 @@ void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclin
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
     QtConcurrent::run([marker] {
         return writeFileAtomically(marker, {});
-    }).then(this, [this, run, folder](const tl::expected<void, QString> &written) {
+    }).then(this, [this, run, folder](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             ++run->succeeded;
             run->marked.insert(folder);
         } else {
             Logger::shared().warning(
                 u"FoldersWithoutLeadsViewModel: sentinel write failed for %1 after Notion decline: %2"_s.arg(
-                    folder, written.error()));
+                    folder, written.error().message));
             ++run->failed;
         }
         declineNext(run);

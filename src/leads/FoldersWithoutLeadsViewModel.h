@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include "leads/LeadStore.h"
 
 #include <QDateTime>
@@ -75,9 +77,9 @@ public:
     // Rebuilds the rows from a fresh scan; a second call while one runs does nothing.
     QFuture<void> load();
     // Writes the folder's .lead-ignored marker; the row stays listed with an undo.
-    QFuture<tl::expected<void, QString>> ignore(const QString &folder);
+    QFuture<tl::expected<void, UserFacingError>> ignore(const QString &folder);
     // Removes the marker again (a missing marker is fine).
-    QFuture<tl::expected<void, QString>> undoIgnore(const QString &folder);
+    QFuture<tl::expected<void, UserFacingError>> undoIgnore(const QString &folder);
 
     void toggleSelection(const OrphanRow &row);
     void selectAll();

@@ -136,7 +136,7 @@ void MatterFileWorker::writeVelloxLink(const QString &folder, const QString &mat
         QFileInfo(QDir::cleanPath(folder)).absolutePath(), QDir(folder).filePath(fileName),
         QJsonDocument(link).toJson(QJsonDocument::Indented));
     if (!written)
-        Logger::shared().warning(QStringLiteral("Failed to create .vellox link file: ") + written.error());
+        Logger::shared().warning(QStringLiteral("Failed to create .vellox link file: ") + written.error().message);
 }
 
 tl::expected<QString, MatterStoreError> MatterFileWorker::renameFolder(const QString &folder, const QString &newName)

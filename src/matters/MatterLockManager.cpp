@@ -237,7 +237,7 @@ std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &in
     const auto written = MatterFileSupport::writeFileAtomicallyWithin(
         folder, QDir(folder).filePath(lockFileName(username)), info.encoded());
     if (!written)
-        return written.error();
+        return written.error().message;
     return std::nullopt;
 }
 

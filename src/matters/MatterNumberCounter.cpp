@@ -338,7 +338,7 @@ tl::expected<void, QString> MatterNumberCounter::setNextSequentialNumber(qint64 
     const auto written = MatterFileSupport::writeFileAtomicallyWithin(
         mattersRoot, QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
     if (!written)
-        return written;
+        return tl::unexpected(written.error().text());
     Logger::shared().info(QStringLiteral("Set next matter number to: ") + QString::number(next));
     return {};
 }

@@ -256,7 +256,7 @@ tl::expected<void, RecordFileError> writeEncoded(const QString &path,
         return tl::unexpected(
             RecordFileError{RecordFileError::Kind::encodingFailed, path, bytes.error().description()});
     if (const auto written = writeFileAtomically(path, *bytes); !written)
-        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error()});
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error().text()});
     return {};
 }
 
@@ -267,7 +267,7 @@ tl::expected<void, RecordFileError> writeEncodedWithin(const QString &root, cons
         return tl::unexpected(
             RecordFileError{RecordFileError::Kind::encodingFailed, path, bytes.error().description()});
     if (const auto written = writeFileAtomicallyWithin(root, path, *bytes); !written)
-        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error()});
+        return tl::unexpected(RecordFileError{RecordFileError::Kind::writeFailed, path, written.error().text()});
     return {};
 }
 

@@ -112,7 +112,7 @@ void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const Matt
                 return;
             }
             if (const auto written = writeFileAtomically(*path, bytes); !written) {
-                done(Result::failed(QStringLiteral("Could not write file: ") + written.error()));
+                done(Result::failed(QStringLiteral("Could not write file: ") + written.error().text()));
                 return;
             }
             Logger::shared().info(QStringLiteral("Exported ") + QString::number(activeCount)

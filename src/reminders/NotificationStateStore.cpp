@@ -87,7 +87,8 @@ void NotificationStateStore::persistLocked()
     }
     const QByteArray bytes = QJsonDocument(m_state.toJson()).toJson(QJsonDocument::Indented);
     if (const auto written = writeFileAtomically(m_fileURL, bytes); !written)
-        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: ") + written.error());
+        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: ")
+                                 + written.error().message);
 }
 
 NotificationState NotificationStateStore::snapshot()

@@ -93,7 +93,7 @@ void writeCacheFile(const QByteArray &data, const QString &folderName, const QSt
         return;
     }
     if (const auto written = writeFileAtomically(filePath, data); !written) {
-        Logger::shared().warning(failed + written.error());
+        Logger::shared().warning(failed + written.error().message);
         return;
     }
     Logger::shared().debug(QStringLiteral("Cached template data for ") + quoted(folderName));

@@ -36,7 +36,7 @@ TEST_F(AtomicFileTest, AFailedWriteReportsWhyAndChangesNothing)
     for (const QString &target : {path(QStringLiteral("taken")), path(QStringLiteral("no/such/folder/file.json"))}) {
         const auto written = writeFileAtomically(target, "new");
         ASSERT_FALSE(written) << target.toStdString();
-        EXPECT_FALSE(written.error().isEmpty());
+        EXPECT_FALSE(written.error().message.isEmpty());
     }
     EXPECT_EQ(readFile(QStringLiteral("taken/inner.txt")), QByteArray("kept"));
     EXPECT_EQ(QDir(path(QStringLiteral("taken"))).entryList(QDir::Files | QDir::Hidden),
@@ -53,8 +53,9 @@ TEST_F(AtomicFileTest, RefusesASymbolicLinkAtTheTargetAndLeavesWhatItPointsTo)
     const auto written = writeFileAtomically(link, "ours");
     ASSERT_FALSE(written);
     EXPECT_EQ(
-        written.error(),
+        written.error().message,
         QStringLiteral("“.matter-counter.json” is a symbolic link; it was left as it is and nothing was written."));
+    EXPECT_FALSE(written.error().recoverySuggestion.isEmpty());
     EXPECT_EQ(readFile(QStringLiteral("Outside/planted.json")), QByteArray("theirs"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
@@ -84,7 +85,7 @@ TEST_F(AtomicFileTest, InsideARootRefusesALinkAtAnyFolderOnTheWay)
         const auto written = writeFileAtomicallyWithin(root, QDir(root).filePath(entry.target), "ours");
         ASSERT_FALSE(written) << entry.target.toStdString();
         if (!entry.error.isEmpty()) {
-            EXPECT_EQ(written.error(), entry.error);
+            EXPECT_EQ(written.error().message, entry.error);
         }
     }
     EXPECT_EQ(readFile(QStringLiteral("Outside/2025-00002-matter.json")), QByteArray("theirs"));
@@ -96,7 +97,7 @@ TEST_F(AtomicFileTest, InsideARootRefusesALinkAtAnyFolderOnTheWay)
     const auto written =
         writeFileAtomicallyWithin(path(QStringLiteral("LinkedRoot")),
                                   path(QStringLiteral("LinkedRoot/2025-00001 Ashby/Correspondence/keep.txt")), "new");
-    ASSERT_TRUE(written) << written.error().toStdString();
+    ASSERT_TRUE(written) << written.error().text().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("Matters/2025-00001 Ashby/Correspondence/keep.txt")), QByteArray("new"));
 }
 

@@ -137,8 +137,8 @@ TEST_F(ConfigurationServiceTest, FailedMigrationSaveIsLoggedAndLoadingGoesOn)
     writeConfig(before);
     LogCapture log;
     ConfigurationEnvironment failingDisk;
-    failingDisk.writeFile = [](const QString &, const QByteArray &) -> tl::expected<void, QString> {
-        return tl::make_unexpected(QStringLiteral("No space left on device"));
+    failingDisk.writeFile = [](const QString &, const QByteArray &) -> tl::expected<void, UserFacingError> {
+        return tl::make_unexpected(UserFacingError{QStringLiteral("No space left on device")});
     };
     ConfigurationService config(folder(), failingDisk);
     EXPECT_EQ(config.folderNamingTemplate(), QStringLiteral("{matter.name}"));

@@ -23,6 +23,14 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+const QString kCheckFolder = QStringLiteral("Check that the folder exists and that you may write to it.");
+const QString kReplaceLink = QStringLiteral("Replace the link with the real file or folder, then try again.");
+
+tl::unexpected<UserFacingError> failure(QString message, QString recoverySuggestion = {})
+{
+    return tl::make_unexpected(UserFacingError{std::move(message), std::move(recoverySuggestion)});
+}
+
 QString linkRefusal(const QString &name)
 {
     return QStringLiteral("“") + name
@@ -66,30 +74,32 @@ QString standardised(const QString &path)
 }
 
 // The folder that is to hold `path`, opened plainly.
-tl::expected<Descriptor, QString> openParent(const QString &parent)
+tl::expected<Descriptor, UserFacingError> openParent(const QString &parent)
 {
     Descriptor folder(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid())
-        return tl::make_unexpected(QStringLiteral("Could not open the folder “") + parent + QStringLiteral("”: ")
-                                   + systemError(errno));
+        return failure(QStringLiteral("Could not open the folder “") + parent + QStringLiteral("”: ")
+                           + systemError(errno),
+                       kCheckFolder);
     return folder;
 }
 
 // The folder that is to hold `path`, reached from `root` one component at a time without following
 // a link anywhere below the root.
-tl::expected<Descriptor, QString> openParentWithin(const QString &root, const QString &parent)
+tl::expected<Descriptor, UserFacingError> openParentWithin(const QString &root, const QString &parent)
 {
     const QString base = standardised(root);
     const QString target = standardised(parent);
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     if (target != base && !target.startsWith(prefix)) {
-        return tl::make_unexpected(QStringLiteral("“") + parent + QStringLiteral("” is not inside “") + root
-                                   + QStringLiteral("”; nothing was written."));
+        return failure(QStringLiteral("“") + parent + QStringLiteral("” is not inside “") + root
+                       + QStringLiteral("”; nothing was written."));
     }
     Descriptor current(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!current.isValid())
-        return tl::make_unexpected(QStringLiteral("Could not open the folder “") + root + QStringLiteral("”: ")
-                                   + systemError(errno));
+        return failure(QStringLiteral("Could not open the folder “") + root + QStringLiteral("”: ")
+                           + systemError(errno),
+                       kCheckFolder);
     const QString below = target.mid(base.size());
     for (const QString &component : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QByteArray name = QFile::encodeName(component);
@@ -98,9 +108,10 @@ tl::expected<Descriptor, QString> openParentWithin(const QString &root, const QS
             const int error = errno;
             struct stat info;
             if (::fstatat(current.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
-                return tl::make_unexpected(QStringLiteral("The folder ") + linkRefusal(component));
-            return tl::make_unexpected(QStringLiteral("Could not open the folder “") + component + QStringLiteral("”: ")
-                                       + systemError(error));
+                return failure(QStringLiteral("The folder ") + linkRefusal(component), kReplaceLink);
+            return failure(QStringLiteral("Could not open the folder “") + component + QStringLiteral("”: ")
+                               + systemError(error),
+                           kCheckFolder);
         }
         current = std::move(next);
     }
@@ -159,11 +170,11 @@ void removeStaleTemporaryItemsAt(int folder, const QString &folderPath)
     }
 }
 
-tl::expected<void, QString> writeInFolder(int folder, const QString &folderPath, const QString &fileName,
-                                          const QByteArray &data, FileAccess access)
+tl::expected<void, UserFacingError> writeInFolder(int folder, const QString &folderPath, const QString &fileName,
+                                                  const QByteArray &data, FileAccess access)
 {
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return tl::make_unexpected(QStringLiteral("“") + fileName + QStringLiteral("” is not a file name."));
+        return failure(QStringLiteral("“") + fileName + QStringLiteral("” is not a file name."));
     const QByteArray name = QFile::encodeName(fileName);
 
     // A link planted where the file belongs would have the write land wherever it points.
@@ -171,13 +182,13 @@ tl::expected<void, QString> writeInFolder(int folder, const QString &folderPath,
     struct stat info;
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(info.st_mode))
-            return tl::make_unexpected(linkRefusal(fileName));
+            return failure(linkRefusal(fileName), kReplaceLink);
         if (S_ISDIR(info.st_mode))
-            return tl::make_unexpected(QStringLiteral("“") + fileName
-                                       + QStringLiteral("” is a folder; nothing was written."));
+            return failure(QStringLiteral("“") + fileName + QStringLiteral("” is a folder; nothing was written."));
         if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
-            return tl::make_unexpected(QStringLiteral("“") + fileName + QStringLiteral("” cannot be written: ")
-                                       + systemError(errno));
+            return failure(QStringLiteral("“") + fileName + QStringLiteral("” cannot be written: ")
+                               + systemError(errno),
+                           QStringLiteral("Check that you may change the file."));
         existingMode = info.st_mode & 07777;
     }
 
@@ -194,13 +205,14 @@ tl::expected<void, QString> writeInFolder(int folder, const QString &folderPath,
             break;
     }
     if (!file.isValid())
-        return tl::make_unexpected(QStringLiteral("Could not create a temporary file beside “") + fileName
-                                   + QStringLiteral("”: ") + systemError(errno));
+        return failure(QStringLiteral("Could not create a temporary file beside “") + fileName + QStringLiteral("”: ")
+                           + systemError(errno),
+                       kCheckFolder);
 
     const auto fail = [&](int error) {
         ::unlinkat(folder, temporary.constData(), 0);
-        return tl::make_unexpected(QStringLiteral("Could not write “") + fileName + QStringLiteral("”: ")
-                                   + systemError(error));
+        return failure(QStringLiteral("Could not write “") + fileName + QStringLiteral("”: ") + systemError(error),
+                       QStringLiteral("Check that the disk has room and that you may write to the folder."));
     };
     if (access == FileAccess::OwnerOnly) {
         if (::fchmod(file.get(), 0600) != 0)
@@ -241,7 +253,7 @@ void removeStaleTemporaryItems(const QString &folder)
         removeStaleTemporaryItemsAt(dir.get(), folder);
 }
 
-tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access)
+tl::expected<void, UserFacingError> writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access)
 {
     const QFileInfo info(path);
     const QString parent = info.absolutePath();
@@ -251,14 +263,14 @@ tl::expected<void, QString> writeFileAtomically(const QString &path, const QByte
     return writeInFolder(folder->get(), parent, info.fileName(), data, access);
 }
 
-tl::expected<void, QString> writeFileAtomicallyWithin(const QString &root, const QString &path, const QByteArray &data,
-                                                      FileAccess access)
+tl::expected<void, UserFacingError> writeFileAtomicallyWithin(const QString &root, const QString &path,
+                                                              const QByteArray &data, FileAccess access)
 {
     const QString target = standardised(path);
     const QString base = standardised(root);
     if (target == base) {
-        return tl::make_unexpected(QStringLiteral("“") + path + QStringLiteral("” is not a file inside “") + root
-                                   + QStringLiteral("”; nothing was written."));
+        return failure(QStringLiteral("“") + path + QStringLiteral("” is not a file inside “") + root
+                       + QStringLiteral("”; nothing was written."));
     }
     const QFileInfo info(target);
     const QString parent = info.absolutePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,20 +16,21 @@ enum class FileAccess {
 // The one way this system writes a file: `data` goes to a temporary file beside `path` that is
 // flushed to disk and then renamed into place, so a reader sees either the old file or the new one,
 // never half of one. A symbolic link at `path` is refused (never written through). On failure the
-// old file is left as it was and the system's description of the failure is returned.
+// old file is left as it was and the failure is returned as the user is to be told it.
 //
 // Temporary items carry one recognisable name (temporaryItemName()); those that an interrupted
 // write left behind are removed by the next write in the same folder once they are older than
 // kStaleTemporaryItemSeconds.
-tl::expected<void, QString> writeFileAtomically(const QString &path, const QByteArray &data,
-                                                FileAccess access = FileAccess::Default);
+tl::expected<void, UserFacingError> writeFileAtomically(const QString &path, const QByteArray &data,
+                                                        FileAccess access = FileAccess::Default);
 
 // As writeFileAtomically(), for a file inside a shared folder tree: `path` must lie below `root`,
 // and the target and every folder between `root` and it are refused when they are symbolic links
 // (another machine syncing the tree can plant one). The folders are walked without following links,
 // so a link planted while the write runs is refused too. The root itself may be a link.
-tl::expected<void, QString> writeFileAtomicallyWithin(const QString &root, const QString &path, const QByteArray &data,
-                                                      FileAccess access = FileAccess::Default);
+tl::expected<void, UserFacingError> writeFileAtomicallyWithin(const QString &root, const QString &path,
+                                                              const QByteArray &data,
+                                                              FileAccess access = FileAccess::Default);
 
 // Interrupted writes leave items named ".vellox-tmp-" followed by random letters and digits.
 constexpr auto kTemporaryItemPrefix = ".vellox-tmp-";

@@ -35,11 +35,12 @@ QString decodeUtf8(const QByteArray &bytes)
     return decoder.hasError() ? QString() : text;
 }
 
-tl::expected<void, QString> writeAtomically(const QString &path, const QByteArray &contents)
+tl::expected<void, UserFacingError> writeAtomically(const QString &path, const QByteArray &contents)
 {
     if (const auto written = writeFileAtomically(path, contents); !written)
-        return tl::make_unexpected(QStringLiteral("Could not write the file “") + path + QStringLiteral("”: ")
-                                   + written.error());
+        return tl::make_unexpected(UserFacingError{QStringLiteral("Could not write the file “") + path
+                                                       + QStringLiteral("”: ") + written.error().message,
+                                                   written.error().recoverySuggestion});
     return {};
 }
 
@@ -200,11 +201,13 @@ QFuture<tl::expected<void, SetupError>> PythonEnvironmentManager::verifyBundledM
         });
 }
 
-tl::expected<void, QString> PythonEnvironmentManager::markSetupComplete()
+tl::expected<void, UserFacingError> PythonEnvironmentManager::markSetupComplete()
 {
     const QString folder = setupFolder();
     if (!QDir().mkpath(folder))
-        return tl::make_unexpected(QStringLiteral("Could not create the folder “") + folder + QStringLiteral("”"));
+        return tl::make_unexpected(
+            UserFacingError{QStringLiteral("Could not create the folder “") + folder + QStringLiteral("”"),
+                            QStringLiteral("Check that you may write to your application data folder.")});
     const QDir dir(folder);
     if (auto written = writeAtomically(dir.filePath(kSetupCompleteFile), QByteArrayLiteral("1")); !written)
         return written;
@@ -249,7 +252,7 @@ QFuture<void> PythonEnvironmentManager::performSetup()
         }
         setSetupProgress(0.95);
         if (const auto marked = markSetupComplete(); !marked) {
-            failUnexpectedly(marked.error());
+            failUnexpectedly(marked.error().text());
             return;
         }
         setSetupProgress(1.0);
@@ -268,7 +271,7 @@ QFuture<void> PythonEnvironmentManager::ensureSetup()
     return task.then(this, [this] { m_setupTask.reset(); });
 }
 
-tl::expected<void, QString> PythonEnvironmentManager::resetEnvironment()
+tl::expected<void, UserFacingError> PythonEnvironmentManager::resetEnvironment()
 {
     const QString folder = setupFolder();
     const QFileInfo info(folder);
@@ -277,7 +280,9 @@ tl::expected<void, QString> PythonEnvironmentManager::resetEnvironment()
         : info.exists()                                                       ? QDir(folder).removeRecursively()
                                                                               : true;
     if (!removed)
-        return tl::make_unexpected(QStringLiteral("Could not remove the folder “") + folder + QStringLiteral("”"));
+        return tl::make_unexpected(
+            UserFacingError{QStringLiteral("Could not remove the folder “") + folder + QStringLiteral("”"),
+                            QStringLiteral("Close any program using it, or remove it yourself, then try again.")});
     setSetupState(SetupState::Kind::NotStarted);
     setSetupProgress(0);
     setSetupMessage(QString());

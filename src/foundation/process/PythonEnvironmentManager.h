@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include "foundation/process/SetupError.h"
 
 #include <QFuture>
@@ -95,14 +97,14 @@ public:
 
     // Removes the setup record and returns to notStarted; a setup under way is left alone. On a
     // failure to remove the folder nothing changes and the error's description is returned.
-    tl::expected<void, QString> resetEnvironment();
+    tl::expected<void, UserFacingError> resetEnvironment();
 
     // Logs a warning when the engine package is not among the resources; nothing else.
     void verifyDocumentEngine() const;
     // Imports the engine's libraries with the shipped interpreter and checks it printed "OK".
     QFuture<tl::expected<void, SetupError>> verifyBundledModules();
     // Writes the setup record; returns the description of a file-system failure.
-    tl::expected<void, QString> markSetupComplete();
+    tl::expected<void, UserFacingError> markSetupComplete();
 
 Q_SIGNALS:
     void setupStateChanged();

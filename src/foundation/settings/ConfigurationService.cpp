@@ -99,7 +99,7 @@ ConfigurationService::SaveResult ConfigurationService::save()
                                                  : writeFileAtomically(m_configPath, bytes);
     if (!written)
         return tl::unexpected(UserFacingError{
-            QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error().message,
             QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
     Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
@@ -160,7 +160,7 @@ ConfigurationService::SaveResult ConfigurationService::exportSettings(const QStr
     const QByteArray bytes = shareableSettings().toExportFile();
     if (const auto written = writeFileAtomically(destination, bytes); !written)
         return tl::unexpected(UserFacingError{
-            QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error(),
+            QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error().message,
             QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
     Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
     return {};

@@ -27,7 +27,7 @@ struct ConfigurationEnvironment
     UserDefaults *userDefaults = nullptr;             // what a full reset also clears; none: nothing
     std::optional<QString> homeFolder;                // QDir::homePath()
     // How config.json is written; none: writeFileAtomically. Tests make a save fail with it.
-    std::function<tl::expected<void, QString>(const QString &path, const QByteArray &data)> writeFile;
+    std::function<tl::expected<void, UserFacingError>(const QString &path, const QByteArray &data)> writeFile;
 };
 
 // The practice-wide settings of this machine, kept in config.json in the application folder.

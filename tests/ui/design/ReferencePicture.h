@@ -50,7 +50,7 @@ inline testing::AssertionResult matchesReference(const QImage &rendered, const Q
         const auto written = writeFileAtomically(path, png);
         if (!written)
             return testing::AssertionFailure()
-                << "could not write " << path.toStdString() << ": " << written.error().toStdString();
+                << "could not write " << path.toStdString() << ": " << written.error().text().toStdString();
         return testing::AssertionSuccess();
     }
     const QImage reference = QImage(path).convertToFormat(QImage::Format_ARGB32);
