@@ -5,8 +5,13 @@
 #include "estatelib/FeeScheduleRegistry.h"
 #include "estatelib/IntestacyDataPack.h"
 #include "estatelib/ProbateCostCalculator.h"
+#include "foundation/json/JsonObjectReader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -29,6 +34,11 @@ protected:
     void cache(const QString &file, const QByteArray &contents) const
     {
         writeFile(QDir(path()).relativeFilePath(file), contents);
+    }
+    static QByteArray readShipped(const QString &name)
+    {
+        QFile file(*dataPackageBundle().resourcePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -90,18 +100,38 @@ TEST_F(ShippedReferenceDataTest, PriceIndexBoundariesAndTheMissingBaseFigure)
     ASSERT_TRUE(pack.has_value());
     const CPIIndexStore &store = pack->cpiStore;
 
-    // The December 2024 quarter was published on 29 January 2025: it applies to deaths from the
-    // next Sydney day, and before that no shipped figure applies.
-    const QDateTime firstDay = sydney(2025, 1, 30);
-    const auto applied = store.latestEntry(firstDay);
-    ASSERT_TRUE(applied.has_value());
-    EXPECT_EQ(applied->quarter, u"2024-Q4"_s);
-    EXPECT_EQ(applied->value, decimal("139.4"));
-    EXPECT_EQ(applied->publishedOn, utc(2025, 1, 29));
+    // Each quarter applies from the Sydney day after its release; before the first release no
+    // shipped figure applies.
+    const struct
+    {
+        const char *quarter;
+        const char *value;
+        QDateTime published;
+        QDateTime firstDay;
+    } quarters[] = {
+        {"2024-Q4", "139.4", utc(2025, 1, 29), sydney(2025, 1, 30)},
+        {"2025-Q1", "140.7", utc(2025, 4, 30), sydney(2025, 5, 1)},
+        {"2025-Q2", "141.7", utc(2025, 7, 30), sydney(2025, 7, 31)},
+        {"2025-Q3", "143.6", utc(2025, 10, 29), sydney(2025, 10, 30)},
+    };
+    const char *previous = nullptr;
+    for (const auto &expected : quarters) {
+        const auto applied = store.latestEntry(expected.firstDay);
+        ASSERT_TRUE(applied.has_value()) << expected.quarter;
+        EXPECT_EQ(applied->quarter, QLatin1StringView(expected.quarter));
+        EXPECT_EQ(applied->value, decimal(expected.value)) << expected.quarter;
+        EXPECT_EQ(applied->publishedOn, expected.published) << expected.quarter;
+        const auto before = store.latestEntry(expected.firstDay.addSecs(-1));
+        if (previous)
+            EXPECT_EQ(before->quarter, QLatin1StringView(previous));
+        else
+            EXPECT_EQ(before.error(),
+                      (CPIIndexStore::LookupError{
+                          CPIIndexStore::LookupError::Kind::noPublicationBefore, expected.firstDay.addSecs(-1), {}}));
+        previous = expected.quarter;
+    }
+    const QDateTime firstDay = quarters[0].firstDay;
     const QDateTime lastSecondBefore = firstDay.addSecs(-1);
-    EXPECT_EQ(
-        store.latestEntry(lastSecondBefore).error(),
-        (CPIIndexStore::LookupError{CPIIndexStore::LookupError::Kind::noPublicationBefore, lastSecondBefore, {}}));
 
     // Without the December 2005 quarter on the same reference base the legacy cannot be indexed:
     // every date is refused rather than computed from a wrong base.
@@ -110,13 +140,18 @@ TEST_F(ShippedReferenceDataTest, PriceIndexBoundariesAndTheMissingBaseFigure)
             << qPrintable(death.toString(Qt::ISODate));
 }
 
+// A downloaded copy of a higher version replaces the shipped one. This one adds to the shipped
+// quarters the December 2005 figure (83.8) that the published legacy amounts below imply, and so
+// reproduces the legacy for each period as published.
 TEST_F(ShippedReferenceDataTest, DownloadedCopiesReplaceTheShippedOnesByVersion)
 {
-    const QByteArray newerIndex = R"({"dataVersion": 2, "referenceBase": {"quarter": "2011-12", "value": "100.0"},
-        "entries": [{"quarter": "2005-Q4", "value": "80", "publishedOn": "2006-01-25"},
-                    {"quarter": "2024-Q4", "value": "120", "publishedOn": "2025-01-29"}],
-        "substitutions": []})";
-    cache(DataCachePaths::cpiFile(), newerIndex);
+    QJsonObject index = JsonObjectReader::parse(readShipped(u"nsw.cpi-quarterly"_s)).value().toObject();
+    QJsonArray entries = index.value("entries"_L1).toArray();
+    entries.prepend(
+        QJsonObject{{"quarter"_L1, "2005-Q4"_L1}, {"value"_L1, "83.8"_L1}, {"publishedOn"_L1, "2006-01-25"_L1}});
+    index.insert("entries"_L1, entries);
+    index.insert("dataVersion"_L1, 2);
+    cache(DataCachePaths::cpiFile(), QJsonDocument(index).toJson());
     cache(DataCachePaths::rbaFile(), R"({"dataVersion": 0, "entries": []})");
 
     const auto pack = IntestacyDataPack::loadDefault();
@@ -126,14 +161,31 @@ TEST_F(ShippedReferenceDataTest, DownloadedCopiesReplaceTheShippedOnesByVersion)
     EXPECT_EQ(pack->interestProvider.dataVersion, 1);
     EXPECT_EQ(pack->interestProvider.entry(2026)->interestRatePct, decimal("5.60"));
 
-    const auto legacy = pack->legacyCalculator.legacy(sydney(2025, 3, 1));
-    ASSERT_TRUE(legacy.has_value());
-    EXPECT_EQ(legacy->amount, money("525000.00")); // 350,000 x 120 / 80
-    EXPECT_EQ(legacy->scheduleSnapshot.cpiBaseQuarter, u"Dec 2005 (=80, ABS series rebased to 2011-12=100)"_s);
+    const struct
+    {
+        QDateTime death;
+        const char *legacy;
+        const char *quarter;
+    } periods[] = {
+        {sydney(2025, 1, 30), "582219.57", "2024-Q4"},
+        {sydney(2025, 4, 30, 23, 59), "582219.57", "2024-Q4"}, // the release day itself
+        {sydney(2025, 5, 1), "587649.16", "2025-Q1"},
+        {sydney(2025, 7, 31), "591825.78", "2025-Q2"},
+        {sydney(2025, 10, 30), "599761.34", "2025-Q3"},
+    };
+    for (const auto &period : periods) {
+        const auto legacy = pack->legacyCalculator.legacy(period.death);
+        ASSERT_TRUE(legacy.has_value()) << qPrintable(period.death.toString(Qt::ISODate));
+        EXPECT_EQ(legacy->amount, money(period.legacy)) << qPrintable(period.death.toString(Qt::ISODate));
+        EXPECT_EQ(legacy->scheduleSnapshot.cpiQuarter, QLatin1StringView(period.quarter));
+    }
+    EXPECT_EQ(pack->legacyCalculator.legacy(sydney(2025, 5, 1))->scheduleSnapshot.cpiBaseQuarter,
+              u"Dec 2005 (=83.8, ABS series rebased to 2011-12=100)"_s);
 
     // A copy of the same version as the shipped one replaces it too; an unreadable one does not.
-    cache(DataCachePaths::cpiFile(), QByteArray(newerIndex).replace(R"("dataVersion": 2)", R"("dataVersion": 1)"));
-    EXPECT_EQ(CPIIndexStore::load(dataPackageBundle())->entries.size(), 2);
+    index.insert("dataVersion"_L1, 1);
+    cache(DataCachePaths::cpiFile(), QJsonDocument(index).toJson());
+    EXPECT_EQ(CPIIndexStore::load(dataPackageBundle())->entries.size(), 5);
     cache(DataCachePaths::cpiFile(), "not JSON");
     EXPECT_EQ(CPIIndexStore::load(dataPackageBundle()), CPIIndexStore::loadShipped(dataPackageBundle()));
 }
