@@ -380,8 +380,8 @@ void FormStore::flushPendingChanges()
     const Values changes = std::exchange(m_pendingChanges, {});
     ++m_revision;
     emit revisionChanged();
-    if (!m_suppressEmission && m_onDidApplyChanges)
-        m_onDidApplyChanges(changes);
+    if (!m_suppressEmission)
+        emit changesApplied(changes);
 }
 
 void FormStore::setUserEditedKeys(const QSet<QString> &keys)
