@@ -57,12 +57,12 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
     if (m_template.workflowStages && !m_template.workflowStages->isEmpty()) {
         QList<FormStageModel *> stages;
         for (const QString &stage : *m_template.workflowStages) {
-            QStringList sectionIDs;
-            for (const TemplateBlock &block : m_template.blocks) {
-                if (block.workflowStage == stage)
-                    sectionIDs.append(block.id);
+            QList<FormSectionModel *> stageSections;
+            for (FormSectionModel *section : std::as_const(m_sections)) {
+                if (section->block().workflowStage == stage)
+                    stageSections.append(section);
             }
-            stages.append(new FormStageModel(stage, sectionIDs, this));
+            stages.append(new FormStageModel(stage, stageSections, this));
         }
         m_stages = stages;
     }

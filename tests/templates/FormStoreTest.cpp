@@ -259,10 +259,22 @@ TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
     EXPECT_FALSE(store->sections()[2]->isVisible());
     EXPECT_EQ(store->sections()[2]->completion(), (SectionCompletion{1, 1}));
 
+    // A stage's rows are its sections, and follow them.
+    QAbstractItemModelTester tester(stages[1], QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(stages[1]->rowCount(), stages[1]->sectionIDs().size());
+    const QModelIndex exchange = stages[1]->index(int(stages[1]->sectionIDs().indexOf(pack->blocks[2].id)));
+    ASSERT_TRUE(exchange.isValid());
+    EXPECT_EQ(exchange.data().toString(), pack->blocks[2].name);
+    EXPECT_EQ(exchange.data(FormStageModel::SectionModelRole).value<QObject *>(), store->sections()[2]);
+    EXPECT_FALSE(exchange.data(FormStageModel::IsVisibleRole).toBool());
+    QSignalSpy rowsChanged(stages[1], &QAbstractItemModel::dataChanged);
+
     store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
     EXPECT_TRUE(store->sections()[2]->isVisible());
     EXPECT_EQ(stages[0]->completion(), (SectionCompletion{3, 6}));
     EXPECT_EQ(stages[1]->completion(), (SectionCompletion{1, 1}));
+    EXPECT_TRUE(exchange.data(FormStageModel::IsVisibleRole).toBool());
+    EXPECT_FALSE(rowsChanged.isEmpty());
 }
 
 TEST_F(FormStoreTest, ReferenceFieldsMirrorOnlyFormFields)
