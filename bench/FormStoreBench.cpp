@@ -58,7 +58,8 @@ void BM_Keystroke(benchmark::State &state)
 {
     IdleClock clock;
     FormStore store(largeTemplate(), {}, {}, clock);
-    store.setOnDidApplyChanges([](const FormStore::Values &changes) { benchmark::DoNotOptimize(changes.size()); });
+    QObject::connect(&store, &FormStore::changesApplied, &store,
+                     [](const FormStore::Values &changes) { benchmark::DoNotOptimize(changes.size()); });
     const QString key = QStringLiteral("section15.field_3");
     const QString texts[] = {QStringLiteral("jane@example.co"), QStringLiteral("jane@example.com")};
     int i = 0;

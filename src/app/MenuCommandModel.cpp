@@ -6,13 +6,14 @@
 
 #include <QFileInfo>
 
-MenuCommandModel::MenuCommandModel(Actions actions, RecentMattersService &recent, NotificationHub &hub, QObject *parent)
-    : QObject(parent), m_actions(std::move(actions)), m_recent(recent), m_hub(hub)
+MenuCommandModel::MenuCommandModel(RecentMattersService &recent, NotificationHub &hub, QObject *parent)
+    : QAbstractListModel(parent), m_recent(recent), m_hub(hub)
 {
     connect(&m_recent, &RecentMattersService::recentMattersChanged, this, [this] {
-        emit recentItemsChanged();
+        refreshRows();
         syncControls();
     });
+    refreshRows();
 }
 
 MenuCommandModel::~MenuCommandModel()
@@ -116,30 +117,22 @@ bool MenuCommandModel::trigger(Command command)
 {
     if (!isEnabled(command))
         return false;
-    auto call = [](const std::function<void()> &action) {
-        if (action)
-            action();
-    };
-    auto navigate = [this](const char *destination) {
-        if (m_actions.navigate)
-            m_actions.navigate(QLatin1String(destination));
-    };
+    auto navigate = [this](const char *destination) { emit navigationRequested(QLatin1String(destination)); };
     switch (command) {
     case Command::About:
-        call(m_actions.showAbout);
+        emit aboutRequested();
         break;
     case Command::NewMatter:
-        call(m_actions.presentNewMatter);
+        emit newMatterRequested();
         break;
     case Command::NewDocument:
-        call(m_actions.generateDocuments);
+        emit newDocumentRequested();
         break;
     case Command::OpenMatter:
-        if (m_actions.openMatterFolder)
-            m_actions.openMatterFolder(std::nullopt);
+        emit openMatterFolderRequested(std::nullopt);
         break;
     case Command::CommandPalette:
-        call(m_actions.requestCommandPalette);
+        emit commandPaletteRequested();
         break;
     case Command::CloseMatter:
         m_hub.postCloseMatterRequest();
@@ -163,7 +156,7 @@ bool MenuCommandModel::trigger(Command command)
         navigate("reference");
         break;
     case Command::Help:
-        call(m_actions.openHelp);
+        emit helpRequested();
         break;
     }
     return true;
@@ -175,12 +168,40 @@ QString MenuCommandModel::recentMenuTitle(const RecentMatter &entry)
     return text.isEmpty() ? entry.matterNumber : entry.matterNumber + QStringLiteral(" — ") + text;
 }
 
-QList<MenuCommandModel::RecentItem> MenuCommandModel::recentItems() const
+void MenuCommandModel::refreshRows()
 {
-    QList<RecentItem> items;
+    QList<RecentRow> rows;
     for (const RecentMatter &entry : m_recent.recentMatters())
-        items.append({entry.id, recentMenuTitle(entry)});
-    return items;
+        rows.append({entry.id, recentMenuTitle(entry)});
+    if (rows == m_rows)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int MenuCommandModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MenuCommandModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const RecentRow &row = m_rows.at(index.row());
+    if (role == Qt::DisplayRole)
+        return row.title;
+    if (role == IdRole)
+        return row.id;
+    return {};
+}
+
+QHash<int, QByteArray> MenuCommandModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "id");
+    return names;
 }
 
 void MenuCommandModel::openRecentMatter(const QUuid &id)
@@ -190,14 +211,11 @@ void MenuCommandModel::openRecentMatter(const QUuid &id)
     for (const RecentMatter &entry : m_recent.recentMatters()) {
         if (entry.id != id)
             continue;
-        if (QFileInfo::exists(entry.folderPath)) {
-            if (m_actions.openMatterFolder)
-                m_actions.openMatterFolder(entry.folderPath);
-        } else if (m_actions.setMatterOpenError) {
-            m_actions.setMatterOpenError(
-                QStringLiteral("The folder for matter ") + entry.matterNumber
-                + QStringLiteral(" can't be found. It may have been moved, renamed, or deleted."));
-        }
+        if (QFileInfo::exists(entry.folderPath))
+            emit openMatterFolderRequested(entry.folderPath);
+        else
+            emit matterOpenFailed(QStringLiteral("The folder for matter ") + entry.matterNumber
+                                  + QStringLiteral(" can't be found. It may have been moved, renamed, or deleted."));
         return;
     }
 }
@@ -226,6 +244,5 @@ void MenuCommandModel::syncControls()
                                     [this, command] { trigger(command); });
     }
     m_registry->registerControl(QLatin1String(kClearRecentId), TestControlKind::MenuItem, m_controlOwner,
-                                isOpenRecentEnabled() && !m_recent.recentMatters().isEmpty(),
-                                [this] { clearRecentMatters(); });
+                                isOpenRecentEnabled() && !m_rows.isEmpty(), [this] { clearRecentMatters(); });
 }

@@ -3,13 +3,12 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/RecentMatter.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class NotificationHub;
@@ -19,8 +18,10 @@ class RecentMattersService;
 // their titles, shortcuts (Ctrl where the desktop convention of the original had Command) and
 // enablement, and the Open Recent list. The File and Go commands are off while a start-up sheet is
 // shown; the Matter commands are on only while a matter workspace is shown in the main window and
-// reach it through the process-wide notifications. Main thread.
-class MenuCommandModel final : public QObject
+// reach it through the process-wide notifications; the others are asked of the owner through the
+// signals below. Its rows are the Open Recent entries in stored order (display: the menu title;
+// IdRole: the entry's id). Main thread.
+class MenuCommandModel final : public QAbstractListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuCommandModel)
@@ -61,24 +62,8 @@ public:
         bool separatorBefore = false;
     };
 
-    // One item of the Open Recent submenu.
-    struct RecentItem
-    {
-        QUuid id;
-        QString title;
-    };
-
-    // What the commands do; each is called on the main thread.
-    struct Actions
-    {
-        std::function<void()> presentNewMatter;                                     // no parent folder, no type
-        std::function<void()> generateDocuments;                                    // no folder: asks for a matter
-        std::function<void(const std::optional<QString> &folder)> openMatterFolder; // none: asks for one
-        std::function<void()> requestCommandPalette;
-        std::function<void(const QString &destination)> navigate; // "dashboard", "matters", "leads", "reference"
-        std::function<void(const QString &message)> setMatterOpenError;
-        std::function<void()> showAbout;
-        std::function<void()> openHelp;
+    enum Role {
+        IdRole = Qt::UserRole + 1 // the recent entry's QUuid
     };
 
     static constexpr auto kHelpAddress = "https://brenquist.net/vellox/";
@@ -87,7 +72,7 @@ public:
     static constexpr auto kOpenRecent = "Open Recent";
     static constexpr auto kClearRecentId = "menu.file.open_recent.clear";
 
-    MenuCommandModel(Actions actions, RecentMattersService &recent, NotificationHub &hub, QObject *parent = nullptr);
+    MenuCommandModel(RecentMattersService &recent, NotificationHub &hub, QObject *parent = nullptr);
     ~MenuCommandModel() override;
 
     // Every command in menu-bar order.
@@ -105,8 +90,6 @@ public:
     // Runs the command when it is enabled; false (and nothing done) otherwise.
     bool trigger(Command command);
 
-    // The Open Recent entries in stored order (empty: the menu shows "No Recent Matters").
-    QList<RecentItem> recentItems() const;
     // The number and the client name (else the matter title) joined by " — ", or the number alone.
     static QString recentMenuTitle(const RecentMatter &entry);
     // Opens the entry's folder, or reports it gone through the matter-open error.
@@ -117,18 +100,40 @@ public:
     // their enabled state in step. Nothing happens while the registry is off.
     void registerControls(TestControlRegistry &registry);
 
+    // No rows: the Open Recent menu shows "No Recent Matters".
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
 signals:
     void enablementChanged();
-    void recentItemsChanged();
+
+    // What the commands ask of the owner.
+    void newMatterRequested();                                            // no parent folder, no type
+    void newDocumentRequested();                                          // no folder: asks for a matter
+    void openMatterFolderRequested(const std::optional<QString> &folder); // none: asks for one
+    void commandPaletteRequested();
+    void navigationRequested(const QString &destination); // "dashboard", "matters", "leads", "reference"
+    void matterOpenFailed(const QString &message);
+    void aboutRequested();
+    void helpRequested();
 
 private:
-    void syncControls();
+    struct RecentRow
+    {
+        QUuid id;
+        QString title;
+        bool operator==(const RecentRow &) const = default;
+    };
 
-    Actions m_actions;
+    void syncControls();
+    void refreshRows();
+
     RecentMattersService &m_recent;
     NotificationHub &m_hub;
     bool m_startupSheetShown = false;
     bool m_workspaceShown = false;
     QPointer<TestControlRegistry> m_registry;
     QUuid m_controlOwner = QUuid::createUuid();
+    QList<RecentRow> m_rows;
 };

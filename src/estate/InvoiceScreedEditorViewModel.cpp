@@ -7,6 +7,8 @@
 
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBrokenNotice = QStringLiteral(
@@ -20,8 +22,8 @@ using LoadResult = tl::expected<ScreedEditorLoad, ScreedEditorError>;
 InvoiceScreedEditorViewModel::InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot,
                                                            std::optional<QString> builtInPath, NotificationHub &hub,
                                                            Clock &clock, QObject *parent)
-    : QObject(parent), m_templatesRoot(std::move(templatesRoot)), m_builtInPath(std::move(builtInPath)), m_hub(hub),
-      m_clock(clock)
+    : QAbstractListModel(parent), m_templatesRoot(std::move(templatesRoot)), m_builtInPath(std::move(builtInPath)),
+      m_hub(hub), m_clock(clock)
 { }
 
 InvoiceScreedEditorViewModel::~InvoiceScreedEditorViewModel()
@@ -39,10 +41,23 @@ void InvoiceScreedEditorViewModel::updateEntries(const QList<EditableScreed> &en
 {
     const bool hadChanges = hasChanges();
     const bool entriesDiffer = entries != m_entries;
+    const bool sameRows = entries.size() == m_entries.size()
+        && std::equal(entries.cbegin(), entries.cend(), m_entries.cbegin(),
+                      [](const EditableScreed &a, const EditableScreed &b) { return a.id == b.id; });
+    if (entriesDiffer && !sameRows)
+        beginResetModel();
     m_entries = entries;
     m_savedEntries = saved;
-    if (entriesDiffer)
+    if (entriesDiffer) {
+        m_validationIssues = EditableScreed::validationIssues(m_entries);
+        m_shadowingWarnings = EditableScreed::shadowingWarnings(m_entries);
+        // An edit of one entry can change the warnings of the others: every row is refreshed.
+        if (!sameRows)
+            endResetModel();
+        else if (!m_entries.isEmpty())
+            emit dataChanged(index(0), index(int(m_entries.size()) - 1));
         emit entriesChanged();
+    }
     if (hadChanges != hasChanges())
         emit hasChangesChanged();
 }
@@ -160,4 +175,46 @@ void InvoiceScreedEditorViewModel::setConfirmationPending(bool pending)
         return;
     m_confirmationPending = pending;
     emit overwriteConfirmationPendingChanged();
+}
+
+int InvoiceScreedEditorViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant InvoiceScreedEditorViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const EditableScreed &entry = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.displayName();
+    case IdRole:
+        return entry.id;
+    case NameRole:
+        return entry.name;
+    case MatchKeywordsRole:
+        return entry.matchKeywords;
+    case NarrativeFeeRole:
+        return entry.narrativeFee;
+    case ValidationIssueRole:
+        return m_validationIssues.value(entry.id);
+    case ShadowingWarningRole:
+        return m_shadowingWarnings.value(entry.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> InvoiceScreedEditorViewModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "id");
+    names.insert(NameRole, "name");
+    names.insert(MatchKeywordsRole, "matchKeywords");
+    names.insert(NarrativeFeeRole, "narrativeFee");
+    names.insert(ValidationIssueRole, "validationIssue");
+    names.insert(ShadowingWarningRole, "shadowingWarning");
+    return names;
 }

@@ -2,8 +2,8 @@
 
 #include "estate/ScreedEditorLoad.h"
 
+#include <QAbstractListModel>
 #include <QFuture>
-#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -13,8 +13,9 @@ class NotificationHub;
 
 // The screen model of the invoice wording editor: loads the matter-type entries, holds the edits,
 // lints them, and saves them back to the firm's file after checking that nobody changed the file
-// since it was loaded. File work runs off the main thread; results are applied on it.
-class InvoiceScreedEditorViewModel final : public QObject
+// since it was loaded. File work runs off the main thread; results are applied on it. Its rows are
+// the entries being edited, in order (display: the entry's display name; the other roles below).
+class InvoiceScreedEditorViewModel final : public QAbstractListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InvoiceScreedEditorViewModel)
@@ -27,6 +28,15 @@ class InvoiceScreedEditorViewModel final : public QObject
 
 public:
     static constexpr auto kConflictTitle = "The wording file changed since you opened this editor";
+
+    enum Role {
+        IdRole = Qt::UserRole + 1, // QUuid
+        NameRole,
+        MatchKeywordsRole, // QStringList
+        NarrativeFeeRole,
+        ValidationIssueRole,  // why the entry cannot be saved; empty when it can
+        ShadowingWarningRole, // why the entry can never be chosen; empty when it can
+    };
 
     InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot, std::optional<QString> builtInPath,
                                  NotificationHub &hub, Clock &clock, QObject *parent = nullptr);
@@ -43,8 +53,8 @@ public:
     const QList<EditableScreed> &entries() const { return m_entries; }
     const FirmScreed &firm() const { return m_firm; }
     void setEntries(const QList<EditableScreed> &entries);
-    QHash<QUuid, QString> validationIssues() const { return EditableScreed::validationIssues(m_entries); }
-    QHash<QUuid, QString> shadowingWarnings() const { return EditableScreed::shadowingWarnings(m_entries); }
+    const QHash<QUuid, QString> &validationIssues() const { return m_validationIssues; }
+    const QHash<QUuid, QString> &shadowingWarnings() const { return m_shadowingWarnings; }
 
     // Reads the wording; finishes when the result is applied.
     QFuture<void> load();
@@ -52,6 +62,10 @@ public:
     // appeared, vanished or changed since the load stops the save and sets
     // overwriteConfirmationPending instead.
     QFuture<void> save(bool overwriteConfirmed = false);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void isBusyChanged();
@@ -80,6 +94,9 @@ private:
     bool m_confirmationPending = false;
     QList<EditableScreed> m_entries;
     QList<EditableScreed> m_savedEntries;
+    // Worked out again whenever the entries change: both depend on the other entries too.
+    QHash<QUuid, QString> m_validationIssues;
+    QHash<QUuid, QString> m_shadowingWarnings;
     std::optional<QByteArray> m_baseData;
     std::optional<QDateTime> m_loadedModificationDate;
     FirmScreed m_firm;

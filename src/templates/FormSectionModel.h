@@ -3,14 +3,16 @@
 #include "templates/SectionCompletion.h"
 #include "templates/model/TemplateBlock.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 
 class FormFieldModel;
 
 // The live state of one form section (one template block): whether it shows, whether the user
 // folded it, and how complete its required fields are. Properties notify only on a real change.
-class FormSectionModel final : public QObject
+// Its rows are the block's fields, in order (display: the field's label; the other roles below),
+// and follow the fields' changes.
+class FormSectionModel final : public QAbstractListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FormSectionModel)
@@ -20,6 +22,14 @@ class FormSectionModel final : public QObject
     Q_PROPERTY(SectionCompletion completion READ completion NOTIFY completionChanged)
 
 public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        ValueRole,
+        IsVisibleRole,
+        ValidationErrorRole, // the message; null when the value is valid
+        FieldModelRole,      // the FormFieldModel, as a QObject
+    };
+
     FormSectionModel(const TemplateBlock &block, QList<FormFieldModel *> fields, QObject *parent = nullptr);
 
     const TemplateBlock &block() const { return m_block; }
@@ -35,6 +45,10 @@ public:
     void setCollapsed(bool collapsed);
     void setVisible(bool visible);
     void setCompletion(SectionCompletion completion);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void isCollapsedChanged();

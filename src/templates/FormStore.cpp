@@ -57,12 +57,12 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
     if (m_template.workflowStages && !m_template.workflowStages->isEmpty()) {
         QList<FormStageModel *> stages;
         for (const QString &stage : *m_template.workflowStages) {
-            QStringList sectionIDs;
-            for (const TemplateBlock &block : m_template.blocks) {
-                if (block.workflowStage == stage)
-                    sectionIDs.append(block.id);
+            QList<FormSectionModel *> stageSections;
+            for (FormSectionModel *section : std::as_const(m_sections)) {
+                if (section->block().workflowStage == stage)
+                    stageSections.append(section);
             }
-            stages.append(new FormStageModel(stage, sectionIDs, this));
+            stages.append(new FormStageModel(stage, stageSections, this));
         }
         m_stages = stages;
     }
@@ -380,8 +380,8 @@ void FormStore::flushPendingChanges()
     const Values changes = std::exchange(m_pendingChanges, {});
     ++m_revision;
     emit revisionChanged();
-    if (!m_suppressEmission && m_onDidApplyChanges)
-        m_onDidApplyChanges(changes);
+    if (!m_suppressEmission)
+        emit changesApplied(changes);
 }
 
 void FormStore::setUserEditedKeys(const QSet<QString> &keys)

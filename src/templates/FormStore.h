@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,7 +26,7 @@
 //
 // An edit applies at once; computed fields (to at most 5 passes), reference fields, visibility and
 // completion follow in one cascade, 150 ms after the last edit of a burst, on the store's clock.
-// Each flushed batch of changed keys goes to the owner's onDidApplyChanges callback. Bound to the
+// Each flushed batch of changed keys is reported through changesApplied(). Bound to the
 // main thread; properties notify only when their value changes.
 class FormStore final : public QObject
 {
@@ -40,7 +39,6 @@ class FormStore final : public QObject
 
 public:
     using Values = FieldValues;
-    using ChangesCallback = std::function<void(const Values &changes)>;
 
     static constexpr std::chrono::milliseconds kCascadeDebounce{150};
     static constexpr int kMaxComputedPasses = 5;
@@ -94,12 +92,12 @@ public:
     // The form fields named by the computed_from expression of `field`.
     QList<ComputedFieldSource> computedSources(const TemplateField &field) const;
 
-    void setOnDidApplyChanges(ChangesCallback callback) { m_onDidApplyChanges = std::move(callback); }
-
 signals:
     void userEditedKeysChanged();
     void hasUnsavedChangesChanged();
     void revisionChanged();
+    // A batch of changed values (key to new value) was applied; not sent while the store builds.
+    void changesApplied(const FormStore::Values &changes);
 
 private:
     void setUserEditedKeys(const QSet<QString> &keys);
@@ -137,6 +135,5 @@ private:
     ScheduledCallPtr m_cascadeTask;
     bool m_isRunningCascade = false;
     bool m_suppressEmission = false;
-    ChangesCallback m_onDidApplyChanges;
     Values m_pendingChanges;
 };

@@ -7,6 +7,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/RecentMattersService.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace {
@@ -20,24 +21,28 @@ protected:
     {
         TempFolderTest::SetUp();
         recent = std::make_unique<RecentMattersService>(defaults(), hub, clock);
-        model = std::make_unique<MenuCommandModel>(
-            MenuCommandModel::Actions{
-                .presentNewMatter = [this] { done.append(QStringLiteral("newMatter")); },
-                .generateDocuments = [this] { done.append(QStringLiteral("newDocument")); },
-                .openMatterFolder =
-                    [this](const std::optional<QString> &folder) {
-                        done.append(QStringLiteral("open:") + folder.value_or(QStringLiteral("<ask>")));
-                    },
-                .requestCommandPalette = [this] { done.append(QStringLiteral("palette")); },
-                .navigate = [this](const QString &destination) { done.append(QStringLiteral("go:") + destination); },
-                .setMatterOpenError =
-                    [this](const QString &message) { done.append(QStringLiteral("error:") + message); },
-                .showAbout = [this] { done.append(QStringLiteral("about")); },
-                .openHelp = [this] { done.append(QStringLiteral("help")); }},
-            *recent, hub);
+        model = std::make_unique<MenuCommandModel>(*recent, hub);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        MenuCommandModel *m = model.get();
+        const auto note = [this](const QString &what) { return [this, what] { done.append(what); }; };
+        QObject::connect(m, &MenuCommandModel::newMatterRequested, m, note(QStringLiteral("newMatter")));
+        QObject::connect(m, &MenuCommandModel::newDocumentRequested, m, note(QStringLiteral("newDocument")));
+        QObject::connect(m, &MenuCommandModel::openMatterFolderRequested, m,
+                         [this](const std::optional<QString> &folder) {
+                             done.append(QStringLiteral("open:") + folder.value_or(QStringLiteral("<ask>")));
+                         });
+        QObject::connect(m, &MenuCommandModel::commandPaletteRequested, m, note(QStringLiteral("palette")));
+        QObject::connect(m, &MenuCommandModel::navigationRequested, m,
+                         [this](const QString &destination) { done.append(QStringLiteral("go:") + destination); });
+        QObject::connect(m, &MenuCommandModel::matterOpenFailed, m,
+                         [this](const QString &message) { done.append(QStringLiteral("error:") + message); });
+        QObject::connect(m, &MenuCommandModel::aboutRequested, m, note(QStringLiteral("about")));
+        QObject::connect(m, &MenuCommandModel::helpRequested, m, note(QStringLiteral("help")));
     }
     void TearDown() override
     {
+        tester.reset();
         model.reset();
         recent.reset();
         TempFolderTest::TearDown();
@@ -58,6 +63,7 @@ protected:
     NotificationHub hub;
     std::unique_ptr<RecentMattersService> recent;
     std::unique_ptr<MenuCommandModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList done;
 };
 
@@ -138,7 +144,7 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
 
 TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
 {
-    EXPECT_TRUE(model->recentItems().isEmpty()); // the menu shows "No Recent Matters"
+    EXPECT_EQ(model->rowCount(), 0); // the menu shows "No Recent Matters"
     struct Case
     {
         const char *client;
@@ -158,11 +164,12 @@ TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
                                        path(QStringLiteral("Matters/2026-00002 - Lee")));
     const RecentMatter gone =
         entry(QStringLiteral("2026-00003"), {}, {}, path(QStringLiteral("Matters/2026-00003 - Gone")));
-    QSignalSpy itemsChanged(model.get(), &MenuCommandModel::recentItemsChanged);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
     recent->setRecentMatters({present, gone});
-    EXPECT_EQ(itemsChanged.size(), 1);
-    ASSERT_EQ(model->recentItems().size(), 2);
-    EXPECT_EQ(model->recentItems().at(0).title, QStringLiteral("2026-00002 — Lee"));
+    EXPECT_EQ(resets.size(), 1);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0).data().toString(), QStringLiteral("2026-00002 — Lee"));
+    EXPECT_EQ(model->index(1).data(MenuCommandModel::IdRole).toUuid(), gone.id);
 
     model->openRecentMatter(present.id);
     model->openRecentMatter(gone.id);
@@ -174,7 +181,8 @@ TEST_F(MenuCommandModelTest, OpenRecentTitlesOpensAndClears)
 
     recent->pin(present);
     model->clearRecentMatters();
-    EXPECT_TRUE(model->recentItems().isEmpty());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(resets.size(), 2);
     EXPECT_EQ(recent->pinnedMatters().size(), 1);
     RecentMattersService reloaded(defaults(), hub, clock);
     EXPECT_TRUE(reloaded.recentMatters().isEmpty());

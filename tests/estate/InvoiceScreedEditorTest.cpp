@@ -5,6 +5,7 @@
 #include "estate/InvoiceScreedEditorViewModel.h"
 #include "foundation/events/NotificationHub.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +164,7 @@ TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChang
     NotificationHub hub;
     QSignalSpy announced(&hub, &NotificationHub::invoiceScreedsChanged);
     InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     wait(model.load());
     EXPECT_EQ(model.entries().size(), 2);
     EXPECT_EQ(model.notice(), QString()); // no firm file yet: the built-in wording, with nothing to warn about
@@ -200,4 +202,46 @@ TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChang
     EXPECT_FALSE(model.hasChanges());
     EXPECT_EQ(announced.count(), 2);
     EXPECT_TRUE(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json")).contains("Newer sale fee"));
+}
+
+TEST_F(ScreedEditorTest, TheModelsRowsAreTheEntriesWithTheirIssuesAndWarnings)
+{
+    NotificationHub hub;
+    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    QList<EditableScreed> entries{screed({QStringLiteral("lease")}, "Lease fee", "Leases"),
+                                  screed({QStringLiteral("probate")}, "\n")};
+    model.setEntries(entries);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("Leases"));
+    EXPECT_EQ(model.index(1).data().toString(), QStringLiteral("Probate"));
+    EXPECT_EQ(model.index(1).data(InvoiceScreedEditorViewModel::IdRole).toUuid(), entries[1].id);
+    EXPECT_EQ(model.index(0).data(InvoiceScreedEditorViewModel::MatchKeywordsRole).toStringList(),
+              QStringList{QStringLiteral("lease")});
+    EXPECT_EQ(model.index(1).data(InvoiceScreedEditorViewModel::ValidationIssueRole).toString(),
+              QStringLiteral("The fee narrative can't be empty."));
+    EXPECT_EQ(model.index(0).data(InvoiceScreedEditorViewModel::ValidationIssueRole).toString(), QString());
+
+    // Editing an entry changes rows in place, and a warning can appear on another row.
+    entries[1].matchKeywords = {QStringLiteral("lease")};
+    entries[1].narrativeFee = QStringLiteral("Fee");
+    model.setEntries(entries);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.index(1).data(InvoiceScreedEditorViewModel::ValidationIssueRole).toString(), QString());
+    EXPECT_EQ(model.index(1).data(InvoiceScreedEditorViewModel::ShadowingWarningRole).toString(),
+              QStringLiteral("Never used — “Leases” sits above it and already matches everything this entry would."));
+
+    // Adding or removing an entry resets the rows; the same entries again change nothing.
+    entries.append(screed({QStringLiteral("wills")}));
+    model.setEntries(entries);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(resets.count(), 2);
+    model.setEntries(entries);
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "templates/FormStore.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -75,7 +76,8 @@ protected:
                                     const QSet<QString> &userEdited = {})
     {
         auto store = std::make_unique<FormStore>(matterTemplate, values, userEdited, m_clock.clock);
-        store->setOnDidApplyChanges([this](const Values &changes) { m_reports.append(changes); });
+        QObject::connect(store.get(), &FormStore::changesApplied, store.get(),
+                         [this](const Values &changes) { m_reports.append(changes); });
         return store;
     }
 
@@ -257,10 +259,22 @@ TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
     EXPECT_FALSE(store->sections()[2]->isVisible());
     EXPECT_EQ(store->sections()[2]->completion(), (SectionCompletion{1, 1}));
 
+    // A stage's rows are its sections, and follow them.
+    QAbstractItemModelTester tester(stages[1], QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(stages[1]->rowCount(), stages[1]->sectionIDs().size());
+    const QModelIndex exchange = stages[1]->index(int(stages[1]->sectionIDs().indexOf(pack->blocks[2].id)));
+    ASSERT_TRUE(exchange.isValid());
+    EXPECT_EQ(exchange.data().toString(), pack->blocks[2].name);
+    EXPECT_EQ(exchange.data(FormStageModel::SectionModelRole).value<QObject *>(), store->sections()[2]);
+    EXPECT_FALSE(exchange.data(FormStageModel::IsVisibleRole).toBool());
+    QSignalSpy rowsChanged(stages[1], &QAbstractItemModel::dataChanged);
+
     store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
     EXPECT_TRUE(store->sections()[2]->isVisible());
     EXPECT_EQ(stages[0]->completion(), (SectionCompletion{3, 6}));
     EXPECT_EQ(stages[1]->completion(), (SectionCompletion{1, 1}));
+    EXPECT_TRUE(exchange.data(FormStageModel::IsVisibleRole).toBool());
+    EXPECT_FALSE(rowsChanged.isEmpty());
 }
 
 TEST_F(FormStoreTest, ReferenceFieldsMirrorOnlyFormFields)
@@ -388,4 +402,42 @@ TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
         (QList<ComputedFieldSource>{{QStringLiteral("transaction.sale_price"), QStringLiteral("Sale Price")},
                                     {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
     EXPECT_TRUE(helpTextFieldReferences(QString(), fields).isEmpty());
+}
+
+TEST_F(FormStoreTest, SectionRowsAreItsFieldsAndFollowTheirChanges)
+{
+    auto store = make(sampleTemplate(), map({{"client.surname", "Nguyen"}}));
+    FormSectionModel &client = *store->sections()[0];
+    FormSectionModel &will = *store->sections()[1];
+    QAbstractItemModelTester clientTester(&client, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester willTester(&will, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(client.rowCount(), 4);
+    const auto at = [](FormSectionModel &section, int row, int role) { return section.index(row).data(role); };
+    EXPECT_EQ(at(client, 1, FormSectionModel::KeyRole).toString(), QStringLiteral("client.surname_upper"));
+    EXPECT_EQ(at(client, 1, FormSectionModel::ValueRole).toString(), QStringLiteral("NGUYEN"));
+    EXPECT_EQ(at(client, 0, Qt::DisplayRole).toString(), store->field(QStringLiteral("client.surname"))->field().label);
+    EXPECT_TRUE(at(client, 0, FormSectionModel::ValidationErrorRole).isNull());
+    EXPECT_EQ(at(client, 3, FormSectionModel::ValidationErrorRole).toString(),
+              store->field(QStringLiteral("client.email"))->validationError().value_or(QString()));
+    EXPECT_EQ(at(client, 3, FormSectionModel::FieldModelRole).value<QObject *>(),
+              store->field(QStringLiteral("client.email")));
+
+    // An edit and its cascade change the rows in place: the typed field, the computed one and the mirror.
+    QSignalSpy changed(&client, &QAbstractItemModel::dataChanged);
+    store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
+    QList<int> rows;
+    for (const QList<QVariant> &signal : std::as_const(changed))
+        if (signal.at(2).value<QList<int>>() == QList<int>{FormSectionModel::ValueRole})
+            rows.append(signal.at(0).toModelIndex().row());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(at(client, 2, FormSectionModel::ValueRole).toString(), QStringLiteral("Li"));
+
+    // Validation and visibility come through as well.
+    store->updateValue(QStringLiteral("nobody"), QStringLiteral("client.email"), MutationSource::userInput);
+    EXPECT_EQ(at(client, 3, FormSectionModel::ValidationErrorRole).toString(),
+              QStringLiteral("Please enter a valid email address"));
+    EXPECT_FALSE(at(will, 1, FormSectionModel::IsVisibleRole).toBool());
+    store->setValue(QStringLiteral("true"), QStringLiteral("will.has_guardian"), true);
+    EXPECT_TRUE(at(will, 1, FormSectionModel::IsVisibleRole).toBool());
 }

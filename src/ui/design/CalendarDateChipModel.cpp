@@ -4,30 +4,23 @@
 
 #include <QLocale>
 
-CalendarDateChipModel *CalendarDateChipModel::overOptional(std::optional<QString> label, Read read, Write write,
-                                                           Clock &clock, QObject *parent)
+CalendarDateChipModel *CalendarDateChipModel::overOptional(std::optional<QString> label, Read read, Clock &clock,
+                                                           QObject *parent)
 {
-    return new CalendarDateChipModel(std::move(label), true, std::move(read), std::move(write), clock, parent);
+    return new CalendarDateChipModel(std::move(label), true, std::move(read), clock, parent);
 }
 
 CalendarDateChipModel *CalendarDateChipModel::overRequired(std::optional<QString> label,
-                                                           std::function<PlainDate()> read,
-                                                           std::function<void(const PlainDate &)> write, Clock &clock,
+                                                           std::function<PlainDate()> read, Clock &clock,
                                                            QObject *parent)
 {
     Read optionalRead = [read = std::move(read)]() -> std::optional<PlainDate> { return read(); };
-    Write optionalWrite = [write = std::move(write)](const std::optional<PlainDate> &date) {
-        if (date)
-            write(*date);
-    };
-    return new CalendarDateChipModel(std::move(label), false, std::move(optionalRead), std::move(optionalWrite), clock,
-                                     parent);
+    return new CalendarDateChipModel(std::move(label), false, std::move(optionalRead), clock, parent);
 }
 
-CalendarDateChipModel::CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Write write,
-                                             Clock &clock, QObject *parent)
-    : QObject(parent), m_label(std::move(label)), m_allowsClear(allowsClear), m_read(std::move(read)),
-      m_write(std::move(write)), m_clock(clock)
+CalendarDateChipModel::CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Clock &clock,
+                                             QObject *parent)
+    : QObject(parent), m_label(std::move(label)), m_allowsClear(allowsClear), m_read(std::move(read)), m_clock(clock)
 { }
 
 QString CalendarDateChipModel::displayText(const PlainDate &date)
@@ -115,7 +108,8 @@ void CalendarDateChipModel::clear()
 
 void CalendarDateChipModel::store(const std::optional<PlainDate> &date)
 {
-    m_write(date);
+    if (date || m_allowsClear)
+        emit dateEdited(date);
     emit dateChanged();
 }
 

@@ -10,7 +10,8 @@
 class Clock;
 
 // What the date chip does with its caller's date: the popover's typed field, calendar, Today and
-// Clear. The date lives with the caller; the model reads and writes it through the two functions.
+// Clear. The date lives with the caller: the model reads it through the reader it is given and
+// reports each change the user makes through dateEdited(), which the caller stores.
 class CalendarDateChipModel final : public QObject
 {
     Q_OBJECT
@@ -20,15 +21,13 @@ class CalendarDateChipModel final : public QObject
 
 public:
     using Read = std::function<std::optional<PlainDate>()>;
-    using Write = std::function<void(const std::optional<PlainDate> &)>;
 
     // Over an optional date: Clear is offered while a date is set.
-    static CalendarDateChipModel *overOptional(std::optional<QString> label, Read read, Write write, Clock &clock,
+    static CalendarDateChipModel *overOptional(std::optional<QString> label, Read read, Clock &clock,
                                                QObject *parent = nullptr);
-    // Over a required date: never offers Clear and never writes an empty date.
+    // Over a required date: never offers Clear and never reports an empty date.
     static CalendarDateChipModel *overRequired(std::optional<QString> label, std::function<PlainDate()> read,
-                                               std::function<void(const PlainDate &)> write, Clock &clock,
-                                               QObject *parent = nullptr);
+                                               Clock &clock, QObject *parent = nullptr);
 
     // "14 March 1948"; "%04d-%02d-%02d" when the day has no instant.
     static QString displayText(const PlainDate &date);
@@ -57,11 +56,13 @@ public:
 signals:
     void isPresentedChanged(bool presented);
     void typedInputRejectedChanged(bool rejected);
+    // The user chose a date (none: cleared); the caller stores it. Followed by dateChanged().
+    void dateEdited(const std::optional<PlainDate> &date);
+    // The date may have changed: what the chip shows is read again.
     void dateChanged();
 
 private:
-    CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Write write, Clock &clock,
-                          QObject *parent);
+    CalendarDateChipModel(std::optional<QString> label, bool allowsClear, Read read, Clock &clock, QObject *parent);
     void store(const std::optional<PlainDate> &date);
     void setPresented(bool presented);
     void setRejected(bool rejected);
@@ -69,7 +70,6 @@ private:
     std::optional<QString> m_label;
     bool m_allowsClear;
     Read m_read;
-    Write m_write;
     Clock &m_clock;
     bool m_isPresented = false;
     bool m_typedInputRejected = false;

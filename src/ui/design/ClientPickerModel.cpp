@@ -1,9 +1,10 @@
 #include "ui/design/ClientPickerModel.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 
 ClientPickerModel::ClientPickerModel(ClientSearch search, Clock &clock, QObject *parent)
-    : QObject(parent), m_search(std::move(search)), m_clock(clock)
+    : QAbstractListModel(parent), m_search(std::move(search)), m_clock(clock)
 { }
 
 ClientPickerModel::~ClientPickerModel()
@@ -41,11 +42,8 @@ void ClientPickerModel::setSearchQuery(const QString &query)
     cancelPending();
     const QString trimmed = trimmedQuery(query);
     if (trimmed.isEmpty()) {
-        m_failure.reset();
-        if (!m_results.isEmpty()) {
-            m_results.clear();
-            emit resultsChanged();
-        }
+        setFailure(std::nullopt);
+        setResults({});
         setSearching(false);
         return;
     }
@@ -72,16 +70,10 @@ void ClientPickerModel::startSearch(const std::shared_ptr<Task> &task, const QSt
 {
     task->started = true;
     setSearching(true);
-    m_search(trimmed).then(this, [this, task](const SearchResult &result) {
+    continueOnContext(this, m_search(trimmed), [this, task](const SearchResult &result) {
         if (!task->cancelled) {
-            if (result) {
-                m_results = *result;
-                m_failure.reset();
-            } else {
-                m_results.clear();
-                m_failure = result.error();
-            }
-            emit resultsChanged();
+            setResults(result ? *result : QList<Client>());
+            setFailure(result ? std::nullopt : std::optional(result.error()));
         }
         // A superseded call ending leaves the indicator to a newer call that is already running.
         if (task == m_task || !m_task->started)
@@ -116,7 +108,7 @@ QString ClientPickerModel::displayLine() const
     case Display::noMatch:
         return QStringLiteral("No clients match “") + m_query + QStringLiteral("”.");
     case Display::failed:
-        return QStringLiteral("Couldn't search clients: ") + *m_failure;
+        return QStringLiteral("Couldn't search clients: ") + m_failure->text();
     case Display::searching:
     case Display::rows:
         break;
@@ -129,4 +121,71 @@ QString ClientPickerModel::secondaryLine(const Client &client)
     if (client.email)
         return *client.email;
     return client.phone.value_or(QString());
+}
+
+void ClientPickerModel::setResults(const QList<Client> &results)
+{
+    if (results == m_results)
+        return;
+    beginResetModel();
+    m_results = results;
+    endResetModel();
+}
+
+void ClientPickerModel::setFailure(const std::optional<UserFacingError> &failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    emit failureChanged();
+}
+
+void ClientPickerModel::select(int row)
+{
+    if (row < 0 || row >= m_results.size())
+        return;
+    emit selected(m_results.at(row));
+}
+
+void ClientPickerModel::cancel()
+{
+    emit cancelled();
+}
+
+void ClientPickerModel::handleEscape()
+{
+    if (!m_query.isEmpty())
+        setSearchQuery(QString());
+    else
+        cancel();
+}
+
+int ClientPickerModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_results.size());
+}
+
+QVariant ClientPickerModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Client &client = m_results.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return client.fullName;
+    case ClientIdRole:
+        return client.id;
+    case SecondaryLineRole:
+        return secondaryLine(client);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ClientPickerModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(ClientIdRole, "clientId");
+    names.insert(SecondaryLineRole, "secondaryLine");
+    return names;
 }

@@ -40,11 +40,9 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
-                                     std::function<void()> onCancel, TestControlRegistry *registry,
+ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegistry *registry,
                                      const MotionPreference &motion, QWidget *parent)
-    : QDialog(parent), m_model(model), m_motion(motion), m_onSelect(std::move(onSelect)),
-      m_onCancel(std::move(onCancel)), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
+    : QDialog(parent), m_model(model), m_motion(motion), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_status(secondaryLabel(QString(), this)),
       m_retry(new QPushButton(QStringLiteral("Retry"), this)), m_spinner(new BusySpinner(16, this)),
       m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
@@ -113,18 +111,22 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, std::function<voi
     column->addLayout(footer);
 
     TestRegisteredModifier::attach(
-        m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button, [cancel = m_onCancel] { cancel(); },
+        m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button, [model] { model->cancel(); },
         registry);
     TestRegisteredModifier::attach(
         m_retry, QStringLiteral("client_picker.retry"), TestControlKind::Button, [model] { model->retry(); }, registry);
 
     connect(m_search, &QLineEdit::textEdited, model, &ClientPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+    connect(m_cancel, &QPushButton::clicked, model, &ClientPickerModel::cancel);
     connect(m_retry, &QPushButton::clicked, model, &ClientPickerModel::retry);
     connect(model, &ClientPickerModel::searchQueryChanged, this, &ClientPickerSheet::refresh);
     connect(model, &ClientPickerModel::isSearchingChanged, this, &ClientPickerSheet::refresh);
-    connect(model, &ClientPickerModel::resultsChanged, this, &ClientPickerSheet::refresh);
+    connect(model, &ClientPickerModel::failureChanged, this, &ClientPickerSheet::refresh);
+    connect(model, &QAbstractItemModel::modelReset, this, &ClientPickerSheet::refresh);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ClientPickerSheet::refresh);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ClientPickerSheet::refresh);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ClientPickerSheet::refresh);
     refresh();
     m_search->setFocus();
 }
@@ -152,12 +154,14 @@ void ClientPickerSheet::refresh()
     if (display != ClientPickerModel::Display::rows)
         return;
     const QColor accent = DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.8);
-    for (const Client &client : m_model->results()) {
+    for (int index = 0; index < m_model->rowCount(); ++index) {
+        const QModelIndex client = m_model->index(index);
+        const QString fullName = client.data().toString();
         auto *row = new QPushButton(m_rows);
         row->setFlat(true);
         row->setObjectName(QStringLiteral("client_picker.row"));
-        row->setAccessibleName(client.fullName);
-        row->setProperty("clientId", client.id);
+        row->setAccessibleName(fullName);
+        row->setProperty("clientId", client.data(ClientPickerModel::ClientIdRole));
         auto *face = new QHBoxLayout(row);
         face->setContentsMargins(8, 6, 8, 6);
         face->setSpacing(8);
@@ -166,19 +170,19 @@ void ClientPickerSheet::refresh()
         person->setPixmap(
             SymbolIcons::tintedPixmap(QStringLiteral("person.crop.circle"), 16, accent, devicePixelRatioF()));
         face->addWidget(person);
-        auto *name = new QLabel(client.fullName, row);
+        auto *name = new QLabel(fullName, row);
         QFont nameFont = name->font();
         nameFont.setWeight(QFont::Medium);
         name->setFont(nameFont);
         face->addWidget(name);
-        const QString secondary = ClientPickerModel::secondaryLine(client);
+        const QString secondary = client.data(ClientPickerModel::SecondaryLineRole).toString();
         if (!secondary.isEmpty())
             face->addWidget(secondaryLabel(secondary, row));
         face->addStretch();
         for (QLabel *part : row->findChildren<QLabel *>())
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->setMinimumHeight(face->sizeHint().height());
-        connect(row, &QPushButton::clicked, this, [this, client] { m_onSelect(client); });
+        connect(row, &QPushButton::clicked, m_model, [model = m_model, index] { model->select(index); });
         HoverEffectModifier::attach(row, 1.005, 8, m_motion);
         m_rowsLayout->addWidget(row);
         row->show();
@@ -189,10 +193,7 @@ bool ClientPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        if (!m_model->searchQuery().isEmpty())
-            m_model->setSearchQuery(QString());
-        else
-            m_onCancel();
+        m_model->handleEscape();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -201,5 +202,5 @@ bool ClientPickerSheet::eventFilter(QObject *watched, QEvent *event)
 void ClientPickerSheet::reject()
 {
     // Escape outside the search field is the Cancel button's shortcut; the presenter closes.
-    m_onCancel();
+    m_model->cancel();
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "records/Client.h"
-
 #include <QDialog>
-
-#include <functional>
 
 class ClientPickerModel;
 class QLabel;
@@ -16,15 +12,16 @@ class MotionPreference;
 class TestControlRegistry;
 
 // The "Link to Client" sheet: a search field over the practice's clients and the matching rows.
-// It changes nothing and never closes itself; its presenter closes it in onSelect and onCancel.
+// It changes nothing and never closes itself; its presenter closes it on the model's selected and
+// cancelled signals.
 class ClientPickerSheet final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClientPickerSheet)
 
 public:
-    ClientPickerSheet(ClientPickerModel *model, std::function<void(const Client &)> onSelect,
-                      std::function<void()> onCancel, TestControlRegistry *registry, const MotionPreference &motion,
+    // Takes ownership of `model`.
+    ClientPickerSheet(ClientPickerModel *model, TestControlRegistry *registry, const MotionPreference &motion,
                       QWidget *parent = nullptr);
 
     ClientPickerModel *model() const { return m_model; }
@@ -45,8 +42,6 @@ private:
 
     ClientPickerModel *m_model;
     const MotionPreference &m_motion;
-    std::function<void(const Client &)> m_onSelect;
-    std::function<void()> m_onCancel;
     QLineEdit *m_search;
     QToolButton *m_clear;
     QPushButton *m_cancel;

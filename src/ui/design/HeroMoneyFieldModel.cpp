@@ -2,10 +2,9 @@
 
 #include "ui/design/MoneyText.h"
 
-HeroMoneyFieldModel::HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear,
-                                         std::function<void()> onEdited, Clock &clock, QObject *parent)
+HeroMoneyFieldModel::HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, Clock &clock, QObject *parent)
     : QObject(parent), m_title(std::move(title)), m_text(std::move(text)), m_focusOnAppear(focusOnAppear),
-      m_onEdited(std::move(onEdited)), m_clock(clock)
+      m_clock(clock)
 { }
 
 void HeroMoneyFieldModel::setText(const QString &text)
@@ -21,8 +20,7 @@ void HeroMoneyFieldModel::setText(const QString &text)
         setText(grouped); // the regrouped text is itself a change, and settles at once
         return;
     }
-    if (m_onEdited)
-        m_onEdited();
+    emit edited();
 }
 
 void HeroMoneyFieldModel::setFocused(bool focused)

@@ -5,10 +5,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 // What the large amount field does with its caller's text: regroups it by thousands on every
-// change once the field is on screen, tells the caller after each settled change, and optionally
+// change once the field is on screen, signals edited() after each settled change, and optionally
 // takes focus shortly after it first appears. The text is never parsed or rounded here.
 class HeroMoneyFieldModel final : public QObject
 {
@@ -20,8 +18,7 @@ class HeroMoneyFieldModel final : public QObject
 public:
     static constexpr std::chrono::milliseconds kFocusDelay{80};
 
-    HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, std::function<void()> onEdited, Clock &clock,
-                        QObject *parent = nullptr);
+    HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, Clock &clock, QObject *parent = nullptr);
 
     const QString &title() const { return m_title; }
     const QString &text() const { return m_text; }
@@ -37,12 +34,13 @@ public:
 signals:
     void textChanged(const QString &text);
     void focusedChanged(bool focused);
+    // A change of the text, once regrouped, while the field is on screen.
+    void edited();
 
 private:
     QString m_title;
     QString m_text;
     bool m_focusOnAppear;
-    std::function<void()> m_onEdited;
     Clock &m_clock;
     bool m_focused = false;
     bool m_shown = false;

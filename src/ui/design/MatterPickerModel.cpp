@@ -4,15 +4,17 @@
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
 
-MatterPickerModel::MatterPickerModel(QString title, QString prompt, std::function<void(const QString &)> onSelect,
-                                     std::function<void()> onCancel, RecentMattersService &recentMatters,
+#include <algorithm>
+
+MatterPickerModel::MatterPickerModel(QString title, QString prompt, RecentMattersService &recentMatters,
                                      MatterSearchService &matterSearch, Clock &clock, QObject *parent)
-    : QObject(parent), m_title(std::move(title)), m_prompt(std::move(prompt)), m_onSelect(std::move(onSelect)),
-      m_onCancel(std::move(onCancel)), m_recentMatters(recentMatters), m_matterSearch(matterSearch), m_clock(clock)
+    : QAbstractListModel(parent), m_title(std::move(title)), m_prompt(std::move(prompt)),
+      m_recentMatters(recentMatters), m_matterSearch(matterSearch), m_clock(clock)
 {
-    connect(&matterSearch, &MatterSearchService::searchResultsChanged, this, &MatterPickerModel::rowsChanged);
-    connect(&recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::rowsChanged);
-    connect(&recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterPickerModel::rowsChanged);
+    connect(&matterSearch, &MatterSearchService::searchResultsChanged, this, &MatterPickerModel::refreshRows);
+    connect(&recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::refreshRows);
+    connect(&recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterPickerModel::refreshRows);
+    m_rows = currentRows();
 }
 
 MatterPickerModel::~MatterPickerModel()
@@ -26,9 +28,10 @@ void MatterPickerModel::setSearchQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
-    emit searchQueryChanged(query);
     queryDidChange(query);
-    emit rowsChanged();
+    refreshRows();
+    // Last, so that whoever follows the query finds the rows of the new one.
+    emit searchQueryChanged(query);
 }
 
 void MatterPickerModel::queryDidChange(const QString &text)
@@ -65,16 +68,47 @@ QList<RecentMatter> MatterPickerModel::recentRows() const
 QStringList MatterPickerModel::navigableFolders() const
 {
     QStringList folders;
+    for (const Row &row : m_rows)
+        folders.append(row.folder);
+    return folders;
+}
+
+QList<MatterPickerModel::Row> MatterPickerModel::currentRows() const
+{
+    QList<Row> rows;
     if (!m_query.isEmpty()) {
         for (const MatterSearchResult &result : m_matterSearch.searchResults())
-            folders.append(result.folderURL);
-        return folders;
+            rows.append(
+                {result.folderURL, result.matterNumber, result.clientNames, result.matterType, Section::results});
+        return rows;
     }
     for (const RecentMatter &matter : pinnedRows())
-        folders.append(matter.folderPath);
+        rows.append({matter.folderPath, matter.matterNumber, matter.clientName, matter.matterType, Section::pinned});
     for (const RecentMatter &matter : recentRows())
-        folders.append(matter.folderPath);
-    return folders;
+        rows.append({matter.folderPath, matter.matterNumber, matter.clientName, matter.matterType, Section::recent});
+    return rows;
+}
+
+void MatterPickerModel::refreshRows()
+{
+    QList<Row> rows = currentRows();
+    if (rows == m_rows)
+        return;
+    const bool sameFolders = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                      [](const Row &a, const Row &b) { return a.folder == b.folder && a.section == b.section; });
+    if (!sameFolders) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (rows.at(row) == m_rows.at(row))
+            continue;
+        m_rows[row] = rows.at(row);
+        emit dataChanged(index(row), index(row));
+    }
 }
 
 void MatterPickerModel::sheetShown()
@@ -84,7 +118,7 @@ void MatterPickerModel::sheetShown()
 
 void MatterPickerModel::moveHighlight(int step)
 {
-    const qsizetype count = navigableFolders().size();
+    const qsizetype count = m_rows.size();
     if (count == 0)
         return;
     setHighlightedIndex(int((m_highlightedIndex + step % count + count) % count));
@@ -92,10 +126,9 @@ void MatterPickerModel::moveHighlight(int step)
 
 void MatterPickerModel::selectHighlighted()
 {
-    const QStringList folders = navigableFolders();
-    if (folders.isEmpty())
+    if (m_rows.isEmpty())
         return;
-    select(folders.at(qMin<qsizetype>(folders.size() - 1, m_highlightedIndex)));
+    select(m_rows.at(qMin<qsizetype>(m_rows.size() - 1, m_highlightedIndex)).folder);
 }
 
 void MatterPickerModel::handleEscape()
@@ -108,19 +141,58 @@ void MatterPickerModel::handleEscape()
 
 void MatterPickerModel::select(const QString &folder)
 {
-    if (m_onSelect)
-        m_onSelect(folder);
+    emit selected(folder);
 }
 
 void MatterPickerModel::cancel()
 {
-    if (m_onCancel)
-        m_onCancel();
+    emit cancelled();
 }
 
 QString MatterPickerModel::typeLabel(const QString &matterType)
 {
     return matterType == u"Legacy" ? QStringLiteral("Pre-Vellox") : matterType;
+}
+
+int MatterPickerModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MatterPickerModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case MatterNumberRole:
+        return row.matterNumber;
+    case FolderRole:
+        return row.folder;
+    case ClientRole:
+        return row.client;
+    case MatterTypeRole:
+        return row.matterType;
+    case TypeLabelRole:
+        return typeLabel(row.matterType);
+    case SectionRole:
+        return QVariant::fromValue(row.section);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MatterPickerModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(FolderRole, "folder");
+    names.insert(MatterNumberRole, "matterNumber");
+    names.insert(ClientRole, "client");
+    names.insert(MatterTypeRole, "matterType");
+    names.insert(TypeLabelRole, "typeLabel");
+    names.insert(SectionRole, "section");
+    return names;
 }
 
 void MatterPickerModel::setHighlightedIndex(int index)

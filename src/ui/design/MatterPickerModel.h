@@ -3,13 +3,12 @@
 #include "matters/MatterSearchResult.h"
 #include "matters/RecentMatter.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class Clock;
@@ -19,9 +18,10 @@ class ScheduledCall;
 
 // The state of the matter picker: the search query (searched through the shared matter index 200 ms
 // after the last change), the pinned and recent matters shown while the query is empty, and a
-// keyboard highlight over the folders on offer. It answers a chosen folder path through onSelect
-// and a cancel through onCancel, and leaves closing the sheet to its presenter.
-class MatterPickerModel final : public QObject
+// keyboard highlight over the folders on offer. Its rows are the matters on offer in the order
+// shown (display: the matter number; the other roles below). It reports a chosen folder through
+// selected() and a cancel through cancelled(), and leaves closing the sheet to its presenter.
+class MatterPickerModel final : public QAbstractListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterPickerModel)
@@ -32,8 +32,24 @@ public:
     static constexpr std::chrono::milliseconds kSearchDelay{200};
     static constexpr int kMaximumRecentRows = 8;
 
-    MatterPickerModel(QString title, QString prompt, std::function<void(const QString &folder)> onSelect,
-                      std::function<void()> onCancel, RecentMattersService &recentMatters,
+    // The group a row is listed under.
+    enum class Section {
+        results,
+        pinned,
+        recent
+    };
+    Q_ENUM(Section)
+
+    enum Role {
+        FolderRole = Qt::UserRole + 1,
+        MatterNumberRole,
+        ClientRole,     // the client names; empty for none
+        MatterTypeRole, // as stored ("Legacy" for folders without a metadata file)
+        TypeLabelRole,  // as shown (see typeLabel)
+        SectionRole,    // a Section
+    };
+
+    MatterPickerModel(QString title, QString prompt, RecentMattersService &recentMatters,
                       MatterSearchService &matterSearch, Clock &clock, QObject *parent = nullptr);
     ~MatterPickerModel() override;
 
@@ -67,24 +83,41 @@ public:
     // The type as shown in a row: folders without a metadata file are "Pre-Vellox".
     static QString typeLabel(const QString &matterType);
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
 signals:
     void searchQueryChanged(const QString &query);
     void highlightedIndexChanged(int index);
-    // The rows on offer may have changed (results arrived, recents changed).
-    void rowsChanged();
+    // A folder was chosen (a row, the highlight, or a folder from disk).
+    void selected(const QString &folder);
+    void cancelled();
 
 private:
+    struct Row
+    {
+        QString folder;
+        QString matterNumber;
+        QString client;
+        QString matterType;
+        Section section = Section::results;
+        bool operator==(const Row &) const = default;
+    };
+
     void queryDidChange(const QString &text);
     void setHighlightedIndex(int index);
+    // Brings the rows in line with the query, the shared results and the recent lists.
+    void refreshRows();
+    QList<Row> currentRows() const;
 
     QString m_title;
     QString m_prompt;
-    std::function<void(const QString &)> m_onSelect;
-    std::function<void()> m_onCancel;
     RecentMattersService &m_recentMatters;
     MatterSearchService &m_matterSearch;
     Clock &m_clock;
     QString m_query;
     int m_highlightedIndex = 0;
+    QList<Row> m_rows;
     std::shared_ptr<ScheduledCall> m_searchTask;
 };

@@ -215,7 +215,11 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     connect(m_chooseFolder, &QPushButton::clicked, this, &MatterPickerSheet::chooseFolderFromDisk);
     connect(m_cancel, &QPushButton::clicked, model, &MatterPickerModel::cancel);
     connect(m_open, &QPushButton::clicked, model, &MatterPickerModel::selectHighlighted);
-    connect(model, &MatterPickerModel::rowsChanged, this, &MatterPickerSheet::rebuild);
+    connect(model, &MatterPickerModel::searchQueryChanged, this, &MatterPickerSheet::rebuild);
+    connect(model, &QAbstractItemModel::modelReset, this, &MatterPickerSheet::rebuild);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &MatterPickerSheet::rebuild);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &MatterPickerSheet::rebuild);
+    connect(model, &QAbstractItemModel::dataChanged, this, &MatterPickerSheet::rebuild);
     connect(model, &MatterPickerModel::highlightedIndexChanged, this, &MatterPickerSheet::refreshHighlight);
     connect(&appearance, &MatterTypeAppearance::stylesChanged, this, &MatterPickerSheet::rebuild);
     rebuild();
@@ -256,10 +260,23 @@ void MatterPickerSheet::rebuild()
         m_listLayout->addWidget(label);
     };
 
+    using Section = MatterPickerModel::Section;
+    const auto rowsOf = [this](Section section) {
+        QList<int> rows;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_model->index(row).data(MatterPickerModel::SectionRole).value<Section>() == section)
+                rows.append(row);
+        }
+        return rows;
+    };
+    const auto addRows = [this](const QList<int> &rows) {
+        for (int row : rows)
+            m_listLayout->addWidget(matterRow(m_model->index(row)));
+    };
+
     if (!m_model->searchQuery().isEmpty()) {
         heading(QStringLiteral("RESULTS"));
-        const auto results = m_model->visibleResults();
-        if (results.isEmpty()) {
+        if (m_model->rowCount() == 0) {
             auto *line =
                 tintedLabel(QStringLiteral("No matters match “") + m_model->searchQuery() + QStringLiteral("”."),
                             caption(this), secondary(), m_list);
@@ -267,20 +284,13 @@ void MatterPickerSheet::rebuild()
             line->setContentsMargins(0, 8, 0, 8);
             m_listLayout->addWidget(line);
         }
-        int index = 0;
-        for (const auto &result : results) {
-            m_listLayout->addWidget(
-                matterRow(result.matterType, result.matterNumber, result.clientNames, index++, result.folderURL));
-        }
+        addRows(rowsOf(Section::results));
     } else {
-        const auto pinned = m_model->pinnedRows();
-        const auto recent = m_model->recentRows();
-        int index = 0;
+        const QList<int> pinned = rowsOf(Section::pinned);
+        const QList<int> recent = rowsOf(Section::recent);
         if (!pinned.isEmpty()) {
             heading(QStringLiteral("PINNED"));
-            for (const auto &matter : pinned)
-                m_listLayout->addWidget(
-                    matterRow(matter.matterType, matter.matterNumber, matter.clientName, index++, matter.folderPath));
+            addRows(pinned);
             auto *gap = new QWidget(m_list);
             auto *gapLayout = new QVBoxLayout(gap);
             gapLayout->setContentsMargins(0, 4, 0, 4);
@@ -289,9 +299,7 @@ void MatterPickerSheet::rebuild()
         }
         if (!recent.isEmpty()) {
             heading(QStringLiteral("RECENT"));
-            for (const auto &matter : recent)
-                m_listLayout->addWidget(
-                    matterRow(matter.matterType, matter.matterNumber, matter.clientName, index++, matter.folderPath));
+            addRows(recent);
         }
         if (pinned.isEmpty() && recent.isEmpty()) {
             auto *empty = new QWidget(m_list);
@@ -320,17 +328,20 @@ void MatterPickerSheet::rebuild()
     // New rows of a sheet already on screen are shown at once, not on the next turn of the loop.
     for (QWidget *child : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->show();
-    m_open->setEnabled(!m_model->navigableFolders().isEmpty());
+    m_open->setEnabled(m_model->rowCount() > 0);
     refreshHighlight();
 }
 
-QAbstractButton *MatterPickerSheet::matterRow(const QString &type, const QString &number, const QString &client,
-                                              int index, const QString &folder)
+QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)
 {
+    const QString type = index.data(MatterPickerModel::MatterTypeRole).toString();
+    const QString number = index.data(MatterPickerModel::MatterNumberRole).toString();
+    const QString client = index.data(MatterPickerModel::ClientRole).toString();
+    const QString folder = index.data(MatterPickerModel::FolderRole).toString();
     auto *row = new MatterRow(m_list);
     row->setObjectName(QStringLiteral("matter_picker.row"));
     row->setAccessibleName(number);
-    row->setProperty("position", index);
+    row->setProperty("position", index.row());
     auto *face = new QHBoxLayout(row);
     face->setContentsMargins(8, 6, 8, 6);
     face->setSpacing(8);
@@ -354,7 +365,8 @@ QAbstractButton *MatterPickerSheet::matterRow(const QString &type, const QString
         clientLabel->setObjectName(QStringLiteral("client"));
         face->addWidget(clientLabel);
     }
-    auto *typeLabel = tintedLabel(MatterPickerModel::typeLabel(type), caption(this), secondary(), row);
+    auto *typeLabel =
+        tintedLabel(index.data(MatterPickerModel::TypeLabelRole).toString(), caption(this), secondary(), row);
     typeLabel->setObjectName(QStringLiteral("type"));
     face->addWidget(typeLabel);
     face->addStretch();

@@ -10,6 +10,7 @@ class MotionPreference;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -17,7 +18,8 @@ class TestControlRegistry;
 
 // The one chooser of a matter folder: a search field over the matter index, the pinned and recent
 // matters while it is empty, a keyboard highlight (Up, Down, Return) and "Choose folder…" for any
-// folder on disk. It never closes itself; its presenter closes it from the model's callbacks.
+// folder on disk. It never closes itself; its presenter closes it on the model's selected and cancelled
+// signals.
 class MatterPickerSheet final : public QDialog
 {
     Q_OBJECT
@@ -51,8 +53,7 @@ protected:
 private:
     void rebuild();
     void refreshHighlight();
-    QAbstractButton *matterRow(const QString &type, const QString &number, const QString &client, int index,
-                               const QString &folder);
+    QAbstractButton *matterRow(const QModelIndex &index);
 
     MatterPickerModel *m_model;
     const MatterTypeAppearance &m_appearance;

@@ -3,9 +3,8 @@
 #include "foundation/time/Clock.h"
 #include "ui/design/CalendarDateChipModel.h"
 
-TypedDateFieldModel::TypedDateFieldModel(Read read, Write write, QString placeholder, Clock &clock, QObject *parent)
-    : QObject(parent), m_read(std::move(read)), m_write(std::move(write)), m_placeholder(std::move(placeholder)),
-      m_clock(clock)
+TypedDateFieldModel::TypedDateFieldModel(Read read, QString placeholder, Clock &clock, QObject *parent)
+    : QObject(parent), m_read(std::move(read)), m_placeholder(std::move(placeholder)), m_clock(clock)
 { }
 
 QString TypedDateFieldModel::displayText(const std::optional<PlainDate> &date)
@@ -124,7 +123,7 @@ void TypedDateFieldModel::clearDate()
 
 void TypedDateFieldModel::store(const std::optional<PlainDate> &date)
 {
-    m_write(date);
+    emit dateEdited(date);
     emit dateWritten();
 }
 

@@ -12,7 +12,9 @@ class Clock;
 
 // What the typed date field does with its caller's optional date: typed text is read only when
 // committed (Return or leaving the box); an unreadable entry stays in the box and is marked, and
-// the date is left alone. The calendar popover, Today and Clear write the date directly.
+// the date is left alone. The calendar popover, Today and Clear change the date directly. The date
+// lives with the caller: the model reads it through the reader it is given and reports each change
+// through dateEdited(), which the caller stores.
 class TypedDateFieldModel final : public QObject
 {
     Q_OBJECT
@@ -24,12 +26,11 @@ class TypedDateFieldModel final : public QObject
 
 public:
     using Read = std::function<std::optional<PlainDate>()>;
-    using Write = std::function<void(const std::optional<PlainDate> &)>;
 
     static inline const QString kRejectionMessage =
         QStringLiteral("Not a date — use day/month with a 4-digit year, e.g. 14/3/1948");
 
-    TypedDateFieldModel(Read read, Write write, QString placeholder, Clock &clock, QObject *parent = nullptr);
+    TypedDateFieldModel(Read read, QString placeholder, Clock &clock, QObject *parent = nullptr);
 
     // "14 March 1948"; empty for no date or a day with no instant in Sydney.
     static QString displayText(const std::optional<PlainDate> &date);
@@ -67,7 +68,9 @@ signals:
     void parseRejectedChanged(bool rejected);
     void showingCalendarChanged(bool showing);
     void focusedChanged(bool focused);
-    // The date was written through the binding.
+    // The user changed the date (none: cleared); the caller stores it. Followed by dateWritten().
+    void dateEdited(const std::optional<PlainDate> &date);
+    // A change of the date was reported to the caller.
     void dateWritten();
 
 private:
@@ -75,7 +78,6 @@ private:
     void setRejected(bool rejected);
 
     Read m_read;
-    Write m_write;
     QString m_placeholder;
     Clock &m_clock;
     QString m_text;

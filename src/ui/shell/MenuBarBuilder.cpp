@@ -15,15 +15,15 @@ using Menu = MenuCommandModel::Menu;
 void fillOpenRecent(QMenu &submenu, MenuCommandModel &model)
 {
     submenu.clear();
-    const QList<MenuCommandModel::RecentItem> items = model.recentItems();
-    if (items.isEmpty()) {
+    if (model.rowCount() == 0) {
         QAction *none = submenu.addAction(QLatin1String(MenuCommandModel::kNoRecentMatters));
         none->setEnabled(false);
         return;
     }
-    for (const MenuCommandModel::RecentItem &item : items) {
-        const QUuid id = item.id;
-        QAction *action = submenu.addAction(item.title);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex item = model.index(row);
+        const QUuid id = item.data(MenuCommandModel::IdRole).toUuid();
+        QAction *action = submenu.addAction(item.data().toString());
         action->setObjectName(QStringLiteral("menu.file.open_recent.") + id.toString(QUuid::WithoutBraces));
         QObject::connect(action, &QAction::triggered, &model, [&model, id] { model.openRecentMatter(id); });
     }
@@ -56,8 +56,11 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
             recent->setObjectName(QStringLiteral("menu.file.open_recent"));
             menu->insertMenu(menu->actions().constLast(), recent);
             fillOpenRecent(*recent, model);
-            QObject::connect(&model, &MenuCommandModel::recentItemsChanged, recent,
-                             [recent, &model] { fillOpenRecent(*recent, model); });
+            const auto refill = [recent, &model] { fillOpenRecent(*recent, model); };
+            QObject::connect(&model, &QAbstractItemModel::modelReset, recent, refill);
+            QObject::connect(&model, &QAbstractItemModel::rowsInserted, recent, refill);
+            QObject::connect(&model, &QAbstractItemModel::rowsRemoved, recent, refill);
+            QObject::connect(&model, &QAbstractItemModel::dataChanged, recent, refill);
             QObject::connect(&model, &MenuCommandModel::enablementChanged, recent,
                              [recent, &model] { recent->setEnabled(model.isOpenRecentEnabled()); });
             recent->setEnabled(model.isOpenRecentEnabled());

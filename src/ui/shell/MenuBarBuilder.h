@@ -6,7 +6,7 @@ class MenuCommandModel;
 class QMenuBar;
 
 // Fills a window's menu bar from the menu model: one action per command with its shortcut, kept
-// enabled as the model says, and the Open Recent submenu rebuilt whenever the recent list changes.
+// enabled as the model says, and the Open Recent submenu rebuilt whenever the model's rows change.
 // The application menu also carries the desktop's Settings... (Ctrl+,) and Quit (Ctrl+Q)
 // commands.
 namespace MenuBarBuilder {

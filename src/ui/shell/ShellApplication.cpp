@@ -65,20 +65,23 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 
     AppState *state = m_state.get();
     AppRouter *router = &m_state->router();
-    m_menus = std::make_unique<MenuCommandModel>(
-        MenuCommandModel::Actions{
-            .presentNewMatter = [state] { state->presentNewMatter(std::nullopt, std::nullopt); },
-            .generateDocuments = [state] { state->generateDocuments(std::nullopt); },
-            .openMatterFolder = [state](const std::optional<QString> &folder) { state->openMatterFolder(folder); },
-            .requestCommandPalette = [router] { router->setPaletteRequest(QUuid::createUuid()); },
-            .navigate =
-                [router](const QString &destination) {
-                    router->setPendingNavRequest(sidebarDestinationFromRawValue(destination));
-                },
-            .setMatterOpenError = [router](const QString &message) { router->setMatterOpenError(message); },
-            .showAbout = [this] { showAbout(); },
-            .openHelp = [] { QDesktopServices::openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); }},
-        m_services->recentMatters(), hub);
+    m_menus = std::make_unique<MenuCommandModel>(m_services->recentMatters(), hub);
+    MenuCommandModel *menus = m_menus.get();
+    connect(menus, &MenuCommandModel::newMatterRequested, state,
+            [state] { state->presentNewMatter(std::nullopt, std::nullopt); });
+    connect(menus, &MenuCommandModel::newDocumentRequested, state, [state] { state->generateDocuments(std::nullopt); });
+    connect(menus, &MenuCommandModel::openMatterFolderRequested, state,
+            [state](const std::optional<QString> &folder) { state->openMatterFolder(folder); });
+    connect(menus, &MenuCommandModel::commandPaletteRequested, router,
+            [router] { router->setPaletteRequest(QUuid::createUuid()); });
+    connect(menus, &MenuCommandModel::navigationRequested, router, [router](const QString &destination) {
+        router->setPendingNavRequest(sidebarDestinationFromRawValue(destination));
+    });
+    connect(menus, &MenuCommandModel::matterOpenFailed, router,
+            [router](const QString &message) { router->setMatterOpenError(message); });
+    connect(menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
+    connect(menus, &MenuCommandModel::helpRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
     auto followRouter = [this, router] {
         m_menus->setStartupSheetShown(router->isShowingStartupSheet());
         m_menus->setWorkspaceShown(router->hasWorkspace());

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +25,11 @@ struct OptionalDate
     std::optional<PlainDate> date;
     CalendarDateChipModel *model(Clock &clock, std::optional<QString> label = std::nullopt)
     {
-        return CalendarDateChipModel::overOptional(
-            std::move(label), [this] { return date; }, [this](const std::optional<PlainDate> &d) { date = d; }, clock);
+        auto *model = CalendarDateChipModel::overOptional(
+            std::move(label), [this] { return date; }, clock);
+        QObject::connect(model, &CalendarDateChipModel::dateEdited, model,
+                         [this](const std::optional<PlainDate> &d) { date = d; });
+        return model;
     }
 };
 
@@ -117,10 +122,14 @@ TEST(CalendarDateChipTest, TodayCalendarAndClear)
     // A required date never offers Clear and is never emptied.
     PlainDate required = kBirthday;
     std::unique_ptr<CalendarDateChipModel> requiredModel(CalendarDateChipModel::overRequired(
-        std::nullopt, [&] { return required; }, [&](const PlainDate &d) { required = d; }, clock));
+        std::nullopt, [&] { return required; }, clock));
+    QSignalSpy requiredEdits(requiredModel.get(), &CalendarDateChipModel::dateEdited);
     EXPECT_FALSE(requiredModel->showsClear());
     requiredModel->clear();
-    EXPECT_EQ(required, kBirthday);
+    EXPECT_EQ(requiredEdits.count(), 0);
+    requiredModel->pickInCalendar(QDate(2001, 2, 3));
+    ASSERT_EQ(requiredEdits.count(), 1);
+    EXPECT_EQ(requiredEdits.at(0).at(0).value<std::optional<PlainDate>>(), (PlainDate{2001, 2, 3}));
     EXPECT_EQ(requiredModel->accessibleLabel(), QStringLiteral("14 March 1948"));
     EXPECT_EQ(CalendarDateChipModel::displayText(PlainDate{0, 1, 1}), QStringLiteral("0000-01-01"));
 }

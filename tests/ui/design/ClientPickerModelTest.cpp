@@ -2,7 +2,9 @@
 
 #include "ui/design/ClientPickerModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,7 @@ TEST(ClientPickerModelTest, DebouncesAndSendsTheTrimmedLatestQuery)
     FakeClock clock;
     FakeLookup lookup;
     ClientPickerModel model(lookup.search(), clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.displayLine(), QStringLiteral("Start typing a client's name."));
 
     model.setSearchQuery(QStringLiteral("   \t"));
@@ -83,6 +86,7 @@ TEST(ClientPickerModelTest, SupersededSearchNeverReplacesTheResults)
     FakeClock clock;
     FakeLookup lookup;
     ClientPickerModel model(lookup.search(), clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSearchQuery(QStringLiteral("jo"));
     clock.advance(200ms);
     model.setSearchQuery(QStringLiteral("jones"));
@@ -109,9 +113,10 @@ TEST(ClientPickerModelTest, FailedSearchIsShownAsAFailureWithRetry)
     FakeClock clock;
     FakeLookup lookup;
     ClientPickerModel model(lookup.search(), clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSearchQuery(QStringLiteral("Smith"));
     clock.advance(200ms);
-    lookup.answer(0, tl::unexpected(QStringLiteral("Notion could not be reached.")));
+    lookup.answer(0, tl::unexpected(UserFacingError{QStringLiteral("Notion could not be reached."), {}}));
     settle(model, false);
     EXPECT_EQ(model.display(), ClientPickerModel::Display::failed);
     EXPECT_EQ(model.displayLine(), QStringLiteral("Couldn't search clients: Notion could not be reached."));
@@ -132,4 +137,49 @@ TEST(ClientPickerModelTest, SecondaryLinePrefersEmail)
     EXPECT_EQ(ClientPickerModel::secondaryLine(client("2", "B", std::nullopt, QStringLiteral("0400"))),
               QStringLiteral("0400"));
     EXPECT_EQ(ClientPickerModel::secondaryLine(client("3", "C", QString(), QStringLiteral("0400"))), QString());
+}
+
+TEST(ClientPickerModelTest, RowsAreTheFoundClientsAndAChoiceOrACancelIsSignalled)
+{
+    FakeClock clock;
+    FakeLookup lookup;
+    ClientPickerModel model(lookup.search(), clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy selected(&model, &ClientPickerModel::selected);
+    QSignalSpy cancelled(&model, &ClientPickerModel::cancelled);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.setSearchQuery(QStringLiteral("smith"));
+    clock.advance(200ms);
+    lookup.answer(0,
+                  QList<Client>{client("1", "Ann Smith", QStringLiteral("ann@x.au")),
+                                client("2", "Bo Smith", std::nullopt, QStringLiteral("0400"))});
+    settle(model, false);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("Ann Smith"));
+    EXPECT_EQ(model.index(1).data(ClientPickerModel::ClientIdRole).toString(), QStringLiteral("2"));
+    EXPECT_EQ(model.index(1).data(ClientPickerModel::SecondaryLineRole).toString(), QStringLiteral("0400"));
+
+    model.select(1);
+    model.select(2); // no such row
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<Client>().id, QStringLiteral("2"));
+
+    // A failure empties the rows; its suggestion follows the message.
+    model.retry();
+    lookup.answer(1,
+                  tl::unexpected(UserFacingError{QStringLiteral("Notion could not be reached."),
+                                                 QStringLiteral("Check the connection.")}));
+    settle(model, false);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.displayLine(),
+              QStringLiteral("Couldn't search clients: Notion could not be reached. Check the connection."));
+
+    // Escape clears the query first, then cancels.
+    model.handleEscape();
+    EXPECT_EQ(model.searchQuery(), QString());
+    EXPECT_EQ(cancelled.count(), 0);
+    model.handleEscape();
+    EXPECT_EQ(cancelled.count(), 1);
 }

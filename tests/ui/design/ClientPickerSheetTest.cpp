@@ -61,9 +61,10 @@ TEST(ClientPickerSheetTest, SearchListSelectAndCancel)
                       client("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111"))};
     QStringList selected;
     int cancels = 0;
-    ClientPickerSheet sheet(
-        new ClientPickerModel(lookup.search(), clock), [&](const Client &c) { selected.append(c.id); },
-        [&] { ++cancels; }, &registry, motion);
+    auto *model = new ClientPickerModel(lookup.search(), clock);
+    QObject::connect(model, &ClientPickerModel::selected, model, [&](const Client &c) { selected.append(c.id); });
+    QObject::connect(model, &ClientPickerModel::cancelled, model, [&] { ++cancels; });
+    ClientPickerSheet sheet(model, &registry, motion);
     sheet.show();
     EXPECT_EQ(sheet.statusLine()->text(), QStringLiteral("Start typing a client's name."));
     EXPECT_FALSE(sheet.clearButton()->isVisible());
@@ -111,9 +112,8 @@ TEST(ClientPickerSheetTest, FailedSearchOffersRetryInsteadOfNoMatch)
     TestControlRegistry registry(true, Clock::shared());
     MotionPreference motion;
     Answering lookup;
-    lookup.next = tl::unexpected(QStringLiteral("Notion could not be reached."));
-    ClientPickerSheet sheet(
-        new ClientPickerModel(lookup.search(), clock), [](const Client &) {}, [] {}, &registry, motion);
+    lookup.next = tl::unexpected(UserFacingError{QStringLiteral("Notion could not be reached."), {}});
+    ClientPickerSheet sheet(new ClientPickerModel(lookup.search(), clock), &registry, motion);
     sheet.show();
     QTest::keyClicks(sheet.searchField(), QStringLiteral("Jones"));
     clock.advance(200ms);
@@ -124,7 +124,8 @@ TEST(ClientPickerSheetTest, FailedSearchOffersRetryInsteadOfNoMatch)
 
     lookup.next = QList<Client>{};
     QTest::mouseClick(sheet.retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.retryButton()->isVisible(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.model()->isSearching(); }, 1000));
+    EXPECT_FALSE(sheet.retryButton()->isVisible());
     EXPECT_EQ(lookup.queries.size(), 2);
     EXPECT_EQ(sheet.statusLine()->text(), QStringLiteral("No clients match “Jones”."));
 }

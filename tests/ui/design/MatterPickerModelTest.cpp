@@ -2,6 +2,7 @@
 
 #include "ui/design/MatterPickerModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -16,13 +17,18 @@ protected:
     void SetUp() override
     {
         MatterPickerFixture::SetUp();
-        model = std::make_unique<MatterPickerModel>(
-            QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
-            [this](const QString &folder) { selected.append(folder); }, [this] { ++cancels; }, *recents, *search,
-            clock);
+        model = std::make_unique<MatterPickerModel>(QStringLiteral("Open Matter"),
+                                                    QStringLiteral("Search by matter number or client name"), *recents,
+                                                    *search, clock);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QObject::connect(model.get(), &MatterPickerModel::selected, model.get(),
+                         [this](const QString &folder) { selected.append(folder); });
+        QObject::connect(model.get(), &MatterPickerModel::cancelled, model.get(), [this] { ++cancels; });
     }
     void TearDown() override
     {
+        tester.reset();
         model.reset();
         MatterPickerFixture::TearDown();
     }
@@ -36,6 +42,7 @@ protected:
     }
 
     std::unique_ptr<MatterPickerModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList selected;
     int cancels = 0;
 };
@@ -152,4 +159,48 @@ TEST(MatterPickerTypeLabelTest, LegacyIsShownAsPreVellox)
     EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("Legacy")), QStringLiteral("Pre-Vellox"));
     EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("legacy")), QStringLiteral("legacy"));
     EXPECT_EQ(MatterPickerModel::typeLabel(QStringLiteral("Wills")), QStringLiteral("Wills"));
+}
+
+TEST_F(MatterPickerModelTest, RowsFollowTheQueryTheResultsAndTheRecentLists)
+{
+    using Section = MatterPickerModel::Section;
+    const auto rowAt = [this](int row) {
+        const QModelIndex at = model->index(row);
+        return QStringList{at.data().toString(), at.data(MatterPickerModel::ClientRole).toString(),
+                           at.data(MatterPickerModel::TypeLabelRole).toString(),
+                           QString::fromLatin1(QMetaEnum::fromType<Section>().valueToKey(
+                               int(at.data(MatterPickerModel::SectionRole).value<Section>())))};
+    };
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+
+    remember(1, 2);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(rowAt(0),
+              (QStringList{QStringLiteral("P-0"), QStringLiteral("Client P-0"), QStringLiteral("Wills"),
+                           QStringLiteral("pinned")}));
+    EXPECT_EQ(rowAt(2),
+              (QStringList{QStringLiteral("R-1"), QStringLiteral("Client R-1"), QStringLiteral("Wills"),
+                           QStringLiteral("recent")}));
+    EXPECT_EQ(model->index(1).data(MatterPickerModel::FolderRole).toString(), path(QStringLiteral("Matters/R-0")));
+
+    // Typing empties the list until the search has run; the results then replace it.
+    index(1, QStringLiteral("Legacy"), 7, QString());
+    resets.clear();
+    model->setSearchQuery(QStringLiteral("2025"));
+    EXPECT_EQ(model->rowCount(), 0);
+    clock.advance(200ms);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(
+        rowAt(0),
+        (QStringList{QStringLiteral("2025-0007"), QString(), QStringLiteral("Pre-Vellox"), QStringLiteral("results")}));
+    EXPECT_EQ(model->index(0).data(MatterPickerModel::MatterTypeRole).toString(), QStringLiteral("Legacy"));
+    EXPECT_EQ(resets.count(), 2);
+
+    // The same folder with new details changes the row in place.
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    index(1, QStringLiteral("Wills"), 7, QStringLiteral("Ann Smith"));
+    search->search(QStringLiteral("2025"));
+    EXPECT_EQ(rowAt(0).at(1), QStringLiteral("Ann Smith"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(resets.count(), 2);
 }

@@ -25,10 +25,12 @@ class MatterPickerSheetTest : public MatterPickerFixture
 protected:
     std::unique_ptr<MatterPickerSheet> makeSheet(FolderPanel panel = {})
     {
-        auto *model = new MatterPickerModel(
-            QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
-            [this](const QString &folder) { selected.append(folder); }, [this] { ++cancels; }, *recents, *search,
-            clock);
+        auto *model =
+            new MatterPickerModel(QStringLiteral("Open Matter"),
+                                  QStringLiteral("Search by matter number or client name"), *recents, *search, clock);
+        QObject::connect(model, &MatterPickerModel::selected, model,
+                         [this](const QString &folder) { selected.append(folder); });
+        QObject::connect(model, &MatterPickerModel::cancelled, model, [this] { ++cancels; });
         auto sheet = std::make_unique<MatterPickerSheet>(model, appearance, &registry, motion, std::move(panel));
         sheet->resize(560, 520);
         sheet->show();

@@ -30,10 +30,10 @@ struct Bound
     HeroMoneyFieldModel model;
 
     explicit Bound(const QString &text = QString(), bool focusOnAppear = false)
-        : model(
-            QStringLiteral("Gross value of the estate"), text, focusOnAppear, [this] { editedTexts << model.text(); },
-            clock)
-    { }
+        : model(QStringLiteral("Gross value of the estate"), text, focusOnAppear, clock)
+    {
+        QObject::connect(&model, &HeroMoneyFieldModel::edited, &model, [this] { editedTexts << model.text(); });
+    }
 };
 
 } // namespace

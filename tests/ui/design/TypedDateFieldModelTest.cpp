@@ -10,7 +10,7 @@ namespace {
 
 const PlainDate kBirthday{1948, 3, 14};
 
-// The caller's date and the model over it, counting writes through the binding.
+// The caller's date and the model over it, counting the edits it stores.
 struct Bound
 {
     FakeClock clock;
@@ -19,13 +19,12 @@ struct Bound
     TypedDateFieldModel model;
 
     explicit Bound(std::optional<PlainDate> initial = std::nullopt)
-        : date(initial), model([this] { return date; },
-                               [this](const std::optional<PlainDate> &d) {
-                                   date = d;
-                                   ++writes;
-                               },
-                               QStringLiteral("e.g. 14/3/2026"), clock)
+        : date(initial), model([this] { return date; }, QStringLiteral("e.g. 14/3/2026"), clock)
     {
+        QObject::connect(&model, &TypedDateFieldModel::dateEdited, &model, [this](const std::optional<PlainDate> &d) {
+            date = d;
+            ++writes;
+        });
         // 10 a.m. on 13 December 2026 in Sydney.
         clock.setWallClock(QDateTime(QDate(2026, 12, 12), QTime(23, 0), Qt::UTC));
         model.syncTextFromDate();

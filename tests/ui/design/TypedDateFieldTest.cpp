@@ -29,9 +29,10 @@ struct Shown
     explicit Shown(std::optional<PlainDate> initial = std::nullopt) : date(initial)
     {
         clock.setWallClock(QDateTime(QDate(2026, 12, 12), QTime(23, 0), Qt::UTC));
-        auto *model =
-            new TypedDateFieldModel([this] { return date; }, [this](const std::optional<PlainDate> &d) { date = d; },
-                                    TypedDateFieldModel::examplePlaceholder(clock), clock, &window);
+        auto *model = new TypedDateFieldModel([this] { return date; }, TypedDateFieldModel::examplePlaceholder(clock),
+                                              clock, &window);
+        QObject::connect(model, &TypedDateFieldModel::dateEdited, model,
+                         [this](const std::optional<PlainDate> &d) { date = d; });
         field = new TypedDateField(model, &window);
         other = new QLineEdit(&window);
         auto *layout = new QVBoxLayout(&window);

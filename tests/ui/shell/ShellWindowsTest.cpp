@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        menus = std::make_unique<MenuCommandModel>(MenuCommandModel::Actions{}, services->recentMatters(), hub);
+        menus = std::make_unique<MenuCommandModel>(services->recentMatters(), hub);
     }
     void TearDown() override
     {

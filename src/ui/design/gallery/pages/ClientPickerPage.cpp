@@ -23,8 +23,8 @@ ClientPickerModel::ClientSearch sampleSearch(bool failing)
 {
     return [failing](const QString &query) {
         if (failing)
-            return QtFuture::makeReadyFuture(
-                ClientPickerModel::SearchResult(tl::unexpected(QStringLiteral("Notion could not be reached."))));
+            return QtFuture::makeReadyFuture(ClientPickerModel::SearchResult(
+                tl::unexpected(UserFacingError{QStringLiteral("Notion could not be reached."), {}})));
         const QList<Client> all{
             sampleClient("c1", "Ann Smith", QStringLiteral("ann@example.com.au"), QStringLiteral("0400 000 000")),
             sampleClient("c2", "Bob Smithers", std::nullopt, QStringLiteral("0411 111 111")),
@@ -46,8 +46,7 @@ void registerClientPickerPage(DesignGallery &gallery)
     gallery.addPage(QStringLiteral("Client picker"), [](GalleryPage &page, GalleryContext &context) {
         const auto sheet = [&context](bool failing, const QString &query) {
             auto *model = new ClientPickerModel(sampleSearch(failing), context.clock);
-            auto *picker = new ClientPickerSheet(
-                model, [](const Client &) {}, [] {}, &context.registry, context.motion);
+            auto *picker = new ClientPickerSheet(model, &context.registry, context.motion);
             // Shown inside the page rather than as a sheet of its own.
             picker->setWindowFlags(Qt::Widget);
             picker->setFixedSize(440, 360);

@@ -29,35 +29,41 @@ void registerDatesAndMoneyPage(DesignGallery &gallery)
         const auto chip = [&context](std::optional<QString> label, std::optional<PlainDate> initial) {
             auto cell = std::make_shared<DateCell>(DateCell{initial});
             auto *model = CalendarDateChipModel::overOptional(
-                std::move(label), [cell] { return cell->date; },
-                [cell](const std::optional<PlainDate> &date) { cell->date = date; }, context.clock);
+                std::move(label), [cell] { return cell->date; }, context.clock);
+            QObject::connect(model, &CalendarDateChipModel::dateEdited, model,
+                             [cell](const std::optional<PlainDate> &date) { cell->date = date; });
             return new CalendarDateChip(model);
         };
         page.addState(QStringLiteral("With a date"), chip(QStringLiteral("Settlement"), PlainDate{2026, 3, 14}));
         page.addState(QStringLiteral("No date"), chip(QStringLiteral("Exchange"), std::nullopt));
         page.addState(QStringLiteral("No label"), chip(std::nullopt, PlainDate{2026, 12, 1}));
         auto required = std::make_shared<PlainDate>(PlainDate{2026, 6, 30});
-        page.addState(QStringLiteral("Required date"),
-                      new CalendarDateChip(CalendarDateChipModel::overRequired(
-                          QStringLiteral("Date of death"), [required] { return *required; },
-                          [required](const PlainDate &date) { *required = date; }, context.clock)));
+        auto *requiredModel = CalendarDateChipModel::overRequired(
+            QStringLiteral("Date of death"), [required] { return *required; }, context.clock);
+        QObject::connect(requiredModel, &CalendarDateChipModel::dateEdited, requiredModel,
+                         [required](const std::optional<PlainDate> &date) {
+                             if (date)
+                                 *required = *date;
+                         });
+        page.addState(QStringLiteral("Required date"), new CalendarDateChip(requiredModel));
 
         page.addSection(QStringLiteral("Typed date field"));
         const auto typed = [&context](std::optional<PlainDate> initial) {
             auto cell = std::make_shared<DateCell>(DateCell{initial});
-            return new TypedDateField(new TypedDateFieldModel(
-                [cell] { return cell->date; }, [cell](const std::optional<PlainDate> &date) { cell->date = date; },
-                QStringLiteral("dd/mm/yyyy"), context.clock));
+            auto *model =
+                new TypedDateFieldModel([cell] { return cell->date; }, QStringLiteral("dd/mm/yyyy"), context.clock);
+            QObject::connect(model, &TypedDateFieldModel::dateEdited, model,
+                             [cell](const std::optional<PlainDate> &date) { cell->date = date; });
+            return new TypedDateField(model);
         };
         page.addState(QStringLiteral("Empty"), typed(std::nullopt), 200);
         page.addState(QStringLiteral("With a date"), typed(PlainDate{1948, 3, 14}), 200);
 
         page.addSection(QStringLiteral("Money"));
-        page.addState(
-            QStringLiteral("Large amount field"),
-            new HeroMoneyField(new HeroMoneyFieldModel(
-                QStringLiteral("Purchase price"), QStringLiteral("1,250,000.00"), false, [] {}, context.clock)),
-            460);
+        page.addState(QStringLiteral("Large amount field"),
+                      new HeroMoneyField(new HeroMoneyFieldModel(QStringLiteral("Purchase price"),
+                                                                 QStringLiteral("1,250,000.00"), false, context.clock)),
+                      460);
         page.addState(QStringLiteral("Money row"), new MoneyRow(QStringLiteral("Stamp duty"), Decimal(48507)), 300);
         page.addState(QStringLiteral("Money row with citation"),
                       new MoneyRow(QStringLiteral("Transfer fee"), Decimal(15470),

@@ -71,9 +71,9 @@ public:
 // The sheet laid out in the page instead of its own window.
 MatterPickerSheet *embeddedSheet(SampleMatters &samples, GalleryContext &context, const QString &query)
 {
-    auto *model = new MatterPickerModel(
-        QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"), [](const QString &) {},
-        [] {}, samples.recents, samples.search, context.clock);
+    auto *model =
+        new MatterPickerModel(QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
+                              samples.recents, samples.search, context.clock);
     auto *sheet = new MatterPickerSheet(model, samples.appearance, &context.registry, context.motion);
     sheet->setWindowFlags(Qt::Widget);
     if (!query.isEmpty()) {
