@@ -8,12 +8,19 @@ using D = SettingDescriptor;
 using Import = SettingDescriptor::Import;
 using Service = ConfigurationService;
 
+// A folder root: kept and exported while set, never imported.
+constexpr D::Flags kRoot = D::StoredWhenNotEmpty | D::Exported | D::ExportedWhenNotEmpty;
+// A Notion database identifier or the default watcher list: kept and exported while set or not
+// empty; a config.json without it clears it; disconnecting Notion clears it.
+constexpr D::Flags kNotionSetting =
+    D::StoredWhenNotEmpty | D::DefaultWhenUnreadable | D::Exported | D::ExportedWhenNotEmpty | D::NotionConnection;
+
 QList<SettingDescriptor> makeTable()
 {
     return {
         describe<&S::mattersRootPath>({.name = "mattersRootPath",
                                        .storedKey = "matters_root_path",
-                                       .flags = D::StoredWhenNotEmpty | D::Exported | D::ExportedWhenNotEmpty,
+                                       .flags = kRoot,
                                        .loadedLog = "Loaded matters path from config: ",
                                        .notImportedLabel = "Matters path reference",
                                        .changed = &Service::mattersRootPathChanged}),
@@ -24,28 +31,25 @@ QList<SettingDescriptor> makeTable()
                                                 .changed = &Service::finalisedMattersRootPathChanged}),
         describe<&S::templatesRootPath>({.name = "templatesRootPath",
                                          .storedKey = "templates_root_path",
-                                         .flags = D::StoredWhenNotEmpty | D::Exported | D::ExportedWhenNotEmpty,
+                                         .flags = kRoot,
                                          .loadedLog = "Loaded templates path from config: ",
                                          .notImportedLabel = "Templates path reference",
                                          .changed = &Service::templatesRootPathChanged}),
         describe<&S::notionClientsDatabaseId>({.name = "notionClientsDatabaseId",
                                                .storedKey = "notion_clients_database_id",
-                                               .flags = D::StoredWhenNotEmpty | D::DefaultWhenUnreadable | D::Exported
-                                                   | D::ExportedWhenNotEmpty | D::NotionConnection,
+                                               .flags = kNotionSetting,
                                                .importWhen = Import::WhenPresent,
                                                .importGroup = "Notion Clients DB",
                                                .changed = &Service::notionClientsDatabaseIdChanged}),
         describe<&S::notionMattersDatabaseId>({.name = "notionMattersDatabaseId",
                                                .storedKey = "notion_matters_database_id",
-                                               .flags = D::StoredWhenNotEmpty | D::DefaultWhenUnreadable | D::Exported
-                                                   | D::ExportedWhenNotEmpty | D::NotionConnection,
+                                               .flags = kNotionSetting,
                                                .importWhen = Import::WhenPresent,
                                                .importGroup = "Notion Matters DB",
                                                .changed = &Service::notionMattersDatabaseIdChanged}),
         describe<&S::notionLeadsDatabaseId>({.name = "notionLeadsDatabaseId",
                                              .storedKey = "notion_leads_database_id",
-                                             .flags = D::StoredWhenNotEmpty | D::DefaultWhenUnreadable | D::Exported
-                                                 | D::ExportedWhenNotEmpty | D::NotionConnection,
+                                             .flags = kNotionSetting,
                                              .importWhen = Import::WhenPresent,
                                              .importGroup = "Notion Leads DB",
                                              .changed = &Service::notionLeadsDatabaseIdChanged}),
@@ -64,8 +68,7 @@ QList<SettingDescriptor> makeTable()
              .changed = &Service::notionAutoTagUserNamesChanged}),
         describe<&S::notionLeadsDefaultWatcherIds>({.name = "notionLeadsDefaultWatcherIds",
                                                     .storedKey = "notion_leads_default_watcher_ids",
-                                                    .flags = D::StoredWhenNotEmpty | D::DefaultWhenUnreadable
-                                                        | D::Exported | D::ExportedWhenNotEmpty | D::NotionConnection,
+                                                    .flags = kNotionSetting,
                                                     .importWhen = Import::WhenNotEmpty,
                                                     .importGroup = "PNM default watchers",
                                                     .changed = &Service::notionLeadsDefaultWatcherIdsChanged}),

@@ -17,8 +17,8 @@ class ConfigurationService;
 // One setting of ConfigurationSettings as the settings table (ConfigurationSchema) describes it:
 // its names, how config.json and the settings export keep it, what an import, a reset and
 // disconnecting Notion do with it, and the service's change signal. Its default is the member's
-// own initialiser. Reading, writing, exporting, importing and resetting walk the table; nothing
-// else names a setting.
+// own initialiser, its typed accessors the service's property. Reading, writing, exporting,
+// importing and resetting walk the table instead of naming settings one by one.
 //
 // A row is written once, with describe():
 //
@@ -52,7 +52,7 @@ struct SettingDescriptor
 
     // When an import applies an exported setting.
     enum class Import {
-        Never,        // a folder root: a path from another machine grants nothing here
+        Never,        // not applied (a folder root: a path from another machine grants nothing here)
         WhenPresent,  // the file holds a value this machine can use
         WhenNotEmpty, // the file's value is set and not empty
         Always,
@@ -84,7 +84,7 @@ struct SettingDescriptor
     bool has(Flag flag) const { return flags.testFlag(flag); }
     QLatin1StringView nameView() const { return QLatin1StringView(name); }
     QLatin1StringView storedKeyView() const { return QLatin1StringView(storedKey); }
-    // Whether export and import ask for it.
+    // A settings file may lack it.
     bool optionalOnImport() const { return has(ExportedWhenNotEmpty) || has(OptionalOnImport); }
 };
 
