@@ -61,8 +61,8 @@ TEST_F(SetupPackInstallerTest, PackMadeOnOneMachineSetsUpAnother)
     EXPECT_FALSE(payload.settingsJSON->contains(QLatin1Char('\n'))); // compact
     const auto carried = ShareableSettings::decode(payload.settingsJSON->toUtf8());
     ASSERT_TRUE(carried);
-    EXPECT_EQ(carried->mattersRootPath, QStringLiteral("~/Dropbox (Firm)/Matters"));
-    EXPECT_EQ(carried->templatesRootPath, path(QStringLiteral("shared/Templates")));
+    EXPECT_EQ(carried->values.mattersRootPath, QStringLiteral("~/Dropbox (Firm)/Matters"));
+    EXPECT_EQ(carried->values.templatesRootPath, path(QStringLiteral("shared/Templates")));
     EXPECT_FALSE(payload.settingsJSON->contains(kToken));
 
     // Through a sealed pack, as the screens do it.
@@ -111,7 +111,7 @@ TEST_F(SetupPackInstallerTest, PathsOnlyTravelAsHomeRelativeBelowTheHomeFolder)
         alice->config.assignMattersRootPath(c.root);
         const SetupPack::Payload payload = await(alice->installer.makePayload());
         EXPECT_EQ(payload.notionToken, std::nullopt); // none stored
-        EXPECT_EQ(ShareableSettings::decode(payload.settingsJSON->toUtf8())->mattersRootPath, c.carried);
+        EXPECT_EQ(ShareableSettings::decode(payload.settingsJSON->toUtf8())->values.mattersRootPath, c.carried);
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(SetupPackInstallerTest, EachItemReportsItsOwnFailureAndTheRestIsStillSetU
     // A templates folder that is not here yet, and a keychain that refuses the token.
     ShareableSettings settings =
         ShareableSettings::snapshot(ConfigurationSettings{}, QDateTime::currentDateTimeUtc(), QStringLiteral("office"));
-    settings.weatherCity = QStringLiteral("Hobart, Australia");
-    settings.templatesRootPath = QStringLiteral("~/Dropbox/Templates");
+    settings.values.weatherCity = QStringLiteral("Hobart, Australia");
+    settings.values.templatesRootPath = QStringLiteral("~/Dropbox/Templates");
     const SetupPack::Payload payload{kToken, QString::fromUtf8(settings.toCompactJson())};
     bob->store->setFailureStatus(SecretStatus::AuthFailed);
     SetupPackInstaller::Result result = await(bob->installer.apply(payload));

@@ -59,10 +59,10 @@ QFuture<SetupPack::Payload> SetupPackInstaller::makePayload()
         if (token)
             payload.notionToken = *token;
         ShareableSettings settings = m_configuration.shareableSettings();
-        if (settings.mattersRootPath)
-            settings.mattersRootPath = portablePath(*settings.mattersRootPath);
-        if (settings.templatesRootPath)
-            settings.templatesRootPath = portablePath(*settings.templatesRootPath);
+        if (settings.values.mattersRootPath)
+            settings.values.mattersRootPath = portablePath(*settings.values.mattersRootPath);
+        if (settings.values.templatesRootPath)
+            settings.values.templatesRootPath = portablePath(*settings.values.templatesRootPath);
         payload.settingsJSON = QString::fromUtf8(settings.toCompactJson());
         return payload;
     });
@@ -101,8 +101,8 @@ QFuture<SetupPackInstaller::Result> SetupPackInstaller::apply(const SetupPack::P
         // The folders a plain settings import leaves alone come from a pack when they are
         // already on this machine.
         if (const auto settings = ShareableSettings::decode(bytes)) {
-            applyFolderPath(settings->mattersRootPath, QStringLiteral("matters folder"), true, result);
-            applyFolderPath(settings->templatesRootPath, QStringLiteral("templates folder"), false, result);
+            applyFolderPath(settings->values.mattersRootPath, QStringLiteral("matters folder"), true, result);
+            applyFolderPath(settings->values.templatesRootPath, QStringLiteral("templates folder"), false, result);
             // A failure here leaves the folders set for this run; the summary already says what was taken.
             (void)m_configuration.save();
         }

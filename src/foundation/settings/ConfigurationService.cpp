@@ -5,6 +5,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationFile.h"
+#include "foundation/settings/ConfigurationSchema.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/time/Clock.h"
 
@@ -94,14 +95,20 @@ ConfigurationService::SaveResult ConfigurationService::save()
     if (m_liveFinalisedMattersRoot)
         stored.finalisedMattersRootPath = *m_liveFinalisedMattersRoot;
 
-    const QByteArray bytes = ConfigurationFile::serialise(stored);
-    const auto written = m_environment.writeFile ? m_environment.writeFile(m_configPath, bytes)
-                                                 : writeFileAtomically(m_configPath, bytes);
+    if (SaveResult written = writeWhole(m_configPath, ConfigurationFile::serialise(stored)); !written)
+        return written;
+    Logger::shared().info(QStringLiteral("Configuration saved successfully"));
+    return {};
+}
+
+ConfigurationService::SaveResult ConfigurationService::writeWhole(const QString &path, const QByteArray &bytes) const
+{
+    const bool hooked = path == m_configPath && m_environment.writeFile;
+    const auto written = hooked ? m_environment.writeFile(path, bytes) : writeFileAtomically(path, bytes);
     if (!written)
         return tl::unexpected(UserFacingError{
-            QStringLiteral("Could not write ") + m_configPath + QStringLiteral(": ") + written.error().message,
+            QStringLiteral("Could not write ") + path + QStringLiteral(": ") + written.error().message,
             QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
-    Logger::shared().info(QStringLiteral("Configuration saved successfully"));
     return {};
 }
 
@@ -157,11 +164,8 @@ ShareableSettings ConfigurationService::shareableSettings() const
 
 ConfigurationService::SaveResult ConfigurationService::exportSettings(const QString &destination)
 {
-    const QByteArray bytes = shareableSettings().toExportFile();
-    if (const auto written = writeFileAtomically(destination, bytes); !written)
-        return tl::unexpected(UserFacingError{
-            QStringLiteral("Could not write ") + destination + QStringLiteral(": ") + written.error().message,
-            QStringLiteral("Check that the folder exists and that you may write to it, then try again.")});
+    if (SaveResult written = writeWhole(destination, shareableSettings().toExportFile()); !written)
+        return written;
     Logger::shared().info(QStringLiteral("Settings exported to: ") + destination);
     return {};
 }
@@ -176,55 +180,39 @@ ConfigurationService::ImportResult ConfigurationService::importSettings(const QB
     const ShareableSettings &file = *decoded;
 
     QStringList imported;
-    if (file.notionClientsDatabaseId) {
-        setNotionClientsDatabaseId(file.notionClientsDatabaseId);
-        imported << QStringLiteral("Notion Clients DB");
+    QString notImported;
+    bool previousApplied = false;
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (!setting.has(SettingDescriptor::Exported))
+            continue;
+        bool applied = false;
+        switch (setting.importWhen) {
+        case SettingDescriptor::Import::Never:
+            break;
+        case SettingDescriptor::Import::WhenPresent:
+            applied = file.present.contains(QLatin1String(setting.name));
+            break;
+        case SettingDescriptor::Import::WhenNotEmpty:
+            applied = !setting.isEmpty(file.values);
+            break;
+        case SettingDescriptor::Import::Always:
+            applied = true;
+            break;
+        }
+        if (setting.has(SettingDescriptor::FollowsPrevious))
+            applied = previousApplied;
+        previousApplied = applied;
+        if (applied) {
+            assignSetting(setting, file.values);
+            if (setting.importGroup && !imported.contains(QLatin1String(setting.importGroup)))
+                imported << QLatin1String(setting.importGroup);
+        } else if (setting.notImportedLabel && file.present.contains(QLatin1String(setting.name))) {
+            // A folder root stays as it is: a path from another machine grants nothing here, and
+            // the user picks the folder again.
+            notImported += QLatin1Char('\n') + QLatin1String(setting.notImportedLabel) + QStringLiteral(": ")
+                + setting.text(file.values);
+        }
     }
-    if (file.notionMattersDatabaseId) {
-        setNotionMattersDatabaseId(file.notionMattersDatabaseId);
-        imported << QStringLiteral("Notion Matters DB");
-    }
-    if (file.notionLeadsDatabaseId) {
-        setNotionLeadsDatabaseId(file.notionLeadsDatabaseId);
-        imported << QStringLiteral("Notion Leads DB");
-    }
-    if (!file.notionAutoTagUserIds.isEmpty()) {
-        setNotionAutoTagUserIds(file.notionAutoTagUserIds);
-        setNotionAutoTagUserNames(file.notionAutoTagUserNames);
-        imported << QStringLiteral("Notion auto-tag users");
-    }
-    if (file.notionLeadsDefaultWatcherIds && !file.notionLeadsDefaultWatcherIds->isEmpty()) {
-        setNotionLeadsDefaultWatcherIds(*file.notionLeadsDefaultWatcherIds);
-        imported << QStringLiteral("PNM default watchers");
-    }
-    if (!file.finderColourLabels.isEmpty()) {
-        setFinderColourLabels(file.finderColourLabels);
-        imported << QStringLiteral("Finder colour labels");
-    }
-    if (const std::optional<MatterNumberFormat> format = MatterNumberFormat::fromRawValue(file.matterNumberFormat)) {
-        setMatterNumberFormat(*format);
-        imported << QStringLiteral("Matter number format");
-    }
-    if (file.resetMatterNumbersYearly)
-        setResetMatterNumbersYearly(*file.resetMatterNumbersYearly);
-    setFolderNamingTemplate(file.folderNamingTemplate);
-    imported << QStringLiteral("Folder naming template");
-    setWeatherCity(file.weatherCity);
-    imported << QStringLiteral("Weather city");
-    setValidateTemplatesOnStartup(file.validateTemplatesOnStartup);
-    setExpandPrecedentFoldersByDefault(file.expandPrecedentFoldersByDefault);
-    imported << QStringLiteral("Display settings");
-    setDefaultMatterFolders(file.defaultMatterFolders);
-    imported << QStringLiteral("Default matter folders");
-    if (!file.starterFiles.isEmpty()) {
-        StarterFiles starters;
-        for (const ShareableStarterFile &entry : file.starterFiles)
-            starters.append(entry.toStarterFile());
-        setStarterFiles(starters);
-        imported << QStringLiteral("Starter files");
-    }
-    // The folder roots stay as they are: a path from another machine grants nothing here, and
-    // the user picks those folders again.
 
     if (const SaveResult saved = save(); !saved)
         return tl::unexpected(ImportError{ImportError::Kind::Save, saved.error().message});
@@ -232,13 +220,9 @@ ConfigurationService::ImportResult ConfigurationService::importSettings(const QB
     const QString groups = imported.join(QStringLiteral(", "));
     Logger::shared().info(QStringLiteral("Settings imported: ") + groups);
     QString summary = QStringLiteral("Imported: ") + groups;
-    if (file.mattersRootPath || file.templatesRootPath) {
-        summary += QStringLiteral("\n\nPaths were not imported (require re-selection for security access):");
-        if (file.mattersRootPath)
-            summary += QStringLiteral("\nMatters path reference: ") + *file.mattersRootPath;
-        if (file.templatesRootPath)
-            summary += QStringLiteral("\nTemplates path reference: ") + *file.templatesRootPath;
-    }
+    if (!notImported.isEmpty())
+        summary +=
+            QStringLiteral("\n\nPaths were not imported (require re-selection for security access):") + notImported;
     return summary;
 }
 
@@ -277,26 +261,19 @@ ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
 
 void ConfigurationService::resetSettingsInMemory()
 {
-    const ConfigurationSettings defaults;
-    assignMattersRootPath(std::nullopt);
-    assignFinalisedMattersRootPath(std::nullopt);
-    assignTemplatesRootPath(std::nullopt);
     // A test run's override ends here too: nothing of the old roots is to be kept.
     m_liveMattersRoot.reset();
     m_liveFinalisedMattersRoot.reset();
-    clearNotionSettingsInMemory();
-    setFinderColourLabels({});
-    setMatterNumberFormat(MatterNumberFormat::YearSequential);
-    setNextSequentialNumber(1);
-    setResetMatterNumbersYearly(false);
-    setFolderNamingTemplate(defaults.folderNamingTemplate);
-    setWeatherCity(defaults.weatherCity);
-    setScreeningDataBaseURL(defaults.screeningDataBaseURL);
-    setValidateTemplatesOnStartup(false);
-    setExpandPrecedentFoldersByDefault(false);
-    setDefaultMatterFolders(ConfigurationSettings::defaultMatterFoldersList());
-    setStarterFiles(StarterFile::defaultStarterFiles());
-    // The reminder switches keep their values until the next start, which finds no file.
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (!setting.has(SettingDescriptor::KeptOnReset))
+            assignSetting(setting, ConfigurationSchema::defaults());
+    }
+}
+
+void ConfigurationService::assignSetting(const SettingDescriptor &setting, const ConfigurationSettings &source)
+{
+    if (setting.copy(source, m_settings))
+        emit(this->*setting.changed)();
 }
 
 void ConfigurationService::removeLeftoversOfReset()
@@ -362,20 +339,12 @@ void ConfigurationService::removeLeftoversOfReset()
     defaults.sync();
 }
 
-void ConfigurationService::clearNotionSettingsInMemory()
-{
-    setNotionClientsDatabaseId(std::nullopt);
-    setNotionMattersDatabaseId(std::nullopt);
-    setNotionLeadsDatabaseId(std::nullopt);
-    setNotionAutoTagUserIds({});
-    setNotionAutoTagUserNames({});
-    setNotionLeadsDefaultWatcherIds({});
-    setPnmWatchersDriftNoticeNeeded(false);
-}
-
 ConfigurationService::SaveResult ConfigurationService::clearNotionSettings()
 {
-    clearNotionSettingsInMemory();
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (setting.has(SettingDescriptor::NotionConnection))
+            assignSetting(setting, ConfigurationSchema::defaults());
+    }
     // A failure to delete the token is ignored.
     if (KeychainService *store = keychain())
         store->deleteNotionToken();
@@ -415,138 +384,4 @@ void ConfigurationService::overrideFinalisedMattersRootForThisRun(const QString 
     if (!m_liveFinalisedMattersRoot)
         m_liveFinalisedMattersRoot = m_settings.finalisedMattersRootPath;
     assignFinalisedMattersRootPath(path);
-}
-
-template <typename T>
-void ConfigurationService::assign(T ConfigurationSettings::*member, const T &value,
-                                  void (ConfigurationService::*changed)())
-{
-    const bool differs = !(m_settings.*member == value);
-    m_settings.*member = value;
-    if (differs)
-        emit(this->*changed)();
-}
-
-void ConfigurationService::assignMattersRootPath(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::mattersRootPath, value, &ConfigurationService::mattersRootPathChanged);
-}
-
-void ConfigurationService::assignFinalisedMattersRootPath(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::finalisedMattersRootPath, value,
-           &ConfigurationService::finalisedMattersRootPathChanged);
-}
-
-void ConfigurationService::assignTemplatesRootPath(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::templatesRootPath, value, &ConfigurationService::templatesRootPathChanged);
-}
-
-void ConfigurationService::setNotionClientsDatabaseId(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::notionClientsDatabaseId, value,
-           &ConfigurationService::notionClientsDatabaseIdChanged);
-}
-
-void ConfigurationService::setNotionMattersDatabaseId(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::notionMattersDatabaseId, value,
-           &ConfigurationService::notionMattersDatabaseIdChanged);
-}
-
-void ConfigurationService::setNotionLeadsDatabaseId(const std::optional<QString> &value)
-{
-    assign(&ConfigurationSettings::notionLeadsDatabaseId, value, &ConfigurationService::notionLeadsDatabaseIdChanged);
-}
-
-void ConfigurationService::setNotionAutoTagUserIds(const QStringList &value)
-{
-    assign(&ConfigurationSettings::notionAutoTagUserIds, value, &ConfigurationService::notionAutoTagUserIdsChanged);
-}
-
-void ConfigurationService::setNotionAutoTagUserNames(const QStringList &value)
-{
-    assign(&ConfigurationSettings::notionAutoTagUserNames, value, &ConfigurationService::notionAutoTagUserNamesChanged);
-}
-
-void ConfigurationService::setNotionLeadsDefaultWatcherIds(const QStringList &value)
-{
-    assign(&ConfigurationSettings::notionLeadsDefaultWatcherIds, value,
-           &ConfigurationService::notionLeadsDefaultWatcherIdsChanged);
-}
-
-void ConfigurationService::setPnmWatchersDriftNoticeNeeded(bool value)
-{
-    assign(&ConfigurationSettings::pnmWatchersDriftNoticeNeeded, value,
-           &ConfigurationService::pnmWatchersDriftNoticeNeededChanged);
-}
-
-void ConfigurationService::setFinderColourLabels(const ColourLabels &value)
-{
-    assign(&ConfigurationSettings::finderColourLabels, value, &ConfigurationService::finderColourLabelsChanged);
-}
-
-void ConfigurationService::setMatterNumberFormat(MatterNumberFormat value)
-{
-    assign(&ConfigurationSettings::matterNumberFormat, value, &ConfigurationService::matterNumberFormatChanged);
-}
-
-void ConfigurationService::setNextSequentialNumber(qint64 value)
-{
-    assign(&ConfigurationSettings::nextSequentialNumber, value, &ConfigurationService::nextSequentialNumberChanged);
-}
-
-void ConfigurationService::setResetMatterNumbersYearly(bool value)
-{
-    assign(&ConfigurationSettings::resetMatterNumbersYearly, value,
-           &ConfigurationService::resetMatterNumbersYearlyChanged);
-}
-
-void ConfigurationService::setFolderNamingTemplate(const QString &value)
-{
-    assign(&ConfigurationSettings::folderNamingTemplate, value, &ConfigurationService::folderNamingTemplateChanged);
-}
-
-void ConfigurationService::setWeatherCity(const QString &value)
-{
-    assign(&ConfigurationSettings::weatherCity, value, &ConfigurationService::weatherCityChanged);
-}
-
-void ConfigurationService::setScreeningDataBaseURL(const QString &value)
-{
-    assign(&ConfigurationSettings::screeningDataBaseURL, value, &ConfigurationService::screeningDataBaseURLChanged);
-}
-
-void ConfigurationService::setValidateTemplatesOnStartup(bool value)
-{
-    assign(&ConfigurationSettings::validateTemplatesOnStartup, value,
-           &ConfigurationService::validateTemplatesOnStartupChanged);
-}
-
-void ConfigurationService::setMatterRemindersEnabled(bool value)
-{
-    assign(&ConfigurationSettings::matterRemindersEnabled, value, &ConfigurationService::matterRemindersEnabledChanged);
-}
-
-void ConfigurationService::setInstitutionRemindersEnabled(bool value)
-{
-    assign(&ConfigurationSettings::institutionRemindersEnabled, value,
-           &ConfigurationService::institutionRemindersEnabledChanged);
-}
-
-void ConfigurationService::setExpandPrecedentFoldersByDefault(bool value)
-{
-    assign(&ConfigurationSettings::expandPrecedentFoldersByDefault, value,
-           &ConfigurationService::expandPrecedentFoldersByDefaultChanged);
-}
-
-void ConfigurationService::setDefaultMatterFolders(const QStringList &value)
-{
-    assign(&ConfigurationSettings::defaultMatterFolders, value, &ConfigurationService::defaultMatterFoldersChanged);
-}
-
-void ConfigurationService::setStarterFiles(const StarterFiles &value)
-{
-    assign(&ConfigurationSettings::starterFiles, value, &ConfigurationService::starterFilesChanged);
 }

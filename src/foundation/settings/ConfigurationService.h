@@ -3,6 +3,7 @@
 #include "foundation/errors/UserFacingError.h"
 #include "foundation/settings/ConfigurationError.h"
 #include "foundation/settings/ConfigurationSettings.h"
+#include "foundation/settings/SettingDescriptor.h"
 #include "foundation/settings/ShareableSettings.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
@@ -207,30 +208,112 @@ public:
     QStringList defaultMatterFolders() const { return m_settings.defaultMatterFolders; }
     StarterFiles starterFiles() const { return m_settings.starterFiles; }
 
-    // Plain writers: memory only, no save. (The three roots' saving setters are above.)
-    void assignMattersRootPath(const std::optional<QString> &value);
-    void assignFinalisedMattersRootPath(const std::optional<QString> &value);
-    void assignTemplatesRootPath(const std::optional<QString> &value);
-    void setNotionClientsDatabaseId(const std::optional<QString> &value);
-    void setNotionMattersDatabaseId(const std::optional<QString> &value);
-    void setNotionLeadsDatabaseId(const std::optional<QString> &value);
-    void setNotionAutoTagUserIds(const QStringList &value);
-    void setNotionAutoTagUserNames(const QStringList &value);
-    void setNotionLeadsDefaultWatcherIds(const QStringList &value);
-    void setPnmWatchersDriftNoticeNeeded(bool value);
-    void setFinderColourLabels(const ColourLabels &value);
-    void setMatterNumberFormat(MatterNumberFormat value);
-    void setNextSequentialNumber(qint64 value);
-    void setResetMatterNumbersYearly(bool value);
-    void setFolderNamingTemplate(const QString &value);
-    void setWeatherCity(const QString &value);
-    void setScreeningDataBaseURL(const QString &value);
-    void setValidateTemplatesOnStartup(bool value);
-    void setMatterRemindersEnabled(bool value);
-    void setInstitutionRemindersEnabled(bool value);
-    void setExpandPrecedentFoldersByDefault(bool value);
-    void setDefaultMatterFolders(const QStringList &value);
-    void setStarterFiles(const StarterFiles &value);
+    // Plain writers: memory only, no save; they notify only on a change. (The three roots' saving
+    // setters are above.)
+    void assignMattersRootPath(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::mattersRootPath, value, &ConfigurationService::mattersRootPathChanged);
+    }
+    void assignFinalisedMattersRootPath(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::finalisedMattersRootPath, value,
+               &ConfigurationService::finalisedMattersRootPathChanged);
+    }
+    void assignTemplatesRootPath(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::templatesRootPath, value, &ConfigurationService::templatesRootPathChanged);
+    }
+    void setNotionClientsDatabaseId(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::notionClientsDatabaseId, value,
+               &ConfigurationService::notionClientsDatabaseIdChanged);
+    }
+    void setNotionMattersDatabaseId(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::notionMattersDatabaseId, value,
+               &ConfigurationService::notionMattersDatabaseIdChanged);
+    }
+    void setNotionLeadsDatabaseId(const std::optional<QString> &value)
+    {
+        assign(&ConfigurationSettings::notionLeadsDatabaseId, value,
+               &ConfigurationService::notionLeadsDatabaseIdChanged);
+    }
+    void setNotionAutoTagUserIds(const QStringList &value)
+    {
+        assign(&ConfigurationSettings::notionAutoTagUserIds, value, &ConfigurationService::notionAutoTagUserIdsChanged);
+    }
+    void setNotionAutoTagUserNames(const QStringList &value)
+    {
+        assign(&ConfigurationSettings::notionAutoTagUserNames, value,
+               &ConfigurationService::notionAutoTagUserNamesChanged);
+    }
+    void setNotionLeadsDefaultWatcherIds(const QStringList &value)
+    {
+        assign(&ConfigurationSettings::notionLeadsDefaultWatcherIds, value,
+               &ConfigurationService::notionLeadsDefaultWatcherIdsChanged);
+    }
+    void setPnmWatchersDriftNoticeNeeded(bool value)
+    {
+        assign(&ConfigurationSettings::pnmWatchersDriftNoticeNeeded, value,
+               &ConfigurationService::pnmWatchersDriftNoticeNeededChanged);
+    }
+    void setFinderColourLabels(const ColourLabels &value)
+    {
+        assign(&ConfigurationSettings::finderColourLabels, value, &ConfigurationService::finderColourLabelsChanged);
+    }
+    void setMatterNumberFormat(MatterNumberFormat value)
+    {
+        assign(&ConfigurationSettings::matterNumberFormat, value, &ConfigurationService::matterNumberFormatChanged);
+    }
+    void setNextSequentialNumber(qint64 value)
+    {
+        assign(&ConfigurationSettings::nextSequentialNumber, value, &ConfigurationService::nextSequentialNumberChanged);
+    }
+    void setResetMatterNumbersYearly(bool value)
+    {
+        assign(&ConfigurationSettings::resetMatterNumbersYearly, value,
+               &ConfigurationService::resetMatterNumbersYearlyChanged);
+    }
+    void setFolderNamingTemplate(const QString &value)
+    {
+        assign(&ConfigurationSettings::folderNamingTemplate, value, &ConfigurationService::folderNamingTemplateChanged);
+    }
+    void setWeatherCity(const QString &value)
+    {
+        assign(&ConfigurationSettings::weatherCity, value, &ConfigurationService::weatherCityChanged);
+    }
+    void setScreeningDataBaseURL(const QString &value)
+    {
+        assign(&ConfigurationSettings::screeningDataBaseURL, value, &ConfigurationService::screeningDataBaseURLChanged);
+    }
+    void setValidateTemplatesOnStartup(bool value)
+    {
+        assign(&ConfigurationSettings::validateTemplatesOnStartup, value,
+               &ConfigurationService::validateTemplatesOnStartupChanged);
+    }
+    void setMatterRemindersEnabled(bool value)
+    {
+        assign(&ConfigurationSettings::matterRemindersEnabled, value,
+               &ConfigurationService::matterRemindersEnabledChanged);
+    }
+    void setInstitutionRemindersEnabled(bool value)
+    {
+        assign(&ConfigurationSettings::institutionRemindersEnabled, value,
+               &ConfigurationService::institutionRemindersEnabledChanged);
+    }
+    void setExpandPrecedentFoldersByDefault(bool value)
+    {
+        assign(&ConfigurationSettings::expandPrecedentFoldersByDefault, value,
+               &ConfigurationService::expandPrecedentFoldersByDefaultChanged);
+    }
+    void setDefaultMatterFolders(const QStringList &value)
+    {
+        assign(&ConfigurationSettings::defaultMatterFolders, value, &ConfigurationService::defaultMatterFoldersChanged);
+    }
+    void setStarterFiles(const StarterFiles &value)
+    {
+        assign(&ConfigurationSettings::starterFiles, value, &ConfigurationService::starterFilesChanged);
+    }
 
 signals:
     void mattersRootPathChanged();
@@ -259,7 +342,15 @@ signals:
 
 private:
     template <typename T>
-    void assign(T ConfigurationSettings::*member, const T &value, void (ConfigurationService::*changed)());
+    void assign(T ConfigurationSettings::*member, const T &value, void (ConfigurationService::*changed)())
+    {
+        const bool differs = !(m_settings.*member == value);
+        m_settings.*member = value;
+        if (differs)
+            emit(this->*changed)();
+    }
+    // Takes one setting from `source` through its property: notifies when it changed.
+    void assignSetting(const SettingDescriptor &setting, const ConfigurationSettings &source);
 
     template <typename Operation>
     static auto guarded(bool isSet, const QString &name, Operation &&operation)
@@ -277,10 +368,12 @@ private:
     }
 
     void moveUnreadableFileAside(const QString &reason);
+    // Writes `bytes` to `path` in one step (config.json through the environment's writer when it
+    // has one).
+    SaveResult writeWhole(const QString &path, const QByteArray &bytes) const;
     KeychainService *keychain() const { return m_environment.keychain; }
     QString homeFolder() const;
     void resetSettingsInMemory();
-    void clearNotionSettingsInMemory();
     void removeLeftoversOfReset();
 
     const QString m_applicationFolder;

@@ -10,7 +10,8 @@
 
 #include <optional>
 
-// Every practice-wide setting of this machine, with its default. Paths are file-system paths.
+// Every practice-wide setting of this machine, with its type and default. Paths are file-system
+// paths. How each is stored, exported, imported and reset is its row in ConfigurationSchema.
 struct ConfigurationSettings
 {
     static constexpr auto kDefaultFolderNamingTemplate = "{matterNumber} - {surname} {givenName} - {matter.name}";

@@ -1,31 +1,13 @@
 #include "foundation/settings/ShareableSettings.h"
 
 #include "foundation/json/JsonObjectReader.h"
-#include "foundation/json/JsonObjectWriter.h"
+#include "foundation/settings/ConfigurationSchema.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTime>
 
 namespace {
-constexpr auto kMattersRootPath = QLatin1StringView("mattersRootPath");
-constexpr auto kTemplatesRootPath = QLatin1StringView("templatesRootPath");
-constexpr auto kNotionClientsDatabaseId = QLatin1StringView("notionClientsDatabaseId");
-constexpr auto kNotionMattersDatabaseId = QLatin1StringView("notionMattersDatabaseId");
-constexpr auto kNotionLeadsDatabaseId = QLatin1StringView("notionLeadsDatabaseId");
-constexpr auto kNotionAutoTagUserIds = QLatin1StringView("notionAutoTagUserIds");
-constexpr auto kNotionAutoTagUserNames = QLatin1StringView("notionAutoTagUserNames");
-constexpr auto kNotionLeadsDefaultWatcherIds = QLatin1StringView("notionLeadsDefaultWatcherIds");
-constexpr auto kFinderColourLabels = QLatin1StringView("finderColourLabels");
-constexpr auto kMatterNumberFormat = QLatin1StringView("matterNumberFormat");
-constexpr auto kResetMatterNumbersYearly = QLatin1StringView("resetMatterNumbersYearly");
-constexpr auto kFolderNamingTemplate = QLatin1StringView("folderNamingTemplate");
-constexpr auto kWeatherCity = QLatin1StringView("weatherCity");
-constexpr auto kValidateTemplatesOnStartup = QLatin1StringView("validateTemplatesOnStartup");
-constexpr auto kExpandPrecedentFoldersByDefault = QLatin1StringView("expandPrecedentFoldersByDefault");
-constexpr auto kDefaultMatterFolders = QLatin1StringView("defaultMatterFolders");
-constexpr auto kStarterFiles = QLatin1StringView("starterFiles");
 constexpr auto kExportDate = QLatin1StringView("exportDate");
 constexpr auto kExportedFrom = QLatin1StringView("exportedFrom");
 
@@ -50,14 +32,10 @@ JsonObjectReader::Result<QDateTime> decodeDate(const QJsonValue &value, const QS
     return date.toUTC();
 }
 
-JsonObjectReader::Result<QStringList> decodeStringList(const QJsonValue &value, const QStringList &path)
+bool writtenTo(const SettingDescriptor &setting, const ConfigurationSettings &values)
 {
-    return JsonObjectReader::decodeList(value, path, &JsonObjectReader::decodeString);
-}
-
-JsonObjectReader::Result<QMap<QString, int>> decodeColourLabels(const QJsonValue &value, const QStringList &path)
-{
-    return JsonObjectReader::decodeMap(value, path, &JsonObjectReader::decodeInt);
+    return setting.has(SettingDescriptor::Exported)
+        && !(setting.has(SettingDescriptor::ExportedWhenNotEmpty) && setting.isEmpty(values));
 }
 } // namespace
 
@@ -65,25 +43,13 @@ ShareableSettings ShareableSettings::snapshot(const ConfigurationSettings &setti
                                               const QString &exportedFrom)
 {
     ShareableSettings shared;
-    shared.mattersRootPath = settings.mattersRootPath;
-    shared.templatesRootPath = settings.templatesRootPath;
-    shared.notionClientsDatabaseId = settings.notionClientsDatabaseId;
-    shared.notionMattersDatabaseId = settings.notionMattersDatabaseId;
-    shared.notionLeadsDatabaseId = settings.notionLeadsDatabaseId;
-    shared.notionAutoTagUserIds = settings.notionAutoTagUserIds;
-    shared.notionAutoTagUserNames = settings.notionAutoTagUserNames;
-    if (!settings.notionLeadsDefaultWatcherIds.isEmpty())
-        shared.notionLeadsDefaultWatcherIds = settings.notionLeadsDefaultWatcherIds;
-    shared.finderColourLabels = settings.finderColourLabels;
-    shared.matterNumberFormat = settings.matterNumberFormat.rawValue();
-    shared.resetMatterNumbersYearly = settings.resetMatterNumbersYearly;
-    shared.folderNamingTemplate = settings.folderNamingTemplate;
-    shared.weatherCity = settings.weatherCity;
-    shared.validateTemplatesOnStartup = settings.validateTemplatesOnStartup;
-    shared.expandPrecedentFoldersByDefault = settings.expandPrecedentFoldersByDefault;
-    shared.defaultMatterFolders = settings.defaultMatterFolders;
-    for (const StarterFile &file : settings.starterFiles)
-        shared.starterFiles.append(ShareableStarterFile::from(file));
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (!setting.has(SettingDescriptor::Exported))
+            continue;
+        setting.copy(settings, shared.values);
+        if (writtenTo(setting, shared.values))
+            shared.present.insert(QLatin1String(setting.name));
+    }
     shared.exportDate = wholeSecondsUtc(exportDate);
     shared.exportedFrom = exportedFrom;
     return shared;
@@ -91,30 +57,14 @@ ShareableSettings ShareableSettings::snapshot(const ConfigurationSettings &setti
 
 QJsonObject ShareableSettings::toJson() const
 {
-    JsonObjectWriter writer;
-    writer.setIfPresent(kMattersRootPath, mattersRootPath);
-    writer.setIfPresent(kTemplatesRootPath, templatesRootPath);
-    writer.setIfPresent(kNotionClientsDatabaseId, notionClientsDatabaseId);
-    writer.setIfPresent(kNotionMattersDatabaseId, notionMattersDatabaseId);
-    writer.setIfPresent(kNotionLeadsDatabaseId, notionLeadsDatabaseId);
-    writer.set(kNotionAutoTagUserIds, notionAutoTagUserIds);
-    writer.set(kNotionAutoTagUserNames, notionAutoTagUserNames);
-    writer.setIfPresent(kNotionLeadsDefaultWatcherIds, notionLeadsDefaultWatcherIds);
-    QJsonObject labels;
-    for (auto it = finderColourLabels.begin(); it != finderColourLabels.end(); ++it)
-        labels.insert(it.key(), it.value());
-    writer.set(kFinderColourLabels, labels);
-    writer.set(kMatterNumberFormat, matterNumberFormat);
-    writer.setIfPresent(kResetMatterNumbersYearly, resetMatterNumbersYearly);
-    writer.set(kFolderNamingTemplate, folderNamingTemplate);
-    writer.set(kWeatherCity, weatherCity);
-    writer.set(kValidateTemplatesOnStartup, validateTemplatesOnStartup);
-    writer.set(kExpandPrecedentFoldersByDefault, expandPrecedentFoldersByDefault);
-    writer.set(kDefaultMatterFolders, defaultMatterFolders);
-    writer.setRecords(kStarterFiles, starterFiles);
-    writer.set(kExportDate, wholeSecondsUtc(exportDate).toString(Qt::ISODate));
-    writer.set(kExportedFrom, exportedFrom);
-    return writer.object();
+    QJsonObject object;
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (writtenTo(setting, values))
+            object.insert(setting.nameView(), setting.exportedValue(values));
+    }
+    object.insert(kExportDate, wholeSecondsUtc(exportDate).toString(Qt::ISODate));
+    object.insert(kExportedFrom, exportedFrom);
+    return object;
 }
 
 QByteArray ShareableSettings::toExportFile() const
@@ -135,24 +85,11 @@ tl::expected<ShareableSettings, JsonDecodeError> ShareableSettings::decode(const
 
     JsonObjectReader reader(*document, {});
     ShareableSettings shared;
-    shared.mattersRootPath = reader.optionalString(kMattersRootPath);
-    shared.templatesRootPath = reader.optionalString(kTemplatesRootPath);
-    shared.notionClientsDatabaseId = reader.optionalString(kNotionClientsDatabaseId);
-    shared.notionMattersDatabaseId = reader.optionalString(kNotionMattersDatabaseId);
-    shared.notionLeadsDatabaseId = reader.optionalString(kNotionLeadsDatabaseId);
-    shared.notionAutoTagUserIds = reader.required(kNotionAutoTagUserIds, decodeStringList);
-    shared.notionAutoTagUserNames = reader.required(kNotionAutoTagUserNames, decodeStringList);
-    shared.notionLeadsDefaultWatcherIds = reader.optionalStringList(kNotionLeadsDefaultWatcherIds);
-    shared.finderColourLabels = reader.required(kFinderColourLabels, decodeColourLabels);
-    shared.matterNumberFormat = reader.string(kMatterNumberFormat);
-    shared.resetMatterNumbersYearly = reader.optionalBool(kResetMatterNumbersYearly);
-    shared.folderNamingTemplate = reader.string(kFolderNamingTemplate);
-    shared.weatherCity = reader.string(kWeatherCity);
-    shared.validateTemplatesOnStartup = reader.required(kValidateTemplatesOnStartup, &JsonObjectReader::decodeBool);
-    shared.expandPrecedentFoldersByDefault =
-        reader.required(kExpandPrecedentFoldersByDefault, &JsonObjectReader::decodeBool);
-    shared.defaultMatterFolders = reader.required(kDefaultMatterFolders, decodeStringList);
-    shared.starterFiles = reader.list(kStarterFiles, &ShareableStarterFile::decode);
+    for (const SettingDescriptor &setting : ConfigurationSchema::settings()) {
+        if (setting.has(SettingDescriptor::Exported)
+            && setting.readExported(reader, setting.nameView(), !setting.optionalOnImport(), shared.values))
+            shared.present.insert(QLatin1String(setting.name));
+    }
     shared.exportDate = reader.required(kExportDate, decodeDate);
     shared.exportedFrom = reader.string(kExportedFrom);
     return reader.finish(std::move(shared));

@@ -2,45 +2,27 @@
 
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/settings/ConfigurationSettings.h"
-#include "foundation/settings/ShareableStarterFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
-#include <QList>
-#include <QMap>
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <tl/expected.hpp>
 
-#include <optional>
-
 // The settings export file: the practice's settings that make sense on another machine, as one
-// JSON object whose keys are the member names. It carries neither the Notion token nor the
-// machine's own state (finalised matters root, next sequential number, screening source,
-// reminder switches, watcher drift notice).
+// JSON object whose keys are the setting names (the settings table marks which settings travel).
+// It carries neither the Notion token nor the machine's own state (finalised matters root, next
+// sequential number, screening source, reminder switches, watcher drift notice).
 struct ShareableSettings
 {
-    std::optional<QString> mattersRootPath;
-    std::optional<QString> templatesRootPath;
-    std::optional<QString> notionClientsDatabaseId;
-    std::optional<QString> notionMattersDatabaseId;
-    std::optional<QString> notionLeadsDatabaseId;
-    QStringList notionAutoTagUserIds;
-    QStringList notionAutoTagUserNames;
-    // Left out of the file when the list is empty.
-    std::optional<QStringList> notionLeadsDefaultWatcherIds;
-    QMap<QString, int> finderColourLabels;
-    // The raw value as the file has it; an importer applies it only when it names a format.
-    QString matterNumberFormat;
-    std::optional<bool> resetMatterNumbersYearly;
-    QString folderNamingTemplate;
-    QString weatherCity;
-    bool validateTemplatesOnStartup = false;
-    bool expandPrecedentFoldersByDefault = false;
-    QStringList defaultMatterFolders;
-    QList<ShareableStarterFile> starterFiles;
+    // The exported settings; the others stay at their defaults. Starter files read from a file
+    // carry newly generated identifiers.
+    ConfigurationSettings values;
+    // The names of the settings the file holds with a value this machine can use (a member the
+    // file lacks, or a matter number format it does not know, is not among them).
+    QSet<QString> present;
     // Whole seconds, UTC.
     QDateTime exportDate;
     QString exportedFrom;
