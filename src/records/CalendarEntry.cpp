@@ -54,9 +54,8 @@ QList<CalendarEntry::Status> CalendarEntry::allStatuses()
     return kStatuses.allCases();
 }
 
-tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
+void CalendarEntry::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, id);
     writer.set("title"_L1, title);
     writer.set("kind"_L1, rawValue(kind));
@@ -72,7 +71,11 @@ tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
     writer.setIfPresent("completedAt"_L1, completedAt);
     writer.setIfPresent("hardDeadline"_L1, hardDeadline);
     writer.setIfPresent("calculationWarning"_L1, calculationWarning);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJsonValue &value, const QStringList &path)

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One dated item of a matter's compiled calendar (a settlement date, a notice deadline...).
 struct CalendarEntry
 {
@@ -49,6 +51,8 @@ struct CalendarEntry
     static QString rawValue(Status status);
     static std::optional<Status> statusFromRawValue(QStringView text);
     static QList<Status> allStatuses();
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<CalendarEntry, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});

@@ -166,9 +166,8 @@ const QStringList &Client::numberedPrefixes()
     return prefixes;
 }
 
-tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
+void Client::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, id);
     writer.set("surname"_L1, surname);
     writer.set("givenName"_L1, givenName);
@@ -192,7 +191,11 @@ tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
     writer.setIfPresent("addressVerifiedFingerprint"_L1, addressVerifiedFingerprint);
     writer.setIfPresent("verifiedLatitude"_L1, verifiedLatitude);
     writer.setIfPresent("verifiedLongitude"_L1, verifiedLongitude);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, const QStringList &path)

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One client of a matter (a person, company or trust). Held in the metadata file's `clients`
 // array, flattened into field maps under "client." / "client1." ... keys, and rebuilt from them.
 struct Client
@@ -65,6 +67,7 @@ struct Client
 
     // JSON object of the metadata file (camelCase keys). Fails only for a coordinate that JSON
     // cannot hold or an unwritable verification date.
+    void writeJson(JsonObjectWriter &writer) const;
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Missing id: a new upper-case UUID; missing fullName: "givenName surname" trimmed; missing
     // type: individual, unknown type text: other; unknown verification source text: unknown.

@@ -51,14 +51,17 @@ QString InstitutionIdentifier::documentText(Kind kind)
     return QStringLiteral("Other");
 }
 
-QJsonObject InstitutionIdentifier::toJson() const
+void InstitutionIdentifier::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("kind"_L1, rawValue(kind));
     writer.set("label"_L1, label);
     writer.set("value"_L1, value);
-    return writer.object();
+}
+
+QJsonObject InstitutionIdentifier::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }
 
 tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::fromJson(const QJsonValue &value,

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One reference number the deceased held with an institution (an account, member, policy or
 // reference number). Identified by `id`.
 struct InstitutionIdentifier
@@ -33,6 +35,8 @@ struct InstitutionIdentifier
     static QList<Kind> allKinds();
     // "Account Number", "Member Number", "Policy Number", "Reference Number", "Other".
     static QString documentText(Kind kind);
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     QJsonObject toJson() const;
     // All four keys are required; a kind text that is no raw value fails.

@@ -31,9 +31,8 @@ QList<BillType> allBillTypes()
     return kBillTypes.allCases();
 }
 
-tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
+void InvoiceDevoz::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("billType"_L1, rawValue(billType));
     writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
     writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
@@ -41,7 +40,11 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
     writer.setConverted("paymentReceived"_L1, decimalJsonValue(paymentReceived));
     writer.set("invoiceNumber"_L1, invoiceNumber);
     writer.setIfPresent("selectedAccountId"_L1, selectedAccountId);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<InvoiceDevoz, JsonDecodeError> InvoiceDevoz::fromJson(const QJsonValue &value, const QStringList &path)

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // Whether a bill is one narrative fee or a list of itemised fees; stored by raw value.
 enum class BillType {
     lumpSumNarrative,
@@ -35,6 +37,8 @@ struct InvoiceDevoz
     Decimal paymentReceived;
     QString invoiceNumber;
     std::optional<QString> selectedAccountId; // a firm bank account's id
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceDevoz, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});

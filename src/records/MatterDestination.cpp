@@ -91,15 +91,18 @@ QHash<QString, QString> MatterDestination::templateDictionary() const
     };
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+void MatterDestination::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("name"_L1, name);
     writer.set("amount"_L1, amount);
     writer.set("kind"_L1, rawValue(kind));
     writer.setIfPresent("note"_L1, note);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(const QJsonValue &value,

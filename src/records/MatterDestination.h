@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // What a settlement payment is; stored by raw value.
 enum class DestinationKind {
     pexaFee,
@@ -43,6 +45,8 @@ struct MatterDestination
     Decimal decimalAmount() const;
     // The document row: name, amount (as typed), amount_formatted ("$1,234.50"), kind, note.
     QHash<QString, QString> templateDictionary() const;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterDestination, JsonDecodeError> fromJson(const QJsonValue &value,

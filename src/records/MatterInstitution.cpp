@@ -116,9 +116,8 @@ MatterInstitution MatterInstitution::refreshedFromCatalog(const InstitutionCatal
     return copy;
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
+void MatterInstitution::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.setIfPresent("catalogId"_L1, catalogId);
     writer.set("source"_L1, rawValue(source));
@@ -155,7 +154,11 @@ tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
     writer.setIfPresent("grantLetterSentAt"_L1, grantLetterSentAt);
     writer.setIfPresent("fundsReceivedAt"_L1, fundsReceivedAt);
     writer.set("followUpsSentAt"_L1, followUpsSentAt);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(const QJsonValue &value,

@@ -20,6 +20,8 @@
 #include <optional>
 #include <utility>
 
+class JsonObjectWriter;
+
 // One institution to be told of a death on an estate matter, kept in the matter's metadata file
 // under `institutions`. Members 21 to 25 are the single-step view of the notification; the
 // milestone dates (noticeSentAt onwards) decide the institution's progress.
@@ -76,6 +78,8 @@ struct MatterInstitution
     // A copy whose catalog-derived contact details, documents and notes are replaced from `entry`
     // (what the entry lacks becomes absent); identifiers, the matter's notes, value and dates stay.
     MatterInstitution refreshedFromCatalog(const InstitutionCatalogEntry &entry) const;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Strict on identity, documents, identifiers and the single-step kind and status; lenient on

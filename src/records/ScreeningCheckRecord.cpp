@@ -53,9 +53,8 @@ QList<ScreeningDisposition> allScreeningDispositions()
     return kDispositions.allCases();
 }
 
-tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
+void ScreeningCheckRecord::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("checkedAt"_L1, checkedAt);
     writer.set("operatorName"_L1, operatorName);
@@ -70,7 +69,11 @@ tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
     writer.setIfPresent("evidenceJSONFileName"_L1, evidenceJSONFileName);
     if (disposition)
         writer.set("disposition"_L1, rawValue(*disposition));
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJson(const QJsonValue &value,

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // The result of a sanctions or PEP search, lowest first; stored by raw value.
 enum class ScreeningOutcome {
     clear,
@@ -52,6 +54,8 @@ struct ScreeningCheckRecord
     std::optional<QString> evidencePDFFileName;
     std::optional<QString> evidenceJSONFileName;
     std::optional<ScreeningDisposition> disposition;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<ScreeningCheckRecord, JsonDecodeError> fromJson(const QJsonValue &value,
