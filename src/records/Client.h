@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "records/AddressVerificationSource.h"
@@ -54,10 +55,6 @@ struct Client
     // In memory only: an address field was edited since the client was loaded.
     bool addressFieldTouchedThisSession = false;
 
-    static QString rawValue(ClientType type);
-    static std::optional<ClientType> clientTypeFromRawValue(QStringView text);
-    static QList<ClientType> allClientTypes();
-
     // The 24 field names of one client in a field map, in order.
     static const QStringList &fieldNames();
     // The 5 keys describing the set of clients ("clients.count" ...).
@@ -90,3 +87,14 @@ struct Client
 };
 
 size_t qHash(const Client &client, size_t seed = 0);
+
+template <>
+struct EnumCoding<Client::ClientType>
+{
+    static constexpr auto table = RawValueTable<Client::ClientType, 4>({{
+        {Client::ClientType::individual, "Individual"},
+        {Client::ClientType::company, "Company"},
+        {Client::ClientType::trust, "Trust"},
+        {Client::ClientType::other, "Other"},
+    }});
+};

@@ -2,34 +2,9 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr RawValueTable<BillType, 2> kBillTypes({{
-    {BillType::lumpSumNarrative, "lump_sum_narrative"},
-    {BillType::itemised, "itemised"},
-}});
-
-} // namespace
-
-QString rawValue(BillType type)
-{
-    return kBillTypes.raw(type);
-}
-
-std::optional<BillType> billTypeFromRawValue(QStringView text)
-{
-    return kBillTypes.parse(text);
-}
-
-QList<BillType> allBillTypes()
-{
-    return kBillTypes.allCases();
-}
 
 void InvoiceDevoz::writeJson(JsonObjectWriter &writer) const
 {
@@ -51,7 +26,7 @@ tl::expected<InvoiceDevoz, JsonDecodeError> InvoiceDevoz::fromJson(const QJsonVa
 {
     JsonObjectReader reader(value, path);
     InvoiceDevoz devoz;
-    devoz.billType = reader.enumeration("billType"_L1, &billTypeFromRawValue, QStringLiteral("BillType"));
+    devoz.billType = reader.enumeration("billType"_L1, &fromRawValue<BillType>, QStringLiteral("BillType"));
     devoz.narrativeFeeLines = reader.list("narrativeFeeLines"_L1, &InvoiceLineItem::fromJson);
     devoz.itemisedFeeLines = reader.list("itemisedFeeLines"_L1, &InvoiceLineItem::fromJson);
     devoz.disbursements = reader.list("disbursements"_L1, &InvoiceLineItem::fromJson);

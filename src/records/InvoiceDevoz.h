@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "foundation/numbers/Decimal.h"
@@ -21,9 +22,14 @@ enum class BillType {
     itemised
 };
 
-QString rawValue(BillType type);
-std::optional<BillType> billTypeFromRawValue(QStringView text);
-QList<BillType> allBillTypes();
+template <>
+struct EnumCoding<BillType>
+{
+    static constexpr auto table = RawValueTable<BillType, 2>({{
+        {BillType::lumpSumNarrative, "lump_sum_narrative"},
+        {BillType::itemised, "itemised"},
+    }});
+};
 
 // The bill being composed for a matter, kept in its metadata file under `invoiceDevoz` so that an
 // unfinished bill survives closing the matter. It holds the fee lines of both bill types, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "foundation/numbers/Decimal.h"
@@ -26,9 +27,18 @@ enum class DestinationKind {
     other
 };
 
-QString rawValue(DestinationKind kind);
-std::optional<DestinationKind> destinationKindFromRawValue(QStringView text);
-QList<DestinationKind> allDestinationKinds();
+template <>
+struct EnumCoding<DestinationKind>
+{
+    static constexpr auto table = RawValueTable<DestinationKind, 6>({{
+        {DestinationKind::pexaFee, "pexa_fee"},
+        {DestinationKind::waterRates, "water_rates"},
+        {DestinationKind::mortgageDischarge, "mortgage_discharge"},
+        {DestinationKind::professionalFees, "professional_fees"},
+        {DestinationKind::creditor, "creditor"},
+        {DestinationKind::other, "other"},
+    }});
+};
 
 // One destination of the funds at a conveyancing settlement, kept in the metadata file's
 // `destinations` in the order entered.

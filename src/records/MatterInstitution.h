@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "records/AnyCodableBlob.h"
@@ -69,9 +70,6 @@ struct MatterInstitution
     std::optional<QDateTime> fundsReceivedAt;
     QList<QDateTime> followUpsSentAt;
 
-    static QString rawValue(Source source);
-    static std::optional<Source> sourceFromRawValue(QStringView text);
-
     // A new institution (new id, notice of death not sent) from a catalog row: the trading name
     // before the legal name, the estates postal address before the general one.
     static MatterInstitution fromCatalogEntry(const InstitutionCatalogEntry &entry);
@@ -114,3 +112,12 @@ std::pair<QList<MatterInstitution>, QList<AnyCodableBlob>> splitInstitutionBlobs
 
 // The latest of the dates; nothing for an empty list.
 std::optional<QDateTime> latestDate(const QList<QDateTime> &dates);
+
+template <>
+struct EnumCoding<MatterInstitution::Source>
+{
+    static constexpr auto table = RawValueTable<MatterInstitution::Source, 2>({{
+        {MatterInstitution::Source::catalog, "catalog"},
+        {MatterInstitution::Source::custom, "custom"},
+    }});
+};
