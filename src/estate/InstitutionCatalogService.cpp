@@ -206,7 +206,7 @@ QList<InstitutionCatalogEntry> InstitutionCatalogService::entries(std::optional<
 QList<InstitutionType> InstitutionCatalogService::availableTypes() const
 {
     QList<InstitutionType> types;
-    for (InstitutionType type : allInstitutionTypes()) {
+    for (InstitutionType type : allCases<InstitutionType>()) {
         if (!m_entriesByType.value(type).isEmpty())
             types.append(type);
     }

@@ -119,7 +119,7 @@ NotionResult<Client> ClientPageProperties::clientFromPage(const QJsonObject &pag
     const std::optional<QString> source = V::readOptionName(property(kVerifiedSource), QStringLiteral("select"));
     if (hasText(source))
         client.addressVerifiedSource =
-            addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
+            fromRawValue<AddressVerificationSource>(*source).value_or(AddressVerificationSource::unknown);
     client.addressVerifiedAt = V::readDateStart(property(kVerifiedAt));
     client.addressVerifiedFingerprint = V::trimmedNonEmpty(V::readRichText(property(kFingerprint)));
     client.email = V::readStringValue(property(kEmail), QStringLiteral("email"));

@@ -94,9 +94,9 @@ NotionResult<Lead> LeadPageProperties::leadFromPage(const QJsonObject &page)
     lead.id = QUuid::createUuid();
     lead.notionPageId = id.toString();
     lead.name = V::collapseWhitespace(V::readTitleText(property(kName)).value_or(QString()).remove(QChar(0xFEFF)));
-    lead.stage = leadStageFromRawValue(option(kStage)).value_or(LeadStage::new_);
-    lead.source = leadSourceFromRawValue(option(kSource)).value_or(LeadSource::other);
-    lead.firstContactChannel = leadChannelFromRawValue(option(kChannel)).value_or(LeadChannel::other);
+    lead.stage = fromRawValue<LeadStage>(option(kStage)).value_or(LeadStage::new_);
+    lead.source = fromRawValue<LeadSource>(option(kSource)).value_or(LeadSource::other);
+    lead.firstContactChannel = fromRawValue<LeadChannel>(option(kChannel)).value_or(LeadChannel::other);
     lead.practitionerWithCarriage = text(kPractitioner);
     lead.nextActionBy = V::readDateStart(property(kNextAction));
     lead.contactClientId = firstRelation(kContact);
@@ -107,10 +107,10 @@ NotionResult<Lead> LeadPageProperties::leadFromPage(const QJsonObject &page)
     lead.notes = text(kNotes);
     lead.standingNotes = text(kStandingNotes);
     lead.standingNotesAvailable = properties.contains(kStandingNotes);
-    lead.declineReason = leadDeclineReasonFromRawValue(option(kDeclineReason));
+    lead.declineReason = fromRawValue<LeadDeclineReason>(option(kDeclineReason));
     lead.linkedMatterId = firstRelation(kLinkedMatter);
     lead.conversionState =
-        conversionStateFromRawValue(option(kConversionState)).value_or(ConversionState::notConverted);
+        fromRawValue<ConversionState>(option(kConversionState)).value_or(ConversionState::notConverted);
     lead.watcherUserIds = V::readItemValues(property(kWatchers), QStringLiteral("people"), QStringLiteral("id"));
     lead.createdAt = pageTimestamp(page, "created_time");
     lead.lastEdited = pageTimestamp(page, "last_edited_time");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -14,7 +16,15 @@ enum class AddressVerificationSource {
     unknown
 };
 
-QString rawValue(AddressVerificationSource source);
+template <>
+struct EnumCoding<AddressVerificationSource>
+{
+    static constexpr auto table = RawValueTable<AddressVerificationSource, 4>({{
+        {AddressVerificationSource::mapkit, "mapkit"},
+        {AddressVerificationSource::manual, "manual"},
+        {AddressVerificationSource::migration, "migration"},
+        {AddressVerificationSource::unknown, "unknown"},
+    }});
+};
+
 // Exact raw value; nothing for any other text.
-std::optional<AddressVerificationSource> addressVerificationSourceFromRawValue(QStringView text);
-QList<AddressVerificationSource> allAddressVerificationSources();

@@ -2,61 +2,13 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/time/IsoDateTime.h"
 #include "records/RecordHashing.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr RawValueTable<CalendarEntry::Kind, 2> kKinds({{
-    {CalendarEntry::Kind::anchor, "anchor"},
-    {CalendarEntry::Kind::derived, "derived"},
-}});
-
-constexpr RawValueTable<CalendarEntry::Status, 4> kStatuses({{
-    {CalendarEntry::Status::active, "active"},
-    {CalendarEntry::Status::completed, "completed"},
-    {CalendarEntry::Status::skipped, "skipped"},
-    {CalendarEntry::Status::hidden, "hidden"},
-}});
-
-} // namespace
-
-QString CalendarEntry::rawValue(Kind kind)
+void CalendarEntry::writeJson(JsonObjectWriter &writer) const
 {
-    return kKinds.raw(kind);
-}
-
-std::optional<CalendarEntry::Kind> CalendarEntry::kindFromRawValue(QStringView text)
-{
-    return kKinds.parse(text);
-}
-
-QList<CalendarEntry::Kind> CalendarEntry::allKinds()
-{
-    return kKinds.allCases();
-}
-
-QString CalendarEntry::rawValue(Status status)
-{
-    return kStatuses.raw(status);
-}
-
-std::optional<CalendarEntry::Status> CalendarEntry::statusFromRawValue(QStringView text)
-{
-    return kStatuses.parse(text);
-}
-
-QList<CalendarEntry::Status> CalendarEntry::allStatuses()
-{
-    return kStatuses.allCases();
-}
-
-tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
-{
-    JsonObjectWriter writer;
     writer.set("id"_L1, id);
     writer.set("title"_L1, title);
     writer.set("kind"_L1, rawValue(kind));
@@ -72,7 +24,11 @@ tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
     writer.setIfPresent("completedAt"_L1, completedAt);
     writer.setIfPresent("hardDeadline"_L1, hardDeadline);
     writer.setIfPresent("calculationWarning"_L1, calculationWarning);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJsonValue &value, const QStringList &path)
@@ -81,10 +37,10 @@ tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJson
     CalendarEntry entry;
     entry.id = reader.string("id"_L1);
     entry.title = reader.string("title"_L1);
-    entry.kind = reader.enumeration("kind"_L1, &kindFromRawValue, QStringLiteral("Kind"));
+    entry.kind = reader.enumeration("kind"_L1, &fromRawValue<CalendarEntry::Kind>, QStringLiteral("Kind"));
     entry.date = reader.optional("date"_L1, &PlainDate::fromJson);
     entry.localTime = reader.optionalString("localTime"_L1);
-    entry.status = reader.enumeration("status"_L1, &statusFromRawValue, QStringLiteral("Status"));
+    entry.status = reader.enumeration("status"_L1, &fromRawValue<CalendarEntry::Status>, QStringLiteral("Status"));
     entry.sourceFieldKey = reader.optionalString("sourceFieldKey"_L1);
     entry.ruleID = reader.optionalString("ruleID"_L1);
     entry.stage = reader.optionalString("stage"_L1);
@@ -98,10 +54,10 @@ tl::expected<CalendarEntry, JsonDecodeError> CalendarEntry::fromJson(const QJson
 
 size_t qHash(const CalendarEntry &entry, size_t seed)
 {
-    seed = qHashMulti(seed, entry.id, entry.title, CalendarEntry::rawValue(entry.kind));
+    seed = qHashMulti(seed, entry.id, entry.title, rawValue(entry.kind));
     seed = hashOptional(seed, entry.date);
     seed = hashOptional(seed, entry.localTime);
-    seed = qHash(CalendarEntry::rawValue(entry.status), seed);
+    seed = qHash(rawValue(entry.status), seed);
     seed = hashOptional(seed, entry.sourceFieldKey);
     seed = hashOptional(seed, entry.ruleID);
     seed = hashOptional(seed, entry.stage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "records/PlainDate.h"
@@ -13,6 +14,8 @@
 #include <tl/expected.hpp>
 
 #include <optional>
+
+class JsonObjectWriter;
 
 // One dated item of a matter's compiled calendar (a settlement date, a notice deadline...).
 struct CalendarEntry
@@ -43,12 +46,7 @@ struct CalendarEntry
     std::optional<bool> hardDeadline; // not stated, true or false
     std::optional<QString> calculationWarning;
 
-    static QString rawValue(Kind kind);
-    static std::optional<Kind> kindFromRawValue(QStringView text);
-    static QList<Kind> allKinds();
-    static QString rawValue(Status status);
-    static std::optional<Status> statusFromRawValue(QStringView text);
-    static QList<Status> allStatuses();
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<CalendarEntry, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
@@ -57,3 +55,23 @@ struct CalendarEntry
 };
 
 size_t qHash(const CalendarEntry &entry, size_t seed = 0);
+
+template <>
+struct EnumCoding<CalendarEntry::Kind>
+{
+    static constexpr auto table = RawValueTable<CalendarEntry::Kind, 2>({{
+        {CalendarEntry::Kind::anchor, "anchor"},
+        {CalendarEntry::Kind::derived, "derived"},
+    }});
+};
+
+template <>
+struct EnumCoding<CalendarEntry::Status>
+{
+    static constexpr auto table = RawValueTable<CalendarEntry::Status, 4>({{
+        {CalendarEntry::Status::active, "active"},
+        {CalendarEntry::Status::completed, "completed"},
+        {CalendarEntry::Status::skipped, "skipped"},
+        {CalendarEntry::Status::hidden, "hidden"},
+    }});
+};

@@ -2,7 +2,6 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/IsoDateTime.h"
@@ -16,13 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr RawValueTable<Client::ClientType, 4> kClientTypes({{
-    {Client::ClientType::individual, "Individual"},
-    {Client::ClientType::company, "Company"},
-    {Client::ClientType::trust, "Trust"},
-    {Client::ClientType::other, "Other"},
-}});
 
 QString composedFullName(const QString &givenName, const QString &surname)
 {
@@ -101,21 +93,6 @@ private:
 
 } // namespace
 
-QString Client::rawValue(ClientType type)
-{
-    return kClientTypes.raw(type);
-}
-
-std::optional<Client::ClientType> Client::clientTypeFromRawValue(QStringView text)
-{
-    return kClientTypes.parse(text);
-}
-
-QList<Client::ClientType> Client::allClientTypes()
-{
-    return kClientTypes.allCases();
-}
-
 const QStringList &Client::fieldNames()
 {
     static const QStringList names{
@@ -166,9 +143,8 @@ const QStringList &Client::numberedPrefixes()
     return prefixes;
 }
 
-tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
+void Client::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, id);
     writer.set("surname"_L1, surname);
     writer.set("givenName"_L1, givenName);
@@ -192,7 +168,11 @@ tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
     writer.setIfPresent("addressVerifiedFingerprint"_L1, addressVerifiedFingerprint);
     writer.setIfPresent("verifiedLatitude"_L1, verifiedLatitude);
     writer.setIfPresent("verifiedLongitude"_L1, verifiedLongitude);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> Client::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, const QStringList &path)
@@ -215,12 +195,12 @@ tl::expected<Client, JsonDecodeError> Client::fromJson(const QJsonValue &value, 
     client.postcode = reader.optionalString("postcode"_L1);
     client.country = reader.optionalString("country"_L1);
     if (const auto typeText = reader.optionalString("type"_L1))
-        client.type = clientTypeFromRawValue(*typeText).value_or(ClientType::other);
+        client.type = fromRawValue<Client::ClientType>(*typeText).value_or(ClientType::other);
     client.notes = reader.optionalString("notes"_L1);
     client.addressVerified = reader.optionalBool("addressVerified"_L1).value_or(false);
     if (const auto sourceText = reader.optionalString("addressVerifiedSource"_L1))
         client.addressVerifiedSource =
-            addressVerificationSourceFromRawValue(*sourceText).value_or(AddressVerificationSource::unknown);
+            fromRawValue<AddressVerificationSource>(*sourceText).value_or(AddressVerificationSource::unknown);
     client.addressVerifiedAt = reader.optional("addressVerifiedAt"_L1, &IsoDateTime::decode);
     client.addressVerifiedFingerprint = reader.optionalString("addressVerifiedFingerprint"_L1);
     client.verifiedLatitude = reader.optionalNumber("verifiedLatitude"_L1);
@@ -310,7 +290,7 @@ std::optional<Client> Client::fromFields(const QHash<QString, QString> &fields, 
         }
     }
     const QString typeText = lookup.existing(QStringLiteral("type")).value_or(QStringLiteral("Individual"));
-    client.type = clientTypeFromRawValue(typeText).value_or(ClientType::individual);
+    client.type = fromRawValue<Client::ClientType>(typeText).value_or(ClientType::individual);
 
     client.unit = lookup.nonEmpty(QStringLiteral("unit"));
     client.streetAddress = lookup.nonEmpty(QStringLiteral("street_address"));
@@ -324,7 +304,7 @@ std::optional<Client> Client::fromFields(const QHash<QString, QString> &fields, 
         lookup.nonEmpty(QStringLiteral("address_verified")).value_or(QString()).toLower() == QLatin1String("true");
     if (const auto source = lookup.nonEmpty(QStringLiteral("address_verified_source")))
         client.addressVerifiedSource =
-            addressVerificationSourceFromRawValue(*source).value_or(AddressVerificationSource::unknown);
+            fromRawValue<AddressVerificationSource>(*source).value_or(AddressVerificationSource::unknown);
     if (const auto at = lookup.nonEmpty(QStringLiteral("address_verified_at")))
         client.addressVerifiedAt = IsoDateTime::parse(*at);
     if (const auto latitude = lookup.nonEmpty(QStringLiteral("verified_latitude")))
@@ -375,7 +355,7 @@ size_t qHash(const Client &client, size_t seed)
     for (const auto *text : {&client.email, &client.phone, &client.mobile, &client.address, &client.unit,
                              &client.streetAddress, &client.suburb, &client.state, &client.postcode, &client.country})
         seed = hashOptional(seed, *text);
-    seed = qHash(Client::rawValue(client.type), seed);
+    seed = qHash(rawValue(client.type), seed);
     seed = hashOptional(seed, client.notes);
     seed = qHash(client.addressVerified, seed);
     seed = qHash(client.addressVerifiedSource.has_value(), seed);

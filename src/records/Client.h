@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "records/AddressVerificationSource.h"
@@ -15,6 +16,8 @@
 #include <tl/expected.hpp>
 
 #include <optional>
+
+class JsonObjectWriter;
 
 // One client of a matter (a person, company or trust). Held in the metadata file's `clients`
 // array, flattened into field maps under "client." / "client1." ... keys, and rebuilt from them.
@@ -52,10 +55,6 @@ struct Client
     // In memory only: an address field was edited since the client was loaded.
     bool addressFieldTouchedThisSession = false;
 
-    static QString rawValue(ClientType type);
-    static std::optional<ClientType> clientTypeFromRawValue(QStringView text);
-    static QList<ClientType> allClientTypes();
-
     // The 24 field names of one client in a field map, in order.
     static const QStringList &fieldNames();
     // The 5 keys describing the set of clients ("clients.count" ...).
@@ -65,6 +64,7 @@ struct Client
 
     // JSON object of the metadata file (camelCase keys). Fails only for a coordinate that JSON
     // cannot hold or an unwritable verification date.
+    void writeJson(JsonObjectWriter &writer) const;
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Missing id: a new upper-case UUID; missing fullName: "givenName surname" trimmed; missing
     // type: individual, unknown type text: other; unknown verification source text: unknown.
@@ -87,3 +87,14 @@ struct Client
 };
 
 size_t qHash(const Client &client, size_t seed = 0);
+
+template <>
+struct EnumCoding<Client::ClientType>
+{
+    static constexpr auto table = RawValueTable<Client::ClientType, 4>({{
+        {Client::ClientType::individual, "Individual"},
+        {Client::ClientType::company, "Company"},
+        {Client::ClientType::trust, "Trust"},
+        {Client::ClientType::other, "Other"},
+    }});
+};

@@ -39,7 +39,7 @@ tl::expected<ConversionJournal, JsonDecodeError> ConversionJournal::fromJson(con
     journal.version = reader.string("version"_L1);
     journal.attemptId = reader.required("attemptId"_L1, &decodeUuidText);
     journal.state =
-        reader.enumeration("state"_L1, &conversionJournalStateFromRawValue, QStringLiteral("ConversionJournalState"));
+        reader.enumeration("state"_L1, &fromRawValue<ConversionJournalState>, QStringLiteral("ConversionJournalState"));
     journal.needsRepair = reader.required("needsRepair"_L1, &JsonObjectReader::decodeBool);
     journal.linkedMatterId = reader.optionalString("linkedMatterId"_L1);
     journal.linkedMatterNumber = reader.optionalString("linkedMatterNumber"_L1);

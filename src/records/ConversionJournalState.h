@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -15,6 +17,14 @@ enum class ConversionJournalState {
     complete
 };
 
-QString rawValue(ConversionJournalState state);
-std::optional<ConversionJournalState> conversionJournalStateFromRawValue(QStringView text);
-QList<ConversionJournalState> allConversionJournalStates();
+template <>
+struct EnumCoding<ConversionJournalState>
+{
+    static constexpr auto table = RawValueTable<ConversionJournalState, 5>({{
+        {ConversionJournalState::notConverted, "not_converted"},
+        {ConversionJournalState::matterCreationAttempted, "matter_creation_attempted"},
+        {ConversionJournalState::matterCreated, "matter_created"},
+        {ConversionJournalState::leadLinked, "lead_linked"},
+        {ConversionJournalState::complete, "complete"},
+    }});
+};

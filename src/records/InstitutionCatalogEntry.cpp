@@ -43,7 +43,7 @@ tl::expected<InstitutionCatalogEntry, JsonDecodeError> InstitutionCatalogEntry::
     entry.name = reader.string("name"_L1);
     entry.tradingName = reader.optionalString("tradingName"_L1);
     entry.abn = reader.optionalString("abn"_L1);
-    entry.type = reader.enumeration("type"_L1, &institutionTypeFromRawValue, QStringLiteral("InstitutionType"));
+    entry.type = reader.enumeration("type"_L1, &fromRawValue<InstitutionType>, QStringLiteral("InstitutionType"));
     entry.estatesDepartment = reader.optionalString("estatesDepartment"_L1);
     entry.estatesEmail = reader.optionalString("email"_L1);
     entry.estatesPhone = reader.optionalString("phone"_L1);

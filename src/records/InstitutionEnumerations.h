@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -33,9 +35,31 @@ enum class InstitutionType {
     other,
 };
 
-QString rawValue(InstitutionType type);
-std::optional<InstitutionType> institutionTypeFromRawValue(QStringView text);
-QList<InstitutionType> allInstitutionTypes();
+template <>
+struct EnumCoding<InstitutionType>
+{
+    static constexpr auto table = RawValueTable<InstitutionType, 19>({{
+        {InstitutionType::bank, "bank"},
+        {InstitutionType::superFund, "super-fund"},
+        {InstitutionType::agedCareProvider, "aged-care-provider"},
+        {InstitutionType::lender, "lender"},
+        {InstitutionType::fundManager, "fund-manager"},
+        {InstitutionType::lifeInsurance, "life-insurance"},
+        {InstitutionType::utilityProvider, "utility-provider"},
+        {InstitutionType::taxAuthority, "tax-authority"},
+        {InstitutionType::stockbroker, "stockbroker"},
+        {InstitutionType::shareRegistry, "share-registry"},
+        {InstitutionType::cryptocurrencyExchange, "cryptocurrency-exchange"},
+        {InstitutionType::generalInsurer, "general-insurer"},
+        {InstitutionType::publicTrustee, "public-trustee"},
+        {InstitutionType::governmentAgency, "government-agency"},
+        {InstitutionType::transportAuthority, "transport-authority"},
+        {InstitutionType::tollOperator, "toll-operator"},
+        {InstitutionType::loyaltyProgram, "loyalty-program"},
+        {InstitutionType::motoringClub, "motoring-club"},
+        {InstitutionType::other, "other"},
+    }});
+};
 // "Bank", "Superannuation Fund"...
 QString displayName(InstitutionType type);
 // The symbol shown beside the type ("building.columns"...); the design area maps it to an icon.
@@ -52,9 +76,18 @@ enum class NotificationKind {
     accountClosure
 };
 
-QString rawValue(NotificationKind kind);
-std::optional<NotificationKind> notificationKindFromRawValue(QStringView text);
-QList<NotificationKind> allNotificationKinds();
+template <>
+struct EnumCoding<NotificationKind>
+{
+    static constexpr auto table = RawValueTable<NotificationKind, 5>({{
+        {NotificationKind::noticeOfDeath, "noticeOfDeath"},
+        {NotificationKind::grantLetter, "grantLetter"},
+        {NotificationKind::followUp, "followUp"},
+        {NotificationKind::assetCollection, "assetCollection"},
+        {NotificationKind::accountClosure, "accountClosure"},
+    }});
+};
+
 // "Notice of Death", "Grant Letter", "Follow-up"...
 QString documentText(NotificationKind kind);
 
@@ -66,9 +99,17 @@ enum class NotificationStatus {
     complete
 };
 
-QString rawValue(NotificationStatus status);
-std::optional<NotificationStatus> notificationStatusFromRawValue(QStringView text);
-QList<NotificationStatus> allNotificationStatuses();
+template <>
+struct EnumCoding<NotificationStatus>
+{
+    static constexpr auto table = RawValueTable<NotificationStatus, 4>({{
+        {NotificationStatus::notSent, "notSent"},
+        {NotificationStatus::sent, "sent"},
+        {NotificationStatus::responseReceived, "responseReceived"},
+        {NotificationStatus::complete, "complete"},
+    }});
+};
+
 // "Not Sent", "Sent", "Response Received", "Complete".
 QString documentText(NotificationStatus status);
 
@@ -79,9 +120,15 @@ enum class GrantRequirement {
     notRequired
 };
 
-QString rawValue(GrantRequirement requirement);
-std::optional<GrantRequirement> grantRequirementFromRawValue(QStringView text);
-QList<GrantRequirement> allGrantRequirements();
+template <>
+struct EnumCoding<GrantRequirement>
+{
+    static constexpr auto table = RawValueTable<GrantRequirement, 3>({{
+        {GrantRequirement::unknown, "unknown"},
+        {GrantRequirement::required, "required"},
+        {GrantRequirement::notRequired, "notRequired"},
+    }});
+};
 
 // Where an institution stands in the notification workflow; derived, never stored.
 enum class InstitutionPhase {
@@ -93,6 +140,15 @@ enum class InstitutionPhase {
     complete
 };
 
-QString rawValue(InstitutionPhase phase);
-std::optional<InstitutionPhase> institutionPhaseFromRawValue(QStringView text);
-QList<InstitutionPhase> allInstitutionPhases();
+template <>
+struct EnumCoding<InstitutionPhase>
+{
+    static constexpr auto table = RawValueTable<InstitutionPhase, 6>({{
+        {InstitutionPhase::toNotify, "toNotify"},
+        {InstitutionPhase::awaitingResponse, "awaitingResponse"},
+        {InstitutionPhase::awaitingGrant, "awaitingGrant"},
+        {InstitutionPhase::readyForGrant, "readyForGrant"},
+        {InstitutionPhase::awaitingFunds, "awaitingFunds"},
+        {InstitutionPhase::complete, "complete"},
+    }});
+};

@@ -2,37 +2,9 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/text/UuidText.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr RawValueTable<InstitutionIdentifier::Kind, 5> kKinds({{
-    {InstitutionIdentifier::Kind::accountNumber, "accountNumber"},
-    {InstitutionIdentifier::Kind::memberNumber, "memberNumber"},
-    {InstitutionIdentifier::Kind::policyNumber, "policyNumber"},
-    {InstitutionIdentifier::Kind::referenceNumber, "referenceNumber"},
-    {InstitutionIdentifier::Kind::other, "other"},
-}});
-
-} // namespace
-
-QString InstitutionIdentifier::rawValue(Kind kind)
-{
-    return kKinds.raw(kind);
-}
-
-std::optional<InstitutionIdentifier::Kind> InstitutionIdentifier::kindFromRawValue(QStringView text)
-{
-    return kKinds.parse(text);
-}
-
-QList<InstitutionIdentifier::Kind> InstitutionIdentifier::allKinds()
-{
-    return kKinds.allCases();
-}
 
 QString InstitutionIdentifier::documentText(Kind kind)
 {
@@ -51,14 +23,17 @@ QString InstitutionIdentifier::documentText(Kind kind)
     return QStringLiteral("Other");
 }
 
-QJsonObject InstitutionIdentifier::toJson() const
+void InstitutionIdentifier::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("kind"_L1, rawValue(kind));
     writer.set("label"_L1, label);
     writer.set("value"_L1, value);
-    return writer.object();
+}
+
+QJsonObject InstitutionIdentifier::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }
 
 tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::fromJson(const QJsonValue &value,
@@ -67,7 +42,8 @@ tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::from
     JsonObjectReader reader(value, path);
     InstitutionIdentifier identifier;
     identifier.id = reader.required("id"_L1, &decodeUuidText);
-    identifier.kind = reader.enumeration("kind"_L1, &kindFromRawValue, QStringLiteral("InstitutionIdentifier.Kind"));
+    identifier.kind = reader.enumeration("kind"_L1, &fromRawValue<InstitutionIdentifier::Kind>,
+                                         QStringLiteral("InstitutionIdentifier.Kind"));
     identifier.label = reader.string("label"_L1);
     identifier.value = reader.string("value"_L1);
     return reader.finish(std::move(identifier));
@@ -75,6 +51,5 @@ tl::expected<InstitutionIdentifier, JsonDecodeError> InstitutionIdentifier::from
 
 size_t qHash(const InstitutionIdentifier &identifier, size_t seed)
 {
-    return qHashMulti(seed, identifier.id, InstitutionIdentifier::rawValue(identifier.kind), identifier.label,
-                      identifier.value);
+    return qHashMulti(seed, identifier.id, rawValue(identifier.kind), identifier.label, identifier.value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <tl/expected.hpp>
 
 #include <optional>
+
+class JsonObjectWriter;
 
 // One reference number the deceased held with an institution (an account, member, policy or
 // reference number). Identified by `id`.
@@ -28,11 +31,10 @@ struct InstitutionIdentifier
     QString label; // the user's caption for the number
     QString value;
 
-    static QString rawValue(Kind kind);
-    static std::optional<Kind> kindFromRawValue(QStringView text);
-    static QList<Kind> allKinds();
     // "Account Number", "Member Number", "Policy Number", "Reference Number", "Other".
     static QString documentText(Kind kind);
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     QJsonObject toJson() const;
     // All four keys are required; a kind text that is no raw value fails.
@@ -43,3 +45,15 @@ struct InstitutionIdentifier
 };
 
 size_t qHash(const InstitutionIdentifier &identifier, size_t seed = 0);
+
+template <>
+struct EnumCoding<InstitutionIdentifier::Kind>
+{
+    static constexpr auto table = RawValueTable<InstitutionIdentifier::Kind, 5>({{
+        {InstitutionIdentifier::Kind::accountNumber, "accountNumber"},
+        {InstitutionIdentifier::Kind::memberNumber, "memberNumber"},
+        {InstitutionIdentifier::Kind::policyNumber, "policyNumber"},
+        {InstitutionIdentifier::Kind::referenceNumber, "referenceNumber"},
+        {InstitutionIdentifier::Kind::other, "other"},
+    }});
+};

@@ -2,38 +2,12 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "records/DecimalJson.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr RawValueTable<BillType, 2> kBillTypes({{
-    {BillType::lumpSumNarrative, "lump_sum_narrative"},
-    {BillType::itemised, "itemised"},
-}});
-
-} // namespace
-
-QString rawValue(BillType type)
+void InvoiceDevoz::writeJson(JsonObjectWriter &writer) const
 {
-    return kBillTypes.raw(type);
-}
-
-std::optional<BillType> billTypeFromRawValue(QStringView text)
-{
-    return kBillTypes.parse(text);
-}
-
-QList<BillType> allBillTypes()
-{
-    return kBillTypes.allCases();
-}
-
-tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
-{
-    JsonObjectWriter writer;
     writer.set("billType"_L1, rawValue(billType));
     writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
     writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
@@ -41,14 +15,18 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
     writer.setConverted("paymentReceived"_L1, decimalJsonValue(paymentReceived));
     writer.set("invoiceNumber"_L1, invoiceNumber);
     writer.setIfPresent("selectedAccountId"_L1, selectedAccountId);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> InvoiceDevoz::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<InvoiceDevoz, JsonDecodeError> InvoiceDevoz::fromJson(const QJsonValue &value, const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     InvoiceDevoz devoz;
-    devoz.billType = reader.enumeration("billType"_L1, &billTypeFromRawValue, QStringLiteral("BillType"));
+    devoz.billType = reader.enumeration("billType"_L1, &fromRawValue<BillType>, QStringLiteral("BillType"));
     devoz.narrativeFeeLines = reader.list("narrativeFeeLines"_L1, &InvoiceLineItem::fromJson);
     devoz.itemisedFeeLines = reader.list("itemisedFeeLines"_L1, &InvoiceLineItem::fromJson);
     devoz.disbursements = reader.list("disbursements"_L1, &InvoiceLineItem::fromJson);

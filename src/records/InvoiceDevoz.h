@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "foundation/numbers/Decimal.h"
@@ -13,15 +14,22 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // Whether a bill is one narrative fee or a list of itemised fees; stored by raw value.
 enum class BillType {
     lumpSumNarrative,
     itemised
 };
 
-QString rawValue(BillType type);
-std::optional<BillType> billTypeFromRawValue(QStringView text);
-QList<BillType> allBillTypes();
+template <>
+struct EnumCoding<BillType>
+{
+    static constexpr auto table = RawValueTable<BillType, 2>({{
+        {BillType::lumpSumNarrative, "lump_sum_narrative"},
+        {BillType::itemised, "itemised"},
+    }});
+};
 
 // The bill being composed for a matter, kept in its metadata file under `invoiceDevoz` so that an
 // unfinished bill survives closing the matter. It holds the fee lines of both bill types, so
@@ -35,6 +43,8 @@ struct InvoiceDevoz
     Decimal paymentReceived;
     QString invoiceNumber;
     std::optional<QString> selectedAccountId; // a firm bank account's id
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceDevoz, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});

@@ -6,13 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-tl::expected<QJsonObject, JsonEncodeError> InvoiceLineItem::toJson() const
+void InvoiceLineItem::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("description"_L1, description);
     writer.setConverted("amount"_L1, decimalJsonValue(amount));
     writer.set("gst"_L1, gstApplicable);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> InvoiceLineItem::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<InvoiceLineItem, JsonDecodeError> InvoiceLineItem::fromJson(const QJsonValue &value,

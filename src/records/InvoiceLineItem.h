@@ -10,6 +10,8 @@
 
 #include <tl/expected.hpp>
 
+class JsonObjectWriter;
+
 // One fee or disbursement line of a bill. The identifier lives in memory only: every line read
 // gets a new one, so two lines read at different times are never equal.
 struct InvoiceLineItem
@@ -20,6 +22,7 @@ struct InvoiceLineItem
     bool gstApplicable = false; // JSON key "gst"
 
     // {"description", "amount", "gst"}; the same object in the matter file and the engine request.
+    void writeJson(JsonObjectWriter &writer) const;
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceLineItem, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                    const QStringList &path = {});

@@ -7,9 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const
+void InvoiceRecord::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("number"_L1, number);
     writer.set("generatedAt"_L1, generatedAt);
     writer.setConverted("totalExGst"_L1, decimalJsonValue(totalExGst));
@@ -17,7 +16,11 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const
     writer.setConverted("amountDue"_L1, decimalJsonValue(amountDue));
     writer.setIfPresent("accountName"_L1, accountName);
     writer.set("fileName"_L1, fileName);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<InvoiceRecord, JsonDecodeError> InvoiceRecord::fromJson(const QJsonValue &value, const QStringList &path)

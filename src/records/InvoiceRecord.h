@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // The register entry of one generated invoice, kept in the matter metadata's `invoices`. The
 // identifier is not stored: every entry read gets a new one. A matter's register compares
 // entries by `number` only.
@@ -26,6 +28,8 @@ struct InvoiceRecord
     Decimal amountDue;
     std::optional<QString> accountName;
     QString fileName; // "Tax Invoice <number>.xlsx"
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<InvoiceRecord, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});

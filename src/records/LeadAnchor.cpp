@@ -38,7 +38,7 @@ tl::expected<LeadAnchor, JsonDecodeError> LeadAnchor::fromJson(const QJsonValue 
     anchor.createdAt = reader.required("createdAt"_L1, &IsoDateTime::decode);
     anchor.originalFolderName = reader.string("originalFolderName"_L1);
     anchor.syncStatus =
-        reader.enumeration("syncStatus"_L1, &leadSyncStatusFromRawValue, QStringLiteral("LeadSyncStatus"));
+        reader.enumeration("syncStatus"_L1, &fromRawValue<LeadSyncStatus>, QStringLiteral("LeadSyncStatus"));
     anchor.convertedMatterNumber = reader.optionalString("convertedMatterNumber"_L1);
     return reader.finish(std::move(anchor));
 }

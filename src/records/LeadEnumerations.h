@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -17,9 +19,18 @@ enum class LeadStage {
     instructed,
     declined
 };
-QString rawValue(LeadStage stage);
-std::optional<LeadStage> leadStageFromRawValue(QStringView text);
-QList<LeadStage> allLeadStages();
+
+template <>
+struct EnumCoding<LeadStage>
+{
+    static constexpr auto table = RawValueTable<LeadStage, 5>({{
+        {LeadStage::new_, "new"},
+        {LeadStage::contacted, "contacted"},
+        {LeadStage::quoted, "quoted"},
+        {LeadStage::instructed, "instructed"},
+        {LeadStage::declined, "declined"},
+    }});
+};
 
 // How the lead came to the practice.
 enum class LeadSource {
@@ -29,9 +40,18 @@ enum class LeadSource {
     googleOrWeb,
     other
 };
-QString rawValue(LeadSource source);
-std::optional<LeadSource> leadSourceFromRawValue(QStringView text);
-QList<LeadSource> allLeadSources();
+
+template <>
+struct EnumCoding<LeadSource>
+{
+    static constexpr auto table = RawValueTable<LeadSource, 5>({{
+        {LeadSource::referral, "referral"},
+        {LeadSource::repeatClient, "repeat client"},
+        {LeadSource::newClient, "new client"},
+        {LeadSource::googleOrWeb, "google or web"},
+        {LeadSource::other, "other"},
+    }});
+};
 
 // How the lead first made contact.
 enum class LeadChannel {
@@ -41,9 +61,18 @@ enum class LeadChannel {
     webForm,
     other
 };
-QString rawValue(LeadChannel channel);
-std::optional<LeadChannel> leadChannelFromRawValue(QStringView text);
-QList<LeadChannel> allLeadChannels();
+
+template <>
+struct EnumCoding<LeadChannel>
+{
+    static constexpr auto table = RawValueTable<LeadChannel, 5>({{
+        {LeadChannel::phone, "phone"},
+        {LeadChannel::email, "email"},
+        {LeadChannel::walkIn, "walk-in"},
+        {LeadChannel::webForm, "web form"},
+        {LeadChannel::other, "other"},
+    }});
+};
 
 // Why a lead was declined.
 enum class LeadDeclineReason {
@@ -54,9 +83,19 @@ enum class LeadDeclineReason {
     referredElsewhere,
     other
 };
-QString rawValue(LeadDeclineReason reason);
-std::optional<LeadDeclineReason> leadDeclineReasonFromRawValue(QStringView text);
-QList<LeadDeclineReason> allLeadDeclineReasons();
+
+template <>
+struct EnumCoding<LeadDeclineReason>
+{
+    static constexpr auto table = RawValueTable<LeadDeclineReason, 6>({{
+        {LeadDeclineReason::noResponse, "no response"},
+        {LeadDeclineReason::clientDeclined, "client declined"},
+        {LeadDeclineReason::conflict, "conflict"},
+        {LeadDeclineReason::outOfScope, "out of scope"},
+        {LeadDeclineReason::referredElsewhere, "referred elsewhere"},
+        {LeadDeclineReason::other, "other"},
+    }});
+};
 
 // How far a lead's conversion into a matter has got, as recorded on the lead. Its last case is
 // not a state of the conversion journal, whose last state ("complete") is not one of these.
@@ -67,9 +106,18 @@ enum class ConversionState {
     leadLinked,
     needsRepair
 };
-QString rawValue(ConversionState state);
-std::optional<ConversionState> conversionStateFromRawValue(QStringView text);
-QList<ConversionState> allConversionStates();
+
+template <>
+struct EnumCoding<ConversionState>
+{
+    static constexpr auto table = RawValueTable<ConversionState, 5>({{
+        {ConversionState::notConverted, "not_converted"},
+        {ConversionState::matterCreationAttempted, "matter_creation_attempted"},
+        {ConversionState::matterCreated, "matter_created"},
+        {ConversionState::leadLinked, "lead_linked"},
+        {ConversionState::needsRepair, "needs_repair"},
+    }});
+};
 
 // The kind of an entry logged against a lead ("Note", "Call", "Email").
 enum class LeadLogType {
@@ -77,9 +125,16 @@ enum class LeadLogType {
     call,
     email
 };
-QString rawValue(LeadLogType type);
-std::optional<LeadLogType> leadLogTypeFromRawValue(QStringView text);
-QList<LeadLogType> allLeadLogTypes();
+
+template <>
+struct EnumCoding<LeadLogType>
+{
+    static constexpr auto table = RawValueTable<LeadLogType, 3>({{
+        {LeadLogType::note, "Note"},
+        {LeadLogType::call, "Call"},
+        {LeadLogType::email, "Email"},
+    }});
+};
 
 // The state of the push of a lead's edits to Notion, as kept in its anchor.
 enum class LeadSyncStatus {
@@ -87,5 +142,13 @@ enum class LeadSyncStatus {
     pending,
     failed
 };
-QString rawValue(LeadSyncStatus status);
-std::optional<LeadSyncStatus> leadSyncStatusFromRawValue(QStringView text);
+
+template <>
+struct EnumCoding<LeadSyncStatus>
+{
+    static constexpr auto table = RawValueTable<LeadSyncStatus, 3>({{
+        {LeadSyncStatus::synced, "synced"},
+        {LeadSyncStatus::pending, "pending"},
+        {LeadSyncStatus::failed, "failed"},
+    }});
+};

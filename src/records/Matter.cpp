@@ -2,7 +2,6 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/time/SharedFormatters.h"
 #include "records/RecordHashing.h"
@@ -11,16 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr RawValueTable<Matter::MatterStatus, 7> kStatuses({{
-    {Matter::MatterStatus::open, "Open"},
-    {Matter::MatterStatus::active, "Active"},
-    {Matter::MatterStatus::closed, "Closed"},
-    {Matter::MatterStatus::completed, "Completed"},
-    {Matter::MatterStatus::archived, "Archived"},
-    {Matter::MatterStatus::onHold, "On Hold"},
-    {Matter::MatterStatus::notStarted, "Not started"},
-}});
-
 // The medium date style of the user's locale in the machine's time zone ("5 Mar 2024").
 QString mediumDateText(const QDateTime &instant)
 {
@@ -28,21 +17,6 @@ QString mediumDateText(const QDateTime &instant)
 }
 
 } // namespace
-
-QString Matter::rawValue(MatterStatus status)
-{
-    return kStatuses.raw(status);
-}
-
-std::optional<Matter::MatterStatus> Matter::statusFromRawValue(QStringView text)
-{
-    return kStatuses.parse(text);
-}
-
-QList<Matter::MatterStatus> Matter::allStatuses()
-{
-    return kStatuses.allCases();
-}
 
 Matter::MatterStatus Matter::statusFromNotion(QStringView notionStatus)
 {
@@ -103,7 +77,8 @@ tl::expected<Matter, JsonDecodeError> Matter::fromJson(const QJsonValue &value, 
     matter.matterName = reader.string("matterName"_L1);
     matter.matterType = reader.string("matterType"_L1);
     matter.clientId = reader.string("clientId"_L1);
-    matter.status = reader.enumeration("status"_L1, &statusFromRawValue, QStringLiteral("MatterStatus"));
+    matter.status =
+        reader.enumeration("status"_L1, &fromRawValue<Matter::MatterStatus>, QStringLiteral("MatterStatus"));
     matter.fileReference = reader.optionalString("fileReference"_L1);
     matter.openDate = reader.optional("openDate"_L1, &IsoDateTime::decode);
     matter.closeDate = reader.optional("closeDate"_L1, &IsoDateTime::decode);
@@ -117,7 +92,7 @@ tl::expected<Matter, JsonDecodeError> Matter::fromJson(const QJsonValue &value, 
 size_t qHash(const Matter &matter, size_t seed)
 {
     seed = qHashMulti(seed, matter.id, matter.matterNumber, matter.matterName, matter.matterType, matter.clientId,
-                      Matter::rawValue(matter.status));
+                      rawValue(matter.status));
     seed = hashOptional(seed, matter.fileReference);
     seed = hashOptional(seed, matter.openDate);
     seed = hashOptional(seed, matter.closeDate);

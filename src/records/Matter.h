@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 
@@ -42,9 +43,6 @@ struct Matter
     std::optional<QString> scPacketNo;
     std::optional<QString> personActing;
 
-    static QString rawValue(MatterStatus status);
-    static std::optional<MatterStatus> statusFromRawValue(QStringView text);
-    static QList<MatterStatus> allStatuses();
     // The status for a Notion status text: exact matches of "Active", "Completed", "Closed",
     // "On Hold" and "Not started"; any other text (including "Open" and "Archived") is open.
     static MatterStatus statusFromNotion(QStringView notionStatus);
@@ -59,3 +57,17 @@ struct Matter
 };
 
 size_t qHash(const Matter &matter, size_t seed = 0);
+
+template <>
+struct EnumCoding<Matter::MatterStatus>
+{
+    static constexpr auto table = RawValueTable<Matter::MatterStatus, 7>({{
+        {Matter::MatterStatus::open, "Open"},
+        {Matter::MatterStatus::active, "Active"},
+        {Matter::MatterStatus::closed, "Closed"},
+        {Matter::MatterStatus::completed, "Completed"},
+        {Matter::MatterStatus::archived, "Archived"},
+        {Matter::MatterStatus::onHold, "On Hold"},
+        {Matter::MatterStatus::notStarted, "Not started"},
+    }});
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -23,14 +25,29 @@ enum class MatterAction {
     stampDutyCalculator,
 };
 
-// All 13 actions in their listed order.
-const QList<MatterAction> &allMatterActions();
+template <>
+struct EnumCoding<MatterAction>
+{
+    static constexpr auto table = RawValueTable<MatterAction, 13>({{
+        {MatterAction::emailClient, "emailClient"},
+        {MatterAction::openFolder, "openFolder"},
+        {MatterAction::newDocument, "newDocument"},
+        {MatterAction::openWorkingDocs, "openWorkingDocs"},
+        {MatterAction::openNotionPage, "openNotionPage"},
+        {MatterAction::copyMatterNumber, "copyMatterNumber"},
+        {MatterAction::copySubject, "copySubject"},
+        {MatterAction::exportZIP, "exportZIP"},
+        {MatterAction::printSummary, "printSummary"},
+        {MatterAction::saveNotionLink, "saveNotionLink"},
+        {MatterAction::generateCDDReport, "generateCDDReport"},
+        {MatterAction::runScreening, "runScreening"},
+        {MatterAction::stampDutyCalculator, "stampDutyCalculator"},
+    }});
+};
+
 // The actions of the matter header's menu, in listed order (8 of them).
 const QList<MatterAction> &menuMatterActions();
 
-QString rawValue(MatterAction action);
-// Exact raw value; nothing for any other text.
-std::optional<MatterAction> matterActionFromRawValue(QStringView text);
 QString title(MatterAction action);
 // The symbol name shown beside the title.
 QString symbolName(MatterAction action);

@@ -12,16 +12,19 @@ const MatterCalendar &MatterCalendar::empty()
     return calendar;
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterCalendar::toJson() const
+void MatterCalendar::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("version"_L1, version);
     writer.set("jurisdiction"_L1, jurisdiction);
     writer.set("timeZoneID"_L1, timeZoneID);
     writer.setIfPresent("sourceFingerprint"_L1, sourceFingerprint);
     writer.setIfPresent("lastComputedAt"_L1, lastComputedAt);
     writer.setRecords("entries"_L1, entries);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterCalendar::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<MatterCalendar, JsonDecodeError> MatterCalendar::fromJson(const QJsonValue &value, const QStringList &path)

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // A matter's compiled critical dates, kept in its metadata file as `calendar`.
 struct MatterCalendar
 {
@@ -25,6 +27,8 @@ struct MatterCalendar
 
     // The calendar of a matter that has none yet: version 1, "NSW", "Australia/Sydney", no entries.
     static const MatterCalendar &empty();
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Strict: version, jurisdiction, timeZoneID and entries are required (a new calendar's values

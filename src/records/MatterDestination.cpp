@@ -2,7 +2,6 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/SharedFormatters.h"
@@ -13,15 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr RawValueTable<DestinationKind, 6> kKinds({{
-    {DestinationKind::pexaFee, "pexa_fee"},
-    {DestinationKind::waterRates, "water_rates"},
-    {DestinationKind::mortgageDischarge, "mortgage_discharge"},
-    {DestinationKind::professionalFees, "professional_fees"},
-    {DestinationKind::creditor, "creditor"},
-    {DestinationKind::other, "other"},
-}});
 
 // Reads what is left of a typed amount: an optional sign, digits with an optional point (".5" and
 // "5." included), and nothing else. Trailing text such as "12abc" makes it unreadable.
@@ -54,21 +44,6 @@ QString formattedAmount(const Decimal &amount)
 
 } // namespace
 
-QString rawValue(DestinationKind kind)
-{
-    return kKinds.raw(kind);
-}
-
-std::optional<DestinationKind> destinationKindFromRawValue(QStringView text)
-{
-    return kKinds.parse(text);
-}
-
-QList<DestinationKind> allDestinationKinds()
-{
-    return kKinds.allCases();
-}
-
 Decimal MatterDestination::decimalAmount() const
 {
     QString text = trimmedSpacesAndTabs(amount).toString();
@@ -91,15 +66,18 @@ QHash<QString, QString> MatterDestination::templateDictionary() const
     };
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+void MatterDestination::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("name"_L1, name);
     writer.set("amount"_L1, amount);
     writer.set("kind"_L1, rawValue(kind));
     writer.setIfPresent("note"_L1, note);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterDestination::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(const QJsonValue &value,
@@ -110,7 +88,7 @@ tl::expected<MatterDestination, JsonDecodeError> MatterDestination::fromJson(con
     destination.id = reader.required("id"_L1, &decodeUuidText);
     destination.name = reader.string("name"_L1);
     destination.amount = reader.string("amount"_L1);
-    destination.kind = reader.enumeration("kind"_L1, &destinationKindFromRawValue, QStringLiteral("DestinationKind"));
+    destination.kind = reader.enumeration("kind"_L1, &fromRawValue<DestinationKind>, QStringLiteral("DestinationKind"));
     destination.note = reader.optionalString("note"_L1);
     return reader.finish(std::move(destination));
 }

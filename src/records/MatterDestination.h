@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "foundation/numbers/Decimal.h"
@@ -14,6 +15,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // What a settlement payment is; stored by raw value.
 enum class DestinationKind {
     pexaFee,
@@ -24,9 +27,18 @@ enum class DestinationKind {
     other
 };
 
-QString rawValue(DestinationKind kind);
-std::optional<DestinationKind> destinationKindFromRawValue(QStringView text);
-QList<DestinationKind> allDestinationKinds();
+template <>
+struct EnumCoding<DestinationKind>
+{
+    static constexpr auto table = RawValueTable<DestinationKind, 6>({{
+        {DestinationKind::pexaFee, "pexa_fee"},
+        {DestinationKind::waterRates, "water_rates"},
+        {DestinationKind::mortgageDischarge, "mortgage_discharge"},
+        {DestinationKind::professionalFees, "professional_fees"},
+        {DestinationKind::creditor, "creditor"},
+        {DestinationKind::other, "other"},
+    }});
+};
 
 // One destination of the funds at a conveyancing settlement, kept in the metadata file's
 // `destinations` in the order entered.
@@ -43,6 +55,8 @@ struct MatterDestination
     Decimal decimalAmount() const;
     // The document row: name, amount (as typed), amount_formatted ("$1,234.50"), kind, note.
     QHash<QString, QString> templateDictionary() const;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterDestination, JsonDecodeError> fromJson(const QJsonValue &value,

@@ -2,7 +2,6 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
@@ -13,11 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr RawValueTable<MatterInstitution::Source, 2> kSources({{
-    {MatterInstitution::Source::catalog, "catalog"},
-    {MatterInstitution::Source::custom, "custom"},
-}});
 
 // 21 days: the wait after a grant letter before asset collection is suggested.
 constexpr qint64 kAssetCollectionDelaySeconds = 1'814'400;
@@ -86,16 +80,6 @@ std::optional<QString> kindKey(InstitutionIdentifier::Kind kind)
 
 } // namespace
 
-QString MatterInstitution::rawValue(Source source)
-{
-    return kSources.raw(source);
-}
-
-std::optional<MatterInstitution::Source> MatterInstitution::sourceFromRawValue(QStringView text)
-{
-    return kSources.parse(text);
-}
-
 MatterInstitution MatterInstitution::fromCatalogEntry(const InstitutionCatalogEntry &entry)
 {
     MatterInstitution institution;
@@ -116,9 +100,8 @@ MatterInstitution MatterInstitution::refreshedFromCatalog(const InstitutionCatal
     return copy;
 }
 
-tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
+void MatterInstitution::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.setIfPresent("catalogId"_L1, catalogId);
     writer.set("source"_L1, rawValue(source));
@@ -155,7 +138,11 @@ tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
     writer.setIfPresent("grantLetterSentAt"_L1, grantLetterSentAt);
     writer.setIfPresent("fundsReceivedAt"_L1, fundsReceivedAt);
     writer.set("followUpsSentAt"_L1, followUpsSentAt);
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(const QJsonValue &value,
@@ -165,9 +152,10 @@ tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(con
     MatterInstitution institution;
     institution.id = reader.required("id"_L1, &decodeUuidText);
     institution.catalogId = reader.optionalInt("catalogId"_L1);
-    institution.source = reader.enumeration("source"_L1, &sourceFromRawValue, QStringLiteral("Source"));
+    institution.source =
+        reader.enumeration("source"_L1, &fromRawValue<MatterInstitution::Source>, QStringLiteral("Source"));
     institution.name = reader.string("name"_L1);
-    institution.type = institutionTypeFromRawValue(reader.optionalString("type"_L1).value_or(QString()))
+    institution.type = fromRawValue<InstitutionType>(reader.optionalString("type"_L1).value_or(QString()))
                            .value_or(InstitutionType::other);
     institution.estatesDepartment = reader.optionalString("estatesDepartment"_L1);
     institution.estatesEmail = reader.optionalString("estatesEmail"_L1);
@@ -183,9 +171,9 @@ tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(con
     institution.identifiers = reader.list("identifiers"_L1, &InstitutionIdentifier::fromJson);
     institution.matterNotes = reader.optionalString("matterNotes"_L1);
     institution.notificationKind =
-        reader.enumeration("notificationKind"_L1, &notificationKindFromRawValue, QStringLiteral("NotificationKind"));
+        reader.enumeration("notificationKind"_L1, &fromRawValue<NotificationKind>, QStringLiteral("NotificationKind"));
     institution.status =
-        reader.enumeration("status"_L1, &notificationStatusFromRawValue, QStringLiteral("NotificationStatus"));
+        reader.enumeration("status"_L1, &fromRawValue<NotificationStatus>, QStringLiteral("NotificationStatus"));
     institution.sentAt = optionalDate(reader, "sentAt"_L1);
     institution.responseReceivedAt = optionalDate(reader, "responseReceivedAt"_L1);
     institution.completedAt = optionalDate(reader, "completedAt"_L1);
@@ -196,7 +184,7 @@ tl::expected<MatterInstitution, JsonDecodeError> MatterInstitution::fromJson(con
     institution.noticeSentAt = optionalDate(reader, "noticeSentAt"_L1);
     institution.noticeResponseAt = optionalDate(reader, "noticeResponseAt"_L1);
     institution.grantRequired =
-        grantRequirementFromRawValue(reader.optionalString("grantRequired"_L1).value_or(QString()))
+        fromRawValue<GrantRequirement>(reader.optionalString("grantRequired"_L1).value_or(QString()))
             .value_or(GrantRequirement::unknown);
     institution.requirementsNotes = reader.optionalString("requirementsNotes"_L1);
     institution.grantLetterSentAt = optionalDate(reader, "grantLetterSentAt"_L1);
@@ -332,7 +320,7 @@ size_t qHash(const MatterInstitution &institution, size_t seed)
     const MatterInstitution &i = institution;
     seed = qHash(i.id, seed);
     seed = hashOptional(seed, i.catalogId);
-    seed = qHashMulti(seed, MatterInstitution::rawValue(i.source), i.name, rawValue(i.type));
+    seed = qHashMulti(seed, rawValue(i.source), i.name, rawValue(i.type));
     seed = hashOptional(seed, i.estatesDepartment);
     seed = hashOptional(seed, i.estatesEmail);
     seed = hashOptional(seed, i.estatesPhone);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 #include "records/AnyCodableBlob.h"
@@ -19,6 +20,8 @@
 
 #include <optional>
 #include <utility>
+
+class JsonObjectWriter;
 
 // One institution to be told of a death on an estate matter, kept in the matter's metadata file
 // under `institutions`. Members 21 to 25 are the single-step view of the notification; the
@@ -67,15 +70,14 @@ struct MatterInstitution
     std::optional<QDateTime> fundsReceivedAt;
     QList<QDateTime> followUpsSentAt;
 
-    static QString rawValue(Source source);
-    static std::optional<Source> sourceFromRawValue(QStringView text);
-
     // A new institution (new id, notice of death not sent) from a catalog row: the trading name
     // before the legal name, the estates postal address before the general one.
     static MatterInstitution fromCatalogEntry(const InstitutionCatalogEntry &entry);
     // A copy whose catalog-derived contact details, documents and notes are replaced from `entry`
     // (what the entry lacks becomes absent); identifiers, the matter's notes, value and dates stay.
     MatterInstitution refreshedFromCatalog(const InstitutionCatalogEntry &entry) const;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     // Strict on identity, documents, identifiers and the single-step kind and status; lenient on
@@ -110,3 +112,12 @@ std::pair<QList<MatterInstitution>, QList<AnyCodableBlob>> splitInstitutionBlobs
 
 // The latest of the dates; nothing for an empty list.
 std::optional<QDateTime> latestDate(const QList<QDateTime> &dates);
+
+template <>
+struct EnumCoding<MatterInstitution::Source>
+{
+    static constexpr auto table = RawValueTable<MatterInstitution::Source, 2>({{
+        {MatterInstitution::Source::catalog, "catalog"},
+        {MatterInstitution::Source::custom, "custom"},
+    }});
+};

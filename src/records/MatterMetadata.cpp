@@ -56,30 +56,22 @@ tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const Q
     return fields;
 }
 
-// Sorted insertion keeps building a large object linear.
-QJsonObject fieldValuesObject(const QHash<QString, QString> &fields)
-{
-    QStringList keys = fields.keys();
-    std::sort(keys.begin(), keys.end());
-    QJsonObject object;
-    for (const QString &key : std::as_const(keys))
-        object.insert(key, fields.value(key));
-    return object;
-}
-
 } // namespace
 
 // ---- CRM link ----
 
-QJsonObject MatterMetadata::CRMMetadata::toJson() const
+void MatterMetadata::CRMMetadata::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set("type"_L1, type);
     writer.set("clientPageId"_L1, clientPageId);
     writer.set("matterPageId"_L1, matterPageId);
     writer.set("clientsDatabaseId"_L1, clientsDatabaseId);
     writer.set("mattersDatabaseId"_L1, mattersDatabaseId);
-    return writer.object();
+}
+
+QJsonObject MatterMetadata::CRMMetadata::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }
 
 tl::expected<MatterMetadata::CRMMetadata, JsonDecodeError> MatterMetadata::CRMMetadata::fromJson(
@@ -148,71 +140,61 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     return reader.finish(std::move(metadata));
 }
 
-// Every member but the field values, which are large enough to be written straight from their map.
-tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJsonWithoutFieldValues() const
+// In the order the file holds the keys, so that the large object is written without being sorted.
+void MatterMetadata::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
-    writer.set("version"_L1, version);
+    writer.setRecordsIfPresent("blocks"_L1, blocks);
+    writer.setRecordIfPresent("calendar"_L1, calendar);
+    writer.setRecordsIfPresent("clients"_L1, clients);
+    writer.set("createdDate"_L1, createdDate);
+    writer.setRecordIfPresent("crm"_L1, crm);
+    writer.setTextMap(fieldValuesKey, customData);
+    writer.setRecordsIfPresent("destinations"_L1, destinations);
+    writer.setIfPresent("grantIssuedAt"_L1, grantIssuedAt);
+    writer.setIfPresent("grantNumber"_L1, grantNumber);
+    writer.setIfPresent("grantType"_L1, grantType);
+    writer.setRecordsIfPresent("hiddenFields"_L1, hiddenFields);
+    // Readable institutions first, then the values that did not read, exactly as they were read.
+    const QList<MatterInstitution> readable = institutions.value_or(QList<MatterInstitution>());
+    if (!readable.isEmpty() || !unreadableInstitutionBlobs.isEmpty())
+        writer.setRecords("institutions"_L1, readable, unreadableInstitutionBlobs);
+    writer.setIfPresent("interviewDismissed"_L1, interviewDismissed);
+    writer.setRecordIfPresent("invoiceDevoz"_L1, invoiceDevoz);
+    if (!invoices.isEmpty())
+        writer.setRecords("invoices"_L1, invoices);
     writer.set("matterNumber"_L1, matterNumber);
     writer.set("matterTitle"_L1, matterTitle);
     writer.set("matterType"_L1, matterType);
-    writer.set("createdDate"_L1, createdDate);
-    if (crm)
-        writer.set("crm"_L1, crm->toJson());
-    writer.setRecordsIfPresent("clients"_L1, clients);
-    writer.setRecordsIfPresent("blocks"_L1, blocks);
-    writer.setRecordsIfPresent("hiddenFields"_L1, hiddenFields);
-    writer.setIfPresent("workflowStages"_L1, workflowStages);
-    writer.setRecordsIfPresent("overview"_L1, overview);
-    if (scales) {
-        QJsonObject object;
-        for (auto it = scales->begin(); it != scales->end(); ++it)
-            object.insert(it.key(), it.value().toJson());
-        writer.set("scales"_L1, object);
-    }
-    // Readable institutions first, then the values that did not read, exactly as they were read.
-    const QList<MatterInstitution> readable = institutions.value_or(QList<MatterInstitution>());
-    if (!readable.isEmpty() || !unreadableInstitutionBlobs.isEmpty()) {
-        JsonObjectWriter list;
-        list.setRecords("institutions"_L1, readable);
-        const auto written = list.finish();
-        if (!written)
-            return tl::unexpected(written.error());
-        QJsonArray array = written->value("institutions"_L1).toArray();
-        for (const AnyCodableBlob &blob : unreadableInstitutionBlobs)
-            array.append(blob.toJson());
-        writer.set("institutions"_L1, array);
-    }
-    writer.setRecordsIfPresent("destinations"_L1, destinations);
-    writer.setIfPresent("grantType"_L1, grantType);
-    writer.setIfPresent("grantIssuedAt"_L1, grantIssuedAt);
-    writer.setIfPresent("grantNumber"_L1, grantNumber);
-    writer.setRecordIfPresent("calendar"_L1, calendar);
-    writer.setIfPresent("interviewDismissed"_L1, interviewDismissed);
     if (originalLeadAttemptId)
         writer.set("originalLeadAttemptId"_L1, uuidText(*originalLeadAttemptId));
+    writer.setRecordsIfPresent("overview"_L1, overview);
+    if (scales)
+        writer.setRecordMap("scales"_L1, *scales);
+    if (!screeningChecks.isEmpty())
+        writer.setRecords("screeningChecks"_L1, screeningChecks);
     QStringList edited(userEditedKeys.begin(), userEditedKeys.end());
     std::sort(edited.begin(), edited.end());
     writer.set("userEditedKeys"_L1, edited);
-    if (!invoices.isEmpty())
-        writer.setRecords("invoices"_L1, invoices);
-    writer.setRecordIfPresent("invoiceDevoz"_L1, invoiceDevoz);
-    if (!screeningChecks.isEmpty())
-        writer.setRecords("screeningChecks"_L1, screeningChecks);
-    return writer.finish();
+    writer.set("version"_L1, version);
+    writer.setIfPresent("workflowStages"_L1, workflowStages);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> MatterMetadata::toJson() const
 {
-    auto object = toJsonWithoutFieldValues();
-    if (object)
-        object->insert(fieldValuesKey, fieldValuesObject(customData));
-    return object;
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<QByteArray, JsonEncodeError> MatterMetadata::encoded() const
 {
-    return RecordFile::encoded(toJsonWithoutFieldValues(), {fieldValuesKey, customData}, RecordFile::Slashes::escaped);
+    // Written straight to bytes: the file of a large matter is saved on every edit.
+    JsonStreamWriter stream(JsonStreamWriter::Slashes::escaped, 256 * 1024);
+    stream.beginObject();
+    JsonObjectWriter writer(stream);
+    writeJson(writer);
+    stream.endObject();
+    if (const auto &error = writer.error())
+        return tl::unexpected(*error);
+    return stream.take();
 }
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::decoded(const QByteArray &data)

@@ -32,6 +32,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // The record of one matter, stored as "<matterNumber>-matter.json" in the matter's folder: its
 // number, title and type, its CRM link, clients, the template's form definitions, an estate's
 // institutions and grant, settlement destinations, the compiled calendar, the field values, the
@@ -52,6 +54,7 @@ struct MatterMetadata
         QString clientsDatabaseId;
         QString mattersDatabaseId;
 
+        void writeJson(JsonObjectWriter &writer) const;
         QJsonObject toJson() const;
         static tl::expected<CRMMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                    const QStringList &path = {});
@@ -127,6 +130,7 @@ struct MatterMetadata
 
     // ---- JSON ----
 
+    void writeJson(JsonObjectWriter &writer) const;
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                   const QStringList &path = {});
@@ -151,7 +155,4 @@ struct MatterMetadata
     static std::optional<QString> representativeSummary(const QHash<QString, QString> &fields, int clientIndex);
     // "Attorney", "Guardian", "Trustee in Bankruptcy", "Financial Manager", or the role in words.
     static QString representativeRoleDisplay(const QString &role);
-
-private:
-    tl::expected<QJsonObject, JsonEncodeError> toJsonWithoutFieldValues() const;
 };

@@ -96,30 +96,37 @@ void writeCorrespondence(QHash<QString, QString> &fields, const QString &target,
 
 QHash<QString, QString> MatterMetadata::flattenedFieldValues() const
 {
-    QHash<QString, QString> fields;
-    fields.reserve(customData.size() + 64);
-    fields.insert(QStringLiteral("matter.matter_number"), matterNumber);
-    fields.insert(QStringLiteral("matter.type"), matterType);
-    fields.insert(QStringLiteral("matter.re_line"), matterTitle);
+    // The keys made from the record; a stored field value of the same key wins over them.
+    QHash<QString, QString> derived;
+    derived.insert(QStringLiteral("matter.matter_number"), matterNumber);
+    derived.insert(QStringLiteral("matter.type"), matterType);
+    derived.insert(QStringLiteral("matter.re_line"), matterTitle);
 
     const QList<Client> list = clients.value_or(QList<Client>());
     QStringList names;
     QStringList surnames;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const Client &client = list.at(i);
-        fields.insert(client.metadataFieldValues(QStringLiteral("client") + QString::number(i + 1)));
+        derived.insert(client.metadataFieldValues(QStringLiteral("client") + QString::number(i + 1)));
         names.append(client.givenName + QLatin1Char(' ') + client.surname);
         surnames.append(client.surname);
     }
     if (!list.isEmpty())
-        fields.insert(list.first().metadataFieldValues(QStringLiteral("client")));
-    clientGroupContext(fields, int(list.size()), names, surnames);
+        derived.insert(list.first().metadataFieldValues(QStringLiteral("client")));
+    clientGroupContext(derived, int(list.size()), names, surnames);
 
     if (grantType)
-        fields.insert(QStringLiteral("estate.grant_type"), *grantType);
+        derived.insert(QStringLiteral("estate.grant_type"), *grantType);
     if (grantNumber)
-        fields.insert(QStringLiteral("estate.grant_number"), *grantNumber);
-    fields.insert(customData);
+        derived.insert(QStringLiteral("estate.grant_number"), *grantNumber);
+
+    // Copying the stored values whole and adding the few made ones is much cheaper than inserting
+    // thousands of stored values one by one.
+    QHash<QString, QString> fields = customData;
+    for (auto it = derived.cbegin(); it != derived.cend(); ++it) {
+        if (!customData.contains(it.key()))
+            fields.insert(it.key(), it.value());
+    }
     applyRepresentativeContext(fields, int(list.size()));
     return fields;
 }

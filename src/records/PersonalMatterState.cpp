@@ -2,39 +2,10 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr RawValueTable<MatterList, 6> kLists({{
-    {MatterList::today, "today"},
-    {MatterList::anytime, "anytime"},
-    {MatterList::someday, "someday"},
-    {MatterList::inbox, "inbox"},
-    {MatterList::upcoming, "upcoming"},
-    {MatterList::logbook, "logbook"},
-}});
-
-} // namespace
-
-QString rawValue(MatterList list)
-{
-    return kLists.raw(list);
-}
-
-std::optional<MatterList> matterListFromRawValue(QStringView text)
-{
-    return kLists.parse(text);
-}
-
-QList<MatterList> allMatterLists()
-{
-    return kLists.allCases();
-}
 
 PersonalMatterState PersonalMatterState::make()
 {
@@ -65,7 +36,7 @@ tl::expected<PersonalMatterState, JsonDecodeError> PersonalMatterState::fromJson
 {
     JsonObjectReader reader(value, path);
     PersonalMatterState state;
-    state.list = reader.enumeration("list"_L1, &matterListFromRawValue, QStringLiteral("MatterList"));
+    state.list = reader.enumeration("list"_L1, &fromRawValue<MatterList>, QStringLiteral("MatterList"));
     state.position = reader.number("position"_L1);
     state.nextAction = reader.optionalString("nextAction"_L1);
     state.deferredUntil = reader.optional("deferredUntil"_L1, &IsoDateTime::decode);

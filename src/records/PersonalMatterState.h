@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 
@@ -22,9 +23,18 @@ enum class MatterList {
     logbook
 };
 
-QString rawValue(MatterList list);
-std::optional<MatterList> matterListFromRawValue(QStringView text);
-QList<MatterList> allMatterLists();
+template <>
+struct EnumCoding<MatterList>
+{
+    static constexpr auto table = RawValueTable<MatterList, 6>({{
+        {MatterList::today, "today"},
+        {MatterList::anytime, "anytime"},
+        {MatterList::someday, "someday"},
+        {MatterList::inbox, "inbox"},
+        {MatterList::upcoming, "upcoming"},
+        {MatterList::logbook, "logbook"},
+    }});
+};
 
 // One user's private triage state of one matter. Kept by the personal matter store, keyed by matter.
 struct PersonalMatterState

@@ -6,9 +6,7 @@
 #include "records/RecordFileError.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonObject>
-#include <QLatin1StringView>
 #include <QString>
 
 #include <tl/expected.hpp>
@@ -23,26 +21,6 @@ tl::expected<QByteArray, RecordFileError> read(const QString &path);
 QByteArray encoded(const QJsonObject &object);
 // A record's object, or why it could not be written, as the file's bytes.
 tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object);
-
-// A member of flat text pairs, written straight from its map: for a matter's field values, building
-// and then walking a QJsonObject took most of the time to save the file.
-struct TextMapMember
-{
-    QLatin1StringView key;
-    const QHash<QString, QString> &values;
-};
-// How "/" is written inside texts: bare, or escaped as "\/" as the matter metadata file has it.
-// Readers take both.
-enum class Slashes {
-    bare,
-    escaped
-};
-
-// The object with the member added at its sorted place: the same bytes as encoding the object that
-// holds the member as a JSON object of strings (with `slashes` as asked). The object must not hold
-// the member's key itself.
-tl::expected<QByteArray, JsonEncodeError> encoded(const tl::expected<QJsonObject, JsonEncodeError> &object,
-                                                  const TextMapMember &member, Slashes slashes = Slashes::bare);
 
 // The record read from a file's bytes by its `fromJson`; malformed JSON fails as corrupted data.
 template <typename Record>

@@ -2,60 +2,13 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/json/RawValueTable.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/IsoDateTime.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr RawValueTable<ScreeningOutcome, 3> kOutcomes({{
-    {ScreeningOutcome::clear, "clear"},
-    {ScreeningOutcome::possibleMatch, "possibleMatch"},
-    {ScreeningOutcome::match, "match"},
-}});
-
-constexpr RawValueTable<ScreeningDisposition, 2> kDispositions({{
-    {ScreeningDisposition::recorded, "recorded"},
-    {ScreeningDisposition::reviewedNoTrueMatch, "reviewedNoTrueMatch"},
-}});
-
-} // namespace
-
-QString rawValue(ScreeningOutcome outcome)
+void ScreeningCheckRecord::writeJson(JsonObjectWriter &writer) const
 {
-    return kOutcomes.raw(outcome);
-}
-
-std::optional<ScreeningOutcome> screeningOutcomeFromRawValue(QStringView text)
-{
-    return kOutcomes.parse(text);
-}
-
-QList<ScreeningOutcome> allScreeningOutcomes()
-{
-    return kOutcomes.allCases();
-}
-
-QString rawValue(ScreeningDisposition disposition)
-{
-    return kDispositions.raw(disposition);
-}
-
-std::optional<ScreeningDisposition> screeningDispositionFromRawValue(QStringView text)
-{
-    return kDispositions.parse(text);
-}
-
-QList<ScreeningDisposition> allScreeningDispositions()
-{
-    return kDispositions.allCases();
-}
-
-tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
-{
-    JsonObjectWriter writer;
     writer.set("id"_L1, uuidText(id));
     writer.set("checkedAt"_L1, checkedAt);
     writer.set("operatorName"_L1, operatorName);
@@ -70,7 +23,11 @@ tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
     writer.setIfPresent("evidenceJSONFileName"_L1, evidenceJSONFileName);
     if (disposition)
         writer.set("disposition"_L1, rawValue(*disposition));
-    return writer.finish();
+}
+
+tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const
+{
+    return JsonObjectWriter::written(*this);
 }
 
 tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJson(const QJsonValue &value,
@@ -83,16 +40,16 @@ tl::expected<ScreeningCheckRecord, JsonDecodeError> ScreeningCheckRecord::fromJs
     record.operatorName = reader.string("operatorName"_L1);
     record.partyNames = reader.list("partyNames"_L1, &JsonObjectReader::decodeString);
     record.sanctionsOutcome =
-        reader.enumeration("sanctionsOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+        reader.enumeration("sanctionsOutcome"_L1, &fromRawValue<ScreeningOutcome>, QStringLiteral("ScreeningOutcome"));
     record.pepOutcome =
-        reader.enumeration("pepOutcome"_L1, &screeningOutcomeFromRawValue, QStringLiteral("ScreeningOutcome"));
+        reader.enumeration("pepOutcome"_L1, &fromRawValue<ScreeningOutcome>, QStringLiteral("ScreeningOutcome"));
     record.sanctionsDataDate = reader.optionalString("sanctionsDataDate"_L1);
     record.pepDataDate = reader.optionalString("pepDataDate"_L1);
     record.sanctionsSHA256 = reader.optionalString("sanctionsSHA256"_L1);
     record.pepSHA256 = reader.optionalString("pepSHA256"_L1);
     record.evidencePDFFileName = reader.optionalString("evidencePDFFileName"_L1);
     record.evidenceJSONFileName = reader.optionalString("evidenceJSONFileName"_L1);
-    record.disposition = reader.optionalEnumeration("disposition"_L1, &screeningDispositionFromRawValue,
+    record.disposition = reader.optionalEnumeration("disposition"_L1, &fromRawValue<ScreeningDisposition>,
                                                     QStringLiteral("ScreeningDisposition"));
     return reader.finish(std::move(record));
 }

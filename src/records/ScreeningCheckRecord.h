@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 #include "foundation/json/JsonEncodeError.h"
 
@@ -14,6 +15,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // The result of a sanctions or PEP search, lowest first; stored by raw value.
 enum class ScreeningOutcome {
     clear,
@@ -21,9 +24,15 @@ enum class ScreeningOutcome {
     match
 };
 
-QString rawValue(ScreeningOutcome outcome);
-std::optional<ScreeningOutcome> screeningOutcomeFromRawValue(QStringView text);
-QList<ScreeningOutcome> allScreeningOutcomes();
+template <>
+struct EnumCoding<ScreeningOutcome>
+{
+    static constexpr auto table = RawValueTable<ScreeningOutcome, 3>({{
+        {ScreeningOutcome::clear, "clear"},
+        {ScreeningOutcome::possibleMatch, "possibleMatch"},
+        {ScreeningOutcome::match, "match"},
+    }});
+};
 
 // The operator's decision on a screening run; stored by raw value.
 enum class ScreeningDisposition {
@@ -31,9 +40,14 @@ enum class ScreeningDisposition {
     reviewedNoTrueMatch
 };
 
-QString rawValue(ScreeningDisposition disposition);
-std::optional<ScreeningDisposition> screeningDispositionFromRawValue(QStringView text);
-QList<ScreeningDisposition> allScreeningDispositions();
+template <>
+struct EnumCoding<ScreeningDisposition>
+{
+    static constexpr auto table = RawValueTable<ScreeningDisposition, 2>({{
+        {ScreeningDisposition::recorded, "recorded"},
+        {ScreeningDisposition::reviewedNoTrueMatch, "reviewedNoTrueMatch"},
+    }});
+};
 
 // One confirmed sanctions and PEP screening check, kept in the matter metadata's
 // `screeningChecks`. A record without `disposition` is a plain recorded check.
@@ -52,6 +66,8 @@ struct ScreeningCheckRecord
     std::optional<QString> evidencePDFFileName;
     std::optional<QString> evidenceJSONFileName;
     std::optional<ScreeningDisposition> disposition;
+
+    void writeJson(JsonObjectWriter &writer) const;
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<ScreeningCheckRecord, JsonDecodeError> fromJson(const QJsonValue &value,

@@ -39,8 +39,8 @@ protected:
 TEST(ConversionJournalStatesTest, OnlyTheNextStateCanFollow)
 {
     const QDateTime later = kStart.addSecs(60);
-    for (const State from : allConversionJournalStates()) {
-        for (const State to : allConversionJournalStates()) {
+    for (const State from : allCases<ConversionJournalState>()) {
+        for (const State to : allCases<ConversionJournalState>()) {
             ConversionJournal journal = ConversionSagaCoordinator::newJournal(kAttempt, kStart);
             journal.state = from;
             const ConversionJournal before = journal;
@@ -120,7 +120,7 @@ TEST_F(ConversionJournalTest, ArchivesAreNamedByTheUtcDateAndNeverReplaced)
 TEST_F(ConversionJournalTest, UnfinishedJournalsFoundAtLoadAreFlaggedForRepair)
 {
     const QDateTime now = kStart.addSecs(3600);
-    for (const State state : allConversionJournalStates()) {
+    for (const State state : allCases<ConversionJournalState>()) {
         SCOPED_TRACE(rawValue(state).toStdString());
         ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(inState(state), folder()));
 

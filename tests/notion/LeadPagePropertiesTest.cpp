@@ -33,13 +33,13 @@ QByteArray compact(const QJsonValue &value)
 
 TEST(LeadPagePropertiesTest, EveryOptionNameRoundTrips)
 {
-    for (LeadStage stage : allLeadStages()) {
+    for (LeadStage stage : allCases<LeadStage>()) {
         Lead lead;
         lead.notionPageId = QStringLiteral("p");
         lead.stage = stage;
-        for (LeadSource source : allLeadSources()) {
+        for (LeadSource source : allCases<LeadSource>()) {
             lead.source = source;
-            for (LeadChannel channel : allLeadChannels()) {
+            for (LeadChannel channel : allCases<LeadChannel>()) {
                 lead.firstContactChannel = channel;
                 const auto read = L::leadFromPage(leadPage(L::makeLeadUpdateProperties(lead)));
                 ASSERT_TRUE(read.has_value());
@@ -49,12 +49,12 @@ TEST(LeadPagePropertiesTest, EveryOptionNameRoundTrips)
             }
         }
     }
-    for (LeadDeclineReason reason : allLeadDeclineReasons()) {
+    for (LeadDeclineReason reason : allCases<LeadDeclineReason>()) {
         Lead lead;
         lead.declineReason = reason;
         EXPECT_EQ(L::leadFromPage(leadPage(L::makeLeadUpdateProperties(lead)))->declineReason, reason);
     }
-    for (ConversionState state : allConversionStates()) {
+    for (ConversionState state : allCases<ConversionState>()) {
         Lead lead;
         lead.conversionState = state;
         EXPECT_EQ(L::leadFromPage(leadPage(L::makeLeadUpdateProperties(lead)))->conversionState, state);

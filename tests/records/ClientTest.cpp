@@ -252,9 +252,9 @@ TEST(ClientTest, EqualityCoversEveryMemberAndCoordinatesMustBeWritable)
     EXPECT_NE(a, b);
     EXPECT_EQ(qHash(a), qHash(fullClient()));
     EXPECT_NE(qHash(a), qHash(b));
-    EXPECT_EQ(Client::clientTypeFromRawValue(u"Company"), Client::ClientType::company);
-    EXPECT_FALSE(Client::clientTypeFromRawValue(u"company").has_value());
-    EXPECT_FALSE(addressVerificationSourceFromRawValue(u"MapKit").has_value());
+    EXPECT_EQ(fromRawValue<Client::ClientType>(u"Company"), Client::ClientType::company);
+    EXPECT_FALSE(fromRawValue<Client::ClientType>(u"company").has_value());
+    EXPECT_FALSE(fromRawValue<AddressVerificationSource>(u"MapKit").has_value());
 
     a.verifiedLatitude = std::numeric_limits<double>::quiet_NaN();
     const auto written = a.toJson();

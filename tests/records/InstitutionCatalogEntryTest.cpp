@@ -54,13 +54,13 @@ TEST(InstitutionCatalogEntryTest, RowsReadStrictly)
 
 TEST(InstitutionEnumerationsTest, RawValuesAndPresentation)
 {
-    EXPECT_EQ(institutionTypeFromRawValue(u"super-fund"), InstitutionType::superFund);
+    EXPECT_EQ(fromRawValue<InstitutionType>(u"super-fund"), InstitutionType::superFund);
     for (const char16_t *text : {u"Super-Fund", u"super_fund", u"superFund"})
-        EXPECT_EQ(institutionTypeFromRawValue(text), std::nullopt);
-    EXPECT_EQ(allInstitutionTypes().size(), 19);
-    EXPECT_EQ(allInstitutionTypes().last(), InstitutionType::other);
-    for (const InstitutionType type : allInstitutionTypes())
-        EXPECT_EQ(institutionTypeFromRawValue(rawValue(type)), type);
+        EXPECT_EQ(fromRawValue<InstitutionType>(text), std::nullopt);
+    EXPECT_EQ(allCases<InstitutionType>().size(), 19);
+    EXPECT_EQ(allCases<InstitutionType>().last(), InstitutionType::other);
+    for (const InstitutionType type : allCases<InstitutionType>())
+        EXPECT_EQ(fromRawValue<InstitutionType>(rawValue(type)), type);
     EXPECT_EQ(symbolName(InstitutionType::other), QStringLiteral("building"));
     EXPECT_EQ(symbolName(InstitutionType::taxAuthority), QStringLiteral("building.2"));
     EXPECT_EQ(tintColorName(InstitutionType::governmentAgency), QStringLiteral("red"));

@@ -62,20 +62,20 @@ using LeadFilesTest = TempFolderTest;
 
 TEST(LeadRecordsTest, EnumerationsParseExactRawValues)
 {
-    EXPECT_EQ(leadSourceFromRawValue(u"repeat client"), LeadSource::repeatClient);
-    EXPECT_EQ(leadSourceFromRawValue(u"Repeat client"), std::nullopt);
-    EXPECT_EQ(leadSourceFromRawValue(u"repeat_client"), std::nullopt);
-    EXPECT_EQ(leadChannelFromRawValue(u"walk-in"), LeadChannel::walkIn);
-    EXPECT_EQ(leadStageFromRawValue(u"new"), LeadStage::new_);
-    EXPECT_EQ(leadDeclineReasonFromRawValue(u"referred elsewhere"), LeadDeclineReason::referredElsewhere);
-    EXPECT_EQ(leadLogTypeFromRawValue(u"Call"), LeadLogType::call);
-    EXPECT_EQ(leadLogTypeFromRawValue(u"call"), std::nullopt);
-    EXPECT_EQ(conversionStateFromRawValue(u"needs_repair"), ConversionState::needsRepair);
-    EXPECT_EQ(conversionStateFromRawValue(u"complete"), std::nullopt);
-    EXPECT_EQ(conversionJournalStateFromRawValue(u"complete"), ConversionJournalState::complete);
-    EXPECT_EQ(conversionJournalStateFromRawValue(u"needs_repair"), std::nullopt);
-    EXPECT_EQ(allLeadStages().size(), 5);
-    EXPECT_EQ(allLeadDeclineReasons().size(), 6);
+    EXPECT_EQ(fromRawValue<LeadSource>(u"repeat client"), LeadSource::repeatClient);
+    EXPECT_EQ(fromRawValue<LeadSource>(u"Repeat client"), std::nullopt);
+    EXPECT_EQ(fromRawValue<LeadSource>(u"repeat_client"), std::nullopt);
+    EXPECT_EQ(fromRawValue<LeadChannel>(u"walk-in"), LeadChannel::walkIn);
+    EXPECT_EQ(fromRawValue<LeadStage>(u"new"), LeadStage::new_);
+    EXPECT_EQ(fromRawValue<LeadDeclineReason>(u"referred elsewhere"), LeadDeclineReason::referredElsewhere);
+    EXPECT_EQ(fromRawValue<LeadLogType>(u"Call"), LeadLogType::call);
+    EXPECT_EQ(fromRawValue<LeadLogType>(u"call"), std::nullopt);
+    EXPECT_EQ(fromRawValue<ConversionState>(u"needs_repair"), ConversionState::needsRepair);
+    EXPECT_EQ(fromRawValue<ConversionState>(u"complete"), std::nullopt);
+    EXPECT_EQ(fromRawValue<ConversionJournalState>(u"complete"), ConversionJournalState::complete);
+    EXPECT_EQ(fromRawValue<ConversionJournalState>(u"needs_repair"), std::nullopt);
+    EXPECT_EQ(allCases<LeadStage>().size(), 5);
+    EXPECT_EQ(allCases<LeadDeclineReason>().size(), 6);
 }
 
 TEST(LeadRecordsTest, LeadsDifferingInWatcherOrderAreNotEqual)

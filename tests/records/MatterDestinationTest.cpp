@@ -73,5 +73,5 @@ TEST(MatterDestinationTest, RowAndJsonForms)
         missing.remove(QString::fromLatin1(key));
         EXPECT_EQ(MatterDestination::fromJson(missing).error().key, QString::fromLatin1(key));
     }
-    EXPECT_EQ(allDestinationKinds().size(), 6);
+    EXPECT_EQ(allCases<DestinationKind>().size(), 6);
 }

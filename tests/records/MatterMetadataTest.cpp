@@ -285,6 +285,25 @@ TEST(MatterMetadataTest, EveryMemberSurvivesARoundTrip)
     EXPECT_EQ(*tricky.encoded(), QJsonDocument(*tricky.toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"));
 }
 
+// The bytes a stored file holds are relied on by other machines and by change detection: a file with
+// every member, texts that need escapes, non-ASCII keys and numbers of each form is written exactly as
+// the saved copy beside it, both straight from the record and through the record's JSON object.
+TEST(MatterMetadataTest, WritesTheStoredBytesOfARichFileExactly)
+{
+    QFile input(fixturePath(QStringLiteral("metadata/rich-matter.json")));
+    QFile expected(fixturePath(QStringLiteral("metadata/rich-matter-written.json")));
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QByteArray stored = expected.readAll();
+
+    const auto metadata = MatterMetadata::decoded(input.readAll());
+    ASSERT_TRUE(metadata) << MatterMetadata::readableDecodingError(metadata.error()).toStdString();
+    const auto written = metadata->encoded();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->toStdString(), stored.toStdString());
+    EXPECT_EQ(QJsonDocument(*metadata->toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"), stored);
+}
+
 TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)
 {
     const Decimal huge = Decimal::fromParts(1, 400).value();

@@ -18,7 +18,7 @@ TEST(MatterTest, NotionStatusTextsMapExactlyAndEverythingElseIsOpen)
     };
     for (const auto &[text, status] : cases)
         EXPECT_EQ(Matter::statusFromNotion(text), status) << QString::fromUtf16(text).toStdString();
-    EXPECT_EQ(Matter::allStatuses().size(), 7);
+    EXPECT_EQ(allCases<Matter::MatterStatus>().size(), 7);
 }
 
 TEST(MatterTest, JsonHasSixRequiredKeysAndStrictStatus)
@@ -71,21 +71,21 @@ TEST(MatterTest, DocumentFieldsAreAlwaysAllPresent)
 
 TEST(MatterActionTest, TableOfActions)
 {
-    EXPECT_EQ(allMatterActions().size(), 13);
+    EXPECT_EQ(allCases<MatterAction>().size(), 13);
     EXPECT_EQ(menuMatterActions(),
               (QList<MatterAction>{MatterAction::openWorkingDocs, MatterAction::openNotionPage,
                                    MatterAction::copyMatterNumber, MatterAction::exportZIP, MatterAction::printSummary,
                                    MatterAction::saveNotionLink, MatterAction::generateCDDReport,
                                    MatterAction::runScreening}));
-    for (const MatterAction action : allMatterActions())
-        EXPECT_EQ(matterActionFromRawValue(rawValue(action)), action) << rawValue(action).toStdString();
+    for (const MatterAction action : allCases<MatterAction>())
+        EXPECT_EQ(fromRawValue<MatterAction>(rawValue(action)), action) << rawValue(action).toStdString();
     EXPECT_EQ(rawValue(MatterAction::exportZIP), QStringLiteral("exportZIP"));
     EXPECT_EQ(rawValue(MatterAction::generateCDDReport), QStringLiteral("generateCDDReport"));
     EXPECT_EQ(title(MatterAction::copyMatterNumber), QStringLiteral("Copy Matter #"));
     EXPECT_EQ(symbolName(MatterAction::copyMatterNumber), QStringLiteral("doc.on.clipboard"));
     EXPECT_EQ(title(MatterAction::runScreening), QStringLiteral("Run PEP/Sanctions Check"));
     EXPECT_EQ(symbolName(MatterAction::stampDutyCalculator), QStringLiteral("percent"));
-    EXPECT_FALSE(matterActionFromRawValue(u"ExportZIP").has_value());
+    EXPECT_FALSE(fromRawValue<MatterAction>(u"ExportZIP").has_value());
 }
 
 TEST(MatterActionTest, ConveyancingSideAndFeedbackIdentity)

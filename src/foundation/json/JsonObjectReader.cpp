@@ -152,6 +152,13 @@ QStringList JsonObjectReader::indexPath(const QStringList &path, qsizetype index
     return QStringList(path) << (QStringLiteral("Index ") + QString::number(index));
 }
 
+JsonDecodeError JsonObjectReader::placed(const QStringList &path, JsonDecodeError error)
+{
+    if (!path.isEmpty())
+        error.codingPath = path + error.codingPath;
+    return error;
+}
+
 QStringList JsonObjectReader::childPath(QLatin1StringView key) const
 {
     return QStringList(m_path) << QString(key);

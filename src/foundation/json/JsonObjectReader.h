@@ -27,7 +27,9 @@
 //   return reader.finish(std::move(tier));
 //
 // Nested records are read by a decode function `(const QJsonValue &, const QStringList &path) ->
-// tl::expected<T, JsonDecodeError>`; the path names where the value sits, for the error.
+// tl::expected<T, JsonDecodeError>`; the path names where the value sits, for the error. The
+// reader calls them with an empty path and puts its own in front of an error they return, so that
+// the path is built only when something fails: a decode function uses its path for errors only.
 class JsonObjectReader final
 {
 public:
@@ -83,14 +85,14 @@ public:
     auto required(QLatin1StringView key, Decode decode)
     {
         using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
-        const QJsonValue value = m_object.value(key);
         if (m_error)
             return T{};
+        const QJsonValue value = m_object.value(key);
         if (value.isUndefined()) {
             m_error = JsonDecodeError::keyNotFound(m_path, QString(key));
             return T{};
         }
-        return take(decode(value, childPath(key)));
+        return take(decode(value, QStringList()), key);
     }
 
     // An optional member read by `decode`; absent or null gives none.
@@ -98,10 +100,12 @@ public:
     auto optional(QLatin1StringView key, Decode decode)
     {
         using T = typename std::invoke_result_t<Decode, const QJsonValue &, const QStringList &>::value_type;
-        const QJsonValue value = m_object.value(key);
-        if (m_error || value.isUndefined() || value.isNull())
+        if (m_error)
             return std::optional<T>{};
-        return std::optional<T>(take(decode(value, childPath(key))));
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::optional<T>{};
+        return std::optional<T>(take(decode(value, QStringList()), key));
     }
 
     // A required list whose elements are read by `decode`.
@@ -159,9 +163,9 @@ public:
         QList<T> items;
         items.reserve(array.size());
         for (qsizetype index = 0; index < array.size(); ++index) {
-            Result<T> item = decode(array.at(index), indexPath(path, index));
+            Result<T> item = decode(array.at(index), QStringList());
             if (!item)
-                return tl::unexpected(item.error());
+                return tl::unexpected(placed(indexPath(path, index), std::move(item.error())));
             items.append(std::move(*item));
         }
         return items;
@@ -179,9 +183,9 @@ public:
         const QJsonObject object = value.toObject();
         QMap<QString, T> items;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            Result<T> item = decode(it.value(), QStringList(path) << it.key());
+            Result<T> item = decode(it.value(), QStringList());
             if (!item)
-                return tl::unexpected(item.error());
+                return tl::unexpected(placed(QStringList(path) << it.key(), std::move(item.error())));
             items.insert(it.key(), std::move(*item));
         }
         return items;
@@ -195,15 +199,18 @@ public:
     // How a found value is named in a type mismatch ("a string", "a number", ...).
     static QString foundText(const QJsonValue &value);
     static QStringList indexPath(const QStringList &path, qsizetype index);
+    // `error`, found in a value read with an empty path, placed under `path`.
+    static JsonDecodeError placed(const QStringList &path, JsonDecodeError error);
 
 private:
     QStringList childPath(QLatin1StringView key) const;
 
+    // The member's value; a failure is kept, placed under the member's key.
     template <typename T>
-    T take(Result<T> &&result)
+    T take(Result<T> &&result, QLatin1StringView key)
     {
         if (!result) {
-            m_error = result.error();
+            m_error = placed(childPath(key), std::move(result.error()));
             return T{};
         }
         return std::move(*result);

@@ -3,6 +3,7 @@
 #include "foundation/json/JsonNumber.h"
 #include "foundation/time/IsoDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,13 +15,82 @@ QString invalidDateDetail()
 
 } // namespace
 
+void JsonObjectWriter::set(QLatin1StringView key, const QJsonValue &value)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->value(value);
+        return;
+    }
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, const QString &value)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->string(value);
+        return;
+    }
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, bool value)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->boolean(value);
+        return;
+    }
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, int value)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->integer(value);
+        return;
+    }
+    m_object.insert(key, value);
+}
+
 void JsonObjectWriter::set(QLatin1StringView key, double value)
 {
     if (!std::isfinite(value))
         fail({QStringList{QString(key)},
               QStringLiteral("Unable to encode Double.%1 directly in JSON.")
                   .arg(std::isnan(value) ? QStringLiteral("nan") : QStringLiteral("infinity"))});
-    m_object.insert(key, jsonNumber(value));
+    set(key, jsonNumber(value));
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, const QStringList &values)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->beginArray();
+        for (const QString &value : values)
+            m_stream->string(value);
+        m_stream->endArray();
+        return;
+    }
+    m_object.insert(key, QJsonArray::fromStringList(values));
+}
+
+void JsonObjectWriter::set(QLatin1StringView key, const QList<int> &values)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->beginArray();
+        for (const int value : values)
+            m_stream->integer(value);
+        m_stream->endArray();
+        return;
+    }
+    QJsonArray array;
+    for (const int value : values)
+        array.append(value);
+    m_object.insert(key, array);
 }
 
 void JsonObjectWriter::setConverted(QLatin1StringView key, const tl::expected<QJsonValue, JsonEncodeError> &value)
@@ -31,7 +101,7 @@ void JsonObjectWriter::setConverted(QLatin1StringView key, const tl::expected<QJ
         fail(error);
         return;
     }
-    m_object.insert(key, *value);
+    set(key, *value);
 }
 
 void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
@@ -41,21 +111,38 @@ void JsonObjectWriter::set(QLatin1StringView key, const QDateTime &value)
         fail({QStringList{QString(key)}, invalidDateDetail()});
         return;
     }
-    m_object.insert(key, *text);
+    set(key, *text);
 }
 
 void JsonObjectWriter::set(QLatin1StringView key, const QList<QDateTime> &values)
 {
-    QJsonArray array;
+    QStringList texts;
+    texts.reserve(values.size());
     for (qsizetype index = 0; index < values.size(); ++index) {
         const std::optional<QString> text = IsoDateTime::format(values.at(index));
         if (!text) {
             fail({QStringList{QString(key), QStringLiteral("Index %1").arg(index)}, invalidDateDetail()});
             return;
         }
-        array.append(*text);
+        texts.append(*text);
     }
-    m_object.insert(key, array);
+    set(key, texts);
+}
+
+void JsonObjectWriter::setTextMap(QLatin1StringView key, const QHash<QString, QString> &values)
+{
+    if (m_stream) {
+        m_stream->key(key);
+        m_stream->textMap(values);
+        return;
+    }
+    // Sorted insertion keeps building a large object linear.
+    QStringList keys = values.keys();
+    std::sort(keys.begin(), keys.end());
+    QJsonObject object;
+    for (const QString &name : std::as_const(keys))
+        object.insert(name, values.value(name));
+    m_object.insert(key, object);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> JsonObjectWriter::finish() const
@@ -69,12 +156,4 @@ void JsonObjectWriter::fail(const JsonEncodeError &error)
 {
     if (!m_error)
         m_error = error;
-}
-
-void JsonObjectWriter::set(QLatin1StringView key, const QList<int> &values)
-{
-    QJsonArray array;
-    for (const int value : values)
-        array.append(value);
-    m_object.insert(key, array);
 }

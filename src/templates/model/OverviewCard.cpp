@@ -18,12 +18,15 @@ tl::expected<OverviewCard, JsonDecodeError> OverviewCard::fromJson(const QJsonVa
     return card;
 }
 
-QJsonObject OverviewCard::toJson() const
+void OverviewCard::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("title"), title);
     writer.set(QLatin1StringView("icon"), icon);
     writer.setRecords(QLatin1StringView("fields"), fields);
-    return writer.object();
+}
+
+QJsonObject OverviewCard::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

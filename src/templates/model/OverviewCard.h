@@ -11,6 +11,8 @@
 
 #include <tl/expected.hpp>
 
+class JsonObjectWriter;
+
 // One card of a matter's overview, as stored in "overview" of matter.json and of a matter's
 // metadata file. Identified by `id`.
 struct OverviewCard final
@@ -21,5 +23,6 @@ struct OverviewCard final
     QList<OverviewCardField> fields;
 
     static tl::expected<OverviewCard, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 };

@@ -20,13 +20,16 @@ tl::expected<OverviewCardField, JsonDecodeError> OverviewCardField::fromJson(con
     return row;
 }
 
-QJsonObject OverviewCardField::toJson() const
+void OverviewCardField::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("label"), label);
     writer.set(QLatin1StringView("key"), key);
     writer.set(QLatin1StringView("copyable"), copyable);
     writer.setIfPresent(QLatin1StringView("icon"), icon);
-    return writer.object();
+}
+
+QJsonObject OverviewCardField::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One row of an overview card: a labelled field value. Identified by `id`.
 struct OverviewCardField final
 {
@@ -23,5 +25,6 @@ struct OverviewCardField final
 
     static tl::expected<OverviewCardField, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                      const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 };

@@ -13,10 +13,13 @@ tl::expected<ScaleDefinition, JsonDecodeError> ScaleDefinition::fromJson(const Q
     return reader.finish(std::move(scale));
 }
 
-QJsonObject ScaleDefinition::toJson() const
+void ScaleDefinition::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.setIfPresent(QLatin1StringView("description"), description);
     writer.setRecords(QLatin1StringView("tiers"), tiers);
-    return writer.object();
+}
+
+QJsonObject ScaleDefinition::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // A named fee scale of a template (the values of "scales", keyed by scale name). The first tier
 // whose upper bound is absent or not below a value applies to it.
 struct ScaleDefinition final
@@ -22,6 +24,7 @@ struct ScaleDefinition final
 
     static tl::expected<ScaleDefinition, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                    const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 
     bool operator==(const ScaleDefinition &) const = default;

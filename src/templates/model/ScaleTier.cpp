@@ -14,12 +14,15 @@ tl::expected<ScaleTier, JsonDecodeError> ScaleTier::fromJson(const QJsonValue &v
     return reader.finish(std::move(tier));
 }
 
-QJsonObject ScaleTier::toJson() const
+void ScaleTier::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.setIfPresent(QLatin1StringView("up_to"), upTo);
     writer.set(QLatin1StringView("base"), base);
     writer.set(QLatin1StringView("per_thousand"), perThousand);
     writer.set(QLatin1StringView("excess_over"), excessOver);
-    return writer.object();
+}
+
+QJsonObject ScaleTier::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One band of a fee scale. A band yields base + perThousand x (value - excessOver) / 1000.
 struct ScaleTier final
 {
@@ -20,6 +22,7 @@ struct ScaleTier final
     double excessOver = 0;
 
     static tl::expected<ScaleTier, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 
     bool operator==(const ScaleTier &) const = default;

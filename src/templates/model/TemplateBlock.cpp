@@ -35,9 +35,8 @@ tl::expected<TemplateBlock, JsonDecodeError> TemplateBlock::fromJson(const QJson
     return block;
 }
 
-QJsonObject TemplateBlock::toJson() const
+void TemplateBlock::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("name"), name);
     writer.setIfPresent(QLatin1StringView("description"), description);
@@ -47,7 +46,11 @@ QJsonObject TemplateBlock::toJson() const
     writer.setIfPresent(QLatin1StringView("collapsed"), collapsed);
     writer.setIfPresent(QLatin1StringView("person_picker"), personPickerEnabled);
     writer.setIfPresent(QLatin1StringView("settlement_workspace"), settlementWorkspace);
-    return writer.object();
+}
+
+QJsonObject TemplateBlock::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }
 
 QList<TemplateField> TemplateBlock::visibleRequiredFields(const QHash<QString, QString> &values) const

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One form block (section) of a template, as stored in "blocks" of matter.json and of a matter's
 // metadata file. Identified by `id`; not compared as a value. The three truth values are
 // three-state: an unset one stays unset and is not written.
@@ -35,5 +37,6 @@ struct TemplateBlock final
     QList<TemplateField> visibleRequiredFields(const QHash<QString, QString> &values) const;
 
     static tl::expected<TemplateBlock, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 };

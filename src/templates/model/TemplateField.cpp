@@ -123,9 +123,8 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
     return field;
 }
 
-QJsonObject TemplateField::toJson() const
+void TemplateField::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("key"), key);
     writer.set(QLatin1StringView("label"), label);
@@ -143,5 +142,9 @@ QJsonObject TemplateField::toJson() const
     writer.setIfPresent(QLatin1StringView("reference_key"), referenceKey);
     if (width)
         writer.set(QLatin1StringView("width"), fieldWidthText(*width));
-    return writer.object();
+}
+
+QJsonObject TemplateField::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // One typed form field of a template, as stored in a block's "fields", in "hidden_fields" and in a
 // matter's metadata file. Identified by `id`; not compared as a value.
 struct TemplateField final
@@ -56,5 +58,6 @@ struct TemplateField final
     static QString displayName(FieldType type) { return fieldTypeDisplayName(type); }
 
     static tl::expected<TemplateField, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 };

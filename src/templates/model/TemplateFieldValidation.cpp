@@ -84,13 +84,16 @@ tl::expected<TemplateFieldValidation, JsonDecodeError> TemplateFieldValidation::
     return reader.finish(std::move(validation));
 }
 
-QJsonObject TemplateFieldValidation::toJson() const
+void TemplateFieldValidation::writeJson(JsonObjectWriter &writer) const
 {
-    JsonObjectWriter writer;
     writer.setIfPresent(QLatin1StringView("pattern"), pattern);
     writer.setIfPresent(QLatin1StringView("minLength"), minLength);
     writer.setIfPresent(QLatin1StringView("maxLength"), maxLength);
     writer.setIfPresent(QLatin1StringView("min"), min);
     writer.setIfPresent(QLatin1StringView("max"), max);
-    return writer.object();
+}
+
+QJsonObject TemplateFieldValidation::toJson() const
+{
+    return JsonObjectWriter::writtenObject(*this);
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class JsonObjectWriter;
+
 // The value rules of a template field (its "validation" object). Every rule is optional; an absent
 // one is no rule. The JSON keys are "pattern", "minLength", "maxLength", "min" and "max" (the two
 // lengths in camelCase, unlike every other key of a pack).
@@ -33,6 +35,7 @@ struct TemplateFieldValidation final
 
     static tl::expected<TemplateFieldValidation, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                            const QStringList &path = {});
+    void writeJson(JsonObjectWriter &writer) const;
     QJsonObject toJson() const;
 
     bool operator==(const TemplateFieldValidation &) const = default;
