@@ -122,7 +122,7 @@ TEST_F(LeadFoldersTest, NewFolderNamesAreDatedAndNumberedWhenTaken)
         makeFolder(plain + u'-' + QString::number(n));
     const auto full = createLeadFolder(u"Min Lee"_s, root(), day);
     ASSERT_FALSE(full);
-    EXPECT_FALSE(full.error().isEmpty());
+    EXPECT_FALSE(full.error().message.isEmpty());
 }
 
 TEST_F(LeadFoldersTest, RenameTargetsKeepTheDateAndSkipTakenNames)
