@@ -1,5 +1,6 @@
 #include "leads/ConversionSagaCoordinator.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/Clock.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -31,11 +33,23 @@ Step fail(ConversionSagaError error)
     return ready(tl::unexpected(std::move(error)));
 }
 
-// Runs `next` with the outcome of `future` on `context`'s thread and gives the step it starts.
+// Runs `next` with the outcome of `future` on `context`'s thread and gives the step it starts. When
+// `future` ends without an outcome, or `context` goes first, nothing more runs and the step ends
+// without one.
 template <typename T, typename Fn>
 Step chain(const QFuture<T> &future, QObject *context, Fn next)
 {
-    return QFuture<T>(future).then(context, std::move(next)).unwrap();
+    auto outcome = std::make_shared<QPromise<Done>>();
+    outcome->start();
+    const QFuture<Step> started = continueOnContext(context, future, std::move(next));
+    whenFinished(context, started, [context, outcome](const QFuture<Step> &step) {
+        if (step.resultCount() == 0) {
+            outcome->finish();
+            return;
+        }
+        forwardFuture(context, step.result(), outcome);
+    });
+    return outcome->future();
 }
 
 // Runs `next` once `step` has succeeded; a failure passes through.
@@ -63,17 +77,6 @@ struct ConversionSagaCoordinator::Run
                                                                                     : u"?"_s;
     }
 };
-
-QString rawValue(ConversionArchiveSuffix suffix)
-{
-    switch (suffix) {
-    case ConversionArchiveSuffix::conversion:
-        return u"conversion"_s;
-    case ConversionArchiveSuffix::abandoned:
-        return u"abandoned"_s;
-    }
-    return {};
-}
 
 QString ConversionSagaCoordinator::archiveFolderName()
 {
@@ -122,18 +125,20 @@ QString ConversionSagaCoordinator::archiveFileName(const ConversionJournal &jour
                                   rawValue(suffix));
 }
 
-tl::expected<QString, QString> ConversionSagaCoordinator::archiveJournal(const ConversionJournal &journal,
-                                                                         const QString &folder, const QDateTime &at,
-                                                                         ConversionArchiveSuffix suffix)
+tl::expected<QString, UserFacingError> ConversionSagaCoordinator::archiveJournal(const ConversionJournal &journal,
+                                                                                 const QString &folder,
+                                                                                 const QDateTime &at,
+                                                                                 ConversionArchiveSuffix suffix)
 {
     const QDir lead(folder);
     const QString archive = lead.filePath(archiveFolderName());
     if (!QDir().mkpath(archive))
-        return tl::unexpected(u"Could not create %1"_s.arg(archive));
+        return tl::unexpected(UserFacingError{u"Could not create %1"_s.arg(archive), {}});
     const QString target = QDir(archive).filePath(archiveFileName(journal, at, suffix));
     QFile live(lead.filePath(ConversionJournal::fileName()));
     if (!live.rename(target))
-        return tl::unexpected(u"Could not move %1 to %2: %3"_s.arg(live.fileName(), target, live.errorString()));
+        return tl::unexpected(
+            UserFacingError{u"Could not move %1 to %2: %3"_s.arg(live.fileName(), target, live.errorString()), {}});
     return target;
 }
 
@@ -229,12 +234,13 @@ QString ConversionSagaCoordinator::conversionNoteDate() const
 QFuture<void> ConversionSagaCoordinator::persistConvertedMatterNumber(const QString &matterNumber,
                                                                       const QString &folder)
 {
-    return m_anchors.update(folder, [matterNumber](LeadAnchor &anchor) { anchor.convertedMatterNumber = matterNumber; })
-        .then(this, [](const LeadAnchorWriter::Result &written) {
-            if (!written)
-                Logger::shared().warning(u"Could not record converted matter number on anchor: "_s
-                                         + written.error().description());
-        });
+    const QFuture<LeadAnchorWriter::Result> update =
+        m_anchors.update(folder, [matterNumber](LeadAnchor &anchor) { anchor.convertedMatterNumber = matterNumber; });
+    return continueOnContext(this, update, [](const LeadAnchorWriter::Result &written) {
+        if (!written)
+            Logger::shared().warning(u"Could not record converted matter number on anchor: "_s
+                                     + written.error().description());
+    });
 }
 
 tl::expected<void, ConversionSagaError> ConversionSagaCoordinator::save(const Run &run) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "leads/ConversionSagaOrchestrating.h"
 #include "records/ConversionJournal.h"
 
@@ -25,7 +26,14 @@ enum class ConversionArchiveSuffix {
     abandoned
 };
 
-QString rawValue(ConversionArchiveSuffix suffix);
+template <>
+struct EnumCoding<ConversionArchiveSuffix>
+{
+    static constexpr auto table = RawValueTable<ConversionArchiveSuffix, 2>({{
+        {ConversionArchiveSuffix::conversion, "conversion"},
+        {ConversionArchiveSuffix::abandoned, "abandoned"},
+    }});
+};
 
 // Turns a lead into a matter around the new-matter wizard, recording every step in the lead
 // folder's conversion journal so that an interrupted or failed attempt can be repaired or
@@ -87,8 +95,9 @@ public:
     // Moves the live journal unchanged into _archive (made when missing); returns the archived
     // file's path. An existing archive file of that name is not replaced: the move fails and the
     // journal stays live.
-    static tl::expected<QString, QString> archiveJournal(const ConversionJournal &journal, const QString &folder,
-                                                         const QDateTime &at, ConversionArchiveSuffix suffix);
+    static tl::expected<QString, UserFacingError> archiveJournal(const ConversionJournal &journal,
+                                                                 const QString &folder, const QDateTime &at,
+                                                                 ConversionArchiveSuffix suffix);
 
     // A new attempt: notConverted, started and last changed `now`.
     static ConversionJournal newJournal(const QUuid &attemptId, const QDateTime &now);

@@ -35,17 +35,17 @@ ConversionSagaError ConversionSagaError::notion(const NotionFailure &failure)
     return error;
 }
 
-ConversionSagaError ConversionSagaError::matterLookup(const QString &description)
+ConversionSagaError ConversionSagaError::matterLookup(const UserFacingError &cause)
 {
     ConversionSagaError error(Kind::matterLookup);
-    error.m_first = description;
+    error.m_first = cause.text();
     return error;
 }
 
-ConversionSagaError ConversionSagaError::archive(const QString &description)
+ConversionSagaError ConversionSagaError::archive(const UserFacingError &cause)
 {
     ConversionSagaError error(Kind::archive);
-    error.m_first = description;
+    error.m_first = cause.text();
     return error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "notion/NotionFailure.h"
 #include "records/ConversionJournalError.h"
 
@@ -26,8 +27,8 @@ public:
     static ConversionSagaError conversionUnderway();
     static ConversionSagaError journal(const ConversionJournalError &error);
     static ConversionSagaError notion(const NotionFailure &failure);
-    static ConversionSagaError matterLookup(const QString &description);
-    static ConversionSagaError archive(const QString &description);
+    static ConversionSagaError matterLookup(const UserFacingError &cause);
+    static ConversionSagaError archive(const UserFacingError &cause);
 
     Kind kind() const { return m_kind; }
     // linkedMatterIdConflict: the matter the Notion lead names, and the journal's.

@@ -1,6 +1,7 @@
 #include "leads/FoldersWithoutLeadsViewModel.h"
 
 #include "foundation/concurrency/CancellationToken.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
@@ -65,7 +66,7 @@ QFuture<void> FoldersWithoutLeadsViewModel::load()
     if (m_isLoading)
         return QtFuture::makeReadyFuture();
     setLoading(true);
-    auto scan = QtConcurrent::run([store = m_leadStore]() -> tl::expected<QList<OrphanRow>, QString> {
+    auto scan = QtConcurrent::run([store = m_leadStore]() -> tl::expected<QList<OrphanRow>, UserFacingError> {
         const auto folders = store.orphanFolders();
         if (!folders)
             return tl::unexpected(folders.error());
@@ -75,13 +76,14 @@ QFuture<void> FoldersWithoutLeadsViewModel::load()
             built.append(OrphanRow::build(folder));
         return built;
     });
-    return scan.then(this, [this](const tl::expected<QList<OrphanRow>, QString> &result) { applyScan(result); });
+    return continueOnContext(
+        this, scan, [this](const tl::expected<QList<OrphanRow>, UserFacingError> &result) { applyScan(result); });
 }
 
-void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>, QString> &scan)
+void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>, UserFacingError> &scan)
 {
     if (!scan) {
-        Logger::shared().warning(u"FoldersWithoutLeadsViewModel: failed to scan orphans: "_s + scan.error());
+        Logger::shared().warning(u"FoldersWithoutLeadsViewModel: failed to scan orphans: "_s + scan.error().message);
         setLoadFailed(true);
         setRows({});
         setLoading(false);
@@ -109,37 +111,37 @@ void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>
 QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    return QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); })
-        .then(this, [this, folder](const tl::expected<void, UserFacingError> &written) {
-            if (written) {
-                setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
-                QSet<QString> selected = m_selectedIds;
-                selected.remove(folder);
-                setSelectedIds(std::move(selected));
-            }
-            return written;
-        });
+    const auto write = QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); });
+    return continueOnContext(this, write, [this, folder](const tl::expected<void, UserFacingError> &written) {
+        if (written) {
+            setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
+            QSet<QString> selected = m_selectedIds;
+            selected.remove(folder);
+            setSelectedIds(std::move(selected));
+        }
+        return written;
+    });
 }
 
 QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::undoIgnore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    return QtConcurrent::run([marker]() -> tl::expected<void, UserFacingError> {
-               QFile file(marker);
-               if (file.exists() && !file.remove())
-                   return tl::unexpected(UserFacingError{QStringLiteral("Could not remove “") + marker
-                                                             + QStringLiteral("”: ") + file.errorString(),
-                                                         QStringLiteral("Check that you may change the folder.")});
-               return {};
-           })
-        .then(this, [this, folder](const tl::expected<void, UserFacingError> &removed) {
-            if (removed) {
-                QSet<QString> pending = m_pendingUndoIds;
-                pending.remove(folder);
-                setPendingUndoIds(std::move(pending));
-            }
-            return removed;
-        });
+    const auto removal = QtConcurrent::run([marker]() -> tl::expected<void, UserFacingError> {
+        QFile file(marker);
+        if (file.exists() && !file.remove())
+            return tl::unexpected(UserFacingError{QStringLiteral("Could not remove “") + marker + QStringLiteral("”: ")
+                                                      + file.errorString(),
+                                                  QStringLiteral("Check that you may change the folder.")});
+        return {};
+    });
+    return continueOnContext(this, removal, [this, folder](const tl::expected<void, UserFacingError> &removed) {
+        if (removed) {
+            QSet<QString> pending = m_pendingUndoIds;
+            pending.remove(folder);
+            setPendingUndoIds(std::move(pending));
+        }
+        return removed;
+    });
 }
 
 void FoldersWithoutLeadsViewModel::toggleSelection(const OrphanRow &row)
@@ -272,7 +274,8 @@ void FoldersWithoutLeadsViewModel::declineNext(const std::shared_ptr<BulkDecline
     const QString folder = row.folder;
     run->awaitingFolder = folder;
     run->request = m_crmClient.createLead(lead);
-    run->request.then(this, [this, run, folder](const NotionResult<QString> &result) {
+    // The request may be cancelled: its answer is watched for, never attached to it as a continuation.
+    continueOnContext(this, run->request, [this, run, folder](const NotionResult<QString> &result) {
         if (run->awaitingFolder != folder)
             return; // cancelled and already counted
         run->awaitingFolder.clear();
@@ -296,9 +299,8 @@ void FoldersWithoutLeadsViewModel::declineFinished(const std::shared_ptr<BulkDec
 void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    QtConcurrent::run([marker] {
-        return writeFileAtomically(marker, {});
-    }).then(this, [this, run, folder](const tl::expected<void, UserFacingError> &written) {
+    const auto write = QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); });
+    continueOnContext(this, write, [this, run, folder](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             ++run->succeeded;
             run->marked.insert(folder);

@@ -121,7 +121,7 @@ private:
     void declineFinished(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder, const QString &failure);
     void markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder);
     void endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run);
-    void applyScan(const tl::expected<QList<OrphanRow>, QString> &scan);
+    void applyScan(const tl::expected<QList<OrphanRow>, UserFacingError> &scan);
 
     LeadStore m_leadStore;
     LeadCRMClient &m_crmClient;

@@ -48,13 +48,14 @@ QString leadFolderMarker()
     return u" - PNM - "_s;
 }
 
-tl::expected<QString, QString> createLeadFolder(const QString &leadName, const QString &root, const QDateTime &date)
+tl::expected<QString, UserFacingError> createLeadFolder(const QString &leadName, const QString &root,
+                                                        const QDateTime &date)
 {
     const QString datePart = date.toLocalTime().date().toString(u"yyyy-MM-dd"_s);
     const QString base = datePart + leadFolderMarker() + sanitisedLeadFolderName(leadName);
     if (auto path = firstFreeName(QDir(root), base))
         return std::move(*path);
-    return tl::unexpected(QString::fromLocal8Bit(std::strerror(EEXIST)));
+    return tl::unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(EEXIST)), {}});
 }
 
 std::optional<QString> renameLeadFolderToMatch(const QString &folder, const QString &leadName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,7 +17,8 @@ QString leadFolderMarker();
 // The free path of a new lead folder for `leadName` in `root`, dated `date` (the device's time
 // zone); the plain name first, then "-2" up to "-50". Does not create the folder. Fails with the
 // system's "file exists" text when all fifty names are taken.
-tl::expected<QString, QString> createLeadFolder(const QString &leadName, const QString &root, const QDateTime &date);
+tl::expected<QString, UserFacingError> createLeadFolder(const QString &leadName, const QString &root,
+                                                        const QDateTime &date);
 
 // The path `folder` should move to so that its name matches `leadName` (its date part kept), or
 // nothing when it already matches, has no marker, or every candidate name is taken. Moves nothing.

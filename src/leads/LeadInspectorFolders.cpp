@@ -2,6 +2,7 @@
 // the lead in Notion, the follow-up log and the linked client.
 #include "leads/LeadInspectorViewModel.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "leads/LeadAnchorWriter.h"
@@ -43,7 +44,7 @@ void LeadInspectorViewModel::createFolder()
     const auto target = createLeadFolder(m_lead.name, *m_pnmRoot, m_services.clock.now());
     QString failure;
     if (!target)
-        failure = target.error();
+        failure = target.error().message;
     else if (!QDir(*m_pnmRoot).mkdir(QFileInfo(*target).fileName()))
         failure = u"Could not create the folder "_s + *target;
     if (!failure.isEmpty()) {
@@ -97,25 +98,26 @@ QFuture<void> LeadInspectorViewModel::renameFolderToMatch()
                                + u"; Could not move "_s + to + u" back to "_s + from);
         return tl::unexpected(FolderError::of(FolderError::Kind::renameRollbackFailed, to));
     });
-    return moved.then(this, [this, from, to, planned](const tl::expected<LeadAnchor, FolderError> &result) {
-        if (result) {
-            LeadAnchor anchor = *result;
-            const bool statusMoved = anchor.syncStatus != m_anchor.syncStatus;
-            anchor.syncStatus = m_anchor.syncStatus;
-            setAnchor(anchor);
-            setFolderURL(to);
-            if (statusMoved)
-                persistAnchor();
-        } else {
-            Logger::shared().error(u"LeadInspector renameFolderToMatch failed: "_s + result.error().description());
-            if (!QFileInfo::exists(from) && QFileInfo::exists(to)) {
-                setAnchor(planned);
+    return continueOnContext(
+        this, moved, [this, from, to, planned](const tl::expected<LeadAnchor, FolderError> &result) {
+            if (result) {
+                LeadAnchor anchor = *result;
+                const bool statusMoved = anchor.syncStatus != m_anchor.syncStatus;
+                anchor.syncStatus = m_anchor.syncStatus;
+                setAnchor(anchor);
                 setFolderURL(to);
+                if (statusMoved)
+                    persistAnchor();
+            } else {
+                Logger::shared().error(u"LeadInspector renameFolderToMatch failed: "_s + result.error().description());
+                if (!QFileInfo::exists(from) && QFileInfo::exists(to)) {
+                    setAnchor(planned);
+                    setFolderURL(to);
+                }
+                setFolderError(result.error());
             }
-            setFolderError(result.error());
-        }
-        setFolderActionInFlight(false);
-    });
+            setFolderActionInFlight(false);
+        });
 }
 
 void LeadInspectorViewModel::attachFolder(const QString &folder)
@@ -226,7 +228,7 @@ QFuture<void> LeadInspectorViewModel::loadLinkedClient(ClientLookup &clients)
         setLinkedClient(std::nullopt);
         return QtFuture::makeReadyFuture();
     }
-    return clients.fetchClient(*id).then(this, [this, id](const NotionResult<Client> &fetched) {
+    return continueOnContext(this, clients.fetchClient(*id), [this, id](const NotionResult<Client> &fetched) {
         if (m_lead.contactClientId != id)
             return; // the contact changed while the answer was on its way
         if (fetched) {

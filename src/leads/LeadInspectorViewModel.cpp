@@ -1,5 +1,6 @@
 #include "leads/LeadInspectorViewModel.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/DateFormatter.h"
@@ -9,6 +10,7 @@
 #include "leads/LeadSyncService.h"
 #include "notion/LeadCRMClient.h"
 
+#include <QPromise>
 #include <QSet>
 #include <QTimeZone>
 
@@ -281,7 +283,7 @@ QFuture<void> LeadInspectorViewModel::flushSync()
         setAnchorSyncStatus(LeadSyncStatus::pending);
         return QtFuture::makeReadyFuture();
     }
-    return m_services.syncService.flush().then(this, [this](const NotionResult<bool> &flushed) {
+    return continueOnContext(this, m_services.syncService.flush(), [this](const NotionResult<bool> &flushed) {
         if (!flushed)
             setAnchorSyncStatus(m_services.syncService.syncStatus() == LeadSyncStatus::failed
                                     ? LeadSyncStatus::failed
@@ -305,22 +307,21 @@ void LeadInspectorViewModel::persistAnchor()
         return;
     const LeadSyncStatus status = m_anchor.syncStatus;
     // Applied to lead.json as it is on disk, in order with the conversion's matter number.
-    m_services.anchorWriter
-        .update(
-            *m_folderURL, [status](LeadAnchor &anchor) { anchor.syncStatus = status; }, m_anchor)
-        .then(this, [this](const LeadAnchorWriter::Result &written) {
-            if (!written) {
-                Logger::shared().warning(u"LeadInspector anchor persist failed: "_s + written.error().description());
-                return;
-            }
-            // The matter number belongs to the conversion: take it as the file holds it.
-            if (*written && (*written)->convertedMatterNumber
-                && (*written)->convertedMatterNumber != m_anchor.convertedMatterNumber) {
-                LeadAnchor adopted = m_anchor;
-                adopted.convertedMatterNumber = (*written)->convertedMatterNumber;
-                setAnchor(adopted);
-            }
-        });
+    const QFuture<LeadAnchorWriter::Result> update = m_services.anchorWriter.update(
+        *m_folderURL, [status](LeadAnchor &anchor) { anchor.syncStatus = status; }, m_anchor);
+    continueOnContext(this, update, [this](const LeadAnchorWriter::Result &written) {
+        if (!written) {
+            Logger::shared().warning(u"LeadInspector anchor persist failed: "_s + written.error().description());
+            return;
+        }
+        // The matter number belongs to the conversion: take it as the file holds it.
+        if (*written && (*written)->convertedMatterNumber
+            && (*written)->convertedMatterNumber != m_anchor.convertedMatterNumber) {
+            LeadAnchor adopted = m_anchor;
+            adopted.convertedMatterNumber = (*written)->convertedMatterNumber;
+            setAnchor(adopted);
+        }
+    });
 }
 
 // ---- Reading the lead back after a conversion step ----
@@ -328,11 +329,19 @@ void LeadInspectorViewModel::persistAnchor()
 QFuture<void> LeadInspectorViewModel::aroundNotionStep(std::function<QFuture<void>()> step)
 {
     ++m_notionSteps;
-    // Edits made before the step reach Notion first, so the step works on them.
-    return m_services.syncService.flush()
-        .then(this, [step = std::move(step)](const NotionResult<bool> &) { return step(); })
-        .unwrap()
-        .then(this, [this] { endNotionStep(); });
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    // Edits made before the step reach Notion first, so the step works on them. The step's end is
+    // counted however the step went, so that edits are pushed again afterwards.
+    whenFinished(this, m_services.syncService.flush(),
+                 [this, done, step = std::move(step)](const NotionFuture<bool> &flushed) {
+                     const QFuture<void> stepped = flushed.resultCount() > 0 ? step() : QtFuture::makeReadyFuture();
+                     whenFinished(this, stepped, [this, done](const QFuture<void> &) {
+                         endNotionStep();
+                         done->finish();
+                     });
+                 });
+    return done->future();
 }
 
 void LeadInspectorViewModel::endNotionStep()
@@ -353,17 +362,18 @@ void LeadInspectorViewModel::readBackLead()
         return;
     }
     m_readingBack = true;
-    m_services.leadClient->fetchLead(m_lead.notionPageId).then(this, [this](const NotionResult<Lead> &fetched) {
-        m_readingBack = false;
-        if (!fetched) {
-            Logger::shared().warning(u"LeadInspector could not read the lead back from Notion: "_s
-                                     + fetched.error().description());
-            setAnchorSyncStatus(LeadSyncStatus::pending);
-            return;
-        }
-        m_leadUnknownInNotion = false;
-        adoptNotionLead(*fetched);
-    });
+    continueOnContext(this, m_services.leadClient->fetchLead(m_lead.notionPageId),
+                      [this](const NotionResult<Lead> &fetched) {
+                          m_readingBack = false;
+                          if (!fetched) {
+                              Logger::shared().warning(u"LeadInspector could not read the lead back from Notion: "_s
+                                                       + fetched.error().description());
+                              setAnchorSyncStatus(LeadSyncStatus::pending);
+                              return;
+                          }
+                          m_leadUnknownInNotion = false;
+                          adoptNotionLead(*fetched);
+                      });
 }
 
 void LeadInspectorViewModel::adoptNotionLead(const Lead &fetched)

@@ -66,11 +66,13 @@ tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError> LeadStore::readAnc
     return std::optional<LeadAnchor>(std::move(*anchor));
 }
 
-tl::expected<QStringList, QString> LeadStore::datedFolders() const
+tl::expected<QStringList, UserFacingError> LeadStore::datedFolders() const
 {
     const QFileInfo root(m_pnmRoot);
     if (!root.isDir() || !root.isReadable())
-        return tl::unexpected(u"The lead folders at %1 cannot be listed"_s.arg(m_pnmRoot));
+        return tl::unexpected(
+            UserFacingError{u"The lead folders at %1 cannot be listed"_s.arg(m_pnmRoot),
+                            u"Check that the matters folder is available and that you may open it."_s});
     static const QRegularExpression datedName(u"^\\d{4}-\\d{2}-\\d{2}"_s);
     QStringList folders;
     const QDir dir(m_pnmRoot);
@@ -82,7 +84,7 @@ tl::expected<QStringList, QString> LeadStore::datedFolders() const
     return folders;
 }
 
-tl::expected<QStringList, QString> LeadStore::orphanFolders() const
+tl::expected<QStringList, UserFacingError> LeadStore::orphanFolders() const
 {
     auto folders = datedFolders();
     if (!folders)

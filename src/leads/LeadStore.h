@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "records/LeadAnchor.h"
 #include "records/RecordFileError.h"
 
@@ -62,10 +63,10 @@ public:
     // The folders directly under the root whose names begin with a yyyy-MM-dd date, in listing
     // order; hidden entries and symbolic links are passed over. Fails only when the root cannot
     // be listed.
-    tl::expected<QStringList, QString> datedFolders() const;
+    tl::expected<QStringList, UserFacingError> datedFolders() const;
     // The dated folders with neither lead.json nor .lead-ignored that were not modified within the
     // grace window. A folder whose modification date cannot be read counts.
-    tl::expected<QStringList, QString> orphanFolders() const;
+    tl::expected<QStringList, UserFacingError> orphanFolders() const;
 
 private:
     QString m_pnmRoot;

@@ -1,5 +1,6 @@
 #include "leads/LeadSyncService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 #include "notion/LeadCRMClient.h"
 
@@ -17,8 +18,6 @@ void LeadSyncService::setSyncStatus(LeadSyncStatus status)
     if (status == m_syncStatus)
         return;
     m_syncStatus = status;
-    if (onStatusChange)
-        onStatusChange(status);
     emit syncStatusChanged();
 }
 
@@ -45,18 +44,19 @@ NotionFuture<bool> LeadSyncService::flush()
         return notion::ready<bool>(true);
     const Lead pushed = *m_pending;
     const quint64 revision = m_pendingRevision;
-    return m_client.updateLead(pushed).then(this, [this, pushed, revision](const NotionResult<bool> &result) {
-        const bool current = revision == m_pendingRevision;
-        if (result) {
-            if (current)
-                m_pending.reset();
-            setSyncStatus(LeadSyncStatus::synced);
-        } else {
-            if (current)
-                m_pending = pushed;
-            setSyncStatus(result.error().is(CRMError::Kind::rateLimitExceeded) ? LeadSyncStatus::failed
-                                                                               : LeadSyncStatus::pending);
-        }
-        return result;
-    });
+    return continueOnContext(
+        this, m_client.updateLead(pushed), [this, pushed, revision](const NotionResult<bool> &result) {
+            const bool current = revision == m_pendingRevision;
+            if (result) {
+                if (current)
+                    m_pending.reset();
+                setSyncStatus(LeadSyncStatus::synced);
+            } else {
+                if (current)
+                    m_pending = pushed;
+                setSyncStatus(result.error().is(CRMError::Kind::rateLimitExceeded) ? LeadSyncStatus::failed
+                                                                                   : LeadSyncStatus::pending);
+            }
+            return result;
+        });
 }

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -39,9 +39,8 @@ public:
     ~LeadSyncService() override;
 
     LeadSyncStatus syncStatus() const override { return m_syncStatus; }
-    // Stores the status; a change calls onStatusChange and emits syncStatusChanged.
+    // Stores the status; a change emits syncStatusChanged.
     void setSyncStatus(LeadSyncStatus status);
-    std::function<void(LeadSyncStatus)> onStatusChange;
 
     // Keeps `lead` as the edit to send and restarts the wait; the status is left as it is.
     void schedule(const Lead &lead) override;

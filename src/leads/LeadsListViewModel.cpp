@@ -4,7 +4,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QMetaEnum>
 
 #include <algorithm>
 #include <set>
@@ -71,16 +70,6 @@ private:
 LeadsListViewModel::LeadsListViewModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 LeadsListViewModel::~LeadsListViewModel() = default;
-
-QString LeadsListViewModel::rawValue(Tab tab)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<Tab>().valueToKey(int(tab)));
-}
-
-QString LeadsListViewModel::rawValue(SortColumn column)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<SortColumn>().valueToKey(int(column)));
-}
 
 void LeadsListViewModel::setLeads(QList<Lead> leads)
 {
@@ -223,7 +212,7 @@ int LeadsListViewModel::rowCount(const QModelIndex &parent) const
 
 int LeadsListViewModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : QMetaEnum::fromType<SortColumn>().keyCount();
+    return parent.isValid() ? 0 : int(allCases<SortColumn>().size());
 }
 
 QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
@@ -241,7 +230,7 @@ QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
     case SortColumn::name:
         return lead.name;
     case SortColumn::stage:
-        return ::rawValue(lead.stage);
+        return rawValue(lead.stage);
     case SortColumn::practitioner:
         return lead.practitionerWithCarriage;
     }

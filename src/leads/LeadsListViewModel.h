@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "records/Lead.h"
 
 #include <QAbstractTableModel>
@@ -42,10 +43,6 @@ private:
 public:
     explicit LeadsListViewModel(QObject *parent = nullptr);
     ~LeadsListViewModel() override;
-
-    // The raw value of a tab or column: its own name ("open", "nextActionBy" ...).
-    static QString rawValue(Tab tab);
-    static QString rawValue(SortColumn column);
 
     const QList<Lead> &leads() const { return m_leads; }
     void setLeads(QList<Lead> leads);
@@ -99,4 +96,26 @@ private:
     SortColumn m_sortColumn = SortColumn::nextActionBy;
     bool m_sortAscending = true;
     QList<Lead> m_rows;
+};
+
+// A tab's and a column's raw value is its own name ("open", "nextActionBy" ...).
+template <>
+struct EnumCoding<LeadsListViewModel::Tab>
+{
+    static constexpr auto table = RawValueTable<LeadsListViewModel::Tab, 2>({{
+        {LeadsListViewModel::Tab::open, "open"},
+        {LeadsListViewModel::Tab::closed, "closed"},
+    }});
+};
+
+template <>
+struct EnumCoding<LeadsListViewModel::SortColumn>
+{
+    static constexpr auto table = RawValueTable<LeadsListViewModel::SortColumn, 5>({{
+        {LeadsListViewModel::SortColumn::nextActionBy, "nextActionBy"},
+        {LeadsListViewModel::SortColumn::lastEdited, "lastEdited"},
+        {LeadsListViewModel::SortColumn::name, "name"},
+        {LeadsListViewModel::SortColumn::stage, "stage"},
+        {LeadsListViewModel::SortColumn::practitioner, "practitioner"},
+    }});
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QFuture>
 #include <QString>
 #include <QUuid>
@@ -21,10 +23,10 @@ struct CreatedMatter
 class MatterCreating
 {
 public:
-    using Lookup = tl::expected<std::optional<CreatedMatter>, QString>;
+    using Lookup = tl::expected<std::optional<CreatedMatter>, UserFacingError>;
 
     virtual ~MatterCreating() = default;
-    // The first matter whose metadata records `attemptId`, nothing when none does; fails with a
-    // description when the matters cannot be listed.
+    // The first matter whose metadata records `attemptId`, nothing when none does; fails when the
+    // matters cannot be listed.
     virtual QFuture<Lookup> matterMatchingLeadAttempt(const QUuid &attemptId) = 0;
 };

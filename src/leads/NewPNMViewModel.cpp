@@ -75,7 +75,12 @@ struct FolderStep
 
 NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const QString &description)
 {
-    return NewLeadSaveError{kind, description, std::nullopt};
+    return NewLeadSaveError{kind, UserFacingError{description, {}}, std::nullopt};
+}
+
+NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const UserFacingError &error)
+{
+    return NewLeadSaveError{kind, error, std::nullopt};
 }
 
 // Makes (or adopts) the lead's folder and writes its lead.json. A folder made here is removed
@@ -92,7 +97,7 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
         if (!path)
             return tl::unexpected(saveError(Kind::noFreeFolderName, path.error()));
         if (const auto made = step.folderCreator(*path); !made) {
-            Logger::shared().error(u"PNM folder create failed at "_s + *path + u": "_s + made.error());
+            Logger::shared().error(u"PNM folder create failed at "_s + *path + u": "_s + made.error().message);
             return tl::unexpected(saveError(Kind::folderCreateFailed, made.error()));
         }
         folder = *path;
@@ -136,10 +141,10 @@ struct NewPNMViewModel::SaveRun
     std::optional<QString> likelyMatterType;
 };
 
-tl::expected<void, QString> NewPNMViewModel::defaultFolderCreator(const QString &folder)
+tl::expected<void, UserFacingError> NewPNMViewModel::defaultFolderCreator(const QString &folder)
 {
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
-        return tl::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        return tl::unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(errno)), {}});
     return {};
 }
 
@@ -295,7 +300,8 @@ void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStr
         if (!page || !*page) {
             const NotionFailure failure =
                 page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
-            fail(run, NewLeadSaveError{NewLeadSaveError::Kind::notion, failure.description(), failure});
+            fail(run,
+                 NewLeadSaveError{NewLeadSaveError::Kind::notion, UserFacingError{failure.description(), {}}, failure});
             return;
         }
         m_cachedNotionPageId = **page;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/errors/UserFacingError.h"
 #include "notion/NotionFailure.h"
 #include "records/Lead.h"
 
@@ -23,7 +24,8 @@ class ConfigurationService;
 class LeadCRMClient;
 class ScheduledCall;
 
-// Why saving a new lead failed; `description` is the failing component's own text.
+// Why saving a new lead failed; `userFacing` is the failure as the sheet shows it, in the failing
+// component's own words.
 struct NewLeadSaveError
 {
     enum class Kind {
@@ -35,7 +37,7 @@ struct NewLeadSaveError
     };
 
     Kind kind = Kind::notion;
-    QString description;
+    UserFacingError userFacing;
     std::optional<NotionFailure> notionFailure; // for Kind::notion
 
     bool operator==(const NewLeadSaveError &) const = default;
@@ -61,7 +63,7 @@ class NewPNMViewModel final : public QObject
 
 public:
     // Creates one folder (its parent must exist); fails with the system's description.
-    using FolderCreator = std::function<tl::expected<void, QString>(const QString &folder)>;
+    using FolderCreator = std::function<tl::expected<void, UserFacingError>(const QString &folder)>;
     // The Notion user ids to add as watchers of the new lead.
     using WatcherResolver = std::function<QFuture<QStringList>()>;
     using SaveResult = tl::expected<void, NewLeadSaveError>;
@@ -69,7 +71,7 @@ public:
     static constexpr std::chrono::milliseconds kDuplicateCheckDelay{400};
 
     // Makes the folder without its parents: a lead folders root that does not exist fails.
-    static tl::expected<void, QString> defaultFolderCreator(const QString &folder);
+    static tl::expected<void, UserFacingError> defaultFolderCreator(const QString &folder);
     // The configured default watchers that are still people of the workspace. Drops the others
     // from the settings (flagging the drift for the settings screen); when the users cannot be
     // fetched, the configured list as it is. Continues on `configuration`'s thread.

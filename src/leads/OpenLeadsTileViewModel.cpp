@@ -1,10 +1,10 @@
 #include "leads/OpenLeadsTileViewModel.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "notion/RecentLeadsService.h"
 
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QTimeZone>
 
@@ -87,11 +87,9 @@ QFuture<void> OpenLeadsTileViewModel::load()
     auto run = std::make_shared<Load>();
     run->promise.start();
     QFuture<void> done = run->promise.future();
-    auto *watcher = new QFutureWatcher<NotionResult<QList<Lead>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
-        watcher->deleteLater();
-        if (watcher->future().resultCount() > 0) {
-            const NotionResult<QList<Lead>> fetched = watcher->result();
+    whenFinished(this, m_leadsService.openLeads(), [this, run](const NotionFuture<QList<Lead>> &finished) {
+        if (finished.resultCount() > 0) {
+            const NotionResult<QList<Lead>> fetched = finished.result();
             if (fetched)
                 applyLeads(*fetched);
             else
@@ -99,7 +97,6 @@ QFuture<void> OpenLeadsTileViewModel::load()
         }
         scanOrphans(run);
     });
-    watcher->setFuture(m_leadsService.openLeads());
     return done;
 }
 
@@ -138,19 +135,17 @@ void OpenLeadsTileViewModel::scanOrphans(const std::shared_ptr<Load> &run)
         finish(run);
         return;
     }
-    auto *watcher = new QFutureWatcher<tl::expected<QStringList, QString>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
-        watcher->deleteLater();
-        if (watcher->future().resultCount() > 0) {
-            const auto orphans = watcher->result();
+    const auto scan = m_work.run([store = *m_leadStore] { return store.orphanFolders(); });
+    whenFinished(this, scan, [this, run](const auto &finished) {
+        if (finished.resultCount() > 0) {
+            const auto orphans = finished.result();
             if (orphans)
                 setOrphanCount(int(orphans->size()));
             else
-                Logger::shared().warning(u"OpenLeadsTile: failed to scan orphans: "_s + orphans.error());
+                Logger::shared().warning(u"OpenLeadsTile: failed to scan orphans: "_s + orphans.error().message);
         }
         finish(run);
     });
-    watcher->setFuture(m_work.run([store = *m_leadStore] { return store.orphanFolders(); }));
 }
 
 void OpenLeadsTileViewModel::finish(const std::shared_ptr<Load> &run)

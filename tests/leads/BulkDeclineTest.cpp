@@ -5,8 +5,10 @@
 #include "FakeLeadClient.h"
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,21 @@ TEST_F(BulkDeclineTest, CancellingAbandonsTheRequestInFlight)
             ASSERT_EQ(::utimes(QFile::encodeName(folder(dir)).constData(), times), 0);
         }
     }
+}
+
+TEST_F(BulkDeclineTest, NothingIsDeclinedOnceTheModelIsGone)
+{
+    model->selectAll();
+    model->bulkDeclineSelected();
+    ASSERT_EQ(client.creating.size(), 1u);
+    model.reset(); // cancels the request in flight
+    client.answerCreate(0, u"page"_s);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(client.creating.size(), 1u) << "no further folder is attempted";
+    for (const QString &name : {u"2026-01-01 - PNM - Ann"_s, u"2026-01-02 - PNM - Bo"_s, u"2026-01-03"_s})
+        EXPECT_FALSE(marked(name)) << name.toStdString();
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "platform/UrlOpener.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,10 +86,8 @@ protected:
         m_model = std::make_unique<LeadInspectorViewModel>(m_lead, m_anchor, std::move(journal),
                                                            withFolder ? std::optional<QString>(m_folder) : std::nullopt,
                                                            m_pnmRoot, services);
-        m_sync.onStatusChange = [model = QPointer<LeadInspectorViewModel>(m_model.get())](LeadSyncStatus status) {
-            if (model)
-                model->setAnchorSyncStatus(status);
-        };
+        QObject::connect(&m_sync, &LeadSyncService::syncStatusChanged, m_model.get(),
+                         [this] { m_model->setAnchorSyncStatus(m_sync.syncStatus()); });
         return *m_model;
     }
 

@@ -79,6 +79,8 @@ TEST_F(LeadConversionActionsTest, NothingIsPushedUntilTheLeadIsReadBackAfterASte
     waitUntil([&] { return model.anchor().syncStatus == LeadSyncStatus::pending; });
     const int updates = int(m_client.updates.size());
     model.appendNote(LeadLogType::note, u"left a message"_s);
+    EXPECT_FALSE(m_sync.hasPendingEdit()) << "the edit waits for the lead to be read back";
+    waitUntil([this] { return m_sync.hasPendingEdit(); });
     pushEdits();
     ASSERT_GT(m_client.updates.size(), updates);
     EXPECT_EQ(
@@ -132,7 +134,8 @@ TEST_F(LeadConversionActionsTest, CancelledWizardAndFailedFinishAskForRepair)
     waitUntil([&] { return !model.repairInFlight(); });
     EXPECT_EQ(model.journal(), std::nullopt);
     EXPECT_EQ(inNotion().conversionState, ConversionState::leadLinked);
-    EXPECT_EQ(model.lead().conversionState, ConversionState::leadLinked) << "read back after the repair";
+    // Read back after the repair.
+    waitUntil([&] { return model.lead().conversionState == ConversionState::leadLinked; });
     EXPECT_TRUE(inNotion().notes.contains(u"Converted to matter 2025-00042 on 4 Mar 2025"_s));
 }
 

@@ -122,7 +122,7 @@ TEST_F(LeadFoldersTest, NewFolderNamesAreDatedAndNumberedWhenTaken)
         makeFolder(plain + u'-' + QString::number(n));
     const auto full = createLeadFolder(u"Min Lee"_s, root(), day);
     ASSERT_FALSE(full);
-    EXPECT_FALSE(full.error().isEmpty());
+    EXPECT_FALSE(full.error().message.isEmpty());
 }
 
 TEST_F(LeadFoldersTest, RenameTargetsKeepTheDateAndSkipTakenNames)
@@ -171,7 +171,10 @@ TEST_F(LeadFoldersTest, OrphansAreOldDatedFoldersWithoutAnchorOrMarker)
 
     const LeadStore missing(path(u"nowhere"_s), clock);
     EXPECT_FALSE(missing.datedFolders());
-    EXPECT_FALSE(missing.orphanFolders());
+    const auto unlisted = missing.orphanFolders();
+    ASSERT_FALSE(unlisted);
+    EXPECT_EQ(unlisted.error().message, u"The lead folders at "_s + path(u"nowhere"_s) + u" cannot be listed"_s);
+    EXPECT_FALSE(unlisted.error().recoverySuggestion.isEmpty()) << "the user can bring the folder back";
 }
 
 TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)

@@ -31,7 +31,8 @@ protected:
 
     void SetUp() override
     {
-        service.onStatusChange = [this](LeadSyncStatus status) { reported.append(status); };
+        QObject::connect(&service, &LeadSyncService::syncStatusChanged,
+                         [this] { reported.append(service.syncStatus()); });
     }
     // Lets continuations queued on the main thread run.
     static void settle()

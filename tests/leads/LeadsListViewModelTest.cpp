@@ -60,8 +60,9 @@ TEST_F(LeadsListViewModelTest, StartsEmpty)
     EXPECT_EQ(m_model.selectedTab(), Tab::open);
     EXPECT_EQ(m_model.sortColumn(), Column::nextActionBy);
     EXPECT_TRUE(m_model.sortAscending());
-    EXPECT_EQ(LeadsListViewModel::rawValue(Tab::closed), u"closed"_s);
-    EXPECT_EQ(LeadsListViewModel::rawValue(Column::practitioner), u"practitioner"_s);
+    EXPECT_EQ(rawValue(Tab::closed), u"closed"_s);
+    EXPECT_EQ(rawValue(Column::practitioner), u"practitioner"_s);
+    EXPECT_EQ(allCases<Tab>(), (QList<Tab>{Tab::open, Tab::closed}));
 }
 
 TEST_F(LeadsListViewModelTest, TabsSearchAndPractitionerFilter)
@@ -178,8 +179,7 @@ TEST_F(LeadsListViewModelTest, SortColumns)
         m_model.setSelectedTab(c.tab);
         m_model.setSortColumn(c.column);
         m_model.setSortAscending(c.ascending);
-        EXPECT_EQ(pages(m_model.visibleLeads()), c.expected)
-            << LeadsListViewModel::rawValue(c.column).toStdString() << " " << c.ascending;
+        EXPECT_EQ(pages(m_model.visibleLeads()), c.expected) << rawValue(c.column).toStdString() << " " << c.ascending;
         EXPECT_EQ(rowPages(m_model), c.expected);
     }
 }

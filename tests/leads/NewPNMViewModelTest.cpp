@@ -173,11 +173,11 @@ TEST_F(NewPNMViewModelTest, AFailedAnchorWriteRemovesTheFolderItMade)
     serveCreate();
     int calls = 0;
     // The first "folder" is a plain file, so lead.json cannot be written into it.
-    auto creator = [&calls](const QString &path) -> tl::expected<void, QString> {
+    auto creator = [&calls](const QString &path) -> tl::expected<void, UserFacingError> {
         if (++calls == 1) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
-                return tl::unexpected(file.errorString());
+                return tl::unexpected(UserFacingError{file.errorString(), {}});
             return {};
         }
         return NewPNMViewModel::defaultFolderCreator(path);
@@ -210,7 +210,7 @@ TEST_F(NewPNMViewModelTest, AFailedPageCreationTouchesNoFolder)
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, Kind::notion);
     ASSERT_TRUE(failed.error().notionFailure);
-    EXPECT_EQ(failed.error().description, failed.error().notionFailure->description());
+    EXPECT_EQ(failed.error().userFacing.message, failed.error().notionFailure->description());
     EXPECT_TRUE(QDir(m_pnmRoot).isEmpty());
 
     ASSERT_TRUE(save(*sheet));
@@ -241,7 +241,8 @@ TEST_F(NewPNMViewModelTest, ExistingFolder)
     const auto refused = save(*sheet);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, Kind::folderHasAnchor);
-    EXPECT_EQ(refused.error().description, u"That folder already belongs to another lead (it contains a lead.json)."_s);
+    EXPECT_EQ(refused.error().userFacing,
+              (UserFacingError{u"That folder already belongs to another lead (it contains a lead.json)."_s, {}}));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), theirs);
     other.close();
