@@ -137,7 +137,7 @@ QJsonObject ConfigurationFile::toJson(const ConfigurationSettings &s)
             labels.insert(it.key(), it.value());
         o.insert(key(kFinderColourLabels), labels);
     }
-    o.insert(key(kMatterNumberFormat), s.matterNumberFormat.rawValue());
+    o.insert(key(kMatterNumberFormat), rawValue(s.matterNumberFormat));
     o.insert(key(kNextSequentialNumber), s.nextSequentialNumber);
     o.insert(key(kResetMatterNumbersYearly), s.resetMatterNumbersYearly);
     o.insert(key(kFolderNamingTemplate), s.folderNamingTemplate);
@@ -194,7 +194,7 @@ ConfigurationFile::ReadOutcome ConfigurationFile::apply(const QJsonObject &o, Co
     if (const auto labels = intMapValue(value(kFinderColourLabels)))
         s.finderColourLabels = *labels;
     if (const auto format = stringValue(value(kMatterNumberFormat)))
-        s.matterNumberFormat = MatterNumberFormat::fromRawValue(*format).value_or(MatterNumberFormat::YearSequential);
+        s.matterNumberFormat = fromRawValue<MatterNumberFormat>(*format).value_or(MatterNumberFormat::yearSequential);
     if (const auto next = int64Value(value(kNextSequentialNumber)))
         s.nextSequentialNumber = *next;
     if (const auto flag = boolValue(value(kResetMatterNumbersYearly)))

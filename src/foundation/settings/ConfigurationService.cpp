@@ -201,7 +201,7 @@ ConfigurationService::ImportResult ConfigurationService::importSettings(const QB
         setFinderColourLabels(file.finderColourLabels);
         imported << QStringLiteral("Finder colour labels");
     }
-    if (const std::optional<MatterNumberFormat> format = MatterNumberFormat::fromRawValue(file.matterNumberFormat)) {
+    if (const std::optional<MatterNumberFormat> format = fromRawValue<MatterNumberFormat>(file.matterNumberFormat)) {
         setMatterNumberFormat(*format);
         imported << QStringLiteral("Matter number format");
     }
@@ -286,7 +286,7 @@ void ConfigurationService::resetSettingsInMemory()
     m_liveFinalisedMattersRoot.reset();
     clearNotionSettingsInMemory();
     setFinderColourLabels({});
-    setMatterNumberFormat(MatterNumberFormat::YearSequential);
+    setMatterNumberFormat(MatterNumberFormat::yearSequential);
     setNextSequentialNumber(1);
     setResetMatterNumbersYearly(false);
     setFolderNamingTemplate(defaults.folderNamingTemplate);

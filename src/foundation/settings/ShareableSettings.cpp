@@ -75,7 +75,7 @@ ShareableSettings ShareableSettings::snapshot(const ConfigurationSettings &setti
     if (!settings.notionLeadsDefaultWatcherIds.isEmpty())
         shared.notionLeadsDefaultWatcherIds = settings.notionLeadsDefaultWatcherIds;
     shared.finderColourLabels = settings.finderColourLabels;
-    shared.matterNumberFormat = settings.matterNumberFormat.rawValue();
+    shared.matterNumberFormat = rawValue(settings.matterNumberFormat);
     shared.resetMatterNumbersYearly = settings.resetMatterNumbersYearly;
     shared.folderNamingTemplate = settings.folderNamingTemplate;
     shared.weatherCity = settings.weatherCity;

@@ -73,7 +73,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             .requestCommandPalette = [router] { router->setPaletteRequest(QUuid::createUuid()); },
             .navigate =
                 [router](const QString &destination) {
-                    router->setPendingNavRequest(sidebarDestinationFromRawValue(destination));
+                    router->setPendingNavRequest(fromRawValue<SidebarDestination>(destination));
                 },
             .setMatterOpenError = [router](const QString &message) { router->setMatterOpenError(message); },
             .showAbout = [this] { showAbout(); },
