@@ -1,5 +1,6 @@
 #include "address/GeocodingService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 
 #include <QRegularExpression>
@@ -64,8 +65,9 @@ QFuture<std::optional<GeoCoordinate>> GeocodingService::geocode(const QString &a
     if (const auto cached = m_cache.constFind(key); cached != m_cache.constEnd())
         return QtFuture::makeReadyFuture(std::optional<GeoCoordinate>(*cached));
 
-    return m_geocoder.search(trimmed).then(
-        this, [this, trimmed, key](const GeocoderAnswer &answer) { return accept(trimmed, key, answer); });
+    return continueOnContext(this, m_geocoder.search(trimmed), [this, trimmed, key](const GeocoderAnswer &answer) {
+        return accept(trimmed, key, answer);
+    });
 }
 
 std::optional<GeoCoordinate> GeocodingService::accept(const QString &trimmed, const QString &key,

@@ -2,6 +2,7 @@
 
 #include "engine/EngineExchangeFiles.h"
 #include "engine/InvoiceSpec.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/json/JsonObjectReader.h"
@@ -192,9 +193,9 @@ QFuture<tl::expected<void, DocumentEngineError>> DocumentEngine::executePython(c
     params.captureOutput = true;
     params.timeout = kTimeout;
 
-    return runner()
-        .run(params, cancellation)
-        .then(m_context.get(), [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
+    return continueOnContext(
+        m_context.get(), runner().run(params, cancellation),
+        [name, operationID, context = m_context](const ProcessRunResult &run) -> RunResult {
             Logger::OperationScope scope(operationID);
             Logger &logger = Logger::shared();
             if (!run) {
@@ -266,8 +267,9 @@ QFuture<DocumentEngine::Result<ScanResponse>> DocumentEngine::scanDocuments(cons
     const CommandLine line = commandLine(QStringLiteral("scan-docs"),
                                          {QStringLiteral("--context"), *contextFile, QStringLiteral("--templates"),
                                           *templatesFile, QStringLiteral("--output"), missingFile});
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, missingFile, context = m_context](const RunResult &run) -> Result<ScanResponse> {
+    return continueOnContext(
+        m_context.get(), executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+        [files, missingFile, context = m_context](const RunResult &run) -> Result<ScanResponse> {
             Result<ScanResponse> result = run ? readAnswer<ScanResponse>(missingFile, &ScanResponse::fromJsonData)
                                               : Result<ScanResponse>(tl::unexpected(run.error()));
             if (result) {
@@ -312,28 +314,28 @@ QFuture<DocumentEngine::Result<RenderResult>> DocumentEngine::renderDocuments(
     Perf::event("docgen.kick");
     if (onWorkerStart)
         onWorkerStart();
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(),
-              [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
-                  Logger &logger = Logger::shared();
-                  Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
-                  if (run) {
-                      if (result && result->success) {
-                          logger.info(QStringLiteral("Rendered %1 documents successfully")
-                                          .arg(result->summary ? result->summary->successful : 0));
-                      } else if (result) {
-                          logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
-                      }
-                  } else if (result && !result->success) {
-                      // The engine's own answer names each failed document: the screen shows those.
-                      logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
-                  } else {
-                      result = tl::unexpected(DocumentEngineFailure(run.error()));
-                  }
-                  files->removeAll();
-                  Perf::end("docgen.total", interval);
-                  return result;
-              });
+    return continueOnContext(
+        m_context.get(), executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+        [files, resultFile, interval, context = m_context](const RunResult &run) -> Result<RenderResult> {
+            Logger &logger = Logger::shared();
+            Result<RenderResult> result = readAnswer<RenderResult>(resultFile, &RenderResult::fromJsonData);
+            if (run) {
+                if (result && result->success) {
+                    logger.info(QStringLiteral("Rendered %1 documents successfully")
+                                    .arg(result->summary ? result->summary->successful : 0));
+                } else if (result) {
+                    logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
+                }
+            } else if (result && !result->success) {
+                // The engine's own answer names each failed document: the screen shows those.
+                logger.error(QStringLiteral("Rendering failed with %1 errors").arg(result->errors.size()));
+            } else {
+                result = tl::unexpected(DocumentEngineFailure(run.error()));
+            }
+            files->removeAll();
+            Perf::end("docgen.total", interval);
+            return result;
+        });
 }
 
 QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &params,
@@ -354,8 +356,9 @@ QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(c
     const CommandLine line =
         commandLine(QStringLiteral("generate-invoice"),
                     {QStringLiteral("--context"), *invoiceFile, QStringLiteral("--output"), resultFile});
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, resultFile, context = m_context](const RunResult &run) -> Result<InvoiceResult> {
+    return continueOnContext(
+        m_context.get(), executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+        [files, resultFile, context = m_context](const RunResult &run) -> Result<InvoiceResult> {
             Logger &logger = Logger::shared();
             Result<InvoiceResult> result = readAnswer<InvoiceResult>(resultFile, &InvoiceResult::fromJsonData);
             if (run) {
@@ -397,21 +400,21 @@ QFuture<DocumentEngine::Result<QMap<QString, QStringList>>> DocumentEngine::vali
                                          {QStringLiteral("--context"), *contextFile, QStringLiteral("--templates"),
                                           *templatesFile, QStringLiteral("--output"), validationFile});
     const qsizetype count = templatePaths.size();
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(),
-              [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
-                  Result<ValidationResponse> response = run
-                      ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
-                      : Result<ValidationResponse>(tl::unexpected(run.error()));
-                  files->removeAll();
-                  if (!response)
-                      return tl::unexpected(response.error());
-                  Logger::shared().info(QStringLiteral("Batch validation of %1 files: %2 valid, %3 with errors")
-                                            .arg(count)
-                                            .arg(response->valid)
-                                            .arg(response->errors.size()));
-                  return response->errors;
-              });
+    return continueOnContext(
+        m_context.get(), executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+        [files, validationFile, count, context = m_context](const RunResult &run) -> Result<Messages> {
+            Result<ValidationResponse> response = run
+                ? readAnswer<ValidationResponse>(validationFile, &ValidationResponse::fromJsonData)
+                : Result<ValidationResponse>(tl::unexpected(run.error()));
+            files->removeAll();
+            if (!response)
+                return tl::unexpected(response.error());
+            Logger::shared().info(QStringLiteral("Batch validation of %1 files: %2 valid, %3 with errors")
+                                      .arg(count)
+                                      .arg(response->valid)
+                                      .arg(response->errors.size()));
+            return response->errors;
+        });
 }
 
 QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(const QString &workbookPath,
@@ -422,8 +425,9 @@ QFuture<DocumentEngine::Result<QJsonObject>> DocumentEngine::readMatterWorkbook(
     const CommandLine line =
         commandLine(QStringLiteral("read-workbook"),
                     {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--output"), dataFile});
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(), [files, dataFile, context = m_context](const RunResult &run) -> Result<QJsonObject> {
+    return continueOnContext(
+        m_context.get(), executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+        [files, dataFile, context = m_context](const RunResult &run) -> Result<QJsonObject> {
             const auto finish = [&files](Result<QJsonObject> result) {
                 files->removeAll();
                 return result;
@@ -463,17 +467,17 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
     const CommandLine line = commandLine(QStringLiteral("update-workbook"),
                                          {QStringLiteral("--workbook"), workbookPath, QStringLiteral("--context"),
                                           *contextFile, QStringLiteral("--result"), resultFile});
-    return executePython(line.executable, line.arguments, line.workingDirectory, cancellation)
-        .then(m_context.get(),
-              [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
-                  Result<WorkbookResult> result = run
-                      ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
-                      : Result<WorkbookResult>(tl::unexpected(run.error()));
-                  if (result && result->success)
-                      Logger::shared().info(QStringLiteral("Workbook updated successfully"));
-                  files->removeAll();
-                  return result;
-              });
+    return continueOnContext(m_context.get(),
+                             executePython(line.executable, line.arguments, line.workingDirectory, cancellation),
+                             [files, resultFile, context = m_context](const RunResult &run) -> Result<WorkbookResult> {
+                                 Result<WorkbookResult> result = run
+                                     ? readAnswer<WorkbookResult>(resultFile, &WorkbookResult::fromJsonData)
+                                     : Result<WorkbookResult>(tl::unexpected(run.error()));
+                                 if (result && result->success)
+                                     Logger::shared().info(QStringLiteral("Workbook updated successfully"));
+                                 files->removeAll();
+                                 return result;
+                             });
 }
 
 void DocumentEngine::removeStaleExchangeFiles()

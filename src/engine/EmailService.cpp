@@ -1,5 +1,6 @@
 #include "engine/EmailService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "records/ConveyancingSide.h"
 
@@ -78,13 +79,13 @@ QFuture<EmailService::Result> EmailService::composeEmail(const std::optional<QSt
     if (!isOutlookInstalled())
         return QtFuture::makeReadyFuture(composeWithMailto(to, subject, body));
 
-    return composeWithOutlook(to, subject, body, attachments, cancellation)
-        .then(this, [this, to, subject, body, cancellation](const Result &outlook) -> Result {
-            if (outlook || cancellation.isCancelled())
-                return outlook;
-            m_logger.warning(QStringLiteral("Outlook compose failed, falling back to mailto:"));
-            return composeWithMailto(to, subject, body);
-        });
+    return continueOnContext(this, composeWithOutlook(to, subject, body, attachments, cancellation),
+                             [this, to, subject, body, cancellation](const Result &outlook) -> Result {
+                                 if (outlook || cancellation.isCancelled())
+                                     return outlook;
+                                 m_logger.warning(QStringLiteral("Outlook compose failed, falling back to mailto:"));
+                                 return composeWithMailto(to, subject, body);
+                             });
 }
 
 QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::optional<QString> &to, const QString &subject,
@@ -102,9 +103,8 @@ QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::option
     request.timeout = kMailProgramTimeout;
 
     m_logger.debug(QStringLiteral("Executing Outlook AppleScript"));
-    return runner().run(request, cancellation).then(this, [this](const ProcessRunResult &run) {
-        return outlookResult(run);
-    });
+    return continueOnContext(this, runner().run(request, cancellation),
+                             [this](const ProcessRunResult &run) { return outlookResult(run); });
 }
 
 EmailService::Result EmailService::outlookResult(const ProcessRunResult &run)

@@ -30,8 +30,8 @@ class Logger;
 // A main-thread object; every compose operation returns at once and finishes on the main thread
 // with success or one EmailError.
 //
-//   emailService.composeEmail(std::nullopt, subject, std::nullopt, files)
-//       .then(this, [](const EmailService::Result &result) { ... });
+//   continueOnContext(this, emailService.composeEmail(std::nullopt, subject, std::nullopt, files),
+//                     [](const EmailService::Result &result) { ... });
 class EmailService final : public QObject
 {
     Q_OBJECT

@@ -2,19 +2,12 @@
 
 #include "estate/DecimalText.h"
 #include "estate/SettlementComputation.h"
-#include "foundation/json/RawValueTable.h"
 
 #include <QStringList>
 
 namespace {
 
 using Generator = AdjustmentStatementGenerator;
-
-constexpr RawValueTable<Generator::Mode, 3> kModes({{
-    {Generator::Mode::practitioner, "practitioner"},
-    {Generator::Mode::client, "client"},
-    {Generator::Mode::detailed, "detailed"},
-}});
 
 const QString kPurchaserToVendor = QStringLiteral("purchaser_to_vendor");
 const QString kNone = QStringLiteral("none");
@@ -43,21 +36,6 @@ std::optional<QString> money(const std::optional<Decimal> &amount)
 }
 
 } // namespace
-
-QString AdjustmentStatementGenerator::rawValue(Mode mode)
-{
-    return kModes.raw(mode);
-}
-
-std::optional<AdjustmentStatementGenerator::Mode> AdjustmentStatementGenerator::modeFromRawValue(QStringView text)
-{
-    return kModes.parse(text);
-}
-
-QList<AdjustmentStatementGenerator::Mode> AdjustmentStatementGenerator::allModes()
-{
-    return kModes.allCases();
-}
 
 QString AdjustmentStatementGenerator::humanize(const QString &key)
 {

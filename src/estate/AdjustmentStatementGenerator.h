@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estate/SettlementSnapshot.h"
+#include "foundation/json/EnumCoding.h"
 #include "foundation/numbers/Decimal.h"
 #include "records/PlainDate.h"
 
@@ -22,9 +23,6 @@ public:
         client,
         detailed
     };
-    static QString rawValue(Mode mode);
-    static std::optional<Mode> modeFromRawValue(QStringView text);
-    static QList<Mode> allModes();
 
     // What the caller knows about the matter.
     struct Header
@@ -71,4 +69,14 @@ public:
     static QString csvMoney(const std::optional<Decimal> &amount);
 
     AdjustmentStatementGenerator() = delete;
+};
+
+template <>
+struct EnumCoding<AdjustmentStatementGenerator::Mode>
+{
+    static constexpr auto table = RawValueTable<AdjustmentStatementGenerator::Mode, 3>({{
+        {AdjustmentStatementGenerator::Mode::practitioner, "practitioner"},
+        {AdjustmentStatementGenerator::Mode::client, "client"},
+        {AdjustmentStatementGenerator::Mode::detailed, "detailed"},
+    }});
 };

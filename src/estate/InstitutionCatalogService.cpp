@@ -171,13 +171,12 @@ void InstitutionCatalogService::setLoadError(const std::optional<QString> &error
 QFuture<QList<InstitutionCatalogEntry>> InstitutionCatalogService::search(const QString &query,
                                                                           std::optional<InstitutionType> type)
 {
-    return loadIfNeeded()
-        .then(this,
-              [this, type] {
-                  if (!type)
-                      return m_entries;
-                  return m_entriesByType.value(*type);
-              })
+    return continueOnContext(this, loadIfNeeded(),
+                             [this, type] {
+                                 if (!type)
+                                     return m_entries;
+                                 return m_entriesByType.value(*type);
+                             })
         .then(QtFuture::Launch::Async, [query](const QList<InstitutionCatalogEntry> &candidates) {
             return scoreEntries(query, candidates, kSearchLimit);
         });

@@ -2,23 +2,6 @@
 
 #include "foundation/json/JsonObjectReader.h"
 
-QString rawValue(Jurisdiction)
-{
-    return QStringLiteral("NSW");
-}
-
-std::optional<Jurisdiction> jurisdictionFromRawValue(QStringView text)
-{
-    if (text == u"NSW")
-        return Jurisdiction::nsw;
-    return std::nullopt;
-}
-
-QList<Jurisdiction> allJurisdictions()
-{
-    return {Jurisdiction::nsw};
-}
-
 QString displayName(Jurisdiction)
 {
     return QStringLiteral("New South Wales");
@@ -37,6 +20,6 @@ QJsonValue jurisdictionJson(Jurisdiction jurisdiction)
 tl::expected<Jurisdiction, JsonDecodeError> decodeJurisdiction(const QJsonValue &value, const QStringList &path)
 {
     return JsonObjectReader::decodeEnumeration<Jurisdiction>(
-        value, path, [](const QString &text) { return jurisdictionFromRawValue(text); },
+        value, path, [](const QString &text) { return fromRawValue<Jurisdiction>(text); },
         QStringLiteral("Jurisdiction"));
 }

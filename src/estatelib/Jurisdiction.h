@@ -1,26 +1,28 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonValue>
-#include <QList>
 #include <QString>
-#include <QStringView>
 #include <QTimeZone>
 
 #include <tl/expected.hpp>
-
-#include <optional>
 
 // The jurisdictions whose succession law the estate-law library applies.
 enum class Jurisdiction {
     nsw
 };
 
-QString rawValue(Jurisdiction jurisdiction);
-// "NSW" only, in that letter case.
-std::optional<Jurisdiction> jurisdictionFromRawValue(QStringView text);
-QList<Jurisdiction> allJurisdictions();
+// Stored as "NSW", in that letter case.
+template <>
+struct EnumCoding<Jurisdiction>
+{
+    static constexpr auto table = RawValueTable<Jurisdiction, 1>({{
+        {Jurisdiction::nsw, "NSW"},
+    }});
+};
+
 QString displayName(Jurisdiction jurisdiction);
 QTimeZone timeZone(Jurisdiction jurisdiction);
 

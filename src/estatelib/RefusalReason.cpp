@@ -5,33 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-QString caseName(RefusalReason reason)
-{
-    switch (reason) {
-    case RefusalReason::s135CourtOrderControls:
-        return u"s135CourtOrderControls"_s;
-    case RefusalReason::multipleSpouseAgreementUnderS125_1_a:
-        return u"multipleSpouseAgreementUnderS125_1_a"_s;
-    case RefusalReason::multipleSpouseCourtOrderUnderS126:
-        return u"multipleSpouseCourtOrderUnderS126"_s;
-    case RefusalReason::partialIntestacyUnsupportedInV1:
-        return u"partialIntestacyUnsupportedInV1"_s;
-    case RefusalReason::statutoryLegacyDataUnavailable:
-        return u"statutoryLegacyDataUnavailable"_s;
-    }
-    return {};
-}
-
-QList<RefusalReason> allRefusalReasons()
-{
-    return {RefusalReason::s135CourtOrderControls, RefusalReason::multipleSpouseAgreementUnderS125_1_a,
-            RefusalReason::multipleSpouseCourtOrderUnderS126, RefusalReason::partialIntestacyUnsupportedInV1,
-            RefusalReason::statutoryLegacyDataUnavailable};
-}
-
 QJsonObject refusalReasonJson(RefusalReason reason)
 {
-    return EstateJson::caseObject(caseName(reason));
+    return EstateJson::caseObject(rawValue(reason));
 }
 
 tl::expected<RefusalReason, JsonDecodeError> decodeRefusalReason(const QJsonValue &value, const QStringList &path)
@@ -43,9 +19,7 @@ tl::expected<RefusalReason, JsonDecodeError> decodeRefusalReason(const QJsonValu
     if (!found)
         return tl::unexpected(found.error());
     JsonObjectReader reader(found->second, EstateJson::child(path, found->first));
-    for (const RefusalReason reason : allRefusalReasons()) {
-        if (caseName(reason) == found->first)
-            return reader.finish(reason);
-    }
+    if (const std::optional<RefusalReason> reason = fromRawValue<RefusalReason>(found->first))
+        return reader.finish(*reason);
     return tl::unexpected(JsonDecodeError::dataCorrupted(path, EstateJson::invalidCaseCountText()));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonObject>
-#include <QList>
 #include <QString>
 
 #include <tl/expected.hpp>
@@ -18,7 +18,18 @@ enum class RefusalReason {
     statutoryLegacyDataUnavailable,
 };
 
-QString caseName(RefusalReason reason);
-QList<RefusalReason> allRefusalReasons();
+// Each case's raw text (its key in the JSON) is its name.
+template <>
+struct EnumCoding<RefusalReason>
+{
+    static constexpr auto table = RawValueTable<RefusalReason, 5>({{
+        {RefusalReason::s135CourtOrderControls, "s135CourtOrderControls"},
+        {RefusalReason::multipleSpouseAgreementUnderS125_1_a, "multipleSpouseAgreementUnderS125_1_a"},
+        {RefusalReason::multipleSpouseCourtOrderUnderS126, "multipleSpouseCourtOrderUnderS126"},
+        {RefusalReason::partialIntestacyUnsupportedInV1, "partialIntestacyUnsupportedInV1"},
+        {RefusalReason::statutoryLegacyDataUnavailable, "statutoryLegacyDataUnavailable"},
+    }});
+};
+
 QJsonObject refusalReasonJson(RefusalReason reason);
 tl::expected<RefusalReason, JsonDecodeError> decodeRefusalReason(const QJsonValue &value, const QStringList &path = {});

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonValue>
-#include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <tl/expected.hpp>
 
-#include <optional>
-
-// The kind of relationship of a spouse put forward; each case's raw text is its name.
+// The kind of relationship of a spouse put forward; each case's raw text is its name (matched exactly,
+// letter case included).
 enum class SpouseKind {
     married,
     deFacto,
@@ -19,10 +17,16 @@ enum class SpouseKind {
     interstateRegistered
 };
 
-QString rawValue(SpouseKind value);
-// The case whose name matches exactly (letter case included), or none.
-std::optional<SpouseKind> spouseKindFromRawValue(QStringView text);
-QList<SpouseKind> allSpouseKinds();
+template <>
+struct EnumCoding<SpouseKind>
+{
+    static constexpr auto table = RawValueTable<SpouseKind, 4>({{
+        {SpouseKind::married, "married"},
+        {SpouseKind::deFacto, "deFacto"},
+        {SpouseKind::registered, "registered"},
+        {SpouseKind::interstateRegistered, "interstateRegistered"},
+    }});
+};
 
 QJsonValue spouseKindJson(SpouseKind value);
 tl::expected<SpouseKind, JsonDecodeError> decodeSpouseKind(const QJsonValue &value, const QStringList &path = {});

@@ -77,13 +77,13 @@ QFuture<MatterManager::Result<QString>> MatterManager::generateMatterNumber()
     }
 
     const int year = currentYear();
-    QFuture<qint64> sequence = format == MatterNumberFormat::PureSequential
+    QFuture<qint64> sequence = format == MatterNumberFormat::pureSequential
         ? m_generator->nextSequentialNumber(m_configuration.nextSequentialNumber())
         : m_generator->nextNumber(year);
     return sequence.then(this, [format, year](qint64 next) -> Result<QString> {
         const QString number = MatterNumberCounter::formatNumber(format, year, next);
         Logger::shared().info(QStringLiteral("Generated matter number (local): ") + number
-                              + QStringLiteral(" (format: ") + format.rawValue() + QLatin1Char(')'));
+                              + QStringLiteral(" (format: ") + rawValue(format) + QLatin1Char(')'));
         return number;
     });
 }

@@ -48,11 +48,11 @@ const QRegularExpression &formatPattern(MatterNumberFormat format)
     static const QRegularExpression purePattern(QStringLiteral("^(\\d{6})"));
     static const QRegularExpression shortPattern(QStringLiteral("^\\d{2}-(\\d{5})"));
     switch (format) {
-    case MatterNumberFormat::PureSequential:
+    case MatterNumberFormat::pureSequential:
         return purePattern;
-    case MatterNumberFormat::YearShortSequential:
+    case MatterNumberFormat::yearShortSequential:
         return shortPattern;
-    case MatterNumberFormat::YearSequential:
+    case MatterNumberFormat::yearSequential:
         break;
     }
     return yearPattern;
@@ -115,11 +115,11 @@ int MatterNumberCounter::currentYear() const
 QString MatterNumberCounter::formatNumber(MatterNumberFormat format, int year, qint64 sequence)
 {
     switch (format) {
-    case MatterNumberFormat::PureSequential:
+    case MatterNumberFormat::pureSequential:
         return QString::asprintf("%06lld", static_cast<long long>(sequence));
-    case MatterNumberFormat::YearShortSequential:
+    case MatterNumberFormat::yearShortSequential:
         return QString::asprintf("%02d-%05lld", year % 100, static_cast<long long>(sequence));
-    case MatterNumberFormat::YearSequential:
+    case MatterNumberFormat::yearSequential:
         break;
     }
     return QString::asprintf("%04d-%05lld", year, static_cast<long long>(sequence));
@@ -158,7 +158,7 @@ qint64 MatterNumberCounter::highestSequenceInNames(const QStringList &names, Mat
         if (!match.hasMatch())
             continue;
         std::optional<qint64> number;
-        if (format == MatterNumberFormat::PureSequential) {
+        if (format == MatterNumberFormat::pureSequential) {
             number = readDecimal(match.captured(1));
         } else {
             const QStringList pieces = match.captured(0).split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -168,7 +168,7 @@ qint64 MatterNumberCounter::highestSequenceInNames(const QStringList &names, Mat
             number = readDecimal(pieces.at(1));
             if (!prefix)
                 continue;
-            const int expectedYear = format == MatterNumberFormat::YearShortSequential ? year % 100 : year;
+            const int expectedYear = format == MatterNumberFormat::yearShortSequential ? year % 100 : year;
             if (!ignoringYear && *prefix != expectedYear)
                 continue;
         }
@@ -214,7 +214,7 @@ tl::expected<QString, MatterNumberError> MatterNumberCounter::nextNumber(MatterN
                                                                          bool resetYearly, bool log) const
 {
     const int year = currentYear();
-    const bool ignoringYear = format == MatterNumberFormat::PureSequential || !resetYearly;
+    const bool ignoringYear = format == MatterNumberFormat::pureSequential || !resetYearly;
     const int comparisonYear = ignoringYear ? 0 : year;
     const auto fromFolders =
         highestSequenceInRoots(scanRoots(mattersRoot, alsoScanning), format, comparisonYear, ignoringYear);

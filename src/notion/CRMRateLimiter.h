@@ -2,10 +2,10 @@
 
 #include "foundation/time/Clock.h"
 
-#include <QFuture>
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // The Notion request pacer: request starts at least a third of a second apart, in the order the
@@ -22,8 +22,9 @@ public:
     explicit CRMRateLimiter(Clock &clock, QObject *parent = nullptr);
     ~CRMRateLimiter() override;
 
-    // Finishes when the caller's request may start. Never fails.
-    QFuture<void> waitForNextSlot();
+    // Runs `start` when the caller's request may start: at once when its slot is now, otherwise
+    // from the clock as the slot comes. Nothing runs when `context` is gone by then.
+    void atNextSlot(QObject *context, std::function<void()> start);
 
 private:
     Clock &m_clock;

@@ -1,5 +1,6 @@
 #include "notion/LeadsDatabaseSetupService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "notion/LeadCRMClient.h"
 #include "notion/LeadPageProperties.h"
@@ -33,7 +34,7 @@ void LeadsDatabaseSetupService::detect()
         detectFromClients(std::nullopt);
         return;
     }
-    m_client.canAccessDatabase(*leads).then(this, [this, id = *leads](const NotionResult<bool> &visible) {
+    continueOnContext(this, m_client.canAccessDatabase(*leads), [this, id = *leads](const NotionResult<bool> &visible) {
         if (visible && *visible) {
             setStatus(LeadsSetupStatus::configured(id));
             return;
@@ -52,19 +53,21 @@ void LeadsDatabaseSetupService::detectFromClients(const StalePair &stale)
         setStatus(LeadsSetupStatus::failed(QStringLiteral("Configure the Clients database first.")));
         return;
     }
-    m_client.getDatabaseParent(*clients).then(this, [this, stale](const NotionResult<NotionParent> &parent) {
-        if (parent && parent->kind == NotionParent::Kind::pageId && parent->pageId)
-            searchBeside(parent->pageId, stale);
-        else
-            searchBeside(std::nullopt, stale);
-    });
+    continueOnContext(this, m_client.getDatabaseParent(*clients),
+                      [this, stale](const NotionResult<NotionParent> &parent) {
+                          if (parent && parent->kind == NotionParent::Kind::pageId && parent->pageId)
+                              searchBeside(parent->pageId, stale);
+                          else
+                              searchBeside(std::nullopt, stale);
+                      });
 }
 
 void LeadsDatabaseSetupService::searchBeside(const std::optional<QString> &parentPageId, const StalePair &stale)
 {
     setStatus(LeadsSetupStatus::of(LeadsSetupStatus::Kind::searching));
-    m_client.searchDatabases(QLatin1String(kSearchQuery))
-        .then(this, [this, parentPageId, stale](const NotionResult<QList<NotionDatabaseRef>> &found) {
+    continueOnContext(
+        this, m_client.searchDatabases(QLatin1String(kSearchQuery)),
+        [this, parentPageId, stale](const NotionResult<QList<NotionDatabaseRef>> &found) {
             if (parentPageId) {
                 if (!found) {
                     setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't search Notion: ")
@@ -110,19 +113,19 @@ void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
         return;
     }
     setStatus(LeadsSetupStatus::of(LeadsSetupStatus::Kind::creating));
-    m_client
-        .createDatabase(parentPageId, QStringLiteral("Leads"),
-                        LeadPageProperties::makeLeadsDatabaseSchema(*clients, *matters))
-        .then(this, [this](const NotionResult<QString> &created) {
-            if (!created) {
-                setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ")
-                                                   + created.error().description()));
-                return;
-            }
-            m_configuration.setNotionLeadsDatabaseId(*created);
-            const auto saved = m_configuration.save();
-            setStatus(
-                saved ? LeadsSetupStatus::configured(*created)
-                      : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ") + saved.error().message));
-        });
+    continueOnContext(this,
+                      m_client.createDatabase(parentPageId, QStringLiteral("Leads"),
+                                              LeadPageProperties::makeLeadsDatabaseSchema(*clients, *matters)),
+                      [this](const NotionResult<QString> &created) {
+                          if (!created) {
+                              setStatus(LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ")
+                                                                 + created.error().description()));
+                              return;
+                          }
+                          m_configuration.setNotionLeadsDatabaseId(*created);
+                          const auto saved = m_configuration.save();
+                          setStatus(saved ? LeadsSetupStatus::configured(*created)
+                                          : LeadsSetupStatus::failed(QStringLiteral("Couldn't create database: ")
+                                                                     + saved.error().message));
+                      });
 }

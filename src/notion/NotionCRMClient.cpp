@@ -1,5 +1,6 @@
 #include "notion/NotionCRMClient.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/SharedFormatters.h"
 
@@ -182,14 +183,14 @@ NotionFuture<bool> NotionCRMClient::canAccessDatabase(const QString &id)
         const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("databases"), id);
         if (!request)
             return notion::ready<bool>(false);
-        return m_transport.perform(*request, token, kSendOnce)
-            .then(this, [](const NotionResult<QJsonObject> &answer) -> NotionResult<bool> {
-                if (answer)
-                    return answer->value(QLatin1String("id")).isString();
-                if (answer.error().is(CRMError::Kind::notAuthenticated))
-                    return tl::unexpected(answer.error());
-                return false;
-            });
+        return continueOnContext(this, m_transport.perform(*request, token, kSendOnce),
+                                 [](const NotionResult<QJsonObject> &answer) -> NotionResult<bool> {
+                                     if (answer)
+                                         return answer->value(QLatin1String("id")).isString();
+                                     if (answer.error().is(CRMError::Kind::notAuthenticated))
+                                         return tl::unexpected(answer.error());
+                                     return false;
+                                 });
     });
 }
 

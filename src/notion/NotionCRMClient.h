@@ -76,18 +76,15 @@ public:
     template <typename T>
     NotionFuture<T> withRateLimitRetry(std::function<NotionFuture<T>()> operation, int attempt = 0)
     {
-        return NotionFuture<T>(operation())
-            .then(this,
-                  [this, operation, attempt](const NotionResult<T> &result) -> NotionFuture<T> {
-                      if (result || !result.error().is(CRMError::Kind::rateLimitExceeded)
-                          || attempt >= NotionTransport::kDefaultRetries)
-                          return notion::ready(result);
-                      return m_transport.sleep(m_transport.backoffDelay(NotionTransport::kDefaultBaseDelay, attempt))
-                          .then(this,
-                                [this, operation, attempt] { return withRateLimitRetry<T>(operation, attempt + 1); })
-                          .unwrap();
-                  })
-            .unwrap();
+        return chainOnContext(
+            this, operation(), [this, operation, attempt](const NotionResult<T> &result) -> NotionFuture<T> {
+                if (result || !result.error().is(CRMError::Kind::rateLimitExceeded)
+                    || attempt >= NotionTransport::kDefaultRetries)
+                    return notion::ready(result);
+                return chainOnContext(
+                    this, m_transport.sleep(m_transport.backoffDelay(NotionTransport::kDefaultBaseDelay, attempt)),
+                    [this, operation, attempt] { return withRateLimitRetry<T>(operation, attempt + 1); });
+            });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "notion/NotionClientSyncCoordinator.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "notion/NotionCRMClient.h"
 
@@ -94,8 +95,7 @@ void NotionClientSyncCoordinator::schedulePush(const Client &client)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     state.task = promise->future();
-    QTimer::singleShot(0, this,
-                       [this, pageId, promise] { flush(pageId).then(this, [promise] { promise->finish(); }); });
+    QTimer::singleShot(0, this, [this, pageId, promise] { forwardFuture(this, flush(pageId), promise); });
 }
 
 QFuture<void> NotionClientSyncCoordinator::flush(const QString &pageId)
@@ -148,41 +148,37 @@ QFuture<void> NotionClientSyncCoordinator::pushNext(const QString &pageId, const
     const auto snapshot = m_states.value(pageId).lastPushedSnapshot;
     const std::optional<ClientPageProperties::Identity> pageHolds =
         snapshot ? std::optional(snapshot->identity) : std::nullopt;
-    return placeCoordinate(edit)
-        .then(this,
-              [this, pageId, facade, edit, touched, pageHolds](const std::optional<GeoCoordinate> &coordinate) {
-                  return facade->updateClient(edit, coordinate, pageHolds)
-                      .then(this,
-                            [this, pageId, facade, edit, touched, coordinate](const NotionResult<Client> &written) {
-                                const auto found = m_states.find(pageId);
-                                if (written) {
-                                    const PlaceOutcome outcome = placeOutcome(touched, edit, coordinate);
-                                    if (found != m_states.end())
-                                        found->lastPushedSnapshot =
-                                            ClientSnapshot{addressOf(*written), outcome.placeSynced,
-                                                           ClientPageProperties::identity(*written)};
-                                    Logger::shared().info(QStringLiteral("Notion writeback OK for client page ")
-                                                          + pageId + QStringLiteral(" (") + edit.fullName
-                                                          + QStringLiteral(") [legacy") + outcome.suffix
-                                                          + QLatin1Char(']'));
-                                    return pushNext(pageId, facade);
-                                }
-                                Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ")
-                                                         + pageId + QStringLiteral(" (") + edit.fullName
-                                                         + QStringLiteral("): ") + written.error().description());
-                                PageState &state = m_states[pageId];
-                                if (!state.pendingClient) {
-                                    state.pendingClient = edit;
-                                    endTask(pageId);
-                                    return QtFuture::makeReadyFuture();
-                                }
-                                if (touched)
-                                    state.pendingClient->addressFieldTouchedThisSession = true;
-                                return pushNext(pageId, facade);
-                            })
-                      .unwrap();
-              })
-        .unwrap();
+    return chainOnContext(
+        this, placeCoordinate(edit),
+        [this, pageId, facade, edit, touched, pageHolds](const std::optional<GeoCoordinate> &coordinate) {
+            return chainOnContext(
+                this, facade->updateClient(edit, coordinate, pageHolds),
+                [this, pageId, facade, edit, touched, coordinate](const NotionResult<Client> &written) {
+                    const auto found = m_states.find(pageId);
+                    if (written) {
+                        const PlaceOutcome outcome = placeOutcome(touched, edit, coordinate);
+                        if (found != m_states.end())
+                            found->lastPushedSnapshot = ClientSnapshot{addressOf(*written), outcome.placeSynced,
+                                                                       ClientPageProperties::identity(*written)};
+                        Logger::shared().info(QStringLiteral("Notion writeback OK for client page ") + pageId
+                                              + QStringLiteral(" (") + edit.fullName + QStringLiteral(") [legacy")
+                                              + outcome.suffix + QLatin1Char(']'));
+                        return pushNext(pageId, facade);
+                    }
+                    Logger::shared().warning(QStringLiteral("Notion writeback failed for client page ") + pageId
+                                             + QStringLiteral(" (") + edit.fullName + QStringLiteral("): ")
+                                             + written.error().description());
+                    PageState &state = m_states[pageId];
+                    if (!state.pendingClient) {
+                        state.pendingClient = edit;
+                        endTask(pageId);
+                        return QtFuture::makeReadyFuture();
+                    }
+                    if (touched)
+                        state.pendingClient->addressFieldTouchedThisSession = true;
+                    return pushNext(pageId, facade);
+                });
+        });
 }
 
 std::optional<NotionClientSyncCoordinator::ClientSnapshot> NotionClientSyncCoordinator::lastPushedSnapshot(

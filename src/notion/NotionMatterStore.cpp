@@ -1,5 +1,6 @@
 #include "notion/NotionMatterStore.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
@@ -101,30 +102,28 @@ QJsonArray NotionMatterStore::newMatterCommentRichText(const QList<PersonRef> &p
 
 QFuture<bool> NotionMatterStore::postNewMatterComment(const QString &pageId, const QList<PersonRef> &personIds)
 {
-    return m_transport.readToken()
-        .then(this,
-              [this, pageId, personIds](const NotionResult<QString> &token) -> QFuture<bool> {
-                  if (!token || personIds.isEmpty())
-                      return QtFuture::makeReadyFuture(false);
-                  const QJsonObject body{
-                      {QStringLiteral("parent"), QJsonObject{{QStringLiteral("page_id"), pageId}}},
-                      {QStringLiteral("rich_text"), newMatterCommentRichText(personIds)},
-                  };
-                  return m_transport
-                      .performWithoutAnswer(
-                          NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/comments"), body), *token)
-                      .then(this, [pageId](const NotionResult<bool> &answer) {
-                          if (!answer) {
-                              Logger::shared().warning(QStringLiteral("Failed to post new matter comment: ")
-                                                       + answer.error().description());
-                              return false;
-                          }
-                          Logger::shared().info(QStringLiteral("Posted new matter comment with team tags on page ")
-                                                + pageId);
-                          return true;
-                      });
-              })
-        .unwrap();
+    return chainOnContext(
+        this, m_transport.readToken(), [this, pageId, personIds](const NotionResult<QString> &token) -> QFuture<bool> {
+            if (!token || personIds.isEmpty())
+                return QtFuture::makeReadyFuture(false);
+            const QJsonObject body{
+                {QStringLiteral("parent"), QJsonObject{{QStringLiteral("page_id"), pageId}}},
+                {QStringLiteral("rich_text"), newMatterCommentRichText(personIds)},
+            };
+            return continueOnContext(
+                this,
+                m_transport.performWithoutAnswer(
+                    NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/comments"), body), *token),
+                [pageId](const NotionResult<bool> &answer) {
+                    if (!answer) {
+                        Logger::shared().warning(QStringLiteral("Failed to post new matter comment: ")
+                                                 + answer.error().description());
+                        return false;
+                    }
+                    Logger::shared().info(QStringLiteral("Posted new matter comment with team tags on page ") + pageId);
+                    return true;
+                });
+        });
 }
 
 NotionFuture<SharedNoteSnapshot> NotionMatterStore::fetchSharedNote(const QString &matterId)
@@ -294,9 +293,8 @@ NotionFuture<Matter> NotionMatterStore::createMatter(const Matter &matter, const
                             return MatterPageProperties::matterFromPage(page, naming);
                         });
                     return notion::then(created, this, [this, people](const Matter &made) {
-                        return postNewMatterComment(made.id, people).then(this, [made](bool) {
-                            return NotionResult<Matter>(made);
-                        });
+                        return continueOnContext(this, postNewMatterComment(made.id, people),
+                                                 [made](bool) { return NotionResult<Matter>(made); });
                     });
                 });
         });

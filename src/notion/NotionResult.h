@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "notion/NotionFailure.h"
 
 #include <QFuture>
@@ -53,14 +54,12 @@ auto then(const NotionFuture<T> &future, QObject *context, Fn next)
 {
     using Next = std::invoke_result_t<Fn &, const T &>;
     using U = typename detail::FutureValue<Next>::type;
-    return NotionFuture<T>(future)
-        .then(context,
-              [next = std::move(next)](const NotionResult<T> &result) mutable -> NotionFuture<U> {
-                  if (!result)
-                      return failed<U>(result.error());
-                  return next(*result);
-              })
-        .unwrap();
+    return chainOnContext(context, future,
+                          [next = std::move(next)](const NotionResult<T> &result) mutable -> NotionFuture<U> {
+                              if (!result)
+                                  return failed<U>(result.error());
+                              return next(*result);
+                          });
 }
 
 // Maps a successful value with `fn` (value -> NotionResult<U>) on `context`'s thread.
@@ -69,12 +68,12 @@ auto map(const NotionFuture<T> &future, QObject *context, Fn fn)
 {
     using Mapped = std::invoke_result_t<Fn &, const T &>;
     using U = typename detail::ResultValue<Mapped>::type;
-    return NotionFuture<T>(future).then(context,
-                                        [fn = std::move(fn)](const NotionResult<T> &result) mutable -> NotionResult<U> {
-                                            if (!result)
-                                                return tl::unexpected(result.error());
-                                            return fn(*result);
-                                        });
+    return continueOnContext(context, future,
+                             [fn = std::move(fn)](const NotionResult<T> &result) mutable -> NotionResult<U> {
+                                 if (!result)
+                                     return tl::unexpected(result.error());
+                                 return fn(*result);
+                             });
 }
 
 } // namespace notion

@@ -1,5 +1,6 @@
 #include "notion/NotionTransport.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
@@ -59,12 +60,12 @@ NotionTransport::~NotionTransport() = default;
 
 NotionFuture<QString> NotionTransport::readToken()
 {
-    return m_keychain.readNotionToken().then(this,
-                                             [](const KeychainService::TokenResult &token) -> NotionResult<QString> {
-                                                 if (!token)
-                                                     return tl::unexpected(NotionFailure(CRMError::notAuthenticated()));
-                                                 return *token;
-                                             });
+    return continueOnContext(this, m_keychain.readNotionToken(),
+                             [](const KeychainService::TokenResult &token) -> NotionResult<QString> {
+                                 if (!token)
+                                     return tl::unexpected(NotionFailure(CRMError::notAuthenticated()));
+                                 return *token;
+                             });
 }
 
 std::optional<CRMError> NotionTransport::validate(int status, const QByteArray &body)
@@ -129,25 +130,22 @@ NotionFuture<NotionResponse> NotionTransport::sendOnce(const NotionRequest &requ
 NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &request, const QString &token,
                                                           int attempt, int retryLimit, double baseDelay)
 {
-    return sendOnce(request, token)
-        .then(this,
-              [this, request, token, attempt, retryLimit,
-               baseDelay](const NotionResult<NotionResponse> &result) -> NotionFuture<NotionResponse> {
-                  if (!result)
-                      return notion::failed<NotionResponse>(result.error());
-                  const std::optional<CRMError> error = validate(result->status, result->body);
-                  if (!error)
-                      return notion::ready(result);
-                  if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
-                      return notion::failed<NotionResponse>(*error);
-                  return sleep(backoffDelay(baseDelay, attempt))
-                      .then(this,
-                            [this, request, token, attempt, retryLimit, baseDelay] {
-                                return sendAttempt(request, token, attempt + 1, retryLimit, baseDelay);
-                            })
-                      .unwrap();
-              })
-        .unwrap();
+    return chainOnContext(this, sendOnce(request, token),
+                          [this, request, token, attempt, retryLimit,
+                           baseDelay](const NotionResult<NotionResponse> &result) -> NotionFuture<NotionResponse> {
+                              if (!result)
+                                  return notion::failed<NotionResponse>(result.error());
+                              const std::optional<CRMError> error = validate(result->status, result->body);
+                              if (!error)
+                                  return notion::ready(result);
+                              if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
+                                  return notion::failed<NotionResponse>(*error);
+                              return chainOnContext(this, sleep(backoffDelay(baseDelay, attempt)),
+                                                    [this, request, token, attempt, retryLimit, baseDelay] {
+                                                        return sendAttempt(request, token, attempt + 1, retryLimit,
+                                                                           baseDelay);
+                                                    });
+                          });
 }
 
 std::chrono::milliseconds NotionTransport::backoffDelay(double baseDelay, int attempt) const
@@ -169,23 +167,29 @@ NotionFuture<NotionResponse> NotionTransport::send(const NotionRequest &request,
     return sendAttempt(request, token, 0, std::max(maxRetries, 0), baseDelay);
 }
 
+NotionFuture<NotionResponse> NotionTransport::sendInNextSlot(const NotionRequest &request, const QString &token,
+                                                             int maxRetries)
+{
+    // Sent from the pacer's own call, so that a request starts at its slot's time.
+    auto sent = std::make_shared<QPromise<NotionResult<NotionResponse>>>();
+    sent->start();
+    m_rateLimiter.atNextSlot(this, [this, sent, request, token, maxRetries] {
+        forwardFuture(this, send(request, token, maxRetries), sent);
+    });
+    return sent->future();
+}
+
 NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, const QString &token, int maxRetries)
 {
-    const NotionFuture<NotionResponse> sent =
-        waitForNextSlot()
-            .then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); })
-            .unwrap();
-    return notion::map(sent, this, [](const NotionResponse &response) { return parseObject(response.body); });
+    return notion::map(sendInNextSlot(request, token, maxRetries), this,
+                       [](const NotionResponse &response) { return parseObject(response.body); });
 }
 
 NotionFuture<bool> NotionTransport::performWithoutAnswer(const NotionRequest &request, const QString &token,
                                                          int maxRetries)
 {
-    const NotionFuture<NotionResponse> sent =
-        waitForNextSlot()
-            .then(this, [this, request, token, maxRetries] { return send(request, token, maxRetries); })
-            .unwrap();
-    return notion::map(sent, this, [](const NotionResponse &) -> NotionResult<bool> { return true; });
+    return notion::map(sendInNextSlot(request, token, maxRetries), this,
+                       [](const NotionResponse &) -> NotionResult<bool> { return true; });
 }
 
 NotionFuture<QJsonObject> NotionTransport::perform(const NotionRequest &request, int maxRetries)

@@ -74,7 +74,6 @@ public:
 
     // The integration token; any keychain failure becomes notAuthenticated.
     NotionFuture<QString> readToken();
-    QFuture<void> waitForNextSlot() { return m_rateLimiter.waitForNextSlot(); }
 
     // Sends the request with the token, without pacing; a 429 is sent again up to `maxRetries`
     // times after 0.5, 1, 2 ... seconds (times the base delay, ±25 %). Other failures and the
@@ -128,6 +127,8 @@ private:
                                   const std::optional<QJsonObject> &filter, Accept accept, int maxRetries);
     NotionFuture<bool> queryPage(const std::shared_ptr<PagedQuery> &query, const std::optional<QString> &cursor);
     NotionFuture<NotionResponse> sendOnce(const NotionRequest &request, const QString &token);
+    // send() once the pacer gives the request its slot.
+    NotionFuture<NotionResponse> sendInNextSlot(const NotionRequest &request, const QString &token, int maxRetries);
     NotionFuture<NotionResponse> sendAttempt(const NotionRequest &request, const QString &token, int attempt,
                                              int retryLimit, double baseDelay);
 

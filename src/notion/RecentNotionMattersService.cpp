@@ -1,5 +1,6 @@
 #include "notion/RecentNotionMattersService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 
@@ -18,50 +19,46 @@ bool RecentNotionMattersService::isYoung(const std::optional<QDateTime> &fetched
 
 QFuture<void> RecentNotionMattersService::fetchIfNeeded()
 {
-    return m_isConfigured()
-        .then(this,
-              [this](bool configured) -> QFuture<void> {
-                  if (!configured || isYoung(m_lastFetchDate))
-                      return QtFuture::makeReadyFuture();
-                  setLoading(true);
-                  return m_listings.fetchRecentlyUpdatedMatters(kRecentLimit)
-                      .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
-                          if (matters) {
-                              setRecentMatters(*matters);
-                              m_lastFetchDate = m_clock.now();
-                              setLastFetchFailed(false);
-                          } else {
-                              Logger::shared().warning(QStringLiteral("Failed to fetch recent Notion matters: ")
-                                                       + matters.error().description());
-                              setLastFetchFailed(true);
-                          }
-                          setLoading(false);
-                      });
-              })
-        .unwrap();
+    return chainOnContext(this, m_isConfigured(), [this](bool configured) -> QFuture<void> {
+        if (!configured || isYoung(m_lastFetchDate))
+            return QtFuture::makeReadyFuture();
+        setLoading(true);
+        return continueOnContext(this, m_listings.fetchRecentlyUpdatedMatters(kRecentLimit),
+                                 [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
+                                     if (matters) {
+                                         setRecentMatters(*matters);
+                                         m_lastFetchDate = m_clock.now();
+                                         setLastFetchFailed(false);
+                                     } else {
+                                         Logger::shared().warning(
+                                             QStringLiteral("Failed to fetch recent Notion matters: ")
+                                             + matters.error().description());
+                                         setLastFetchFailed(true);
+                                     }
+                                     setLoading(false);
+                                 });
+    });
 }
 
 QFuture<void> RecentNotionMattersService::fetchStaleIfNeeded()
 {
-    return m_isConfigured()
-        .then(this,
-              [this](bool configured) -> QFuture<void> {
-                  if (!configured || isYoung(m_lastStaleFetchDate))
-                      return QtFuture::makeReadyFuture();
-                  setLoadingStale(true);
-                  return m_listings.fetchStaleMatters(kStaleDays, kStaleLimit)
-                      .then(this, [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
-                          if (matters) {
-                              setStaleMatters(*matters);
-                              m_lastStaleFetchDate = m_clock.now();
-                          } else {
-                              Logger::shared().warning(QStringLiteral("Failed to fetch stale Notion matters: ")
-                                                       + matters.error().description());
-                          }
-                          setLoadingStale(false);
-                      });
-              })
-        .unwrap();
+    return chainOnContext(this, m_isConfigured(), [this](bool configured) -> QFuture<void> {
+        if (!configured || isYoung(m_lastStaleFetchDate))
+            return QtFuture::makeReadyFuture();
+        setLoadingStale(true);
+        return continueOnContext(this, m_listings.fetchStaleMatters(kStaleDays, kStaleLimit),
+                                 [this](const NotionResult<QList<NotionMatterSummary>> &matters) {
+                                     if (matters) {
+                                         setStaleMatters(*matters);
+                                         m_lastStaleFetchDate = m_clock.now();
+                                     } else {
+                                         Logger::shared().warning(
+                                             QStringLiteral("Failed to fetch stale Notion matters: ")
+                                             + matters.error().description());
+                                     }
+                                     setLoadingStale(false);
+                                 });
+    });
 }
 
 void RecentNotionMattersService::setLastFetchFailed(bool failed)

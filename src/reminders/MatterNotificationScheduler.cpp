@@ -1,5 +1,6 @@
 #include "reminders/MatterNotificationScheduler.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
@@ -178,13 +179,13 @@ void MatterNotificationScheduler::startRun(const QString &reason)
                 planInput.calendars.insert(matterTemplate.name, *matterTemplate.calendar);
         }
         self->m_planFuture = QtConcurrent::run([planInput] { return ReminderPlan::build(planInput); });
-        self->m_planFuture.then(self.data(),
-                                [self, reason](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
-                                    self->continueWithPlan(reason, plan);
-                                });
+        continueOnContext(self.data(), self->m_planFuture,
+                          [self, reason](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
+                              self->continueWithPlan(reason, plan);
+                          });
     };
     if (m_templates.availableTemplates().isEmpty())
-        m_templates.loadTemplates().then(this, buildPlan);
+        continueOnContext(this, m_templates.loadTemplates(), buildPlan);
     else
         buildPlan();
 }

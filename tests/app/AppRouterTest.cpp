@@ -122,10 +122,10 @@ TEST(AppRouterTest, ObservedPropertiesNotifyOnlyOnChange)
 
 TEST(AppRouterTest, SidebarDestinationsByRawValue)
 {
-    EXPECT_EQ(sidebarDestinationFromRawValue(QStringLiteral("dashboard")), SidebarDestination::dashboard);
-    EXPECT_EQ(sidebarDestinationFromRawValue(QStringLiteral("reference")), SidebarDestination::reference);
-    EXPECT_FALSE(sidebarDestinationFromRawValue(QStringLiteral("Dashboard")));
-    EXPECT_EQ(allSidebarDestinations().size(), 4);
+    EXPECT_EQ(fromRawValue<SidebarDestination>(QStringLiteral("dashboard")), SidebarDestination::dashboard);
+    EXPECT_EQ(fromRawValue<SidebarDestination>(QStringLiteral("reference")), SidebarDestination::reference);
+    EXPECT_FALSE(fromRawValue<SidebarDestination>(QStringLiteral("Dashboard")));
+    EXPECT_EQ(allCases<SidebarDestination>().size(), 4);
 }
 
 TEST(OpenMatterWindowsRegistryTest, CountsWindowsPerNumberAndForgetsTheLast)

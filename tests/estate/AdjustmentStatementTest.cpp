@@ -165,8 +165,8 @@ TEST(AdjustmentStatementTest, ClientLetterDetailedBreakdownAndCsvOfAWorkedSale)
               }));
     EXPECT_EQ(Generator::text(Generator::Mode::client, snapshot, header()),
               Generator::clientLetter(snapshot, header()));
-    EXPECT_EQ(Generator::modeFromRawValue(u"detailed"), Generator::Mode::detailed);
-    EXPECT_EQ(Generator::modeFromRawValue(u"Detailed"), std::nullopt);
+    EXPECT_EQ(fromRawValue<Generator::Mode>(u"detailed"), Generator::Mode::detailed);
+    EXPECT_EQ(fromRawValue<Generator::Mode>(u"Detailed"), std::nullopt);
 }
 
 TEST(AdjustmentStatementTest, AnEmptySettlementAndANegativeBalance)

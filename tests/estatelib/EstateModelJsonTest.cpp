@@ -78,8 +78,8 @@ TEST(EstateModelJsonTest, MoneyTextIsStrictPlainDecimal)
 
 TEST(EstateModelJsonTest, ValueTypes)
 {
-    EXPECT_EQ(jurisdictionFromRawValue(u"NSW"), Jurisdiction::nsw);
-    EXPECT_FALSE(jurisdictionFromRawValue(u"nsw").has_value());
+    EXPECT_EQ(fromRawValue<Jurisdiction>(u"NSW"), Jurisdiction::nsw);
+    EXPECT_FALSE(fromRawValue<Jurisdiction>(u"nsw").has_value());
     EXPECT_FALSE(decodeJurisdiction(QJsonValue(u"nsw"_s)).has_value());
     EXPECT_EQ(displayName(Jurisdiction::nsw), u"New South Wales"_s);
     EXPECT_TRUE(timeZone(Jurisdiction::nsw).isValid());

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 TEST(SerialExecutorTest, RunsBlocksInOrderOnItsOwnThreadEvenForAWaitingCaller)
@@ -160,6 +161,61 @@ TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheC
             EXPECT_EQ(doubled.result(), 42);
         } else if (!c.destroyContext) {
             EXPECT_EQ(doubled.resultCount(), 0);
+        }
+    }
+}
+
+TEST(FutureContinuationTest, AStepThatReturnsAFutureGivesThatFuturesOutcome)
+{
+    struct Case
+    {
+        const char *name;
+        bool innerAlreadyFinished;
+        bool cancelInner;
+        bool destroyContextWhileInnerRuns;
+        bool expectResult;
+    };
+    const Case cases[] = {
+        {"inner finishes later on a worker", false, false, false, true},
+        {"inner already finished", true, false, false, true},
+        {"inner cancelled", false, true, false, false},
+        {"context gone while the inner runs", false, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = std::make_unique<QObject>();
+        QPromise<int> inner;
+        inner.start();
+        if (c.innerAlreadyFinished) {
+            inner.addResult(42);
+            inner.finish();
+        }
+        std::atomic<bool> stepRan{false};
+        QFuture<int> chained =
+            chainOnContext(context.get(), QtFuture::makeReadyFuture(21), [&stepRan, &inner](const int &) {
+                stepRan = true;
+                return inner.future();
+            });
+        static_assert(std::is_same_v<decltype(chained), QFuture<int>>);
+        ASSERT_TRUE(QTest::qWaitFor([&stepRan] { return stepRan.load(); }, 5000));
+        if (c.destroyContextWhileInnerRuns)
+            context.reset();
+        if (!c.innerAlreadyFinished) {
+            std::thread worker([&inner, &c] {
+                if (c.cancelInner)
+                    inner.future().cancel();
+                else
+                    inner.addResult(42);
+                inner.finish();
+            });
+            worker.join();
+        }
+        await(chained);
+        if (c.expectResult) {
+            ASSERT_EQ(chained.resultCount(), 1);
+            EXPECT_EQ(chained.result(), 42);
+        } else {
+            EXPECT_EQ(chained.resultCount(), 0);
         }
     }
 }

@@ -41,7 +41,7 @@ ConfigurationSettings customised()
     s.notionLeadsDefaultWatcherIds = {QStringLiteral("w1")};
     s.pnmWatchersDriftNoticeNeeded = true;
     s.finderColourLabels = {{QStringLiteral("Ann"), 2}, {QStringLiteral("Bo"), 6}};
-    s.matterNumberFormat = MatterNumberFormat::YearShortSequential;
+    s.matterNumberFormat = MatterNumberFormat::yearShortSequential;
     s.nextSequentialNumber = 42;
     s.resetMatterNumbersYearly = true;
     s.folderNamingTemplate = QStringLiteral("{matterNumber} {surname}");
@@ -150,11 +150,11 @@ TEST(ConfigurationFileTest, ReadingToleratesWrongTypesKeyByKey)
         {"list with a number clears it", R"({"notion_auto_tag_user_ids": ["a", 1]})",
          [](const ConfigurationSettings &s) { EXPECT_TRUE(s.notionAutoTagUserIds.isEmpty()); }},
         {"unknown format text gives yearSequential", R"({"matter_number_format": "yearly"})",
-         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::YearSequential); }},
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::yearSequential); }},
         {"numeric format leaves it", R"({"matter_number_format": 2})",
          [&](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, before.matterNumberFormat); }},
         {"known format text sets it", R"({"matter_number_format": "pure_sequential"})",
-         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::PureSequential); }},
+         [](const ConfigurationSettings &s) { EXPECT_EQ(s.matterNumberFormat, MatterNumberFormat::pureSequential); }},
         {"next number as text leaves it", R"({"next_sequential_number": "7"})",
          [](const ConfigurationSettings &s) { EXPECT_EQ(s.nextSequentialNumber, 42); }},
         {"fractional next number leaves it", R"({"next_sequential_number": 7.5})",

@@ -81,7 +81,7 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     source->setNotionAutoTagUserIds({QStringLiteral("u1"), QStringLiteral("u2")});
     source->setNotionAutoTagUserNames({QStringLiteral("Ann")});
     source->setFinderColourLabels({{QStringLiteral("Ann"), 2}});
-    source->setMatterNumberFormat(MatterNumberFormat::YearShortSequential);
+    source->setMatterNumberFormat(MatterNumberFormat::yearShortSequential);
     source->setNextSequentialNumber(77);
     source->setResetMatterNumbersYearly(true);
     source->setWeatherCity(QStringLiteral("Hobart, Australia"));
@@ -145,7 +145,7 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     EXPECT_EQ(target->notionAutoTagUserIds(), (QStringList{QStringLiteral("u1"), QStringLiteral("u2")}));
     EXPECT_EQ(target->notionAutoTagUserNames(), QStringList{QStringLiteral("Ann")});
     EXPECT_EQ(target->notionLeadsDefaultWatcherIds(), QStringList{QStringLiteral("w9")});
-    EXPECT_EQ(target->matterNumberFormat(), MatterNumberFormat::YearShortSequential);
+    EXPECT_EQ(target->matterNumberFormat(), MatterNumberFormat::yearShortSequential);
     EXPECT_TRUE(target->resetMatterNumbersYearly());
     EXPECT_EQ(target->nextSequentialNumber(), 1);
     ASSERT_EQ(target->starterFiles().size(), 1);
@@ -178,7 +178,7 @@ TEST_F(SettingsTransferTest, ImportOfAMinimalFileAppliesTheAlwaysGroupsOnly)
                              "Templates path reference: /Volumes/Share/Templates"));
     EXPECT_EQ(config->starterFiles(), starters); // an empty list keeps the current starter files
     EXPECT_EQ(config->notionClientsDatabaseId(), QStringLiteral("keep"));
-    EXPECT_EQ(config->matterNumberFormat(), MatterNumberFormat::YearSequential);
+    EXPECT_EQ(config->matterNumberFormat(), MatterNumberFormat::yearSequential);
     EXPECT_EQ(config->templatesRootPath(), std::nullopt);
     EXPECT_TRUE(config->validateTemplatesOnStartup());
 
@@ -187,7 +187,7 @@ TEST_F(SettingsTransferTest, ImportOfAMinimalFileAppliesTheAlwaysGroupsOnly)
     file.insert(QStringLiteral("notionLeadsDefaultWatcherIds"), QJsonArray());
     ASSERT_TRUE(config->importSettings(bytes(file)));
     EXPECT_EQ(config->defaultMatterFolders(), QStringList()); // an empty list empties the folders
-    EXPECT_EQ(config->matterNumberFormat(), MatterNumberFormat::PureSequential);
+    EXPECT_EQ(config->matterNumberFormat(), MatterNumberFormat::pureSequential);
 }
 
 TEST_F(SettingsTransferTest, ImportRefusesAFileThatDoesNotDecodeAndChangesNothing)
@@ -267,7 +267,7 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     config->setNotionClientsDatabaseId(QStringLiteral("c"));
     config->setNotionAutoTagUserIds({QStringLiteral("u")});
     config->setPnmWatchersDriftNoticeNeeded(true);
-    config->setMatterNumberFormat(MatterNumberFormat::PureSequential);
+    config->setMatterNumberFormat(MatterNumberFormat::pureSequential);
     config->setNextSequentialNumber(40);
     config->setWeatherCity(QStringLiteral("Perth"));
     config->setScreeningDataBaseURL(QStringLiteral("https://example.invalid/"));

@@ -6,28 +6,28 @@
 
 TEST(MatterNumberFormatTest, RawValuesRoundTripAndNothingElseParses)
 {
-    const QList<MatterNumberFormat> all = MatterNumberFormat::allCases();
+    const QList<MatterNumberFormat> all = allCases<MatterNumberFormat>();
     ASSERT_EQ(all.size(), 3);
-    EXPECT_EQ(all[0], MatterNumberFormat::YearSequential);
-    EXPECT_EQ(all[1], MatterNumberFormat::PureSequential);
-    EXPECT_EQ(all[2], MatterNumberFormat::YearShortSequential);
-    EXPECT_EQ(all[0].rawValue(), QStringLiteral("year_sequential"));
-    EXPECT_EQ(all[1].rawValue(), QStringLiteral("pure_sequential"));
-    EXPECT_EQ(all[2].rawValue(), QStringLiteral("year_short_sequential"));
+    EXPECT_EQ(all[0], MatterNumberFormat::yearSequential);
+    EXPECT_EQ(all[1], MatterNumberFormat::pureSequential);
+    EXPECT_EQ(all[2], MatterNumberFormat::yearShortSequential);
+    EXPECT_EQ(rawValue(all[0]), QStringLiteral("year_sequential"));
+    EXPECT_EQ(rawValue(all[1]), QStringLiteral("pure_sequential"));
+    EXPECT_EQ(rawValue(all[2]), QStringLiteral("year_short_sequential"));
     for (const MatterNumberFormat format : all)
-        EXPECT_EQ(MatterNumberFormat::fromRawValue(format.rawValue()), format);
+        EXPECT_EQ(fromRawValue<MatterNumberFormat>(rawValue(format)), format);
 
     for (const char *bad : {"year_sequential ", "Year_Sequential", "", "yearSequential"})
-        EXPECT_FALSE(MatterNumberFormat::fromRawValue(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(fromRawValue<MatterNumberFormat>(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(MatterNumberFormatTest, ExamplesFollowEachPattern)
 {
-    EXPECT_EQ(MatterNumberFormat(MatterNumberFormat::YearSequential).example(2025), QStringLiteral("2025-00123"));
-    EXPECT_EQ(MatterNumberFormat(MatterNumberFormat::PureSequential).example(2025), QStringLiteral("013150"));
-    EXPECT_EQ(MatterNumberFormat(MatterNumberFormat::YearShortSequential).example(2025), QStringLiteral("25-00123"));
-    EXPECT_EQ(MatterNumberFormat(MatterNumberFormat::YearShortSequential).example(2100), QStringLiteral("00-00123"));
-    EXPECT_EQ(MatterNumberFormat(MatterNumberFormat::YearShortSequential).example(2007), QStringLiteral("07-00123"));
+    EXPECT_EQ(matterNumberExample(MatterNumberFormat::yearSequential, 2025), QStringLiteral("2025-00123"));
+    EXPECT_EQ(matterNumberExample(MatterNumberFormat::pureSequential, 2025), QStringLiteral("013150"));
+    EXPECT_EQ(matterNumberExample(MatterNumberFormat::yearShortSequential, 2025), QStringLiteral("25-00123"));
+    EXPECT_EQ(matterNumberExample(MatterNumberFormat::yearShortSequential, 2100), QStringLiteral("00-00123"));
+    EXPECT_EQ(matterNumberExample(MatterNumberFormat::yearShortSequential, 2007), QStringLiteral("07-00123"));
 }
 
 TEST(StarterFileTest, EqualityComparesEveryMember)

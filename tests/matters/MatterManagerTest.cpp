@@ -230,12 +230,12 @@ TEST_F(MatterManagerTest, LocalNumbersAreConsumedPerYearAndSequence)
     EXPECT_EQ(generate(), QStringLiteral("2025-00002"));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
                              QStringLiteral("Generated matter number (local): 2025-00002 (format: year_sequential)")));
-    config->setMatterNumberFormat(MatterNumberFormat::YearShortSequential);
+    config->setMatterNumberFormat(MatterNumberFormat::yearShortSequential);
     EXPECT_EQ(generate(), QStringLiteral("25-00003"));
     clock.setWallClock(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1), Qt::UTC));
     EXPECT_EQ(generate(), QStringLiteral("26-00001"));
 
-    config->setMatterNumberFormat(MatterNumberFormat::PureSequential);
+    config->setMatterNumberFormat(MatterNumberFormat::pureSequential);
     config->setNextSequentialNumber(500);
     EXPECT_EQ(generate(), QStringLiteral("000500"));
     EXPECT_EQ(defaults->integerValue(QStringLiteral("matterNumberSequential")), 500);

@@ -46,14 +46,14 @@ protected:
 
 TEST_F(MatterNumberCounterTest, EmptyRootGivesTheFirstNumberOfEachFormat)
 {
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-00001"));
-    EXPECT_EQ(next(MatterNumberFormat::PureSequential, true), QStringLiteral("000001"));
-    EXPECT_EQ(next(MatterNumberFormat::YearShortSequential, true), QStringLiteral("25-00001"));
-    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::YearSequential, 2025, 100000),
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2025-00001"));
+    EXPECT_EQ(next(MatterNumberFormat::pureSequential, true), QStringLiteral("000001"));
+    EXPECT_EQ(next(MatterNumberFormat::yearShortSequential, true), QStringLiteral("25-00001"));
+    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::yearSequential, 2025, 100000),
               QStringLiteral("2025-100000"));
-    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::PureSequential, 2025, 1234567),
+    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::pureSequential, 2025, 1234567),
               QStringLiteral("1234567"));
-    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::YearShortSequential, 2007, 42),
+    EXPECT_EQ(MatterNumberCounter::formatNumber(MatterNumberFormat::yearShortSequential, 2007, 42),
               QStringLiteral("07-00042"));
 }
 
@@ -64,11 +64,11 @@ TEST_F(MatterNumberCounterTest, FolderNumbersWithAndWithoutYearlyReset)
              QStringLiteral(".2025-00050 Hidden"), QStringLiteral("Notes")});
     writeFile(QStringLiteral("Matters/2025-00090 letter.txt"), "a file, not a folder");
 
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-00008"));
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, false), QStringLiteral("2025-00013"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2025-00008"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, false), QStringLiteral("2025-00013"));
 
     LogCapture log;
-    EXPECT_EQ(*counter.getNextMatterNumber(MatterNumberFormat::YearSequential, root, {}, false),
+    EXPECT_EQ(*counter.getNextMatterNumber(MatterNumberFormat::yearSequential, root, {}, false),
               QStringLiteral("2025-00013"));
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"),
                              QStringLiteral("Generated matter number: 2025-00013 (scan + counter floor, highest known: "
@@ -80,16 +80,16 @@ TEST_F(MatterNumberCounterTest, CounterFloorAppliesWithinItsYear)
 {
     folders(root, {QStringLiteral("2025-00012 Sale")});
     writeCounter(40, 2025);
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-00041"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2025-00041"));
 
     clock.setWallClock(QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC));
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2026-00001"));
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, false), QStringLiteral("2026-00041"));
-    EXPECT_EQ(next(MatterNumberFormat::PureSequential, true), QStringLiteral("000041"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2026-00001"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, false), QStringLiteral("2026-00041"));
+    EXPECT_EQ(next(MatterNumberFormat::pureSequential, true), QStringLiteral("000041"));
 
     // A malformed counter counts as none.
     writeFile(QStringLiteral("Matters/.matter-counter.json"), R"({"lastNumber": 99, "lastYear": 2026})");
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2026-00001"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2026-00001"));
 }
 
 TEST_F(MatterNumberCounterTest, PatternsAndFurtherRoots)
@@ -99,17 +99,17 @@ TEST_F(MatterNumberCounterTest, PatternsAndFurtherRoots)
             {QStringLiteral("2025-123456 Sale"), QStringLiteral("25-00300 Short"), QStringLiteral("000777 Pure")});
     folders(finalised, {QStringLiteral("2025-20000 Old")});
 
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true), QStringLiteral("2025-12346"));
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true, {finalised}), QStringLiteral("2025-20001"));
-    EXPECT_EQ(next(MatterNumberFormat::YearShortSequential, true), QStringLiteral("25-00301"));
-    EXPECT_EQ(next(MatterNumberFormat::PureSequential, true), QStringLiteral("000778"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true), QStringLiteral("2025-12346"));
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true, {finalised}), QStringLiteral("2025-20001"));
+    EXPECT_EQ(next(MatterNumberFormat::yearShortSequential, true), QStringLiteral("25-00301"));
+    EXPECT_EQ(next(MatterNumberFormat::pureSequential, true), QStringLiteral("000778"));
 
     // The matters root named again (in another spelling) as a further root is scanned once.
     EXPECT_EQ(MatterNumberCounter::scanRoots(root, {root + QStringLiteral("/../Matters/"), finalised}),
               (QStringList{root, finalised}));
 
     const QString missing = path(QStringLiteral("Gone"));
-    EXPECT_EQ(next(MatterNumberFormat::YearSequential, true, {missing}),
+    EXPECT_EQ(next(MatterNumberFormat::yearSequential, true, {missing}),
               QStringLiteral("error: Couldn't read \"Gone\" to work out the next matter number. Check the folder is "
                              "available (and Dropbox has finished syncing), then try again. (No such file or "
                              "directory)"));

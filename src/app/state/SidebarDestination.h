@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-
-#include <optional>
+#include "foundation/json/EnumCoding.h"
 
 // The destinations of the main window's sidebar, in their order.
 enum class SidebarDestination {
@@ -13,9 +10,13 @@ enum class SidebarDestination {
     reference
 };
 
-// Every destination, in order.
-QList<SidebarDestination> allSidebarDestinations();
-// "dashboard", "matters", "leads", "reference".
-QString sidebarDestinationRawValue(SidebarDestination destination);
-// The destination with exactly that raw value; none for any other text (case matters).
-std::optional<SidebarDestination> sidebarDestinationFromRawValue(const QString &rawValue);
+template <>
+struct EnumCoding<SidebarDestination>
+{
+    static constexpr auto table = RawValueTable<SidebarDestination, 4>({{
+        {SidebarDestination::dashboard, "dashboard"},
+        {SidebarDestination::matters, "matters"},
+        {SidebarDestination::leads, "leads"},
+        {SidebarDestination::reference, "reference"},
+    }});
+};

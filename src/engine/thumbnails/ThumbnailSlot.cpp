@@ -1,6 +1,7 @@
 #include "engine/thumbnails/ThumbnailSlot.h"
 
 #include "engine/thumbnails/ThumbnailRenderer.h"
+#include "foundation/concurrency/FutureContinuation.h"
 
 ThumbnailSlot::ThumbnailSlot(const QUrl &url, const QSizeF &size, Generator generator, QObject *parent)
     : QObject(parent), m_url(url), m_size(size), m_generator(std::move(generator))
@@ -20,9 +21,11 @@ void ThumbnailSlot::load()
         if (generation == m_generation)
             finishLoad(thumbnail, scale);
     };
-    m_generator(m_url.toLocalFile(), (m_size * scale).toSize()).then(this, finish).onCanceled(this, [finish] {
-        finish(QImage());
-    });
+    // A generator that ends without an image (cancelled) leaves the file's icon.
+    whenFinished(this, m_generator(m_url.toLocalFile(), (m_size * scale).toSize()),
+                 [finish](const QFuture<QImage> &generated) {
+                     finish(generated.resultCount() > 0 ? generated.result() : QImage());
+                 });
 }
 
 void ThumbnailSlot::finishLoad(QImage thumbnail, qreal scale)

@@ -1,5 +1,6 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
@@ -188,9 +189,11 @@ void PythonEnvironmentManager::verifyDocumentEngine() const
 
 QFuture<tl::expected<void, SetupError>> PythonEnvironmentManager::verifyBundledModules()
 {
-    return runCommand(pythonExecutableURL(),
-                      {QStringLiteral("-I"), QStringLiteral("-c"), importStatement() + QStringLiteral("; print('OK')")})
-        .then(this, [](const tl::expected<QString, SetupError> &output) -> tl::expected<void, SetupError> {
+    return continueOnContext(
+        this,
+        runCommand(pythonExecutableURL(),
+                   {QStringLiteral("-I"), QStringLiteral("-c"), importStatement() + QStringLiteral("; print('OK')")}),
+        [](const tl::expected<QString, SetupError> &output) -> tl::expected<void, SetupError> {
             if (!output)
                 return tl::make_unexpected(output.error());
             if (!output->contains(QLatin1String("OK")))
@@ -245,7 +248,7 @@ QFuture<void> PythonEnvironmentManager::performSetup()
 
     verifyDocumentEngine();
 
-    return verifyBundledModules().then(this, [this](const tl::expected<void, SetupError> &verified) {
+    return continueOnContext(this, verifyBundledModules(), [this](const tl::expected<void, SetupError> &verified) {
         if (!verified) {
             fail(verified.error());
             return;
@@ -268,7 +271,7 @@ QFuture<void> PythonEnvironmentManager::ensureSetup()
         return *m_setupTask;
     QFuture<void> task = performSetup();
     m_setupTask = task;
-    return task.then(this, [this] { m_setupTask.reset(); });
+    return continueOnContext(this, task, [this] { m_setupTask.reset(); });
 }
 
 tl::expected<void, UserFacingError> PythonEnvironmentManager::resetEnvironment()

@@ -1,5 +1,6 @@
 #include "foundation/security/KeychainService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/security/InMemorySecretStore.h"
@@ -45,7 +46,7 @@ QFuture<bool> KeychainService::hasNotionToken()
             return QtFuture::makeReadyFuture(*m_cachedHasToken);
         remembered = m_mutationCount;
     }
-    return readNotionToken().then(this, [this, remembered](const TokenResult &result) {
+    return continueOnContext(this, readNotionToken(), [this, remembered](const TokenResult &result) {
         bool answer = result.has_value();
         if (!result && result.error().kind() != KeychainError::Kind::NotFound) {
             Logger::shared().warning(QStringLiteral("hasNotionToken: transient keychain error (not caching): ")
@@ -75,17 +76,18 @@ std::optional<bool> KeychainService::cachedHasNotionToken() const
 
 QFuture<KeychainService::TokenResult> KeychainService::readNotionToken()
 {
-    return m_store->read(m_service, notionTokenAccount()).then(this, [](const SecretReadResult &read) -> TokenResult {
-        if (read.status == SecretStatus::ItemNotFound)
-            return tl::unexpected(KeychainError::notFound());
-        if (read.status != SecretStatus::Success)
-            return tl::unexpected(KeychainError::unableToRetrieve(read.status));
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString token = decoder.decode(read.data);
-        if (decoder.hasError())
-            return tl::unexpected(KeychainError::notFound());
-        return token;
-    });
+    return continueOnContext(this, m_store->read(m_service, notionTokenAccount()),
+                             [](const SecretReadResult &read) -> TokenResult {
+                                 if (read.status == SecretStatus::ItemNotFound)
+                                     return tl::unexpected(KeychainError::notFound());
+                                 if (read.status != SecretStatus::Success)
+                                     return tl::unexpected(KeychainError::unableToRetrieve(read.status));
+                                 QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                                 QString token = decoder.decode(read.data);
+                                 if (decoder.hasError())
+                                     return tl::unexpected(KeychainError::notFound());
+                                 return token;
+                             });
 }
 
 QFuture<KeychainService::VoidResult> KeychainService::storeNotionToken(const QString &token)
@@ -98,27 +100,28 @@ QFuture<KeychainService::VoidResult> KeychainService::storeNotionToken(const QSt
 
     const QString account = notionTokenAccount();
     // Any existing item goes first (its result does not matter), then the new one is added.
-    return m_store->remove(m_service, account)
-        .then(this, [this, account, data](qint32) { return m_store->write(m_service, account, data); })
-        .unwrap()
-        .then(this, [this](qint32 status) -> VoidResult {
-            if (status != SecretStatus::Success)
-                return tl::unexpected(KeychainError::unableToStore(status));
-            recordMutation(true);
-            Logger::shared().info(QStringLiteral("Notion token stored securely in Keychain"));
-            return {};
-        });
+    const QFuture<qint32> written =
+        chainOnContext(this, m_store->remove(m_service, account),
+                       [this, account, data](qint32) { return m_store->write(m_service, account, data); });
+    return continueOnContext(this, written, [this](qint32 status) -> VoidResult {
+        if (status != SecretStatus::Success)
+            return tl::unexpected(KeychainError::unableToStore(status));
+        recordMutation(true);
+        Logger::shared().info(QStringLiteral("Notion token stored securely in Keychain"));
+        return {};
+    });
 }
 
 QFuture<KeychainService::VoidResult> KeychainService::deleteNotionToken()
 {
-    return m_store->remove(m_service, notionTokenAccount()).then(this, [this](qint32 status) -> VoidResult {
-        if (status != SecretStatus::Success && status != SecretStatus::ItemNotFound)
-            return tl::unexpected(KeychainError::unableToDelete(status));
-        recordMutation(false);
-        Logger::shared().info(QStringLiteral("Notion token deleted from Keychain"));
-        return {};
-    });
+    return continueOnContext(this, m_store->remove(m_service, notionTokenAccount()),
+                             [this](qint32 status) -> VoidResult {
+                                 if (status != SecretStatus::Success && status != SecretStatus::ItemNotFound)
+                                     return tl::unexpected(KeychainError::unableToDelete(status));
+                                 recordMutation(false);
+                                 Logger::shared().info(QStringLiteral("Notion token deleted from Keychain"));
+                                 return {};
+                             });
 }
 
 qint64 KeychainService::mutationCount() const

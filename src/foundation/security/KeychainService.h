@@ -19,7 +19,7 @@
 // at once and finishes on the main thread; nothing here waits for the store. Once an answer is
 // cached, hasNotionToken() finishes at once. The token itself is never logged.
 //
-//   keychain.readNotionToken().then(this, [](const KeychainService::TokenResult &r) { ... });
+//   continueOnContext(this, keychain.readNotionToken(), [](const KeychainService::TokenResult &r) { ... });
 class KeychainService final : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "foundation/security/SetupPackInstaller.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -54,7 +55,7 @@ QString SetupPackInstaller::expandedPath(const QString &path) const
 
 QFuture<SetupPack::Payload> SetupPackInstaller::makePayload()
 {
-    return m_keychain.readNotionToken().then(this, [this](const KeychainService::TokenResult &token) {
+    return continueOnContext(this, m_keychain.readNotionToken(), [this](const KeychainService::TokenResult &token) {
         SetupPack::Payload payload;
         if (token)
             payload.notionToken = *token;
@@ -112,13 +113,14 @@ QFuture<SetupPackInstaller::Result> SetupPackInstaller::apply(const SetupPack::P
         finish(result);
         return QtFuture::makeReadyFuture(result);
     }
-    return m_keychain.storeNotionToken(*payload.notionToken)
-        .then(this, [result](const KeychainService::VoidResult &stored) mutable {
-            if (stored)
-                result.applied << QStringLiteral("Notion connection");
-            else
-                result.failed << QStringLiteral("Notion token (") + stored.error().description() + QLatin1Char(')');
-            finish(result);
-            return result;
-        });
+    return continueOnContext(this, m_keychain.storeNotionToken(*payload.notionToken),
+                             [result](const KeychainService::VoidResult &stored) mutable {
+                                 if (stored)
+                                     result.applied << QStringLiteral("Notion connection");
+                                 else
+                                     result.failed << QStringLiteral("Notion token (") + stored.error().description()
+                                             + QLatin1Char(')');
+                                 finish(result);
+                                 return result;
+                             });
 }

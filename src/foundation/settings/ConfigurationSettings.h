@@ -30,7 +30,7 @@ struct ConfigurationSettings
     QStringList notionLeadsDefaultWatcherIds;
     bool pnmWatchersDriftNoticeNeeded = false;
     QMap<QString, int> finderColourLabels;
-    MatterNumberFormat matterNumberFormat = MatterNumberFormat::YearSequential;
+    MatterNumberFormat matterNumberFormat = MatterNumberFormat::yearSequential;
     qint64 nextSequentialNumber = 1;
     bool resetMatterNumbersYearly = false;
     QString folderNamingTemplate = QLatin1String(kDefaultFolderNamingTemplate);

@@ -9,47 +9,20 @@ QString padded(int number, int width)
 }
 } // namespace
 
-QString MatterNumberFormat::rawValue() const
+QString matterNumberExample(MatterNumberFormat format, int year)
 {
-    switch (m_value) {
-    case YearSequential:
-        return QStringLiteral("year_sequential");
-    case PureSequential:
-        return QStringLiteral("pure_sequential");
-    case YearShortSequential:
-        return QStringLiteral("year_short_sequential");
-    }
-    return QStringLiteral("year_sequential");
-}
-
-std::optional<MatterNumberFormat> MatterNumberFormat::fromRawValue(const QString &raw)
-{
-    for (const MatterNumberFormat format : allCases()) {
-        if (format.rawValue() == raw)
-            return format;
-    }
-    return std::nullopt;
-}
-
-QList<MatterNumberFormat> MatterNumberFormat::allCases()
-{
-    return {YearSequential, PureSequential, YearShortSequential};
-}
-
-QString MatterNumberFormat::example(int year) const
-{
-    switch (m_value) {
-    case YearSequential:
+    switch (format) {
+    case MatterNumberFormat::yearSequential:
         return padded(year, 4) + QLatin1Char('-') + padded(123, 5);
-    case PureSequential:
+    case MatterNumberFormat::pureSequential:
         return padded(13150, 6);
-    case YearShortSequential:
+    case MatterNumberFormat::yearShortSequential:
         return padded(year % 100, 2) + QLatin1Char('-') + padded(123, 5);
     }
     return {};
 }
 
-QString MatterNumberFormat::example() const
+QString matterNumberExample(MatterNumberFormat format)
 {
-    return example(Clock::shared().now().toLocalTime().date().year());
+    return matterNumberExample(format, Clock::shared().now().toLocalTime().date().year());
 }

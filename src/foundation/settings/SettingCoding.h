@@ -142,17 +142,17 @@ struct SettingCoding<QMap<QString, int>>
     }
 };
 
-// The raw value. config.json: a text that names no format reads as YearSequential. The export: such
+// The raw value. config.json: a text that names no format reads as yearSequential. The export: such
 // a text is readable but names nothing to apply.
 template <>
 struct SettingCoding<MatterNumberFormat>
 {
-    static QJsonValue toStored(MatterNumberFormat value) { return value.rawValue(); }
+    static QJsonValue toStored(MatterNumberFormat value) { return rawValue(value); }
     static std::optional<MatterNumberFormat> fromStored(const QJsonValue &value)
     {
         if (!value.isString())
             return std::nullopt;
-        return MatterNumberFormat::fromRawValue(value.toString()).value_or(MatterNumberFormat::YearSequential);
+        return fromRawValue<MatterNumberFormat>(value.toString()).value_or(MatterNumberFormat::yearSequential);
     }
     static QJsonValue toExported(MatterNumberFormat value) { return toStored(value); }
     static JsonObjectReader::Result<std::optional<MatterNumberFormat>> fromExported(const QJsonValue &value,
@@ -161,7 +161,7 @@ struct SettingCoding<MatterNumberFormat>
         const JsonObjectReader::Result<QString> text = JsonObjectReader::decodeString(value, path);
         if (!text)
             return tl::unexpected(text.error());
-        return MatterNumberFormat::fromRawValue(*text);
+        return fromRawValue<MatterNumberFormat>(*text);
     }
 };
 

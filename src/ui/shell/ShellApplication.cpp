@@ -75,7 +75,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     connect(menus, &MenuCommandModel::commandPaletteRequested, router,
             [router] { router->setPaletteRequest(QUuid::createUuid()); });
     connect(menus, &MenuCommandModel::navigationRequested, router, [router](const QString &destination) {
-        router->setPendingNavRequest(sidebarDestinationFromRawValue(destination));
+        router->setPendingNavRequest(fromRawValue<SidebarDestination>(destination));
     });
     connect(menus, &MenuCommandModel::matterOpenFailed, router,
             [router](const QString &message) { router->setMatterOpenError(message); });
