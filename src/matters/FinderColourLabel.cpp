@@ -28,12 +28,12 @@ std::optional<std::pair<QString, int>> matchPractitioner(const QMap<QString, int
     return std::nullopt;
 }
 
-tl::expected<void, QString> writeTags(const QString &path, const QStringList &tags)
+tl::expected<void, UserFacingError> writeTags(const QString &path, const QStringList &tags)
 {
     const QByteArray value = tags.join(QLatin1Char(',')).toUtf8();
     if (::setxattr(QFile::encodeName(path).constData(), kAttributeName, value.constData(), size_t(value.size()), 0)
         != 0)
-        return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(errno)), {}});
     return {};
 }
 
@@ -51,11 +51,11 @@ QStringList readTags(const QString &path)
     return QString::fromUtf8(value).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-tl::expected<void, QString> applyLabelNumber(const QString &path, int number)
+tl::expected<void, UserFacingError> applyLabelNumber(const QString &path, int number)
 {
     const auto name = finderLabelNamesByNumber().constFind(number);
     if (name == finderLabelNamesByNumber().constEnd())
-        return tl::make_unexpected(QStringLiteral("label number %1 has no colour").arg(number));
+        return tl::make_unexpected(UserFacingError{QStringLiteral("label number %1 has no colour").arg(number), {}});
     return writeTags(path, {*name});
 }
 

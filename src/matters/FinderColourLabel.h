@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -22,11 +24,11 @@ const QMap<int, QString> &finderLabelNamesByNumber();
 std::optional<std::pair<QString, int>> matchPractitioner(const QMap<QString, int> &labels, const QString &practitioner);
 
 // Replaces the folder's tags with `tags`; the system's description of a failure.
-tl::expected<void, QString> writeTags(const QString &path, const QStringList &tags);
+tl::expected<void, UserFacingError> writeTags(const QString &path, const QStringList &tags);
 // The folder's tags (empty when it has none or they cannot be read).
 QStringList readTags(const QString &path);
 
 // Applies label `number` to the folder: its colour's tag; a number without a colour fails.
-tl::expected<void, QString> applyLabelNumber(const QString &path, int number);
+tl::expected<void, UserFacingError> applyLabelNumber(const QString &path, int number);
 
 } // namespace FinderColourLabel

@@ -15,11 +15,11 @@
 
 namespace MatterFileSupport {
 
-tl::expected<QStringList, QString> listDirectory(const QString &folder, bool includeHidden)
+tl::expected<QStringList, UserFacingError> listDirectory(const QString &folder, bool includeHidden)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(errno)), {}});
     QStringList names;
     errno = 0;
     while (const dirent *entry = ::readdir(dir)) {
@@ -33,7 +33,7 @@ tl::expected<QStringList, QString> listDirectory(const QString &folder, bool inc
     const int readError = errno;
     ::closedir(dir);
     if (readError != 0)
-        return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(readError)));
+        return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(readError)), {}});
     return names;
 }
 

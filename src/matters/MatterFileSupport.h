@@ -22,8 +22,9 @@ using ::writeFileAtomically;
 using ::writeFileAtomicallyWithin;
 
 // The names of a folder's entries (without "." and ".."), in no particular order; hidden entries
-// (names beginning with ".") only when asked. The system's description of the failure otherwise.
-tl::expected<QStringList, QString> listDirectory(const QString &folder, bool includeHidden);
+// (names beginning with ".") only when asked. Otherwise the failure, its message the system's
+// description ("Permission denied", ...) for the caller to name the folder around it.
+tl::expected<QStringList, UserFacingError> listDirectory(const QString &folder, bool includeHidden);
 
 // Reads "2025-03-01T10:15:30Z" (IsoDateTime) and only with the "Z": the shared files are written in
 // UTC, and a time stamp with an offset was not written by this system.

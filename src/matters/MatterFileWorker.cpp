@@ -22,13 +22,15 @@
 
 namespace {
 
-tl::expected<void, QString> makePath(const QString &path)
+tl::expected<void, UserFacingError> makePath(const QString &path)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error)
-        return tl::make_unexpected(QStringLiteral("Could not create the folder “") + path + QStringLiteral("”: ")
-                                   + QString::fromLocal8Bit(error.message().c_str()));
+        return tl::make_unexpected(UserFacingError{QStringLiteral("Could not create the folder “") + path
+                                                       + QStringLiteral("”: ")
+                                                       + QString::fromLocal8Bit(error.message().c_str()),
+                                                   {}});
     return {};
 }
 
@@ -37,7 +39,7 @@ tl::expected<QString, MatterStoreError> createPlainly(const QString &folder, con
 {
     // The matter folder itself is made exclusively: one that appeared meanwhile is someone else's.
     if (const auto made = makePath(QFileInfo(QDir::cleanPath(folder)).absolutePath()); !made)
-        return tl::make_unexpected(MatterStoreError::fileSystem(made.error()));
+        return tl::make_unexpected(MatterStoreError(made.error()));
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
         const int error = errno;
         if (error == EEXIST)
@@ -116,7 +118,7 @@ tl::expected<void, MatterStoreError> MatterFileWorker::createSubfolders(const QS
             continue;
         }
         if (const auto made = makePath(target); !made)
-            return tl::make_unexpected(MatterStoreError::fileSystem(made.error()));
+            return tl::make_unexpected(MatterStoreError(made.error()));
     }
     return {};
 }
@@ -218,7 +220,7 @@ tl::expected<void, MatterStoreError> MatterFileWorker::copyStarterFiles(const QL
             continue;
         }
         if (const auto made = makePath(destinationFolder); !made)
-            return tl::make_unexpected(MatterStoreError::fileSystem(made.error()));
+            return tl::make_unexpected(MatterStoreError(made.error()));
         const QString target = QDir(destinationFolder).filePath(matterNumber + QStringLiteral(" - ") + configuredName);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             ++skipped;

@@ -231,14 +231,11 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
     return std::nullopt;
 }
 
-std::optional<QString> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
-                                                              const QString &username) const
+tl::expected<void, UserFacingError> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
+                                                                           const QString &username) const
 {
-    const auto written = MatterFileSupport::writeFileAtomicallyWithin(
-        folder, QDir(folder).filePath(lockFileName(username)), info.encoded());
-    if (!written)
-        return written.error().message;
-    return std::nullopt;
+    return MatterFileSupport::writeFileAtomicallyWithin(folder, QDir(folder).filePath(lockFileName(username)),
+                                                        info.encoded());
 }
 
 std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockAfterWrite(const QString &folder,
@@ -446,10 +443,10 @@ MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QS
         return outcome;
     }
     outcome.ours = LockInfo{identity.username, identity.hostname, now(), process->processID(), process->machineID()};
-    if (const auto failure = writeLockFile(outcome.ours, folder, identity.username)) {
-        const QString description = QStringLiteral("Failed to create lock file: ") + *failure;
-        Logger::shared().error(description);
-        outcome.result = tl::make_unexpected(LockWriteFailure{description});
+    if (const auto written = writeLockFile(outcome.ours, folder, identity.username); !written) {
+        const LockWriteFailure failure{written.error()};
+        Logger::shared().error(failure.description());
+        outcome.result = tl::make_unexpected(failure);
         return outcome;
     }
     if (auto holder = confirmLockAfterWrite(folder, outcome.ours, identity.username, identity.hostname)) {
@@ -631,8 +628,8 @@ void MatterLockManager::recordIssuedMatterNumber(const QString &matterNumber, co
     m_disk->counter.recordIssuedMatterNumber(matterNumber, mattersRoot);
 }
 
-tl::expected<void, QString> MatterLockManager::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
-                                                                       std::optional<int> issuedInYear) const
+tl::expected<void, UserFacingError> MatterLockManager::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                                               std::optional<int> issuedInYear) const
 {
     return m_disk->counter.setNextSequentialNumber(next, mattersRoot, issuedInYear);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/errors/UserFacingError.h"
 #include "matters/MatterNumberCounter.h"
 #include "matters/ProcessIdentity.h"
 
@@ -71,7 +72,11 @@ public:
     // Our lock file could not be written: the matter is not locked by us.
     struct LockWriteFailure
     {
-        QString description; // "Failed to create lock file: " and the reason
+        UserFacingError cause; // the writer's failure
+
+        // "Failed to create lock file: " and the reason.
+        QString description() const { return QStringLiteral("Failed to create lock file: ") + cause.message; }
+        UserFacingError userFacingError() const { return {description(), cause.recoverySuggestion}; }
     };
 
     // Acquiring: no value when this process now holds the lock; the holder when another holds it;
@@ -150,8 +155,8 @@ public:
                                                                      const QStringList &alsoScanning,
                                                                      bool resetYearly) const;
     void recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const;
-    tl::expected<void, QString> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
-                                                        std::optional<int> issuedInYear = std::nullopt) const;
+    tl::expected<void, UserFacingError> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                                std::optional<int> issuedInYear = std::nullopt) const;
     void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
     MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
 
@@ -197,8 +202,8 @@ private:
         // Does nothing once `cancelled` is set; a lock it writes is pending until finishAcquire.
         AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity,
                                     const CancellationToken &cancelled) const;
-        std::optional<QString> writeLockFile(const LockInfo &info, const QString &folder,
-                                             const QString &username) const;
+        tl::expected<void, UserFacingError> writeLockFile(const LockInfo &info, const QString &folder,
+                                                          const QString &username) const;
         void removeAllLockFiles(const QString &folder) const;
         std::optional<LockInfo> readForeignLock(const QString &folder, const QString &username,
                                                 const QString &hostname) const;

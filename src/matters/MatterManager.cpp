@@ -1,5 +1,6 @@
 #include "matters/MatterManager.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
@@ -62,25 +63,25 @@ QFuture<MatterManager::Result<QString>> MatterManager::generateMatterNumber()
         if (const auto finalised = m_configuration.finalisedMattersRootPath())
             further.append(*finalised);
         const bool resetYearly = m_configuration.resetMatterNumbersYearly();
-        return m_work
-            .run([counter = m_locks.sharedCounter(), format, root = *root, further, resetYearly]() -> Result<QString> {
+        const QFuture<Result<QString>> scanned = m_work.run(
+            [counter = m_locks.sharedCounter(), format, root = *root, further, resetYearly]() -> Result<QString> {
                 auto number = counter->getNextMatterNumber(format, root, further, resetYearly);
                 if (!number)
                     return tl::make_unexpected(number.error());
                 return *number;
-            })
-            .then(this, [](const Result<QString> &number) {
-                if (number)
-                    Logger::shared().info(QStringLiteral("Generated matter number from folder scan: ") + *number);
-                return number;
             });
+        return continueOnContext(this, scanned, [](const Result<QString> &number) {
+            if (number)
+                Logger::shared().info(QStringLiteral("Generated matter number from folder scan: ") + *number);
+            return number;
+        });
     }
 
     const int year = currentYear();
     QFuture<qint64> sequence = format == MatterNumberFormat::pureSequential
         ? m_generator->nextSequentialNumber(m_configuration.nextSequentialNumber())
         : m_generator->nextNumber(year);
-    return sequence.then(this, [format, year](qint64 next) -> Result<QString> {
+    return continueOnContext(this, sequence, [format, year](qint64 next) -> Result<QString> {
         const QString number = MatterNumberCounter::formatNumber(format, year, next);
         Logger::shared().info(QStringLiteral("Generated matter number (local): ") + number
                               + QStringLiteral(" (format: ") + rawValue(format) + QLatin1Char(')'));
@@ -104,15 +105,16 @@ QStringList MatterManager::folderPatternTokens(const QString &pattern)
 
 QFuture<MatterManager::Result<QString>> MatterManager::renameMatterFolder(const QString &folder, const QString &newName)
 {
-    return m_work.run([folder, newName] { return MatterFileWorker::renameFolder(folder, newName); })
-        .then(this, [folder, newName](const Result<QString> &renamed) {
-            if (renamed) {
-                Logger::shared().info(QStringLiteral("Renamed matter folder: '")
-                                      + MatterFileSupport::lastPathComponent(folder) + QStringLiteral("' → '") + newName
-                                      + QLatin1Char('\''));
-            }
-            return renamed;
-        });
+    const QFuture<Result<QString>> renaming =
+        m_work.run([folder, newName] { return MatterFileWorker::renameFolder(folder, newName); });
+    return continueOnContext(this, renaming, [folder, newName](const Result<QString> &renamed) {
+        if (renamed) {
+            Logger::shared().info(QStringLiteral("Renamed matter folder: '")
+                                  + MatterFileSupport::lastPathComponent(folder) + QStringLiteral("' → '") + newName
+                                  + QLatin1Char('\''));
+        }
+        return renamed;
+    });
 }
 
 // ---- Discovery ----
@@ -129,7 +131,7 @@ MatterManager::Result<QStringList> MatterManager::discoverMatters() const
         return tl::make_unexpected(MatterManagerError::mattersRootNotConfigured());
     const auto names = MatterFileSupport::listDirectory(*root, false);
     if (!names)
-        return tl::make_unexpected(MatterStoreError::fileSystem(names.error()));
+        return tl::make_unexpected(MatterStoreError(names.error()));
     const MatterMetadataSource source = metadataSource();
     const QDir dir(*root);
     QList<std::pair<QString, QString>> kept; // (normalised name, folder)
@@ -184,13 +186,16 @@ QFuture<void> MatterManager::applyFinderColourLabel(const QString &folder, const
         return QtFuture::makeReadyFuture();
     }
     const auto [key, number] = *match;
-    return m_work.run([folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); })
-        .then(this, [folder, key, number](const tl::expected<void, QString> &applied) {
+    const QFuture<tl::expected<void, UserFacingError>> labelling =
+        m_work.run([folder, number] { return FinderColourLabel::applyLabelNumber(folder, number); });
+    return continueOnContext(
+        this, labelling, [folder, key, number](const tl::expected<void, UserFacingError> &applied) {
             if (applied) {
                 Logger::shared().info(QStringLiteral("Applied Finder colour label %1 for ").arg(number) + key
                                       + QStringLiteral(" to ") + MatterFileSupport::lastPathComponent(folder));
             } else {
-                Logger::shared().warning(QStringLiteral("Failed to apply Finder colour label: ") + applied.error());
+                Logger::shared().warning(QStringLiteral("Failed to apply Finder colour label: ")
+                                         + applied.error().text());
             }
         });
 }
@@ -282,7 +287,7 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterFolder(const 
         // claimed on the matters root first, and the checks are made again under the claim.
         const auto claimed = MatterNumberCounter::claimMatterNumber(matterNumber, *mattersRoot);
         if (!claimed)
-            return tl::make_unexpected(MatterManagerError::folderCreationFailed(claimed.error()));
+            return tl::make_unexpected(MatterManagerError::folderCreationFailed(claimed.error().message));
         if (!*claimed)
             return tl::make_unexpected(MatterManagerError::duplicateMatterNumber(matterNumber));
         const auto unclaim =
@@ -322,13 +327,12 @@ QFuture<MatterManager::Result<QString>> MatterManager::createMatterWorkbook(cons
 {
     if (!workbookFile)
         return failed<QString>(MatterManagerError::workbookTemplateNotFound());
-    return m_work
-        .run([source = *workbookFile, matterFolder] {
-            return MatterFileWorker::copyWorkbookTemplate(source, matterFolder);
-        })
-        .then(this, [](const Result<QString> &copied) {
-            if (copied)
-                Logger::shared().info(QStringLiteral("Created matter workbook: Matter.xlsx"));
-            return copied;
-        });
+    const QFuture<Result<QString>> copying = m_work.run([source = *workbookFile, matterFolder] {
+        return MatterFileWorker::copyWorkbookTemplate(source, matterFolder);
+    });
+    return continueOnContext(this, copying, [](const Result<QString> &copied) {
+        if (copied)
+            Logger::shared().info(QStringLiteral("Created matter workbook: Matter.xlsx"));
+        return copied;
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QString>
 
 // The failures of the matter folders, each with the text the user is told and a recovery suggestion.
@@ -28,6 +30,8 @@ public:
 
     QString description() const;
     QString recoverySuggestion() const;
+    // The description and the recovery suggestion, as the user is told them.
+    UserFacingError userFacingError() const { return {description(), recoverySuggestion()}; }
 
     bool operator==(const MatterManagerError &other) const = default;
 

@@ -186,7 +186,8 @@ tl::expected<qint64, MatterNumberError> MatterNumberCounter::highestSequenceInRo
     for (const QString &root : roots) {
         const auto names = MatterFileSupport::listDirectory(root, false);
         if (!names)
-            return tl::make_unexpected(MatterNumberError{MatterFileSupport::lastPathComponent(root), names.error()});
+            return tl::make_unexpected(
+                MatterNumberError{MatterFileSupport::lastPathComponent(root), names.error().message});
         highest = std::max(highest, highestSequenceInEntries(root, *names, format, year, ignoringYear));
     }
     return highest;
@@ -264,12 +265,13 @@ QStringList MatterNumberCounter::claimedNumbers(const QString &mattersRoot)
     return numbers;
 }
 
-tl::expected<bool, QString> MatterNumberCounter::claimMatterNumber(const QString &matterNumber,
-                                                                   const QString &mattersRoot)
+tl::expected<bool, UserFacingError> MatterNumberCounter::claimMatterNumber(const QString &matterNumber,
+                                                                           const QString &mattersRoot)
 {
     if (!isSingleSafeName(matterNumber)) {
-        return tl::make_unexpected(QStringLiteral("the matter number “") + matterNumber
-                                   + QStringLiteral("” cannot be used in a file name"));
+        return tl::make_unexpected(UserFacingError{QStringLiteral("the matter number “") + matterNumber
+                                                       + QStringLiteral("” cannot be used in a file name"),
+                                                   {}});
     }
     const QByteArray path = QFile::encodeName(
         QDir(mattersRoot).filePath(QLatin1String(kClaimPrefix) + matterNumber + QLatin1String(kClaimSuffix)));
@@ -280,7 +282,7 @@ tl::expected<bool, QString> MatterNumberCounter::claimMatterNumber(const QString
             return true;
         }
         if (errno != EEXIST)
-            return tl::make_unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+            return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(errno)), {}});
         // Left by a creation that never finished: take it over once.
         struct stat info;
         if (attempt > 0 || ::lstat(path.constData(), &info) != 0
@@ -321,7 +323,7 @@ void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, 
             return;
         if (const auto written = setNextSequentialNumber(*sequence + 1, mattersRoot, year); !written) {
             Logger::shared().warning(QStringLiteral("Could not record issued matter number ") + matterNumber
-                                     + QStringLiteral(": ") + written.error());
+                                     + QStringLiteral(": ") + written.error().text());
             return;
         }
     }
@@ -331,14 +333,15 @@ void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, 
     }
 }
 
-tl::expected<void, QString> MatterNumberCounter::setNextSequentialNumber(qint64 next, const QString &mattersRoot,
-                                                                         std::optional<int> issuedInYear) const
+tl::expected<void, UserFacingError> MatterNumberCounter::setNextSequentialNumber(qint64 next,
+                                                                                 const QString &mattersRoot,
+                                                                                 std::optional<int> issuedInYear) const
 {
     const MatterCounter counter{next - 1, issuedInYear.value_or(currentYear()), now(), m_identity->userName()};
     const auto written = MatterFileSupport::writeFileAtomicallyWithin(
         mattersRoot, QDir(mattersRoot).filePath(QLatin1String(kCounterFileName)), counter.encoded());
     if (!written)
-        return tl::unexpected(written.error().text());
+        return written;
     Logger::shared().info(QStringLiteral("Set next matter number to: ") + QString::number(next));
     return {};
 }
@@ -348,7 +351,7 @@ void MatterNumberCounter::updateSharedCounter(qint64 highestInUse, const QString
     if (const auto written = setNextSequentialNumber(highestInUse + 1, mattersRoot); written) {
         Logger::shared().info(QStringLiteral("Updated shared counter to ") + QString::number(highestInUse + 1));
     } else {
-        Logger::shared().warning(QStringLiteral("Could not update shared counter: ") + written.error());
+        Logger::shared().warning(QStringLiteral("Could not update shared counter: ") + written.error().text());
     }
 }
 
@@ -366,7 +369,7 @@ MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRo
         if (!names) {
             return {0, 0, false,
                     QStringLiteral("Could not read \"") + MatterFileSupport::lastPathComponent(root)
-                        + QStringLiteral("\": ") + names.error()};
+                        + QStringLiteral("\": ") + names.error().message};
         }
         const QDir folder(root);
         for (const QString &name : *names) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "foundation/settings/MatterNumberFormat.h"
 #include "matters/ProcessIdentity.h"
 
@@ -43,6 +44,8 @@ struct MatterNumberError
     QString systemDescription;
 
     QString description() const;
+    // The description as the user is told it; it already says what to do.
+    UserFacingError userFacingError() const { return {description(), {}}; }
     bool operator==(const MatterNumberError &other) const = default;
 };
 
@@ -76,8 +79,8 @@ public:
     // Raises the counter to an issued number; never lowers it. Failures are logged.
     void recordIssuedMatterNumber(const QString &matterNumber, const QString &mattersRoot) const;
     // Writes the counter so that `next` is issued next ("lastNumber" = next - 1), replacing it.
-    tl::expected<void, QString> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
-                                                        std::optional<int> issuedInYear = std::nullopt) const;
+    tl::expected<void, UserFacingError> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
+                                                                std::optional<int> issuedInYear = std::nullopt) const;
     // Sets the counter to the highest number in use; failures are logged.
     void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
     // Format-blind scan of the folder names for the settings pane.
@@ -86,7 +89,8 @@ public:
     // Claims a number on the matters root by creating its claim file exclusively: true when this
     // process now holds it, false when another holds it. A claim left behind longer than
     // kStaleClaimSeconds is taken over. A number that is not one safe file name is refused.
-    static tl::expected<bool, QString> claimMatterNumber(const QString &matterNumber, const QString &mattersRoot);
+    static tl::expected<bool, UserFacingError> claimMatterNumber(const QString &matterNumber,
+                                                                 const QString &mattersRoot);
     static void releaseMatterNumberClaim(const QString &matterNumber, const QString &mattersRoot);
 
     // The matters root, then each further root that is not the matters root itself.

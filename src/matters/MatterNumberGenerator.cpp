@@ -1,5 +1,6 @@
 #include "matters/MatterNumberGenerator.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 
@@ -24,19 +25,18 @@ QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
 QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
 {
     UserDefaults *defaults = &m_userDefaults;
-    return m_serial
-        .run([defaults, start] {
-            const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
-            qint64 current = defaults->integerValue(key).value_or(0);
-            if (current == 0)
-                current = start - 1;
-            const qint64 next = current + 1;
-            defaults->setInteger(key, next);
-            return next;
-        })
-        .then(this, [this](qint64 next) {
-            m_configuration.setNextSequentialNumber(next + 1);
-            (void)m_configuration.save(); // the stored counter already decides; a failed save changes nothing
-            return next;
-        });
+    const QFuture<qint64> counted = m_serial.run([defaults, start] {
+        const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
+        qint64 current = defaults->integerValue(key).value_or(0);
+        if (current == 0)
+            current = start - 1;
+        const qint64 next = current + 1;
+        defaults->setInteger(key, next);
+        return next;
+    });
+    return continueOnContext(this, counted, [this](qint64 next) {
+        m_configuration.setNextSequentialNumber(next + 1);
+        (void)m_configuration.save(); // the stored counter already decides; a failed save changes nothing
+        return next;
+    });
 }

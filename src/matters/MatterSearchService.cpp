@@ -1,5 +1,6 @@
 #include "matters/MatterSearchService.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/MatterFolderName.h"
@@ -135,42 +136,45 @@ QFuture<void> MatterSearchService::buildIndex()
         ? m_work.run([root = *root, source] { return scanAndFold(root, source, false); })
         : QtFuture::makeReadyFuture(std::optional<FoldedScan>());
 
-    scan.then(this, [this, generation, root = *root, promise, source](const std::optional<FoldedScan> &active) {
-        if (generation != m_indexGeneration) {
-            promise->finish();
-            return;
-        }
-        const FoldedScan activeEntries = active.value_or(FoldedScan());
-        setMattersRootUnreachable(!active.has_value());
-        setIndexedMatters(activeEntries.entries, activeEntries.folded);
-        setHasFinishedInitialIndex(true);
-        setIsIndexing(false);
-        if (active) {
-            Logger::shared().info(
-                QStringLiteral("Matter search index built: %1 active matters").arg(activeEntries.entries.size()));
-        } else {
-            Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
-        }
-        refreshSpotlight();
-
-        const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
-        if (!finalisedRoot) {
-            promise->finish();
-            return;
-        }
-        m_work.run([finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); })
-            .then(this, [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
-                if (generation == m_indexGeneration) {
-                    const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
-                    setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
-                                      activeEntries.folded + finalisedEntries.folded);
-                    Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
-                                              .arg(finalisedEntries.entries.size()));
-                    refreshSpotlight();
-                }
+    continueOnContext(
+        this, scan, [this, generation, root = *root, promise, source](const std::optional<FoldedScan> &active) {
+            if (generation != m_indexGeneration) {
                 promise->finish();
-            });
-    });
+                return;
+            }
+            const FoldedScan activeEntries = active.value_or(FoldedScan());
+            setMattersRootUnreachable(!active.has_value());
+            setIndexedMatters(activeEntries.entries, activeEntries.folded);
+            setHasFinishedInitialIndex(true);
+            setIsIndexing(false);
+            if (active) {
+                Logger::shared().info(
+                    QStringLiteral("Matter search index built: %1 active matters").arg(activeEntries.entries.size()));
+            } else {
+                Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
+            }
+            refreshSpotlight();
+
+            const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
+            if (!finalisedRoot) {
+                promise->finish();
+                return;
+            }
+            const QFuture<std::optional<FoldedScan>> finalisedScan = m_work.run(
+                [finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); });
+            continueOnContext(this, finalisedScan,
+                              [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
+                                  if (generation == m_indexGeneration) {
+                                      const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
+                                      setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
+                                                        activeEntries.folded + finalisedEntries.folded);
+                                      Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
+                                                                .arg(finalisedEntries.entries.size()));
+                                      refreshSpotlight();
+                                  }
+                                  promise->finish();
+                              });
+        });
     return built;
 }
 

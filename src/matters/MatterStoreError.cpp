@@ -38,5 +38,7 @@ QString MatterStoreError::recoverySuggestion() const
         return error->recoverySuggestion();
     if (const auto error = configurationError())
         return error->recoverySuggestion();
+    if (const auto *failure = std::get_if<FileSystemFailure>(&m_error))
+        return failure->error.recoverySuggestion;
     return {};
 }

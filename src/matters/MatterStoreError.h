@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "foundation/settings/ConfigurationError.h"
 #include "matters/MatterManagerError.h"
 #include "matters/MatterNumberCounter.h"
@@ -14,11 +15,11 @@
 class MatterStoreError final
 {
 public:
-    // The file system refused an operation; the text names what failed and why.
+    // The file system refused an operation; the message names what failed and why.
     struct FileSystemFailure
     {
-        QString text;
-        QString description() const { return text; }
+        UserFacingError error;
+        QString description() const { return error.message; }
         bool operator==(const FileSystemFailure &other) const = default;
     };
 
@@ -26,7 +27,8 @@ public:
     MatterStoreError(FileSystemFailure failure) : m_error(std::move(failure)) { }
     MatterStoreError(ConfigurationError error) : m_error(std::move(error)) { }
     MatterStoreError(MatterNumberError error) : m_error(std::move(error)) { }
-    static MatterStoreError fileSystem(const QString &description) { return FileSystemFailure{description}; }
+    MatterStoreError(UserFacingError fileSystemFailure) : m_error(FileSystemFailure{std::move(fileSystemFailure)}) { }
+    static MatterStoreError fileSystem(const QString &description) { return FileSystemFailure{{description, {}}}; }
 
     // The matter-folder case, when it is one.
     std::optional<MatterManagerError> managerError() const;
@@ -35,8 +37,10 @@ public:
     bool is(MatterManagerError::Kind kind) const;
 
     QString description() const;
-    // Empty for file-system failures and unreadable roots.
+    // Empty for unreadable roots and for file-system failures the user can do nothing about.
     QString recoverySuggestion() const;
+    // The description and the recovery suggestion, as the user is told them.
+    UserFacingError userFacingError() const { return {description(), recoverySuggestion()}; }
 
     bool operator==(const MatterStoreError &other) const = default;
 

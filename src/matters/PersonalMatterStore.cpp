@@ -17,28 +17,30 @@ PersonalMatterStore::PersonalMatterStore(const QString &fileURL)
 
 PersonalMatterStore::~PersonalMatterStore() = default;
 
-tl::expected<PersonalMatterStore::State, QString> PersonalMatterStore::decode(const QByteArray &data)
+tl::expected<PersonalMatterStore::State, UserFacingError> PersonalMatterStore::decode(const QByteArray &data)
 {
+    // The file is this system's own: a broken one is started afresh, with nothing for the user to do.
+    const auto failed = [](const QString &message) { return tl::make_unexpected(UserFacingError{message, {}}); };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return tl::make_unexpected(QStringLiteral("The data is not valid JSON: ") + parseError.errorString());
+        return failed(QStringLiteral("The data is not valid JSON: ") + parseError.errorString());
     if (!document.isObject())
-        return tl::make_unexpected(QStringLiteral("The data is not a JSON object."));
+        return failed(QStringLiteral("The data is not a JSON object."));
     const QJsonObject object = document.object();
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() != double(version.toInteger()))
-        return tl::make_unexpected(QStringLiteral("The value of “version” is missing or not an integer."));
+        return failed(QStringLiteral("The value of “version” is missing or not an integer."));
     const QJsonValue matters = object.value(QLatin1String("matters"));
     if (!matters.isObject())
-        return tl::make_unexpected(QStringLiteral("The value of “matters” is missing or not an object."));
+        return failed(QStringLiteral("The value of “matters” is missing or not an object."));
     State state;
     state.version = int(version.toInteger());
     const QJsonObject map = matters.toObject();
     for (auto it = map.begin(); it != map.end(); ++it) {
         auto matterState = PersonalMatterState::fromJson(it.value(), {QStringLiteral("matters"), it.key()});
         if (!matterState)
-            return tl::make_unexpected(matterState.error().description());
+            return failed(matterState.error().description());
         state.matters.insert(it.key(), *matterState);
     }
     return state;
@@ -52,13 +54,13 @@ void PersonalMatterStore::Contents::loadLocked()
     QFile file(fileURL);
     if (!file.exists())
         return;
-    tl::expected<State, QString> decoded = tl::make_unexpected(QString());
+    tl::expected<State, UserFacingError> decoded = tl::make_unexpected(UserFacingError());
     if (!file.open(QIODevice::ReadOnly))
-        decoded = tl::make_unexpected(file.errorString());
+        decoded = tl::make_unexpected(UserFacingError{file.errorString(), {}});
     else
         decoded = decode(file.readAll());
     if (!decoded) {
-        Logger::shared().warning(QStringLiteral("PersonalMatterStore: failed to decode (") + decoded.error()
+        Logger::shared().warning(QStringLiteral("PersonalMatterStore: failed to decode (") + decoded.error().message
                                  + QStringLiteral("). Starting fresh."));
         state = State();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "records/PersonalMatterState.h"
 
 #include "foundation/concurrency/SerialExecutor.h"
@@ -40,7 +41,7 @@ public:
     QFuture<QHash<QString, PersonalMatterState>> allStates();
 
     // The file's form; fails on a missing key or a value of the wrong type.
-    static tl::expected<State, QString> decode(const QByteArray &data);
+    static tl::expected<State, UserFacingError> decode(const QByteArray &data);
 
 private:
     // What the store's queue works on.

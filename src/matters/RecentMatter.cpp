@@ -11,23 +11,30 @@ namespace {
 // 2001-01-01 00:00:00 UTC in milliseconds since the Unix epoch.
 constexpr qint64 kReferenceEpochMs = 978'307'200'000;
 
-tl::expected<QString, QString> requiredText(const QJsonObject &object, const char *key)
+// A stored list is written by this system alone: the user can do nothing about a broken one.
+UserFacingError failure(const QString &message)
+{
+    return UserFacingError{message, {}};
+}
+
+tl::expected<QString, UserFacingError> requiredText(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
-        return tl::make_unexpected(QStringLiteral("the key “%1” is missing").arg(QLatin1String(key)));
+        return tl::make_unexpected(failure(QStringLiteral("the key “%1” is missing").arg(QLatin1String(key))));
     if (!value.isString())
-        return tl::make_unexpected(QStringLiteral("the value of “%1” is not text").arg(QLatin1String(key)));
+        return tl::make_unexpected(failure(QStringLiteral("the value of “%1” is not text").arg(QLatin1String(key))));
     return value.toString();
 }
 
-tl::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject &object, const char *key)
+tl::expected<std::optional<QDateTime>, UserFacingError> optionalDate(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return std::optional<QDateTime>();
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        return tl::make_unexpected(QStringLiteral("the value of “%1” is not a number").arg(QLatin1String(key)));
+        return tl::make_unexpected(
+            failure(QStringLiteral("the value of “%1” is not a number").arg(QLatin1String(key))));
     return std::optional<QDateTime>(RecentMatter::fromReferenceSeconds(value.toDouble()));
 }
 
@@ -61,10 +68,10 @@ QJsonObject RecentMatter::toJson() const
     return object;
 }
 
-tl::expected<RecentMatter, QString> RecentMatter::fromJson(const QJsonValue &value)
+tl::expected<RecentMatter, UserFacingError> RecentMatter::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
-        return tl::make_unexpected(QStringLiteral("an entry is not an object"));
+        return tl::make_unexpected(failure(QStringLiteral("an entry is not an object")));
     const QJsonObject object = value.toObject();
     RecentMatter entry;
 
@@ -73,7 +80,7 @@ tl::expected<RecentMatter, QString> RecentMatter::fromJson(const QJsonValue &val
         return tl::make_unexpected(idText.error());
     entry.id = QUuid::fromString(*idText);
     if (entry.id.isNull())
-        return tl::make_unexpected(QStringLiteral("the value of “id” is not a UUID"));
+        return tl::make_unexpected(failure(QStringLiteral("the value of “id” is not a UUID")));
 
     const std::pair<const char *, QString *> texts[] = {
         {"folderPath", &entry.folderPath}, {"matterNumber", &entry.matterNumber}, {"matterTitle", &entry.matterTitle},
@@ -90,14 +97,14 @@ tl::expected<RecentMatter, QString> RecentMatter::fromJson(const QJsonValue &val
     if (!opened)
         return tl::make_unexpected(opened.error());
     if (!*opened)
-        return tl::make_unexpected(QStringLiteral("the key “lastOpenedDate” is missing"));
+        return tl::make_unexpected(failure(QStringLiteral("the key “lastOpenedDate” is missing")));
     entry.lastOpenedDate = **opened;
 
     const QJsonValue stage = object.value(QLatin1String("currentStage"));
     if (stage.isString())
         entry.currentStage = stage.toString();
     else if (!stage.isUndefined() && !stage.isNull())
-        return tl::make_unexpected(QStringLiteral("the value of “currentStage” is not text"));
+        return tl::make_unexpected(failure(QStringLiteral("the value of “currentStage” is not text")));
 
     const auto edited = optionalDate(object, "lastEditedDate");
     if (!edited)
@@ -114,20 +121,20 @@ QByteArray RecentMatter::encodeList(const QList<RecentMatter> &entries)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-tl::expected<QList<RecentMatter>, QString> RecentMatter::decodeList(const QByteArray &data)
+tl::expected<QList<RecentMatter>, UserFacingError> RecentMatter::decodeList(const QByteArray &data)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return tl::make_unexpected(QStringLiteral("The data is not valid JSON: ") + parseError.errorString());
+        return tl::make_unexpected(failure(QStringLiteral("The data is not valid JSON: ") + parseError.errorString()));
     if (!document.isArray())
-        return tl::make_unexpected(QStringLiteral("The data is not a JSON array."));
+        return tl::make_unexpected(failure(QStringLiteral("The data is not a JSON array.")));
     QList<RecentMatter> entries;
     const QJsonArray array = document.array();
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto entry = fromJson(array.at(i));
         if (!entry)
-            return tl::make_unexpected(QStringLiteral("Entry %1: ").arg(i) + entry.error());
+            return tl::make_unexpected(failure(QStringLiteral("Entry %1: ").arg(i) + entry.error().message));
         entries.append(*entry);
     }
     return entries;

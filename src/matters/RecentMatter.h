@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -28,11 +30,11 @@ struct RecentMatter final
     QString identityKey() const { return matterNumber.isEmpty() ? folderPath : matterNumber; }
 
     QJsonObject toJson() const;
-    static tl::expected<RecentMatter, QString> fromJson(const QJsonValue &value);
+    static tl::expected<RecentMatter, UserFacingError> fromJson(const QJsonValue &value);
 
     // A compact JSON array of entries, and back (one bad element fails the whole list).
     static QByteArray encodeList(const QList<RecentMatter> &entries);
-    static tl::expected<QList<RecentMatter>, QString> decodeList(const QByteArray &data);
+    static tl::expected<QList<RecentMatter>, UserFacingError> decodeList(const QByteArray &data);
 
     // Seconds since 2001-01-01 00:00:00 UTC.
     static double referenceSeconds(const QDateTime &time);

@@ -293,7 +293,7 @@ bool RecentMattersService::loadList(const QString &key, const QString &failureTe
         return false;
     const auto decoded = RecentMatter::decodeList(*data);
     if (!decoded) {
-        Logger::shared().warning(failureText + decoded.error());
+        Logger::shared().warning(failureText + decoded.error().message);
         return false;
     }
     QList<RecentMatter> kept = deduplicated(existing(*decoded));

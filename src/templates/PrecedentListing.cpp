@@ -1,5 +1,6 @@
 #include "templates/PrecedentListing.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
@@ -43,14 +44,14 @@ QFuture<PrecedentListing::Result> PrecedentListing::getPrecedents(const MatterTe
     if (!folder)
         return QtFuture::makeReadyFuture(Result(QList<PrecedentFile>{}));
     const QString name = matterTemplate.name;
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [folder = *folder, name] { return listPrecedents(folder, name); })
-        .then(context, [name](const Result &result) {
-            if (result)
-                Logger::shared().debug(QStringLiteral("Found ") + QString::number(result->size())
-                                       + QStringLiteral(" precedents for template: ") + name);
-            return result;
-        });
+    const QFuture<Result> listing = QtConcurrent::run(
+        QThreadPool::globalInstance(), [folder = *folder, name] { return listPrecedents(folder, name); });
+    return continueOnContext(context, listing, [name](const Result &result) {
+        if (result)
+            Logger::shared().debug(QStringLiteral("Found ") + QString::number(result->size())
+                                   + QStringLiteral(" precedents for template: ") + name);
+        return result;
+    });
 }
 
 QStringList PrecedentListing::scanPrecedentFiles(const QString &folder)

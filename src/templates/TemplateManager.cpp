@@ -1,5 +1,6 @@
 #include "templates/TemplateManager.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AtomicFile.h"
 #include "matters/MatterLockManager.h"
 #include "templates/StaleCalendarSweep.h"
@@ -18,12 +19,12 @@
 
 #include <algorithm>
 
-// Why a full load ended without a library: one of the template errors, or another failure (the
-// root could not be listed) with its own description.
+// Why a full load ended without a library: one of the template errors, or the root could not be
+// listed.
 struct TemplateManager::LoadFailure
 {
     std::optional<TemplateError> templateError;
-    QString description;
+    UserFacingError listingFailure;
 };
 
 namespace {
@@ -187,7 +188,7 @@ QFuture<void> TemplateManager::loadTemplates()
     QFuture<Outcome> outcome = guarded
         ? *guarded
         : QtFuture::makeReadyFuture(Outcome(tl::unexpected(LoadFailure{TemplateError::notConfigured(), {}})));
-    return outcome.then(this, [this](const Outcome &result) {
+    return continueOnContext(this, outcome, [this](const Outcome &result) {
         if (result) {
             setAvailableTemplates(*result);
             Logger::shared().info(QStringLiteral("Loaded %1 templates successfully").arg(result->size()));
@@ -196,8 +197,9 @@ QFuture<void> TemplateManager::loadTemplates()
             Logger::shared().error(QStringLiteral("Failed to load templates: ") + templateError->caseName()
                                    + QStringLiteral("(\"") + templateError->detail() + QStringLiteral("\")"));
         } else {
-            setError(TemplateError::loadFailed(result.error().description));
-            Logger::shared().error(QStringLiteral("Failed to load templates: ") + result.error().description);
+            const QString reason = result.error().listingFailure.message;
+            setError(TemplateError::loadFailed(reason));
+            Logger::shared().error(QStringLiteral("Failed to load templates: ") + reason);
         }
         setIsLoading(false);
     });
@@ -215,12 +217,12 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
     promise->start();
     QFuture<Outcome> result = promise->future();
 
-    // Listing and reading are read-only and their continuations are bound to this manager, so they
-    // are left untracked: cancelling a future that carries a context-bound continuation can crash
-    // Qt 6.4, and nothing of them runs on a manager that is gone.
-    templateDirectories(root).then(this, [this, promise](const tl::expected<QStringList, UserFacingError> &listing) {
+    // The listing and the reads are tracked: a manager going away cancels the folders not yet read,
+    // and its continuations, which only watch the workers' futures, never run.
+    const QFuture<tl::expected<QStringList, UserFacingError>> listed = m_work.track(templateDirectories(root));
+    continueOnContext(this, listed, [this, promise](const tl::expected<QStringList, UserFacingError> &listing) {
         if (!listing) {
-            promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error().message})));
+            promise->addResult(Outcome(tl::unexpected(LoadFailure{std::nullopt, listing.error()})));
             promise->finish();
             return;
         }
@@ -239,7 +241,7 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
                 return;
             }
             const QString folder = load->folders.at(load->next++);
-            loadTemplate(folder).then(this, [load, self = weakStep.lock()](const MatterTemplate &loaded) {
+            continueOnContext(this, loadTemplate(folder), [load, self = weakStep.lock()](const MatterTemplate &loaded) {
                 load->loaded.append(loaded);
                 (*self)();
             });
@@ -287,21 +289,22 @@ QFuture<MatterTemplate> TemplateManager::loadTemplate(const QString &folder)
     const QString matterJSON = QDir(folder).filePath(*matterJSONName);
 
     Logger::shared().debug(QStringLiteral("Loading template from matter.json: ") + folderNameOf(folder));
-    return QtConcurrent::run([matterJSON] { return readWholeFile(matterJSON); })
-        .then(this, [this, folder](const tl::expected<QByteArray, UserFacingError> &read) {
-            return finishLoading(folder, read);
-        });
+    const QFuture<tl::expected<QByteArray, UserFacingError>> reading =
+        m_work.run([matterJSON] { return readWholeFile(matterJSON); });
+    return continueOnContext(this, reading, [this, folder](const tl::expected<QByteArray, UserFacingError> &read) {
+        return finishLoading(folder, read);
+    });
 }
 
 MatterTemplate TemplateManager::finishLoading(const QString &folder,
                                               const tl::expected<QByteArray, UserFacingError> &read)
 {
     const QString folderName = folderNameOf(folder);
-    tl::expected<MatterTemplate, QString> decoded =
-        read.map_error([](const UserFacingError &e) { return e.message; }).and_then([](const QByteArray &data) {
-            return MatterTemplate::fromJsonData(data).map_error(
-                [](const JsonDecodeError &e) { return e.description(); });
+    tl::expected<MatterTemplate, UserFacingError> decoded = read.and_then([](const QByteArray &data) {
+        return MatterTemplate::fromJsonData(data).map_error([](const JsonDecodeError &e) {
+            return UserFacingError{e.description(), {}};
         });
+    });
 
     if (decoded) {
         decoded->id = folderName;
@@ -333,7 +336,8 @@ MatterTemplate TemplateManager::finishLoading(const QString &folder,
     }
 
     Logger::shared().warning(QStringLiteral("Could not read matter.json in ") + quoted(folderName)
-                             + QStringLiteral(": ") + decoded.error() + QStringLiteral(". Checking template cache."));
+                             + QStringLiteral(": ") + decoded.error().message
+                             + QStringLiteral(". Checking template cache."));
     if (std::optional<MatterTemplate> cached = loadCachedTemplate(folderName, folder)) {
         Logger::shared().info(QStringLiteral("Using cached template for ") + quoted(folderName)
                               + QStringLiteral(" (matter.json unreadable, likely Dropbox Smart Sync)"));
@@ -399,7 +403,7 @@ QFuture<tl::expected<MatterTemplate, TemplateError>> TemplateManager::reloadTemp
     const QString folder = QDir(*root).filePath(folderName);
     if (!isSingleFolderName(folderName) || !QFileInfo::exists(folder))
         return QtFuture::makeReadyFuture(Result(tl::unexpected(TemplateError::templateNotFound(folderName))));
-    return loadTemplate(folder).then(this, [](const MatterTemplate &loaded) { return Result(loaded); });
+    return continueOnContext(this, loadTemplate(folder), [](const MatterTemplate &loaded) { return Result(loaded); });
 }
 
 std::optional<MatterTemplate> TemplateManager::templateWithID(const QString &id) const
@@ -415,15 +419,20 @@ std::optional<MatterTemplate> TemplateManager::templateWithID(const QString &id)
 
 QFuture<std::optional<MatterTemplate>> TemplateManager::resolveTemplate(const TemplateResolutionRequest &matter)
 {
-    if (m_availableTemplates.isEmpty())
-        return loadTemplates().then(this, [this, matter] { return resolveAfterLoad(matter); }).unwrap();
-    return resolveAfterLoad(matter);
+    if (!m_availableTemplates.isEmpty())
+        return resolveAfterLoad(matter);
+    auto promise = std::make_shared<QPromise<std::optional<MatterTemplate>>>();
+    promise->start();
+    continueOnContext(this, loadTemplates(),
+                      [this, matter, promise] { forwardFuture(this, resolveAfterLoad(matter), promise); });
+    return promise->future();
 }
 
 QFuture<std::optional<MatterTemplate>> TemplateManager::resolveAfterLoad(const TemplateResolutionRequest &matter)
 {
-    return reloadTemplateFromDisk(matter.matterType)
-        .then(this, [this, matter](const tl::expected<MatterTemplate, TemplateError> &refreshed) {
+    return continueOnContext(
+        this, reloadTemplateFromDisk(matter.matterType),
+        [this, matter](const tl::expected<MatterTemplate, TemplateError> &refreshed) {
             if (refreshed) {
                 // The library may have changed while the pack was read: look its entry up now.
                 QList<MatterTemplate> templates = m_availableTemplates;

@@ -26,8 +26,9 @@ class ConfigurationService;
 // from its folder, so no pack ever drops out of the library.
 //
 // Bound to the main thread. File listings and reads run in background tasks; the returned futures
-// finish on the main thread. Properties notify only when their value changes (two template lists
-// are equal when their ids are equal position by position).
+// finish on the main thread. Destroying the manager skips the reads not yet started and waits for
+// the rest; the futures of work it stopped finish without a result. Properties notify only when
+// their value changes (two template lists are equal when their ids are equal position by position).
 class TemplateManager final : public QObject
 {
     Q_OBJECT

@@ -276,9 +276,10 @@ TEST_F(MatterLockTest, UnwritableLockIsReportedAsFailureNotAsHeld)
 
     const auto result = awaitResult(alice->acquireLock(missing));
     ASSERT_FALSE(result.has_value());
-    EXPECT_TRUE(result.error().description.startsWith(QStringLiteral("Failed to create lock file: ")));
+    EXPECT_TRUE(result.error().description().startsWith(QStringLiteral("Failed to create lock file: ")));
+    EXPECT_EQ(result.error().userFacingError().message, result.error().description());
     EXPECT_TRUE(alice->activeLocks().isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR"), result.error().description));
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR"), result.error().description()));
 
     // A held matter whose folder disappears stays held; the heartbeat only logs the failed rewrite.
     ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
@@ -535,9 +536,13 @@ TEST_F(MatterLockTest, LinksPlantedAtTheLockOrTheCounterAreNeverWrittenThrough)
 
     const auto acquired = awaitResult(alice->acquireLock(matter));
     ASSERT_FALSE(acquired.has_value());
-    EXPECT_EQ(acquired.error().description,
+    EXPECT_EQ(acquired.error().description(),
               QStringLiteral("Failed to create lock file: “.editing-alice.lock” is a symbolic link; it was left as it "
                              "is and nothing was written."));
+    // What the user can do about it comes through from the writer.
+    const QString replaceLink = QStringLiteral("Replace the link with the real file or folder, then try again.");
+    EXPECT_EQ(acquired.error().userFacingError().recoverySuggestion, replaceLink);
+    EXPECT_EQ(alice->setNextSequentialNumber(8, root).error().recoverySuggestion, replaceLink);
     EXPECT_TRUE(alice->activeLocks().isEmpty());
 
     LogCapture log;

@@ -1,4 +1,5 @@
 #include "matters/MatterManagerError.h"
+#include "matters/MatterStoreError.h"
 
 #include <gtest/gtest.h>
 
@@ -16,4 +17,30 @@ TEST(MatterManagerErrorTest, DescriptionsCarryThePayloadUnquoted)
     EXPECT_EQ(MatterManagerError::duplicateMatterNumber(QStringLiteral("1")).recoverySuggestion(),
               QStringLiteral("Another matter already uses this number — possibly created on another Mac moments ago. "
                              "Try creating the matter again to get a fresh number."));
+}
+
+TEST(MatterStoreErrorTest, EveryCaseGivesTheUsersTextWithItsOwnSuggestion)
+{
+    const UserFacingError planted{QStringLiteral("“.matter-counter.json” is a symbolic link."),
+                                  QStringLiteral("Replace the link with the real file or folder, then try again.")};
+    const MatterManagerError duplicate = MatterManagerError::duplicateMatterNumber(QStringLiteral("2025-00042"));
+    const ConfigurationError unset = ConfigurationError::pathNotConfigured(QStringLiteral("Matters root path"));
+    const MatterNumberError unreadable{QStringLiteral("Matters"), QStringLiteral("Permission denied")};
+    const struct
+    {
+        MatterStoreError error;
+        UserFacingError expected;
+    } cases[] = {
+        {duplicate, {duplicate.description(), duplicate.recoverySuggestion()}},
+        {unset, {unset.description(), unset.recoverySuggestion()}},
+        {planted, planted},
+        {MatterStoreError::fileSystem(QStringLiteral("Could not copy")), {QStringLiteral("Could not copy"), {}}},
+        {unreadable, {unreadable.description(), {}}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.error.userFacingError(), c.expected) << c.expected.message.toStdString();
+        EXPECT_EQ(c.error.description(), c.expected.message);
+    }
+    EXPECT_FALSE(duplicate.recoverySuggestion().isEmpty());
+    EXPECT_TRUE(MatterStoreError(duplicate).is(MatterManagerError::Kind::duplicateMatterNumber));
 }

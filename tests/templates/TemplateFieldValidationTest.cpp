@@ -139,13 +139,13 @@ TEST(TemplateFieldValidationTest, ParseCLocaleDouble)
 
 TEST(TemplateFieldValidationTest, DisplayNamesAndTextsOfEveryType)
 {
-    const QList<TemplateFieldType> types = allFieldTypes();
+    const QList<TemplateFieldType> types = allCases<TemplateFieldType>();
     ASSERT_EQ(types.size(), 13);
     QStringList texts, names;
     for (const TemplateFieldType type : types) {
-        texts << fieldTypeText(type);
+        texts << rawValue(type);
         names << TemplateField::displayName(type);
-        EXPECT_EQ(fieldTypeFromText(fieldTypeText(type)), type);
+        EXPECT_EQ(fromRawValue<TemplateFieldType>(rawValue(type)), type);
     }
     EXPECT_EQ(
         texts.join(QLatin1Char(',')),

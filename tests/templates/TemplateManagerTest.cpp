@@ -1,4 +1,5 @@
 #include "Await.h"
+#include "BusyThreadPool.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
@@ -9,6 +10,7 @@
 #include "templates/TemplateManager.h"
 
 #include "vellox/SourcePaths.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -520,4 +522,29 @@ TEST_F(TemplateManagerTest, SweepsStaleCalendarEntriesOfTheLoadedTemplates)
     ASSERT_TRUE(reloaded);
     ASSERT_EQ(reloaded->calendar->entries.size(), 1);
     EXPECT_EQ(reloaded->calendar->entries.first().id, QStringLiteral("exchange"));
+}
+
+TEST_F(TemplateManagerTest, DestroyedWithItsReadsQueuedRunsNothingOfThemAfterwards)
+{
+    writePack(QStringLiteral("Probate"), kGoodPack);
+    QSignalSpy failures(m_manager.get(), &TemplateManager::templateValidationFailuresChanged);
+    QFuture<void> loaded;
+    QFuture<MatterTemplate> one;
+    QFuture<std::optional<MatterTemplate>> resolved;
+    {
+        BusyThreadPool busy;
+        loaded = m_manager->loadTemplates();
+        one = m_manager->loadTemplate(pack(QStringLiteral("Probate")));
+        resolved = m_manager->resolveTemplate(matterOf(QStringLiteral("Probate"), false));
+        m_manager.reset();
+    }
+    QCoreApplication::processEvents();
+
+    // Every future settles without a result, and no read finished into the cache.
+    for (const QFuture<void> &future : {QFuture<void>(loaded), QFuture<void>(one), QFuture<void>(resolved)})
+        EXPECT_TRUE(future.isFinished());
+    EXPECT_EQ(one.resultCount(), 0);
+    EXPECT_EQ(resolved.resultCount(), 0);
+    EXPECT_TRUE(cached(QStringLiteral("Probate")).isEmpty());
+    EXPECT_EQ(failures.count(), 0);
 }

@@ -3,37 +3,13 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-#include <array>
-
-namespace {
-constexpr std::array<std::pair<TemplateCalendarDerive::Op, QLatin1StringView>, 4> kOps{{
-    {TemplateCalendarDerive::Op::AddDays, QLatin1StringView("add_days")},
-    {TemplateCalendarDerive::Op::AddBusinessDays, QLatin1StringView("add_business_days")},
-    {TemplateCalendarDerive::Op::AddMonths, QLatin1StringView("add_months")},
-    {TemplateCalendarDerive::Op::LatestOf, QLatin1StringView("latest_of")},
-}};
-} // namespace
-
-QString TemplateCalendarDerive::opText(Op op)
-{
-    return kOps[static_cast<std::size_t>(op)].second;
-}
-
-std::optional<TemplateCalendarDerive::Op> TemplateCalendarDerive::opFromText(const QString &text)
-{
-    for (const auto &[op, name] : kOps) {
-        if (text == name)
-            return op;
-    }
-    return std::nullopt;
-}
-
 tl::expected<TemplateCalendarDerive, JsonDecodeError> TemplateCalendarDerive::fromJson(const QJsonValue &value,
                                                                                        const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     TemplateCalendarDerive derive;
-    derive.op = reader.enumeration(QLatin1StringView("op"), &TemplateCalendarDerive::opFromText, QStringLiteral("Op"));
+    derive.op =
+        reader.enumeration(QLatin1StringView("op"), &fromRawValue<TemplateCalendarDerive::Op>, QStringLiteral("Op"));
     derive.sourceField = reader.optionalString(QLatin1StringView("source_field"));
     derive.days = reader.optionalInt(QLatin1StringView("days"));
     derive.months = reader.optionalInt(QLatin1StringView("months"));
@@ -47,7 +23,7 @@ tl::expected<TemplateCalendarDerive, JsonDecodeError> TemplateCalendarDerive::fr
 QJsonObject TemplateCalendarDerive::toJson() const
 {
     JsonObjectWriter writer;
-    writer.set(QLatin1StringView("op"), opText(op));
+    writer.set(QLatin1StringView("op"), rawValue(op));
     writer.setIfPresent(QLatin1StringView("source_field"), sourceField);
     writer.setIfPresent(QLatin1StringView("days"), days);
     writer.setIfPresent(QLatin1StringView("months"), months);

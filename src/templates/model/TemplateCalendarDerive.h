@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/EnumCoding.h"
 #include "foundation/json/JsonDecodeError.h"
 
 #include <QJsonObject>
@@ -33,12 +34,20 @@ struct TemplateCalendarDerive final
     // For "latest_of": the ids of the rules whose dates are compared.
     std::optional<QStringList> dateIds;
 
-    static QString opText(Op op);
-    static std::optional<Op> opFromText(const QString &text);
-
     static tl::expected<TemplateCalendarDerive, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                           const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendarDerive &) const = default;
+};
+
+template <>
+struct EnumCoding<TemplateCalendarDerive::Op>
+{
+    static constexpr auto table = RawValueTable<TemplateCalendarDerive::Op, 4>({{
+        {TemplateCalendarDerive::Op::AddDays, "add_days"},
+        {TemplateCalendarDerive::Op::AddBusinessDays, "add_business_days"},
+        {TemplateCalendarDerive::Op::AddMonths, "add_months"},
+        {TemplateCalendarDerive::Op::LatestOf, "latest_of"},
+    }});
 };

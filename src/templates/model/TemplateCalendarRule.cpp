@@ -3,20 +3,6 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 
-QString TemplateCalendarRule::kindText(Kind kind)
-{
-    return kind == Kind::Anchor ? QStringLiteral("anchor") : QStringLiteral("derived");
-}
-
-std::optional<TemplateCalendarRule::Kind> TemplateCalendarRule::kindFromText(const QString &text)
-{
-    if (text == QLatin1StringView("anchor"))
-        return Kind::Anchor;
-    if (text == QLatin1StringView("derived"))
-        return Kind::Derived;
-    return std::nullopt;
-}
-
 tl::expected<TemplateCalendarRule, JsonDecodeError> TemplateCalendarRule::fromJson(const QJsonValue &value,
                                                                                    const QStringList &path)
 {
@@ -24,8 +10,8 @@ tl::expected<TemplateCalendarRule, JsonDecodeError> TemplateCalendarRule::fromJs
     TemplateCalendarRule rule;
     rule.id = reader.string(QLatin1StringView("id"));
     rule.title = reader.string(QLatin1StringView("title"));
-    rule.kind =
-        reader.enumeration(QLatin1StringView("kind"), &TemplateCalendarRule::kindFromText, QStringLiteral("Kind"));
+    rule.kind = reader.enumeration(QLatin1StringView("kind"), &fromRawValue<TemplateCalendarRule::Kind>,
+                                   QStringLiteral("Kind"));
     rule.sourceField = reader.optionalString(QLatin1StringView("source_field"));
     rule.stage = reader.optionalString(QLatin1StringView("stage"));
     rule.icon = reader.optionalString(QLatin1StringView("icon"));
@@ -43,7 +29,7 @@ QJsonObject TemplateCalendarRule::toJson() const
     JsonObjectWriter writer;
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("title"), title);
-    writer.set(QLatin1StringView("kind"), kindText(kind));
+    writer.set(QLatin1StringView("kind"), rawValue(kind));
     writer.setIfPresent(QLatin1StringView("source_field"), sourceField);
     writer.setIfPresent(QLatin1StringView("stage"), stage);
     writer.setIfPresent(QLatin1StringView("icon"), icon);

@@ -36,12 +36,18 @@ struct TemplateCalendarRule final
     std::optional<TemplateCalendarDerive> derive;
     std::optional<bool> hardDeadline;
 
-    static QString kindText(Kind kind);
-    static std::optional<Kind> kindFromText(const QString &text);
-
     static tl::expected<TemplateCalendarRule, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                         const QStringList &path = {});
     QJsonObject toJson() const;
 
     bool operator==(const TemplateCalendarRule &) const = default;
+};
+
+template <>
+struct EnumCoding<TemplateCalendarRule::Kind>
+{
+    static constexpr auto table = RawValueTable<TemplateCalendarRule::Kind, 2>({{
+        {TemplateCalendarRule::Kind::Anchor, "anchor"},
+        {TemplateCalendarRule::Kind::Derived, "derived"},
+    }});
 };

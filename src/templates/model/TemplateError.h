@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QString>
 
 // The failures of the template manager, each with the text shown to the user and a recovery
@@ -34,6 +36,8 @@ public:
     // The user-facing description, e.g. "Invalid template: Template has no blocks".
     QString description() const;
     QString recoverySuggestion() const;
+    // The description and the recovery suggestion, as the user is told them.
+    UserFacingError userFacingError() const { return {description(), recoverySuggestion()}; }
     // The case's name as written in log lines ("directoryNotFound", ...).
     QString caseName() const;
 

@@ -102,7 +102,8 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
     const std::optional<QString> id = reader.optionalString(QLatin1StringView("id"));
     field.key = reader.string(QLatin1StringView("key"));
     const std::optional<QString> label = reader.optionalString(QLatin1StringView("label"));
-    field.type = reader.enumeration(QLatin1StringView("type"), &fieldTypeFromText, QStringLiteral("FieldType"));
+    field.type =
+        reader.enumeration(QLatin1StringView("type"), &fromRawValue<TemplateFieldType>, QStringLiteral("FieldType"));
     field.required = reader.optionalBool(QLatin1StringView("required")).value_or(false);
     field.defaultValue = reader.optionalString(QLatin1StringView("default_value"));
     field.placeholder = reader.optionalString(QLatin1StringView("placeholder"));
@@ -114,8 +115,8 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
     field.computedFrom = reader.optionalString(QLatin1StringView("computed_from"));
     field.quickEntry = reader.optionalBool(QLatin1StringView("quick_entry")).value_or(false);
     field.referenceKey = reader.optionalString(QLatin1StringView("reference_key"));
-    field.width =
-        reader.optionalEnumeration(QLatin1StringView("width"), &fieldWidthFromText, QStringLiteral("FieldWidth"));
+    field.width = reader.optionalEnumeration(QLatin1StringView("width"), &fromRawValue<TemplateFieldWidth>,
+                                             QStringLiteral("FieldWidth"));
     if (reader.failed())
         return tl::unexpected(*reader.error());
     field.id = id ? *id : newUuidText();
@@ -128,7 +129,7 @@ void TemplateField::writeJson(JsonObjectWriter &writer) const
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("key"), key);
     writer.set(QLatin1StringView("label"), label);
-    writer.set(QLatin1StringView("type"), fieldTypeText(type));
+    writer.set(QLatin1StringView("type"), rawValue(type));
     writer.set(QLatin1StringView("required"), required);
     writer.setIfPresent(QLatin1StringView("default_value"), defaultValue);
     writer.setIfPresent(QLatin1StringView("placeholder"), placeholder);
@@ -141,7 +142,7 @@ void TemplateField::writeJson(JsonObjectWriter &writer) const
     writer.set(QLatin1StringView("quick_entry"), quickEntry);
     writer.setIfPresent(QLatin1StringView("reference_key"), referenceKey);
     if (width)
-        writer.set(QLatin1StringView("width"), fieldWidthText(*width));
+        writer.set(QLatin1StringView("width"), rawValue(*width));
 }
 
 QJsonObject TemplateField::toJson() const

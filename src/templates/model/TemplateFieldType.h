@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "foundation/json/EnumCoding.h"
 
-#include <optional>
+#include <QString>
 
 // The kind of a template field, stored in matter.json as its text ("text", "textarea", ...).
 enum class TemplateFieldType {
@@ -22,6 +21,26 @@ enum class TemplateFieldType {
     Address,
 };
 
+template <>
+struct EnumCoding<TemplateFieldType>
+{
+    static constexpr auto table = RawValueTable<TemplateFieldType, 13>({{
+        {TemplateFieldType::Text, "text"},
+        {TemplateFieldType::Textarea, "textarea"},
+        {TemplateFieldType::Email, "email"},
+        {TemplateFieldType::Phone, "phone"},
+        {TemplateFieldType::Number, "number"},
+        {TemplateFieldType::Currency, "currency"},
+        {TemplateFieldType::Date, "date"},
+        {TemplateFieldType::Bool, "bool"},
+        {TemplateFieldType::Select, "select"},
+        {TemplateFieldType::Radio, "radio"},
+        {TemplateFieldType::Checkbox, "checkbox"},
+        {TemplateFieldType::Reference, "reference"},
+        {TemplateFieldType::Address, "address"},
+    }});
+};
+
 // The share of a form row a field takes, stored as "full", "half" or "third".
 enum class TemplateFieldWidth {
     Full,
@@ -29,13 +48,15 @@ enum class TemplateFieldWidth {
     Third
 };
 
-// Every field type in declaration order.
-QList<TemplateFieldType> allFieldTypes();
-QString fieldTypeText(TemplateFieldType type);
-// Exact, case-sensitive match of the stored text; none for any other text.
-std::optional<TemplateFieldType> fieldTypeFromText(const QString &text);
+template <>
+struct EnumCoding<TemplateFieldWidth>
+{
+    static constexpr auto table = RawValueTable<TemplateFieldWidth, 3>({{
+        {TemplateFieldWidth::Full, "full"},
+        {TemplateFieldWidth::Half, "half"},
+        {TemplateFieldWidth::Third, "third"},
+    }});
+};
+
 // The name shown to users ("Text Area", "Yes/No", "Dropdown", ...).
 QString fieldTypeDisplayName(TemplateFieldType type);
-
-QString fieldWidthText(TemplateFieldWidth width);
-std::optional<TemplateFieldWidth> fieldWidthFromText(const QString &text);

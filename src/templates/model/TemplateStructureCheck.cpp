@@ -20,9 +20,9 @@ tl::expected<void, TemplateError> validateTemplate(const MatterTemplate &matterT
     for (const TemplateField &field : fields) {
         const bool isChoice = field.type == TemplateFieldType::Select || field.type == TemplateFieldType::Radio;
         if (isChoice && (!field.options || field.options->isEmpty())) {
-            return tl::unexpected(
-                TemplateError::invalidTemplate(QStringLiteral("Field '") + field.key + QStringLiteral("' of type ")
-                                               + fieldTypeText(field.type) + QStringLiteral(" requires options")));
+            return tl::unexpected(TemplateError::invalidTemplate(QStringLiteral("Field '") + field.key
+                                                                 + QStringLiteral("' of type ") + rawValue(field.type)
+                                                                 + QStringLiteral(" requires options")));
         }
     }
 

@@ -56,7 +56,7 @@ int lock(const QString &folder, const QString &user)
     waitForLine();
     const auto result = await(locks.acquireLock(folder));
     if (!result) {
-        say(QStringLiteral("failed ") + result.error().description);
+        say(QStringLiteral("failed ") + result.error().description());
         return 2;
     }
     say(result->has_value() ? QStringLiteral("lost") : QStringLiteral("held"));
