@@ -41,7 +41,7 @@ MatterTemplate largeTemplate()
             TemplateField field;
             field.id = field.key = QStringLiteral("section%1.field_%2").arg(b).arg(f);
             field.label = QStringLiteral("Field %1").arg(n);
-            field.type = n % 4 == 0 ? TemplateFieldType::Email : TemplateFieldType::Text;
+            field.type = n % 4 == 0 ? TemplateFieldType::email : TemplateFieldType::text;
             field.required = n % 5 == 0;
             if (n % 7 == 0)
                 field.visibleWhen = QStringLiteral("section0.field_1 == yes");

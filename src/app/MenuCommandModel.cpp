@@ -240,9 +240,9 @@ void MenuCommandModel::syncControls()
         return;
     for (const CommandInfo &entry : commands()) {
         const Command command = entry.command;
-        m_registry->registerControl(entry.id, TestControlKind::MenuItem, m_controlOwner, isEnabled(command),
+        m_registry->registerControl(entry.id, TestControlKind::menuItem, m_controlOwner, isEnabled(command),
                                     [this, command] { trigger(command); });
     }
-    m_registry->registerControl(QLatin1String(kClearRecentId), TestControlKind::MenuItem, m_controlOwner,
+    m_registry->registerControl(QLatin1String(kClearRecentId), TestControlKind::menuItem, m_controlOwner,
                                 isOpenRecentEnabled() && !m_rows.isEmpty(), [this] { clearRecentMatters(); });
 }

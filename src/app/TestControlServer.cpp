@@ -67,7 +67,7 @@ QJsonObject TestControlServer::answer(const QJsonObject &request)
         QJsonArray list;
         for (const TestControlEntry &entry : entries)
             list.append(QJsonObject{{QStringLiteral("id"), entry.id},
-                                    {QStringLiteral("kind"), testControlKindText(entry.kind)},
+                                    {QStringLiteral("kind"), rawValue(entry.kind)},
                                     {QStringLiteral("enabled"), entry.isEnabled}});
         return {{QStringLiteral("ok"), true}, {QStringLiteral("entries"), list}};
     }

@@ -326,7 +326,7 @@ void RecentMattersService::saveList(const QString &key, const QList<RecentMatter
 {
     m_defaults.setData(key, RecentMatter::encodeList(entries));
     if (const auto synced = m_defaults.sync(); !synced)
-        Logger::shared().warning(failure + synced.error());
+        Logger::shared().warning(failure + synced.error().text());
 }
 
 void RecentMattersService::save()

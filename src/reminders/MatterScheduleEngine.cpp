@@ -61,7 +61,7 @@ CalendarEntry baseEntry(const TemplateCalendarRule &rule)
     entry.id = rule.id;
     entry.title = rule.title;
     entry.kind =
-        rule.kind == TemplateCalendarRule::Kind::Anchor ? CalendarEntry::Kind::anchor : CalendarEntry::Kind::derived;
+        rule.kind == TemplateCalendarRule::Kind::anchor ? CalendarEntry::Kind::anchor : CalendarEntry::Kind::derived;
     entry.localTime = rule.time ? rule.time : rule.defaultTime;
     entry.sourceFieldKey =
         rule.sourceField ? rule.sourceField : (rule.derive ? rule.derive->sourceField : std::nullopt);
@@ -150,7 +150,7 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
                                                                      const FieldValues &formData,
                                                                      const QHash<QString, PlainDate> &resolvedDates)
 {
-    if (rule.kind == TemplateCalendarRule::Kind::Anchor) {
+    if (rule.kind == TemplateCalendarRule::Kind::anchor) {
         const QString value = formValue(formData, rule.sourceField);
         if (value.isEmpty())
             return {};
@@ -160,7 +160,7 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
         return {};
     const TemplateCalendarDerive &derive = *rule.derive;
 
-    if (derive.op == TemplateCalendarDerive::Op::LatestOf) {
+    if (derive.op == TemplateCalendarDerive::Op::latestOf) {
         if (!derive.dateIds || derive.dateIds->isEmpty())
             return {};
         std::optional<PlainDate> latest;
@@ -183,9 +183,9 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
     const long count = dayCount(derive, formData);
 
     switch (derive.op) {
-    case TemplateCalendarDerive::Op::AddDays:
+    case TemplateCalendarDerive::Op::addDays:
         return {base->adding(count), std::nullopt};
-    case TemplateCalendarDerive::Op::AddBusinessDays: {
+    case TemplateCalendarDerive::Op::addBusinessDays: {
         if (count == 0)
             return {*base, std::nullopt};
         const bool tooFar = count > kMaxCoveredBusinessDays || count < -kMaxCoveredBusinessDays;
@@ -196,9 +196,9 @@ MatterScheduleEngine::ComputedDate MatterScheduleEngine::computeDate(const Templ
         }
         return {std::nullopt, notCalculatedSafelyWarning()};
     }
-    case TemplateCalendarDerive::Op::AddMonths:
+    case TemplateCalendarDerive::Op::addMonths:
         return {addMonths(*base, derive.months ? *derive.months : count), std::nullopt};
-    case TemplateCalendarDerive::Op::LatestOf:
+    case TemplateCalendarDerive::Op::latestOf:
         break;
     }
     return {};

@@ -25,7 +25,7 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
         QList<FormFieldModel *> sectionFields;
         sectionFields.reserve(block.fields.size());
         for (const TemplateField &templateField : block.fields) {
-            const bool mirrors = templateField.type == TemplateFieldType::Reference && templateField.referenceKey;
+            const bool mirrors = templateField.type == TemplateFieldType::reference && templateField.referenceKey;
             const QString sourceKey = mirrors ? *templateField.referenceKey : templateField.key;
             const auto given = values.constFind(sourceKey);
             const QString initial =
@@ -66,6 +66,8 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
         }
         m_stages = stages;
     }
+    m_sectionListModel = new FormSectionListModel(m_sections, this);
+    m_stageListModel = new FormStageListModel(m_stages.value_or(QList<FormStageModel *>()), this);
 
     m_suppressEmission = true;
     runCascade(false);
@@ -406,7 +408,7 @@ FormStore::Values FormStore::valuesForSaving(const Values &previous) const
 {
     Values result;
     for (FormFieldModel *model : std::as_const(m_fieldsByKey)) {
-        if (model->field().type == TemplateFieldType::Reference)
+        if (model->field().type == TemplateFieldType::reference)
             continue;
         if (!model->value().isEmpty() || previous.contains(model->key()))
             result.insert(model->key(), model->value());
@@ -421,7 +423,7 @@ FormStore::Values FormStore::valuesForSaving(const Values &previous) const
 bool FormStore::matchesValues(const Values &values) const
 {
     for (FormFieldModel *model : std::as_const(m_fieldsByKey)) {
-        if (model->field().type != TemplateFieldType::Reference && model->value() != values.value(model->key()))
+        if (model->field().type != TemplateFieldType::reference && model->value() != values.value(model->key()))
             return false;
     }
     return true;

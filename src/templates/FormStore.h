@@ -3,7 +3,9 @@
 #include "foundation/time/Clock.h"
 #include "templates/ComputedFieldSource.h"
 #include "templates/FormFieldModel.h"
+#include "templates/FormSectionListModel.h"
 #include "templates/FormSectionModel.h"
+#include "templates/FormStageListModel.h"
 #include "templates/FormStageModel.h"
 #include "templates/MutationSource.h"
 #include "templates/model/FieldValueText.h"
@@ -53,6 +55,10 @@ public:
     const QList<FormSectionModel *> &sections() const { return m_sections; }
     // One per workflow stage of the template; none when it lists no stages.
     const std::optional<QList<FormStageModel *>> &stages() const { return m_stages; }
+    // The same lists as item models for views: the sections, and the stages (no rows when the
+    // template lists no stages).
+    FormSectionListModel *sectionListModel() const { return m_sectionListModel; }
+    FormStageListModel *stageListModel() const { return m_stageListModel; }
     // The field registered under `key`, or null.
     FormFieldModel *field(const QString &key) const { return m_fieldsByKey.value(key); }
     const Values &passthroughValues() const { return m_passthroughValues; }
@@ -119,6 +125,8 @@ private:
 
     QList<FormSectionModel *> m_sections;
     std::optional<QList<FormStageModel *>> m_stages;
+    FormSectionListModel *m_sectionListModel = nullptr;
+    FormStageListModel *m_stageListModel = nullptr;
     // Every field model, in block order; m_fieldsByKey holds the one registered under each key.
     QList<FormFieldModel *> m_fields;
     QHash<QString, FormFieldModel *> m_fieldsByKey;

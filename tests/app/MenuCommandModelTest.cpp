@@ -199,7 +199,7 @@ TEST_F(MenuCommandModelTest, MenuItemsRegisterWithTheAutomationHooksAndFollowEna
     EXPECT_EQ(registry.entries().size(), MenuCommandModel::commands().size() + 1);
     const auto closeMatter = registry.entry(QStringLiteral("menu.matter.close_matter"));
     ASSERT_TRUE(closeMatter.has_value());
-    EXPECT_EQ(closeMatter->kind, TestControlKind::MenuItem);
+    EXPECT_EQ(closeMatter->kind, TestControlKind::menuItem);
     EXPECT_FALSE(closeMatter->isEnabled);
     model->setWorkspaceShown(true);
     EXPECT_TRUE(registry.entry(QStringLiteral("menu.matter.close_matter"))->isEnabled);

@@ -21,7 +21,7 @@ TEST(TestControlPrunerTest, AScreenGoingAwayDropsOnlyItsOwnRegistrations)
                           QStringLiteral("settlement.override.ok"), QStringLiteral("dashboard.new_matter")};
     auto registerAll = [&] {
         for (const QString &id : ids)
-            registry.registerControl(id, TestControlKind::Button, owner, true, {});
+            registry.registerControl(id, TestControlKind::button, owner, true, {});
     };
     auto remaining = [&] {
         QStringList left = registry.entries().keys();

@@ -23,9 +23,9 @@ TEST_F(TestControlServerTest, ListsAndInvokesTheRegisteredControlsOverTheSocket)
     TestControlRegistry registry(true, clock);
     int pressed = 0;
     const QUuid owner = QUuid::createUuid();
-    registry.registerControl(QStringLiteral("menu.file.new_matter"), TestControlKind::MenuItem, owner, true,
+    registry.registerControl(QStringLiteral("menu.file.new_matter"), TestControlKind::menuItem, owner, true,
                              [&] { ++pressed; });
-    registry.registerControl(QStringLiteral("menu.matter.close_matter"), TestControlKind::MenuItem, owner, false,
+    registry.registerControl(QStringLiteral("menu.matter.close_matter"), TestControlKind::menuItem, owner, false,
                              [&] { ++pressed; });
     TestControlServer server(registry, path(QStringLiteral("run/test-control.socket")));
     ASSERT_TRUE(server.listen());

@@ -18,13 +18,13 @@ TEST_F(TestControlRegistryTest, RegistrationWritesTheEntryAndKeepsItsAction)
 {
     const QUuid owner = QUuid::createUuid();
     int performed = 0;
-    m_registry.registerControl(QStringLiteral("dashboard.new_matter"), TestControlKind::Button, owner, true,
+    m_registry.registerControl(QStringLiteral("dashboard.new_matter"), TestControlKind::button, owner, true,
                                [&] { ++performed; });
 
     const auto entry = m_registry.entry(QStringLiteral("dashboard.new_matter"));
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->id, QStringLiteral("dashboard.new_matter"));
-    EXPECT_EQ(entry->kind, TestControlKind::Button);
+    EXPECT_EQ(entry->kind, TestControlKind::button);
     EXPECT_EQ(entry->ownerToken, owner);
     EXPECT_TRUE(entry->isEnabled);
     EXPECT_EQ(entry->lastUpdatedAt, m_clock.now());
@@ -38,8 +38,8 @@ TEST_F(TestControlRegistryTest, LaterInstanceWinsAndSurvivesTheEarlierOnesDepart
     const QString id = QStringLiteral("matter.settlement.generate_pre");
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
-    m_registry.registerControl(id, TestControlKind::Action, first, true, [] {});
-    m_registry.registerControl(id, TestControlKind::Action, second, true, [] {});
+    m_registry.registerControl(id, TestControlKind::action, first, true, [] {});
+    m_registry.registerControl(id, TestControlKind::action, second, true, [] {});
 
     m_registry.unregister(id, first);
     ASSERT_TRUE(m_registry.entry(id).has_value());
@@ -57,9 +57,9 @@ TEST_F(TestControlRegistryTest, EnabledStateChangeRewritesTheEntry)
 {
     const QString id = QStringLiteral("prefs.notion.save_token");
     const QUuid owner = QUuid::createUuid();
-    m_registry.registerControl(id, TestControlKind::Button, owner, true, [] {});
+    m_registry.registerControl(id, TestControlKind::button, owner, true, [] {});
     m_clock.advance(2s);
-    m_registry.registerControl(id, TestControlKind::Button, owner, false, [] {});
+    m_registry.registerControl(id, TestControlKind::button, owner, false, [] {});
 
     EXPECT_FALSE(m_registry.entry(id)->isEnabled);
     EXPECT_EQ(m_registry.entry(id)->lastUpdatedAt, m_clock.now());
@@ -67,7 +67,7 @@ TEST_F(TestControlRegistryTest, EnabledStateChangeRewritesTheEntry)
 
     // A write after a prune brings the entry back.
     m_registry.unregisterAll(QStringLiteral("prefs."));
-    m_registry.registerControl(id, TestControlKind::Button, owner, true, [] {});
+    m_registry.registerControl(id, TestControlKind::button, owner, true, [] {});
     EXPECT_TRUE(m_registry.entry(id).has_value());
 }
 
@@ -75,7 +75,7 @@ TEST_F(TestControlRegistryTest, PruningByPrefixKeepsOtherAreas)
 {
     for (const char *id : {"matter.sidebar.notes", "matter.header.close", "matter.header.open_folder",
                            "dashboard.new_matter", "dashboard.toggle_pin.2025-0001", "matterx.other"})
-        m_registry.registerControl(QLatin1String(id), TestControlKind::Button, QUuid::createUuid(), true, [] {});
+        m_registry.registerControl(QLatin1String(id), TestControlKind::button, QUuid::createUuid(), true, [] {});
     m_changes.clear();
 
     m_registry.unregisterAll(QStringLiteral("matter.sidebar."));
@@ -97,7 +97,7 @@ TEST(TestControlRegistryDisabledTest, StaysEmptyWithoutTestMode)
     QSignalSpy changes(&registry, &TestControlRegistry::entriesChanged);
     const QUuid owner = QUuid::createUuid();
     for (int i = 0; i < 3; ++i)
-        registry.registerControl(QStringLiteral("dashboard.new_matter"), TestControlKind::Button, owner, i % 2, [] {});
+        registry.registerControl(QStringLiteral("dashboard.new_matter"), TestControlKind::button, owner, i % 2, [] {});
     registry.unregister(QStringLiteral("dashboard.new_matter"), owner);
     registry.unregisterAll(QStringLiteral("dashboard."));
 
@@ -113,14 +113,14 @@ TEST(TestControlKindTest, ReadsAndWritesItsText)
         TestControlKind kind;
         const char *text;
     } cases[] = {
-        {TestControlKind::Button, "button"},       {TestControlKind::MenuItem, "menuItem"},
-        {TestControlKind::Sheet, "sheet"},         {TestControlKind::Action, "action"},
-        {TestControlKind::TextField, "textField"},
+        {TestControlKind::button, "button"},       {TestControlKind::menuItem, "menuItem"},
+        {TestControlKind::sheet, "sheet"},         {TestControlKind::action, "action"},
+        {TestControlKind::textField, "textField"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(testControlKindText(c.kind), QLatin1String(c.text));
-        EXPECT_EQ(testControlKindFromText(QLatin1String(c.text)), c.kind);
+        EXPECT_EQ(rawValue(c.kind), QLatin1String(c.text));
+        EXPECT_EQ(fromRawValue<TestControlKind>(QString::fromLatin1(c.text)), c.kind);
     }
     for (const char *unknown : {"Button", "menuitem", "", "toggle"})
-        EXPECT_FALSE(testControlKindFromText(QLatin1String(unknown)).has_value()) << unknown;
+        EXPECT_FALSE(fromRawValue<TestControlKind>(QString::fromLatin1(unknown)).has_value()) << unknown;
 }

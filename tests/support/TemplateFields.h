@@ -3,7 +3,7 @@
 #include "templates/model/TemplateField.h"
 
 // A template field whose identifier and key are both `key`, labelled as a template pack labels it.
-inline TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
+inline TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::text)
 {
     TemplateField result;
     result.id = key;

@@ -15,7 +15,7 @@ using Values = FormStore::Values;
 
 namespace {
 
-TemplateField required(const QString &key, TemplateFieldType type = TemplateFieldType::Text)
+TemplateField required(const QString &key, TemplateFieldType type = TemplateFieldType::text)
 {
     TemplateField result = field(key, type);
     result.required = true;
@@ -54,18 +54,18 @@ MatterTemplate sampleTemplate()
 {
     TemplateField computed = field(QStringLiteral("client.surname_upper"));
     computed.computedFrom = QStringLiteral("uppercase({client.surname})");
-    TemplateField mirror = field(QStringLiteral("estate.surname_copy"), TemplateFieldType::Reference);
+    TemplateField mirror = field(QStringLiteral("estate.surname_copy"), TemplateFieldType::reference);
     mirror.referenceKey = QStringLiteral("client.surname");
     TemplateField guardian = required(QStringLiteral("will.guardian"));
     guardian.visibleWhen = QStringLiteral("will.has_guardian == true");
-    TemplateField count = field(QStringLiteral("matter.count"), TemplateFieldType::Number);
+    TemplateField count = field(QStringLiteral("matter.count"), TemplateFieldType::number);
     count.defaultValue = QStringLiteral("3");
     return templateOf({
         block(QStringLiteral("client"),
               {required(QStringLiteral("client.surname")), computed, mirror,
-               required(QStringLiteral("client.email"), TemplateFieldType::Email)}),
+               required(QStringLiteral("client.email"), TemplateFieldType::email)}),
         block(QStringLiteral("will"),
-              {field(QStringLiteral("will.has_guardian"), TemplateFieldType::Bool), guardian, count}),
+              {field(QStringLiteral("will.has_guardian"), TemplateFieldType::boolean), guardian, count}),
     });
 }
 
@@ -103,6 +103,7 @@ TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
     EXPECT_EQ(store->values().value(QStringLiteral("legacy.key")), QStringLiteral("kept"));
     EXPECT_FALSE(store->hasUnsavedChanges());
     EXPECT_FALSE(store->stages());
+    EXPECT_EQ(store->stageListModel()->rowCount(), 0);
     ASSERT_EQ(store->sections().size(), 2);
     // The invalid e-mail address does not count; the hidden guardian is not required.
     EXPECT_EQ(store->sections()[0]->completion(), (SectionCompletion{1, 2}));
@@ -269,17 +270,39 @@ TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
     EXPECT_FALSE(exchange.data(FormStageModel::IsVisibleRole).toBool());
     QSignalSpy rowsChanged(stages[1], &QAbstractItemModel::dataChanged);
 
+    // The store's own lists, as item models: every section, and every stage with its completion.
+    FormSectionListModel &sectionRows = *store->sectionListModel();
+    FormStageListModel &stageRows = *store->stageListModel();
+    QAbstractItemModelTester sectionTester(&sectionRows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester stageTester(&stageRows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(sectionRows.rowCount(), store->sections().size());
+    EXPECT_EQ(sectionRows.index(2).data(FormSectionListModel::SectionModelRole).value<QObject *>(),
+              store->sections()[2]);
+    QStringList rowNames;
+    for (int row = 0; row < stageRows.rowCount(); ++row)
+        rowNames.append(stageRows.index(row).data().toString());
+    EXPECT_EQ(rowNames, *pack->workflowStages);
+    EXPECT_EQ(stageRows.index(1).data(FormStageListModel::StageModelRole).value<QObject *>(), stages[1]);
+    EXPECT_EQ(stageRows.index(0).data(FormStageListModel::CompletedRole).toInt(), 2);
+    QSignalSpy sectionRowsChanged(&sectionRows, &QAbstractItemModel::dataChanged);
+    QSignalSpy stageRowsChanged(&stageRows, &QAbstractItemModel::dataChanged);
+
     store->setValue(QStringLiteral("Li"), QStringLiteral("client.surname"), true);
     EXPECT_TRUE(store->sections()[2]->isVisible());
     EXPECT_EQ(stages[0]->completion(), (SectionCompletion{3, 6}));
     EXPECT_EQ(stages[1]->completion(), (SectionCompletion{1, 1}));
     EXPECT_TRUE(exchange.data(FormStageModel::IsVisibleRole).toBool());
     EXPECT_FALSE(rowsChanged.isEmpty());
+    EXPECT_TRUE(sectionRows.index(2).data(FormSectionListModel::IsVisibleRole).toBool());
+    EXPECT_FALSE(sectionRowsChanged.isEmpty());
+    EXPECT_EQ(stageRows.index(0).data(FormStageListModel::CompletedRole).toInt(), 3);
+    EXPECT_EQ(stageRows.index(1).data(FormStageListModel::TotalRole).toInt(), 1);
+    EXPECT_FALSE(stageRowsChanged.isEmpty());
 }
 
 TEST_F(FormStoreTest, ReferenceFieldsMirrorOnlyFormFields)
 {
-    TemplateField mirror = field(QStringLiteral("copy"), TemplateFieldType::Reference);
+    TemplateField mirror = field(QStringLiteral("copy"), TemplateFieldType::reference);
     mirror.referenceKey = QStringLiteral("outside.key");
     auto store = make(templateOf({block(QStringLiteral("b"), {mirror})}), map({{"outside.key", "value"}}));
     // Read from the value map at first, then emptied by the cascade: its source is no field.

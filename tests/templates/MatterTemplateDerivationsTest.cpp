@@ -123,7 +123,7 @@ TEST(MatterTemplateDerivationsTest, PreviewSample)
     const TemplateField &f = first.blocks.at(0).fields.at(0);
     EXPECT_EQ(f.key, QStringLiteral("preview.field"));
     EXPECT_EQ(f.label, QStringLiteral("Preview Field"));
-    EXPECT_EQ(f.type, TemplateFieldType::Text);
+    EXPECT_EQ(f.type, TemplateFieldType::text);
     EXPECT_NE(first.blocks.at(0).id, second.blocks.at(0).id);
     EXPECT_NE(f.id, second.blocks.at(0).fields.at(0).id);
     EXPECT_TRUE(first == second);

@@ -76,10 +76,10 @@ TEST(TemplatePackFormatTest, ReadsEveryMember)
     EXPECT_EQ(block.collapsed, false);
     EXPECT_EQ(block.personPickerEnabled, true);
     const TemplateField &name = block.fields.at(0);
-    EXPECT_EQ(name.width, TemplateFieldWidth::Half);
+    EXPECT_EQ(name.width, TemplateFieldWidth::half);
     ASSERT_TRUE(name.validation);
     EXPECT_EQ(name.validation->maxLength, 120);
-    EXPECT_EQ(block.fields.at(2).type, TemplateFieldType::Select);
+    EXPECT_EQ(block.fields.at(2).type, TemplateFieldType::select);
     EXPECT_EQ(block.fields.at(2).options,
               (QStringList{QStringLiteral("Probate"), QStringLiteral("Letters of Administration")}));
     EXPECT_EQ(read->hiddenFields->at(0).referenceKey, QStringLiteral("client.full_name"));
@@ -89,8 +89,8 @@ TEST(TemplatePackFormatTest, ReadsEveryMember)
     EXPECT_EQ(probate.tiers.at(1).perThousand, 15.5);
     EXPECT_FALSE(probate.tiers.at(2).upTo);
     const TemplateCalendarRule &grant = read->calendar->dates.at(1);
-    EXPECT_EQ(grant.kind, TemplateCalendarRule::Kind::Derived);
-    EXPECT_EQ(grant.derive->op, TemplateCalendarDerive::Op::AddBusinessDays);
+    EXPECT_EQ(grant.kind, TemplateCalendarRule::Kind::derived);
+    EXPECT_EQ(grant.derive->op, TemplateCalendarDerive::Op::addBusinessDays);
     EXPECT_EQ(grant.derive->defaultDays, 20);
     EXPECT_EQ(grant.hardDeadline, true);
     EXPECT_EQ(read->calendar->notifications->at(0).offsetDays, (QList<int>{-7, -1, 0}));

@@ -44,9 +44,9 @@ QStringList warningsIn(const LogCapture &log)
 
 TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
 {
-    QList<TemplateField> noOptions{field(QStringLiteral("k"), TemplateFieldType::Radio)};
+    QList<TemplateField> noOptions{field(QStringLiteral("k"), TemplateFieldType::radio)};
     noOptions[0].options = QStringList();
-    QList<TemplateField> select{field(QStringLiteral("s"), TemplateFieldType::Select)};
+    QList<TemplateField> select{field(QStringLiteral("s"), TemplateFieldType::select)};
 
     const std::pair<MatterTemplate, QString> cases[] = {
         {templateWith({}), QStringLiteral("Invalid template: Template has no blocks")},
@@ -62,7 +62,7 @@ TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
          QStringLiteral("Invalid template: Field 'k' of type radio requires options")},
         {templateWith({block({field(QStringLiteral("ok"))})}, select),
          QStringLiteral("Invalid template: Field 's' of type select requires options")},
-        {templateWith({block({field(QStringLiteral("c"), TemplateFieldType::Checkbox)})}), QString()},
+        {templateWith({block({field(QStringLiteral("c"), TemplateFieldType::checkbox)})}), QString()},
     };
     for (const auto &[matterTemplate, expected] : cases)
         EXPECT_EQ(refusal(matterTemplate), expected) << expected.toStdString();

@@ -134,7 +134,7 @@ void UserDefaults::setDateTime(const QString &key, const QDateTime &value)
     m_settings->setValue(key, value);
 }
 
-tl::expected<void, QString> UserDefaults::sync()
+tl::expected<void, UserFacingError> UserDefaults::sync()
 {
     QMutexLocker lock(&m_mutex);
     m_settings->sync();
@@ -142,13 +142,15 @@ tl::expected<void, QString> UserDefaults::sync()
     case QSettings::NoError:
         return {};
     case QSettings::AccessError:
-        return tl::make_unexpected(QStringLiteral("the settings file “") + m_settings->fileName()
-                                   + QStringLiteral("” could not be written"));
+        return tl::make_unexpected(UserFacingError{
+            QStringLiteral("the settings file “") + m_settings->fileName() + QStringLiteral("” could not be written"),
+            QStringLiteral("Check that you can write to its folder and that the disk is not full.")});
     case QSettings::FormatError:
         break;
     }
-    return tl::make_unexpected(QStringLiteral("the settings file “") + m_settings->fileName()
-                               + QStringLiteral("” is not in a format that can be read"));
+    return tl::make_unexpected(UserFacingError{QStringLiteral("the settings file “") + m_settings->fileName()
+                                                   + QStringLiteral("” is not in a format that can be read"),
+                                               {}});
 }
 
 QString UserDefaults::fileName() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
@@ -64,7 +66,7 @@ public:
     void setDateTime(const QString &key, const QDateTime &value);
 
     // Writes pending changes to the file now; why it could not, otherwise.
-    tl::expected<void, QString> sync();
+    tl::expected<void, UserFacingError> sync();
     // The file the values live in.
     QString fileName() const;
 

@@ -12,7 +12,7 @@
 struct TestControlEntry
 {
     QString id; // the control's dotted identifier, e.g. "dashboard.new_matter"
-    TestControlKind kind = TestControlKind::Button;
+    TestControlKind kind = TestControlKind::button;
     QUuid ownerToken;             // the on-screen instance that wrote the entry
     bool isEnabled = true;        // the control's enabled state when last written
     QDateTime lastUpdatedAt;      // when the entry was last written

@@ -1,19 +1,24 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "foundation/json/EnumCoding.h"
 
 // What a control registered for automated interface tests is. Stored and compared by its text.
 enum class TestControlKind {
-    Button,
-    MenuItem,
-    Sheet,
-    Action,
-    TextField
+    button,
+    menuItem,
+    sheet,
+    action,
+    textField
 };
 
-// "button", "menuItem", "sheet", "action" or "textField".
-QString testControlKindText(TestControlKind kind);
-// The kind a text names (exact, case-sensitive), or none.
-std::optional<TestControlKind> testControlKindFromText(const QString &text);
+template <>
+struct EnumCoding<TestControlKind>
+{
+    static constexpr auto table = RawValueTable<TestControlKind, 5>({{
+        {TestControlKind::button, "button"},
+        {TestControlKind::menuItem, "menuItem"},
+        {TestControlKind::sheet, "sheet"},
+        {TestControlKind::action, "action"},
+        {TestControlKind::textField, "textField"},
+    }});
+};

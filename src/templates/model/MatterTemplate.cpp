@@ -154,7 +154,7 @@ MatterTemplate MatterTemplate::previewSample()
     field.id = newUuidText();
     field.key = QStringLiteral("preview.field");
     field.label = QStringLiteral("Preview Field");
-    field.type = TemplateFieldType::Text;
+    field.type = TemplateFieldType::text;
 
     TemplateBlock block;
     block.id = newUuidText();

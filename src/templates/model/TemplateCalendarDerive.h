@@ -17,13 +17,13 @@ struct TemplateCalendarDerive final
 {
     // Stored as "add_days", "add_business_days", "add_months" and "latest_of".
     enum class Op {
-        AddDays,
-        AddBusinessDays,
-        AddMonths,
-        LatestOf
+        addDays,
+        addBusinessDays,
+        addMonths,
+        latestOf
     };
 
-    Op op = Op::AddDays;
+    Op op = Op::addDays;
     std::optional<QString> sourceField;
     std::optional<int> days;
     std::optional<int> months;
@@ -45,9 +45,9 @@ template <>
 struct EnumCoding<TemplateCalendarDerive::Op>
 {
     static constexpr auto table = RawValueTable<TemplateCalendarDerive::Op, 4>({{
-        {TemplateCalendarDerive::Op::AddDays, "add_days"},
-        {TemplateCalendarDerive::Op::AddBusinessDays, "add_business_days"},
-        {TemplateCalendarDerive::Op::AddMonths, "add_months"},
-        {TemplateCalendarDerive::Op::LatestOf, "latest_of"},
+        {TemplateCalendarDerive::Op::addDays, "add_days"},
+        {TemplateCalendarDerive::Op::addBusinessDays, "add_business_days"},
+        {TemplateCalendarDerive::Op::addMonths, "add_months"},
+        {TemplateCalendarDerive::Op::latestOf, "latest_of"},
     }});
 };

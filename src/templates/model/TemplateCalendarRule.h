@@ -18,13 +18,13 @@ struct TemplateCalendarRule final
 {
     // Stored as "anchor" (the date is read from `sourceField`) and "derived" (computed by `derive`).
     enum class Kind {
-        Anchor,
-        Derived
+        anchor,
+        derived
     };
 
     QString id;
     QString title;
-    Kind kind = Kind::Anchor;
+    Kind kind = Kind::anchor;
     std::optional<QString> sourceField;
     std::optional<QString> stage;
     std::optional<QString> icon;
@@ -47,7 +47,7 @@ template <>
 struct EnumCoding<TemplateCalendarRule::Kind>
 {
     static constexpr auto table = RawValueTable<TemplateCalendarRule::Kind, 2>({{
-        {TemplateCalendarRule::Kind::Anchor, "anchor"},
-        {TemplateCalendarRule::Kind::Derived, "derived"},
+        {TemplateCalendarRule::Kind::anchor, "anchor"},
+        {TemplateCalendarRule::Kind::derived, "derived"},
     }});
 };

@@ -62,19 +62,19 @@ TemplateField::ValidationResult TemplateField::validate(const QString &value) co
     }
 
     switch (type) {
-    case FieldType::Number:
-    case FieldType::Currency: {
+    case FieldType::number:
+    case FieldType::currency: {
         QString cleaned = value;
         cleaned.remove(QLatin1Char(',')).remove(QLatin1Char('$'));
         if (!parseCLocaleDouble(cleaned))
             return {false, QStringLiteral("Please enter a valid number")};
         break;
     }
-    case FieldType::Phone:
+    case FieldType::phone:
         if (!wholeValueMatches(phoneExpression(), value))
             return {false, QStringLiteral("Please enter a valid phone number")};
         break;
-    case FieldType::Email:
+    case FieldType::email:
         if (!wholeValueMatches(emailExpression(), value))
             return {false, QStringLiteral("Please enter a valid email address")};
         break;

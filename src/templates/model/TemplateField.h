@@ -34,7 +34,7 @@ struct TemplateField final
     QString id;
     QString key;
     QString label;
-    FieldType type = FieldType::Text;
+    FieldType type = FieldType::text;
     bool required = false;
     std::optional<QString> defaultValue;
     std::optional<QString> placeholder;

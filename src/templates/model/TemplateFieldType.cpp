@@ -3,31 +3,31 @@
 QString fieldTypeDisplayName(TemplateFieldType type)
 {
     switch (type) {
-    case TemplateFieldType::Text:
+    case TemplateFieldType::text:
         return QStringLiteral("Text");
-    case TemplateFieldType::Textarea:
+    case TemplateFieldType::textarea:
         return QStringLiteral("Text Area");
-    case TemplateFieldType::Email:
+    case TemplateFieldType::email:
         return QStringLiteral("Email");
-    case TemplateFieldType::Phone:
+    case TemplateFieldType::phone:
         return QStringLiteral("Phone");
-    case TemplateFieldType::Number:
+    case TemplateFieldType::number:
         return QStringLiteral("Number");
-    case TemplateFieldType::Currency:
+    case TemplateFieldType::currency:
         return QStringLiteral("Currency");
-    case TemplateFieldType::Date:
+    case TemplateFieldType::date:
         return QStringLiteral("Date");
-    case TemplateFieldType::Bool:
+    case TemplateFieldType::boolean:
         return QStringLiteral("Yes/No");
-    case TemplateFieldType::Select:
+    case TemplateFieldType::select:
         return QStringLiteral("Dropdown");
-    case TemplateFieldType::Radio:
+    case TemplateFieldType::radio:
         return QStringLiteral("Radio Buttons");
-    case TemplateFieldType::Checkbox:
+    case TemplateFieldType::checkbox:
         return QStringLiteral("Checkbox");
-    case TemplateFieldType::Reference:
+    case TemplateFieldType::reference:
         return QStringLiteral("Reference");
-    case TemplateFieldType::Address:
+    case TemplateFieldType::address:
         return QStringLiteral("Address");
     }
     return {};

@@ -6,55 +6,55 @@
 
 // The kind of a template field, stored in matter.json as its text ("text", "textarea", ...).
 enum class TemplateFieldType {
-    Text,
-    Textarea,
-    Email,
-    Phone,
-    Number,
-    Currency,
-    Date,
-    Bool,
-    Select,
-    Radio,
-    Checkbox,
-    Reference,
-    Address,
+    text,
+    textarea,
+    email,
+    phone,
+    number,
+    currency,
+    date,
+    boolean,
+    select,
+    radio,
+    checkbox,
+    reference,
+    address,
 };
 
 template <>
 struct EnumCoding<TemplateFieldType>
 {
     static constexpr auto table = RawValueTable<TemplateFieldType, 13>({{
-        {TemplateFieldType::Text, "text"},
-        {TemplateFieldType::Textarea, "textarea"},
-        {TemplateFieldType::Email, "email"},
-        {TemplateFieldType::Phone, "phone"},
-        {TemplateFieldType::Number, "number"},
-        {TemplateFieldType::Currency, "currency"},
-        {TemplateFieldType::Date, "date"},
-        {TemplateFieldType::Bool, "bool"},
-        {TemplateFieldType::Select, "select"},
-        {TemplateFieldType::Radio, "radio"},
-        {TemplateFieldType::Checkbox, "checkbox"},
-        {TemplateFieldType::Reference, "reference"},
-        {TemplateFieldType::Address, "address"},
+        {TemplateFieldType::text, "text"},
+        {TemplateFieldType::textarea, "textarea"},
+        {TemplateFieldType::email, "email"},
+        {TemplateFieldType::phone, "phone"},
+        {TemplateFieldType::number, "number"},
+        {TemplateFieldType::currency, "currency"},
+        {TemplateFieldType::date, "date"},
+        {TemplateFieldType::boolean, "bool"},
+        {TemplateFieldType::select, "select"},
+        {TemplateFieldType::radio, "radio"},
+        {TemplateFieldType::checkbox, "checkbox"},
+        {TemplateFieldType::reference, "reference"},
+        {TemplateFieldType::address, "address"},
     }});
 };
 
 // The share of a form row a field takes, stored as "full", "half" or "third".
 enum class TemplateFieldWidth {
-    Full,
-    Half,
-    Third
+    full,
+    half,
+    third
 };
 
 template <>
 struct EnumCoding<TemplateFieldWidth>
 {
     static constexpr auto table = RawValueTable<TemplateFieldWidth, 3>({{
-        {TemplateFieldWidth::Full, "full"},
-        {TemplateFieldWidth::Half, "half"},
-        {TemplateFieldWidth::Third, "third"},
+        {TemplateFieldWidth::full, "full"},
+        {TemplateFieldWidth::half, "half"},
+        {TemplateFieldWidth::third, "third"},
     }});
 };
 

@@ -18,7 +18,7 @@ tl::expected<void, TemplateError> validateTemplate(const MatterTemplate &matterT
         return tl::unexpected(TemplateError::invalidTemplate(QStringLiteral("Duplicate field keys found")));
 
     for (const TemplateField &field : fields) {
-        const bool isChoice = field.type == TemplateFieldType::Select || field.type == TemplateFieldType::Radio;
+        const bool isChoice = field.type == TemplateFieldType::select || field.type == TemplateFieldType::radio;
         if (isChoice && (!field.options || field.options->isEmpty())) {
             return tl::unexpected(TemplateError::invalidTemplate(QStringLiteral("Field '") + field.key
                                                                  + QStringLiteral("' of type ") + rawValue(field.type)

@@ -125,15 +125,15 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
 
     if (!identifier.isEmpty() && registry) {
         TestRegisteredModifier::attach(
-            m_chip, identifier, TestControlKind::Button, [model] { model->togglePresented(); }, registry);
+            m_chip, identifier, TestControlKind::button, [model] { model->togglePresented(); }, registry);
         TestRegisteredModifier::attach(
-            m_typed, identifier + QStringLiteral(".typed"), TestControlKind::TextField,
+            m_typed, identifier + QStringLiteral(".typed"), TestControlKind::textField,
             [model] { model->commitTypedInput(); }, registry);
         TestRegisteredModifier::attach(
-            m_today, identifier + QStringLiteral(".today"), TestControlKind::Button, [model] { model->pickToday(); },
+            m_today, identifier + QStringLiteral(".today"), TestControlKind::button, [model] { model->pickToday(); },
             registry);
         TestRegisteredModifier::attach(
-            m_clear, identifier + QStringLiteral(".clear"), TestControlKind::Button, [model] { model->clear(); },
+            m_clear, identifier + QStringLiteral(".clear"), TestControlKind::button, [model] { model->clear(); },
             registry);
     }
 

@@ -111,10 +111,10 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegist
     column->addLayout(footer);
 
     TestRegisteredModifier::attach(
-        m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::Button, [model] { model->cancel(); },
+        m_cancel, QStringLiteral("client_picker.cancel"), TestControlKind::button, [model] { model->cancel(); },
         registry);
     TestRegisteredModifier::attach(
-        m_retry, QStringLiteral("client_picker.retry"), TestControlKind::Button, [model] { model->retry(); }, registry);
+        m_retry, QStringLiteral("client_picker.retry"), TestControlKind::button, [model] { model->retry(); }, registry);
 
     connect(m_search, &QLineEdit::textEdited, model, &ClientPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });

@@ -204,10 +204,10 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     column->addLayout(footer);
 
     TestRegisteredModifier::attach(
-        m_cancel, QStringLiteral("matter_picker.cancel"), TestControlKind::Button, [model] { model->cancel(); },
+        m_cancel, QStringLiteral("matter_picker.cancel"), TestControlKind::button, [model] { model->cancel(); },
         registry);
     TestRegisteredModifier::attach(
-        m_open, QStringLiteral("matter_picker.open"), TestControlKind::Button, [model] { model->selectHighlighted(); },
+        m_open, QStringLiteral("matter_picker.open"), TestControlKind::button, [model] { model->selectHighlighted(); },
         registry);
 
     connect(m_search, &QLineEdit::textEdited, model, &MatterPickerModel::setSearchQuery);

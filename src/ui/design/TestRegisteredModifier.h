@@ -17,7 +17,7 @@ class TestControlRegistry;
 // accessible name. Owned by the widget.
 //
 //   TestRegisteredModifier::attach(button, QStringLiteral("dashboard.new_matter"),
-//                                  TestControlKind::Button, [this] { newMatter(); }, registry);
+//                                  TestControlKind::button, [this] { newMatter(); }, registry);
 class TestRegisteredModifier final : public QObject
 {
     Q_OBJECT

@@ -86,7 +86,7 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         connect(m_actionButton, &QPushButton::clicked, this, [action] { action(); });
         if (!identifier.isEmpty() && registry)
             TestRegisteredModifier::attach(
-                m_actionButton, identifier + QStringLiteral(".action"), TestControlKind::Button,
+                m_actionButton, identifier + QStringLiteral(".action"), TestControlKind::button,
                 [button = m_actionButton] { button->click(); }, registry);
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
@@ -104,7 +104,7 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         connect(m_dismissButton, &QToolButton::clicked, this, [dismiss] { dismiss(); });
         if (!identifier.isEmpty() && registry) {
             TestRegisteredModifier::attach(
-                m_dismissButton, identifier + QStringLiteral(".dismiss"), TestControlKind::Button,
+                m_dismissButton, identifier + QStringLiteral(".dismiss"), TestControlKind::button,
                 [button = m_dismissButton] { button->click(); }, registry);
             m_dismissButton->setAccessibleDescription(QStringLiteral("Dismiss"));
         }

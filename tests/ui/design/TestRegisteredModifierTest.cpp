@@ -21,7 +21,7 @@ TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
     auto *button = new QPushButton(&window);
     int invoked = 0;
     auto *modifier = TestRegisteredModifier::attach(
-        button, kNewMatter, TestControlKind::Button, [&] { ++invoked; }, &registry);
+        button, kNewMatter, TestControlKind::button, [&] { ++invoked; }, &registry);
     EXPECT_EQ(button->objectName(), kNewMatter);
     EXPECT_EQ(button->accessibleName(), kNewMatter);
     EXPECT_FALSE(registry.entry(kNewMatter));
@@ -55,9 +55,9 @@ TEST(TestRegisteredModifierTest, LaterInstanceKeepsItsEntryWhenTheEarlierLeaves)
     auto *second = new QPushButton(&window);
     second->hide();
     TestRegisteredModifier::attach(
-        first, kNewMatter, TestControlKind::Button, [] {}, &registry);
+        first, kNewMatter, TestControlKind::button, [] {}, &registry);
     auto *secondModifier = TestRegisteredModifier::attach(
-        second, kNewMatter, TestControlKind::Button, [] {}, &registry);
+        second, kNewMatter, TestControlKind::button, [] {}, &registry);
     window.show();
 
     second->show();
@@ -75,7 +75,7 @@ TEST(TestRegisteredModifierTest, DisabledRegistryStaysEmpty)
     TestControlRegistry registry(false, Clock::shared());
     QPushButton button;
     TestRegisteredModifier::attach(
-        &button, kNewMatter, TestControlKind::Button, [] {}, &registry);
+        &button, kNewMatter, TestControlKind::button, [] {}, &registry);
     button.show();
     button.setEnabled(false);
     EXPECT_TRUE(registry.entries().isEmpty());
