@@ -3,20 +3,26 @@
 //
 // roundTripAgainstFloor: load + flatten + save through the product, interleaved with its floor, the
 // least any implementation must do for the same file: read it, parse it with QJsonDocument, write
-// it back with toJson, fsync and rename. Reports the medians of 15 repetitions in CPU and wall time
-// and their ratios (target: at most 1.3).
+// it back with toJson, fsync, rename and fsync the folder (the durability the product's writer
+// gives). Reports the medians of 15 repetitions in CPU and wall time and their ratios (target: at
+// most 1.3). writeAgainstFloor compares the writing alone.
 #include "foundation/files/AppPaths.h"
+#include "foundation/files/AtomicFile.h"
 #include "records/MatterMetadata.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FloorRatio.h"
 #include "vellox/SourcePaths.h"
@@ -76,6 +82,21 @@ Fixture &fixture()
     return instance;
 }
 
+// A temporary beside the file, fsync, rename, and fsync of the folder: the rename lasts only once
+// the folder holding it is on disk too.
+bool writeDurably(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return false;
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    return synced;
+}
+
 // The floor's round trip: the same bytes parsed and written back durably.
 bool floorRoundTrip(const QString &path)
 {
@@ -84,11 +105,7 @@ bool floorRoundTrip(const QString &path)
         return false;
     const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
     in.close();
-    QSaveFile out(path); // a temporary beside the file, fsync, rename
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(document.toJson(QJsonDocument::Indented));
-    return out.commit();
+    return writeDurably(path, document.toJson(QJsonDocument::Indented));
 }
 
 void roundTripAgainstFloor(benchmark::State &state)
@@ -123,6 +140,42 @@ void roundTripAgainstFloor(benchmark::State &state)
     samples.report(state, "round_trip");
 }
 BENCHMARK(roundTripAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The writing alone: the product's atomic writer against a temporary file, fsync, rename and
+// folder fsync of the same bytes, to show what the round trip's ratio owes to the writer.
+void writeAgainstFloor(benchmark::State &state)
+{
+    const QString folder = fixture().folder;
+    const QString path = QDir(folder).filePath(QStringLiteral("2024-00012-matter.json"));
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the fixture could not be read");
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    const QString floorFolder = fixture().dir.filePath(QStringLiteral("floor-write"));
+    QDir().mkpath(floorFolder);
+    const QString floorFile = QDir(floorFolder).filePath(QStringLiteral("2024-00012-matter.json"));
+    FloorRatio::Samples samples;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < 15; ++repetition) {
+            bool floorDone = false;
+            bool productDone = false;
+            const auto floor =
+                FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = writeDurably(floorFile, bytes); });
+            const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                productDone = writeFileAtomicallyWithin(folder, path, bytes).has_value();
+            });
+            if (!floorDone || !productDone) {
+                state.SkipWithError(floorDone ? "the product's write failed" : "the floor's write failed");
+                return;
+            }
+            samples.add(product, floor);
+        }
+    }
+    samples.report(state, "write");
+}
+BENCHMARK(writeAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Load(benchmark::State &state)
 {

@@ -45,13 +45,13 @@ tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const Q
     const QJsonObject object = value.toObject();
     QHash<QString, QString> fields;
     fields.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QJsonValue entry = it.value();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValueConstRef entry = it.value();
         if (!entry.isString()) {
             const auto failure = JsonObjectReader::decodeString(entry, QStringList(path) << it.key());
             return tl::unexpected(failure.error());
         }
-        fields.insert(it.key(), entry.toString());
+        fields.emplace(it.key(), entry.toString());
     }
     return fields;
 }
