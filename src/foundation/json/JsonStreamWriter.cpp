@@ -40,9 +40,18 @@ quint64 chunkAt(const TextEntry &entry, qsizetype offset)
 void sortByKey(TextEntry *begin, TextEntry *end, qsizetype offset)
 {
     while (end - begin > 1) {
-        for (TextEntry *entry = begin; entry != end; ++entry)
-            entry->chunk = chunkAt(*entry, offset);
         const qsizetype next = offset + 4;
+        // Entries that all go on past the same four units (the common prefix of a field map's keys)
+        // need no sort at this depth.
+        bool shared = true;
+        for (TextEntry *entry = begin; entry != end; ++entry) {
+            entry->chunk = chunkAt(*entry, offset);
+            shared = shared && entry->chunk == begin->chunk && entry->keySize > next;
+        }
+        if (shared) {
+            offset = next;
+            continue;
+        }
         std::sort(begin, end, [next](const TextEntry &a, const TextEntry &b) {
             if (a.chunk != b.chunk)
                 return a.chunk < b.chunk;
