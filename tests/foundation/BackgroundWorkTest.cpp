@@ -152,7 +152,7 @@ TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheC
         if (c.destroyContext)
             context.reset();
         else
-            await(doubled);
+            await(QFuture<void>(doubled));
         QCoreApplication::processEvents();
         EXPECT_EQ(ran.load(), c.expectRun);
         if (c.expectRun) {
@@ -210,7 +210,7 @@ TEST(FutureContinuationTest, AStepThatReturnsAFutureGivesThatFuturesOutcome)
             });
             worker.join();
         }
-        await(chained);
+        await(QFuture<void>(chained));
         if (c.expectResult) {
             ASSERT_EQ(chained.resultCount(), 1);
             EXPECT_EQ(chained.result(), 42);

@@ -217,12 +217,24 @@ void awaitFutureThatNeverFinishes()
     promise.start();
     try {
         await(promise.future(), std::chrono::milliseconds(20));
-    } catch (const AwaitTimeout &) { }
+    } catch (const AwaitFailure &) { }
     promise.finish();
+}
+
+void awaitValueOfCancelledFuture()
+{
+    QPromise<int> promise;
+    promise.start();
+    promise.future().cancel();
+    promise.finish();
+    try {
+        await(promise.future());
+    } catch (const AwaitFailure &) { }
 }
 } // namespace
 
-TEST(AwaitTest, FailsTheTestAtItsTimeLimit)
+TEST(AwaitTest, FailsTheTestAtItsTimeLimitOrWithoutAResult)
 {
     EXPECT_NONFATAL_FAILURE(awaitFutureThatNeverFinishes(), "did not finish within 20 ms");
+    EXPECT_NONFATAL_FAILURE(awaitValueOfCancelledFuture(), "finished without a result");
 }

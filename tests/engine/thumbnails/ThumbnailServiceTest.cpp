@@ -193,7 +193,7 @@ TEST_F(ThumbnailRenderingTest, PdfPageOneAndImagesBecomeThumbnailsOtherFilesThei
     QImage stamp(20, 10, QImage::Format_RGB32);
     stamp.fill(Qt::blue);
     ASSERT_TRUE(stamp.save(small));
-    const QString unknown = writeFile(QStringLiteral("ledger.qqz"), QByteArray("\x01\x02\x03 not a picture", 20));
+    const QString unknown = writeFile(QStringLiteral("ledger.qqz"), QByteArray("\x01\x02\x03 not a picture"));
     const QString broken = writeFile(QStringLiteral("scan.pdf"), "%PDF-1.7 truncated");
 
     const qreal scale = ThumbnailRenderer::screenScale();
