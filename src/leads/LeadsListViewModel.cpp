@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-LeadsListViewModel::LeadsListViewModel(QObject *parent) : QAbstractTableModel(parent) { }
+LeadsListViewModel::LeadsListViewModel(QObject *parent) : RowReplacingModel(parent) { }
 
 LeadsListViewModel::~LeadsListViewModel() = default;
 
@@ -185,24 +185,7 @@ void LeadsListViewModel::upsert(const Lead &lead)
 
 void LeadsListViewModel::refreshRows()
 {
-    QList<Lead> rows = visibleLeads();
-    if (rows == m_rows)
-        return;
-    const bool sameRows = rows.size() == m_rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
-                      [](const Lead &a, const Lead &b) { return a.notionPageId == b.notionPageId; });
-    if (!sameRows) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (rows.at(row) == m_rows.at(row))
-            continue;
-        m_rows[row] = rows.at(row);
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
+    replaceRows(m_rows, visibleLeads(), [](const Lead &a, const Lead &b) { return a.notionPageId == b.notionPageId; });
 }
 
 int LeadsListViewModel::rowCount(const QModelIndex &parent) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/itemmodels/RowReplacingModel.h"
 #include "foundation/json/EnumCoding.h"
 #include "records/Lead.h"
 
@@ -13,7 +14,7 @@
 // The leads list: every loaded lead, the open and closed tabs, a free-text search, a practitioner
 // filter and a sortable column header. The rows are the visible leads, one column per sort column
 // in the order of SortColumn. It loads and saves nothing. Main thread only.
-class LeadsListViewModel final : public QAbstractTableModel
+class LeadsListViewModel final : public RowReplacingModel<QAbstractTableModel>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LeadsListViewModel)

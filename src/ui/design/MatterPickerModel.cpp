@@ -8,8 +8,8 @@
 
 MatterPickerModel::MatterPickerModel(QString title, QString prompt, RecentMattersService &recentMatters,
                                      MatterSearchService &matterSearch, Clock &clock, QObject *parent)
-    : QAbstractListModel(parent), m_title(std::move(title)), m_prompt(std::move(prompt)),
-      m_recentMatters(recentMatters), m_matterSearch(matterSearch), m_clock(clock)
+    : RowReplacingModel(parent), m_title(std::move(title)), m_prompt(std::move(prompt)), m_recentMatters(recentMatters),
+      m_matterSearch(matterSearch), m_clock(clock)
 {
     connect(&matterSearch, &MatterSearchService::searchResultsChanged, this, &MatterPickerModel::refreshRows);
     connect(&recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::refreshRows);
@@ -91,24 +91,8 @@ QList<MatterPickerModel::Row> MatterPickerModel::currentRows() const
 
 void MatterPickerModel::refreshRows()
 {
-    QList<Row> rows = currentRows();
-    if (rows == m_rows)
-        return;
-    const bool sameFolders = rows.size() == m_rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
-                      [](const Row &a, const Row &b) { return a.folder == b.folder && a.section == b.section; });
-    if (!sameFolders) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (rows.at(row) == m_rows.at(row))
-            continue;
-        m_rows[row] = rows.at(row);
-        emit dataChanged(index(row), index(row));
-    }
+    replaceRows(m_rows, currentRows(),
+                [](const Row &a, const Row &b) { return a.folder == b.folder && a.section == b.section; });
 }
 
 void MatterPickerModel::sheetShown()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/itemmodels/RowReplacingModel.h"
 #include "matters/MatterSearchResult.h"
 #include "matters/RecentMatter.h"
 
@@ -21,7 +22,7 @@ class ScheduledCall;
 // keyboard highlight over the folders on offer. Its rows are the matters on offer in the order
 // shown (display: the matter number; the other roles below). It reports a chosen folder through
 // selected() and a cancel through cancelled(), and leaves closing the sheet to its presenter.
-class MatterPickerModel final : public QAbstractListModel
+class MatterPickerModel final : public RowReplacingModel<QAbstractListModel>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterPickerModel)
