@@ -24,6 +24,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "FloorRatio.h"
 #include "vellox/SourcePaths.h"
 
@@ -108,6 +110,26 @@ bool floorRoundTrip(const QString &path)
     return writeDurably(path, document.toJson(QJsonDocument::Indented));
 }
 
+// Runs the floor's work and the product's in turn, 15 times, into `samples`. Each returns whether
+// it succeeded; a failure skips the run with the error and gives false.
+template <typename Floor, typename Product>
+bool measureAgainstFloor(benchmark::State &state, const std::string &what, Floor floorWork, Product productWork,
+                         FloorRatio::Samples &samples)
+{
+    for (int repetition = 0; repetition < 15; ++repetition) {
+        bool floorDone = false;
+        bool productDone = false;
+        const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = floorWork(); });
+        const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { productDone = productWork(); });
+        if (!floorDone || !productDone) {
+            state.SkipWithError(((floorDone ? "the product's " : "the floor's ") + what + " failed").c_str());
+            return false;
+        }
+        samples.add(product, floor);
+    }
+    return true;
+}
+
 void roundTripAgainstFloor(benchmark::State &state)
 {
     const QString folder = fixture().folder;
@@ -117,24 +139,18 @@ void roundTripAgainstFloor(benchmark::State &state)
     QFile::copy(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")), floorFile);
     FloorRatio::Samples samples;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < 15; ++repetition) {
-            bool floorDone = false;
-            bool productDone = false;
-            const auto floor =
-                FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = floorRoundTrip(floorFile); });
-            const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+        const bool measured = measureAgainstFloor(
+            state, "round trip", [&] { return floorRoundTrip(floorFile); },
+            [&] {
                 auto metadata = MatterMetadata::load(folder);
                 if (!metadata)
-                    return;
+                    return false;
                 benchmark::DoNotOptimize(metadata->flattenedFieldValues());
-                productDone = metadata->save(folder).has_value();
-            });
-            if (!floorDone || !productDone) {
-                state.SkipWithError(floorDone ? "the product's round trip failed" : "the floor's round trip failed");
-                return;
-            }
-            samples.add(product, floor);
-        }
+                return metadata->save(folder).has_value();
+            },
+            samples);
+        if (!measured)
+            return;
     }
     state.counters["bytes"] = double(fixture().size);
     samples.report(state, "round_trip");
@@ -158,20 +174,11 @@ void writeAgainstFloor(benchmark::State &state)
     const QString floorFile = QDir(floorFolder).filePath(QStringLiteral("2024-00012-matter.json"));
     FloorRatio::Samples samples;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < 15; ++repetition) {
-            bool floorDone = false;
-            bool productDone = false;
-            const auto floor =
-                FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = writeDurably(floorFile, bytes); });
-            const auto product = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
-                productDone = writeFileAtomicallyWithin(folder, path, bytes).has_value();
-            });
-            if (!floorDone || !productDone) {
-                state.SkipWithError(floorDone ? "the product's write failed" : "the floor's write failed");
-                return;
-            }
-            samples.add(product, floor);
-        }
+        const bool measured = measureAgainstFloor(
+            state, "write", [&] { return writeDurably(floorFile, bytes); },
+            [&] { return writeFileAtomicallyWithin(folder, path, bytes).has_value(); }, samples);
+        if (!measured)
+            return;
     }
     samples.report(state, "write");
 }
