@@ -9,21 +9,21 @@ using namespace Qt::StringLiterals;
 
 void CalendarEntry::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("id"_L1, id);
-    writer.set("title"_L1, title);
-    writer.set("kind"_L1, rawValue(kind));
+    writer.setIfPresent("calculationWarning"_L1, calculationWarning);
+    writer.setIfPresent("completedAt"_L1, completedAt);
     if (date)
         writer.set("date"_L1, date->toJson());
-    writer.setIfPresent("localTime"_L1, localTime);
-    writer.set("status"_L1, rawValue(status));
-    writer.setIfPresent("sourceFieldKey"_L1, sourceFieldKey);
-    writer.setIfPresent("ruleID"_L1, ruleID);
-    writer.setIfPresent("stage"_L1, stage);
-    writer.setIfPresent("icon"_L1, icon);
-    writer.set("isManualOverride"_L1, isManualOverride);
-    writer.setIfPresent("completedAt"_L1, completedAt);
     writer.setIfPresent("hardDeadline"_L1, hardDeadline);
-    writer.setIfPresent("calculationWarning"_L1, calculationWarning);
+    writer.setIfPresent("icon"_L1, icon);
+    writer.set("id"_L1, id);
+    writer.set("isManualOverride"_L1, isManualOverride);
+    writer.set("kind"_L1, rawValue(kind));
+    writer.setIfPresent("localTime"_L1, localTime);
+    writer.setIfPresent("ruleID"_L1, ruleID);
+    writer.setIfPresent("sourceFieldKey"_L1, sourceFieldKey);
+    writer.setIfPresent("stage"_L1, stage);
+    writer.set("status"_L1, rawValue(status));
+    writer.set("title"_L1, title);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> CalendarEntry::toJson() const

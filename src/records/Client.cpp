@@ -145,27 +145,27 @@ const QStringList &Client::numberedPrefixes()
 
 void Client::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("id"_L1, id);
-    writer.set("surname"_L1, surname);
-    writer.set("givenName"_L1, givenName);
-    writer.set("fullName"_L1, fullName);
-    writer.setIfPresent("email"_L1, email);
-    writer.setIfPresent("phone"_L1, phone);
-    writer.setIfPresent("mobile"_L1, mobile);
     writer.setIfPresent("address"_L1, address);
-    writer.setIfPresent("streetAddress"_L1, streetAddress);
-    writer.setIfPresent("suburb"_L1, suburb);
-    writer.setIfPresent("state"_L1, state);
-    writer.setIfPresent("postcode"_L1, postcode);
-    writer.set("type"_L1, rawValue(type));
-    writer.setIfPresent("notes"_L1, notes);
-    writer.setIfPresent("unit"_L1, unit);
-    writer.setIfPresent("country"_L1, country);
     writer.set("addressVerified"_L1, addressVerified);
-    if (addressVerifiedSource)
-        writer.set("addressVerifiedSource"_L1, ::rawValue(*addressVerifiedSource));
     writer.setIfPresent("addressVerifiedAt"_L1, addressVerifiedAt);
     writer.setIfPresent("addressVerifiedFingerprint"_L1, addressVerifiedFingerprint);
+    if (addressVerifiedSource)
+        writer.set("addressVerifiedSource"_L1, ::rawValue(*addressVerifiedSource));
+    writer.setIfPresent("country"_L1, country);
+    writer.setIfPresent("email"_L1, email);
+    writer.set("fullName"_L1, fullName);
+    writer.set("givenName"_L1, givenName);
+    writer.set("id"_L1, id);
+    writer.setIfPresent("mobile"_L1, mobile);
+    writer.setIfPresent("notes"_L1, notes);
+    writer.setIfPresent("phone"_L1, phone);
+    writer.setIfPresent("postcode"_L1, postcode);
+    writer.setIfPresent("state"_L1, state);
+    writer.setIfPresent("streetAddress"_L1, streetAddress);
+    writer.setIfPresent("suburb"_L1, suburb);
+    writer.set("surname"_L1, surname);
+    writer.set("type"_L1, rawValue(type));
+    writer.setIfPresent("unit"_L1, unit);
     writer.setIfPresent("verifiedLatitude"_L1, verifiedLatitude);
     writer.setIfPresent("verifiedLongitude"_L1, verifiedLongitude);
 }

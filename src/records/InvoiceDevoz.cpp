@@ -9,11 +9,11 @@ using namespace Qt::StringLiterals;
 void InvoiceDevoz::writeJson(JsonObjectWriter &writer) const
 {
     writer.set("billType"_L1, rawValue(billType));
-    writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
-    writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
     writer.setRecords("disbursements"_L1, disbursements);
-    writer.setConverted("paymentReceived"_L1, decimalJsonValue(paymentReceived));
     writer.set("invoiceNumber"_L1, invoiceNumber);
+    writer.setRecords("itemisedFeeLines"_L1, itemisedFeeLines);
+    writer.setRecords("narrativeFeeLines"_L1, narrativeFeeLines);
+    writer.setConverted("paymentReceived"_L1, decimalJsonValue(paymentReceived));
     writer.setIfPresent("selectedAccountId"_L1, selectedAccountId);
 }
 

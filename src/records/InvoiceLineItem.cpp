@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 void InvoiceLineItem::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("description"_L1, description);
     writer.setConverted("amount"_L1, decimalJsonValue(amount));
+    writer.set("description"_L1, description);
     writer.set("gst"_L1, gstApplicable);
 }
 

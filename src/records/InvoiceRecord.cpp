@@ -9,13 +9,13 @@ using namespace Qt::StringLiterals;
 
 void InvoiceRecord::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("number"_L1, number);
-    writer.set("generatedAt"_L1, generatedAt);
-    writer.setConverted("totalExGst"_L1, decimalJsonValue(totalExGst));
-    writer.setConverted("gst"_L1, decimalJsonValue(gst));
-    writer.setConverted("amountDue"_L1, decimalJsonValue(amountDue));
     writer.setIfPresent("accountName"_L1, accountName);
+    writer.setConverted("amountDue"_L1, decimalJsonValue(amountDue));
     writer.set("fileName"_L1, fileName);
+    writer.set("generatedAt"_L1, generatedAt);
+    writer.setConverted("gst"_L1, decimalJsonValue(gst));
+    writer.set("number"_L1, number);
+    writer.setConverted("totalExGst"_L1, decimalJsonValue(totalExGst));
 }
 
 tl::expected<QJsonObject, JsonEncodeError> InvoiceRecord::toJson() const

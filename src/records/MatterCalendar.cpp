@@ -14,12 +14,12 @@ const MatterCalendar &MatterCalendar::empty()
 
 void MatterCalendar::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("version"_L1, version);
-    writer.set("jurisdiction"_L1, jurisdiction);
-    writer.set("timeZoneID"_L1, timeZoneID);
-    writer.setIfPresent("sourceFingerprint"_L1, sourceFingerprint);
-    writer.setIfPresent("lastComputedAt"_L1, lastComputedAt);
     writer.setRecords("entries"_L1, entries);
+    writer.set("jurisdiction"_L1, jurisdiction);
+    writer.setIfPresent("lastComputedAt"_L1, lastComputedAt);
+    writer.setIfPresent("sourceFingerprint"_L1, sourceFingerprint);
+    writer.set("timeZoneID"_L1, timeZoneID);
+    writer.set("version"_L1, version);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> MatterCalendar::toJson() const

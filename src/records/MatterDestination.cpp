@@ -68,10 +68,10 @@ QHash<QString, QString> MatterDestination::templateDictionary() const
 
 void MatterDestination::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("id"_L1, uuidText(id));
-    writer.set("name"_L1, name);
     writer.set("amount"_L1, amount);
+    writer.set("id"_L1, uuidText(id));
     writer.set("kind"_L1, rawValue(kind));
+    writer.set("name"_L1, name);
     writer.setIfPresent("note"_L1, note);
 }
 

@@ -102,42 +102,42 @@ MatterInstitution MatterInstitution::refreshedFromCatalog(const InstitutionCatal
 
 void MatterInstitution::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("id"_L1, uuidText(id));
     writer.setIfPresent("catalogId"_L1, catalogId);
-    writer.set("source"_L1, rawValue(source));
-    writer.set("name"_L1, name);
-    writer.set("type"_L1, ::rawValue(type));
+    writer.setIfPresent("catalogNotes"_L1, catalogNotes);
+    writer.setIfPresent("completedAt"_L1, completedAt);
     writer.setIfPresent("estatesDepartment"_L1, estatesDepartment);
     writer.setIfPresent("estatesEmail"_L1, estatesEmail);
     writer.setIfPresent("estatesPhone"_L1, estatesPhone);
-    writer.setIfPresent("postalAddress"_L1, postalAddress);
-    writer.setIfPresent("logoUrl"_L1, logoUrl);
-    writer.setIfPresent("websiteUrl"_L1, websiteUrl);
-    writer.set("requiredDocuments"_L1, requiredDocuments);
-    writer.set("hardCopyRequired"_L1, hardCopyRequired);
-    writer.set("requiresWill"_L1, requiresWill);
-    writer.setIfPresent("processingWeeks"_L1, processingWeeks);
-    writer.setIfPresent("catalogNotes"_L1, catalogNotes);
-    writer.setRecords("identifiers"_L1, identifiers);
-    writer.setIfPresent("matterNotes"_L1, matterNotes);
-    writer.setIfPresent("valueAtDeath"_L1, valueAtDeath);
-    writer.setIfPresent("isLiability"_L1, isLiability);
-    writer.set("notificationKind"_L1, ::rawValue(notificationKind));
-    writer.set("status"_L1, ::rawValue(status));
-    writer.setIfPresent("sentAt"_L1, sentAt);
-    writer.setIfPresent("responseReceivedAt"_L1, responseReceivedAt);
-    writer.setIfPresent("completedAt"_L1, completedAt);
-    writer.setIfPresent("responseNotes"_L1, responseNotes);
-    writer.setIfPresent("lastGeneratedAt"_L1, lastGeneratedAt);
-    writer.setIfPresent("grantLetterGeneratedAt"_L1, grantLetterGeneratedAt);
     writer.setIfPresent("followUpGeneratedAt"_L1, followUpGeneratedAt);
-    writer.setIfPresent("noticeSentAt"_L1, noticeSentAt);
-    writer.setIfPresent("noticeResponseAt"_L1, noticeResponseAt);
-    writer.set("grantRequired"_L1, ::rawValue(grantRequired));
-    writer.setIfPresent("requirementsNotes"_L1, requirementsNotes);
-    writer.setIfPresent("grantLetterSentAt"_L1, grantLetterSentAt);
-    writer.setIfPresent("fundsReceivedAt"_L1, fundsReceivedAt);
     writer.set("followUpsSentAt"_L1, followUpsSentAt);
+    writer.setIfPresent("fundsReceivedAt"_L1, fundsReceivedAt);
+    writer.setIfPresent("grantLetterGeneratedAt"_L1, grantLetterGeneratedAt);
+    writer.setIfPresent("grantLetterSentAt"_L1, grantLetterSentAt);
+    writer.set("grantRequired"_L1, ::rawValue(grantRequired));
+    writer.set("hardCopyRequired"_L1, hardCopyRequired);
+    writer.set("id"_L1, uuidText(id));
+    writer.setRecords("identifiers"_L1, identifiers);
+    writer.setIfPresent("isLiability"_L1, isLiability);
+    writer.setIfPresent("lastGeneratedAt"_L1, lastGeneratedAt);
+    writer.setIfPresent("logoUrl"_L1, logoUrl);
+    writer.setIfPresent("matterNotes"_L1, matterNotes);
+    writer.set("name"_L1, name);
+    writer.setIfPresent("noticeResponseAt"_L1, noticeResponseAt);
+    writer.setIfPresent("noticeSentAt"_L1, noticeSentAt);
+    writer.set("notificationKind"_L1, ::rawValue(notificationKind));
+    writer.setIfPresent("postalAddress"_L1, postalAddress);
+    writer.setIfPresent("processingWeeks"_L1, processingWeeks);
+    writer.set("requiredDocuments"_L1, requiredDocuments);
+    writer.setIfPresent("requirementsNotes"_L1, requirementsNotes);
+    writer.set("requiresWill"_L1, requiresWill);
+    writer.setIfPresent("responseNotes"_L1, responseNotes);
+    writer.setIfPresent("responseReceivedAt"_L1, responseReceivedAt);
+    writer.setIfPresent("sentAt"_L1, sentAt);
+    writer.set("source"_L1, rawValue(source));
+    writer.set("status"_L1, ::rawValue(status));
+    writer.set("type"_L1, ::rawValue(type));
+    writer.setIfPresent("valueAtDeath"_L1, valueAtDeath);
+    writer.setIfPresent("websiteUrl"_L1, websiteUrl);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> MatterInstitution::toJson() const

@@ -62,11 +62,11 @@ tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const Q
 
 void MatterMetadata::CRMMetadata::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("type"_L1, type);
     writer.set("clientPageId"_L1, clientPageId);
-    writer.set("matterPageId"_L1, matterPageId);
     writer.set("clientsDatabaseId"_L1, clientsDatabaseId);
+    writer.set("matterPageId"_L1, matterPageId);
     writer.set("mattersDatabaseId"_L1, mattersDatabaseId);
+    writer.set("type"_L1, type);
 }
 
 QJsonObject MatterMetadata::CRMMetadata::toJson() const

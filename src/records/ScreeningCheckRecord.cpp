@@ -9,20 +9,20 @@ using namespace Qt::StringLiterals;
 
 void ScreeningCheckRecord::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set("id"_L1, uuidText(id));
     writer.set("checkedAt"_L1, checkedAt);
-    writer.set("operatorName"_L1, operatorName);
-    writer.set("partyNames"_L1, partyNames);
-    writer.set("sanctionsOutcome"_L1, rawValue(sanctionsOutcome));
-    writer.set("pepOutcome"_L1, rawValue(pepOutcome));
-    writer.setIfPresent("sanctionsDataDate"_L1, sanctionsDataDate);
-    writer.setIfPresent("pepDataDate"_L1, pepDataDate);
-    writer.setIfPresent("sanctionsSHA256"_L1, sanctionsSHA256);
-    writer.setIfPresent("pepSHA256"_L1, pepSHA256);
-    writer.setIfPresent("evidencePDFFileName"_L1, evidencePDFFileName);
-    writer.setIfPresent("evidenceJSONFileName"_L1, evidenceJSONFileName);
     if (disposition)
         writer.set("disposition"_L1, rawValue(*disposition));
+    writer.setIfPresent("evidenceJSONFileName"_L1, evidenceJSONFileName);
+    writer.setIfPresent("evidencePDFFileName"_L1, evidencePDFFileName);
+    writer.set("id"_L1, uuidText(id));
+    writer.set("operatorName"_L1, operatorName);
+    writer.set("partyNames"_L1, partyNames);
+    writer.setIfPresent("pepDataDate"_L1, pepDataDate);
+    writer.set("pepOutcome"_L1, rawValue(pepOutcome));
+    writer.setIfPresent("pepSHA256"_L1, pepSHA256);
+    writer.setIfPresent("sanctionsDataDate"_L1, sanctionsDataDate);
+    writer.set("sanctionsOutcome"_L1, rawValue(sanctionsOutcome));
+    writer.setIfPresent("sanctionsSHA256"_L1, sanctionsSHA256);
 }
 
 tl::expected<QJsonObject, JsonEncodeError> ScreeningCheckRecord::toJson() const

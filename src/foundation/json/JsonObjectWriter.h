@@ -21,7 +21,9 @@
 class JsonObjectWriter;
 
 // A record that writes its members into a JsonObjectWriter, `void writeJson(JsonObjectWriter &) const`;
-// such a record is written straight into a byte stream without a QJsonObject in between.
+// such a record is written straight into a byte stream without a QJsonObject in between. Records
+// write their members in key order (by UTF-16 code unit, as the file holds them): the stream then
+// writes them as they come, where members in any other order are sorted and copied again.
 template <typename Record>
 concept WritesJsonMembers = requires(const Record &record, JsonObjectWriter &writer)
 {

@@ -97,7 +97,8 @@ JsonStreamWriter::JsonStreamWriter(Slashes slashes, qsizetype expectedSize) : m_
 
 void JsonStreamWriter::writeIndent(qsizetype depth)
 {
-    m_json.append(4 * depth, ' ');
+    // QByteArray::append(count, ch) goes through insert(), which costs more than the spaces.
+    m_json.resize(m_json.size() + 4 * depth, ' ');
 }
 
 void JsonStreamWriter::beginValue()

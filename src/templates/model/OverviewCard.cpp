@@ -20,10 +20,10 @@ tl::expected<OverviewCard, JsonDecodeError> OverviewCard::fromJson(const QJsonVa
 
 void OverviewCard::writeJson(JsonObjectWriter &writer) const
 {
+    writer.setRecords(QLatin1StringView("fields"), fields);
+    writer.set(QLatin1StringView("icon"), icon);
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("title"), title);
-    writer.set(QLatin1StringView("icon"), icon);
-    writer.setRecords(QLatin1StringView("fields"), fields);
 }
 
 QJsonObject OverviewCard::toJson() const

@@ -22,11 +22,11 @@ tl::expected<OverviewCardField, JsonDecodeError> OverviewCardField::fromJson(con
 
 void OverviewCardField::writeJson(JsonObjectWriter &writer) const
 {
-    writer.set(QLatin1StringView("id"), id);
-    writer.set(QLatin1StringView("label"), label);
-    writer.set(QLatin1StringView("key"), key);
     writer.set(QLatin1StringView("copyable"), copyable);
     writer.setIfPresent(QLatin1StringView("icon"), icon);
+    writer.set(QLatin1StringView("id"), id);
+    writer.set(QLatin1StringView("key"), key);
+    writer.set(QLatin1StringView("label"), label);
 }
 
 QJsonObject OverviewCardField::toJson() const

@@ -16,10 +16,10 @@ tl::expected<ScaleTier, JsonDecodeError> ScaleTier::fromJson(const QJsonValue &v
 
 void ScaleTier::writeJson(JsonObjectWriter &writer) const
 {
-    writer.setIfPresent(QLatin1StringView("up_to"), upTo);
     writer.set(QLatin1StringView("base"), base);
-    writer.set(QLatin1StringView("per_thousand"), perThousand);
     writer.set(QLatin1StringView("excess_over"), excessOver);
+    writer.set(QLatin1StringView("per_thousand"), perThousand);
+    writer.setIfPresent(QLatin1StringView("up_to"), upTo);
 }
 
 QJsonObject ScaleTier::toJson() const

@@ -37,15 +37,15 @@ tl::expected<TemplateBlock, JsonDecodeError> TemplateBlock::fromJson(const QJson
 
 void TemplateBlock::writeJson(JsonObjectWriter &writer) const
 {
+    writer.setIfPresent(QLatin1StringView("collapsed"), collapsed);
+    writer.setIfPresent(QLatin1StringView("description"), description);
+    writer.setRecords(QLatin1StringView("fields"), fields);
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("name"), name);
-    writer.setIfPresent(QLatin1StringView("description"), description);
-    writer.setIfPresent(QLatin1StringView("workflow_stage"), workflowStage);
-    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
-    writer.setRecords(QLatin1StringView("fields"), fields);
-    writer.setIfPresent(QLatin1StringView("collapsed"), collapsed);
     writer.setIfPresent(QLatin1StringView("person_picker"), personPickerEnabled);
     writer.setIfPresent(QLatin1StringView("settlement_workspace"), settlementWorkspace);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
+    writer.setIfPresent(QLatin1StringView("workflow_stage"), workflowStage);
 }
 
 QJsonObject TemplateBlock::toJson() const

@@ -126,21 +126,21 @@ tl::expected<TemplateField, JsonDecodeError> TemplateField::fromJson(const QJson
 
 void TemplateField::writeJson(JsonObjectWriter &writer) const
 {
+    writer.set(QLatin1StringView("allow_other"), allowOther);
+    writer.setIfPresent(QLatin1StringView("computed_from"), computedFrom);
+    writer.setIfPresent(QLatin1StringView("default_value"), defaultValue);
+    writer.setIfPresent(QLatin1StringView("help_text"), helpText);
     writer.set(QLatin1StringView("id"), id);
     writer.set(QLatin1StringView("key"), key);
     writer.set(QLatin1StringView("label"), label);
-    writer.set(QLatin1StringView("type"), rawValue(type));
-    writer.set(QLatin1StringView("required"), required);
-    writer.setIfPresent(QLatin1StringView("default_value"), defaultValue);
-    writer.setIfPresent(QLatin1StringView("placeholder"), placeholder);
-    writer.setIfPresent(QLatin1StringView("help_text"), helpText);
     writer.setIfPresent(QLatin1StringView("options"), options);
-    writer.set(QLatin1StringView("allow_other"), allowOther);
-    writer.setRecordIfPresent(QLatin1StringView("validation"), validation);
-    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
-    writer.setIfPresent(QLatin1StringView("computed_from"), computedFrom);
+    writer.setIfPresent(QLatin1StringView("placeholder"), placeholder);
     writer.set(QLatin1StringView("quick_entry"), quickEntry);
     writer.setIfPresent(QLatin1StringView("reference_key"), referenceKey);
+    writer.set(QLatin1StringView("required"), required);
+    writer.set(QLatin1StringView("type"), rawValue(type));
+    writer.setRecordIfPresent(QLatin1StringView("validation"), validation);
+    writer.setIfPresent(QLatin1StringView("visible_when"), visibleWhen);
     if (width)
         writer.set(QLatin1StringView("width"), rawValue(*width));
 }

@@ -86,11 +86,11 @@ tl::expected<TemplateFieldValidation, JsonDecodeError> TemplateFieldValidation::
 
 void TemplateFieldValidation::writeJson(JsonObjectWriter &writer) const
 {
-    writer.setIfPresent(QLatin1StringView("pattern"), pattern);
-    writer.setIfPresent(QLatin1StringView("minLength"), minLength);
+    writer.setIfPresent(QLatin1StringView("max"), max);
     writer.setIfPresent(QLatin1StringView("maxLength"), maxLength);
     writer.setIfPresent(QLatin1StringView("min"), min);
-    writer.setIfPresent(QLatin1StringView("max"), max);
+    writer.setIfPresent(QLatin1StringView("minLength"), minLength);
+    writer.setIfPresent(QLatin1StringView("pattern"), pattern);
 }
 
 QJsonObject TemplateFieldValidation::toJson() const
