@@ -33,9 +33,14 @@ QString folderName(const QString &folder)
     return QFileInfo(QDir::cleanPath(folder)).fileName();
 }
 
+struct FieldValues
+{
+    QHash<QString, QString> values;
+    QStringList keyOrder; // as the object holds them
+};
+
 // `customData`: an object whose every value is text.
-tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const QJsonValue &value,
-                                                                         const QStringList &path)
+tl::expected<FieldValues, JsonDecodeError> decodeFieldValues(const QJsonValue &value, const QStringList &path)
 {
     if (value.isNull())
         return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
@@ -43,15 +48,17 @@ tl::expected<QHash<QString, QString>, JsonDecodeError> decodeFieldValues(const Q
         return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
                                                             JsonObjectReader::foundText(value)));
     const QJsonObject object = value.toObject();
-    QHash<QString, QString> fields;
-    fields.reserve(object.size());
+    FieldValues fields;
+    fields.values.reserve(object.size());
+    fields.keyOrder.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QJsonValueConstRef entry = it.value();
         if (!entry.isString()) {
             const auto failure = JsonObjectReader::decodeString(entry, QStringList(path) << it.key());
             return tl::unexpected(failure.error());
         }
-        fields.emplace(it.key(), entry.toString());
+        // The list shares the hash's key rather than holding a second copy of its text.
+        fields.keyOrder.append(fields.values.emplace(it.key(), entry.toString()).key());
     }
     return fields;
 }
@@ -129,7 +136,9 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.grantNumber = reader.optionalString("grantNumber"_L1);
     metadata.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
     metadata.interviewDismissed = reader.optionalBool("interviewDismissed"_L1);
-    metadata.customData = reader.required(fieldValuesKey, &decodeFieldValues);
+    FieldValues fieldValues = reader.required(fieldValuesKey, &decodeFieldValues);
+    metadata.customData = std::move(fieldValues.values);
+    metadata.customDataKeyOrder = std::move(fieldValues.keyOrder);
     metadata.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
     const QStringList edited = reader.optionalStringList("userEditedKeys"_L1).value_or(QStringList());
     metadata.userEditedKeys = QSet<QString>(edited.begin(), edited.end());
@@ -148,7 +157,7 @@ void MatterMetadata::writeJson(JsonObjectWriter &writer) const
     writer.setRecordsIfPresent("clients"_L1, clients);
     writer.set("createdDate"_L1, createdDate);
     writer.setRecordIfPresent("crm"_L1, crm);
-    writer.setTextMap(fieldValuesKey, customData);
+    writer.setTextMap(fieldValuesKey, customData, customDataKeyOrder);
     writer.setRecordsIfPresent("destinations"_L1, destinations);
     writer.setIfPresent("grantIssuedAt"_L1, grantIssuedAt);
     writer.setIfPresent("grantNumber"_L1, grantNumber);

@@ -92,6 +92,10 @@ struct MatterMetadata
     // The name of the file in the matter folder that load() read this record from; empty for a
     // record made in memory. Never written to the file.
     QString sourceFileName;
+    // customData's keys in the order the file held them (sorted), when the record was read from
+    // JSON. While they are still exactly customData's keys, writing takes this order instead of
+    // sorting thousands of keys again; once they differ it is ignored. Never written to the file.
+    QStringList customDataKeyOrder;
 
     // ---- The file ----
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,12 +95,32 @@ TEST(JsonStreamWriterTest, WritesATextMapInQJsonObjectKeyOrder)
         expected.insert(key, QString::number(i));
     }
 
-    JsonStreamWriter json;
-    json.beginObject();
-    json.key("map"_L1);
-    json.textMap(values);
-    json.endObject();
-    EXPECT_EQ(json.take(), qtIndented(QJsonObject{{u"map"_s, expected}}));
+    const auto written = [&](const QStringList &sortedKeys) {
+        JsonStreamWriter json;
+        json.beginObject();
+        json.key("map"_L1);
+        json.textMap(values, sortedKeys);
+        json.endObject();
+        return json.take();
+    };
+    const QByteArray bytes = qtIndented(QJsonObject{{u"map"_s, expected}});
+    EXPECT_EQ(written({}), bytes);
+
+    // A key order given with the map is taken only when it is exactly the map's keys, ascending;
+    // any other is ignored and the keys are sorted.
+    const QStringList inOrder = expected.keys();
+    QStringList reversed = inOrder;
+    std::reverse(reversed.begin(), reversed.end());
+    QStringList swapped = inOrder;
+    swapped.swapItemsAt(10, 11);
+    QStringList stranger = inOrder;
+    stranger[20] = stranger[20] + u"~"_s;
+    QStringList repeated = inOrder;
+    repeated[31] = repeated[30];
+    const QStringList shorter = inOrder.mid(1);
+    const QStringList longer = QStringList(inOrder) << u"￿￿￿￿￿￿￿￿￿￿￿￿"_s;
+    for (const QStringList &order : {inOrder, reversed, swapped, stranger, repeated, shorter, longer})
+        EXPECT_EQ(written(order), bytes);
 }
 
 TEST(JsonStreamWriterTest, RecordsWrittenIntoAStreamMatchTheirObjectsAndReportErrorsInPlace)

@@ -302,6 +302,15 @@ TEST(MatterMetadataTest, WritesTheStoredBytesOfARichFileExactly)
     ASSERT_TRUE(written);
     EXPECT_EQ(written->toStdString(), stored.toStdString());
     EXPECT_EQ(QJsonDocument(*metadata->toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/"), stored);
+
+    // Field values whose keys changed after reading, their count the same, are still written in order.
+    MatterMetadata edited = *metadata;
+    ASSERT_GE(edited.customDataKeyOrder.size(), 2);
+    edited.customData.remove(edited.customDataKeyOrder.last());
+    edited.customData.insert(QStringLiteral("0.first"), QStringLiteral("added"));
+    EXPECT_EQ(edited.encoded()->toStdString(),
+              QJsonDocument(*edited.toJson()).toJson(QJsonDocument::Indented).replace("/", "\\/").toStdString());
+    EXPECT_TRUE(edited.encoded()->contains("\"0.first\": \"added\""));
 }
 
 TEST(MatterMetadataTest, AmountsBeyondTheRangeOfAJsonNumberAreAnErrorNotANull)

@@ -129,11 +129,12 @@ void JsonObjectWriter::set(QLatin1StringView key, const QList<QDateTime> &values
     set(key, texts);
 }
 
-void JsonObjectWriter::setTextMap(QLatin1StringView key, const QHash<QString, QString> &values)
+void JsonObjectWriter::setTextMap(QLatin1StringView key, const QHash<QString, QString> &values,
+                                  const QStringList &sortedKeys)
 {
     if (m_stream) {
         m_stream->key(key);
-        m_stream->textMap(values);
+        m_stream->textMap(values, sortedKeys);
         return;
     }
     // Sorted insertion keeps building a large object linear.

@@ -76,8 +76,8 @@ public:
     void set(QLatin1StringView key, const QDateTime &value);
     // A list of such instants.
     void set(QLatin1StringView key, const QList<QDateTime> &values);
-    // An object of texts, its keys sorted.
-    void setTextMap(QLatin1StringView key, const QHash<QString, QString> &values);
+    // An object of texts, its keys sorted; `sortedKeys` as JsonStreamWriter::textMap() takes it.
+    void setTextMap(QLatin1StringView key, const QHash<QString, QString> &values, const QStringList &sortedKeys = {});
 
     template <typename T>
     void setIfPresent(QLatin1StringView key, const std::optional<T> &value)

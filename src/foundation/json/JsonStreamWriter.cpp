@@ -87,6 +87,30 @@ void sortByKey(TextEntry *begin, TextEntry *end, qsizetype offset)
     }
 }
 
+TextEntry textEntry(QHash<QString, QString>::const_iterator it)
+{
+    return {reinterpret_cast<const char16_t *>(it.key().constData()), it.key().size(), &it.value(), 0};
+}
+
+// The entries in the order `sortedKeys` gives, when it holds exactly the map's keys in ascending
+// order: checking that costs a fraction of sorting them.
+bool orderedEntries(const QHash<QString, QString> &values, const QStringList &sortedKeys,
+                    std::vector<TextEntry> &entries)
+{
+    if (sortedKeys.size() != values.size())
+        return false;
+    for (qsizetype i = 0; i < sortedKeys.size(); ++i) {
+        const QString &key = sortedKeys.at(i);
+        if (i > 0 && QStringView(sortedKeys.at(i - 1)).compare(QStringView(key)) >= 0)
+            return false;
+        const auto found = values.constFind(key);
+        if (found == values.cend())
+            return false;
+        entries.push_back(textEntry(found));
+    }
+    return true;
+}
+
 } // namespace
 
 JsonStreamWriter::JsonStreamWriter(Slashes slashes, qsizetype expectedSize) : m_slashes(slashes)
@@ -293,13 +317,16 @@ void JsonStreamWriter::value(const QJsonValue &value)
     }
 }
 
-void JsonStreamWriter::textMap(const QHash<QString, QString> &values)
+void JsonStreamWriter::textMap(const QHash<QString, QString> &values, const QStringList &sortedKeys)
 {
     std::vector<TextEntry> entries;
     entries.reserve(std::size_t(values.size()));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        entries.push_back({reinterpret_cast<const char16_t *>(it.key().constData()), it.key().size(), &it.value(), 0});
-    sortByKey(entries.data(), entries.data() + entries.size(), 0);
+    if (!orderedEntries(values, sortedKeys, entries)) {
+        entries.clear();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            entries.push_back(textEntry(it));
+        sortByKey(entries.data(), entries.data() + entries.size(), 0);
+    }
 
     beginValue();
     m_json += "{\n";

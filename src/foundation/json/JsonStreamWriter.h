@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -56,8 +57,10 @@ public:
     void null();
     // Any value, objects with their keys sorted.
     void value(const QJsonValue &value);
-    // An object of texts from a map, its keys sorted.
-    void textMap(const QHash<QString, QString> &values);
+    // An object of texts from a map, its keys sorted. `sortedKeys` may give the keys in order (as
+    // they were read): when it holds exactly the map's keys, ascending, the sort is skipped;
+    // otherwise it is ignored.
+    void textMap(const QHash<QString, QString> &values, const QStringList &sortedKeys = {});
 
     // The document so far; after the top-level value ends, the whole document with its final newline.
     QByteArray take();
