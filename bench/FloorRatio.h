@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -31,12 +34,37 @@ inline double childrenCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Peak resident set of this process so far, in MiB.
+// A resident-memory line of /proc/self/status ("VmRSS", "VmHWM"), in MiB; 0 when unreadable.
+inline double statusMiB(const char *field)
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    const std::size_t length = std::strlen(field);
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::strtod(line + length + 1, nullptr);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
+// Resident set of this process now, in MiB.
+inline double residentMiB()
+{
+    return statusMiB("VmRSS");
+}
+
+// Peak resident set of this process so far, in MiB. Read from the process's own memory map
+// (VmHWM), not from getrusage(): its maxrss carries over exec, so a child started by a large
+// parent would report the parent's peak.
 inline double peakResidentMiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return statusMiB("VmHWM");
 }
 
 inline double median(std::vector<double> values)

@@ -164,14 +164,7 @@ int measurePeakMemory(const QString &appSupport, const QString &root)
     Index index(appSupport, root);
     const double before = FloorRatio::peakResidentMiB();
     index.build();
-    QFile status(QStringLiteral("/proc/self/status"));
-    double after = 0;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                after = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
+    const double after = FloorRatio::residentMiB();
     const QJsonObject report{{QStringLiteral("matters"), int(index.service->indexedMatters().size())},
                              {QStringLiteral("before"), before},
                              {QStringLiteral("peak"), FloorRatio::peakResidentMiB()},
