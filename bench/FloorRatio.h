@@ -121,4 +121,20 @@ struct Samples
     }
 };
 
+// One repetition of work too short to time alone: `floor(i)` then `work(i)` for i in [0, calls),
+// each batch timed as a whole and added to `samples` per call.
+template <typename Floor, typename Work>
+void addPerCall(Samples &samples, int calls, Floor &&floor, Work &&work)
+{
+    const auto batch = [calls](auto &call) {
+        return measure(CpuOf::process, [&] {
+            for (int i = 0; i < calls; ++i)
+                call(i);
+        });
+    };
+    const Cost floorCost = batch(floor);
+    const Cost workCost = batch(work);
+    samples.add({workCost.cpu / calls, workCost.wall / calls}, {floorCost.cpu / calls, floorCost.wall / calls});
+}
+
 } // namespace FloorRatio

@@ -1,6 +1,12 @@
 // bench-libs: vellox_templates
 // One edit of a large form: the computed-field fixed point of a 300-field template with 40
 // computed fields, then the visibility conditions of every field. Target: well under 2 ms.
+//
+// Each batch of edits is interleaved with its floor, the least any implementation must do for the
+// same result: copy the values, store the edit and the computed fields' new values (known in advance
+// here), and look up each visibility condition's field. Reports the medians of 5 repetitions, per
+// edit, in CPU and wall time and their ratios.
+#include "FloorRatio.h"
 #include "templates/ComputedFieldsEngine.h"
 #include "templates/model/ConditionEvaluator.h"
 #include "templates/model/MatterTemplate.h"
@@ -101,9 +107,26 @@ Form makeForm()
     return form;
 }
 
-} // namespace
+// The edit: a new exchange date, so every date-derived computed field moves.
+QString exchangeDate(int edit)
+{
+    return QStringLiteral("2026-02-%1").arg(1 + edit % 27, 2, 10, QLatin1Char('0'));
+}
 
-static void BM_OneEditFixedPoint(benchmark::State &state)
+// The field each visibility condition above reads first, and the text it is compared with.
+struct Lookup
+{
+    QString key;
+    QString text;
+};
+
+Lookup conditionLookup(const QString &condition)
+{
+    const QStringList words = condition.split(QLatin1Char(' '));
+    return {words.value(0), words.value(2)};
+}
+
+void BM_OneEditFixedPoint(benchmark::State &state)
 {
     Form form = makeForm();
     // Settle once, as the form would be before the edit.
@@ -112,28 +135,68 @@ static void BM_OneEditFixedPoint(benchmark::State &state)
         form.values.insert(it.key(), it.value());
 
     const QList<TemplateField> fields = form.matterTemplate.allFields();
-    int edit = 0;
-    for (auto _ : state) {
-        // The edit: a new exchange date, so every date-derived computed field moves.
+    QList<Lookup> lookups;
+    for (const TemplateBlock &block : form.matterTemplate.blocks)
+        lookups.append(conditionLookup(block.visibleWhen.value_or(QString())));
+    for (const TemplateField &field : fields)
+        lookups.append(conditionLookup(field.visibleWhen.value_or(QString())));
+
+    // The floor's answers: each edit's changes, from the engine, before anything is timed.
+    const QString dateKey = QStringLiteral("transaction.exchange_date");
+    QList<FieldValues> answers;
+    for (int edit = 0; edit < 27; ++edit) {
         FieldValues values = form.values;
-        values.insert(QStringLiteral("transaction.exchange_date"),
-                      QStringLiteral("2026-02-%1").arg(1 + edit++ % 27, 2, 10, QLatin1Char('0')));
-        const auto result = ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5);
-        for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it)
-            values.insert(it.key(), it.value());
-        int visible = 0;
-        for (const TemplateBlock &block : form.matterTemplate.blocks)
-            visible += ConditionEvaluator::evaluate(block.visibleWhen, values);
-        for (const TemplateField &field : fields)
-            visible += ConditionEvaluator::evaluate(field.visibleWhen, values);
-        benchmark::DoNotOptimize(result);
-        benchmark::DoNotOptimize(visible);
-        if (!result.converged)
-            state.SkipWithError("did not converge");
-        state.counters["passes"] = result.passes;
-        state.counters["changes"] = double(result.changes.size());
+        values.insert(dateKey, exchangeDate(edit));
+        answers.append(ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5).changes);
     }
+
+    int passes = 0;
+    qsizetype changes = 0;
+    bool converged = true;
+    FloorRatio::Samples samples;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < 5; ++repetition) {
+            FloorRatio::addPerCall(
+                samples, 200,
+                [&](int edit) {
+                    FieldValues values = form.values;
+                    values.insert(dateKey, exchangeDate(edit));
+                    const FieldValues &answer = answers.at(edit % 27);
+                    for (auto it = answer.cbegin(); it != answer.cend(); ++it)
+                        values.insert(it.key(), it.value());
+                    int visible = 0;
+                    for (const Lookup &lookup : std::as_const(lookups))
+                        visible += values.value(lookup.key) == lookup.text;
+                    benchmark::DoNotOptimize(visible);
+                },
+                [&](int edit) {
+                    FieldValues values = form.values;
+                    values.insert(dateKey, exchangeDate(edit));
+                    const auto result = ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5);
+                    for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it)
+                        values.insert(it.key(), it.value());
+                    int visible = 0;
+                    for (const TemplateBlock &block : form.matterTemplate.blocks)
+                        visible += ConditionEvaluator::evaluate(block.visibleWhen, values);
+                    for (const TemplateField &field : fields)
+                        visible += ConditionEvaluator::evaluate(field.visibleWhen, values);
+                    benchmark::DoNotOptimize(visible);
+                    converged = converged && result.converged;
+                    passes = result.passes;
+                    changes = result.changes.size();
+                });
+        }
+    }
+    if (!converged) {
+        state.SkipWithError("did not converge");
+        return;
+    }
+    state.counters["passes"] = passes;
+    state.counters["changes"] = double(changes);
+    samples.report(state, "edit");
 }
-BENCHMARK(BM_OneEditFixedPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneEditFixedPoint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 // bench-libs: vellox_reminders
 // The reminder plan over 5,000 synthetic matter folders (about 20 KB of metadata each). The plan is
-// built on a worker; the main thread only waits in its event loop and publishes the result. The
-// floor, measured in the same run, is one plain read of every metadata file; the target for the
-// plan is under one second.
+// built on a worker; the main thread only waits in its event loop and publishes the result.
+//
+// Each plan is interleaved with its floor, the least any plan must do: read every matter's metadata
+// file and parse it with QJsonDocument. Reports the medians of 5 repetitions in CPU (every thread of
+// the process) and wall time and their ratios. The plan's own target is under one second.
+#include "FloorRatio.h"
 #include "SyntheticMatters.h"
 #include "reminders/ReminderPlan.h"
 
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFuture>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,17 +64,17 @@ struct Practice
         });
     }
 
-    // One plain read of every metadata file.
-    qint64 floorBytes() const
+    // The floor's work: every metadata file read and parsed. Returns how many parsed.
+    int floorParsed() const
     {
-        qint64 total = 0;
+        int parsed = 0;
         QDirIterator it(root, {QStringLiteral("*-matter.json")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                total += file.readAll().size();
+            if (file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).isObject())
+                ++parsed;
         }
-        return total;
+        return parsed;
     }
 };
 
@@ -83,45 +87,50 @@ Practice &practice()
 void BM_ReminderPlan(benchmark::State &state)
 {
     Practice &p = practice();
-    QElapsedTimer floorTimer;
-    floorTimer.start();
-    benchmark::DoNotOptimize(p.floorBytes());
-    const double floorMs = double(floorTimer.nsecsElapsed()) / 1e6;
-
     qsizetype priority = 0;
     qsizetype ordinary = 0;
-    double mainThreadMs = 0;
-    double planMs = 0;
+    std::vector<double> mainThreadMs;
+    FloorRatio::Samples samples;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QEventLoop loop;
-        const ReminderPlan::Input input = p.input;
-        QtConcurrent::run([input] {
-            return ReminderPlan::build(input);
-        }).then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
-            QElapsedTimer publishing;
-            publishing.start();
-            if (plan) {
-                priority = plan->priority.size();
-                ordinary = plan->ordinary.size();
+        for (int repetition = 0; repetition < 5; ++repetition) {
+            int parsed = 0;
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { parsed = p.floorParsed(); });
+            bool built = false;
+            double publishingMs = 0;
+            const auto plan = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                QEventLoop loop;
+                const ReminderPlan::Input input = p.input;
+                QtConcurrent::run([input] {
+                    return ReminderPlan::build(input);
+                }).then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &lists) {
+                    QElapsedTimer publishing;
+                    publishing.start();
+                    if (lists) {
+                        built = true;
+                        priority = lists->priority.size();
+                        ordinary = lists->ordinary.size();
+                    }
+                    publishingMs = double(publishing.nsecsElapsed()) / 1e6;
+                    loop.quit();
+                });
+                loop.exec();
+            });
+            if (parsed != kMatters || !built) {
+                state.SkipWithError(parsed != kMatters ? "the floor did not parse every matter"
+                                                       : "the reminder plan failed");
+                return;
             }
-            mainThreadMs += double(publishing.nsecsElapsed()) / 1e6;
-            loop.quit();
-        });
-        loop.exec();
-        planMs += double(timer.nsecsElapsed()) / 1e6;
+            samples.add(plan, floor);
+            mainThreadMs.push_back(publishingMs);
+        }
     }
-    const double runs = double(state.iterations());
     state.counters["matters"] = kMatters;
     state.counters["priority"] = double(priority);
     state.counters["ordinary"] = double(ordinary);
-    state.counters["floor_ms"] = floorMs;
-    state.counters["plan_ms"] = planMs / runs;
-    state.counters["ratio_to_floor"] = (planMs / runs) / floorMs;
-    state.counters["main_thread_ms"] = mainThreadMs / runs;
+    state.counters["main_thread_ms"] = FloorRatio::median(mainThreadMs);
+    samples.report(state, "plan");
 }
-BENCHMARK(BM_ReminderPlan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReminderPlan)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

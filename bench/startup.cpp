@@ -2,8 +2,12 @@
 // Start-up of the application over 5,000 synthetic matter folders (about 20 KB of metadata each):
 // the time until the main window is on screen, the time until the first matter index is built, and
 // the longest stall of the main thread on the way (a 2 ms watchdog timer measures how late it
-// fires). The floor, measured in the same run, is showing a bare main window. Targets: main window
-// within 1 s; no stall over 50 ms.
+// fires). Targets: main window within 1 s; no stall over 50 ms.
+//
+// Each start-up is interleaved with its floor, the least any application must do to show its
+// window: a bare main window put on screen. Reports the medians of 5 repetitions in CPU (every
+// thread of the process) and wall time up to the main window, and their ratios.
+#include "FloorRatio.h"
 #include "SyntheticMatters.h"
 
 #include "app/AppServices.h"
@@ -29,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,62 +136,59 @@ Practice &practice()
 void BM_StartUpToMainWindow(benchmark::State &state)
 {
     Practice &p = practice();
-
-    // Floor: a bare main window put on screen.
-    QElapsedTimer floorTimer;
-    floorTimer.start();
-    {
-        QMainWindow bare;
-        bare.resize(1280, 900);
-        bare.show();
-        waitUntil([&] { return exposed(&bare); });
-    }
-    const double floorMs = double(floorTimer.nsecsElapsed()) / 1e6;
-
-    double windowMs = 0;
-    double indexMs = 0;
+    FloorRatio::Samples samples;
+    std::vector<double> constructMs;
+    std::vector<double> startMs;
+    std::vector<double> indexMs;
     double longestStallMs = 0;
-    double constructMs = 0;
-    double startMs = 0;
     double longestBusyStallMs = 0;
     qsizetype indexed = 0;
     for (auto _ : state) {
-        StallWatchdog watchdog;
-        QElapsedTimer timer;
-        timer.start();
-        ShellApplication::Options options;
-        options.arguments = {QStringLiteral("vellox"),
-                             QStringLiteral("--test-server"),
-                             QStringLiteral("--no-notion"),
-                             QStringLiteral("--no-notifications"),
-                             QStringLiteral("--test-matters-root"),
-                             p.matters};
-        ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
-        constructMs += double(timer.nsecsElapsed()) / 1e6;
-        shell.start();
-        startMs += double(timer.nsecsElapsed()) / 1e6;
-        waitUntil([&] { return exposed(shell.mainWindow()); });
-        windowMs += double(timer.nsecsElapsed()) / 1e6;
-        MatterSearchService &search = shell.services().matterSearch();
-        waitUntil([&] { return search.hasFinishedInitialIndex(); });
-        indexMs += double(timer.nsecsElapsed()) / 1e6;
-        indexed = search.indexedMatters().size();
-        longestStallMs = std::max(longestStallMs, watchdog.longestStallMs());
-        longestBusyStallMs = std::max(longestBusyStallMs, watchdog.longestBusyStallMs());
-        shell.shutdown();
+        for (int repetition = 0; repetition < 5; ++repetition) {
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [] {
+                QMainWindow bare;
+                bare.resize(1280, 900);
+                bare.show();
+                waitUntil([&] { return exposed(&bare); });
+            });
+
+            StallWatchdog watchdog;
+            QElapsedTimer timer;
+            ShellApplication::Options options;
+            options.arguments = {QStringLiteral("vellox"),
+                                 QStringLiteral("--test-server"),
+                                 QStringLiteral("--no-notion"),
+                                 QStringLiteral("--no-notifications"),
+                                 QStringLiteral("--test-matters-root"),
+                                 p.matters};
+            std::optional<ShellApplication> shell;
+            const auto window = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                timer.start();
+                shell.emplace(options, Clock::shared(), NotificationHub::shared());
+                constructMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+                shell->start();
+                startMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+                waitUntil([&] { return exposed(shell->mainWindow()); });
+            });
+            samples.add(window, floor);
+            MatterSearchService &search = shell->services().matterSearch();
+            waitUntil([&] { return search.hasFinishedInitialIndex(); });
+            indexMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            indexed = search.indexedMatters().size();
+            longestStallMs = std::max(longestStallMs, watchdog.longestStallMs());
+            longestBusyStallMs = std::max(longestBusyStallMs, watchdog.longestBusyStallMs());
+            shell->shutdown();
+        }
     }
-    const double runs = double(state.iterations());
     state.counters["matters"] = double(indexed);
-    state.counters["floor_ms"] = floorMs;
-    state.counters["main_window_ms"] = windowMs / runs;
-    state.counters["built_ms"] = constructMs / runs;
-    state.counters["started_ms"] = startMs / runs;
-    state.counters["ratio_to_floor"] = (windowMs / runs) / floorMs;
-    state.counters["index_built_ms"] = indexMs / runs;
+    state.counters["built_ms"] = FloorRatio::median(constructMs);
+    state.counters["started_ms"] = FloorRatio::median(startMs);
+    state.counters["index_built_ms"] = FloorRatio::median(indexMs);
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["longest_busy_stall_ms"] = longestBusyStallMs;
+    samples.report(state, "main_window");
 }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
