@@ -33,14 +33,14 @@ QString folderName(const QString &folder)
     return QFileInfo(QDir::cleanPath(folder)).fileName();
 }
 
-struct FieldValues
+struct DecodedFieldValues
 {
     QHash<QString, QString> values;
     QStringList keyOrder; // as the object holds them
 };
 
 // `customData`: an object whose every value is text.
-tl::expected<FieldValues, JsonDecodeError> decodeFieldValues(const QJsonValue &value, const QStringList &path)
+tl::expected<DecodedFieldValues, JsonDecodeError> decodeFieldValues(const QJsonValue &value, const QStringList &path)
 {
     if (value.isNull())
         return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
@@ -48,7 +48,7 @@ tl::expected<FieldValues, JsonDecodeError> decodeFieldValues(const QJsonValue &v
         return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
                                                             JsonObjectReader::foundText(value)));
     const QJsonObject object = value.toObject();
-    FieldValues fields;
+    DecodedFieldValues fields;
     fields.values.reserve(object.size());
     fields.keyOrder.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
@@ -136,7 +136,7 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.grantNumber = reader.optionalString("grantNumber"_L1);
     metadata.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
     metadata.interviewDismissed = reader.optionalBool("interviewDismissed"_L1);
-    FieldValues fieldValues = reader.required(fieldValuesKey, &decodeFieldValues);
+    DecodedFieldValues fieldValues = reader.required(fieldValuesKey, &decodeFieldValues);
     metadata.customData = std::move(fieldValues.values);
     metadata.customDataKeyOrder = std::move(fieldValues.keyOrder);
     metadata.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
