@@ -4,8 +4,8 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/time/Clock.h"
+#include "platform/DialogService.h"
 #include "records/PlainDate.h"
-#include "reminders/SavePanel.h"
 #include "reminders/UrlOpener.h"
 
 #include <QDate>
@@ -69,8 +69,8 @@ QStringList timeZoneBlock()
 
 } // namespace
 
-ICSExporter::ICSExporter(SavePanel &savePanel, UrlOpener &urlOpener, const Clock &clock)
-    : m_savePanel(savePanel), m_urlOpener(urlOpener), m_clock(clock)
+ICSExporter::ICSExporter(DialogService &dialogs, UrlOpener &urlOpener, const Clock &clock)
+    : m_dialogs(dialogs), m_urlOpener(urlOpener), m_clock(clock)
 { }
 
 void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const MatterMetadata &matter,
@@ -84,23 +84,23 @@ void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const Matt
     }
     const QString text = document(calendar, matter, m_clock.now());
 
-    SavePanelRequest request;
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::saveFile;
     request.title = QStringLiteral("Export Critical Dates");
     request.message = QStringLiteral("Choose where to save the calendar file. Double-click the saved file to import "
                                      "into Outlook, Apple Calendar, or your default calendar app.");
     request.prompt = QStringLiteral("Export");
     request.nameFieldLabel = QStringLiteral("File name:");
     request.suggestedName = defaultFileName(matter);
-    request.canCreateDirectories = true;
-    request.showsExtension = true;
-    request.allowedMimeTypes = {QStringLiteral("text/calendar")};
+    request.nameFilters = {QStringLiteral("Calendar files (*.ics)")};
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
-        request.startDirectory = desktop;
+        request.startFolder = desktop;
 
     // The opener outlives any export in flight (it is the application's); the exporter may not.
-    m_savePanel.chooseSaveLocation(
-        request, [text, activeCount, opener = &m_urlOpener, done = std::move(done)](std::optional<QString> path) {
+    m_dialogs.choosePath(
+        request, nullptr,
+        [text, activeCount, opener = &m_urlOpener, done = std::move(done)](const std::optional<QString> &path) {
             if (!path || path->isEmpty()) {
                 done(Result::cancelled());
                 return;

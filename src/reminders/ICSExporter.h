@@ -15,7 +15,7 @@
 #include <utility>
 
 class Clock;
-class SavePanel;
+class DialogService;
 class UrlOpener;
 
 // Writes a matter's active critical dates as an iCalendar file (RFC 5545) that desktop calendars
@@ -44,8 +44,8 @@ public:
     // The host name in every event's UID.
     static constexpr auto kUidDomain = "vellox.brenquist.net";
 
-    // The panel, the opener and the clock must outlive the exporter.
-    ICSExporter(SavePanel &savePanel, UrlOpener &urlOpener, const Clock &clock);
+    // The dialogs, the opener and the clock must outlive the exporter.
+    ICSExporter(DialogService &dialogs, UrlOpener &urlOpener, const Clock &clock);
 
     // Asks for a location and writes the file there; `done` receives the outcome (at once, without a
     // panel, when the calendar has no active dated entry).
@@ -76,7 +76,7 @@ public:
     static QString eventDescription(const CalendarEntry &entry, const MatterMetadata &matter);
 
 private:
-    SavePanel &m_savePanel;
+    DialogService &m_dialogs;
     UrlOpener &m_urlOpener;
     const Clock &m_clock;
 };

@@ -1,11 +1,11 @@
 #include "reminders/ICSExporter.h"
 
 #include "FakeClock.h"
+#include "FakeDialogService.h"
 #include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"
-#include "reminders/SavePanel.h"
 #include "reminders/UrlOpener.h"
 #include "vellox/SourcePaths.h"
 
@@ -16,18 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeSavePanel final : public SavePanel
-{
-public:
-    void chooseSaveLocation(const SavePanelRequest &request, std::function<void(std::optional<QString>)> done) override
-    {
-        requests.append(request);
-        done(answer);
-    }
-    std::optional<QString> answer;
-    QList<SavePanelRequest> requests;
-};
 
 class RecordingUrlOpener final : public UrlOpener
 {
@@ -107,15 +95,18 @@ QJsonObject readWithIcalendar(const QString &path)
 class ICSExporterTest : public TempFolderTest
 {
 protected:
-    FakeSavePanel m_panel;
+    FakeDialogService m_dialogs;
+    std::optional<QString> m_answer; // the save panel's answer; none cancels
     RecordingUrlOpener m_opener;
     FakeClock m_clock{QDateTime(QDate(2026, 2, 20), QTime(1, 2, 3), Qt::UTC)};
-    ICSExporter m_exporter{m_panel, m_opener, m_clock};
+    ICSExporter m_exporter{m_dialogs, m_opener, m_clock};
 
     ICSExporter::Result runExport(const MatterCalendar &calendar, const MatterMetadata &matter)
     {
         std::optional<ICSExporter::Result> outcome;
         m_exporter.exportWithSavePanel(calendar, matter, [&](const ICSExporter::Result &r) { outcome = r; });
+        if (m_dialogs.openFilePanelCount() > 0)
+            m_dialogs.answerFilePanel(m_answer ? QStringList{*m_answer} : QStringList());
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(ICSExporter::Result{});
     }
@@ -170,7 +161,7 @@ TEST_F(ICSExporterTest, FileReadsBackWithAnIndependentReader)
 {
     const MatterMetadata matter = sampleMatter();
     const MatterCalendar calendar = sampleCalendar();
-    m_panel.answer = path(QStringLiteral("out.ics"));
+    m_answer = path(QStringLiteral("out.ics"));
     ASSERT_EQ(runExport(calendar, matter), ICSExporter::Result::success(path(QStringLiteral("out.ics"))));
 
     const QByteArray bytes = readFile(QStringLiteral("out.ics"));
@@ -260,18 +251,19 @@ TEST_F(ICSExporterTest, ExportOutcomes)
     EXPECT_EQ(runExport(inactive, matter),
               ICSExporter::Result::failed(
                   QStringLiteral("No active dates to export. Completed, skipped, or hidden entries are excluded.")));
-    EXPECT_TRUE(m_panel.requests.isEmpty());
+    EXPECT_TRUE(m_dialogs.filePanels().isEmpty());
 
-    m_panel.answer = std::nullopt;
+    m_answer = std::nullopt;
     EXPECT_EQ(runExport(sampleCalendar(), matter), ICSExporter::Result::cancelled());
-    ASSERT_EQ(m_panel.requests.size(), 1);
-    const SavePanelRequest &request = m_panel.requests.first();
+    ASSERT_EQ(m_dialogs.filePanels().size(), 1);
+    const FilePanelRequest &request = m_dialogs.filePanels().first();
+    EXPECT_EQ(request.mode, FilePanelRequest::Mode::saveFile);
     EXPECT_EQ(request.title, QStringLiteral("Export Critical Dates"));
     EXPECT_EQ(request.prompt, QStringLiteral("Export"));
     EXPECT_EQ(request.nameFieldLabel, QStringLiteral("File name:"));
     EXPECT_EQ(request.suggestedName, QStringLiteral("2026-00042-calendar.ics"));
 
-    m_panel.answer = path(QStringLiteral("missing/folder/x.ics"));
+    m_answer = path(QStringLiteral("missing/folder/x.ics"));
     const ICSExporter::Result failed = runExport(sampleCalendar(), matter);
     EXPECT_EQ(failed.kind, ICSExporter::Result::Kind::failed);
     EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Could not write file: "))) << failed.message.toStdString();
@@ -279,7 +271,7 @@ TEST_F(ICSExporterTest, ExportOutcomes)
 
     // A file already there is replaced whole.
     const QString target = writeFile(QStringLiteral("2026-00042-calendar.ics"), QByteArray(10000, 'x'));
-    m_panel.answer = target;
+    m_answer = target;
     EXPECT_EQ(runExport(sampleCalendar(), matter), ICSExporter::Result::success(target));
     EXPECT_TRUE(readFile(QStringLiteral("2026-00042-calendar.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
     EXPECT_EQ(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(target)});

@@ -1,5 +1,6 @@
 #include "ui/design/MatterPickerSheet.h"
 
+#include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/HoverEffectModifier.h"
@@ -119,11 +120,10 @@ private:
 
 MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance,
                                      TestControlRegistry *registry, const MotionPreference &motion,
-                                     FolderPanel folderPanel, QWidget *parent)
-    : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion),
-      m_folderPanel(std::move(folderPanel)), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
-      m_list(new QWidget(this)), m_listLayout(new QVBoxLayout(m_list)),
-      m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
+                                     DialogService &dialogs, QWidget *parent)
+    : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion), m_dialogs(dialogs),
+      m_search(new QLineEdit(this)), m_clear(new QToolButton(this)), m_list(new QWidget(this)),
+      m_listLayout(new QVBoxLayout(m_list)), m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_open(new QPushButton(QStringLiteral("Open"), this))
 {
     model->setParent(this);
@@ -386,13 +386,15 @@ void MatterPickerSheet::refreshHighlight()
 
 void MatterPickerSheet::chooseFolderFromDisk()
 {
-    if (!m_folderPanel)
-        return;
-    m_folderPanel(this, m_model->prompt(),
-                  [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
-                      if (model && folder && !folder->isEmpty())
-                          model->select(*folder);
-                  });
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.message = m_model->prompt();
+    request.prompt = QStringLiteral("Open");
+    m_dialogs.choosePath(request, this,
+                         [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
+                             if (model && folder)
+                                 model->select(*folder);
+                         });
 }
 
 bool MatterPickerSheet::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/design/FolderPanel.h"
-
 #include <QDialog>
 
+class DialogService;
 class MatterPickerModel;
 class MatterTypeAppearance;
 class MotionPreference;
@@ -28,8 +27,7 @@ class MatterPickerSheet final : public QDialog
 public:
     // Takes ownership of `model`.
     MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance, TestControlRegistry *registry,
-                      const MotionPreference &motion, FolderPanel folderPanel = FolderPanels::system(),
-                      QWidget *parent = nullptr);
+                      const MotionPreference &motion, DialogService &dialogs, QWidget *parent = nullptr);
     ~MatterPickerSheet() override;
 
     MatterPickerModel *model() const { return m_model; }
@@ -58,7 +56,7 @@ private:
     MatterPickerModel *m_model;
     const MatterTypeAppearance &m_appearance;
     const MotionPreference &m_motion;
-    FolderPanel m_folderPanel;
+    DialogService &m_dialogs;
     QWidget *m_searchBox;
     QLineEdit *m_search;
     QToolButton *m_clear;

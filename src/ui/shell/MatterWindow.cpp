@@ -3,6 +3,7 @@
 #include "app/MatterWindowModel.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/screen/WindowScreenContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,8 +29,10 @@ QPixmap unavailablePixmap(const QWidget &widget)
 
 } // namespace
 
-MatterWindow::MatterWindow(MatterWindowModel *model, QWidget *parent) : QWidget(parent, Qt::Window), m_model(model)
+MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_screens(std::move(screens))
 {
+    m_screens->attach(this);
     m_model->setParent(this);
     setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -24,14 +24,17 @@
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
+#include "platform/DialogService.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/DesktopUrlOpener.h"
+#include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QDir>
 #include <QUrl>
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
@@ -47,21 +50,23 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 
     m_testControls = std::make_unique<TestControlRegistry>(flags.testServerEnabled(), clock);
     m_inertMatterWindowControls = std::make_unique<TestControlRegistry>(false, clock);
+    m_motion = std::make_unique<MotionPreference>();
+    if (!m_options.unitTestHost)
+        m_motion->followDesktop();
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_mainScreens = makeScreenContext(*m_testControls);
 
     m_inbox = std::make_unique<VelloxIntentInbox>();
     m_openMatterWindows = std::make_unique<OpenMatterWindowsRegistry>();
     m_stateServices = std::make_unique<LiveAppStateServices>(*m_services);
-    m_state = std::make_unique<AppState>(*m_stateServices, *m_inbox, *m_openMatterWindows, clock);
+    m_state =
+        std::make_unique<AppState>(*m_stateServices, *m_inbox, *m_openMatterWindows, m_mainScreens->dialogs(), clock);
     m_inbox->setAppState(m_state.get());
     m_inbox->setHooks({.mainWindowIsOpen = [this] { return !m_mainWindow.isNull() && m_mainWindow->isVisible(); },
                        .activateApplication = [this] { activate(); }});
     m_state->openMatterWindow = [this](const QString &number) { openMatterWindow(number); };
     m_state->openDashboardWindow = [this] { openMainWindow(); };
     m_state->activateApplication = [this] { activate(); };
-    m_state->chooseFolder = [this](const QString &message, const QString &) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(m_mainWindow, message);
-        return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
-    };
 
     AppState *state = m_state.get();
     AppRouter *router = &m_state->router();
@@ -81,7 +86,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             [router](const QString &message) { router->setMatterOpenError(message); });
     connect(menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
     connect(menus, &MenuCommandModel::helpRequested, this,
-            [] { QDesktopServices::openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
+            [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
     auto followRouter = [this, router] {
         m_menus->setStartupSheetShown(router->isShowingStartupSheet());
         m_menus->setWorkspaceShown(router->hasWorkspace());
@@ -100,6 +105,10 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     connect(m_inbox.get(), &VelloxIntentInbox::pendingChanged, this, drain, Qt::QueuedConnection);
     connect(state, &AppState::externalNavigationReadyChanged, this, drain, Qt::QueuedConnection);
     connect(router, &AppRouter::presentedSheetChanged, this, drain, Qt::QueuedConnection);
+
+    // The main window's sheets follow the router; a kind without a sheet of its own is left to the
+    // handling below.
+    m_mainScreens->sheets().follow(*router);
 
     // The document engine's set-up sheet is not built yet: when start-up asks for it, the shell
     // runs the set-up itself and tells the state when it has finished, so start-up goes on.
@@ -160,6 +169,9 @@ ShellApplication::~ShellApplication()
     m_stateServices.reset();
     m_openMatterWindows.reset();
     m_inbox.reset();
+    m_mainScreens.reset();
+    m_urlOpener.reset();
+    m_motion.reset();
     m_inertMatterWindowControls.reset();
     m_testControls.reset();
     m_services.reset();
@@ -210,7 +222,7 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_institutionCatalog->loadIfNeeded();
-        m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), [this] {
+        m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), *m_mainScreens, [this] {
             SettingsWindow &window = settingsWindow();
             window.show();
             window.raise();
@@ -235,7 +247,7 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
     auto *model = new MatterWindowModel(matterNumber, m_services->matterSearch());
-    auto *window = new MatterWindow(model);
+    auto *window = new MatterWindow(model, makeScreenContext(*m_inertMatterWindowControls));
     m_matterWindows.insert(matterNumber, window);
     if (model->countsAsOpen())
         m_openMatterWindows->windowOpened(matterNumber);
@@ -267,14 +279,19 @@ void ShellApplication::showAbout()
 {
     const QString version = QCoreApplication::applicationVersion();
     const QString build = m_options.buildNumber;
-    auto *box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("About Vellox Devoz"),
+    AlertRequest about;
+    about.identifier = QStringLiteral("vellox.about");
+    about.title = QStringLiteral("About Vellox Devoz");
+    about.message =
         QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
-            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build),
-        QMessageBox::Ok, m_mainWindow);
-    box->setObjectName(QStringLiteral("vellox.about"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build);
+    m_mainScreens->dialogs().alert(about, this, [](int) {});
+}
+
+std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestControlRegistry &controls)
+{
+    return std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
+        .controls = controls, .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener});
 }
 
 MainWindow *ShellApplication::mainWindow() const

@@ -12,12 +12,14 @@ class AppDelegate;
 class AppServices;
 class AppState;
 class Clock;
+class DesktopUrlOpener;
 class ExternalEntryPoints;
 class InstitutionCatalogService;
 class LiveAppStateServices;
 class MainWindow;
 class MatterWindow;
 class MenuCommandModel;
+class MotionPreference;
 class NotificationHub;
 class OpenMatterWindowsRegistry;
 class SettingsWindow;
@@ -25,6 +27,7 @@ class SystemEventMonitor;
 class TestControlRegistry;
 class TestControlServer;
 class VelloxIntentInbox;
+class WindowScreenContext;
 
 // The running application: builds the services, the application state with its router and request
 // inbox, the menus, the delegate and the windows, in that order, and takes them down in the reverse
@@ -60,6 +63,8 @@ public:
     MainWindow *mainWindow() const;
     MenuCommandModel &menus() const { return *m_menus; }
     TestControlRegistry &testControls() const { return *m_testControls; }
+    // The main window's screen context (its dialogs and sheets), which outlives the window.
+    WindowScreenContext &mainScreens() const { return *m_mainScreens; }
     SettingsWindow &settingsWindow();
 
     // Opens the main window when it was closed, and raises it.
@@ -72,6 +77,7 @@ private:
     void openMatterWindowFor(const QString &matterNumber);
     void observeRouterForTestControls();
     void showAbout();
+    std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
     Clock &m_clock;
@@ -79,6 +85,9 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<TestControlRegistry> m_testControls;
     std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
+    std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<DesktopUrlOpener> m_urlOpener;
+    std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<VelloxIntentInbox> m_inbox;
     std::unique_ptr<OpenMatterWindowsRegistry> m_openMatterWindows;
     std::unique_ptr<LiveAppStateServices> m_stateServices;
