@@ -74,7 +74,8 @@ struct FilePanelRequest
 // Alerts, confirmations and file panels, asked of the user without waiting: each request returns at
 // once and its answer arrives later on the main thread, and never when `context` (when given) has
 // been destroyed in the meantime. The desktop implementation shows window-modal dialogs over the
-// window it serves; models and services take this interface, so that their tests answer it.
+// window of the caller's context when that is a widget, else over the window it serves; models and
+// services take this interface, so that their tests answer it.
 //
 // A test pre-answers the next requests with setNextAlertAnswer() and setNextFileAnswer(): a
 // pre-answered request shows nothing and is answered from the event loop, as a dialog would be.
