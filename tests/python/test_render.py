@@ -270,6 +270,8 @@ class RenderTest(EngineTest):
             ("Output.docx", "{% for i in range(100) %}{{ 'y' * 999 }}{% endfor %}", "output is larger"),
             ("Loops.docx", "{% for i in range(100000) %}{% for j in range(100000) %}{% endfor %}{% endfor %}",
              "took longer"),
+            ("Power.docx", "{{ (9 ** (9 ** 9)) % 7 }}", "power whose result has more than"),
+            ("Power.xlsx", "{{ 2 ** 99999 }}", "power whose result has more than"),
         ]
         templates = []
         for name, text, _ in cases:
@@ -290,6 +292,27 @@ class RenderTest(EngineTest):
                 self.assertIn(fragment, entry["error"])
         self.assertTrue(result["generated"][-1]["success"])
         self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_powers_of_a_sane_size_are_computed(self):
+        template = self.make_docx("Powers.docx", ["{{ 2 ** 10 }} {{ 2 ** 0.5 }} {{ (-3) ** 3 }} {{ 10 ** -2 }} "
+                                                  "{{ 0 ** 0 }} {{ 1 ** 99999999 }} {{ (-1) ** 99999999 }}"])
+        status, result = self.render([template], {})
+        self.assertEqual(status, 0, result["errors"])
+        self.assertEqual(docx_text(result["generated"][0]["output"])["paragraphs"][0],
+                         "1024 1.4142135623730951 -27 0.01 1 1 -1")
+
+    def test_the_fill_time_limit_is_not_swallowed_by_a_catch_all(self):
+        # Jinja's constant folding, for one, catches every Exception while it computes.
+        import time
+        from document_engine import limits
+        deadline = time.monotonic() + 30
+        with self.assertRaises(limits.TimeLimitExpired):
+            with limits.fill_time_limit(0.05):
+                while time.monotonic() < deadline:
+                    try:
+                        sum(range(1000))
+                    except Exception:  # noqa: BLE001 - what a library may do
+                        pass
 
     def test_the_engine_process_memory_is_bounded_and_running_out_fails_only_that_precedent(self):
         greedy = self.make_docx("Greedy.docx", ["{{ ('x' * 999999).replace('x', 'y' * 3000)|length }}"])
