@@ -146,6 +146,24 @@ class RenderTest(EngineTest):
         self.assertEqual(sheet.oddHeader.center.text, "Matter 2025-00012")
         self.assertEqual(result["generated"][0]["completeness"]["missing_fields"], [{"key": "property.deposit"}])
 
+    def test_xlsx_a_number_with_more_digits_than_a_cell_keeps_is_written_as_text(self):
+        cases = [  # (value, what the cell holds)
+            (12345678901234567890, "12345678901234567890"), (-1234567890123456, "-1234567890123456"),
+            (10 ** 400, "1" + "0" * 400), (123456789012345, 123456789012345), (10 ** 20, 10 ** 20), (0.1, 0.1),
+            ("12345678901234567890", "12345678901234567890"), ("0.1234567890123456789", "0.1234567890123456789"),
+            ("123456789012.345", 123456789012.345), ("1500000000000000000000", 1500000000000000000000),
+        ]
+        cells = {f"A{row}": f"{{{{ v{row} }}}}" for row in range(1, len(cases) + 1)}
+        template = self.make_xlsx("Big.xlsx", cells)
+        status, result = self.render([template], {f"v{row}": value for row, (value, _) in enumerate(cases, 1)})
+        self.assertEqual(status, 0, result["errors"])
+        import openpyxl
+        sheet = openpyxl.load_workbook(result["generated"][0]["output"]).active
+        for row, (value, expected) in enumerate(cases, 1):
+            with self.subTest(value=value):
+                self.assertEqual(sheet[f"A{row}"].value, expected)
+                self.assertEqual(sheet[f"A{row}"].data_type, "s" if isinstance(expected, str) else "n")
+
     def test_xlsx_single_placeholder_text_becomes_a_number_only_for_number_fields(self):
         from document_engine.fieldtypes import cell_number
         declared = {"estate.value": "currency", "client.postcode": "text", "trust.units": "number"}
