@@ -2,6 +2,9 @@
 
 #include "foundation/text/TextTrimming.h"
 
+#include <QList>
+#include <QStringView>
+
 #include <algorithm>
 
 QString matterNumberToken(const QString &folderName)
