@@ -13,6 +13,7 @@ class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class SearchField;
 class TestControlRegistry;
 
 // The one chooser of a matter folder: a search field over the matter index, the pinned and recent
@@ -57,7 +58,7 @@ private:
     const MatterTypeAppearance &m_appearance;
     const MotionPreference &m_motion;
     DialogService &m_dialogs;
-    QWidget *m_searchBox;
+    SearchField *m_searchField;
     QLineEdit *m_search;
     QToolButton *m_clear;
     QWidget *m_list;

@@ -2,6 +2,7 @@
 
 #include "app/MatterWindowModel.h"
 #include "ui/design/BusySpinner.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/screen/WindowScreenContext.h"
 
@@ -53,7 +54,7 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
 
     m_unavailable = new QWidget(this);
     auto *unavailableLayout = new QVBoxLayout(m_unavailable);
-    unavailableLayout->setSpacing(16);
+    unavailableLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     unavailableLayout->addStretch();
     auto *symbol = new QLabel(m_unavailable);
     symbol->setPixmap(unavailablePixmap(*this));
