@@ -1,5 +1,6 @@
 #include "records/MatterCalendar.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
