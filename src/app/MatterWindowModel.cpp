@@ -3,7 +3,7 @@
 #include "matters/MatterSearchService.h"
 
 MatterWindowModel::MatterWindowModel(std::optional<QString> matterNumber, MatterSearchService &search, QObject *parent)
-    : QObject(parent), m_matterNumber(std::move(matterNumber)), m_search(search)
+    : ViewModel(parent), m_matterNumber(std::move(matterNumber)), m_search(search)
 {
     if (m_matterNumber && m_matterNumber->isEmpty())
         m_matterNumber.reset();
@@ -73,8 +73,6 @@ void MatterWindowModel::update()
     m_folder = folder;
     if (contentDiffers)
         emit contentChanged();
-    if (title != m_title) {
-        m_title = title;
-        emit titleChanged();
-    }
+    assign(m_title, title, &MatterWindowModel::titleChanged);
+    setBusy(m_content == Content::Loading);
 }

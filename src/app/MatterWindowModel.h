@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/viewmodel/ViewModel.h"
 #include "matters/MatterSearchResult.h"
 
 #include <QList>
@@ -12,8 +13,9 @@ class MatterSearchService;
 
 // What a matter's own window shows for its matter number, following the search index: a progress
 // indicator until the first index build has finished, then the matter's folder when exactly one
-// indexed folder has the number, or a message when none or several do. Main thread.
-class MatterWindowModel final : public QObject
+// indexed folder has the number, or a message when none or several do. Busy while loading. Main
+// thread.
+class MatterWindowModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterWindowModel)

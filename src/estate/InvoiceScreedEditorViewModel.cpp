@@ -4,6 +4,7 @@
 
 #include "foundation/events/NotificationHub.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QtConcurrent>
 
@@ -147,34 +148,23 @@ QFuture<void> InvoiceScreedEditorViewModel::startSave()
 
 void InvoiceScreedEditorViewModel::setBusy(bool busy)
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit isBusyChanged();
+    assignAndNotify(*this, m_busy, busy, &InvoiceScreedEditorViewModel::isBusyChanged);
 }
 
 void InvoiceScreedEditorViewModel::setErrorMessage(const QString &message)
 {
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
+    assignAndNotify(*this, m_errorMessage, message, &InvoiceScreedEditorViewModel::errorMessageChanged);
 }
 
 void InvoiceScreedEditorViewModel::setNotice(const QString &notice)
 {
-    if (m_notice == notice)
-        return;
-    m_notice = notice;
-    emit noticeChanged();
+    assignAndNotify(*this, m_notice, notice, &InvoiceScreedEditorViewModel::noticeChanged);
 }
 
 void InvoiceScreedEditorViewModel::setConfirmationPending(bool pending)
 {
-    if (m_confirmationPending == pending)
-        return;
-    m_confirmationPending = pending;
-    emit overwriteConfirmationPendingChanged();
+    assignAndNotify(*this, m_confirmationPending, pending,
+                    &InvoiceScreedEditorViewModel::overwriteConfirmationPendingChanged);
 }
 
 int InvoiceScreedEditorViewModel::rowCount(const QModelIndex &parent) const

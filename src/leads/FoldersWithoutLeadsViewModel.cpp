@@ -58,14 +58,16 @@ bool orphanRowPrecedes(const OrphanRow &a, const OrphanRow &b)
 
 FoldersWithoutLeadsViewModel::FoldersWithoutLeadsViewModel(LeadStore leadStore, LeadCRMClient &crmClient,
                                                            QObject *parent)
-    : QObject(parent), m_leadStore(std::move(leadStore)), m_crmClient(crmClient)
-{ }
+    : ViewModel(parent), m_leadStore(std::move(leadStore)), m_crmClient(crmClient)
+{
+    connect(this, &ViewModel::busyChanged, this, &FoldersWithoutLeadsViewModel::isLoadingChanged);
+}
 
 QFuture<void> FoldersWithoutLeadsViewModel::load()
 {
-    if (m_isLoading)
+    if (busy())
         return QtFuture::makeReadyFuture();
-    setLoading(true);
+    setBusy(true);
     auto scan = QtConcurrent::run([store = m_leadStore]() -> tl::expected<QList<OrphanRow>, UserFacingError> {
         const auto folders = store.orphanFolders();
         if (!folders)
@@ -86,7 +88,7 @@ void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>
         Logger::shared().warning(u"FoldersWithoutLeadsViewModel: failed to scan orphans: "_s + scan.error().message);
         setLoadFailed(true);
         setRows({});
-        setLoading(false);
+        setBusy(false);
         return;
     }
     setLoadFailed(false);
@@ -105,7 +107,7 @@ void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>
     setRows(std::move(rows));
     setPendingUndoIds(m_pendingUndoIds & listed);
     setSelectedIds(m_selectedIds & listed);
-    setLoading(false);
+    setBusy(false);
 }
 
 QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignore(const QString &folder)
@@ -169,42 +171,22 @@ void FoldersWithoutLeadsViewModel::clearSelection()
 
 void FoldersWithoutLeadsViewModel::setRows(QList<OrphanRow> rows)
 {
-    if (rows == m_rows)
-        return;
-    m_rows = std::move(rows);
-    emit rowsChanged();
-}
-
-void FoldersWithoutLeadsViewModel::setLoading(bool loading)
-{
-    if (loading == m_isLoading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    assign(m_rows, rows, &FoldersWithoutLeadsViewModel::rowsChanged);
 }
 
 void FoldersWithoutLeadsViewModel::setLoadFailed(bool failed)
 {
-    if (failed == m_loadFailed)
-        return;
-    m_loadFailed = failed;
-    emit loadFailedChanged();
+    assign(m_loadFailed, failed, &FoldersWithoutLeadsViewModel::loadFailedChanged);
 }
 
 void FoldersWithoutLeadsViewModel::setSelectedIds(QSet<QString> ids)
 {
-    if (ids == m_selectedIds)
-        return;
-    m_selectedIds = std::move(ids);
-    emit selectedIdsChanged();
+    assign(m_selectedIds, ids, &FoldersWithoutLeadsViewModel::selectedIdsChanged);
 }
 
 void FoldersWithoutLeadsViewModel::setPendingUndoIds(QSet<QString> ids)
 {
-    if (ids == m_pendingUndoIds)
-        return;
-    m_pendingUndoIds = std::move(ids);
-    emit pendingUndoIdsChanged();
+    assign(m_pendingUndoIds, ids, &FoldersWithoutLeadsViewModel::pendingUndoIdsChanged);
 }
 
 // One bulk decline: the rows taken, how far it got and what became of each folder.
@@ -337,10 +319,7 @@ void FoldersWithoutLeadsViewModel::dismissBulkOutcome()
 
 void FoldersWithoutLeadsViewModel::setBulkDeclining(bool running)
 {
-    if (running == m_isBulkDeclining)
-        return;
-    m_isBulkDeclining = running;
-    emit isBulkDecliningChanged();
+    assign(m_isBulkDeclining, running, &FoldersWithoutLeadsViewModel::isBulkDecliningChanged);
 }
 
 void FoldersWithoutLeadsViewModel::setBulkProgress(int current, int total)
@@ -354,8 +333,5 @@ void FoldersWithoutLeadsViewModel::setBulkProgress(int current, int total)
 
 void FoldersWithoutLeadsViewModel::setBulkOutcome(std::optional<BulkDeclineOutcome> outcome)
 {
-    if (outcome == m_bulkOutcome)
-        return;
-    m_bulkOutcome = outcome;
-    emit bulkOutcomeChanged();
+    assign(m_bulkOutcome, outcome, &FoldersWithoutLeadsViewModel::bulkOutcomeChanged);
 }

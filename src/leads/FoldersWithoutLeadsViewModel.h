@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/errors/UserFacingError.h"
+#include "foundation/viewmodel/ViewModel.h"
 
 #include "leads/LeadStore.h"
 
@@ -54,9 +55,10 @@ bool orphanRowPrecedes(const OrphanRow &a, const OrphanRow &b);
 
 // The model of the screen that lists the dated lead folders that have no lead: hiding a folder
 // with an undo, and selecting folders. Main thread only.
-class FoldersWithoutLeadsViewModel final : public QObject
+class FoldersWithoutLeadsViewModel final : public ViewModel
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FoldersWithoutLeadsViewModel)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     Q_PROPERTY(bool isBulkDeclining READ isBulkDeclining NOTIFY isBulkDecliningChanged)
@@ -69,7 +71,8 @@ public:
     ~FoldersWithoutLeadsViewModel() override;
 
     const QList<OrphanRow> &rows() const { return m_rows; }
-    bool isLoading() const { return m_isLoading; }
+    // A scan is running: the base's busy state.
+    bool isLoading() const { return busy(); }
     bool loadFailed() const { return m_loadFailed; }
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
     const QSet<QString> &pendingUndoIds() const { return m_pendingUndoIds; }
@@ -110,7 +113,6 @@ signals:
 
 private:
     void setRows(QList<OrphanRow> rows);
-    void setLoading(bool loading);
     void setLoadFailed(bool failed);
     void setSelectedIds(QSet<QString> ids);
     void setPendingUndoIds(QSet<QString> ids);
@@ -126,7 +128,6 @@ private:
     LeadStore m_leadStore;
     LeadCRMClient &m_crmClient;
     QList<OrphanRow> m_rows;
-    bool m_isLoading = false;
     bool m_loadFailed = false;
     QSet<QString> m_selectedIds;
     QSet<QString> m_pendingUndoIds;

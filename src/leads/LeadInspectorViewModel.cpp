@@ -65,7 +65,7 @@ QString LeadInspectorViewModel::FolderError::description() const
 LeadInspectorViewModel::LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
                                                std::optional<QString> folderURL, std::optional<QString> pnmRoot,
                                                Services services, QObject *parent)
-    : QObject(parent), m_lead(std::move(lead)), m_anchor(std::move(anchor)), m_journal(std::move(journal)),
+    : ViewModel(parent), m_lead(std::move(lead)), m_anchor(std::move(anchor)), m_journal(std::move(journal)),
       m_showSeparateCaller(showsSeparateCaller(m_lead)), m_folderURL(std::move(folderURL)),
       m_services(std::move(services)), m_pnmRoot(std::move(pnmRoot))
 { }
@@ -77,10 +77,7 @@ LeadInspectorViewModel::~LeadInspectorViewModel() = default;
 void LeadInspectorViewModel::setLead(const Lead &lead)
 {
     const Lead old = m_lead;
-    const bool changed = lead != m_lead;
-    m_lead = lead;
-    if (changed)
-        emit leadChanged();
+    assign(m_lead, lead, &LeadInspectorViewModel::leadChanged);
     leadDidChange(old);
 }
 
@@ -121,32 +118,80 @@ void LeadInspectorViewModel::scheduleSync()
     m_services.syncService.schedule(m_lead);
 }
 
-#define VELLOX_SETTER(name, member, type, signal) \
-    void LeadInspectorViewModel::name(type value) \
-    {                                             \
-        if (member == value)                      \
-            return;                               \
-        member = value;                           \
-        emit signal();                            \
-    }
+void LeadInspectorViewModel::setAnchor(const LeadAnchor &anchor)
+{
+    assign(m_anchor, anchor, &LeadInspectorViewModel::anchorChanged);
+}
 
-VELLOX_SETTER(setAnchor, m_anchor, const LeadAnchor &, anchorChanged)
-VELLOX_SETTER(setJournal, m_journal, const std::optional<ConversionJournal> &, journalChanged)
-VELLOX_SETTER(setDeclinePopoverOpen, m_declinePopoverOpen, bool, declinePopoverOpenChanged)
-VELLOX_SETTER(setAbandonPopoverOpen, m_abandonPopoverOpen, bool, abandonPopoverOpenChanged)
-VELLOX_SETTER(setLinkedClientName, m_linkedClientName, const QString &, linkedClientNameChanged)
-VELLOX_SETTER(setLinkedClient, m_linkedClient, const std::optional<Client> &, linkedClientChanged)
-VELLOX_SETTER(setShowSeparateCaller, m_showSeparateCaller, bool, showSeparateCallerChanged)
-VELLOX_SETTER(setStaleWriteVisible, m_staleWriteVisible, bool, staleWriteVisibleChanged)
-VELLOX_SETTER(setConflictBannerVisible, m_conflictBannerVisible, bool, conflictBannerVisibleChanged)
-VELLOX_SETTER(setRepairInFlight, m_repairInFlight, bool, repairInFlightChanged)
-VELLOX_SETTER(setConvertInFlight, m_convertInFlight, bool, convertInFlightChanged)
-VELLOX_SETTER(setFolderURL, m_folderURL, const std::optional<QString> &, folderURLChanged)
-VELLOX_SETTER(setFolderError, m_folderError, const std::optional<FolderError> &, folderErrorChanged)
-VELLOX_SETTER(setConversionError, m_conversionError, const std::optional<QString> &, conversionErrorChanged)
-VELLOX_SETTER(setFolderActionInFlight, m_isFolderActionInFlight, bool, isFolderActionInFlightChanged)
+void LeadInspectorViewModel::setJournal(const std::optional<ConversionJournal> &journal)
+{
+    assign(m_journal, journal, &LeadInspectorViewModel::journalChanged);
+}
 
-#undef VELLOX_SETTER
+void LeadInspectorViewModel::setDeclinePopoverOpen(bool open)
+{
+    assign(m_declinePopoverOpen, open, &LeadInspectorViewModel::declinePopoverOpenChanged);
+}
+
+void LeadInspectorViewModel::setAbandonPopoverOpen(bool open)
+{
+    assign(m_abandonPopoverOpen, open, &LeadInspectorViewModel::abandonPopoverOpenChanged);
+}
+
+void LeadInspectorViewModel::setLinkedClientName(const QString &name)
+{
+    assign(m_linkedClientName, name, &LeadInspectorViewModel::linkedClientNameChanged);
+}
+
+void LeadInspectorViewModel::setLinkedClient(const std::optional<Client> &client)
+{
+    assign(m_linkedClient, client, &LeadInspectorViewModel::linkedClientChanged);
+}
+
+void LeadInspectorViewModel::setShowSeparateCaller(bool show)
+{
+    assign(m_showSeparateCaller, show, &LeadInspectorViewModel::showSeparateCallerChanged);
+}
+
+void LeadInspectorViewModel::setStaleWriteVisible(bool visible)
+{
+    assign(m_staleWriteVisible, visible, &LeadInspectorViewModel::staleWriteVisibleChanged);
+}
+
+void LeadInspectorViewModel::setConflictBannerVisible(bool visible)
+{
+    assign(m_conflictBannerVisible, visible, &LeadInspectorViewModel::conflictBannerVisibleChanged);
+}
+
+void LeadInspectorViewModel::setRepairInFlight(bool inFlight)
+{
+    assign(m_repairInFlight, inFlight, &LeadInspectorViewModel::repairInFlightChanged);
+}
+
+void LeadInspectorViewModel::setConvertInFlight(bool inFlight)
+{
+    assign(m_convertInFlight, inFlight, &LeadInspectorViewModel::convertInFlightChanged);
+}
+
+void LeadInspectorViewModel::setFolderURL(const std::optional<QString> &folder)
+{
+    assign(m_folderURL, folder, &LeadInspectorViewModel::folderURLChanged);
+}
+
+void LeadInspectorViewModel::setFolderError(const std::optional<FolderError> &error)
+{
+    assign(m_folderError, error, &LeadInspectorViewModel::folderErrorChanged);
+}
+
+void LeadInspectorViewModel::setConversionError(const std::optional<QString> &error)
+{
+    assign(m_conversionError, error, &LeadInspectorViewModel::conversionErrorChanged);
+}
+
+void LeadInspectorViewModel::setFolderActionInFlight(bool inFlight)
+{
+    assign(m_isFolderActionInFlight, inFlight, &LeadInspectorViewModel::isFolderActionInFlightChanged);
+}
 
 // ---- Derived ----
 

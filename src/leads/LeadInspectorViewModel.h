@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/viewmodel/ViewModel.h"
 #include "leads/ConversionSagaError.h"
 #include "leads/LeadStore.h"
 #include "records/Client.h"
@@ -31,7 +32,7 @@ class UrlOpener;
 // operations. Main thread only. Edits go to Notion through the sync service; while a step of the
 // conversion writes to the Notion lead no edit is pushed, and afterwards the lead is read back so
 // that no push carries notes older than the conversion's.
-class LeadInspectorViewModel final : public QObject
+class LeadInspectorViewModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LeadInspectorViewModel)

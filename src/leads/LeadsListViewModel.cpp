@@ -1,6 +1,7 @@
 #include "leads/LeadsListViewModel.h"
 
 #include "foundation/time/SharedFormatters.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -73,56 +74,38 @@ LeadsListViewModel::~LeadsListViewModel() = default;
 
 void LeadsListViewModel::setLeads(QList<Lead> leads)
 {
-    if (leads == m_leads)
-        return;
-    m_leads = std::move(leads);
-    emit leadsChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_leads, leads, &LeadsListViewModel::leadsChanged))
+        refreshRows();
 }
 
 void LeadsListViewModel::setSelectedTab(Tab tab)
 {
-    if (tab == m_selectedTab)
-        return;
-    m_selectedTab = tab;
-    emit selectedTabChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_selectedTab, tab, &LeadsListViewModel::selectedTabChanged))
+        refreshRows();
 }
 
 void LeadsListViewModel::setSearchTerm(const QString &term)
 {
-    if (term == m_searchTerm)
-        return;
-    m_searchTerm = term;
-    emit searchTermChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_searchTerm, term, &LeadsListViewModel::searchTermChanged))
+        refreshRows();
 }
 
 void LeadsListViewModel::setPractitionerFilter(const std::optional<QString> &practitioner)
 {
-    if (practitioner == m_practitionerFilter)
-        return;
-    m_practitionerFilter = practitioner;
-    emit practitionerFilterChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_practitionerFilter, practitioner, &LeadsListViewModel::practitionerFilterChanged))
+        refreshRows();
 }
 
 void LeadsListViewModel::setSortColumn(SortColumn column)
 {
-    if (column == m_sortColumn)
-        return;
-    m_sortColumn = column;
-    emit sortColumnChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_sortColumn, column, &LeadsListViewModel::sortColumnChanged))
+        refreshRows();
 }
 
 void LeadsListViewModel::setSortAscending(bool ascending)
 {
-    if (ascending == m_sortAscending)
-        return;
-    m_sortAscending = ascending;
-    emit sortAscendingChanged();
-    refreshRows();
+    if (assignAndNotify(*this, m_sortAscending, ascending, &LeadsListViewModel::sortAscendingChanged))
+        refreshRows();
 }
 
 QList<Lead> LeadsListViewModel::visibleLeads() const

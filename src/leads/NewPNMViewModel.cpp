@@ -1,6 +1,7 @@
 #include "leads/NewPNMViewModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/errors/ErrorInfo.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
@@ -73,12 +74,12 @@ struct FolderStep
     NewPNMViewModel::FolderCreator folderCreator;
 };
 
-NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const QString &description)
+NewLeadSaveError makeSaveError(NewLeadSaveError::Kind kind, const QString &description)
 {
     return NewLeadSaveError{kind, UserFacingError{description, {}}, std::nullopt};
 }
 
-NewLeadSaveError saveError(NewLeadSaveError::Kind kind, const UserFacingError &error)
+NewLeadSaveError makeSaveError(NewLeadSaveError::Kind kind, const UserFacingError &error)
 {
     return NewLeadSaveError{kind, error, std::nullopt};
 }
@@ -95,10 +96,10 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
     } else {
         auto path = createLeadFolder(step.inquiry, step.pnmRoot, step.createdAt);
         if (!path)
-            return tl::unexpected(saveError(Kind::noFreeFolderName, path.error()));
+            return tl::unexpected(makeSaveError(Kind::noFreeFolderName, path.error()));
         if (const auto made = step.folderCreator(*path); !made) {
             Logger::shared().error(u"PNM folder create failed at "_s + *path + u": "_s + made.error().message);
-            return tl::unexpected(saveError(Kind::folderCreateFailed, made.error()));
+            return tl::unexpected(makeSaveError(Kind::folderCreateFailed, made.error()));
         }
         folder = *path;
         created = true;
@@ -106,8 +107,8 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
     // Another machine may have given the folder its own lead meanwhile: never replace that anchor.
     if (LeadStore::folderHasAnchor(folder)) {
         Logger::shared().error(u"PNM anchor write refused at "_s + folder + u": the folder already holds lead.json"_s);
-        return tl::unexpected(saveError(Kind::folderHasAnchor,
-                                        u"That folder already belongs to another lead (it contains a lead.json)."_s));
+        return tl::unexpected(makeSaveError(
+            Kind::folderHasAnchor, u"That folder already belongs to another lead (it contains a lead.json)."_s));
     }
     LeadAnchor anchor;
     anchor.version = u"1.0"_s;
@@ -125,7 +126,7 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
                 Logger::shared().warning(u"PNM folder cleanup after anchor failure also failed at "_s + folder + u": "_s
                                          + QString::fromStdString(removal.message()));
         }
-        return tl::unexpected(saveError(Kind::anchorWriteFailed, written.error().underlying));
+        return tl::unexpected(makeSaveError(Kind::anchorWriteFailed, written.error().underlying));
     }
     return {};
 }
@@ -192,12 +193,14 @@ NewPNMViewModel::WatcherResolver NewPNMViewModel::defaultWatcherResolver(LeadCRM
 
 NewPNMViewModel::NewPNMViewModel(LeadCRMClient &client, QString pnmRoot, Clock &clock, WatcherResolver watcherResolver,
                                  ClientLookup &clientLookup, Options options, QObject *parent)
-    : QObject(parent), m_client(client), m_pnmRoot(std::move(pnmRoot)), m_clock(clock),
+    : ViewModel(parent), m_client(client), m_pnmRoot(std::move(pnmRoot)), m_clock(clock),
       m_watcherResolver(std::move(watcherResolver)), m_clientLookup(clientLookup),
       m_existingFolder(std::move(options.existingFolder)),
       m_folderCreator(options.folderCreator ? std::move(options.folderCreator) : FolderCreator(defaultFolderCreator)),
       m_inquiry(options.initialInquiry.value_or(QString()))
-{ }
+{
+    connect(this, &ViewModel::busyChanged, this, &NewPNMViewModel::isSavingChanged);
+}
 
 NewPNMViewModel::~NewPNMViewModel()
 {
@@ -260,10 +263,10 @@ void NewPNMViewModel::applyDuplicateCheck()
 
 QFuture<NewPNMViewModel::SaveResult> NewPNMViewModel::save()
 {
-    if (m_isSaving)
+    if (busy())
         return QtFuture::makeReadyFuture(SaveResult());
-    setSaving(true);
-    setError(std::nullopt);
+    setBusy(true);
+    setSaveError(std::nullopt);
     auto run = std::make_shared<SaveRun>();
     run->promise.start();
     run->inquiry = m_inquiry.trimmed();
@@ -321,7 +324,7 @@ void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
     whenResultReady(this, m_work.run([step = std::move(step)] { return runFolderStep(step); }),
                     [this, run](const std::optional<SaveResult> &outcome) {
                         if (!outcome) {
-                            fail(run, saveError(NewLeadSaveError::Kind::folderCreateFailed, u"Cancelled"_s));
+                            fail(run, makeSaveError(NewLeadSaveError::Kind::folderCreateFailed, u"Cancelled"_s));
                             return;
                         }
                         if (!*outcome) {
@@ -331,7 +334,7 @@ void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
                         m_cachedNotionPageId.reset();
                         m_committedFields.reset();
                         setDidSave(true);
-                        setSaving(false);
+                        setBusy(false);
                         run->promise.addResult(SaveResult());
                         run->promise.finish();
                     });
@@ -339,113 +342,70 @@ void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)
 
 void NewPNMViewModel::fail(const std::shared_ptr<SaveRun> &run, const NewLeadSaveError &error)
 {
-    if (!m_error)
-        setError(error);
-    setSaving(false);
-    run->promise.addResult(tl::unexpected(*m_error));
+    if (!m_saveError)
+        setSaveError(error);
+    setBusy(false);
+    run->promise.addResult(tl::unexpected(*m_saveError));
     run->promise.finish();
 }
 
 void NewPNMViewModel::setInquiry(const QString &inquiry)
 {
-    if (inquiry == m_inquiry)
-        return;
-    m_inquiry = inquiry;
-    emit inquiryChanged();
+    assign(m_inquiry, inquiry, &NewPNMViewModel::inquiryChanged);
 }
 
 void NewPNMViewModel::setSource(LeadSource source)
 {
-    if (source == m_source)
-        return;
-    m_source = source;
-    emit sourceChanged();
+    assign(m_source, source, &NewPNMViewModel::sourceChanged);
 }
 
 void NewPNMViewModel::setPractitioner(const QString &practitioner)
 {
-    if (practitioner == m_practitioner)
-        return;
-    m_practitioner = practitioner;
-    emit practitionerChanged();
+    assign(m_practitioner, practitioner, &NewPNMViewModel::practitionerChanged);
 }
 
 void NewPNMViewModel::setLikelyMatterType(const QString &type)
 {
-    if (type == m_likelyMatterType)
-        return;
-    m_likelyMatterType = type;
-    emit likelyMatterTypeChanged();
+    assign(m_likelyMatterType, type, &NewPNMViewModel::likelyMatterTypeChanged);
 }
 
 void NewPNMViewModel::setContactClientId(const std::optional<QString> &id)
 {
-    if (id == m_contactClientId)
-        return;
-    m_contactClientId = id;
-    emit contactClientIdChanged();
+    assign(m_contactClientId, id, &NewPNMViewModel::contactClientIdChanged);
 }
 
 void NewPNMViewModel::setLinkedClientName(const QString &name)
 {
-    if (name == m_linkedClientName)
-        return;
-    m_linkedClientName = name;
-    emit linkedClientNameChanged();
+    assign(m_linkedClientName, name, &NewPNMViewModel::linkedClientNameChanged);
 }
 
 void NewPNMViewModel::setCallerName(const QString &name)
 {
-    if (name == m_callerName)
-        return;
-    m_callerName = name;
-    emit callerNameChanged();
+    assign(m_callerName, name, &NewPNMViewModel::callerNameChanged);
 }
 
 void NewPNMViewModel::setCallerPhone(const QString &phone)
 {
-    if (phone == m_callerPhone)
-        return;
-    m_callerPhone = phone;
-    emit callerPhoneChanged();
+    assign(m_callerPhone, phone, &NewPNMViewModel::callerPhoneChanged);
 }
 
 void NewPNMViewModel::setCallerEmail(const QString &email)
 {
-    if (email == m_callerEmail)
-        return;
-    m_callerEmail = email;
-    emit callerEmailChanged();
+    assign(m_callerEmail, email, &NewPNMViewModel::callerEmailChanged);
 }
 
-void NewPNMViewModel::setSaving(bool saving)
+void NewPNMViewModel::setSaveError(const std::optional<NewLeadSaveError> &error)
 {
-    if (saving == m_isSaving)
-        return;
-    m_isSaving = saving;
-    emit isSavingChanged();
-}
-
-void NewPNMViewModel::setError(const std::optional<NewLeadSaveError> &error)
-{
-    if (error == m_error)
-        return;
-    m_error = error;
-    emit errorChanged();
+    if (assign(m_saveError, error, &NewPNMViewModel::saveErrorChanged))
+        setError(error ? std::optional(ErrorInfo::from(error->userFacing)) : std::nullopt);
 }
 
 void NewPNMViewModel::setDuplicateMatch(const std::optional<Lead> &match)
 {
-    if (match == m_duplicateMatch)
-        return;
-    m_duplicateMatch = match;
-    emit duplicateMatchChanged();
+    assign(m_duplicateMatch, match, &NewPNMViewModel::duplicateMatchChanged);
 }
 
 void NewPNMViewModel::setDidSave(bool saved)
 {
-    if (saved == m_didSave)
-        return;
-    m_didSave = saved;
-    emit didSaveChanged();
+    assign(m_didSave, saved, &NewPNMViewModel::didSaveChanged);
 }

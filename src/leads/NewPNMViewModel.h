@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
+#include "foundation/viewmodel/ViewModel.h"
 #include "notion/NotionFailure.h"
 #include "records/Lead.h"
 
@@ -47,7 +48,7 @@ struct NewLeadSaveError
 // exists, and the save that creates the lead page in Notion, then the lead's folder (or adopts an
 // existing one) with its lead.json. A save that fails after the page was created keeps the page
 // for the next save, so a retry never creates a second one. Main thread only.
-class NewPNMViewModel final : public QObject
+class NewPNMViewModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NewPNMViewModel)
@@ -109,8 +110,10 @@ public:
     const QString &callerEmail() const { return m_callerEmail; }
     void setCallerEmail(const QString &email);
 
-    bool isSaving() const { return m_isSaving; }
-    const std::optional<NewLeadSaveError> &error() const { return m_error; }
+    // The save is running: the base's busy state.
+    bool isSaving() const { return busy(); }
+    // Why the last save failed; the base's error() holds what the banner shows of it.
+    const std::optional<NewLeadSaveError> &saveError() const { return m_saveError; }
     const std::optional<Lead> &duplicateMatch() const { return m_duplicateMatch; }
     bool didSave() const { return m_didSave; }
 
@@ -125,7 +128,7 @@ public:
     QFuture<void> performDuplicateCheck();
 
     // Creates the lead page (or reuses the one an earlier failed save created), then the folder
-    // and its lead.json. A save while one runs returns at once. The failure is also kept in error().
+    // and its lead.json. A save while one runs returns at once. The failure is also kept in saveError().
     QFuture<SaveResult> save();
 
 signals:
@@ -139,7 +142,7 @@ signals:
     void callerPhoneChanged();
     void callerEmailChanged();
     void isSavingChanged();
-    void errorChanged();
+    void saveErrorChanged();
     void duplicateMatchChanged();
     void didSaveChanged();
 
@@ -157,8 +160,7 @@ private:
     void makeFolder(const std::shared_ptr<SaveRun> &run);
     void fail(const std::shared_ptr<SaveRun> &run, const NewLeadSaveError &error);
     void applyDuplicateCheck();
-    void setSaving(bool saving);
-    void setError(const std::optional<NewLeadSaveError> &error);
+    void setSaveError(const std::optional<NewLeadSaveError> &error);
     void setDuplicateMatch(const std::optional<Lead> &match);
     void setDidSave(bool saved);
 
@@ -179,8 +181,7 @@ private:
     QString m_callerName;
     QString m_callerPhone;
     QString m_callerEmail;
-    bool m_isSaving = false;
-    std::optional<NewLeadSaveError> m_error;
+    std::optional<NewLeadSaveError> m_saveError;
     std::optional<Lead> m_duplicateMatch;
     bool m_didSave = false;
 

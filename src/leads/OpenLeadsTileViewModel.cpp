@@ -3,6 +3,7 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "notion/RecentLeadsService.h"
 
 #include <QPromise>
@@ -193,56 +194,35 @@ void OpenLeadsTileViewModel::setRows(QList<Row> rows)
 
 void OpenLeadsTileViewModel::setTotalOpenCount(int count)
 {
-    if (count == m_totalOpenCount)
-        return;
-    m_totalOpenCount = count;
-    emit totalOpenCountChanged();
+    assignAndNotify(*this, m_totalOpenCount, count, &OpenLeadsTileViewModel::totalOpenCountChanged);
 }
 
 void OpenLeadsTileViewModel::setNeedsAttentionCount(int count)
 {
-    if (count == m_needsAttentionCount)
-        return;
-    m_needsAttentionCount = count;
-    emit needsAttentionCountChanged();
+    assignAndNotify(*this, m_needsAttentionCount, count, &OpenLeadsTileViewModel::needsAttentionCountChanged);
 }
 
 void OpenLeadsTileViewModel::setOrphanCount(int count)
 {
-    if (count == m_orphanCount)
-        return;
-    m_orphanCount = count;
-    emit orphanCountChanged();
+    assignAndNotify(*this, m_orphanCount, count, &OpenLeadsTileViewModel::orphanCountChanged);
 }
 
 void OpenLeadsTileViewModel::setEmptyMessage(const std::optional<QString> &message)
 {
-    if (message == m_emptyMessage)
-        return;
-    m_emptyMessage = message;
-    emit emptyMessageChanged();
+    assignAndNotify(*this, m_emptyMessage, message, &OpenLeadsTileViewModel::emptyMessageChanged);
 }
 
 void OpenLeadsTileViewModel::setLoading(bool loading)
 {
-    if (loading == m_isLoading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    assignAndNotify(*this, m_isLoading, loading, &OpenLeadsTileViewModel::isLoadingChanged);
 }
 
 void OpenLeadsTileViewModel::setLoadFailed(bool failed)
 {
-    if (failed == m_loadFailed)
-        return;
-    m_loadFailed = failed;
-    emit loadFailedChanged();
+    assignAndNotify(*this, m_loadFailed, failed, &OpenLeadsTileViewModel::loadFailedChanged);
 }
 
 void OpenLeadsTileViewModel::setLoadFailedIsAuthError(bool authError)
 {
-    if (authError == m_loadFailedIsAuthError)
-        return;
-    m_loadFailedIsAuthError = authError;
-    emit loadFailedIsAuthErrorChanged();
+    assignAndNotify(*this, m_loadFailedIsAuthError, authError, &OpenLeadsTileViewModel::loadFailedIsAuthErrorChanged);
 }

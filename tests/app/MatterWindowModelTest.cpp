@@ -30,10 +30,12 @@ TEST_F(MatterWindowModelTest, FollowsTheIndexFromLoadingToTheMatterOrAMessage)
     MatterWindowModel model(QStringLiteral("2026-00123"), search());
     QSignalSpy contentChanged(&model, &MatterWindowModel::contentChanged);
     EXPECT_EQ(model.content(), Content::Loading);
+    EXPECT_TRUE(model.busy());
     EXPECT_TRUE(model.countsAsOpen());
 
     search().setHasFinishedInitialIndex(true);
     EXPECT_EQ(model.content(), Content::NotFound);
+    EXPECT_FALSE(model.busy());
     EXPECT_EQ(model.message(),
               QStringLiteral("Matter 2026-00123 can't be found. Its folder may have been moved or renamed."));
 

@@ -89,7 +89,7 @@ TEST_F(NewPNMViewModelTest, CreatesThePageThenTheFolderAndItsAnchor)
     EXPECT_TRUE(sheet->didSave());
     EXPECT_FALSE(sheet->isSaving());
     EXPECT_EQ(saving.count(), 2);
-    EXPECT_EQ(sheet->error(), std::nullopt);
+    EXPECT_EQ(sheet->saveError(), std::nullopt);
 
     ASSERT_EQ(pageCreations(), 1);
     const QJsonObject body = requestsTo(u"POST"_s).constLast().json();
@@ -145,7 +145,9 @@ TEST_F(NewPNMViewModelTest, ARetryAfterAFailedFolderStepReusesThePage)
         const auto failed = save(*sheet);
         ASSERT_FALSE(failed) << c.what;
         EXPECT_EQ(failed.error().kind, c.kind) << c.what;
-        EXPECT_EQ(sheet->error(), failed.error());
+        EXPECT_EQ(sheet->saveError(), failed.error());
+        ASSERT_TRUE(sheet->error()) << c.what; // the banner's record of it
+        EXPECT_EQ(sheet->error()->message, failed.error().userFacing.message) << c.what;
         EXPECT_FALSE(sheet->isSaving());
         EXPECT_FALSE(sheet->didSave());
         EXPECT_EQ(QFileInfo::exists(folder(name)), c.folderLeft) << c.what;
@@ -158,6 +160,7 @@ TEST_F(NewPNMViewModelTest, ARetryAfterAFailedFolderStepReusesThePage)
         m_clock.advance(24h);
         ASSERT_TRUE(save(*sheet)) << c.what;
         EXPECT_EQ(pageCreations(), 1) << c.what;
+        EXPECT_EQ(sheet->saveError(), std::nullopt);
         EXPECT_EQ(sheet->error(), std::nullopt);
         EXPECT_TRUE(sheet->didSave());
         const auto anchor = LeadStore::readAnchor(folder(name));

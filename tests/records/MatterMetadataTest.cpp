@@ -1,7 +1,7 @@
 #include "records/MatterMetadata.h"
 
 #include "records/DecimalJson.h"
-#include "records/ErrorInfo.h"
+#include "records/MatterLoadFailure.h"
 
 #include "TestEnvironment.h"
 
@@ -152,7 +152,7 @@ TEST_F(MatterMetadataFileTest, LoadReportsAMissingOrUnreadableFileAsAMatterError
     ASSERT_FALSE(broken);
     EXPECT_TRUE(
         broken.error().description().startsWith(QStringLiteral("Invalid metadata format: Wrong type for field root")));
-    EXPECT_EQ(ErrorInfo::matterLoadFailure(broken.error()).title, QStringLiteral("Matter Data Needs Repair"));
+    EXPECT_EQ(matterLoadFailure(broken.error()).title, QStringLiteral("Matter Data Needs Repair"));
 }
 
 TEST(MatterMetadataTest, OlderClientFormsAreReadAndSavedUnderClients)

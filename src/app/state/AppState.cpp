@@ -9,6 +9,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationError.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QMetaObject>
 #include <QPromise>
@@ -185,40 +186,25 @@ void AppState::setValidationResults(const QList<TemplateValidationResult> &resul
 
 void AppState::setIsValidatingTemplates(bool value)
 {
-    if (m_isValidatingTemplates == value)
-        return;
-    m_isValidatingTemplates = value;
-    emit isValidatingTemplatesChanged();
+    assignAndNotify(*this, m_isValidatingTemplates, value, &AppState::isValidatingTemplatesChanged);
 }
 
 void AppState::setValidationProgress(const ValidationProgress &progress)
 {
-    if (m_validationProgress == progress)
-        return;
-    m_validationProgress = progress;
-    emit validationProgressChanged();
+    assignAndNotify(*this, m_validationProgress, progress, &AppState::validationProgressChanged);
 }
 
 void AppState::setIsPythonReady(bool value)
 {
-    if (m_isPythonReady == value)
-        return;
-    m_isPythonReady = value;
-    emit isPythonReadyChanged();
+    assignAndNotify(*this, m_isPythonReady, value, &AppState::isPythonReadyChanged);
 }
 
 void AppState::setHasAcceptedTerms(bool value)
 {
-    if (m_hasAcceptedTerms == value)
-        return;
-    m_hasAcceptedTerms = value;
-    emit hasAcceptedTermsChanged();
+    assignAndNotify(*this, m_hasAcceptedTerms, value, &AppState::hasAcceptedTermsChanged);
 }
 
 void AppState::setExternalNavigationReady(bool value)
 {
-    if (m_externalNavigationReady == value)
-        return;
-    m_externalNavigationReady = value;
-    emit externalNavigationReadyChanged();
+    assignAndNotify(*this, m_externalNavigationReady, value, &AppState::externalNavigationReadyChanged);
 }

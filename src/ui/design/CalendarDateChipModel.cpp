@@ -1,6 +1,7 @@
 #include "ui/design/CalendarDateChipModel.h"
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QLocale>
 
@@ -115,16 +116,10 @@ void CalendarDateChipModel::store(const std::optional<PlainDate> &date)
 
 void CalendarDateChipModel::setPresented(bool presented)
 {
-    if (presented == m_isPresented)
-        return;
-    m_isPresented = presented;
-    emit isPresentedChanged(presented);
+    assignAndNotify(*this, m_isPresented, presented, &CalendarDateChipModel::isPresentedChanged);
 }
 
 void CalendarDateChipModel::setRejected(bool rejected)
 {
-    if (rejected == m_typedInputRejected)
-        return;
-    m_typedInputRejected = rejected;
-    emit typedInputRejectedChanged(rejected);
+    assignAndNotify(*this, m_typedInputRejected, rejected, &CalendarDateChipModel::typedInputRejectedChanged);
 }

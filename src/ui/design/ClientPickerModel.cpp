@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 ClientPickerModel::ClientPickerModel(ClientSearch search, Clock &clock, QObject *parent)
     : QAbstractListModel(parent), m_search(std::move(search)), m_clock(clock)
@@ -34,10 +35,8 @@ void ClientPickerModel::cancelPending()
 
 void ClientPickerModel::setSearchQuery(const QString &query)
 {
-    if (query == m_query)
+    if (!assignAndNotify(*this, m_query, query, &ClientPickerModel::searchQueryChanged))
         return;
-    m_query = query;
-    emit searchQueryChanged(query);
 
     cancelPending();
     const QString trimmed = trimmedQuery(query);
@@ -83,10 +82,7 @@ void ClientPickerModel::startSearch(const std::shared_ptr<Task> &task, const QSt
 
 void ClientPickerModel::setSearching(bool searching)
 {
-    if (searching == m_isSearching)
-        return;
-    m_isSearching = searching;
-    emit isSearchingChanged(searching);
+    assignAndNotify(*this, m_isSearching, searching, &ClientPickerModel::isSearchingChanged);
 }
 
 ClientPickerModel::Display ClientPickerModel::display() const
@@ -134,10 +130,7 @@ void ClientPickerModel::setResults(const QList<Client> &results)
 
 void ClientPickerModel::setFailure(const std::optional<UserFacingError> &failure)
 {
-    if (failure == m_failure)
-        return;
-    m_failure = failure;
-    emit failureChanged();
+    assignAndNotify(*this, m_failure, failure, &ClientPickerModel::failureChanged);
 }
 
 void ClientPickerModel::select(int row)

@@ -1,5 +1,7 @@
 #include "ui/design/CompletionCelebrationModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 CompletionCelebrationModel::CompletionCelebrationModel(bool isComplete, bool reduceMotion, Clock &clock,
                                                        QObject *parent)
     : QObject(parent), m_clock(clock), m_isComplete(isComplete), m_reduceMotion(reduceMotion)
@@ -25,8 +27,5 @@ void CompletionCelebrationModel::setComplete(bool isComplete)
 
 void CompletionCelebrationModel::setPulsing(bool pulsing)
 {
-    if (pulsing == m_isPulsing)
-        return;
-    m_isPulsing = pulsing;
-    emit isPulsingChanged(pulsing);
+    assignAndNotify(*this, m_isPulsing, pulsing, &CompletionCelebrationModel::isPulsingChanged);
 }

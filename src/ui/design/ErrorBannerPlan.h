@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ErrorInfo.h"
+#include "foundation/errors/ErrorInfo.h"
 #include "ui/design/BannerSeverity.h"
 
 #include <QList>

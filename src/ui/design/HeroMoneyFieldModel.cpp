@@ -1,5 +1,6 @@
 #include "ui/design/HeroMoneyFieldModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "ui/design/MoneyText.h"
 
 HeroMoneyFieldModel::HeroMoneyFieldModel(QString title, QString text, bool focusOnAppear, Clock &clock, QObject *parent)
@@ -9,11 +10,7 @@ HeroMoneyFieldModel::HeroMoneyFieldModel(QString title, QString text, bool focus
 
 void HeroMoneyFieldModel::setText(const QString &text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit textChanged(m_text);
-    if (!m_shown)
+    if (!assignAndNotify(*this, m_text, text, &HeroMoneyFieldModel::textChanged) || !m_shown)
         return;
     const QString grouped = groupThousands(m_text);
     if (grouped != m_text) {
@@ -25,10 +22,7 @@ void HeroMoneyFieldModel::setText(const QString &text)
 
 void HeroMoneyFieldModel::setFocused(bool focused)
 {
-    if (focused == m_focused)
-        return;
-    m_focused = focused;
-    emit focusedChanged(m_focused);
+    assignAndNotify(*this, m_focused, focused, &HeroMoneyFieldModel::focusedChanged);
 }
 
 void HeroMoneyFieldModel::appeared()

@@ -1,6 +1,7 @@
 #include "ui/design/MatterPickerModel.h"
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
 
@@ -181,8 +182,5 @@ QHash<int, QByteArray> MatterPickerModel::roleNames() const
 
 void MatterPickerModel::setHighlightedIndex(int index)
 {
-    if (index == m_highlightedIndex)
-        return;
-    m_highlightedIndex = index;
-    emit highlightedIndexChanged(index);
+    assignAndNotify(*this, m_highlightedIndex, index, &MatterPickerModel::highlightedIndexChanged);
 }

@@ -1,5 +1,7 @@
 #include "ui/design/PickerWithOtherModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 PickerWithOtherModel::PickerWithOtherModel(const QString &value, const QStringList &options, QObject *parent)
     : QObject(parent), m_options(options), m_value(value), m_selection(selectionFor(value, options))
 { }
@@ -37,16 +39,10 @@ void PickerWithOtherModel::pick(const QString &selection)
 
 void PickerWithOtherModel::assignValue(const QString &value)
 {
-    if (value == m_value)
-        return;
-    m_value = value;
-    emit valueChanged(value);
+    assignAndNotify(*this, m_value, value, &PickerWithOtherModel::valueChanged);
 }
 
 void PickerWithOtherModel::assignSelection(const QString &selection)
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    emit selectionChanged(selection);
+    assignAndNotify(*this, m_selection, selection, &PickerWithOtherModel::selectionChanged);
 }

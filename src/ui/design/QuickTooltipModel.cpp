@@ -1,5 +1,7 @@
 #include "ui/design/QuickTooltipModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 #include <cmath>
 #include <limits>
 
@@ -51,8 +53,5 @@ void QuickTooltipModel::popupClosed()
 
 void QuickTooltipModel::setShowTooltip(bool show)
 {
-    if (show == m_showTooltip)
-        return;
-    m_showTooltip = show;
-    emit showTooltipChanged(show);
+    assignAndNotify(*this, m_showTooltip, show, &QuickTooltipModel::showTooltipChanged);
 }

@@ -1,6 +1,7 @@
 #include "ui/design/TypedDateFieldModel.h"
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "ui/design/CalendarDateChipModel.h"
 
 TypedDateFieldModel::TypedDateFieldModel(Read read, QString placeholder, Clock &clock, QObject *parent)
@@ -28,28 +29,18 @@ QString TypedDateFieldModel::accessibleValue() const
 
 void TypedDateFieldModel::setText(const QString &text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit textChanged(m_text);
+    assignAndNotify(*this, m_text, text, &TypedDateFieldModel::textChanged);
 }
 
 void TypedDateFieldModel::setFocused(bool focused)
 {
-    if (focused == m_focused)
-        return;
-    m_focused = focused;
-    emit focusedChanged(m_focused);
-    if (!m_focused)
+    if (assignAndNotify(*this, m_focused, focused, &TypedDateFieldModel::focusedChanged) && !m_focused)
         commitText();
 }
 
 void TypedDateFieldModel::setShowingCalendar(bool showing)
 {
-    if (showing == m_showingCalendar)
-        return;
-    m_showingCalendar = showing;
-    emit showingCalendarChanged(m_showingCalendar);
+    assignAndNotify(*this, m_showingCalendar, showing, &TypedDateFieldModel::showingCalendarChanged);
 }
 
 void TypedDateFieldModel::commitText()
@@ -129,8 +120,5 @@ void TypedDateFieldModel::store(const std::optional<PlainDate> &date)
 
 void TypedDateFieldModel::setRejected(bool rejected)
 {
-    if (rejected == m_parseRejected)
-        return;
-    m_parseRejected = rejected;
-    emit parseRejectedChanged(m_parseRejected);
+    assignAndNotify(*this, m_parseRejected, rejected, &TypedDateFieldModel::parseRejectedChanged);
 }

@@ -1,4 +1,12 @@
-#include "records/ErrorInfo.h"
+#include "records/MatterLoadFailure.h"
+
+#include "records/MatterMetadataError.h"
+#include "records/MatterMetadataLoadError.h"
+
+#include <QLatin1String>
+#include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -76,7 +84,7 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
 
 } // namespace
 
-ErrorInfo ErrorInfo::matterLoadFailure(const MatterMetadataError &error)
+ErrorInfo matterLoadFailure(const MatterMetadataError &error)
 {
     LoadFailureKind kind = LoadFailureKind::cannotLoad;
     switch (error.kind) {
@@ -94,19 +102,19 @@ ErrorInfo ErrorInfo::matterLoadFailure(const MatterMetadataError &error)
     return makeRecord(kind, error.errorDescription());
 }
 
-ErrorInfo ErrorInfo::matterLoadFailure(const MatterMetadataLoadError &error)
+ErrorInfo matterLoadFailure(const MatterMetadataLoadError &error)
 {
     if (const MatterMetadataError *metadataError = error.metadataError())
         return matterLoadFailure(*metadataError);
     return matterLoadFailure(error.description());
 }
 
-ErrorInfo ErrorInfo::matterLoadFailure(const QString &otherErrorDescription)
+ErrorInfo matterLoadFailure(const QString &otherErrorDescription)
 {
     return makeRecord(classifyDescription(otherErrorDescription), otherErrorDescription);
 }
 
-ErrorInfo ErrorInfo::matterLoadFailure()
+ErrorInfo matterLoadFailure()
 {
     return makeRecord(classifyDescription(QString()), std::nullopt);
 }

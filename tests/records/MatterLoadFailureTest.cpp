@@ -1,4 +1,5 @@
-#include "records/ErrorInfo.h"
+#include "records/MatterLoadFailure.h"
+#include "records/MatterMetadataError.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,9 @@ void expectCommonFields(const ErrorInfo &info)
 
 } // namespace
 
-TEST(ErrorInfoTest, MissingMetadataIsNotAMatter)
+TEST(MatterLoadFailureTest, MissingMetadataIsNotAMatter)
 {
-    const ErrorInfo info =
-        ErrorInfo::matterLoadFailure(MatterMetadataError::fileNotFound(QStringLiteral("/m/2024-1 Brown")));
+    const ErrorInfo info = matterLoadFailure(MatterMetadataError::fileNotFound(QStringLiteral("/m/2024-1 Brown")));
     expectCommonFields(info);
     EXPECT_EQ(info.title, QStringLiteral("Not a Vellox Devoz matter"));
     EXPECT_EQ(info.message,
@@ -31,11 +31,11 @@ TEST(ErrorInfoTest, MissingMetadataIsNotAMatter)
     EXPECT_EQ(info.technicalDetails, QStringLiteral("Matter metadata not found in: /m/2024-1 Brown"));
 }
 
-TEST(ErrorInfoTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)
+TEST(MatterLoadFailureTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)
 {
     for (const MatterMetadataError &error : {MatterMetadataError::invalidFormat(QStringLiteral("Corrupted data: bad")),
                                              MatterMetadataError::invalidData(QStringLiteral("no title"))}) {
-        const ErrorInfo info = ErrorInfo::matterLoadFailure(error);
+        const ErrorInfo info = matterLoadFailure(error);
         expectCommonFields(info);
         EXPECT_EQ(info.title, QStringLiteral("Matter Data Needs Repair"));
         EXPECT_EQ(info.recoverySuggestions.size(), 2);
@@ -51,13 +51,13 @@ TEST(ErrorInfoTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)
                                  "true, \"123\" not 123. Dates must be ISO 8601 format (e.g. "
                                  "\"2026-01-27T00:00:00Z\")."));
     }
-    EXPECT_TRUE(ErrorInfo::matterLoadFailure(MatterMetadataError::invalidFormat(QStringLiteral("x")))
+    EXPECT_TRUE(matterLoadFailure(MatterMetadataError::invalidFormat(QStringLiteral("x")))
                     .technicalDetails->startsWith(QStringLiteral("Invalid metadata format: x\n\n")));
-    EXPECT_EQ(ErrorInfo::matterLoadFailure(MatterMetadataError::saveFailed(QStringLiteral("disk"))).title,
+    EXPECT_EQ(matterLoadFailure(MatterMetadataError::saveFailed(QStringLiteral("disk"))).title,
               QStringLiteral("Cannot Load Matter"));
 }
 
-TEST(ErrorInfoTest, OtherErrorsAreClassifiedByTheirDescription)
+TEST(MatterLoadFailureTest, OtherErrorsAreClassifiedByTheirDescription)
 {
     struct Case
     {
@@ -68,16 +68,16 @@ TEST(ErrorInfoTest, OtherErrorsAreClassifiedByTheirDescription)
          {Case{"The file was not found.", "Not a Vellox Devoz matter"},
           Case{"Invalid metadata format: x", "Matter Data Needs Repair"},
           Case{"Permission denied", "Cannot Load Matter"}, Case{"File Not Found", "Cannot Load Matter"}}) {
-        const ErrorInfo info = ErrorInfo::matterLoadFailure(QString::fromLatin1(c.description));
+        const ErrorInfo info = matterLoadFailure(QString::fromLatin1(c.description));
         EXPECT_EQ(info.title, QString::fromLatin1(c.title)) << c.description;
         expectCommonFields(info);
     }
-    const ErrorInfo cannot = ErrorInfo::matterLoadFailure(QStringLiteral("Permission denied"));
+    const ErrorInfo cannot = matterLoadFailure(QStringLiteral("Permission denied"));
     EXPECT_EQ(cannot.technicalDetails, QStringLiteral("Permission denied"));
     EXPECT_EQ(cannot.recoverySuggestions.size(), 3);
 
-    const ErrorInfo none = ErrorInfo::matterLoadFailure();
+    const ErrorInfo none = matterLoadFailure();
     EXPECT_EQ(none.title, QStringLiteral("Cannot Load Matter"));
     EXPECT_FALSE(none.technicalDetails.has_value());
-    EXPECT_NE(ErrorInfo::matterLoadFailure().id, none.id);
+    EXPECT_NE(matterLoadFailure().id, none.id);
 }

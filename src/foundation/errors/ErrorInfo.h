@@ -1,15 +1,16 @@
 #pragma once
 
-#include "records/MatterMetadataError.h"
-#include "records/MatterMetadataLoadError.h"
-
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <optional>
 
-// What the user is shown when something goes wrong: the error banner's record. Not stored.
+struct UserFacingError;
+
+// What the user is shown when something goes wrong: the error banner's record, and the one error a
+// screen model shows. Not stored. A service's UserFacingError or an area's own error is turned into
+// one where it reaches the screen.
 struct ErrorInfo
 {
     enum class Severity {
@@ -31,10 +32,9 @@ struct ErrorInfo
     bool canRetry = false;
     std::optional<RecoveryAction> recoveryAction;
 
-    // The record for a matter that could not be loaded: from its metadata error, from the
-    // description of any other error, or with no error at all.
-    static ErrorInfo matterLoadFailure(const MatterMetadataError &error);
-    static ErrorInfo matterLoadFailure(const MatterMetadataLoadError &error);
-    static ErrorInfo matterLoadFailure(const QString &otherErrorDescription);
-    static ErrorInfo matterLoadFailure();
+    // The record of a service's failure: its message, and its recovery suggestion (when it has one)
+    // as the one suggestion.
+    static ErrorInfo from(const UserFacingError &error);
+
+    bool operator==(const ErrorInfo &) const = default; // records with the same words but other ids differ
 };
