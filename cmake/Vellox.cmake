@@ -20,6 +20,16 @@ target_compile_definitions(vellox_flags INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
+# Debug information stays in .dwo files beside the objects, so the linker does not copy it into every
+# executable; gdb reads it from there for backtraces.
+target_compile_options(vellox_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+# The mold linker, when installed (scripts/install-deps installs it), links the test executables in a
+# fraction of the default linker's time.
+find_program(VELLOX_MOLD mold)
+if(VELLOX_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
 # Source-tree paths live in a generated header, never on a compile line, so that a clone in another
 # folder still hits ccache. Only tests, benchmarks and AppPaths' build-tree fallback include it.
 set(VELLOX_BUILD_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources)
@@ -28,6 +38,10 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/SourcePaths.h.in
 add_library(vellox_source_paths INTERFACE)
 target_include_directories(vellox_source_paths INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
+# Precompiled headers are off unless asked for. Measured on cold builds, the shared headers (each
+# loaded by every compile) made files slower to compile than including what each file uses, and they
+# hid missing includes; CI builds without them, so a file that does not include what it uses fails.
+option(VELLOX_PRECOMPILED_HEADERS "Build with the shared precompiled headers" OFF)
 set(VELLOX_PCH_CORE
     <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
     <QtCore/QObject> <QtCore/QDateTime> <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QJsonArray>
@@ -36,16 +50,27 @@ set(VELLOX_PCH_CORE
 set(VELLOX_PCH_WIDGETS ${VELLOX_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QLayout>)
 set(VELLOX_PCH_TESTS ${VELLOX_PCH_CORE} <gtest/gtest.h>)
 
-# One precompiled header per kind of target, built once and reused by every target of that kind
-# (REUSE_FROM): core and painting libraries, widget libraries, tests. A donor carries the flags of
-# its kind so that GCC accepts its header for every user.
-file(WRITE ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp "// Gives the header donors a source.\n")
+# With precompiled headers on: one header per kind of target, built once and reused by every target
+# of that kind (REUSE_FROM): core and painting libraries, widget libraries, tests. A donor carries the
+# flags of its kind so that GCC accepts its header for every user.
+if(VELLOX_PRECOMPILED_HEADERS)
+    file(WRITE ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp "// Gives the header donors a source.\n")
+endif()
 function(vellox_add_pch_donor kind)
+    if(NOT VELLOX_PRECOMPILED_HEADERS)
+        return()
+    endif()
     cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
     add_library(vellox_pch_${kind} OBJECT ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp)
     target_link_libraries(vellox_pch_${kind} PRIVATE vellox_flags ${ARG_LIBS})
     target_precompile_headers(vellox_pch_${kind} PRIVATE ${ARG_HEADERS})
     set_target_properties(vellox_pch_${kind} PROPERTIES AUTOMOC OFF)
+endfunction()
+# Gives <target> the precompiled header of <kind> (core, widgets or tests) when they are on.
+function(vellox_use_pch target kind)
+    if(VELLOX_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} REUSE_FROM vellox_pch_${kind})
+    endif()
 endfunction()
 vellox_add_pch_donor(core HEADERS ${VELLOX_PCH_CORE} LIBS Qt6::Core)
 vellox_add_pch_donor(widgets HEADERS ${VELLOX_PCH_WIDGETS} LIBS Qt6::Widgets)
@@ -159,9 +184,9 @@ function(vellox_add_area target)
     vellox_claim_folder(${target} ${ARG_DIR})
     target_link_libraries(${target} PUBLIC vellox_flags ${ARG_LIBS})
     if(ARG_UI)
-        target_precompile_headers(${target} REUSE_FROM vellox_pch_widgets)
+        vellox_use_pch(${target} widgets)
     else()
-        target_precompile_headers(${target} REUSE_FROM vellox_pch_core)
+        vellox_use_pch(${target} core)
     endif()
 endfunction()
 
@@ -183,7 +208,7 @@ function(vellox_add_tests area)
         target_link_libraries(tests_${name} PRIVATE vellox_test_main_core)
     endif()
     target_link_libraries(tests_${name} PRIVATE vellox_testsupport ${ARG_LIBS})
-    target_precompile_headers(tests_${name} REUSE_FROM vellox_pch_tests)
+    vellox_use_pch(tests_${name} tests)
     gtest_discover_tests(tests_${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLOX_UNIT_TEST=1" TIMEOUT 300)

@@ -7,6 +7,7 @@
 
 #include "matters/MatterLockManager.h"
 #include "matters/MatterNumberCounter.h"
+#include "vellox/MattersRaceHelperPath.h"
 
 #include <QDir>
 #include <QProcess>

@@ -9,6 +9,7 @@
 #include "platform/InMemoryNotificationCenter.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
+#include "vellox/RemindersRestartHelperPath.h"
 
 #include <QDir>
 #include <QProcess>
