@@ -134,7 +134,7 @@ protected:
             metadata.crm =
                 MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("client-page"), matterPageId,
                                             QStringLiteral("clients-db"), QStringLiteral("matters-db")};
-        ASSERT_TRUE(metadata.save(folder));
+        ASSERT_TRUE(metadata.save(folder, m_mattersRoot));
     }
 
     // Waits for the future, moving the fake clock on whenever the request pacer waits on it.

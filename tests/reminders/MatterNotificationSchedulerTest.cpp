@@ -72,7 +72,7 @@ protected:
         matter.calendar = calendar;
         const QString folder = path(QStringLiteral("Matters/") + matter.matterNumber);
         QDir().mkpath(folder);
-        ASSERT_TRUE(matter.save(folder).has_value());
+        ASSERT_TRUE(matter.save(folder, path()).has_value());
     }
 
     void reconcile(const QString &reason = QStringLiteral("test"))

@@ -301,7 +301,7 @@ TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
     MatterCalendar calendar = MatterCalendar::empty();
     calendar.entries = {entry(QStringLiteral("a")), entry(QStringLiteral("b"))};
     metadata.calendar = calendar;
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, root));
 
     MatterLockManager manager(
         std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
