@@ -37,6 +37,13 @@ std::optional<MatterLockManager::LockInfo> readLockFile(const QString &path)
     return MatterLockManager::LockInfo::decode(file.readAll());
 }
 
+void logLostRace(const QString &folder, const MatterLockManager::LockInfo &holder)
+{
+    Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
+                          + holder.username + QStringLiteral(" on ") + holder.hostname
+                          + QStringLiteral(" — backed our lock out"));
+}
+
 bool isStale(const MatterLockManager::LockInfo &lock, const QDateTime &now)
 {
     return lock.timestamp.msecsTo(now) > MatterLockManager::kStaleAgeSeconds * 1000;
@@ -477,9 +484,7 @@ MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QS
     }
     if (renewing) {
         if (auto holder = confirmLockAfterWrite(folder, outcome.ours, identity.username, identity.hostname)) {
-            Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
-                                  + holder->username + QStringLiteral(" on ") + holder->hostname
-                                  + QStringLiteral(" — backed our lock out"));
+            logLostRace(folder, *holder);
             outcome.result = std::move(holder);
             return outcome;
         }
@@ -502,9 +507,7 @@ MatterLockManager::AcquireOnDisk MatterLockManager::Disk::settleOnDisk(const QSt
     const auto settled = [&]() -> AcquireResult {
         const MatterFileSupport::FolderTurn turn(folder, sameMachineTurns);
         if (auto holder = confirmLockAfterWrite(folder, ours, identity.username, identity.hostname)) {
-            Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
-                                  + holder->username + QStringLiteral(" on ") + holder->hostname
-                                  + QStringLiteral(" — backed our lock out"));
+            logLostRace(folder, *holder);
             return holder;
         }
         const auto atOurName = readLockFile(QDir(folder).filePath(lockFileName(identity.username)));
