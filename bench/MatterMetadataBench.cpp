@@ -146,7 +146,7 @@ void roundTripAgainstFloor(benchmark::State &state)
                 if (!metadata)
                     return false;
                 benchmark::DoNotOptimize(metadata->flattenedFieldValues());
-                return metadata->save(folder).has_value();
+                return metadata->save(folder, QFileInfo(folder).absolutePath()).has_value();
             },
             samples);
         if (!measured)
@@ -204,7 +204,7 @@ void BM_Save(benchmark::State &state)
 {
     const MatterMetadata metadata = *MatterMetadata::load(fixture().folder);
     for (auto _ : state)
-        benchmark::DoNotOptimize(metadata.save(fixture().folder));
+        benchmark::DoNotOptimize(metadata.save(fixture().folder, QFileInfo(fixture().folder).absolutePath()));
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 

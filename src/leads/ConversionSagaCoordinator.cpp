@@ -1,6 +1,7 @@
 #include "leads/ConversionSagaCoordinator.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/files/PathSecurityValidator.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/Clock.h"
@@ -31,6 +32,14 @@ Step ready(Done done = {})
 Step fail(ConversionSagaError error)
 {
     return ready(tl::unexpected(std::move(error)));
+}
+
+// Whether both files can be read and hold the same bytes.
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
 // Runs `next` with the outcome of `future` on `context`'s thread and gives the step it starts. When
@@ -89,9 +98,10 @@ QString ConversionSagaCoordinator::interruptedErrorText()
 }
 
 tl::expected<void, ConversionJournalError> ConversionSagaCoordinator::writeJournal(const ConversionJournal &journal,
-                                                                                   const QString &folder)
+                                                                                   const QString &folder,
+                                                                                   const QString &mattersRoot)
 {
-    return journal.save(folder);
+    return journal.save(folder, mattersRoot);
 }
 
 tl::expected<std::optional<ConversionJournal>, ConversionJournalError> ConversionSagaCoordinator::readJournal(
@@ -107,13 +117,16 @@ tl::expected<std::optional<ConversionJournal>, ConversionJournalError> Conversio
 }
 
 tl::expected<std::optional<ConversionJournal>, ConversionJournalError> ConversionSagaCoordinator::
-    readJournalFoundAtLoad(const QString &folder, const QSet<QUuid> &attemptsInProgress, const QDateTime &now)
+    readJournalFoundAtLoad(const QString &folder, const QString &mattersRoot, const QSet<QUuid> &attemptsInProgress,
+                           const QDateTime &now)
 {
+    if (const auto real = PathSecurityValidator::requireRealFolderWithin(folder, mattersRoot); !real)
+        return tl::unexpected(ConversionJournalError::readFailed(real.error().text()));
     auto journal = readJournal(folder);
     if (!journal || !*journal || (*journal)->needsRepair || attemptsInProgress.contains((*journal)->attemptId))
         return journal;
     markNeedsRepair(**journal, interruptedErrorText(), now);
-    if (const auto written = writeJournal(**journal, folder); !written)
+    if (const auto written = writeJournal(**journal, folder, mattersRoot); !written)
         return tl::unexpected(written.error());
     return journal;
 }
@@ -127,15 +140,30 @@ QString ConversionSagaCoordinator::archiveFileName(const ConversionJournal &jour
 
 tl::expected<QString, UserFacingError> ConversionSagaCoordinator::archiveJournal(const ConversionJournal &journal,
                                                                                  const QString &folder,
+                                                                                 const QString &mattersRoot,
                                                                                  const QDateTime &at,
                                                                                  ConversionArchiveSuffix suffix)
 {
     const QDir lead(folder);
     const QString archive = lead.filePath(archiveFolderName());
+    // A linked _archive (or lead folder) would carry the journal out of the matters root.
+    if (const auto real = PathSecurityValidator::requireRealFolderWithin(archive, mattersRoot); !real)
+        return tl::unexpected(real.error());
     if (!QDir().mkpath(archive))
         return tl::unexpected(UserFacingError{u"Could not create %1"_s.arg(archive), {}});
+    if (const auto real = PathSecurityValidator::requireRealFolderWithin(archive, mattersRoot); !real)
+        return tl::unexpected(real.error());
     const QString target = QDir(archive).filePath(archiveFileName(journal, at, suffix));
     QFile live(lead.filePath(ConversionJournal::fileName()));
+    const QFileInfo existing(target);
+    if (existing.isFile() && !existing.isSymLink() && sameBytes(live.fileName(), target)) {
+        // Archived already (the move was made once and the live copy came back, or the step ran
+        // twice): the archive stands and the live copy goes.
+        if (!live.remove())
+            return tl::unexpected(
+                UserFacingError{u"Could not remove %1: %2"_s.arg(live.fileName(), live.errorString()), {}});
+        return target;
+    }
     if (!live.rename(target))
         return tl::unexpected(
             UserFacingError{u"Could not move %1 to %2: %3"_s.arg(live.fileName(), target, live.errorString()), {}});
@@ -245,7 +273,7 @@ QFuture<void> ConversionSagaCoordinator::persistConvertedMatterNumber(const QStr
 
 tl::expected<void, ConversionSagaError> ConversionSagaCoordinator::save(const Run &run) const
 {
-    if (const auto written = writeJournal(run.journal, run.folder); !written)
+    if (const auto written = writeJournal(run.journal, run.folder, m_anchors.mattersRoot()); !written)
         return tl::unexpected(ConversionSagaError::journal(written.error()));
     return {};
 }
@@ -262,7 +290,8 @@ ConversionSagaError ConversionSagaCoordinator::flagged(Run &run, const QString &
 ConversionSagaCoordinator::Step ConversionSagaCoordinator::archived(const Run &run,
                                                                     ConversionArchiveSuffix suffix) const
 {
-    if (const auto moved = archiveJournal(run.journal, run.folder, m_clock.now(), suffix); !moved)
+    if (const auto moved = archiveJournal(run.journal, run.folder, m_anchors.mattersRoot(), m_clock.now(), suffix);
+        !moved)
         return fail(ConversionSagaError::archive(moved.error()));
     return ready();
 }
@@ -305,7 +334,19 @@ auto ConversionSagaCoordinator::finishAfterMatterCreated(const ConversionStartCo
     -> Outcome<void>
 {
     m_attemptsInProgress.remove(context.journal.attemptId);
-    auto run = std::make_shared<Run>(Run{lead, context.folder, context.journal});
+    // The journal on disk decides: only this attempt, still waiting for its matter, goes on. Another
+    // inspector on the lead, or a repeated callback, may have taken it further, archived or
+    // abandoned it meanwhile.
+    const auto live = readJournal(context.folder);
+    if (!live)
+        return fail(ConversionSagaError::journal(live.error()));
+    if (!*live || (*live)->attemptId != context.journal.attemptId
+        || (*live)->state != ConversionJournalState::matterCreationAttempted) {
+        Logger::shared().warning(u"finishAfterMatterCreated refused for attempt "_s
+                                 + uuidText(context.journal.attemptId) + u": the journal on disk has moved on"_s);
+        return fail(ConversionSagaError::attemptMovedOn());
+    }
+    auto run = std::make_shared<Run>(Run{lead, context.folder, **live});
     run->journal.linkedMatterId = matterId;
     run->journal.linkedMatterNumber = matterNumber;
     if (const auto moved = advance(run->journal, ConversionJournalState::matterCreated, m_clock.now()); !moved)

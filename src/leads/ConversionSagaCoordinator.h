@@ -47,7 +47,8 @@ class ConversionSagaCoordinator final
     Q_DISABLE_COPY_MOVE(ConversionSagaCoordinator)
 
 public:
-    // The matter number recorded in lead.json goes through `anchors`, the inspector's own writer.
+    // The matter number recorded in lead.json goes through `anchors`, the inspector's own writer;
+    // the journal is written below the same matters root.
     ConversionSagaCoordinator(LeadCRMClient &client, MatterCreating &matterCreator, LeadAnchorWriter &anchors,
                               const Clock &clock, QObject *parent = nullptr);
     ~ConversionSagaCoordinator() override;
@@ -78,26 +79,30 @@ public:
     // unfinished when it is loaded.
     static QString interruptedErrorText();
 
-    // Writes the folder's conversion-journal.json atomically (writeFailed; the old file stays).
+    // Writes the folder's conversion-journal.json atomically below the matters root (writeFailed;
+    // the old file stays, and a symbolic link at the folder or above it is refused).
     static tl::expected<void, ConversionJournalError> writeJournal(const ConversionJournal &journal,
-                                                                   const QString &folder);
+                                                                   const QString &folder, const QString &mattersRoot);
     // The folder's live journal, or nothing when no attempt is under way (readFailed, malformed).
     static tl::expected<std::optional<ConversionJournal>, ConversionJournalError> readJournal(const QString &folder);
     // The live journal as loaded when a lead folder is opened. An attempt that is not one of
     // `attemptsInProgress` (those this session is running) cannot go on by itself: when its
     // journal is not yet flagged it is flagged for repair with interruptedErrorText() and written.
+    // A lead folder that is a symbolic link inside the matters root is not opened (readFailed,
+    // naming the link).
     static tl::expected<std::optional<ConversionJournal>, ConversionJournalError> readJournalFoundAtLoad(
-        const QString &folder, const QSet<QUuid> &attemptsInProgress, const QDateTime &now);
+        const QString &folder, const QString &mattersRoot, const QSet<QUuid> &attemptsInProgress, const QDateTime &now);
 
     // "<yyyy-MM-dd of `at` in UTC>-<ATTEMPT-ID>-<suffix>.json".
     static QString archiveFileName(const ConversionJournal &journal, const QDateTime &at,
                                    ConversionArchiveSuffix suffix);
     // Moves the live journal unchanged into _archive (made when missing); returns the archived
-    // file's path. An existing archive file of that name is not replaced: the move fails and the
-    // journal stays live.
+    // file's path. An archive file of that name with the same bytes means the journal was archived
+    // already: the live copy is removed. Another one is not replaced: the move fails and the journal
+    // stays live. An _archive (or lead folder) that is a symbolic link is refused.
     static tl::expected<QString, UserFacingError> archiveJournal(const ConversionJournal &journal,
-                                                                 const QString &folder, const QDateTime &at,
-                                                                 ConversionArchiveSuffix suffix);
+                                                                 const QString &folder, const QString &mattersRoot,
+                                                                 const QDateTime &at, ConversionArchiveSuffix suffix);
 
     // A new attempt: notConverted, started and last changed `now`.
     static ConversionJournal newJournal(const QUuid &attemptId, const QDateTime &now);

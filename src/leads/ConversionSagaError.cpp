@@ -42,6 +42,11 @@ ConversionSagaError ConversionSagaError::matterLookup(const UserFacingError &cau
     return error;
 }
 
+ConversionSagaError ConversionSagaError::attemptMovedOn()
+{
+    return ConversionSagaError(Kind::attemptMovedOn);
+}
+
 ConversionSagaError ConversionSagaError::archive(const UserFacingError &cause)
 {
     ConversionSagaError error(Kind::archive);
@@ -67,6 +72,9 @@ QString ConversionSagaError::description() const
         return u"Could not look for the matter this conversion created: "_s + m_first;
     case Kind::archive:
         return u"Could not archive the conversion journal: "_s + m_first;
+    case Kind::attemptMovedOn:
+        return u"This conversion has already moved on: it was finished, repaired or abandoned elsewhere (in another "
+               u"window on this lead, perhaps). Nothing was changed."_s;
     }
     return {};
 }

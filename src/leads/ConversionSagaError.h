@@ -20,6 +20,7 @@ public:
         notion,                 // a Notion call
         matterLookup,           // finding the matter made by the attempt
         archive,                // moving the journal into _archive
+        attemptMovedOn,         // the journal on disk is no longer this attempt waiting for its matter
     };
 
     static ConversionSagaError linkedMatterIdConflict(const QString &notionMatterId, const QString &journalMatterId);
@@ -29,6 +30,7 @@ public:
     static ConversionSagaError notion(const NotionFailure &failure);
     static ConversionSagaError matterLookup(const UserFacingError &cause);
     static ConversionSagaError archive(const UserFacingError &cause);
+    static ConversionSagaError attemptMovedOn();
 
     Kind kind() const { return m_kind; }
     // linkedMatterIdConflict: the matter the Notion lead names, and the journal's.

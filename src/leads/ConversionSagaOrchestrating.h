@@ -25,7 +25,8 @@ public:
     // holds a live journal (conversionUnderway): that attempt is repaired or abandoned first.
     virtual Outcome<ConversionStartContext> beginConversion(const Lead &lead, const QString &folder) = 0;
     // Records the matter the wizard made, links the Notion lead to it, notes the conversion and
-    // archives the journal.
+    // archives the journal. Refused (attemptMovedOn) unless the journal on disk is still the
+    // context's attempt waiting for its matter.
     virtual Outcome<void> finishAfterMatterCreated(const ConversionStartContext &context, const Lead &lead,
                                                    const QString &matterId, const QString &matterNumber) = 0;
     // Resumes a journal flagged for repair from its recorded state.

@@ -1,10 +1,15 @@
 #include "leads/LeadAnchorWriter.h"
 
+#include "foundation/files/PathSecurityValidator.h"
+
 QFuture<LeadAnchorWriter::Result> LeadAnchorWriter::update(const QString &folder,
                                                            std::function<void(LeadAnchor &)> change,
                                                            std::optional<LeadAnchor> replacement)
 {
-    return m_executor.run([folder, change = std::move(change), replacement = std::move(replacement)]() -> Result {
+    return m_executor.run([folder, root = m_mattersRoot, change = std::move(change),
+                           replacement = std::move(replacement)]() -> Result {
+        if (const auto real = PathSecurityValidator::requireRealFolderWithin(folder, root); !real)
+            return tl::unexpected(LeadAnchorStoreError{LeadAnchorStoreError::Kind::writeFailed, real.error().text()});
         auto current = LeadStore::readAnchor(folder);
         std::optional<LeadAnchor> base;
         if (current && *current) {
@@ -21,7 +26,7 @@ QFuture<LeadAnchorWriter::Result> LeadAnchorWriter::update(const QString &folder
         const bool onDisk = current && *current;
         if (onDisk && changed == *base)
             return changed;
-        if (const auto written = LeadStore::writeAnchor(changed, folder); !written)
+        if (const auto written = LeadStore::writeAnchor(changed, folder, root); !written)
             return tl::unexpected(written.error());
         return changed;
     });

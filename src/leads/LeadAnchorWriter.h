@@ -13,6 +13,9 @@
 // the conversion's matter number both go through it, one change at a time in the order given, each
 // applied to the anchor as it is on disk at that moment, so neither writer's field is lost to the
 // other's older copy. Work runs on the writer's own thread; the destructor lets queued changes finish.
+//
+// Lead folders lie inside the matters root, and every lead file is written below it: a lead folder
+// that is a symbolic link is neither read nor written.
 class LeadAnchorWriter final
 {
 public:
@@ -20,7 +23,7 @@ public:
     // replacement was given.
     using Result = tl::expected<std::optional<LeadAnchor>, LeadAnchorStoreError>;
 
-    LeadAnchorWriter() = default;
+    explicit LeadAnchorWriter(QString mattersRoot) : m_mattersRoot(std::move(mattersRoot)) { }
     LeadAnchorWriter(const LeadAnchorWriter &) = delete;
     LeadAnchorWriter &operator=(const LeadAnchorWriter &) = delete;
 
@@ -40,6 +43,10 @@ public:
     // Returns once every change queued so far is on disk (tests, closing).
     void waitForDone() { m_executor.waitForDone(); }
 
+    // The root every lead file is written below.
+    const QString &mattersRoot() const { return m_mattersRoot; }
+
 private:
-    SerialExecutor m_executor;
+    QString m_mattersRoot;
+    SerialExecutor m_executor; // last: stops before the root goes
 };

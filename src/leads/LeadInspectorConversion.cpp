@@ -6,6 +6,7 @@
 #include "foundation/time/Clock.h"
 #include "leads/ConversionSagaCoordinator.h"
 #include "leads/ConversionSagaOrchestrating.h"
+#include "leads/LeadAnchorWriter.h"
 
 #include <QPointer>
 
@@ -95,7 +96,9 @@ QFuture<void> LeadInspectorViewModel::markAttemptCancelled()
         return QtFuture::makeReadyFuture();
     ConversionJournal cancelled = *m_journal;
     ConversionSagaCoordinator::markNeedsRepair(cancelled, u"Conversion wizard cancelled"_s, m_services.clock.now());
-    if (const auto written = ConversionSagaCoordinator::writeJournal(cancelled, *m_folderURL); !written) {
+    if (const auto written =
+            ConversionSagaCoordinator::writeJournal(cancelled, *m_folderURL, m_services.anchorWriter.mattersRoot());
+        !written) {
         Logger::shared().warning(u"markAttemptCancelled save failed: "_s + written.error().description());
         return QtFuture::makeReadyFuture();
     }
@@ -180,7 +183,8 @@ QFuture<void> LeadInspectorViewModel::refreshJournal(const QString &folder)
     // An unfinished attempt that is not running here was interrupted: it is shown for repair.
     const QSet<QUuid> running =
         m_services.sagaCoordinator ? m_services.sagaCoordinator->attemptsInProgress() : QSet<QUuid>();
-    const auto journal = ConversionSagaCoordinator::readJournalFoundAtLoad(folder, running, m_services.clock.now());
+    const auto journal = ConversionSagaCoordinator::readJournalFoundAtLoad(
+        folder, m_services.anchorWriter.mattersRoot(), running, m_services.clock.now());
     setJournal(journal ? *journal : std::nullopt);
     return QtFuture::makeReadyFuture();
 }

@@ -3,6 +3,7 @@
 #include "leads/LeadInspectorViewModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/files/PathSecurityValidator.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "leads/LeadAnchorWriter.h"
@@ -54,7 +55,7 @@ void LeadInspectorViewModel::createFolder()
         return;
     }
     const LeadAnchor anchor = anchorFor(*target, LeadSyncStatus::synced, std::nullopt);
-    if (const auto written = LeadStore::writeAnchor(anchor, *target); !written) {
+    if (const auto written = LeadStore::writeAnchor(anchor, *target, m_services.anchorWriter.mattersRoot()); !written) {
         Logger::shared().error(u"LeadInspector createFolder anchor write failed: "_s + written.error().description());
         QDir().rmdir(*target);
         setFolderError(FolderError::of(FolderError::Kind::fileOperation, written.error().description()));
@@ -80,7 +81,8 @@ QFuture<void> LeadInspectorViewModel::renameFolderToMatch()
     const LeadAnchor planned = anchorFor(to, m_anchor.syncStatus, m_anchor.convertedMatterNumber);
 
     // In the anchor writer's queue, so no other lead.json change lands between the move and the write.
-    auto moved = m_services.anchorWriter.perform([from, to, planned]() -> tl::expected<LeadAnchor, FolderError> {
+    const QString root = m_services.anchorWriter.mattersRoot();
+    auto moved = m_services.anchorWriter.perform([from, to, planned, root]() -> tl::expected<LeadAnchor, FolderError> {
         if (!QDir().rename(from, to))
             return tl::unexpected(
                 FolderError::of(FolderError::Kind::fileOperation, u"Could not move "_s + from + u" to "_s + to));
@@ -88,7 +90,7 @@ QFuture<void> LeadInspectorViewModel::renameFolderToMatch()
         // The matter number on disk is the conversion's and may be newer than the inspector's copy.
         if (const auto onDisk = LeadStore::readAnchor(to); onDisk && *onDisk && (*onDisk)->convertedMatterNumber)
             anchor.convertedMatterNumber = (*onDisk)->convertedMatterNumber;
-        const auto written = LeadStore::writeAnchor(anchor, to);
+        const auto written = LeadStore::writeAnchor(anchor, to, root);
         if (written)
             return anchor;
         const QString writeError = written.error().description();
@@ -132,13 +134,21 @@ void LeadInspectorViewModel::attachFolder(const QString &folder)
         setFolderActionInFlight(false);
         return;
     }
+    // A link standing for the folder would carry lead.json and the journal out of the matters root.
+    if (const auto real = PathSecurityValidator::requireRealFolderWithin(folder, m_services.anchorWriter.mattersRoot());
+        !real) {
+        Logger::shared().error(u"LeadInspector attachFolder refused: "_s + real.error().message);
+        setFolderError(FolderError::of(FolderError::Kind::fileOperation, real.error().text()));
+        setFolderActionInFlight(false);
+        return;
+    }
     if (LeadStore::folderHasAnchor(folder)) {
         setFolderError(FolderError::of(FolderError::Kind::folderAlreadyAttachedToAnotherLead));
         setFolderActionInFlight(false);
         return;
     }
     const LeadAnchor anchor = anchorFor(folder, LeadSyncStatus::synced, std::nullopt);
-    if (const auto written = LeadStore::writeAnchor(anchor, folder); !written) {
+    if (const auto written = LeadStore::writeAnchor(anchor, folder, m_services.anchorWriter.mattersRoot()); !written) {
         Logger::shared().error(u"LeadInspector attachFolder anchor write failed: "_s + written.error().description());
         setFolderError(FolderError::of(FolderError::Kind::fileOperation, written.error().description()));
         setFolderActionInFlight(false);

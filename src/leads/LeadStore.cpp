@@ -38,9 +38,10 @@ QString LeadStore::ignoredMarkerName()
 
 LeadStore::LeadStore(QString pnmRoot, const Clock &clock) : m_pnmRoot(std::move(pnmRoot)), m_clock(clock) { }
 
-tl::expected<void, LeadAnchorStoreError> LeadStore::writeAnchor(const LeadAnchor &anchor, const QString &folder)
+tl::expected<void, LeadAnchorStoreError> LeadStore::writeAnchor(const LeadAnchor &anchor, const QString &folder,
+                                                                const QString &mattersRoot)
 {
-    if (const auto saved = anchor.save(folder); !saved)
+    if (const auto saved = anchor.save(folder, mattersRoot); !saved)
         return tl::unexpected(
             LeadAnchorStoreError{LeadAnchorStoreError::Kind::writeFailed, saved.error().description()});
     return {};

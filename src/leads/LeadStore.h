@@ -52,8 +52,10 @@ public:
 
     const QString &pnmRoot() const { return m_pnmRoot; }
 
-    // Writes the folder's lead.json atomically; the old file stays intact on failure.
-    static tl::expected<void, LeadAnchorStoreError> writeAnchor(const LeadAnchor &anchor, const QString &folder);
+    // Writes the folder's lead.json atomically; the old file stays intact on failure. A symbolic link
+    // at the file or at any folder between the matters root and it is refused (writeFailed).
+    static tl::expected<void, LeadAnchorStoreError> writeAnchor(const LeadAnchor &anchor, const QString &folder,
+                                                                const QString &mattersRoot);
     // Whether anything named lead.json is in the folder (a file, a folder, a link even when
     // broken). Such a folder belongs to a lead: no other lead's anchor is written into it.
     static bool folderHasAnchor(const QString &folder);

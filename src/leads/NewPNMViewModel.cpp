@@ -117,7 +117,9 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
     anchor.createdAt = step.createdAt;
     anchor.originalFolderName = QFileInfo(folder).fileName();
     anchor.syncStatus = LeadSyncStatus::synced;
-    if (const auto written = LeadStore::writeAnchor(anchor, folder); !written) {
+    // The lead folders root sits in the matters root (LeadStore::pnmRootIn): lead.json is written below it.
+    const QString mattersRoot = QFileInfo(step.pnmRoot).absolutePath();
+    if (const auto written = LeadStore::writeAnchor(anchor, folder, mattersRoot); !written) {
         Logger::shared().error(u"PNM anchor write failed at "_s + folder + u": "_s + written.error().underlying);
         if (created) {
             std::error_code removal;

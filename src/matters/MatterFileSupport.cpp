@@ -87,8 +87,8 @@ QString lastPathComponent(const QString &path)
     return cleaned.mid(cleaned.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-FolderTurn::FolderTurn(const QString &folder)
-    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+FolderTurn::FolderTurn(const QString &folder, bool taken)
+    : m_fd(taken ? ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1)
 {
     if (m_fd < 0)
         return;

@@ -49,11 +49,13 @@ QString lastPathComponent(const QString &path);
 // Holds an exclusive advisory lock (flock) on a folder for as long as it lives, so that the
 // processes of this machine take turns at a read-check-write step on the folder's shared files.
 // Other machines are not held back: the files' own rules decide between them. A folder that
-// cannot be opened is not locked (the step then fails on its own).
+// cannot be opened is not locked (the step then fails on its own). With `taken` false nothing is
+// locked: the race trials use it to let the processes of one machine meet as if each ran on a
+// machine of its own.
 class FolderTurn final
 {
 public:
-    explicit FolderTurn(const QString &folder);
+    explicit FolderTurn(const QString &folder, bool taken = true);
     ~FolderTurn();
     FolderTurn(const FolderTurn &) = delete;
     FolderTurn &operator=(const FolderTurn &) = delete;

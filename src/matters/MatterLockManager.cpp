@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/files/PathSecurityValidator.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
@@ -34,6 +35,13 @@ std::optional<MatterLockManager::LockInfo> readLockFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return MatterLockManager::LockInfo::decode(file.readAll());
+}
+
+void logLostRace(const QString &folder, const MatterLockManager::LockInfo &holder)
+{
+    Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
+                          + holder.username + QStringLiteral(" on ") + holder.hostname
+                          + QStringLiteral(" — backed our lock out"));
 }
 
 bool isStale(const MatterLockManager::LockInfo &lock, const QDateTime &now)
@@ -119,7 +127,7 @@ QString MatterLockManager::LockInfo::ageText(const QDateTime &now) const
 // ---- Construction ----
 
 MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, QObject *parent)
-    : QObject(parent), m_disk(std::make_shared<const Disk>(std::move(identity), clock))
+    : QObject(parent), m_disk(std::make_shared<Disk>(std::move(identity), clock))
 {
     qRegisterMetaType<MatterLockManager::LockInfo>();
     // Everyone else hears of a lost lock through the process-wide notification.
@@ -150,6 +158,12 @@ MatterLockManager::~MatterLockManager()
         if (!m_activeLocks.contains(folder))
             m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
     }
+}
+
+void MatterLockManager::setSameMachineTurns(bool on)
+{
+    m_disk->sameMachineTurns = on;
+    m_disk->counter.setSameMachineTurns(on);
 }
 
 MatterLockManager::Identity MatterLockManager::currentIdentity() const
@@ -232,9 +246,11 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::readForeignL
 }
 
 tl::expected<void, UserFacingError> MatterLockManager::Disk::writeLockFile(const LockInfo &info, const QString &folder,
+                                                                           const QString &mattersRoot,
                                                                            const QString &username) const
 {
-    return MatterFileSupport::writeFileAtomicallyWithin(folder, QDir(folder).filePath(lockFileName(username)),
+    // Below the matters root: a link at the matter folder, or above it, is refused, not written through.
+    return MatterFileSupport::writeFileAtomicallyWithin(mattersRoot, QDir(folder).filePath(lockFileName(username)),
                                                         info.encoded());
 }
 
@@ -243,6 +259,12 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockA
                                                                                           const QString &username,
                                                                                           const QString &hostname) const
 {
+    // One file name per user name: a live lock of another process there replaced ours after we
+    // wrote it, and whoever wrote last holds that name.
+    const auto atOurName = readLockFile(QDir(folder).filePath(lockFileName(username)));
+    if (atOurName && !isOurs(*atOurName, username, hostname) && !isStale(*atOurName, now())
+        && isLockHolderAlive(*atOurName))
+        return atOurName;
     const auto foreign = readForeignLock(folder, username, hostname);
     if (!foreign)
         return std::nullopt;
@@ -429,40 +451,113 @@ std::shared_ptr<const MatterNumberCounter> MatterLockManager::sharedCounter() co
 
 // ---- Main-thread operations ----
 
-MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QString &folder, const Identity &identity,
+MatterLockManager::AcquireOnDisk MatterLockManager::Disk::acquireOnDisk(const QString &folder,
+                                                                        const QString &mattersRoot,
+                                                                        const Identity &identity,
                                                                         const CancellationToken &cancelled) const
 {
-    AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}, false};
+    AcquireOnDisk outcome{std::optional<LockInfo>(), LockInfo{}, false, false};
     if (cancelled.isCancelled())
         return outcome;
+    if (const auto real = PathSecurityValidator::requireRealFolderWithin(folder, mattersRoot); !real) {
+        const LockWriteFailure failure{real.error()};
+        Logger::shared().error(failure.description());
+        outcome.result = tl::make_unexpected(failure);
+        return outcome;
+    }
     // The processes of this machine read, write and re-check one after another; between machines
-    // the time stamps decide.
-    const MatterFileSupport::FolderTurn turn(folder);
+    // the settle step and the time stamps decide.
+    const MatterFileSupport::FolderTurn turn(folder, sameMachineTurns);
     if (auto foreign = readForeignLock(folder, identity.username, identity.hostname)) {
         outcome.result = std::move(foreign);
         return outcome;
     }
+    // Our own lock already on disk is only renewed: every other process has been able to see it.
+    const auto atOurName = readLockFile(QDir(folder).filePath(lockFileName(identity.username)));
+    const bool renewing = atOurName && isOurs(*atOurName, identity.username, identity.hostname);
     outcome.ours = LockInfo{identity.username, identity.hostname, now(), process->processID(), process->machineID()};
-    if (const auto written = writeLockFile(outcome.ours, folder, identity.username); !written) {
+    if (const auto written = writeLockFile(outcome.ours, folder, mattersRoot, identity.username); !written) {
         const LockWriteFailure failure{written.error()};
         Logger::shared().error(failure.description());
         outcome.result = tl::make_unexpected(failure);
         return outcome;
     }
-    if (auto holder = confirmLockAfterWrite(folder, outcome.ours, identity.username, identity.hostname)) {
-        Logger::shared().info(QStringLiteral("Lost lock race on ") + folderName(folder) + QStringLiteral(" to ")
-                              + holder->username + QStringLiteral(" on ") + holder->hostname
-                              + QStringLiteral(" — backed our lock out"));
-        outcome.result = std::move(holder);
-        return outcome;
+    if (renewing) {
+        if (auto holder = confirmLockAfterWrite(folder, outcome.ours, identity.username, identity.hostname)) {
+            logLostRace(folder, *holder);
+            outcome.result = std::move(holder);
+            return outcome;
+        }
     }
     std::lock_guard lock(pendingMutex);
     pending.insert(folder);
-    outcome.wrote = true;
+    outcome.wrote = renewing;
+    outcome.settling = !renewing;
     return outcome;
 }
 
-MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString &folder, const AcquireOnDisk &outcome)
+MatterLockManager::AcquireOnDisk MatterLockManager::Disk::settleOnDisk(const QString &folder, const LockInfo &ours,
+                                                                       const Identity &identity,
+                                                                       const CancellationToken &cancelled) const
+{
+    AcquireOnDisk outcome{std::optional<LockInfo>(), ours, false, false};
+    // Going away: the lock stays pending and the destructor takes it back.
+    if (cancelled.isCancelled())
+        return outcome;
+    const auto settled = [&]() -> AcquireResult {
+        const MatterFileSupport::FolderTurn turn(folder, sameMachineTurns);
+        if (auto holder = confirmLockAfterWrite(folder, ours, identity.username, identity.hostname)) {
+            logLostRace(folder, *holder);
+            return holder;
+        }
+        const auto atOurName = readLockFile(QDir(folder).filePath(lockFileName(identity.username)));
+        if (atOurName && isOurs(*atOurName, identity.username, identity.hostname))
+            return std::nullopt;
+        const LockWriteFailure failure{
+            {QStringLiteral("the lock file was removed by another process before the lock could be confirmed"),
+             QStringLiteral("Try again.")}};
+        Logger::shared().error(failure.description());
+        return tl::make_unexpected(failure);
+    }();
+    outcome.wrote = settled && !settled->has_value();
+    outcome.result = settled;
+    if (!outcome.wrote) {
+        std::lock_guard lock(pendingMutex);
+        pending.remove(folder);
+    }
+    return outcome;
+}
+
+QFuture<MatterLockManager::AcquireOnDisk> MatterLockManager::acquireOnDisk(const QString &folder,
+                                                                           const QString &mattersRoot,
+                                                                           const Identity &identity)
+{
+    const QFuture<AcquireOnDisk> written =
+        m_work.run([disk = m_disk, folder, mattersRoot, identity, cancelled = m_work.token()] {
+            return disk->acquireOnDisk(folder, mattersRoot, identity, cancelled);
+        });
+    return chainOnContext(
+        this, written, [this, folder, identity](const AcquireOnDisk &outcome) -> QFuture<AcquireOnDisk> {
+            if (!outcome.settling)
+                return QtFuture::makeReadyFuture(outcome);
+            return chainOnContext(this, settleDelay(), [this, folder, identity, ours = outcome.ours] {
+                return m_work.run([disk = m_disk, folder, ours, identity, cancelled = m_work.token()] {
+                    return disk->settleOnDisk(folder, ours, identity, cancelled);
+                });
+            });
+        });
+}
+
+QFuture<void> MatterLockManager::settleDelay()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_disk->clock.callAfter(kSettleDelay, this, [promise] { promise->finish(); });
+    return promise->future();
+}
+
+MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString &folder, const QString &mattersRoot,
+                                                                  const AcquireOnDisk &outcome)
 {
     if (outcome.wrote) {
         {
@@ -470,19 +565,19 @@ MatterLockManager::AcquireResult MatterLockManager::finishAcquire(const QString 
             m_disk->pending.remove(folder);
         }
         m_activeLocks.insert(folder, outcome.ours);
+        m_mattersRoots.insert(folder, mattersRoot);
         Logger::shared().info(QStringLiteral("Acquired lock on matter: ") + folderName(folder));
     }
     return outcome.result;
 }
 
-QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const QString &folder)
+QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const QString &folder,
+                                                                         const QString &mattersRoot)
 {
-    const Identity identity = currentIdentity();
-    const QFuture<AcquireOnDisk> onDisk = m_work.run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
-        return disk->acquireOnDisk(folder, identity, cancelled);
-    });
-    return continueOnContext(this, onDisk,
-                             [this, folder](const AcquireOnDisk &outcome) { return finishAcquire(folder, outcome); });
+    return continueOnContext(this, acquireOnDisk(folder, mattersRoot, currentIdentity()),
+                             [this, folder, mattersRoot](const AcquireOnDisk &outcome) {
+                                 return finishAcquire(folder, mattersRoot, outcome);
+                             });
 }
 
 QFuture<void> MatterLockManager::releaseLock(const QString &folder)
@@ -494,6 +589,7 @@ QFuture<void> MatterLockManager::releaseLock(const QString &folder)
         [disk = m_disk, folder, identity] { disk->releaseLockOnDisk(folder, identity.username, identity.hostname); });
     return continueOnContext(this, released, [this, folder] {
         m_activeLocks.remove(folder);
+        m_mattersRoots.remove(folder);
         if (--m_releasesUnderWay[folder] <= 0)
             m_releasesUnderWay.remove(folder);
     });
@@ -507,6 +603,7 @@ void MatterLockManager::releaseAllLocks()
         ++m_releaseCount[folder];
         m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         m_activeLocks.remove(folder);
+        m_mattersRoots.remove(folder);
     }
 }
 
@@ -518,17 +615,19 @@ QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::foreignLo
     });
 }
 
-QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const QString &folder)
+QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const QString &folder,
+                                                                           const QString &mattersRoot)
 {
-    const QFuture<void> removed = m_work.run([disk = m_disk, folder, cancelled = m_work.token()] {
-        if (!cancelled.isCancelled())
+    const QFuture<void> removed = m_work.run([disk = m_disk, folder, mattersRoot, cancelled = m_work.token()] {
+        // Nothing is removed through a link; acquiring then names it.
+        if (!cancelled.isCancelled() && PathSecurityValidator::requireRealFolderWithin(folder, mattersRoot))
             disk->removeAllLockFiles(folder);
     });
     return continueOnContext(this, removed,
-                             [this, folder] {
+                             [this, folder, mattersRoot] {
                                  Logger::shared().info(QStringLiteral("Force-taking lock on matter: ")
                                                        + folderName(folder));
-                                 return acquireLock(folder);
+                                 return acquireLock(folder, mattersRoot);
                              })
         .unwrap();
 }
@@ -572,37 +671,39 @@ void MatterLockManager::refreshNext(std::shared_ptr<RefreshPass> pass)
     }
     const quint64 releases = m_releaseCount.value(folder);
     const Identity identity = currentIdentity();
-    const QFuture<AcquireOnDisk> onDisk = m_work.run([disk = m_disk, folder, identity, cancelled = m_work.token()] {
-        return disk->acquireOnDisk(folder, identity, cancelled);
-    });
-    continueOnContext(this, onDisk, [this, pass, folder, releases, identity](const AcquireOnDisk &outcome) {
-        if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases || isBeingReleased(folder)) {
-            // Released while our file was being rewritten, perhaps after the release deleted it.
-            {
-                std::lock_guard lock(m_disk->pendingMutex);
-                m_disk->pending.remove(folder);
-            }
-            if (!outcome.wrote) {
-                refreshNext(pass);
-                return;
-            }
-            continueOnContext(this, m_work.run([disk = m_disk, folder, identity] {
-                disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
-            }),
-                              [this, pass] { refreshNext(pass); });
-            return;
-        }
-        const AcquireResult result = finishAcquire(folder, outcome);
-        if (result && result->has_value()) {
-            const LockInfo holder = **result;
-            m_activeLocks.remove(folder);
-            Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
-                                     + QStringLiteral(" to ") + holder.username + QStringLiteral(" on ")
-                                     + holder.hostname);
-            emit matterLockLost(folder, holder);
-        }
-        refreshNext(pass);
-    });
+    const QString mattersRoot = m_mattersRoots.value(folder);
+    const QFuture<AcquireOnDisk> onDisk = acquireOnDisk(folder, mattersRoot, identity);
+    continueOnContext(this, onDisk,
+                      [this, pass, folder, mattersRoot, releases, identity](const AcquireOnDisk &outcome) {
+                          if (!m_activeLocks.contains(folder) || m_releaseCount.value(folder) != releases
+                              || isBeingReleased(folder)) {
+                              // Released while our file was being rewritten, perhaps after the release deleted it.
+                              {
+                                  std::lock_guard lock(m_disk->pendingMutex);
+                                  m_disk->pending.remove(folder);
+                              }
+                              if (!outcome.wrote) {
+                                  refreshNext(pass);
+                                  return;
+                              }
+                              continueOnContext(this, m_work.run([disk = m_disk, folder, identity] {
+                                  disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
+                              }),
+                                                [this, pass] { refreshNext(pass); });
+                              return;
+                          }
+                          const AcquireResult result = finishAcquire(folder, mattersRoot, outcome);
+                          if (result && result->has_value()) {
+                              const LockInfo holder = **result;
+                              m_activeLocks.remove(folder);
+                              m_mattersRoots.remove(folder);
+                              Logger::shared().warning(QStringLiteral("Heartbeat lost lock on ") + folderName(folder)
+                                                       + QStringLiteral(" to ") + holder.username
+                                                       + QStringLiteral(" on ") + holder.hostname);
+                              emit matterLockLost(folder, holder);
+                          }
+                          refreshNext(pass);
+                      });
 }
 
 // ---- Shared matter-number counter ----

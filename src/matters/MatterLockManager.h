@@ -14,6 +14,8 @@
 
 #include <tl/expected.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,8 +29,16 @@ class Clock;
 // Each editing process writes ".editing-<user>.lock" into the matter folder and rewrites it every
 // 60 seconds; a lock older than 900 seconds, or one written on this machine by a process that no
 // longer exists, is abandoned and removed by the next reader. There is no operating-system lock
-// between machines: exclusion rests on reading before writing, the atomic write, re-reading after
-// writing (the earlier time stamp wins) and the age limit.
+// between machines: exclusion rests on reading before writing, the atomic write, the settle step
+// and the age limit. A process that writes a lock where none of its own stood waits kSettleDelay
+// and then reads the folder again: by then a process that wrote at the same moment has written
+// too, so both see both locks and both keep the one that wins (the earlier time stamp, then the
+// fixed tie order), and a file of our name that another process of our name rewrote belongs to
+// that process. The processes of one machine also take turns at these steps (flock).
+//
+// Matter folders are taken only as real folders inside the matters root: a symbolic link standing
+// for a matter folder, or for a folder above it, is refused and named, and nothing is written
+// through it.
 //
 // The main-thread operations return futures that finish on the main thread; their file work runs
 // on the thread pool, owned by the manager: destroying the manager skips the work not yet started
@@ -88,6 +98,9 @@ public:
     using MatterNumberError = ::MatterNumberError;
 
     static constexpr qint64 kStaleAgeSeconds = 900;
+    // From writing a new lock to reading the folder again. Long beside the moment between another
+    // process's read and its write, short enough to pass unnoticed when a matter opens.
+    static constexpr std::chrono::milliseconds kSettleDelay{1000};
     static constexpr int kHeartbeatIntervalSeconds = 60;
     static constexpr int kSweepIntervalSeconds = 900;
 
@@ -96,8 +109,10 @@ public:
 
     // ---- Main-thread operations ----
 
-    // Takes or refreshes this process's lock on a matter folder.
-    virtual QFuture<AcquireResult> acquireLock(const QString &folder);
+    // Takes or refreshes this process's lock on a matter folder inside `mattersRoot`. A new lock
+    // stands only after the settle step; a folder that is (or lies below) a symbolic link inside
+    // the root is refused with the link named.
+    virtual QFuture<AcquireResult> acquireLock(const QString &folder, const QString &mattersRoot);
     // Deletes our lock file (only while it is still ours) and forgets the folder.
     virtual QFuture<void> releaseLock(const QString &folder);
     // Releases every held folder at once; used while the application terminates.
@@ -105,7 +120,7 @@ public:
     // The live foreign lock of a folder, without taking anything.
     virtual QFuture<std::optional<LockInfo>> foreignLock(const QString &folder);
     // Deletes every lock file of the folder, then acquires.
-    virtual QFuture<AcquireResult> forceTakeLock(const QString &folder);
+    virtual QFuture<AcquireResult> forceTakeLock(const QString &folder, const QString &mattersRoot);
     // The heartbeat: re-acquires every held lock and reports those lost to someone else through
     // matterLockLost.
     virtual QFuture<void> refreshActiveLocks();
@@ -114,6 +129,10 @@ public:
 
     // The folders held by this process and the lock last written to each.
     QHash<QString, LockInfo> activeLocks() const { return m_activeLocks; }
+
+    // Whether the processes of this machine take turns (flock) at the lock and counter steps; on
+    // unless a race trial turns it off to play processes on different machines. Set before use.
+    void setSameMachineTurns(bool on);
 
     // ---- File operations, callable from any thread ----
 
@@ -128,9 +147,10 @@ public:
     void cleanupStaleLocksInFolder(const QString &folder, int &cleanedCount) const;
     // Whether any live lock file (ours included) is in the folder.
     bool hasLiveForeignLock(const QString &folder) const;
-    // The re-check after writing our lock: a live foreign lock whose time stamp, as written, is
-    // earlier than ours, or the same second and first in the tie order, wins, and our file is then
-    // deleted; the winner is returned. No value when our lock stands.
+    // The re-check after writing our lock: a live lock of another process now at our file name
+    // wins (it was written after ours); otherwise a live foreign lock whose time stamp, as written,
+    // is earlier than ours, or the same second and first in the tie order, wins, and our file is
+    // then deleted; the winner is returned. No value when our lock stands.
     std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours, const QString &username,
                                                   const QString &hostname) const;
     // On another machine: alive. On this machine: whether its process exists. Machines are told
@@ -178,7 +198,8 @@ private:
     {
         AcquireResult result;
         LockInfo ours;
-        bool wrote = false; // our lock is on disk and stands
+        bool wrote = false;    // our lock is on disk and stands
+        bool settling = false; // our new lock is on disk and stands only if it still does after the settle delay
     };
     struct RefreshPass;
 
@@ -190,6 +211,7 @@ private:
         std::shared_ptr<const ProcessIdentity> process;
         Clock &clock;
         MatterNumberCounter counter;
+        std::atomic<bool> sameMachineTurns{true};
         // Folders whose lock a worker wrote and the main thread has not taken over yet.
         mutable std::mutex pendingMutex;
         mutable QSet<QString> pending;
@@ -199,11 +221,15 @@ private:
         // live process of the same user on this machine is a foreign holder like any other.
         bool isOurs(const LockInfo &lock, const QString &username, const QString &hostname) const;
         bool isOnThisMachine(const LockInfo &lock) const;
-        // Does nothing once `cancelled` is set; a lock it writes is pending until finishAcquire.
-        AcquireOnDisk acquireOnDisk(const QString &folder, const Identity &identity,
+        // Does nothing once `cancelled` is set; a lock it writes is pending until finishAcquire. A
+        // lock written where none of ours stood comes back `settling`.
+        AcquireOnDisk acquireOnDisk(const QString &folder, const QString &mattersRoot, const Identity &identity,
                                     const CancellationToken &cancelled) const;
+        // The second look, after the settle delay, at a lock that acquireOnDisk left settling.
+        AcquireOnDisk settleOnDisk(const QString &folder, const LockInfo &ours, const Identity &identity,
+                                   const CancellationToken &cancelled) const;
         tl::expected<void, UserFacingError> writeLockFile(const LockInfo &info, const QString &folder,
-                                                          const QString &username) const;
+                                                          const QString &mattersRoot, const QString &username) const;
         void removeAllLockFiles(const QString &folder) const;
         std::optional<LockInfo> readForeignLock(const QString &folder, const QString &username,
                                                 const QString &hostname) const;
@@ -217,11 +243,17 @@ private:
     };
 
     Identity currentIdentity() const;
-    AcquireResult finishAcquire(const QString &folder, const AcquireOnDisk &outcome);
+    // The file steps of acquiring, with the settle delay between the write and the second look.
+    QFuture<AcquireOnDisk> acquireOnDisk(const QString &folder, const QString &mattersRoot, const Identity &identity);
+    // Finishes after kSettleDelay on the clock (never when the manager goes first).
+    QFuture<void> settleDelay();
+    AcquireResult finishAcquire(const QString &folder, const QString &mattersRoot, const AcquireOnDisk &outcome);
     void refreshNext(std::shared_ptr<RefreshPass> pass);
 
-    std::shared_ptr<const Disk> m_disk;
+    std::shared_ptr<Disk> m_disk;
     QHash<QString, LockInfo> m_activeLocks;
+    // The matters root each held folder was acquired in, for the heartbeat.
+    QHash<QString, QString> m_mattersRoots;
     // How many releases of each folder have started: a heartbeat rewrite that saw a release start
     // meanwhile does not take the folder back.
     QHash<QString, quint64> m_releaseCount;

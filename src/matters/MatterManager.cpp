@@ -137,7 +137,8 @@ MatterManager::Result<QStringList> MatterManager::discoverMatters() const
     QList<std::pair<QString, QString>> kept; // (normalised name, folder)
     for (const QString &name : *names) {
         const QString folder = dir.filePath(name);
-        if (QFileInfo(folder).isDir() && source.metadataFileURL && source.metadataFileURL(folder))
+        const QFileInfo info(folder);
+        if (info.isDir() && !info.isSymLink() && source.metadataFileURL && source.metadataFileURL(folder))
             kept.append({name.normalized(QString::NormalizationForm_C), folder});
     }
     Logger::shared().info(QStringLiteral("Discovered %1 matter folders").arg(kept.size()));

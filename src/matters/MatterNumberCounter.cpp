@@ -316,7 +316,7 @@ void MatterNumberCounter::recordIssuedMatterNumber(const QString &matterNumber, 
     }
     // The processes of this machine take turns; another machine's write can still land between our
     // write and our re-read, so a lower number that replaced ours is answered by writing ours again.
-    const MatterFileSupport::FolderTurn turn(mattersRoot);
+    const MatterFileSupport::FolderTurn turn(mattersRoot, m_sameMachineTurns);
     constexpr int attempts = 5;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (readCounter(mattersRoot, year.value_or(0), !year.has_value()) >= *sequence)

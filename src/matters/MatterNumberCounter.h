@@ -10,6 +10,7 @@
 
 #include <tl/expected.hpp>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -50,9 +51,16 @@ struct MatterNumberError
 };
 
 // Shared matter numbering: the next number is one more than the larger of the highest number in
-// the folder names (matters root and further roots) and the counter file in the matters root.
-// Generating never writes; creating a matter records its number. Every operation only reads and
-// writes files and may run on any thread.
+// the folder names (matters root and further roots), the numbers claimed by creations under way
+// and the counter file in the matters root. Generating never writes; creating a matter records its
+// number. Every operation only reads and writes files and may run on any thread.
+//
+// The counter is only a floor under the folder scan: it keeps the numbers of folders that have
+// left the scanned roots from being issued again. It never decides alone who gets a number: the
+// exclusive claim file and the folder itself do (MatterManager::createMatterFolder). Between
+// machines its read-raise-write can lose a raise to another machine's write (processes of one
+// machine take turns at it), which leaves it lower than it should be but never gives one number
+// to two matters while their folders are in the scanned roots.
 class MatterNumberCounter final
 {
 public:
@@ -64,6 +72,10 @@ public:
     static constexpr int kStaleClaimSeconds = 600;
 
     MatterNumberCounter(std::shared_ptr<const ProcessIdentity> identity, Clock &clock);
+
+    // Whether the processes of this machine take turns (flock) at raising the counter; on unless a
+    // race trial turns it off to play processes on different machines.
+    void setSameMachineTurns(bool on) { m_sameMachineTurns = on; }
 
     // The number text of `sequence` in `format` for `year` (minimum widths: 2025-00042, 000042, 25-00042).
     static QString formatNumber(MatterNumberFormat format, int year, qint64 sequence);
@@ -117,4 +129,5 @@ private:
 
     std::shared_ptr<const ProcessIdentity> m_identity;
     Clock &m_clock;
+    std::atomic<bool> m_sameMachineTurns{true};
 };

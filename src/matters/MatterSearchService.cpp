@@ -240,7 +240,13 @@ std::optional<QString> MatterSearchService::firstMatterFolder(const QString &mat
         if (name != matterNumber && !name.startsWith(matterNumber + QLatin1Char(' ')))
             continue;
         const QString folder = dir.filePath(name);
-        if (QFileInfo(folder).isDir())
+        const QFileInfo info(folder);
+        if (info.isSymLink()) {
+            Logger::shared().warning(QStringLiteral("MatterSearchService: not opening ") + folder
+                                     + QStringLiteral(": it is a symbolic link, not a matter folder"));
+            continue;
+        }
+        if (info.isDir())
             return folder;
     }
     return std::nullopt;
@@ -288,6 +294,12 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         const QFileInfo info(folder);
         if (!info.isDir())
             continue;
+        // A link would bring a folder from outside the root into the index.
+        if (info.isSymLink()) {
+            Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
+                                     + QStringLiteral(": it is a symbolic link, not a matter folder"));
+            continue;
+        }
         const std::optional<QDateTime> created = validDate(info.birthTime());
         auto metadata = source.load(folder);
         if (!metadata) {

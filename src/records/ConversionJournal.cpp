@@ -71,9 +71,11 @@ tl::expected<ConversionJournal, ConversionJournalError> ConversionJournal::load(
     return std::move(*journal);
 }
 
-tl::expected<void, ConversionJournalError> ConversionJournal::save(const QString &folder) const
+tl::expected<void, ConversionJournalError> ConversionJournal::save(const QString &folder,
+                                                                   const QString &mattersRoot) const
 {
-    if (const auto written = RecordFile::write(QDir(folder).filePath(fileName()), toJson()); !written)
+    if (const auto written = RecordFile::writeEncodedWithin(mattersRoot, QDir(folder).filePath(fileName()), encoded());
+        !written)
         return tl::unexpected(ConversionJournalError::writeFailed(written.error().description()));
     return {};
 }

@@ -44,8 +44,9 @@ struct ConversionJournal
 
     // Reads the folder's journal: readFailed or malformed.
     static tl::expected<ConversionJournal, ConversionJournalError> load(const QString &folder);
-    // Writes the folder's journal atomically: writeFailed.
-    tl::expected<void, ConversionJournalError> save(const QString &folder) const;
+    // Writes the folder's journal atomically: writeFailed, also for a symbolic link at the file or
+    // at any folder between the matters root and it.
+    tl::expected<void, ConversionJournalError> save(const QString &folder, const QString &mattersRoot) const;
 
     bool operator==(const ConversionJournal &) const = default;
 };

@@ -65,7 +65,7 @@ tl::expected<LeadAnchor, RecordFileError> LeadAnchor::load(const QString &folder
     return std::move(*anchor);
 }
 
-tl::expected<void, RecordFileError> LeadAnchor::save(const QString &folder) const
+tl::expected<void, RecordFileError> LeadAnchor::save(const QString &folder, const QString &mattersRoot) const
 {
-    return RecordFile::write(QDir(folder).filePath(fileName()), toJson());
+    return RecordFile::writeEncodedWithin(mattersRoot, QDir(folder).filePath(fileName()), encoded());
 }

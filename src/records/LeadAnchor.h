@@ -38,8 +38,9 @@ struct LeadAnchor
 
     // Reads the folder's lead.json (readFailed, or malformed with the decoding failure).
     static tl::expected<LeadAnchor, RecordFileError> load(const QString &folder);
-    // Writes the folder's lead.json atomically.
-    tl::expected<void, RecordFileError> save(const QString &folder) const;
+    // Writes the folder's lead.json atomically, refusing a symbolic link at the file or at any folder
+    // between the matters root and it.
+    tl::expected<void, RecordFileError> save(const QString &folder, const QString &mattersRoot) const;
 
     bool operator==(const LeadAnchor &) const = default;
 };

@@ -286,8 +286,7 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
     return std::move(*metadata);
 }
 
-tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder,
-                                                         const std::optional<QString> &mattersRoot) const
+tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder, const QString &mattersRoot) const
 {
     const QDir dir(folder);
     // The number comes from a shared file: "../../Outside/planted" must not lead the write elsewhere.
@@ -300,7 +299,7 @@ tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder,
     }
     const QString name = fileName(matterNumber);
     const QString path = dir.filePath(name);
-    const auto written = RecordFile::writeEncodedWithin(mattersRoot.value_or(folder), path, encoded());
+    const auto written = RecordFile::writeEncodedWithin(mattersRoot, path, encoded());
     if (!written)
         return written;
     Logger::shared().info(QStringLiteral("Saved matter metadata to: ") + folderName(folder) + QLatin1Char('/') + name);

@@ -121,10 +121,9 @@ struct MatterMetadata
     // what was saved; an older "matter.json" is left alone. The folder is not created.
     //
     // A matter number that is not one safe file name (it comes from a shared file) is refused with
-    // writeFailed and nothing is written. With `mattersRoot`, a symbolic link at any folder between
-    // the root and the file is refused as well; without it, a link at the file.
-    tl::expected<void, RecordFileError> save(const QString &folder,
-                                             const std::optional<QString> &mattersRoot = std::nullopt) const;
+    // writeFailed and nothing is written, and so is a symbolic link at the file or at any folder
+    // between `mattersRoot` and it.
+    tl::expected<void, RecordFileError> save(const QString &folder, const QString &mattersRoot) const;
 
     // One line for people explaining a decoding failure.
     static QString readableDecodingError(const JsonDecodeError &error);

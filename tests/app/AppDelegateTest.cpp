@@ -92,8 +92,14 @@ TEST_F(AppDelegateTest, ShutdownReleasesTheLocksBeforeItsLogLineAndRecordsTheIna
     QDir().mkpath(folder);
     services->configuration().assignMattersRootPath(matters);
     delegate->applicationDidFinishLaunching();
-    auto acquired = services->locks().acquireLock(folder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
+    auto acquired = services->locks().acquireLock(folder, matters);
+    // A new lock is kept after the settle delay on the clock.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(MatterLockManager::kSettleDelay);
+            return acquired.isFinished();
+        },
+        10000));
     const auto lockFiles = [&] {
         return QDir(folder).entryList({QStringLiteral(".editing-*.lock")}, QDir::Files | QDir::Hidden);
     };

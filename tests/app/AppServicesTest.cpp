@@ -75,7 +75,7 @@ TEST_F(AppServicesTest, BuildsTheServicesOverItsFoldersAndTearsDownWithWorkInFli
 
     // Work in flight at tear-down: the scheduler's first sweep and a lock being taken.
     app->lockScheduler().start();
-    (void)app->locks().acquireLock(created.result().value());
+    (void)app->locks().acquireLock(created.result().value(), matters);
     (void)app->templates().loadTemplates();
     app.reset();
 

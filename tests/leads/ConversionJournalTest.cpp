@@ -3,8 +3,10 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,14 @@ protected:
         return journal;
     }
     QStringList archived() const { return QDir(QDir(folder()).filePath(u"_archive"_s)).entryList(QDir::Files); }
+    // An empty folder outside the matters root.
+    QString makeOutside() const
+    {
+        const QString outside = QDir(m_outside.path()).filePath(u"Elsewhere"_s);
+        EXPECT_TRUE(QDir().mkpath(outside));
+        return outside;
+    }
+    QTemporaryDir m_outside;
 };
 
 TEST(ConversionJournalStatesTest, OnlyTheNextStateCanFollow)
@@ -71,7 +81,7 @@ TEST_F(ConversionJournalTest, WrittenWithSortedKeysAndOptionalKeysLeftOut)
         return keys;
     };
     ConversionJournal journal = inState(State::matterCreationAttempted);
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder(), path()));
     EXPECT_EQ(keysOnDisk(),
               (QStringList{u"attemptId"_s, u"finalNoteAppended"_s, u"lastTransitionAt"_s, u"needsRepair"_s,
                            u"startedAt"_s, u"state"_s, u"version"_s}));
@@ -80,7 +90,7 @@ TEST_F(ConversionJournalTest, WrittenWithSortedKeysAndOptionalKeysLeftOut)
     journal.linkedMatterId = u"page-9"_s;
     journal.linkedMatterNumber = u"000123"_s;
     ConversionSagaCoordinator::markNeedsRepair(journal, u"Notion updateLead failed: timeout"_s, kStart);
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder(), path()));
     EXPECT_EQ(
         keysOnDisk(),
         (QStringList{u"attemptId"_s, u"finalNoteAppended"_s, u"lastError"_s, u"lastTransitionAt"_s, u"linkedMatterId"_s,
@@ -93,28 +103,68 @@ TEST_F(ConversionJournalTest, ArchivesAreNamedByTheUtcDateAndNeverReplaced)
     // 09:00 in Sydney on 6 March is 22:00 UTC on 5 March.
     const QDateTime morning(QDate(2026, 3, 6), QTime(9, 0), QTimeZone("Australia/Sydney"));
     const ConversionJournal journal = inState(State::complete);
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder(), path()));
     const QByteArray written = readFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s);
 
     const QString name = u"2026-03-05-0A1B2C3D-0000-4000-8000-0000000000AA-conversion.json"_s;
-    EXPECT_EQ(
-        ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::conversion),
-        QDir(folder()).filePath(u"_archive/"_s + name));
+    EXPECT_EQ(ConversionSagaCoordinator::archiveJournal(journal, folder(), path(), morning,
+                                                        ConversionArchiveSuffix::conversion),
+              QDir(folder()).filePath(u"_archive/"_s + name));
     EXPECT_EQ(archived(), QStringList{name});
     EXPECT_EQ(readFile(u"2026-03-05 - PNM - Min Lee/_archive/"_s + name), written);
     EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), std::nullopt);
 
-    // A second attempt at the same name fails and the journal stays live.
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder()));
-    EXPECT_FALSE(ConversionSagaCoordinator::archiveJournal(journal, folder(), morning.addSecs(3600),
+    // The same journal archived again counts as archived: the archive stays, the live copy goes.
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder(), path()));
+    EXPECT_EQ(ConversionSagaCoordinator::archiveJournal(journal, folder(), path(), morning.addSecs(3600),
+                                                        ConversionArchiveSuffix::conversion),
+              QDir(folder()).filePath(u"_archive/"_s + name));
+    EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), std::nullopt);
+    EXPECT_EQ(archived(), QStringList{name});
+
+    // Another journal at the same name fails and stays live; the archive is not replaced.
+    ConversionJournal other = journal;
+    other.finalNoteAppended = true;
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(other, folder(), path()));
+    EXPECT_FALSE(ConversionSagaCoordinator::archiveJournal(other, folder(), path(), morning.addSecs(3600),
                                                            ConversionArchiveSuffix::conversion));
-    EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), journal);
+    EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), other);
     EXPECT_EQ(readFile(u"2026-03-05 - PNM - Min Lee/_archive/"_s + name), written);
 
-    ASSERT_TRUE(
-        ConversionSagaCoordinator::archiveJournal(journal, folder(), morning, ConversionArchiveSuffix::abandoned));
+    ASSERT_TRUE(ConversionSagaCoordinator::archiveJournal(journal, folder(), path(), morning,
+                                                          ConversionArchiveSuffix::abandoned));
     EXPECT_EQ(archived().size(), 2);
     EXPECT_TRUE(archived().contains(u"2026-03-05-0A1B2C3D-0000-4000-8000-0000000000AA-abandoned.json"_s));
+}
+
+TEST_F(ConversionJournalTest, LinkedLeadFoldersAndArchivesAreRefusedAndNothingLeavesTheRoot)
+{
+    const QString outside = makeOutside();
+    const ConversionJournal journal = inState(State::complete);
+    const QDateTime at(QDate(2026, 3, 6), QTime(9, 0), Qt::UTC);
+
+    // A linked _archive: the journal stays live in the lead folder.
+    ASSERT_TRUE(QFile::link(outside, QDir(folder()).filePath(u"_archive"_s)));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, folder(), path()));
+    const auto moved =
+        ConversionSagaCoordinator::archiveJournal(journal, folder(), path(), at, ConversionArchiveSuffix::conversion);
+    ASSERT_FALSE(moved);
+    EXPECT_TRUE(moved.error().message.startsWith(u"“_archive” ("_s)) << moved.error().message.toStdString();
+    EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), journal);
+    EXPECT_TRUE(QDir(outside).isEmpty());
+
+    // A linked lead folder: no journal is written or read through it.
+    const QString linked = path(u"2026-03-07 - PNM - Linked"_s);
+    ASSERT_TRUE(QFile::link(outside, linked));
+    const auto written = ConversionSagaCoordinator::writeJournal(journal, linked, path());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, ConversionJournalError::Kind::writeFailed);
+    const auto opened = ConversionSagaCoordinator::readJournalFoundAtLoad(linked, path(), {}, at);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, ConversionJournalError::Kind::readFailed);
+    EXPECT_TRUE(opened.error().description().contains(u"“2026-03-07 - PNM - Linked”"_s))
+        << opened.error().description().toStdString();
+    EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
 TEST_F(ConversionJournalTest, UnfinishedJournalsFoundAtLoadAreFlaggedForRepair)
@@ -122,28 +172,28 @@ TEST_F(ConversionJournalTest, UnfinishedJournalsFoundAtLoadAreFlaggedForRepair)
     const QDateTime now = kStart.addSecs(3600);
     for (const State state : allCases<ConversionJournalState>()) {
         SCOPED_TRACE(rawValue(state).toStdString());
-        ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(inState(state), folder()));
+        ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(inState(state), folder(), path()));
 
         // This session's own attempt goes on undisturbed.
-        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {kAttempt}, now), inState(state));
+        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), path(), {kAttempt}, now), inState(state));
 
         ConversionJournal flagged = inState(state);
         ConversionSagaCoordinator::markNeedsRepair(flagged, ConversionSagaCoordinator::interruptedErrorText(), now);
-        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now), flagged);
+        EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), path(), {}, now), flagged);
         EXPECT_EQ(ConversionSagaCoordinator::readJournal(folder()), flagged) << "the flag is written";
     }
 
     // A journal already flagged keeps its own error.
     ConversionJournal cancelled = inState(State::matterCreationAttempted);
     ConversionSagaCoordinator::markNeedsRepair(cancelled, u"Conversion wizard cancelled"_s, kStart);
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(cancelled, folder()));
-    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now), cancelled);
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(cancelled, folder(), path()));
+    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), path(), {}, now), cancelled);
 
     writeFile(u"2026-03-05 - PNM - Min Lee/conversion-journal.json"_s, "{\"state\": \"halfway\"}");
-    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now).error().kind,
+    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), path(), {}, now).error().kind,
               ConversionJournalError::Kind::malformed);
     QFile::remove(QDir(folder()).filePath(u"conversion-journal.json"_s));
-    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), {}, now), std::nullopt);
+    EXPECT_EQ(ConversionSagaCoordinator::readJournalFoundAtLoad(folder(), path(), {}, now), std::nullopt);
 }
 
 } // namespace

@@ -279,9 +279,7 @@ TEST_F(ConversionSagaTest, FinishFromAnotherStateChangesNothingAndAnchorFailures
     context.journal = writeJournal(State::matterCreated, false, u"page-42"_s, u"2025-00042"_s);
     const auto finished = settle(m_saga->finishAfterMatterCreated(context, m_lead, u"page-42"_s, u"2025-00042"_s));
     ASSERT_FALSE(finished.has_value());
-    EXPECT_EQ(finished.error(),
-              ConversionSagaError::journal(
-                  ConversionJournalError::illegalTransition(State::matterCreated, State::matterCreated)));
+    EXPECT_EQ(finished.error(), ConversionSagaError::attemptMovedOn());
     EXPECT_EQ(liveJournal(), context.journal);
     EXPECT_EQ(m_server.requestCount(), 0);
 
@@ -290,6 +288,41 @@ TEST_F(ConversionSagaTest, FinishFromAnotherStateChangesNothingAndAnchorFailures
     settle(m_saga->persistConvertedMatterNumber(u"2025-00042"_s, m_folder).then([] { return true; }));
     EXPECT_TRUE(log.contains(u"Could not record converted matter number on anchor: lead.json is malformed"_s));
     EXPECT_EQ(readFile(QDir(path()).relativeFilePath(QDir(m_folder).filePath(u"lead.json"_s))), "not json");
+}
+
+TEST_F(ConversionSagaTest, ASecondFinishOfOneAttemptIsRefusedAndAbandonThenLeavesTheConvertedLeadLinked)
+{
+    m_server.on(u"PATCH"_s, pagePath(), updated());
+    m_server.on(u"GET"_s, pagePath(), leadPage(u"03/03/2025: first call"_s));
+    const auto started = settle(m_saga->beginConversion(m_lead, m_folder));
+    ASSERT_TRUE(started.has_value());
+    makeMatter(u"2025-00042"_s, started->seed.attemptId);
+    // A second inspector on the lead, with the same context from the same wizard.
+    ConversionSagaCoordinator other(*m_crm, *m_lookup, m_anchors, m_clock);
+
+    // While the first finish is under way, and again once it has archived the journal.
+    QFuture<tl::expected<void, ConversionSagaError>> first =
+        m_saga->finishAfterMatterCreated(*started, m_lead, u"matter-page"_s, u"2025-00042"_s);
+    const auto during = settle(other.finishAfterMatterCreated(*started, m_lead, u"matter-page"_s, u"2025-00042"_s));
+    ASSERT_TRUE(settle(first).has_value());
+    const auto after = settle(m_saga->finishAfterMatterCreated(*started, m_lead, u"matter-page"_s, u"2025-00042"_s));
+    for (const auto &refused : {during, after}) {
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), ConversionSagaError::attemptMovedOn());
+        EXPECT_EQ(refused.error().description(),
+                  u"This conversion has already moved on: it was finished, repaired or abandoned elsewhere (in "
+                  u"another window on this lead, perhaps). Nothing was changed."_s);
+    }
+    // One conversion's requests (link, read, note), one archive and no live journal.
+    EXPECT_EQ(patches().size(), 2);
+    EXPECT_EQ(liveJournal(), std::nullopt);
+    EXPECT_EQ(archived().size(), 1);
+
+    // With no live journal, abandoning changes nothing in Notion.
+    const int requests = m_server.requestCount();
+    ASSERT_TRUE(settle(m_saga->abandon(m_lead, m_folder)).has_value());
+    EXPECT_EQ(m_server.requestCount(), requests);
+    EXPECT_EQ(archived().size(), 1);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
         m_anchor.notionPageId = m_lead.notionPageId;
         m_anchor.createdAt = m_lead.createdAt;
         m_anchor.originalFolderName = QDir(m_folder).dirName();
-        ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder));
+        ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder, m_anchors.mattersRoot()));
         m_client.pages.insert(m_lead.notionPageId, m_lead);
     }
 
@@ -110,7 +110,7 @@ protected:
     FakeClock m_clock; // Tuesday 4 March 2025, 16:06 in Sydney
     InMemoryLeadClient m_client;
     LeadSyncService m_sync{m_client, m_clock};
-    mutable LeadAnchorWriter m_anchors;
+    mutable LeadAnchorWriter m_anchors{path()}; // the lead folders lie in the temporary folder
     FixedMatterLookup m_matters;
     ConversionSagaCoordinator m_saga{m_client, m_matters, m_anchors, m_clock};
     RecordingUrlOpener m_opener;

@@ -69,7 +69,7 @@ TEST_F(LeadConversionActionsTest, NothingIsPushedUntilTheLeadIsReadBackAfterASte
 {
     ConversionJournal journal = ConversionSagaCoordinator::newJournal(QUuid::createUuid(), m_clock.now());
     ConversionSagaCoordinator::markNeedsRepair(journal, u"x"_s, m_clock.now());
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder, m_anchors.mattersRoot()));
     LeadInspectorViewModel &model = make(journal);
 
     // The abandon notes itself in Notion; reading the lead back afterwards fails once.
@@ -145,7 +145,7 @@ TEST_F(LeadConversionActionsTest, ConflictBannerOutranksTheRestAndMissingPartsOn
     journal.state = ConversionJournalState::matterCreated;
     journal.linkedMatterId = u"page-42"_s;
     ConversionSagaCoordinator::markNeedsRepair(journal, u"x"_s, m_clock.now());
-    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder));
+    ASSERT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder, m_anchors.mattersRoot()));
     Lead elsewhere = m_lead;
     elsewhere.conversionState = ConversionState::leadLinked;
     elsewhere.linkedMatterId = u"page-99"_s;

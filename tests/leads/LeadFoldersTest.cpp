@@ -1,4 +1,5 @@
 #include "leads/LeadFolders.h"
+#include "leads/LeadAnchorWriter.h"
 #include "leads/LeadStore.h"
 
 #include "FakeClock.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,35 @@ TEST_F(LeadFoldersTest, OrphansAreOldDatedFoldersWithoutAnchorOrMarker)
     EXPECT_FALSE(unlisted.error().recoverySuggestion.isEmpty()) << "the user can bring the folder back";
 }
 
+TEST_F(LeadFoldersTest, NoAnchorIsWrittenThroughALinkedLeadFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path();
+    const QString linked = QDir(root()).filePath(u"2026-03-06 - PNM - Linked"_s);
+    ASSERT_TRUE(QDir().mkpath(root()));
+    ASSERT_TRUE(QFile::link(outside, linked));
+    LeadAnchor anchor;
+    anchor.leadId = QUuid::createUuid();
+    anchor.notionPageId = u"page-1"_s;
+    anchor.createdAt = QDateTime(QDate(2026, 3, 6), QTime(1, 2, 3), Qt::UTC);
+    anchor.originalFolderName = u"2026-03-06 - PNM - Linked"_s;
+
+    const auto written = LeadStore::writeAnchor(anchor, linked, path());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, LeadAnchorStoreError::Kind::writeFailed);
+
+    LeadAnchorWriter writer(path());
+    const auto updated = writer.update(
+        linked, [](LeadAnchor &changed) { changed.convertedMatterNumber = u"2026-00001"_s; }, anchor);
+    const auto result = updated.result();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, LeadAnchorStoreError::Kind::writeFailed);
+    EXPECT_TRUE(result.error().underlying.startsWith(u"“2026-03-06 - PNM - Linked” ("_s + linked
+                                                     + u") is a symbolic link, not a real folder"_s))
+        << result.error().underlying.toStdString();
+    EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)
 {
     const QString folder = makeFolder(u"2026-03-06 - PNM - Min Lee"_s);
@@ -187,7 +218,7 @@ TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)
     anchor.notionPageId = u"page-1"_s;
     anchor.createdAt = QDateTime(QDate(2026, 3, 6), QTime(1, 2, 3), Qt::UTC);
     anchor.originalFolderName = u"2026-03-06 - PNM - Min Lee"_s;
-    ASSERT_TRUE(LeadStore::writeAnchor(anchor, folder));
+    ASSERT_TRUE(LeadStore::writeAnchor(anchor, folder, path()));
     EXPECT_EQ(LeadStore::readAnchor(folder), anchor);
 
     QByteArray unknownStatus = readFile(u"pnm/2026-03-06 - PNM - Min Lee/lead.json"_s);
@@ -196,7 +227,7 @@ TEST_F(LeadFoldersTest, AnchorsAreReadBackAndFailedWritesLeaveNothing)
     EXPECT_EQ(LeadStore::readAnchor(folder).error().kind, LeadAnchorStoreError::Kind::malformed);
 
     const QString gone = QDir(root()).filePath(u"gone"_s);
-    const auto failed = LeadStore::writeAnchor(anchor, gone);
+    const auto failed = LeadStore::writeAnchor(anchor, gone, path());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, LeadAnchorStoreError::Kind::writeFailed);
     EXPECT_FALSE(QFileInfo::exists(gone));

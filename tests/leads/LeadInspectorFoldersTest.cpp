@@ -3,7 +3,9 @@
 #include "Await.h"
 #include "LogCapture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +89,18 @@ TEST_F(LeadInspectorFoldersTest, AttachIsRefusedWhereALeadJsonExists)
     model.attachFolder(m_folder);
     EXPECT_EQ(model.folderError(), FolderError::of(FolderError::Kind::folderAlreadyAttachedToAnotherLead));
     EXPECT_EQ(model.folderURL(), std::nullopt);
+
+    // A link standing for a folder is named and nothing is written through it.
+    QTemporaryDir elsewhere;
+    const QString linked = path(u"Linked papers"_s);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), linked));
+    model.attachFolder(linked);
+    ASSERT_TRUE(model.folderError());
+    EXPECT_EQ(model.folderError()->kind, FolderError::Kind::fileOperation);
+    EXPECT_TRUE(model.folderError()->text.startsWith(u"“Linked papers” ("_s + linked + u") is a symbolic link"_s))
+        << model.folderError()->text.toStdString();
+    EXPECT_EQ(model.folderURL(), std::nullopt);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     const QString plain = path(u"Elsewhere/Lee papers"_s);
     QDir().mkpath(plain);

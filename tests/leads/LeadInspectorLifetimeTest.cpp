@@ -67,7 +67,7 @@ TEST_F(LeadInspectorLifetimeTest, NothingRunsForAnInspectorThatIsGone)
              m_anchors.waitForDone();
              EXPECT_TRUE(QFileInfo::exists(renamed)) << "the move itself belongs to the writer and runs";
              EXPECT_TRUE(QDir().rename(renamed, m_folder));
-             ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder));
+             ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder, m_anchors.mattersRoot()));
          }},
         {"sync status write queued on the anchor writer",
          [this](LeadInspectorViewModel &model) {
@@ -78,7 +78,7 @@ TEST_F(LeadInspectorLifetimeTest, NothingRunsForAnInspectorThatIsGone)
          [this] {
              openAnchorWriter();
              EXPECT_EQ(anchorOnDisk()->syncStatus, LeadSyncStatus::failed);
-             ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder));
+             ASSERT_TRUE(LeadStore::writeAnchor(m_anchor, m_folder, m_anchors.mattersRoot()));
          }},
         {"client fetch in flight in Notion",
          [this](LeadInspectorViewModel &model) {
@@ -99,7 +99,7 @@ TEST_F(LeadInspectorLifetimeTest, NothingRunsForAnInspectorThatIsGone)
              journal.linkedMatterId = u"page-42"_s;
              journal.linkedMatterNumber = u"2025-00042"_s;
              ConversionSagaCoordinator::markNeedsRepair(journal, u"earlier failure"_s, m_clock.now());
-             EXPECT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder));
+             EXPECT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder, m_anchors.mattersRoot()));
              holdAnchorWriter();
              model.invokeRepair();
              deliverEvents(); // the repair is under way in the coordinator

@@ -77,7 +77,7 @@ protected:
         anchor.notionPageId = m_lead.notionPageId;
         anchor.createdAt = QDateTime(QDate(2025, 3, 4), QTime(1, 2, 3), Qt::UTC);
         anchor.originalFolderName = name;
-        ASSERT_TRUE(LeadStore::writeAnchor(anchor, m_folder));
+        ASSERT_TRUE(LeadStore::writeAnchor(anchor, m_folder, m_anchors.mattersRoot()));
     }
 
     static Lead makeLead()
@@ -134,7 +134,7 @@ protected:
             metadata.crm =
                 MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("client-page"), matterPageId,
                                             QStringLiteral("clients-db"), QStringLiteral("matters-db")};
-        ASSERT_TRUE(metadata.save(folder));
+        ASSERT_TRUE(metadata.save(folder, m_mattersRoot));
     }
 
     // Waits for the future, moving the fake clock on whenever the request pacer waits on it.
@@ -183,7 +183,7 @@ protected:
         journal.linkedMatterNumber = std::move(matterNumber);
         if (needsRepair)
             ConversionSagaCoordinator::markNeedsRepair(journal, QStringLiteral("earlier failure"), m_clock.now());
-        EXPECT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder));
+        EXPECT_TRUE(ConversionSagaCoordinator::writeJournal(journal, m_folder, m_anchors.mattersRoot()));
         return journal;
     }
 
@@ -200,7 +200,7 @@ protected:
     std::unique_ptr<MatterLockManager> m_locks;
     std::unique_ptr<MatterManager> m_matters;
     std::unique_ptr<MatterManagerLookup> m_lookup;
-    LeadAnchorWriter m_anchors;
+    LeadAnchorWriter m_anchors{path(QStringLiteral("Matters"))};
     std::unique_ptr<ConversionSagaCoordinator> m_saga;
     QString m_folder;
     Lead m_lead = makeLead();

@@ -6,13 +6,19 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 
+#include <chrono>
+#include <optional>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +114,26 @@ protected:
         file.write(lock.encoded());
     }
     void advanceSeconds(int seconds) { clock.advance(std::chrono::seconds(seconds)); }
+    // Waits for lock work as awaitResult does; a settle step waiting on the clock is let through by
+    // moving the clock on by the settle delay.
+    template <typename T>
+    T settled(QFuture<T> future)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!future.isFinished() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (clock.pendingCount() > 0)
+                clock.advance(MatterLockManager::kSettleDelay);
+        }
+        EXPECT_TRUE(future.isFinished());
+        if constexpr (!std::is_void_v<T>)
+            return future.result();
+    }
+    // Runs until the settle step of an acquire waits for the clock.
+    static bool waitUntilSettling(FakeClock &clock)
+    {
+        return QTest::qWaitFor([&clock] { return clock.pendingCount() > 0; }, 10000);
+    }
 
     FakeClock clock;
     QString root;
@@ -121,7 +147,7 @@ TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
     auto alice = thisProcess();
     auto bob = manager(QStringLiteral("bob"), kThisHost, liveProcess());
 
-    const auto acquired = awaitResult(alice->acquireLock(matter));
+    const auto acquired = settled(alice->acquireLock(matter, root));
     ASSERT_TRUE(acquired.has_value());
     EXPECT_FALSE(acquired->has_value());
     EXPECT_TRUE(alice->activeLocks().contains(matter));
@@ -140,7 +166,7 @@ TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
     EXPECT_EQ(json.value(QStringLiteral("pid")).toInt(), ::getpid());
     EXPECT_EQ(json.value(QStringLiteral("hostname")).toString(), kThisHost);
 
-    const auto refused = awaitResult(bob->acquireLock(matter));
+    const auto refused = settled(bob->acquireLock(matter, root));
     ASSERT_TRUE(refused.has_value() && refused->has_value());
     EXPECT_EQ((*refused)->username, QStringLiteral("alice"));
     EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("bob"))));
@@ -151,7 +177,7 @@ TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
     EXPECT_TRUE(alice->activeLocks().isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Released lock on matter: 2025-00001 Smith")));
 
-    const auto second = awaitResult(bob->acquireLock(matter));
+    const auto second = settled(bob->acquireLock(matter, root));
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(second->has_value());
 }
@@ -160,7 +186,7 @@ TEST_F(MatterLockTest, LockOfDeadProcessOnThisMachineIsOrphaned)
 {
     LogCapture log;
     auto crashed = manager(QStringLiteral("bob"), kThisHost, deadProcess());
-    ASSERT_TRUE(awaitResult(crashed->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(crashed->acquireLock(matter, root)).has_value());
 
     auto alice = thisProcess();
     EXPECT_FALSE(awaitResult(alice->foreignLock(matter)).has_value());
@@ -174,18 +200,19 @@ TEST_F(MatterLockTest, LockFromAnotherHostBlocksUntilOlderThan900Seconds)
     LogCapture log;
     // Its process number means nothing here: another machine's holder counts as alive.
     auto carol = manager(QStringLiteral("carol"), kOtherHost, deadProcess());
-    ASSERT_TRUE(awaitResult(carol->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(carol->acquireLock(matter, root)).has_value());
     auto alice = thisProcess();
 
-    advanceSeconds(900);
-    const auto blocked = awaitResult(alice->acquireLock(matter));
+    const QDateTime written = lockOnDisk(QStringLiteral("carol"))->timestamp;
+    clock.setWallClock(written.addSecs(900));
+    const auto blocked = settled(alice->acquireLock(matter, root));
     ASSERT_TRUE(blocked.has_value() && blocked->has_value());
     EXPECT_EQ((*blocked)->hostname, kOtherHost);
     EXPECT_EQ((*blocked)->ageText(clock.now()), QStringLiteral("15m ago"));
     EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("carol"))));
 
-    advanceSeconds(1);
-    const auto acquired = awaitResult(alice->acquireLock(matter));
+    clock.setWallClock(written.addSecs(901));
+    const auto acquired = settled(alice->acquireLock(matter, root));
     ASSERT_TRUE(acquired.has_value());
     EXPECT_FALSE(acquired->has_value());
     EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("carol"))));
@@ -215,7 +242,7 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
             std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost, [&] { writeLock(matter, theirs); }),
             clock);
 
-        const auto result = awaitResult(alice.acquireLock(matter));
+        const auto result = settled(alice.acquireLock(matter, root));
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->has_value(), !c.weKeepTheLock);
         EXPECT_EQ(QFile::exists(lockPath(QStringLiteral("alice"))), c.weKeepTheLock);
@@ -233,14 +260,14 @@ TEST_F(MatterLockTest, ForceTakeFromSameLoginOnAnotherHostIsReportedByHeartbeat)
     LogCapture log;
     auto first = thisProcess();
     auto second = manager(QStringLiteral("alice"), kOtherHost, 4242);
-    ASSERT_TRUE(awaitResult(first->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(first->acquireLock(matter, root)).has_value());
 
     // Same login name, other machine: the shared file name holds a foreign lock.
-    const auto refused = awaitResult(second->acquireLock(matter));
+    const auto refused = settled(second->acquireLock(matter, root));
     ASSERT_TRUE(refused.has_value() && refused->has_value());
     EXPECT_EQ((*refused)->hostname, kThisHost);
 
-    const auto taken = awaitResult(second->forceTakeLock(matter));
+    const auto taken = settled(second->forceTakeLock(matter, root));
     ASSERT_TRUE(taken.has_value());
     EXPECT_FALSE(taken->has_value());
     EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->hostname, kOtherHost);
@@ -248,7 +275,7 @@ TEST_F(MatterLockTest, ForceTakeFromSameLoginOnAnotherHostIsReportedByHeartbeat)
 
     QSignalSpy lost(first.get(), &MatterLockManager::matterLockLost);
     QSignalSpy posted(&NotificationHub::shared(), &NotificationHub::matterLockLost);
-    awaitResult(first->refreshActiveLocks());
+    settled(first->refreshActiveLocks());
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost.at(0).at(0).toString(), matter);
     EXPECT_EQ(lost.at(0).at(1).value<LockInfo>().hostname, kOtherHost);
@@ -274,7 +301,7 @@ TEST_F(MatterLockTest, UnwritableLockIsReportedAsFailureNotAsHeld)
     auto alice = thisProcess();
     const QString missing = QDir(root).filePath(QStringLiteral("2025-00002 Gone"));
 
-    const auto result = awaitResult(alice->acquireLock(missing));
+    const auto result = settled(alice->acquireLock(missing, root));
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().description().startsWith(QStringLiteral("Failed to create lock file: ")));
     EXPECT_EQ(result.error().userFacingError().message, result.error().description());
@@ -282,10 +309,10 @@ TEST_F(MatterLockTest, UnwritableLockIsReportedAsFailureNotAsHeld)
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR"), result.error().description()));
 
     // A held matter whose folder disappears stays held; the heartbeat only logs the failed rewrite.
-    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
     ASSERT_TRUE(QDir(matter).removeRecursively());
     QSignalSpy lost(alice.get(), &MatterLockManager::matterLockLost);
-    awaitResult(alice->refreshActiveLocks());
+    settled(alice->refreshActiveLocks());
     EXPECT_TRUE(alice->activeLocks().contains(matter));
     EXPECT_EQ(lost.count(), 0);
 }
@@ -352,7 +379,7 @@ TEST_F(MatterLockTest, LiveLockTestCountsOurOwnLockAndIgnoresDeadOnes)
     EXPECT_FALSE(alice->hasLiveForeignLock(matter));
     EXPECT_TRUE(QFile::exists(lockPath(QStringLiteral("bob")))); // the live test deletes nothing
 
-    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
     EXPECT_TRUE(alice->hasLiveForeignLock(matter));
 }
 
@@ -360,8 +387,8 @@ TEST_F(MatterLockTest, ReleaseAllLocksDeletesEveryHeldLock)
 {
     auto alice = thisProcess();
     const QString other = makeFolder(QDir(root).filePath(QStringLiteral("2025-00002 Brown")));
-    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
-    ASSERT_TRUE(awaitResult(alice->acquireLock(other)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(other, root)).has_value());
     alice->releaseAllLocks();
     EXPECT_TRUE(alice->activeLocks().isEmpty());
     EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
@@ -372,10 +399,10 @@ TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Sec
 {
     LogCapture log;
     auto alice = thisProcess();
-    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
     const QString other = makeFolder(QDir(root).filePath(QStringLiteral("2025-00002 Brown")));
     auto carol = manager(QStringLiteral("carol"), kOtherHost, 9);
-    ASSERT_TRUE(awaitResult(carol->acquireLock(other)).has_value());
+    ASSERT_TRUE(settled(carol->acquireLock(other, root)).has_value());
     const QDateTime carolWrote = clock.now();
 
     advanceSeconds(1);
@@ -412,9 +439,9 @@ TEST_F(MatterLockTest, AnotherLiveProcessOfTheSameUserHereIsAForeignHolder)
     LogCapture log;
     auto first = thisProcess();
     auto second = manager(QStringLiteral("alice"), kThisHost, liveProcess());
-    ASSERT_TRUE(awaitResult(first->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(first->acquireLock(matter, root)).has_value());
 
-    const auto refused = awaitResult(second->acquireLock(matter));
+    const auto refused = settled(second->acquireLock(matter, root));
     ASSERT_TRUE(refused.has_value() && refused->has_value());
     EXPECT_EQ((*refused)->pid, ::getpid());
     EXPECT_TRUE(second->activeLocks().isEmpty());
@@ -427,8 +454,8 @@ TEST_F(MatterLockTest, AnotherLiveProcessOfTheSameUserHereIsAForeignHolder)
 
     // A holder of the same user whose process has gone is an orphan, as for anyone else.
     auto crashed = manager(QStringLiteral("alice"), kThisHost, deadProcess());
-    ASSERT_TRUE(awaitResult(crashed->acquireLock(matter)).has_value());
-    const auto taken = awaitResult(first->acquireLock(matter));
+    ASSERT_TRUE(settled(crashed->acquireLock(matter, root)).has_value());
+    const auto taken = settled(first->acquireLock(matter, root));
     ASSERT_TRUE(taken.has_value());
     EXPECT_FALSE(taken->has_value());
     EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->pid, ::getpid());
@@ -467,7 +494,7 @@ TEST_F(MatterLockTest, TheMachineIdentifierTellsMachinesOfTheSameNameApart)
     }
 
     // Our own file carries the identifier.
-    ASSERT_TRUE(awaitResult(alice->acquireLock(matter)).has_value());
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
     EXPECT_EQ(lockOnDisk(QStringLiteral("alice"))->machineID, ours);
 }
 
@@ -479,22 +506,138 @@ TEST_F(MatterLockTest, AFolderReleasedDuringAHeartbeatIsNotLockedAgain)
         folders.append(makeFolder(QDir(root).filePath(QStringLiteral("2025-0000%1 Other").arg(n))));
     for (int run = 0; run < 10; ++run) {
         for (const QString &folder : std::as_const(folders))
-            ASSERT_TRUE(awaitResult(alice->acquireLock(folder)).has_value());
+            ASSERT_TRUE(settled(alice->acquireLock(folder, root)).has_value());
         // The pass starts with every folder; each release begins while it runs, some before the pass
         // reaches the folder and some while its file is being rewritten.
         QFuture<void> pass = alice->refreshActiveLocks();
         QList<QFuture<void>> releases;
         for (const QString &folder : std::as_const(folders))
             releases.append(alice->releaseLock(folder));
-        awaitResult(pass);
+        settled(pass);
         for (const QFuture<void> &release : std::as_const(releases))
             awaitResult(release);
         // Let any late clean-up of the pass finish.
-        awaitResult(alice->refreshActiveLocks());
+        settled(alice->refreshActiveLocks());
         EXPECT_TRUE(alice->activeLocks().isEmpty()) << "run " << run;
         for (const QString &folder : std::as_const(folders))
             EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), folder))) << "run " << run;
     }
+}
+
+TEST_F(MatterLockTest, ANewLockStandsOnlyWhenItStillStandsAfterTheSettleDelay)
+{
+    struct Case
+    {
+        const char *name;
+        const char *other;     // the user of another machine's lock written during our settle delay
+        const char *otherHost; // its host
+        bool ourFileRemoved;   // our file was removed during the delay (force-taken elsewhere)
+        bool weKeepTheLock;
+    };
+    // Every lock here is written in the same second as ours: the fixed tie order decides, as it does
+    // in the other process when it looks again.
+    const QList<Case> cases{
+        {"nobody else", nullptr, nullptr, false, true},
+        {"another machine first in the tie order", "aaron", "mac-2", false, false},
+        {"another machine later in the tie order", "carol", "mac-2", false, true},
+        {"our user name on another machine rewrote our file", "alice", "mac-2", false, false},
+        {"our file removed and nobody else", nullptr, nullptr, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : {QStringLiteral("alice"), QStringLiteral("aaron"), QStringLiteral("carol")})
+            QFile::remove(lockPath(name));
+        LogCapture log;
+        auto alice = thisProcess();
+        QFuture<MatterLockManager::AcquireResult> acquiring = alice->acquireLock(matter, root);
+        ASSERT_TRUE(waitUntilSettling(clock));
+        // Written, and not yet kept.
+        const auto ours = lockOnDisk(QStringLiteral("alice"));
+        ASSERT_TRUE(ours);
+        EXPECT_FALSE(acquiring.isFinished());
+        EXPECT_TRUE(alice->activeLocks().isEmpty());
+        if (c.ourFileRemoved)
+            QFile::remove(lockPath(QStringLiteral("alice")));
+        std::optional<LockInfo> theirs;
+        if (c.other) {
+            theirs = LockInfo{QString::fromLatin1(c.other), QString::fromLatin1(c.otherHost), ours->timestamp, 77};
+            writeLock(matter, *theirs);
+        }
+
+        const auto result = settled(acquiring);
+        EXPECT_EQ(alice->activeLocks().contains(matter), c.weKeepTheLock);
+        if (c.ourFileRemoved) {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error().description(),
+                      QStringLiteral("Failed to create lock file: the lock file was removed by another process before "
+                                     "the lock could be confirmed"));
+            continue;
+        }
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->has_value(), !c.weKeepTheLock);
+        if (theirs) {
+            EXPECT_EQ(lockOnDisk(theirs->username), theirs); // never removed by us
+            if (!c.weKeepTheLock) {
+                EXPECT_EQ(**result, *theirs);
+            }
+        }
+        if (c.weKeepTheLock) {
+            EXPECT_EQ(lockOnDisk(QStringLiteral("alice")), ours);
+        } else if (theirs->username != QLatin1String("alice")) {
+            EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"))));
+        }
+        EXPECT_EQ(log.containsPrefix(QStringLiteral("INFO"), QStringLiteral("Lost lock race on 2025-00001 Smith to ")),
+                  !c.weKeepTheLock);
+
+        if (c.weKeepTheLock && !theirs) {
+            // Our own lock on disk is renewed at once: there is nothing to settle.
+            QFuture<MatterLockManager::AcquireResult> renewed = alice->acquireLock(matter, root);
+            ASSERT_TRUE(QTest::qWaitFor([&renewed] { return renewed.isFinished(); }, 10000));
+            EXPECT_EQ(clock.pendingCount(), 0);
+            ASSERT_TRUE(renewed.result().has_value());
+            EXPECT_FALSE(renewed.result()->has_value());
+        }
+    }
+}
+
+TEST_F(MatterLockTest, AMatterFolderThatIsALinkIsNamedAndNothingIsWrittenOrRemovedThroughIt)
+{
+    const QString outside = makeFolder(path(QStringLiteral("Outside/2025-00009 Elsewhere")));
+    const LockInfo carol{QStringLiteral("carol"), kOtherHost, clock.now().addSecs(-5000), 9}; // stale
+    writeLock(outside, carol);
+    const QString linkedMatter = QDir(root).filePath(QStringLiteral("2025-00009 Linked"));
+    ASSERT_TRUE(QFile::link(outside, linkedMatter));
+    const QString linkedYear = QDir(root).filePath(QStringLiteral("2024"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Outside")), linkedYear));
+    struct Case
+    {
+        QString folder;
+        QString link; // the link the error names
+    };
+    for (const Case &c : {Case{linkedMatter, linkedMatter},
+                          Case{QDir(linkedYear).filePath(QStringLiteral("2025-00009 Elsewhere")), linkedYear}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        auto alice = thisProcess();
+        for (const auto &result :
+             {settled(alice->acquireLock(c.folder, root)), settled(alice->forceTakeLock(c.folder, root))}) {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error().description(),
+                      QStringLiteral("Failed to create lock file: “") + QFileInfo(c.link).fileName()
+                          + QStringLiteral("” (") + c.link
+                          + QStringLiteral(") is a symbolic link, not a real folder, so it is neither opened nor "
+                                           "written."));
+            EXPECT_EQ(result.error().userFacingError().recoverySuggestion,
+                      QStringLiteral("Replace the link with the real folder, then try again."));
+        }
+        EXPECT_TRUE(alice->activeLocks().isEmpty());
+        EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), outside)));
+        EXPECT_EQ(lockOnDisk(QStringLiteral("carol"), outside), carol);
+    }
+    // A folder outside the root is not taken either.
+    auto alice = thisProcess();
+    const auto outsideRoot = settled(alice->acquireLock(outside, root));
+    ASSERT_FALSE(outsideRoot.has_value());
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), outside)));
 }
 
 TEST(LockInfoTest, AgeText)
@@ -534,7 +677,7 @@ TEST_F(MatterLockTest, LinksPlantedAtTheLockOrTheCounterAreNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(elsewhere, QDir(root).filePath(QLatin1String(MatterNumberCounter::kCounterFileName))));
     auto alice = thisProcess();
 
-    const auto acquired = awaitResult(alice->acquireLock(matter));
+    const auto acquired = settled(alice->acquireLock(matter, root));
     ASSERT_FALSE(acquired.has_value());
     EXPECT_EQ(acquired.error().description(),
               QStringLiteral("Failed to create lock file: “.editing-alice.lock” is a symbolic link; it was left as it "

@@ -31,7 +31,7 @@ TEST_F(MatterMetadataSourceTest, ReadsTheMatterMetadataFile)
     metadata.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("c"), QStringLiteral("m"),
                                                QStringLiteral("cd"), QStringLiteral("md")};
     metadata.customData.insert(QStringLiteral("matter.current_stage"), QStringLiteral("Grant"));
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, path()));
 
     EXPECT_EQ(source.metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("2025-00042-matter.json")));
     const auto loaded = source.load(folder);

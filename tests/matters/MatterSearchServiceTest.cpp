@@ -6,6 +6,7 @@
 #include "matters/MatterSpotlightIndexer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 
@@ -343,6 +344,27 @@ TEST_F(MatterSearchTest, LookupsByNumberInTheIndexAndOnDisk)
     EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00002")), std::nullopt);
     EXPECT_EQ(awaitResult(service->resolveMatter(QStringLiteral("2025-00009"))),
               path(QStringLiteral("Finalised/2025-00009")));
+}
+
+TEST_F(MatterSearchTest, LinkedFoldersAreNeitherIndexedNorOpened)
+{
+    LogCapture log;
+    addMatter(root, QStringLiteral("2025-00001 Real"), metadata("2025-00001", "Real"));
+    const QString outside = addMatter(path(), QStringLiteral("2025-00002 Outside"), metadata("2025-00002", "Outside"));
+    ASSERT_TRUE(QFile::link(outside, QDir(root).filePath(QStringLiteral("2025-00002 Linked"))));
+    {
+        QMutexLocker lock(&mutex);
+        stored.insert(QStringLiteral("2025-00002 Linked"), metadata("2025-00002", "Outside"));
+    }
+    awaitResult(service->buildIndex());
+
+    EXPECT_EQ(numbers(), QStringList{QStringLiteral("2025-00001")});
+    EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
+                             QStringLiteral("MatterSearchService: skipping 2025-00002 "
+                                            "Linked: it is a symbolic link, not a matter "
+                                            "folder")));
+    EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00002")), std::nullopt);
+    EXPECT_EQ(awaitResult(service->resolveMatter(QStringLiteral("2025-00002"))), std::nullopt);
 }
 
 TEST(MatterSpotlightIndexerTest, DuplicateNumbersAreReported)

@@ -85,7 +85,7 @@ TEST_F(ServiceLifetimeTest, LockManagerDestroyedWithAcquireQueuedWritesNoLock)
 {
     BusyThreadPool busy;
     auto manager = lockManager();
-    QFuture<MatterLockManager::AcquireResult> acquired = manager->acquireLock(matter);
+    QFuture<MatterLockManager::AcquireResult> acquired = manager->acquireLock(matter, root);
     QFuture<void> swept = manager->sweepStaleLocks(root);
     manager.reset();
     busy.release();
@@ -97,7 +97,7 @@ TEST_F(ServiceLifetimeTest, LockManagerDestroyedMidAcquireBacksItsLockOut)
 {
     auto identity = std::make_shared<GatedIdentity>();
     auto manager = lockManager(identity);
-    QFuture<MatterLockManager::AcquireResult> acquired = manager->acquireLock(matter);
+    QFuture<MatterLockManager::AcquireResult> acquired = manager->acquireLock(matter, root);
     identity->waitUntilReached();
     // The destructor waits for the worker; let it write only once the manager is going.
     std::thread opener([&identity] { identity->open(); });

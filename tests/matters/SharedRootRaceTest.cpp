@@ -1,6 +1,8 @@
 // Races between real processes on one matters root: each trial starts copies of the race helper
-// at the same instant. The number of trials is kept small for the test run; set
-// VELLOX_RACE_TRIALS (scripts/matters-race-trials runs the full series) to try more.
+// at the same instant, either as processes of one machine (taking turns at the shared files) or,
+// with the turns off, as if each ran on a machine of its own, where only the files' own rules
+// decide. The number of trials is kept small for the test run; set VELLOX_RACE_TRIALS
+// (scripts/matters-race-trials runs the full series) to try more.
 
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
@@ -14,6 +16,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,16 +28,24 @@ int trials(int forTheTestRun)
     return ok && asked > 0 ? asked : forTheTestRun;
 }
 
+// Whether the helpers run as processes of one machine or as on machines of their own.
+enum class Machines {
+    one,
+    separate
+};
+
 class SharedRootRaceTest : public TempFolderTest
 {
 protected:
     // Starts one helper per argument list; each waits for the word to go.
-    std::vector<std::unique_ptr<QProcess>> start(const QList<QStringList> &commands)
+    std::vector<std::unique_ptr<QProcess>> start(const QList<QStringList> &commands, Machines machines = Machines::one)
     {
         std::vector<std::unique_ptr<QProcess>> helpers;
-        for (const QStringList &arguments : commands) {
+        for (const QStringList &command : commands) {
             auto helper = std::make_unique<QProcess>();
             helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const QStringList arguments =
+                machines == Machines::separate ? QStringList{QStringLiteral("--no-turns")} + command : command;
             helper->start(QStringLiteral(VELLOX_MATTERS_RACE_HELPER), arguments);
             EXPECT_TRUE(helper->waitForStarted());
             helpers.push_back(std::move(helper));
@@ -59,44 +70,66 @@ protected:
         EXPECT_EQ(helper.exitCode(), 0);
         return QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+
+    void twoProcessesTakeOneLockAtOnce(Machines machines);
+    void processesCreateMattersAtOnce(Machines machines);
 };
 
-TEST_F(SharedRootRaceTest, TwoProcessesTakingOneLockAtOnceLeaveExactlyOneHolder)
+void SharedRootRaceTest::twoProcessesTakeOneLockAtOnce(Machines machines)
 {
     // Two users (two lock files), and one user twice (one shared file name).
     const QList<QStringList> pairs{{QStringLiteral("alice"), QStringLiteral("bob")},
                                    {QStringLiteral("alice"), QStringLiteral("alice")}};
     const int count = trials(10);
+    const QString root = makeFolder(path(QStringLiteral("Matters")));
+    QStringList faults; // one line per trial that did not end with exactly one holder
     for (int trial = 0; trial < count; ++trial) {
         const QStringList users = pairs.at(trial % pairs.size());
         const QString matter =
-            makeFolder(path(QStringLiteral("Matters/2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
-        auto helpers =
-            start({{QStringLiteral("lock"), matter, users.at(0)}, {QStringLiteral("lock"), matter, users.at(1)}});
+            makeFolder(QDir(root).filePath(QStringLiteral("2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
+        auto helpers = start(
+            {{QStringLiteral("lock"), root, matter, users.at(0)}, {QStringLiteral("lock"), root, matter, users.at(1)}},
+            machines);
         const QStringList answers{firstLine(*helpers.at(0)), firstLine(*helpers.at(1))};
-        ASSERT_EQ(answers.count(QStringLiteral("held")), 1)
-            << "trial " << trial << ": " << answers.join(QLatin1Char(' ')).toStdString();
-        ASSERT_EQ(answers.count(QStringLiteral("lost")), 1);
 
         // On disk: one lock file, naming the holder's process.
-        const int holder = answers.indexOf(QStringLiteral("held"));
         QStringList locks;
         for (const QString &name : QDir(matter).entryList(QDir::Files | QDir::Hidden)) {
             if (MatterLockManager::isLockFileName(name))
                 locks.append(name);
         }
-        ASSERT_EQ(locks.size(), 1) << "trial " << trial;
-        QFile file(QDir(matter).filePath(locks.first()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const auto lock = MatterLockManager::LockInfo::decode(file.readAll());
-        ASSERT_TRUE(lock);
-        EXPECT_EQ(lock->pid, helpers.at(holder)->processId()) << "trial " << trial;
+        std::optional<MatterLockManager::LockInfo> lock;
+        if (locks.size() == 1) {
+            QFile file(QDir(matter).filePath(locks.first()));
+            if (file.open(QIODevice::ReadOnly))
+                lock = MatterLockManager::LockInfo::decode(file.readAll());
+        }
+        const int holder = answers.indexOf(QStringLiteral("held"));
+        if (answers.count(QStringLiteral("held")) != 1 || answers.count(QStringLiteral("lost")) != 1 || !lock
+            || lock->pid != helpers.at(holder)->processId()) {
+            faults.append(QStringLiteral("trial %1 (%2): %3, %4 lock file(s)")
+                              .arg(trial)
+                              .arg(users.join(QLatin1Char('/')), answers.join(QLatin1Char(' ')))
+                              .arg(locks.size()));
+        }
         for (auto &helper : helpers)
             finish(*helper);
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << count << " trials without exactly one holder:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(SharedRootRaceTest, ProcessesCreatingMattersAtOnceNeverGiveOneNumberToTwoFolders)
+TEST_F(SharedRootRaceTest, TwoProcessesTakingOneLockAtOnceLeaveExactlyOneHolder)
+{
+    twoProcessesTakeOneLockAtOnce(Machines::one);
+}
+
+TEST_F(SharedRootRaceTest, TwoMachinesTakingOneLockAtOnceLeaveExactlyOneHolder)
+{
+    twoProcessesTakeOneLockAtOnce(Machines::separate);
+}
+
+void SharedRootRaceTest::processesCreateMattersAtOnce(Machines machines)
 {
     constexpr int processes = 8;
     constexpr int creations = 25;
@@ -109,7 +142,7 @@ TEST_F(SharedRootRaceTest, ProcessesCreatingMattersAtOnceNeverGiveOneNumberToTwo
             commands.append({QStringLiteral("create"), support, root, QString::number(creations),
                              QStringLiteral("Client%1").arg(p)});
         }
-        auto helpers = start(commands);
+        auto helpers = start(commands, machines);
         QStringList issued;
         for (auto &helper : helpers)
             issued += finish(*helper);
@@ -122,11 +155,30 @@ TEST_F(SharedRootRaceTest, ProcessesCreatingMattersAtOnceNeverGiveOneNumberToTwo
             numbers.append(name.section(QLatin1Char(' '), 0, 0));
         EXPECT_EQ(numbers.size(), processes * creations);
         EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size()) << "run " << run;
-        EXPECT_EQ(MatterNumberCounter::readCounterFile(root)->lastNumber, processes * creations);
+        // Between machines the counter is only a floor under the folder scan: a raise can be lost.
+        const auto counter = MatterNumberCounter::readCounterFile(root);
+        ASSERT_TRUE(counter) << "run " << run;
+        if (machines == Machines::one)
+            EXPECT_EQ(counter->lastNumber, processes * creations);
+        else
+            EXPECT_LE(counter->lastNumber, processes * creations);
         EXPECT_TRUE(QDir(root).entryList({QStringLiteral(".matter-number-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 }
 
+TEST_F(SharedRootRaceTest, ProcessesCreatingMattersAtOnceNeverGiveOneNumberToTwoFolders)
+{
+    processesCreateMattersAtOnce(Machines::one);
+}
+
+TEST_F(SharedRootRaceTest, MachinesCreatingMattersAtOnceNeverGiveOneNumberToTwoFolders)
+{
+    processesCreateMattersAtOnce(Machines::separate);
+}
+
+// Processes of one machine take turns at the counter. Between machines a raise can be lost, and the
+// counter is only a floor under the folder scan (see MatterNumberCounter): the runs above show the
+// numbers stay unique without it.
 TEST_F(SharedRootRaceTest, ProcessesRecordingNumbersAtOnceNeverLowerTheCounter)
 {
     constexpr int processes = 8;

@@ -147,8 +147,8 @@ TEST_F(LeadFilesTest, AnchorAndJournalAreSavedAtomicallyAndLoadedBack)
     EXPECT_EQ(ConversionJournal::load(folder).error().kind, ConversionJournalError::Kind::readFailed);
     EXPECT_EQ(LeadAnchor::load(folder).error().kind, RecordFileError::Kind::readFailed);
 
-    ASSERT_TRUE(freshAnchor().save(folder));
-    ASSERT_TRUE(attempted().save(folder));
+    ASSERT_TRUE(freshAnchor().save(folder, path()));
+    ASSERT_TRUE(attempted().save(folder, path()));
     EXPECT_EQ(LeadAnchor::load(folder), freshAnchor());
     EXPECT_EQ(ConversionJournal::load(folder), attempted());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -157,7 +157,7 @@ TEST_F(LeadFilesTest, AnchorAndJournalAreSavedAtomicallyAndLoadedBack)
     writeFile(QStringLiteral("Leads/2025-03-04 Min Lee/conversion-journal.json"), "{\"version\": \"1.0\"}");
     EXPECT_EQ(ConversionJournal::load(folder).error().kind, ConversionJournalError::Kind::malformed);
 
-    const auto failed = attempted().save(path(QStringLiteral("missing")));
+    const auto failed = attempted().save(path(QStringLiteral("missing")), path());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ConversionJournalError::Kind::writeFailed);
 }

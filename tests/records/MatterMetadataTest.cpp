@@ -74,7 +74,7 @@ TEST_F(MatterMetadataFileTest, MinimalFileReadsWithEverythingOptionalAbsentAndSa
     EXPECT_TRUE(loaded->unreadableInstitutionBlobs.isEmpty() && loaded->userEditedKeys.isEmpty()
                 && loaded->invoices.isEmpty() && loaded->screeningChecks.isEmpty());
 
-    ASSERT_TRUE(loaded->save(folder));
+    ASSERT_TRUE(loaded->save(folder, path()));
     const QByteArray saved = readFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"));
     EXPECT_EQ(saved, QByteArray(R"({
     "createdDate": "2026-01-27T00:00:00Z",
@@ -404,7 +404,7 @@ TEST_F(MatterMetadataFileTest, TheFileIsFoundByNameWithTheLegacyNameAsAFallback)
 
     writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/matter.json"), kMinimal);
     EXPECT_EQ(MatterMetadata::metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("matter.json")));
-    ASSERT_TRUE(MatterMetadata::load(folder)->save(folder));
+    ASSERT_TRUE(MatterMetadata::load(folder)->save(folder, path()));
     // The first save adds the named file beside the old one, which is left in place and no longer read.
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("matter.json"))));
     EXPECT_EQ(MatterMetadata::metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
@@ -444,17 +444,17 @@ TEST_F(MatterMetadataFileTest, SaveWritesUnderTheRecordsNumberAndNeverCreatesThe
 {
     const QString folder = matterFolder(QStringLiteral("2024-00099 - Other"));
     const MatterMetadata metadata = minimalRecord();
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, path()));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json"))));
 
-    const auto failed = metadata.save(path(QStringLiteral("missing")));
+    const auto failed = metadata.save(path(QStringLiteral("missing")), path());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, RecordFileError::Kind::writeFailed);
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 
     MatterMetadata undatable = metadata;
     undatable.createdDate = QDateTime();
-    const auto unencodable = undatable.save(folder);
+    const auto unencodable = undatable.save(folder, path());
     ASSERT_FALSE(unencodable);
     EXPECT_EQ(unencodable.error().kind, RecordFileError::Kind::encodingFailed);
     // The previous file is untouched.
@@ -469,7 +469,7 @@ TEST_F(MatterMetadataFileTest, SlashesAreWrittenEscapedAndReadEitherWay)
     metadata.customData = {{QStringLiteral("property.lot/plan"), QStringLiteral("1/DP123456")},
                            {QStringLiteral("matter.link"), QStringLiteral("https://example.test/a//b")}};
     metadata.userEditedKeys = {QStringLiteral("property.lot/plan")};
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, path()));
 
     QFile file(QDir(folder).filePath(QStringLiteral("2024-00012-matter.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -498,7 +498,7 @@ TEST_F(MatterMetadataFileTest, AMatterNumberThatIsNotOneFileNameIsRefusedAndNoth
           QStringLiteral("..\\..\\planted"), QStringLiteral("2025-00001\n")}) {
         MatterMetadata metadata = minimalRecord();
         metadata.matterNumber = number;
-        const auto saved = metadata.save(folder);
+        const auto saved = metadata.save(folder, path());
         ASSERT_FALSE(saved) << number.toStdString();
         EXPECT_EQ(saved.error().kind, RecordFileError::Kind::writeFailed);
         EXPECT_TRUE(saved.error().reason.startsWith(QStringLiteral("the matter number “") + number
@@ -519,7 +519,7 @@ TEST_F(MatterMetadataFileTest, SaveReplacesTheFileItWasLoadedFromSoTheNextLoadRe
     auto loaded = MatterMetadata::load(folder);
     ASSERT_TRUE(loaded);
     loaded->matterTitle = QStringLiteral("Edited");
-    ASSERT_TRUE(loaded->save(folder));
+    ASSERT_TRUE(loaded->save(folder, path()));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("2025-00009-matter.json")});
     EXPECT_EQ(MatterMetadata::load(folder)->matterTitle, QStringLiteral("Edited"));
@@ -527,7 +527,7 @@ TEST_F(MatterMetadataFileTest, SaveReplacesTheFileItWasLoadedFromSoTheNextLoadRe
     // A renumbering writes the new name, then removes the old one.
     auto renumbered = MatterMetadata::load(folder);
     renumbered->matterNumber = QStringLiteral("2025-00001");
-    ASSERT_TRUE(renumbered->save(folder));
+    ASSERT_TRUE(renumbered->save(folder, path()));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("2025-00001-matter.json")});
     EXPECT_EQ(MatterMetadata::load(folder)->matterNumber, QStringLiteral("2025-00001"));

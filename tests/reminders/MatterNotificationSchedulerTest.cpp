@@ -74,7 +74,7 @@ protected:
         matter.calendar = calendar;
         const QString folder = path(QStringLiteral("Matters/") + matter.matterNumber);
         QDir().mkpath(folder);
-        ASSERT_TRUE(matter.save(folder).has_value());
+        ASSERT_TRUE(matter.save(folder, path()).has_value());
     }
 
     // Another run of the application's reminder side over the same state file, in a process of its own

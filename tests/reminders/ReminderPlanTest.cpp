@@ -273,7 +273,7 @@ TEST_F(ReminderPlanScanTest, ScansMatterFoldersAndPassesOverTheRest)
     const QString root = path(QStringLiteral("Matters"));
     const auto save = [&](const QString &folder, const MatterMetadata &matter) {
         QDir().mkpath(QDir(root).filePath(folder));
-        ASSERT_TRUE(matter.save(QDir(root).filePath(folder)).has_value());
+        ASSERT_TRUE(matter.save(QDir(root).filePath(folder), root).has_value());
     };
     const QList<CalendarEntry> entries{entry("s", "Settlement", "2026-03-06", true)};
     save(QStringLiteral("2026-00042 - McDonald"), matterWith(entries));

@@ -272,7 +272,7 @@ TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
         std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
         Clock::shared());
     QFuture<MatterLockManager::AcquireResult> acquired =
-        manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")));
+        manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")), root);
     ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
     ASSERT_TRUE(acquired.result().has_value());
 
@@ -301,7 +301,7 @@ TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
     MatterCalendar calendar = MatterCalendar::empty();
     calendar.entries = {entry(QStringLiteral("a")), entry(QStringLiteral("b"))};
     metadata.calendar = calendar;
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, root));
 
     MatterLockManager manager(
         std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),

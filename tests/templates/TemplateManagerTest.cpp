@@ -515,7 +515,7 @@ TEST_F(TemplateManagerTest, SweepsStaleCalendarEntriesOfTheLoadedTemplates)
         calendar.entries.append(entry);
     }
     metadata.calendar = calendar;
-    ASSERT_TRUE(metadata.save(folder));
+    ASSERT_TRUE(metadata.save(folder, path()));
 
     EXPECT_EQ(await(m_manager->sweepStaleCalendarEntries(matters)), 1);
     const auto reloaded = MatterMetadata::load(folder);

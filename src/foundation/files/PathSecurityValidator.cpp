@@ -90,3 +90,40 @@ tl::expected<void, PathSecurityValidator::ValidationError> PathSecurityValidator
         return tl::unexpected(ValidationError::invalidPath);
     return validate(path, *mattersRoot);
 }
+
+std::optional<QString> PathSecurityValidator::firstLinkBelow(const QString &path, const QString &root)
+{
+    const QString target = standardised(path);
+    const QString base = standardised(root);
+    if (!isWithin(target, base))
+        return std::nullopt;
+    QString current = base;
+    for (const QString &component : target.mid(base.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!current.endsWith(QLatin1Char('/')))
+            current += QLatin1Char('/');
+        current += component;
+        const QFileInfo info(current);
+        if (info.isSymLink())
+            return current;
+        if (!info.exists())
+            break;
+    }
+    return std::nullopt;
+}
+
+tl::expected<void, UserFacingError> PathSecurityValidator::requireRealFolderWithin(const QString &folder,
+                                                                                   const QString &root)
+{
+    if (!isWithin(standardised(folder), standardised(root))) {
+        return tl::unexpected(UserFacingError{QStringLiteral("“") + folder + QStringLiteral("” is not inside “") + root
+                                                  + QStringLiteral("”, so it is neither opened nor written."),
+                                              {}});
+    }
+    if (const auto link = firstLinkBelow(folder, root)) {
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("“") + QFileInfo(*link).fileName() + QStringLiteral("” (") + *link
+                + QStringLiteral(") is a symbolic link, not a real folder, so it is neither opened nor written."),
+            QStringLiteral("Replace the link with the real folder, then try again.")});
+    }
+    return {};
+}

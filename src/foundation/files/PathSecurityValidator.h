@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
+
 #include <QString>
 
 #include <tl/expected.hpp>
@@ -28,6 +30,14 @@ public:
     // As validate() against the configured matters root; no (or a blank) root is `invalidPath`.
     static tl::expected<void, ValidationError> validateWithinMattersRoot(const QString &path,
                                                                          const std::optional<QString> &mattersRoot);
+
+    // The first symbolic link at `path` or at a folder between `root` and it, as a path; none when
+    // there is none or `path` is not inside `root`. The root itself may be a link.
+    static std::optional<QString> firstLinkBelow(const QString &path, const QString &root);
+    // Passes when `folder` lies inside `root` and neither it nor a folder between the root and it is
+    // a symbolic link. Otherwise the error names the link (or says the folder is outside the root):
+    // a folder of the shared tree that is a link is neither opened nor written into.
+    static tl::expected<void, UserFacingError> requireRealFolderWithin(const QString &folder, const QString &root);
 
     PathSecurityValidator() = delete;
 };

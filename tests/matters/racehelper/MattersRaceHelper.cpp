@@ -3,7 +3,10 @@
 // are tried between real processes. Each command waits for a line on standard input before it
 // starts, so that the test can start several at the same instant.
 //
-//   lock <matter folder> <user>         prints "held" or "lost", then waits for a line before exiting
+//   [--no-turns] <command>...           with --no-turns the processes of this machine do not take
+//                                       turns (flock) at the shared files, as on machines of their own
+//   lock <matters root> <matter folder> <user>
+//                                       prints "held" or "lost", then waits for a line before exiting
 //   create <app support> <matters root> <count> <client>
 //                                       creates <count> matters, printing each number
 //   record <matters root> <number>...   records each issued number in the counter
@@ -48,13 +51,16 @@ void say(const QString &text)
     std::cout << text.toStdString() << std::endl;
 }
 
-int lock(const QString &folder, const QString &user)
+bool sameMachineTurns = true;
+
+int lock(const QString &mattersRoot, const QString &folder, const QString &user)
 {
     SystemClock clock;
     MatterLockManager locks(
         std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())), clock);
+    locks.setSameMachineTurns(sameMachineTurns);
     waitForLine();
-    const auto result = await(locks.acquireLock(folder));
+    const auto result = await(locks.acquireLock(folder, mattersRoot));
     if (!result) {
         say(QStringLiteral("failed ") + result.error().description());
         return 2;
@@ -73,6 +79,7 @@ int create(const QString &appSupport, const QString &mattersRoot, int count, con
     UserDefaults defaults(QDir(appSupport).filePath(QStringLiteral("defaults.ini")));
     MatterLockManager locks(
         std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())), clock);
+    locks.setSameMachineTurns(sameMachineTurns);
     MatterManager manager(configuration, locks, defaults, clock);
     waitForLine();
     int created = 0;
@@ -112,6 +119,7 @@ int record(const QString &mattersRoot, const QStringList &numbers)
     MatterNumberCounter counter(std::make_shared<FixedProcessIdentity>(QStringLiteral("counter"),
                                                                        QStringLiteral("race-host"), qint32(::getpid())),
                                 clock);
+    counter.setSameMachineTurns(sameMachineTurns);
     waitForLine();
     for (const QString &number : numbers)
         counter.recordIssuedMatterNumber(number, mattersRoot);
@@ -124,10 +132,14 @@ int record(const QString &mattersRoot, const QStringList &numbers)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--no-turns")) {
+        sameMachineTurns = false;
+        args.removeFirst();
+    }
     const QString command = args.value(0);
-    if (command == QLatin1String("lock") && args.size() == 3)
-        return lock(args.at(1), args.at(2));
+    if (command == QLatin1String("lock") && args.size() == 4)
+        return lock(args.at(1), args.at(2), args.at(3));
     if (command == QLatin1String("create") && args.size() == 5)
         return create(args.at(1), args.at(2), args.at(3).toInt(), args.at(4));
     if (command == QLatin1String("record") && args.size() >= 3)
