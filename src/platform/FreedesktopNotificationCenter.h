@@ -30,7 +30,6 @@ public:
     static constexpr auto kService = "org.freedesktop.Notifications";
     static constexpr auto kPath = "/org/freedesktop/Notifications";
     static constexpr auto kInterface = "org.freedesktop.Notifications";
-    static constexpr auto kAuthorizationKey = "notificationAuthorizationStatus";
     static constexpr std::chrono::seconds kLongestSleep{60};
 
     // `defaults` holds the permission; `bus` is the session bus in the application.

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "app/state/AppState.h"
+#include "app/state/AppWindows.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/VelloxIntentInbox.h"
 
@@ -13,22 +14,26 @@
 
 #include <memory>
 
-// An application state over fake services, a fake clock and hooks that record what they are asked.
-class AppStateFixture : public TempFolderTest
+// An application state over fake services, a fake clock and windows that record what they are asked.
+class AppStateFixture
+    : public TempFolderTest
+    , public AppWindows
 {
 protected:
     AppState &start()
     {
-        m_state = std::make_unique<AppState>(services, inbox, windows, clock);
-        m_state->openMatterWindow = [this](const QString &number) { openedWindows.append(number); };
-        m_state->openDashboardWindow = [this] { ++dashboardOpens; };
-        m_state->activateApplication = [this] { ++activations; };
+        m_state = std::make_unique<AppState>(services, inbox, windows, *this, clock);
         m_state->chooseFolder = [this](const QString &, const QString &) { return chosenFolder; };
-        inbox.setHooks(
-            {.mainWindowIsOpen = [this] { return mainWindowOpen; }, .activateApplication = [this] { ++activations; }});
         settle();
         return *m_state;
     }
+
+    void openMainWindow() override { ++dashboardOpens; }
+    void openMatterWindow(const QString &matterNumber) override { openedWindows.append(matterNumber); }
+    void activateApplication() override { ++activations; }
+    bool mainWindowIsOpen() const override { return mainWindowOpen; }
+    void placeMainWindow() override { }
+
     AppState &state() { return *m_state; }
     AppRouter &router() { return m_state->router(); }
 
@@ -48,7 +53,7 @@ protected:
     }
 
     FakeAppStateServices services;
-    VelloxIntentInbox inbox;
+    VelloxIntentInbox inbox{*this};
     OpenMatterWindowsRegistry windows;
     FakeClock clock;
     QStringList openedWindows;

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppStateServices;
+class AppWindows;
 class Clock;
 class OpenMatterWindowsRegistry;
 class VelloxIntentInbox;
@@ -47,8 +48,9 @@ public:
     // cancelled.
     using FolderChooser = std::function<std::optional<QString>(const QString &message, const QString &prompt)>;
 
-    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows, Clock &clock,
-             QObject *parent = nullptr);
+    // `appWindows` opens and raises the windows the state asks for.
+    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
+             AppWindows &appWindows, Clock &clock, QObject *parent = nullptr);
     ~AppState() override;
 
     AppRouter &router() { return m_router; }
@@ -61,11 +63,7 @@ public:
     QObject *activeMatterViewModel() const { return m_activeMatterViewModel; }
     void setActiveMatterViewModel(QObject *model) { m_activeMatterViewModel = model; }
 
-    // Hooks supplied by the windowing layer: open or raise the matter's own window; open the main
-    // window; bring the application in front of others; choose a folder.
-    std::function<void(const QString &matterNumber)> openMatterWindow;
-    std::function<void()> openDashboardWindow;
-    std::function<void()> activateApplication;
+    // Supplied by the windowing layer: chooses a folder.
     FolderChooser chooseFolder;
 
     std::optional<PendingIntakeFiles> pendingIntakeFiles;
@@ -143,6 +141,7 @@ private:
     AppStateServices &m_services;
     VelloxIntentInbox &m_inbox;
     OpenMatterWindowsRegistry &m_windows;
+    AppWindows &m_appWindows;
     Clock &m_clock;
     AppRouter m_router;
     QPointer<QObject> m_activeMatterViewModel;
