@@ -13,6 +13,10 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
+#include "platform/NotificationCenter.h"
+#include "reminders/MissedRemindersService.h"
+#include "reminders/NotificationStateStore.h"
+#include "reminders/ScheduledReminder.h"
 #include "templates/TemplateManager.h"
 
 #include <QCoreApplication>
@@ -146,6 +150,27 @@ TEST_F(AppServicesTest, TearingDownDuringEngineRunsStopsTheirChildrenInsteadOfWa
     for (const pid_t child : children)
         EXPECT_TRUE(::kill(child, 0) == -1 && errno == ESRCH) << child;
     EXPECT_TRUE(prewarm.isFinished());
+}
+
+TEST_F(AppServicesTest, AReminderTheDesktopCouldNotShowIsListedAsMissed)
+{
+    AppServices app(setup(), clock, NotificationHub::shared());
+    ScheduledReminder recorded;
+    recorded.notificationIdentifier = QStringLiteral("vellox.2025-00042.s.hard.0");
+    recorded.matterNumber = QStringLiteral("2025-00042");
+    recorded.title = QStringLiteral("Settlement today");
+    recorded.fireAt = clock.now();
+    app.notificationState().replaceScheduled({{recorded.notificationIdentifier, recorded}});
+
+    NotificationRequest request;
+    request.identifier = recorded.notificationIdentifier;
+    request.fireAt = recorded.fireAt;
+    emit app.notificationCenter().deliveryFailed(request);
+
+    const QList<ScheduledReminder> missed = app.missedReminders().missedReminders();
+    ASSERT_EQ(missed.size(), 1);
+    EXPECT_EQ(missed[0].notificationIdentifier, recorded.notificationIdentifier);
+    EXPECT_EQ(missed[0].matterNumber, QStringLiteral("2025-00042"));
 }
 
 } // namespace

@@ -148,6 +148,52 @@ TEST(ICSExporterPiecesTest, TimesSlugsAndEscaping)
     EXPECT_EQ(ICSExporter::localStamp(isoDate("2026-10-04"), 2, 30), QStringLiteral("20261004T033000"));
 }
 
+TEST(ICSExporterPiecesTest, ATimedEntryEndsHalfAnHourAfterItsStartAsTheClockShowsIt)
+{
+    const struct
+    {
+        const char *date;
+        const char *time;
+        const char *start;
+        const char *end;
+    } cases[] = {
+        {"2026-03-02", "23:45", "20260302T234500", "20260303T001500"},
+        {"2026-12-31", "11:30 pm", "20261231T233000", "20270101T000000"},
+        // Daylight saving starts: 2:00 to 2:59 do not exist and move forward by the hour.
+        {"2026-10-04", "2:30", "20261004T033000", "20261004T040000"},
+        {"2026-10-04", "2:45", "20261004T034500", "20261004T041500"},
+        {"2026-10-04", "2:00", "20261004T030000", "20261004T033000"},
+        {"2026-10-04", "1:45", "20261004T014500", "20261004T031500"},
+        // Daylight saving ends: 2:00 to 2:59 happen twice.
+        {"2026-04-05", "2:45", "20260405T024500", "20260405T031500"},
+    };
+    for (const auto &[date, time, start, end] : cases) {
+        QStringList lines;
+        ICSExporter::event(makeEntry("e", QStringLiteral("Entry"), date, QString::fromLatin1(time)), MatterMetadata{},
+                           QStringLiteral("20260101T000000Z"), lines);
+        EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;TZID=Australia/Sydney:") + QLatin1StringView(start)))
+            << date << ' ' << time << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("DTEND;TZID=Australia/Sydney:") + QLatin1StringView(end)))
+            << date << ' ' << time << ": " << lines.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST(ICSExporterPiecesTest, TextValuesKeepNoControlCharacterButTheTab)
+{
+    const auto text = [](std::initializer_list<char16_t> units) {
+        return QString::fromUtf16(units.begin(), qsizetype(units.size()));
+    };
+    const std::pair<QString, QString> cases[] = {
+        {text({u'a', u'\t', u'b'}), text({u'a', u'\t', u'b'})},
+        {text({u'a', 0x00, u'b', 0x01, u'c', 0x08, u'd'}), QStringLiteral("abcd")},
+        {text({u'a', 0x0B, u'b', 0x0C, u'c', 0x1B, u'd', 0x1F, u'e', 0x7F, u'f'}), QStringLiteral("abcdef")},
+        {text({u'a', u'\r', u'b', u'\r', u'\n', u'c'}), QStringLiteral("ab\\nc")},
+        {QStringLiteral("Nguyễn – “by hand”"), QStringLiteral("Nguyễn – “by hand”")},
+    };
+    for (const auto &[value, escaped] : cases)
+        EXPECT_EQ(ICSExporter::escapeText(value), escaped) << value.toStdString();
+}
+
 TEST(ICSExporterPiecesTest, FoldingNeverSplitsACharacter)
 {
     // The 75th octet falls inside an en dash, so the first piece stops before it.

@@ -6,10 +6,13 @@
 #include "foundation/settings/UserDefaults.h"
 #include "platform/FreedesktopNotificationCenter.h"
 #include "platform/InMemoryNotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
 #include "templates/TemplateManager.h"
+
+#include <QObject>
 
 namespace {
 
@@ -30,6 +33,12 @@ ReminderServices::ReminderServices(const CoreServices &core, const TemplateServi
           *notificationCenter, *this->notificationState, *core.configuration,
           MatterNotificationScheduler::templateSource(*templates.templates), clock)),
       missedReminders(std::make_unique<MissedRemindersService>(*this->notificationState, clock))
-{ }
+{
+    // A reminder the desktop could not show is listed as missed at once.
+    QObject::connect(notificationCenter.get(), &NotificationCenter::deliveryFailed, missedReminders.get(),
+                     [missed = missedReminders.get()](const NotificationRequest &request) {
+                         missed->recordUndelivered(request.identifier);
+                     });
+}
 
 ReminderServices::~ReminderServices() = default;
