@@ -55,7 +55,7 @@ void AppDelegate::applicationDidFinishLaunching()
             m_options.placeMainWindow();
     });
 
-    DocumentEngine::removeStaleExchangeFiles();
+    DocumentEngine::removeStaleExchangeFiles(m_services.clock().now());
 
     // The 60-second heartbeat, the 900-second sweep and one sweep now.
     m_services.lockScheduler().start();
@@ -68,7 +68,7 @@ void AppDelegate::applicationDidFinishLaunching()
     Logger &log = Logger::shared();
     log.info(QStringLiteral("Vellox Devoz started"));
     log.logLaunchContext(m_services.pythonEnvironment().isEnvironmentReady());
-    BusinessDayCalculator::validateTable();
+    BusinessDayCalculator::validateTable(m_services.clock().now());
 
     m_triggers->start();
     ReminderReconcileTriggers *triggers = m_triggers.get();

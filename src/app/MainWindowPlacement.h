@@ -12,7 +12,6 @@
 class MainWindowPlacement final
 {
 public:
-    static constexpr auto kFrameKey = "MainWindowFrame";
     static constexpr int kMinimumRememberedWidth = 700;
     static constexpr int kMinimumRememberedHeight = 600;
     static constexpr int kDefaultWidth = 1280;

@@ -11,7 +11,6 @@
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
-#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -480,13 +479,13 @@ QFuture<DocumentEngine::Result<WorkbookResult>> DocumentEngine::updateMatterWork
                              });
 }
 
-void DocumentEngine::removeStaleExchangeFiles()
+void DocumentEngine::removeStaleExchangeFiles(const QDateTime &now)
 {
     const QDir folder(AppPaths::privateTempDirectory());
     if (!folder.exists())
         return;
     const QDateTime cutoff =
-        Clock::shared().now().addSecs(-std::chrono::duration_cast<std::chrono::seconds>(kStaleExchangeFileAge).count());
+        now.addSecs(-std::chrono::duration_cast<std::chrono::seconds>(kStaleExchangeFileAge).count());
     const QStringList prefixes = EngineExchangeFiles::prefixes();
     const QFileInfoList entries =
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

@@ -110,9 +110,9 @@ public:
     static Result<QByteArray> readOutputFile(const QString &path);
 
     // Removes exchange files, and the engine's own ".~vellox-*.tmp" temporaries, left in the private
-    // temporary folder by runs that ended abnormally
-    // (older than kStaleExchangeFileAge by Clock::shared()). Never fails.
-    static void removeStaleExchangeFiles();
+    // temporary folder by runs that ended abnormally (older than kStaleExchangeFileAge at `now`).
+    // Never fails.
+    static void removeStaleExchangeFiles(const QDateTime &now);
 
     // The sample context every template is filled with during validation.
     static QJsonObject validationSampleContext();

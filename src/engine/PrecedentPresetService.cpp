@@ -12,7 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-PrecedentPresetService::PrecedentPresetService(const QString &storageURL) : m_storageURL(storageURL)
+PrecedentPresetService::PrecedentPresetService(const QString &storageURL, Clock &clock)
+    : m_storageURL(storageURL), m_clock(clock)
 {
     QDir().mkpath(QFileInfo(m_storageURL).absolutePath()); // a failure shows up when saving
     load();
@@ -62,7 +63,7 @@ bool PrecedentPresetService::setUnreadableFileAside()
     if (!m_fileUnreadable || !QFileInfo::exists(m_storageURL))
         return true;
     const QFileInfo info(m_storageURL);
-    const QString stamp = Clock::shared().now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = info.dir().filePath(QStringLiteral("precedent-presets-unreadable-%1.json").arg(stamp));
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = info.dir().filePath(QStringLiteral("precedent-presets-unreadable-%1-%2.json").arg(stamp).arg(n));

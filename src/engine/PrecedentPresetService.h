@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Clock;
+
 // The precedent presets of this machine's user, kept in precedent-presets.json in the folder
 // "Vellox Devoz" beside the application folder. Main thread only. The file is read once at
 // construction; screens change the list and call save(). A file that cannot be read is left as it
@@ -12,8 +14,8 @@
 class PrecedentPresetService final
 {
 public:
-    // Over the given file (tests); the folder is created when missing.
-    explicit PrecedentPresetService(const QString &storageURL);
+    // Over the given file; the folder is created when missing. `clock` dates a set-aside file.
+    PrecedentPresetService(const QString &storageURL, Clock &clock);
 
     // The default location: "Vellox Devoz"/precedent-presets.json in the user's data folder.
     static QString defaultStorageURL();
@@ -38,6 +40,7 @@ private:
     bool setUnreadableFileAside();
 
     QString m_storageURL;
+    Clock &m_clock;
     QList<PrecedentPreset> m_presets;
     // The file on disk could not be read: it holds presets this list lacks.
     bool m_fileUnreadable = false;

@@ -2,6 +2,7 @@
 
 #include "estatelib/DataCachePaths.h"
 #include "foundation/files/AtomicFile.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/time/Clock.h"
 
@@ -86,7 +87,7 @@ QFuture<bool> DataRefreshService::refresh(bool force)
     run->promise.start();
     QFuture<bool> future = run->promise.future();
     if (!force) {
-        const std::optional<QDateTime> last = m_defaults.dateTimeValue(QLatin1StringView(kLastRefreshKey));
+        const std::optional<QDateTime> last = m_defaults.dateTimeValue(UserDefaultKeys::estateDataLastRefresh.key());
         if (last && last->isValid() && double(last->msecsTo(m_clock.now())) / 1000.0 < m_cacheSeconds) {
             run->promise.addResult(false);
             run->promise.finish();
@@ -123,7 +124,7 @@ void DataRefreshService::fetch(const QUrl &url, const QString &cachedFile, const
         }
         if (--run->pending > 0)
             return;
-        defaults.setDateTime(QLatin1StringView(kLastRefreshKey), clock.now());
+        defaults.setDateTime(UserDefaultKeys::estateDataLastRefresh.key(), clock.now());
         run->promise.addResult(true);
         run->promise.finish();
     });

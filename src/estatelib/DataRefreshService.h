@@ -26,8 +26,6 @@ class DataRefreshService final : public QObject
     Q_DISABLE_COPY_MOVE(DataRefreshService)
 
 public:
-    // When the last refresh finished (a date-time in the per-user defaults).
-    static constexpr auto kLastRefreshKey = "net.brenquist.Tallyworth.dataLastRefreshAt";
     static constexpr double kDefaultCacheSeconds = 604800; // seven days
 
     // The two files under a calculator-data host: <base>/data/nsw.cpi-quarterly.json and

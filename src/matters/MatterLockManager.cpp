@@ -126,14 +126,15 @@ QString MatterLockManager::LockInfo::ageText(const QDateTime &now) const
 
 // ---- Construction ----
 
-MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, QObject *parent)
+MatterLockManager::MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock,
+                                     NotificationHub &hub, QObject *parent)
     : QObject(parent), m_disk(std::make_shared<Disk>(std::move(identity), clock))
 {
     qRegisterMetaType<MatterLockManager::LockInfo>();
-    // Everyone else hears of a lost lock through the process-wide notification.
-    connect(this, &MatterLockManager::matterLockLost, &NotificationHub::shared(),
-            [](const QString &folderPath, const LockInfo &lockInfo) {
-                NotificationHub::shared().postMatterLockLost(
+    // Everyone else hears of a lost lock through the hub.
+    connect(this, &MatterLockManager::matterLockLost, &hub,
+            [hub = &hub](const QString &folderPath, const LockInfo &lockInfo) {
+                hub->postMatterLockLost(
                     {{QLatin1String(NotificationHub::kFolderPathKey), folderPath},
                      {QLatin1String(NotificationHub::kLockInfoKey), QVariant::fromValue(lockInfo)}});
             });

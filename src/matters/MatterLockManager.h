@@ -22,6 +22,7 @@
 #include <optional>
 
 class Clock;
+class NotificationHub;
 
 // The advisory editing locks of matter folders on the shared matters root, and the shared
 // matter-number counter there.
@@ -104,7 +105,9 @@ public:
     static constexpr int kHeartbeatIntervalSeconds = 60;
     static constexpr int kSweepIntervalSeconds = 900;
 
-    MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, QObject *parent = nullptr);
+    // A lost lock is also posted to `hub` (matterLockLost), for everyone who is not watching this manager.
+    MatterLockManager(std::shared_ptr<const ProcessIdentity> identity, Clock &clock, NotificationHub &hub,
+                      QObject *parent = nullptr);
     ~MatterLockManager() override;
 
     // ---- Main-thread operations ----

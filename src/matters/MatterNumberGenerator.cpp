@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 MatterNumberGenerator::MatterNumberGenerator(UserDefaults &userDefaults, ConfigurationService &configuration,
@@ -15,7 +16,7 @@ QFuture<qint64> MatterNumberGenerator::nextNumber(int year)
 {
     UserDefaults *defaults = &m_userDefaults;
     return m_serial.run([defaults, year] {
-        const QString key = UserDefaults::matterNumbersByYearKey(year);
+        const QString key = UserDefaultKeys::matterNumbersByYearKey(year);
         const qint64 next = defaults->integerValue(key).value_or(0) + 1;
         defaults->setInteger(key, next);
         return next;
@@ -26,7 +27,7 @@ QFuture<qint64> MatterNumberGenerator::nextSequentialNumber(qint64 start)
 {
     UserDefaults *defaults = &m_userDefaults;
     const QFuture<qint64> counted = m_serial.run([defaults, start] {
-        const QString key = QLatin1String(UserDefaults::kMatterNumberSequential);
+        const QString key = UserDefaultKeys::matterNumberSequential.key();
         qint64 current = defaults->integerValue(key).value_or(0);
         if (current == 0)
             current = start - 1;

@@ -1,7 +1,6 @@
 #include "matters/PaletteSearch.h"
 
 #include "foundation/text/SearchFolding.h"
-#include "foundation/time/Clock.h"
 
 #include <QTextBoundaryFinder>
 
@@ -130,7 +129,7 @@ std::optional<int> PaletteSearch::actionScore(const QString &title, const QStrin
 }
 
 QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<PaletteMatterInput> &matters,
-                                           const QList<PaletteAction> &actions, int limit, std::optional<QDateTime> now)
+                                           const QList<PaletteAction> &actions, int limit, const QDateTime &now)
 {
     const QString trimmed = text.trimmed();
     const qsizetype matterLimit = std::max(0, limit);
@@ -162,7 +161,7 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<Pale
 
     const QString query = trimmed.toLower();
     const QString foldedQuery = foldedForSearch(query);
-    const QDateTime reference = now.value_or(Clock::shared().now());
+    const QDateTime &reference = now;
     std::vector<Scored> scored;
     for (const PaletteMatterInput &matter : matters) {
         if (const std::optional<double> score = scoreFolded(matter, foldedQuery))

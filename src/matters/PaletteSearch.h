@@ -19,10 +19,9 @@ public:
     PaletteSearch() = delete;
 
     // The rows, best first: at most `limit` matters, then the matching enabled actions (none for a
-    // numeric query). `now` (for the recency bonus) defaults to the process clock.
+    // numeric query). `now` is the reference of the recency bonus.
     static QList<PaletteResult> search(const QString &text, const QList<PaletteMatterInput> &matters,
-                                       const QList<PaletteAction> &actions, int limit,
-                                       std::optional<QDateTime> now = std::nullopt);
+                                       const QList<PaletteAction> &actions, int limit, const QDateTime &now);
 
     // The best field score (300/200/100 by equal/begins/contains, times the field's weight), ignoring
     // case and diacritics; none when no field matches. `query` is already trimmed and lower-cased.

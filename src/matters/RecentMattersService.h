@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/settings/UserDefaultKeys.h"
 #include "matters/RecentMatter.h"
 
 #include <QList>
@@ -14,8 +15,8 @@ class NotificationHub;
 class UserDefaults;
 
 // The per-user lists of recently opened matters (at most 10, latest first) and pinned matters (at
-// most 4, in pinning order), kept as JSON in the per-user defaults under "recentMatters" and
-// "pinnedMatters". Saves of a matter (the matter-saved notification) and folder renames keep the
+// most 4, in pinning order), kept as JSON in the per-user defaults (UserDefaultKeys::recentMatters and
+// pinnedMatters). Saves of a matter (the matter-saved notification) and folder renames keep the
 // entries current. Bound to the main thread; every change is written at once.
 struct MatterMetadata;
 
@@ -29,8 +30,6 @@ class RecentMattersService final : public QObject
 public:
     static constexpr int maxRecent = 10;
     static constexpr int maxPinned = 4;
-    static constexpr auto kStorageKey = "recentMatters";
-    static constexpr auto kPinnedStorageKey = "pinnedMatters";
 
     // What an entry takes from an open matter.
     struct MatterSummary
@@ -51,8 +50,9 @@ public:
 
     // Loads both lists, then observes the matter-saved notification of `hub`.
     RecentMattersService(UserDefaults &defaults, NotificationHub &hub, Clock &clock,
-                         const QString &storageKey = QLatin1String(kStorageKey),
-                         const QString &pinnedStorageKey = QLatin1String(kPinnedStorageKey), QObject *parent = nullptr);
+                         const QString &storageKey = UserDefaultKeys::recentMatters.key(),
+                         const QString &pinnedStorageKey = UserDefaultKeys::pinnedMatters.key(),
+                         QObject *parent = nullptr);
     ~RecentMattersService() override;
 
     QList<RecentMatter> recentMatters() const { return m_recentMatters; }

@@ -1,7 +1,6 @@
 #include "matters/StampDutyCalculatorPage.h"
 
 #include "foundation/time/AustralianDate.h"
-#include "foundation/time/Clock.h"
 #include "foundation/time/SharedFormatters.h"
 
 QString wholeDollarPrice(const QString &purchasePrice)
@@ -27,12 +26,10 @@ QString escapedHtml(const QString &text)
 }
 
 StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, const QString &exchangeDate,
-                                                std::optional<QDateTime> now)
+                                                const QDateTime &now)
 {
     const QString price = wholeDollarPrice(purchasePrice);
-    const QString date =
-        australianDate(exchangeDate)
-            .value_or(SharedFormatters::australianDayMonthYear().string(now.value_or(Clock::shared().now())));
+    const QString date = australianDate(exchangeDate).value_or(SharedFormatters::australianDayMonthYear().string(now));
     const QString title = QStringLiteral("Opening Revenue NSW Stamp Duty Calculator…");
 
     const auto hidden = [](const char *name, const QString &value) -> QString {

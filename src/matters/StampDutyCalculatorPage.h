@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-
 // The bridge page that opens the revenue office's online land-transfer duty calculator with the
 // purchase price and the contract date filled in (posted by a form that submits itself).
 struct StampDutyCalculatorPage final
@@ -16,9 +14,9 @@ struct StampDutyCalculatorPage final
 };
 
 // `purchasePrice` as entered ("$1,250,000.50"); `exchangeDate` as "yyyy-MM-dd" or empty, in which case
-// (or when unreadable) today's date in Sydney is sent. `now` defaults to the process clock.
+// (or when unreadable) the Sydney date of `now` is sent.
 StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, const QString &exchangeDate,
-                                                std::optional<QDateTime> now = std::nullopt);
+                                                const QDateTime &now);
 
 // "1,250,000.50" -> "1250000": "$", "," and spaces removed, then the part before the first ".".
 QString wholeDollarPrice(const QString &purchasePrice);

@@ -1,6 +1,7 @@
 #include "platform/FreedesktopNotificationCenter.h"
 
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QDBusMessage>
@@ -52,7 +53,7 @@ FreedesktopNotificationCenter::~FreedesktopNotificationCenter()
 
 NotificationAuthorizationStatus FreedesktopNotificationCenter::authorizationStatus() const
 {
-    const auto stored = m_defaults.integerValue(QLatin1String(kAuthorizationKey));
+    const auto stored = m_defaults.integerValue(UserDefaultKeys::notificationAuthorization.key());
     if (!stored || *stored < 0 || *stored > 4)
         return NotificationAuthorizationStatus::notDetermined;
     return static_cast<NotificationAuthorizationStatus>(*stored);
@@ -67,7 +68,7 @@ tl::expected<void, UserFacingError> FreedesktopNotificationCenter::requestAuthor
 
 void FreedesktopNotificationCenter::setAuthorizationStatus(NotificationAuthorizationStatus status)
 {
-    m_defaults.setInteger(QLatin1String(kAuthorizationKey), static_cast<int>(status));
+    m_defaults.setInteger(UserDefaultKeys::notificationAuthorization.key(), static_cast<int>(status));
 }
 
 tl::expected<void, UserFacingError> FreedesktopNotificationCenter::add(const NotificationRequest &request)

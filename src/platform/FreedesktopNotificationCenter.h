@@ -32,7 +32,6 @@ public:
     static constexpr auto kPath = "/org/freedesktop/Notifications";
     static constexpr auto kInterface = "org.freedesktop.Notifications";
     static constexpr auto kBodyMarkup = "body-markup"; // the capability of reading bodies as markup
-    static constexpr auto kAuthorizationKey = "notificationAuthorizationStatus";
     static constexpr std::chrono::seconds kLongestSleep{60};
 
     // `defaults` holds the permission; `bus` is the session bus in the application.

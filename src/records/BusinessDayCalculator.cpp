@@ -1,7 +1,6 @@
 #include "records/BusinessDayCalculator.h"
 
 #include "foundation/logging/Logger.h"
-#include "foundation/time/Clock.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -192,9 +191,9 @@ std::optional<std::pair<long, bool>> BusinessDayCalculator::businessDaysBetween(
     return std::pair<long, bool>{forwards ? count : -count, covered};
 }
 
-void BusinessDayCalculator::validateTable()
+void BusinessDayCalculator::validateTable(const QDateTime &now)
 {
-    const int year = Clock::shared().now().toTimeZone(QTimeZone::systemTimeZone()).date().year();
+    const int year = now.toTimeZone(QTimeZone::systemTimeZone()).date().year();
     if (year > lastCoveredYear) {
         Logger::shared().warning(QStringLiteral("NSW public holiday table is stale — covers up to ")
                                  + QString::number(lastCoveredYear) + QStringLiteral(", current year is ")

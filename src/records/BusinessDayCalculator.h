@@ -35,8 +35,9 @@ public:
     // (2026-02-30): no walk could reach it.
     static std::optional<std::pair<long, bool>> businessDaysBetween(const PlainDate &start, const PlainDate &end);
 
-    // The launch check: warns once in the log when the table does not cover the current year well.
-    static void validateTable();
+    // The launch check: warns once in the log when the table does not cover the year of `now` (in
+    // the system's time zone) well.
+    static void validateTable(const QDateTime &now);
 
     BusinessDayCalculator() = delete;
 };

@@ -3,7 +3,6 @@
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
 #include "foundation/text/UuidText.h"
-#include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/time/SharedFormatters.h"
 #include "records/PlainDate.h"
@@ -235,14 +234,14 @@ std::optional<QDateTime> MatterInstitution::lastContactDate() const
     return latestDate(contacts);
 }
 
-std::optional<long> MatterInstitution::daysSinceLastContact() const
+std::optional<long> MatterInstitution::daysSinceLastContact(const QDateTime &now) const
 {
     const std::optional<QDateTime> last = lastContactDate();
     if (!last)
         return std::nullopt;
     const QTimeZone &zone = PlainDate::sydneyTimeZone();
     const QDateTime from = last->toTimeZone(zone);
-    const QDateTime to = Clock::shared().now().toTimeZone(zone);
+    const QDateTime to = now.toTimeZone(zone);
     // Whole days: calendar days between the two, less one when the clock time has not come round.
     long days = long(from.date().daysTo(to.date()));
     if (days > 0 && from.addDays(days) > to)
@@ -252,8 +251,8 @@ std::optional<long> MatterInstitution::daysSinceLastContact() const
     return days;
 }
 
-std::optional<NotificationKind> MatterInstitution::suggestedNotificationKind(
-    const std::optional<QDateTime> &grantDate) const
+std::optional<NotificationKind> MatterInstitution::suggestedNotificationKind(const std::optional<QDateTime> &grantDate,
+                                                                             const QDateTime &now) const
 {
     switch (phase(grantDate)) {
     case InstitutionPhase::toNotify:
@@ -261,7 +260,7 @@ std::optional<NotificationKind> MatterInstitution::suggestedNotificationKind(
     case InstitutionPhase::readyForGrant:
         return NotificationKind::grantLetter;
     case InstitutionPhase::awaitingFunds:
-        if (grantLetterSentAt && grantLetterSentAt->secsTo(Clock::shared().now()) > kAssetCollectionDelaySeconds)
+        if (grantLetterSentAt && grantLetterSentAt->secsTo(now) > kAssetCollectionDelaySeconds)
             return NotificationKind::assetCollection;
         return std::nullopt;
     default:

@@ -92,11 +92,12 @@ struct MatterInstitution
     // and sentAt.
     std::optional<QDateTime> lastContactDate() const;
     // Whole days elapsed since the last contact in the Sydney calendar (negative when it lies
-    // ahead), as of Clock::shared().now().
-    std::optional<long> daysSinceLastContact() const;
+    // ahead), as of `now`.
+    std::optional<long> daysSinceLastContact(const QDateTime &now) const;
     // The letter to send next: notice of death, grant letter, or asset collection once more than
-    // 21 days have passed since the grant letter while funds are awaited (Clock::shared().now()).
-    std::optional<NotificationKind> suggestedNotificationKind(const std::optional<QDateTime> &grantDate) const;
+    // 21 days have passed, by `now`, since the grant letter while funds are awaited.
+    std::optional<NotificationKind> suggestedNotificationKind(const std::optional<QDateTime> &grantDate,
+                                                              const QDateTime &now) const;
 
     // The "institution.*" document fields of a letter to this institution.
     QHash<QString, QString> templateFieldValues() const;

@@ -2,15 +2,9 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
-#include "foundation/time/Clock.h"
 #include "foundation/time/IsoDateTime.h"
 
 using namespace Qt::StringLiterals;
-
-PersonalMatterState PersonalMatterState::make()
-{
-    return make(Clock::shared().now());
-}
 
 PersonalMatterState PersonalMatterState::make(const QDateTime &now)
 {

@@ -46,8 +46,7 @@ struct PersonalMatterState
     std::optional<QString> personalNote;
     QDateTime lastModifiedAt;
 
-    // A new state: anytime, position 0, last modified `now` (the shared clock's time by default).
-    static PersonalMatterState make();
+    // A new state: anytime, position 0, last modified `now`.
     static PersonalMatterState make(const QDateTime &now);
 
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -54,10 +56,11 @@ TEST_F(AppDelegateTest, LaunchCleansUpPlacesTheWindowAndRoutesNotificationClicks
         QFile made(file);
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     }
-    {
-        QFile old(stale);
-        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime);
+    // Ages on the services' clock: two days for the left-over file, none for a running engine's.
+    for (const auto &[file, age] : {std::pair{stale, 2}, std::pair{fresh, 0}}) {
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        touched.setFileTime(clock.now().addDays(-age), QFileDevice::FileModificationTime);
     }
 
     LogCapture log;

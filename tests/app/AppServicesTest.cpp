@@ -3,9 +3,12 @@
 
 #include "app/AppServices.h"
 #include "app/state/LiveAppStateServices.h"
+#include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
@@ -19,7 +22,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -93,8 +101,8 @@ TEST_F(AppServicesTest, TheApplicationStateReadsTheCompositionRootsServicesAndIt
     EXPECT_FALSE(live.hasAcceptedTerms());
     EXPECT_FALSE(live.mattersRootPath());
 
-    app.userDefaults().setBool(QLatin1String(UserDefaults::kHasAcceptedTerms), true);
-    app.userDefaults().setBool(QLatin1String(UserDefaults::kHasCompletedOnboarding), true);
+    app.userDefaults().setBool(UserDefaultKeys::hasAcceptedTerms.key(), true);
+    app.userDefaults().setBool(UserDefaultKeys::hasCompletedOnboarding.key(), true);
     app.configuration().assignMattersRootPath(matters);
     EXPECT_TRUE(live.hasAcceptedTerms());
     EXPECT_TRUE(live.hasCompletedOnboarding());
@@ -106,6 +114,42 @@ TEST_F(AppServicesTest, TheApplicationStateReadsTheCompositionRootsServicesAndIt
     QFuture<void> built = live.buildMatterIndex();
     ASSERT_TRUE(QTest::qWaitFor([&] { return built.isFinished(); }, 10000));
     EXPECT_TRUE(live.indexedMatters().isEmpty());
+}
+
+TEST_F(AppServicesTest, TearingDownDuringEngineRunsStopsTheirChildrenInsteadOfWaitingForThem)
+{
+    // An interpreter that notes its process and then sleeps far longer than the test runs.
+    const QString pids = path(QStringLiteral("interpreters"));
+    const QString interpreter = writeFile(QStringLiteral("Resources/PythonRuntime/python/bin/python3"),
+                                          "#!/bin/sh\necho $$ >> '" + pids.toUtf8() + "'\nexec sleep 60\n");
+    QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto app = std::make_unique<AppServices>(setup(), clock, NotificationHub::shared());
+
+    // The launch's prewarm and a document engine run, both still going at tear-down.
+    const QFuture<void> prewarm = app->pythonEnvironment().prewarmBundledModules();
+    (void)app->documentEngine().executePython(interpreter, {QStringLiteral("read-workbook")}, path(QString()));
+    QList<pid_t> children;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            children.clear();
+            QFile file(pids);
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : file.readAll().split('\n'))
+                    if (line.toInt() > 0)
+                        children.append(pid_t(line.toInt()));
+            return children.size() == 2;
+        },
+        10000));
+
+    QElapsedTimer teardown;
+    teardown.start();
+    app.reset();
+    // Within the termination grace; the generous bound keeps a loaded machine from failing it,
+    // and is still far below the children's own 60 seconds.
+    EXPECT_LT(teardown.elapsed(), 5000);
+    for (const pid_t child : children)
+        EXPECT_TRUE(::kill(child, 0) == -1 && errno == ESRCH) << child;
+    EXPECT_TRUE(prewarm.isFinished());
 }
 
 TEST_F(AppServicesTest, AReminderTheDesktopCouldNotShowIsListedAsMissed)

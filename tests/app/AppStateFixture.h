@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "app/state/AppState.h"
+#include "app/state/AppWindows.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/VelloxIntentInbox.h"
 
@@ -14,22 +15,26 @@
 
 #include <memory>
 
-// An application state over fake services, fake dialogs, a fake clock and hooks that record what they
+// An application state over fake services, fake dialogs, a fake clock and windows that record what they
 // are asked.
-class AppStateFixture : public TempFolderTest
+class AppStateFixture
+    : public TempFolderTest
+    , public AppWindows
 {
 protected:
     AppState &start()
     {
-        m_state = std::make_unique<AppState>(services, inbox, windows, dialogs, clock);
-        m_state->openMatterWindow = [this](const QString &number) { openedWindows.append(number); };
-        m_state->openDashboardWindow = [this] { ++dashboardOpens; };
-        m_state->activateApplication = [this] { ++activations; };
-        inbox.setHooks(
-            {.mainWindowIsOpen = [this] { return mainWindowOpen; }, .activateApplication = [this] { ++activations; }});
+        m_state = std::make_unique<AppState>(services, inbox, windows, *this, dialogs, clock);
         settle();
         return *m_state;
     }
+
+    void openMainWindow() override { ++dashboardOpens; }
+    void openMatterWindow(const QString &matterNumber) override { openedWindows.append(matterNumber); }
+    void activateApplication() override { ++activations; }
+    bool mainWindowIsOpen() const override { return mainWindowOpen; }
+    void placeMainWindow() override { }
+
     AppState &state() { return *m_state; }
     AppRouter &router() { return m_state->router(); }
 
@@ -49,7 +54,7 @@ protected:
     }
 
     FakeAppStateServices services;
-    VelloxIntentInbox inbox;
+    VelloxIntentInbox inbox{*this};
     OpenMatterWindowsRegistry windows;
     FakeDialogService dialogs;
     FakeClock clock;

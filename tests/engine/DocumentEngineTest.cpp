@@ -511,9 +511,7 @@ TEST_F(DocumentEngineTest, EngineInScriptFormRunsItsMainFileFromTheEngineFolder)
 
 TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
 {
-    SharedFakeClock fake;
-    fake.clock.setWallClock(QDateTime::currentDateTimeUtc());
-    const QDateTime now = fake.clock.now();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto make = [&](const QString &name, std::chrono::minutes age) {
         const QString file = writeFile(QStringLiteral("tmp/") + name, "{}");
         QFile handle(file);
@@ -530,7 +528,7 @@ TEST_F(DocumentEngineTest, LaunchSweepRemovesOnlyOldExchangeFilesOfThisUser)
     make(QStringLiteral(".~vellox-abc.json.tmp"), 60min); // the engine's own temporary, left by a KILL
     make(QStringLiteral(".~vellox-new.json.tmp"), 2min);  // a live run's
 
-    DocumentEngine::removeStaleExchangeFiles();
+    DocumentEngine::removeStaleExchangeFiles(now);
 
     QStringList left = leftoverExchangeFiles();
     left.sort();

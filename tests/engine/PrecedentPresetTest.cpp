@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "engine/PrecedentPresetService.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ TEST_F(PrecedentPresetTest, SavedPresetsReadBackInOrderAndFilterByExactMatterTyp
 {
     const QString id = newUuidText();
     {
-        PrecedentPresetService service(storage());
+        PrecedentPresetService service(storage(), Clock::shared());
         EXPECT_THAT(service.presets(), IsEmpty()); // no file yet: no presets, no message
         service.appendPreset(preset(id, QStringLiteral("Wills"), {QStringLiteral("b.docx"), QStringLiteral("a.docx")}));
         service.appendPreset(preset(newUuidText(), QStringLiteral("Probate")));
@@ -54,7 +55,7 @@ TEST_F(PrecedentPresetTest, SavedPresetsReadBackInOrderAndFilterByExactMatterTyp
     EXPECT_EQ(first.value(QStringLiteral("createdDate")).toDouble(), 762757567.25); // seconds since 2001
     EXPECT_FALSE(readFile(QStringLiteral("Vellox Devoz/precedent-presets.json")).contains('\n'));
 
-    PrecedentPresetService reread(storage());
+    PrecedentPresetService reread(storage(), Clock::shared());
     ASSERT_EQ(reread.presets().size(), 2);
     EXPECT_EQ(reread.presets()[0],
               preset(id, QStringLiteral("Wills"), {QStringLiteral("b.docx"), QStringLiteral("a.docx")}));
@@ -65,13 +66,13 @@ TEST_F(PrecedentPresetTest, SavedPresetsReadBackInOrderAndFilterByExactMatterTyp
 TEST_F(PrecedentPresetTest, DeletingRemovesEveryPresetWithTheIdentifier)
 {
     const QString twin = newUuidText();
-    PrecedentPresetService service(storage());
+    PrecedentPresetService service(storage(), Clock::shared());
     service.appendPreset(preset(twin, QStringLiteral("Wills")));
     service.appendPreset(preset(newUuidText(), QStringLiteral("Wills")));
     service.appendPreset(preset(twin, QStringLiteral("Probate")));
     service.deletePreset(twin);
     ASSERT_EQ(service.presets().size(), 1);
-    EXPECT_EQ(PrecedentPresetService(storage()).presets(), service.presets());
+    EXPECT_EQ(PrecedentPresetService(storage(), Clock::shared()).presets(), service.presets());
 }
 
 TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
@@ -90,7 +91,7 @@ TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
         writeFile(QStringLiteral("Vellox Devoz/precedent-presets.json"), c.contents);
         LogCapture log;
 
-        PrecedentPresetService service(storage());
+        PrecedentPresetService service(storage(), Clock::shared());
         EXPECT_THAT(service.presets(), IsEmpty());
         EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]"))
                     && log.contains(QStringLiteral("Failed to load precedent presets: ")));
@@ -98,7 +99,7 @@ TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
         service.appendPreset(preset(newUuidText(), QStringLiteral("Wills")));
         service.save();
 
-        EXPECT_EQ(PrecedentPresetService(storage()).presets().size(), 1);
+        EXPECT_EQ(PrecedentPresetService(storage(), Clock::shared()).presets().size(), 1);
         const QStringList asideFiles =
             QDir(path(QStringLiteral("Vellox Devoz")))
                 .entryList({QStringLiteral("precedent-presets-unreadable-*.json")}, QDir::Files);
@@ -107,7 +108,7 @@ TEST_F(PrecedentPresetTest, AnUnreadableFileIsKeptAndSetAsideBeforeTheNextSave)
     }
 
     writeFile(QStringLiteral("Vellox Devoz/precedent-presets.json"), "[]");
-    EXPECT_THAT(PrecedentPresetService(storage()).presets(), IsEmpty());
+    EXPECT_THAT(PrecedentPresetService(storage(), Clock::shared()).presets(), IsEmpty());
 }
 
 TEST_F(PrecedentPresetTest, AvailablePrecedentsExistAndAreNotSuperseded)

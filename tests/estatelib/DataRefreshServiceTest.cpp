@@ -4,6 +4,7 @@
 #include "estatelib/DataCachePaths.h"
 #include "estatelib/DataRefreshService.h"
 #include "foundation/files/AppPaths.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QNetworkAccessManager>
@@ -103,7 +104,7 @@ TEST_F(DataRefreshServiceTest, SevenDayLifetimeAndForce)
 {
     host.serve("nsw.cpi-quarterly.json", R"({"dataVersion": 2, "entries": []})");
     host.serve("nsw.rba-cash-rate.json", R"({"dataVersion": 3, "entries": []})");
-    const QString key = QLatin1StringView(DataRefreshService::kLastRefreshKey);
+    const QString key = UserDefaultKeys::estateDataLastRefresh.key();
 
     defaults().setString(key, u"yesterday"_s); // not a date: refresh
     EXPECT_TRUE(refresh(false));
@@ -163,7 +164,7 @@ TEST_F(DataRefreshServiceTest, OnlyAHigherVersionReplacesTheCache)
             << testCase.name;
     }
     // A refresh that could not download still records its time.
-    EXPECT_EQ(defaults().dateTimeValue(QLatin1StringView(DataRefreshService::kLastRefreshKey)), clock.now());
+    EXPECT_EQ(defaults().dateTimeValue(UserDefaultKeys::estateDataLastRefresh.key()), clock.now());
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 
 #include "foundation/logging/FileLogger.h"
-#include "foundation/logging/LogCategories.h"
 #include "foundation/logging/Logger.h"
 
+#include <QLoggingCategory>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -196,16 +196,20 @@ TEST(SharedLoggerTest, OneLoggerWithOneLaunchIdentifier)
     EXPECT_TRUE(logger.fileLogger().logFileURL().endsWith(QStringLiteral("/Logs/app.log")));
 }
 
+// Categories as a library declares them.
+Q_LOGGING_CATEGORY(lcLibraryFiles, "library.files")
+Q_LOGGING_CATEGORY(lcLibraryRender, "library.render")
+
 TEST(SharedLoggerTest, QtMessagesReachTheLogWithTheirCategoryAndLevel)
 {
     LogCapture capture;
-    qCWarning(lcMatters, "lock folder unreadable");
-    qCDebug(lcEngine, "render queued");
+    qCWarning(lcLibraryFiles, "lock folder unreadable");
+    qCDebug(lcLibraryRender, "render queued");
     qInfo("plain information");
     qCritical("plain failure");
 
-    EXPECT_EQ(capture.count(QStringLiteral("WARNING"), QStringLiteral("vellox.matters: lock folder unreadable")), 1);
-    EXPECT_EQ(capture.count(QStringLiteral("DEBUG"), QStringLiteral("vellox.engine: render queued")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("WARNING"), QStringLiteral("library.files: lock folder unreadable")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("DEBUG"), QStringLiteral("library.render: render queued")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("INFO"), QStringLiteral("plain information")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("ERROR"), QStringLiteral("plain failure")), 1);
 }

@@ -5,6 +5,7 @@
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QDir>
@@ -301,6 +302,15 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     for (const QString &key : removed)
         store.setString(key, QStringLiteral("x"));
     store.setInteger(QStringLiteral("lastMatterNumber"), 12);
+    // What the defaults table keeps through a reset (window state, notification authorisation, ...).
+    QStringList kept;
+    for (const UserDefaultKey &row : UserDefaultKeys::all()) {
+        if (row.reset == UserDefaultKey::Reset::Kept)
+            kept.append(row.key());
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    for (const QString &key : kept)
+        store.setString(key, QStringLiteral("kept"));
     store.sync();
 
     QSignalSpy weather(config.get(), &ConfigurationService::weatherCityChanged);
@@ -323,6 +333,8 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     for (const QString &key : removed)
         EXPECT_FALSE(store.contains(key)) << key.toStdString();
     EXPECT_EQ(store.integerValue(QStringLiteral("lastMatterNumber")), 12);
+    for (const QString &key : kept)
+        EXPECT_EQ(store.stringValue(key), QStringLiteral("kept")) << key.toStdString();
     flushEvents();
     EXPECT_EQ(m_store->item(kService, kAccount), std::nullopt);
 

@@ -195,20 +195,20 @@ TEST_F(SetupPackTest, PacksOpenBothWaysWithAnIndependentImplementation)
 
 TEST_F(SetupPackTest, RunOffMainDeliversExactlyOneOutcome)
 {
-    SharedFakeClock fake;
+    FakeClock clock;
     using Outcome = tl::expected<int, PackError>;
 
     // The operation outlives the time limit: the caller gets timedOut, the late value is dropped.
     QSemaphore release;
     std::atomic<bool> ran{false};
-    QFuture<Outcome> slow = SetupPack::runOffMain<int>(SetupPack::kOpenTimeout, [&]() -> Outcome {
+    QFuture<Outcome> slow = SetupPack::runOffMain<int>(clock, SetupPack::kOpenTimeout, [&]() -> Outcome {
         release.acquire();
         ran = true;
         return 42;
     });
-    fake.clock.advance(SetupPack::kOpenTimeout - std::chrono::milliseconds(1));
+    clock.advance(SetupPack::kOpenTimeout - std::chrono::milliseconds(1));
     EXPECT_FALSE(slow.isFinished());
-    fake.clock.advance(std::chrono::milliseconds(1));
+    clock.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(slow.isFinished());
     release.release();
     QThreadPool::globalInstance()->waitForDone();
@@ -219,29 +219,31 @@ TEST_F(SetupPackTest, RunOffMainDeliversExactlyOneOutcome)
 
     // The operation fails first: its own error, and the later deadline changes nothing.
     QFuture<Outcome> failing = SetupPack::runOffMain<int>(
-        SetupPack::kOpenTimeout, []() -> Outcome { return tl::unexpected(PackError::wrongPassphrase()); });
+        clock, SetupPack::kOpenTimeout, []() -> Outcome { return tl::unexpected(PackError::wrongPassphrase()); });
     EXPECT_EQ(await(failing), Outcome(tl::unexpected(PackError::wrongPassphrase())));
-    fake.clock.advance(SetupPack::kOpenTimeout * 2);
+    clock.advance(SetupPack::kOpenTimeout * 2);
     EXPECT_EQ(failing.resultCount(), 1);
     EXPECT_EQ(failing.result(), Outcome(tl::unexpected(PackError::wrongPassphrase())));
 
     // Opening a pack off the main thread, as the import screens do.
     const QByteArray pack = *SetupPack::seal(samplePayload(), kPassphrase);
     QFuture<SetupPack::OpenResult> opening = SetupPack::runOffMain<SetupPack::Payload>(
-        SetupPack::kOpenTimeout, [pack] { return SetupPack::open(pack, kPassphrase); });
+        clock, SetupPack::kOpenTimeout, [pack] { return SetupPack::open(pack, kPassphrase); });
     EXPECT_EQ(await(opening), samplePayload());
 }
 
 TEST_F(SetupPackTest, ReadingAPackFile)
 {
-    SharedFakeClock fake;
+    FakeClock clock;
     writeFile(QStringLiteral("firm.velloxsetup"), "{\"format\": 1}");
     writeFile(QStringLiteral("empty.velloxsetup"), {});
-    EXPECT_EQ(await(SetupPack::readPackFile(path(QStringLiteral("firm.velloxsetup")))), QByteArray("{\"format\": 1}"));
+    EXPECT_EQ(await(SetupPack::readPackFile(path(QStringLiteral("firm.velloxsetup")), clock)),
+              QByteArray("{\"format\": 1}"));
     // A file the sync service has not brought down yet reads empty: the same as a read that never ends.
-    EXPECT_EQ(await(SetupPack::readPackFile(path(QStringLiteral("empty.velloxsetup")))),
+    EXPECT_EQ(await(SetupPack::readPackFile(path(QStringLiteral("empty.velloxsetup")), clock)),
               SetupPack::ReadResult(tl::unexpected(PackError::timedOut())));
-    const SetupPack::ReadResult missing = await(SetupPack::readPackFile(path(QStringLiteral("missing.velloxsetup"))));
+    const SetupPack::ReadResult missing =
+        await(SetupPack::readPackFile(path(QStringLiteral("missing.velloxsetup")), clock));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), PackError::Kind::FileUnreadable);
     EXPECT_FALSE(missing.error().systemError().isEmpty());

@@ -290,6 +290,31 @@ TEST_F(SystemProcessRunnerTest, CancellationFinishesAtOnceThenTerminatesAndKills
     EXPECT_TRUE(QTest::qWaitFor([&] { return processIsGone(pid); }));
 }
 
+TEST_F(SystemProcessRunnerTest, DestroyingTheRunnerStopsItsChildrenAndFinishesTheirRunsCancelled)
+{
+    // One child that ends on SIGTERM and one that has to be killed: both are gone once the
+    // destructor has returned, and neither run reports anything but its cancellation.
+    auto runner = std::make_unique<SystemProcessRunner>(Clock::shared());
+    const QString sleeperPid = path(QStringLiteral("sleeper.pid"));
+    const QString stubbornPid = path(QStringLiteral("stubborn.pid"));
+    QFuture<ProcessRunResult> sleeper =
+        runner->run(request(script(QStringLiteral("sleeper"), "echo $$ > \"$1\"\nexec sleep 60\n"), {sleeperPid}));
+    QFuture<ProcessRunResult> stubborn =
+        runner->run(request(stubbornScript(), {path(QStringLiteral("term")), stubbornPid}));
+    const pid_t sleeperProcess = waitForPid(sleeperPid);
+    const pid_t stubbornProcess = waitForPid(stubbornPid);
+
+    runner.reset();
+
+    EXPECT_TRUE(processIsGone(sleeperProcess));
+    EXPECT_TRUE(processIsGone(stubbornProcess));
+    for (QFuture<ProcessRunResult> *future : {&sleeper, &stubborn}) {
+        ASSERT_TRUE(future->isFinished());
+        ASSERT_FALSE(future->result().has_value());
+        EXPECT_EQ(future->result().error(), ProcessRunnerError::cancelled());
+    }
+}
+
 TEST_F(SystemProcessRunnerTest, AlreadyCancelledTokenStartsNothing)
 {
     const QString ran = path(QStringLiteral("ran"));

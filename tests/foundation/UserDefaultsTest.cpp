@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QFile>
@@ -13,10 +14,10 @@ TEST_F(UserDefaultsTest, TypedValuesSurviveAReopen)
     const QDateTime accepted(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC);
     {
         UserDefaults &d = defaults();
-        d.setBool(QLatin1String(UserDefaults::kHasAcceptedTerms), true);
-        d.setDateTime(QLatin1String(UserDefaults::kTermsAcceptedDate), accepted);
-        d.setString(QLatin1String(UserDefaults::kTermsAcceptedVersion), QStringLiteral("2026-01"));
-        d.setInteger(UserDefaults::matterNumbersByYearKey(2025), 17);
+        d.setBool(UserDefaultKeys::hasAcceptedTerms.key(), true);
+        d.setDateTime(UserDefaultKeys::termsAcceptedDate.key(), accepted);
+        d.setString(UserDefaultKeys::termsAcceptedVersion.key(), QStringLiteral("2026-01"));
+        d.setInteger(UserDefaultKeys::matterNumbersByYearKey(2025), 17);
         d.setData(QStringLiteral("recentMatters"), QByteArray("[{\"a\":1}]"));
         d.setString(QStringLiteral("Preferences.requestedSection"), QStringLiteral("Notion"));
         d.sync();

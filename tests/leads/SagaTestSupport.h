@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeNotionServer.h"
 #include "TestEnvironment.h"
+#include "foundation/events/NotificationHub.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -59,7 +60,8 @@ protected:
         m_configuration->assignMattersRootPath(m_mattersRoot);
         m_userDefaults = std::make_unique<UserDefaults>(path(QStringLiteral("saga-defaults.ini")));
         m_locks = std::make_unique<MatterLockManager>(
-            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), m_clock);
+            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), m_clock,
+            NotificationHub::shared());
         m_matters = std::make_unique<MatterManager>(*m_configuration, *m_locks, *m_userDefaults, m_clock);
         m_lookup = std::make_unique<MatterManagerLookup>(*m_matters);
         m_saga = std::make_unique<ConversionSagaCoordinator>(*m_crm, *m_lookup, m_anchors, m_clock);

@@ -24,7 +24,8 @@ QList<QPair<QString, QString>> hiddenInputs(const QString &html)
 
 TEST(StampDutyCalculatorPageTest, SendsWholeDollarsAndTheExchangeDateInOrder)
 {
-    const auto page = stampDutyCalculatorPage(QStringLiteral("$1,250,000.50"), QStringLiteral("2025-03-30"));
+    const auto page = stampDutyCalculatorPage(QStringLiteral("$1,250,000.50"), QStringLiteral("2025-03-30"),
+                                              QDateTime(QDate(2025, 1, 2), QTime(3, 0), Qt::UTC));
     EXPECT_EQ(page.wholeDollarPrice, QStringLiteral("1250000"));
     const QList<QPair<QString, QString>> expected{
         {QStringLiteral("js_enabled"), QStringLiteral("0")},

@@ -73,7 +73,7 @@ protected:
     // A lock manager for another process: user, host and process identifier of its own.
     std::unique_ptr<MatterLockManager> manager(const QString &user, const QString &host, qint32 pid)
     {
-        return std::make_unique<MatterLockManager>(std::make_shared<FixedProcessIdentity>(user, host, pid), clock);
+        return std::make_unique<MatterLockManager>(std::make_shared<FixedProcessIdentity>(user, host, pid), clock, hub);
     }
     std::unique_ptr<MatterLockManager> thisProcess(const QString &user = QStringLiteral("alice"))
     {
@@ -136,6 +136,7 @@ protected:
     }
 
     FakeClock clock;
+    NotificationHub hub;
     QString root;
     QString matter;
     QList<QProcess *> processes;
@@ -240,7 +241,7 @@ TEST_F(MatterLockTest, RaceRecheckLetsTheEarlierLockWin)
         const LockInfo theirs{user, kOtherHost, clock.now().addMSecs(c.foreignOffsetMs), 77};
         MatterLockManager alice(
             std::make_shared<RacingIdentity>(QStringLiteral("alice"), kThisHost, [&] { writeLock(matter, theirs); }),
-            clock);
+            clock, hub);
 
         const auto result = settled(alice.acquireLock(matter, root));
         ASSERT_TRUE(result.has_value());
@@ -274,7 +275,7 @@ TEST_F(MatterLockTest, ForceTakeFromSameLoginOnAnotherHostIsReportedByHeartbeat)
     EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Force-taking lock on matter: 2025-00001 Smith")));
 
     QSignalSpy lost(first.get(), &MatterLockManager::matterLockLost);
-    QSignalSpy posted(&NotificationHub::shared(), &NotificationHub::matterLockLost);
+    QSignalSpy posted(&hub, &NotificationHub::matterLockLost);
     settled(first->refreshActiveLocks());
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost.at(0).at(0).toString(), matter);
@@ -466,7 +467,8 @@ TEST_F(MatterLockTest, TheMachineIdentifierTellsMachinesOfTheSameNameApart)
     const QString ours = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString theirs = QStringLiteral("fedcba9876543210fedcba9876543210");
     auto alice = std::make_unique<MatterLockManager>(
-        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), kThisHost, qint32(::getpid()), ours), clock);
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), kThisHost, qint32(::getpid()), ours), clock,
+        hub);
     struct Case
     {
         const char *name;

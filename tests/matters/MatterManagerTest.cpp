@@ -2,6 +2,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "matters/FinderColourLabel.h"
@@ -34,7 +35,8 @@ protected:
                                                         ConfigurationEnvironment{.unitTestHost = false});
         defaults = std::make_unique<UserDefaults>(path(QStringLiteral("defaults.ini")));
         locks = std::make_unique<MatterLockManager>(
-            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), clock);
+            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), clock,
+            NotificationHub::shared());
         manager = std::make_unique<MatterManager>(*config, *locks, *defaults, clock);
         root = makeFolder(path(QStringLiteral("Matters")));
         finalised = makeFolder(path(QStringLiteral("Finalised")));

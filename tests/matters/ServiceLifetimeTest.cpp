@@ -6,6 +6,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
@@ -72,7 +73,7 @@ protected:
         if (!identity)
             identity = std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"),
                                                               qint32(::getpid()));
-        return std::make_unique<MatterLockManager>(std::move(identity), clock);
+        return std::make_unique<MatterLockManager>(std::move(identity), clock, NotificationHub::shared());
     }
     QString lockPath(const QString &user) const { return QDir(matter).filePath(MatterLockManager::lockFileName(user)); }
 

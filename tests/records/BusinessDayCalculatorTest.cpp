@@ -1,6 +1,5 @@
 #include "records/BusinessDayCalculator.h"
 
-#include "FakeClock.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -105,24 +104,18 @@ TEST(BusinessDayCalculatorTest, LaunchCheckOfTheTable)
         QStringLiteral("NSW public holiday table has only 0 holidays for 2025 — expected at least 10. Table may be "
                        "incomplete.");
     {
-        SharedFakeClock clock;
-        clock.clock.setWallClock(QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC));
         LogCapture log;
-        BusinessDayCalculator::validateTable();
+        BusinessDayCalculator::validateTable(QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC));
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), stale), 1);
     }
     {
-        SharedFakeClock clock;
-        clock.clock.setWallClock(QDateTime(QDate(2029, 6, 1), QTime(12, 0), Qt::UTC));
         LogCapture log;
-        BusinessDayCalculator::validateTable();
+        BusinessDayCalculator::validateTable(QDateTime(QDate(2029, 6, 1), QTime(12, 0), Qt::UTC));
         EXPECT_FALSE(log.contains(QStringLiteral("NSW public holiday table")));
     }
     {
-        SharedFakeClock clock;
-        clock.clock.setWallClock(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
         LogCapture log;
-        BusinessDayCalculator::validateTable();
+        BusinessDayCalculator::validateTable(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), incomplete2025), 1);
     }
 }

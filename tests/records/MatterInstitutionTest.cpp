@@ -1,7 +1,5 @@
 #include "records/MatterInstitution.h"
 
-#include "FakeClock.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -234,14 +232,12 @@ TEST(MatterInstitutionTest, PhaseFollowsTheMilestones)
 
 TEST(MatterInstitutionTest, LastContactAndTheNextLetterFollowTheClock)
 {
-    SharedFakeClock fake;
-    fake.clock.setWallClock(utc(2024, 6, 30, 12));
-    const QDateTime now = fake.clock.now();
+    const QDateTime now = utc(2024, 6, 30, 12);
 
     MatterInstitution institution;
     EXPECT_EQ(institution.lastContactDate(), std::nullopt);
-    EXPECT_EQ(institution.daysSinceLastContact(), std::nullopt);
-    EXPECT_EQ(institution.suggestedNotificationKind(std::nullopt), NotificationKind::noticeOfDeath);
+    EXPECT_EQ(institution.daysSinceLastContact(now), std::nullopt);
+    EXPECT_EQ(institution.suggestedNotificationKind(std::nullopt, now), NotificationKind::noticeOfDeath);
 
     institution.sentAt = utc(2024, 1, 1);
     EXPECT_EQ(institution.lastContactDate(), utc(2024, 1, 1));
@@ -253,19 +249,19 @@ TEST(MatterInstitutionTest, LastContactAndTheNextLetterFollowTheClock)
     const std::pair<qint64, long> elapsed[] = {{23 * 3600, 0}, {25 * 3600, 1}, {-25 * 3600, -1}, {10 * 86400, 10}};
     for (const auto &[seconds, days] : elapsed) {
         institution.followUpsSentAt = {now.addSecs(-seconds)};
-        EXPECT_EQ(institution.daysSinceLastContact(), days) << seconds;
+        EXPECT_EQ(institution.daysSinceLastContact(now), days) << seconds;
     }
 
     // Funds awaited after a grant letter: asset collection only once strictly more than 21 days have passed.
     institution.noticeResponseAt = utc(2024, 2, 10);
     institution.grantRequired = GrantRequirement::required;
     institution.grantLetterSentAt = now.addSecs(-1'814'400);
-    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1)), std::nullopt);
+    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1), now), std::nullopt);
     institution.grantLetterSentAt = now.addSecs(-1'814'401);
-    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1)), NotificationKind::assetCollection);
+    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1), now), NotificationKind::assetCollection);
     institution.grantLetterSentAt.reset();
-    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1)), NotificationKind::grantLetter);
-    EXPECT_EQ(institution.suggestedNotificationKind(std::nullopt), std::nullopt); // awaiting the grant
+    EXPECT_EQ(institution.suggestedNotificationKind(utc(2024, 1, 1), now), NotificationKind::grantLetter);
+    EXPECT_EQ(institution.suggestedNotificationKind(std::nullopt, now), std::nullopt); // awaiting the grant
 
     EXPECT_EQ(latestDate({}), std::nullopt);
     EXPECT_EQ(latestDate({utc(2024, 1, 1)}), utc(2024, 1, 1));

@@ -1,5 +1,3 @@
-#include "FakeClock.h"
-
 #include "records/PersonalMatterState.h"
 
 #include <QJsonDocument>
@@ -8,13 +6,12 @@
 
 TEST(PersonalMatterStateTest, NewStateIsAnytimeAtZeroNow)
 {
-    SharedFakeClock shared;
-    FakeClock &clock = shared.clock;
-    const PersonalMatterState state = PersonalMatterState::make();
+    const QDateTime now(QDate(2024, 3, 5), QTime(1, 2, 3), Qt::UTC);
+    const PersonalMatterState state = PersonalMatterState::make(now);
     EXPECT_EQ(state.list, MatterList::anytime);
     EXPECT_EQ(state.position, 0);
     EXPECT_FALSE(state.nextAction || state.deferredUntil || state.personalNote);
-    EXPECT_EQ(state.lastModifiedAt, clock.now());
+    EXPECT_EQ(state.lastModifiedAt, now);
 }
 
 TEST(PersonalMatterStateTest, JsonKeepsOnlyPresentMembersAndRequiresTheRest)

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "foundation/events/NotificationHub.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
@@ -270,7 +271,7 @@ TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
     addMatter(QStringLiteral("free"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});
     MatterLockManager manager(
         std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
-        Clock::shared());
+        Clock::shared(), NotificationHub::shared());
     QFuture<MatterLockManager::AcquireResult> acquired =
         manager.acquireLock(QDir(root).filePath(QStringLiteral("mine")), root);
     ASSERT_TRUE(QTest::qWaitFor([&] { return acquired.isFinished(); }, 10000));
@@ -305,7 +306,7 @@ TEST_F(StaleCalendarSweepTest, TrimsRealMetadataFilesAndKeepsTheRestOfTheRecord)
 
     MatterLockManager manager(
         std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("host-1"), qint32(::getpid())),
-        Clock::shared());
+        Clock::shared(), NotificationHub::shared());
     EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(root,
                                                        StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(
                                                            QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),

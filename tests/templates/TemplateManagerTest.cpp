@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "FakeClock.h"
+#include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
@@ -55,7 +56,8 @@ protected:
         m_config = std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")));
         m_config->assignTemplatesRootPath(root());
         m_locks = std::make_unique<MatterLockManager>(
-            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), m_clock);
+            std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1), m_clock,
+            NotificationHub::shared());
         m_manager = std::make_unique<TemplateManager>(*m_config, *m_locks);
     }
     void TearDown() override

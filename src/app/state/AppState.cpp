@@ -1,6 +1,7 @@
 #include "app/state/AppState.h"
 
 #include "app/state/AppStateServices.h"
+#include "app/state/AppWindows.h"
 #include "app/state/FolderIdentity.h"
 #include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
@@ -31,10 +32,10 @@ QString yesNo(bool value)
 } // namespace
 
 AppState::AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-                   DialogService &dialogs, Clock &clock, QObject *parent)
-    : QObject(parent), m_services(services), m_inbox(inbox), m_windows(windows), m_dialogs(dialogs), m_clock(clock)
+                   AppWindows &appWindows, DialogService &dialogs, Clock &clock, QObject *parent)
+    : QObject(parent), m_services(services), m_inbox(inbox), m_windows(windows), m_appWindows(appWindows),
+      m_dialogs(dialogs), m_clock(clock)
 {
-    m_inbox.setAppState(this);
     QMetaObject::invokeMethod(this, &AppState::checkTermsAcceptance, Qt::QueuedConnection);
 }
 
@@ -172,8 +173,7 @@ void AppState::afterStartupSheet(std::function<void()> next)
 
 void AppState::activate()
 {
-    if (activateApplication)
-        activateApplication();
+    m_appWindows.activateApplication();
 }
 
 // ---- Published state ----

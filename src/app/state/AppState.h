@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppStateServices;
+class AppWindows;
 class Clock;
 class DialogService;
 class OpenMatterWindowsRegistry;
@@ -44,9 +45,10 @@ public:
         QStringList files;
     };
 
-    // `dialogs` asks for a matter folder when none is given (over the main window).
+    // `appWindows` opens and raises the windows the state asks for; `dialogs` asks for a matter folder
+    // when none is given (over the main window).
     AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-             DialogService &dialogs, Clock &clock, QObject *parent = nullptr);
+             AppWindows &appWindows, DialogService &dialogs, Clock &clock, QObject *parent = nullptr);
     ~AppState() override;
 
     AppRouter &router() { return m_router; }
@@ -59,11 +61,6 @@ public:
     QObject *activeMatterViewModel() const { return m_activeMatterViewModel; }
     void setActiveMatterViewModel(QObject *model) { m_activeMatterViewModel = model; }
 
-    // Hooks supplied by the windowing layer: open or raise the matter's own window; open the main
-    // window; bring the application in front of others.
-    std::function<void(const QString &matterNumber)> openMatterWindow;
-    std::function<void()> openDashboardWindow;
-    std::function<void()> activateApplication;
 
     std::optional<PendingIntakeFiles> pendingIntakeFiles;
 
@@ -143,6 +140,7 @@ private:
     AppStateServices &m_services;
     VelloxIntentInbox &m_inbox;
     OpenMatterWindowsRegistry &m_windows;
+    AppWindows &m_appWindows;
     DialogService &m_dialogs;
     Clock &m_clock;
     AppRouter m_router;

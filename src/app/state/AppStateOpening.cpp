@@ -2,6 +2,7 @@
 #include "app/state/AppState.h"
 
 #include "app/state/AppStateServices.h"
+#include "app/state/AppWindows.h"
 #include "app/state/FolderIdentity.h"
 #include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
@@ -33,8 +34,7 @@ void AppState::openMatter(const QString &matterNumber, std::optional<MatterSecti
     if (m_windows.openCount(matterNumber) > 0) {
         if (section)
             m_windows.setPendingSection(*section, matterNumber);
-        if (openMatterWindow)
-            openMatterWindow(matterNumber);
+        m_appWindows.openMatterWindow(matterNumber);
         activate();
         return;
     }
@@ -109,8 +109,7 @@ void AppState::openMatterFolder(const std::optional<QString> &folder, std::optio
     if (!matterNumber.isEmpty() && m_windows.openCount(matterNumber) > 0) {
         if (section)
             m_windows.setPendingSection(*section, matterNumber);
-        if (openMatterWindow)
-            openMatterWindow(matterNumber);
+        m_appWindows.openMatterWindow(matterNumber);
         return;
     }
     m_router.openWorkspace(chosen, section);

@@ -4,6 +4,7 @@
 #include "engine/TemplateValidator.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "matters/MatterSearchService.h"
 #include "templates/TemplateManager.h"
@@ -29,12 +30,12 @@ std::optional<QString> LiveAppStateServices::mattersRootPath() const
 
 bool LiveAppStateServices::hasAcceptedTerms() const
 {
-    return m_services.userDefaults().boolValue(QLatin1String(UserDefaults::kHasAcceptedTerms)).value_or(false);
+    return m_services.userDefaults().boolValue(UserDefaultKeys::hasAcceptedTerms.key()).value_or(false);
 }
 
 bool LiveAppStateServices::hasCompletedOnboarding() const
 {
-    return m_services.userDefaults().boolValue(QLatin1String(UserDefaults::kHasCompletedOnboarding)).value_or(false);
+    return m_services.userDefaults().boolValue(UserDefaultKeys::hasCompletedOnboarding.key()).value_or(false);
 }
 
 bool LiveAppStateServices::isPythonEnvironmentReady() const

@@ -2,24 +2,16 @@
 
 #include "app/state/AppState.h"
 #include "app/state/AppStateServices.h"
+#include "app/state/AppWindows.h"
 #include "app/state/MatterEntityResolver.h"
 #include "foundation/concurrency/FutureContinuation.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
-VelloxIntentInbox::VelloxIntentInbox(QObject *parent) : QObject(parent) { }
+VelloxIntentInbox::VelloxIntentInbox(AppWindows &windows, QObject *parent) : QObject(parent), m_windows(windows) { }
 
 VelloxIntentInbox::~VelloxIntentInbox() = default;
-
-void VelloxIntentInbox::setHooks(Hooks hooks)
-{
-    m_hooks = std::move(hooks);
-}
-
-void VelloxIntentInbox::setAppState(AppState *state)
-{
-    m_state = state;
-}
 
 void VelloxIntentInbox::setPending(const std::optional<PendingIntentRoute> &pending)
 {
@@ -32,9 +24,8 @@ void VelloxIntentInbox::setPending(const std::optional<PendingIntentRoute> &pend
 void VelloxIntentInbox::enqueue(const VelloxIntentRoute &route)
 {
     setPending(PendingIntentRoute{.id = QUuid::createUuid(), .route = route});
-    const bool mainWindowOpen = m_hooks.mainWindowIsOpen && m_hooks.mainWindowIsOpen();
-    if (!mainWindowOpen && m_state && m_state->openDashboardWindow)
-        m_state->openDashboardWindow();
+    if (!m_windows.mainWindowIsOpen())
+        m_windows.openMainWindow();
     activate();
 }
 
@@ -103,6 +94,5 @@ void VelloxIntentInbox::generateDocuments(const QString &matterNumber, AppState 
 
 void VelloxIntentInbox::activate()
 {
-    if (m_hooks.activateApplication)
-        m_hooks.activateApplication();
+    m_windows.activateApplication();
 }

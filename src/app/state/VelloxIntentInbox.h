@@ -3,12 +3,11 @@
 #include "app/state/VelloxIntentRoute.h"
 
 #include <QObject>
-#include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class AppState;
+class AppWindows;
 
 // The one-slot inbox of requests from outside the application's windows (URLs, matter-link files,
 // desktop search, notification taps, automation actions, the lead inspector). It holds the latest
@@ -22,21 +21,9 @@ class VelloxIntentInbox final : public QObject
     Q_PROPERTY(std::optional<PendingIntentRoute> pending READ pending NOTIFY pendingChanged)
 
 public:
-    // What the inbox asks of the windowing layer.
-    struct Hooks
-    {
-        // The main window is open.
-        std::function<bool()> mainWindowIsOpen;
-        // Brings the application in front of other applications.
-        std::function<void()> activateApplication;
-    };
-
-    explicit VelloxIntentInbox(QObject *parent = nullptr);
+    // Brings the main window forward through `windows`.
+    explicit VelloxIntentInbox(AppWindows &windows, QObject *parent = nullptr);
     ~VelloxIntentInbox() override;
-
-    void setHooks(Hooks hooks);
-    // The application state, once it exists; the inbox asks it to open the main window.
-    void setAppState(AppState *state);
 
     std::optional<PendingIntentRoute> pending() const { return m_pending; }
 
@@ -59,6 +46,5 @@ private:
     void activate();
 
     std::optional<PendingIntentRoute> m_pending;
-    Hooks m_hooks;
-    QPointer<AppState> m_state;
+    AppWindows &m_windows;
 };

@@ -30,8 +30,9 @@ public:
     // archives.
     static Logger &shared();
 
-    // Sends Qt's own messages (qWarning(), qCDebug(lcMatters) ...) to the shared logger, the
-    // category's name in front ("vellox.matters: ..."), and on to the handler installed before.
+    // Sends Qt's own messages (qWarning(), a library's qCDebug(...) ...) to the shared logger, a
+    // category's name other than "default" in front ("qt.network: ..."), and on to the handler
+    // installed before. The application's own lines go through this logger's methods.
     // shared() installs it when it creates the logger; later calls do nothing.
     static void installQtMessageHandler();
 

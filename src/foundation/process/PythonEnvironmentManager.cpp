@@ -58,7 +58,10 @@ PythonEnvironmentManager::PythonEnvironmentManager(ProcessRunner &runner, Depend
     : QObject(parent), m_runner(runner), m_dependencies(std::move(dependencies))
 { }
 
-PythonEnvironmentManager::~PythonEnvironmentManager() = default;
+PythonEnvironmentManager::~PythonEnvironmentManager()
+{
+    m_cancellation.cancel();
+}
 
 void PythonEnvironmentManager::setSetupState(const SetupState &state)
 {
@@ -142,28 +145,30 @@ QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(
         .captureOutput = true,
         .timeout = kCommandTimeout,
     };
-    return runner().run(request).then([program](const ProcessRunResult &outcome) -> tl::expected<QString, SetupError> {
-        if (!outcome) {
-            const ProcessRunnerError &error = outcome.error();
-            switch (error.kind()) {
-            case ProcessRunnerError::Kind::LaunchFailed:
-                return tl::make_unexpected(SetupError::commandFailed(program, error.reason()));
-            case ProcessRunnerError::Kind::TimedOut:
-                return tl::make_unexpected(SetupError::commandFailed(
-                    program,
-                    QStringLiteral("Command timed out after ")
-                        + QString::number(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())
-                        + QLatin1Char('s')));
-            case ProcessRunnerError::Kind::Cancelled:
-                return tl::make_unexpected(SetupError::commandFailed(program, QStringLiteral("Cancelled")));
+    return runner()
+        .run(request, m_cancellation)
+        .then([program](const ProcessRunResult &outcome) -> tl::expected<QString, SetupError> {
+            if (!outcome) {
+                const ProcessRunnerError &error = outcome.error();
+                switch (error.kind()) {
+                case ProcessRunnerError::Kind::LaunchFailed:
+                    return tl::make_unexpected(SetupError::commandFailed(program, error.reason()));
+                case ProcessRunnerError::Kind::TimedOut:
+                    return tl::make_unexpected(SetupError::commandFailed(
+                        program,
+                        QStringLiteral("Command timed out after ")
+                            + QString::number(std::chrono::duration_cast<std::chrono::seconds>(error.timeout()).count())
+                            + QLatin1Char('s')));
+                case ProcessRunnerError::Kind::Cancelled:
+                    return tl::make_unexpected(SetupError::commandFailed(program, QStringLiteral("Cancelled")));
+                }
             }
-        }
-        const QString output = decodeUtf8(outcome->stdoutData);
-        if (outcome->exitStatus == 0)
-            return output;
-        return tl::make_unexpected(
-            SetupError::commandFailed(program, output + QLatin1Char('\n') + decodeUtf8(outcome->stderrData)));
-    });
+            const QString output = decodeUtf8(outcome->stdoutData);
+            if (outcome->exitStatus == 0)
+                return output;
+            return tl::make_unexpected(
+                SetupError::commandFailed(program, output + QLatin1Char('\n') + decodeUtf8(outcome->stderrData)));
+        });
 }
 
 QFuture<void> PythonEnvironmentManager::prewarmBundledModules()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/CancellationToken.h"
 #include "foundation/errors/UserFacingError.h"
 
 #include "foundation/process/SetupError.h"
@@ -65,6 +66,7 @@ public:
 
     // Runs the interpreter through `runner`.
     explicit PythonEnvironmentManager(ProcessRunner &runner, Dependencies dependencies = {}, QObject *parent = nullptr);
+    // Cancels the runs it started (the prewarm, the set-up's checks); their futures finish cancelled.
     ~PythonEnvironmentManager() override;
 
     static constexpr auto kCurrentPackageVersion = "3.0.1";
@@ -128,4 +130,6 @@ private:
     double m_setupProgress = 0;
     QString m_setupMessage;
     std::optional<QFuture<void>> m_setupTask;
+    // Handed to every run this manager starts; cancelled when it goes.
+    CancellationToken m_cancellation;
 };

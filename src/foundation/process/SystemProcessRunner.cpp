@@ -113,11 +113,13 @@ int clampedPollTimeout(std::chrono::milliseconds remaining, std::chrono::millise
 }
 
 // One run, start to end, on the calling thread. `report` is called exactly once: with the result,
-// or with an error. After a cancellation it is called at once and the stop sequence goes on.
-void execute(const ProcessSpec &request, const CancellationToken &cancellation, Clock &clock,
-             const std::function<void(ProcessRunResult)> &report)
+// or with an error. After a cancellation (the caller's, or the runner's own when it goes) it is
+// called at once and the stop sequence goes on.
+void execute(const ProcessSpec &request, const CancellationToken &cancellation, const CancellationToken &shutdown,
+             Clock &clock, const std::function<void(ProcessRunResult)> &report)
 {
-    if (cancellation.isCancelled()) {
+    const auto cancelled = [&] { return cancellation.isCancelled() || shutdown.isCancelled(); };
+    if (cancelled()) {
         report(tl::make_unexpected(ProcessRunnerError::cancelled()));
         return;
     }
@@ -128,10 +130,12 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
         return;
     }
     const int wakeFD = wake.get();
-    const CancellationToken::Subscription subscription = cancellation.subscribe([wakeFD] {
+    const auto wakeUp = [wakeFD] {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wakeFD, &one, sizeof one);
-    });
+    };
+    const CancellationToken::Subscription subscription = cancellation.subscribe(wakeUp);
+    const CancellationToken::Subscription shutdownSubscription = shutdown.subscribe(wakeUp);
 
     Descriptor outRead, outWrite, errRead, errWrite;
     if (request.captureOutput) {
@@ -273,7 +277,7 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
         if (!exited && !exitFD.isOpen())
             reap();
         if (stop == Stop::None) {
-            if (cancellation.isCancelled()) {
+            if (cancelled()) {
                 report(tl::make_unexpected(ProcessRunnerError::cancelled()));
                 beginStop(Stop::Cancelled);
             } else if (hasDeadline && clock.continuousNow() >= deadline) {
@@ -361,6 +365,9 @@ SystemProcessRunner::SystemProcessRunner(Clock &clock) : m_clock(clock)
 
 SystemProcessRunner::~SystemProcessRunner()
 {
+    // Every child still running is stopped (terminate, then kill after the grace period), so this
+    // returns once they are gone rather than when they would have finished.
+    m_shutdown.cancel();
     m_pool.waitForDone();
 }
 
@@ -370,8 +377,8 @@ QFuture<ProcessRunResult> SystemProcessRunner::run(const ProcessSpec &request, c
     QFuture<ProcessRunResult> future = promise->future();
     promise->start();
     Clock *clock = &m_clock;
-    m_pool.start([promise, request, cancellation, clock] {
-        execute(request, cancellation, *clock, [&promise](ProcessRunResult result) {
+    m_pool.start([promise, request, cancellation, shutdown = m_shutdown, clock] {
+        execute(request, cancellation, shutdown, *clock, [&promise](ProcessRunResult result) {
             promise->addResult(std::move(result));
             promise->finish();
         });
@@ -382,6 +389,7 @@ QFuture<ProcessRunResult> SystemProcessRunner::run(const ProcessSpec &request, c
 ProcessRunResult SystemProcessRunner::runBlocking(const ProcessSpec &request, const CancellationToken &cancellation)
 {
     std::optional<ProcessRunResult> outcome;
-    execute(request, cancellation, m_clock, [&outcome](ProcessRunResult result) { outcome = std::move(result); });
+    execute(request, cancellation, m_shutdown, m_clock,
+            [&outcome](ProcessRunResult result) { outcome = std::move(result); });
     return std::move(*outcome);
 }

@@ -2,9 +2,10 @@
 
 #include "foundation/process/ProcessRunner.h"
 
-#include <QThreadPool>
-
+#include "foundation/concurrency/CancellationToken.h"
 #include "foundation/time/Clock.h"
+
+#include <QThreadPool>
 
 // The real process runner: posix_spawn with the given argument list (no shell, no PATH search),
 // both output pipes drained together by one poll loop per run on a thread of its own pool, so
@@ -18,7 +19,8 @@ class SystemProcessRunner final : public ProcessRunner
 public:
     // `clock` times the time-outs and the grace period.
     explicit SystemProcessRunner(Clock &clock);
-    // Waits for every run's worker to end.
+    // Cancels every run still going and waits for its worker to end: a child is stopped as a
+    // cancelled run's is, so this returns within the grace period, not when the child would end.
     ~SystemProcessRunner() override;
 
     QFuture<ProcessRunResult> run(const ProcessSpec &request, const CancellationToken &cancellation = {}) override;
@@ -36,5 +38,7 @@ public:
 
 private:
     Clock &m_clock;
+    // Cancelled by the destructor; every run observes it beside its caller's token.
+    CancellationToken m_shutdown;
     QThreadPool m_pool;
 };

@@ -226,9 +226,10 @@ SetupPack::OpenResult SetupPack::open(const QByteArray &bytes, const QString &pa
     return payload;
 }
 
-QFuture<SetupPack::ReadResult> SetupPack::readPackFile(const QString &path, std::chrono::milliseconds timeout)
+QFuture<SetupPack::ReadResult> SetupPack::readPackFile(const QString &path, Clock &clock,
+                                                       std::chrono::milliseconds timeout)
 {
-    return runOffMain<QByteArray>(timeout, [path]() -> ReadResult {
+    return runOffMain<QByteArray>(clock, timeout, [path]() -> ReadResult {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return tl::unexpected(PackError::fileUnreadable(file.errorString()));

@@ -74,15 +74,16 @@ public:
 
     // Runs `operation` on the global thread pool and finishes the returned future, on the main
     // thread, with exactly one outcome: the operation's own, or timedOut when `timeout` (on
-    // Clock::shared()) passes first. The operation is not stopped when the time limit wins; its
+    // `clock`) passes first. The operation is not stopped when the time limit wins; its
     // outcome is dropped. Call it from the main thread.
     template <typename T>
-    static QFuture<tl::expected<T, PackError>> runOffMain(std::chrono::milliseconds timeout,
+    static QFuture<tl::expected<T, PackError>> runOffMain(Clock &clock, std::chrono::milliseconds timeout,
                                                           std::function<tl::expected<T, PackError>()> operation);
 
     // The whole file, read off the main thread within `timeout`. A file that cannot be read fails
     // with fileUnreadable; an empty file, like a read that did not finish in time, with timedOut.
-    static QFuture<ReadResult> readPackFile(const QString &path, std::chrono::milliseconds timeout = kReadTimeout);
+    static QFuture<ReadResult> readPackFile(const QString &path, Clock &clock,
+                                            std::chrono::milliseconds timeout = kReadTimeout);
 
     // Pack files in the user's Dropbox folders, folder by folder (not merged).
     static QStringList findPacksInCloudFolders(const QString &homeFolder = defaultHomeFolder());
@@ -98,7 +99,7 @@ private:
 };
 
 template <typename T>
-QFuture<tl::expected<T, PackError>> SetupPack::runOffMain(std::chrono::milliseconds timeout,
+QFuture<tl::expected<T, PackError>> SetupPack::runOffMain(Clock &clock, std::chrono::milliseconds timeout,
                                                           std::function<tl::expected<T, PackError>()> operation)
 {
     using Outcome = tl::expected<T, PackError>;
@@ -126,7 +127,7 @@ QFuture<tl::expected<T, PackError>> SetupPack::runOffMain(std::chrono::milliseco
     QFuture<Outcome> future = latch->promise.future();
 
     QObject *mainThread = QCoreApplication::instance();
-    const ScheduledCallPtr deadline = Clock::shared().callAfter(
+    const ScheduledCallPtr deadline = clock.callAfter(
         timeout, mainThread, [latch] { latch->deliver(Outcome(tl::unexpected(PackError::timedOut()))); });
     // Nothing waits for the work itself: its outcome comes back through the latch.
     (void)QtConcurrent::run([latch, deadline, mainThread, operation = std::move(operation)] {

@@ -6,6 +6,7 @@
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationFile.h"
 #include "foundation/settings/ConfigurationSchema.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/time/Clock.h"
 
@@ -16,13 +17,15 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <span>
 
 ConfigurationService::ConfigurationService(const QString &applicationFolder, Environment environment, QObject *parent)
     : QObject(parent), m_applicationFolder(applicationFolder),
       m_configPath(QDir(applicationFolder).filePath(QStringLiteral("config.json"))),
-      m_environment(std::move(environment))
+      m_environment(std::move(environment)), m_clock(m_environment.clock ? *m_environment.clock : Clock::shared())
 {
     // A folder that cannot be made shows up later as a failing save.
     QDir().mkpath(applicationFolder);
@@ -72,7 +75,7 @@ void ConfigurationService::load()
 void ConfigurationService::moveUnreadableFileAside(const QString &reason)
 {
     // Keep the practice's paths and ids for a person to recover: the next save must not replace them.
-    const QString stamp = Clock::shared().now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QDir folder(m_applicationFolder);
     QString target = folder.filePath(QStringLiteral("config-unreadable-%1.json").arg(stamp));
     for (int n = 2; QFile::exists(target); ++n)
@@ -159,7 +162,7 @@ ShareableSettings ConfigurationService::shareableSettings() const
     QString machine = QSysInfo::machineHostName();
     if (machine.isEmpty())
         machine = QStringLiteral("Unknown Mac");
-    return ShareableSettings::snapshot(m_settings, Clock::shared().now(), machine);
+    return ShareableSettings::snapshot(m_settings, m_clock.now(), machine);
 }
 
 ConfigurationService::SaveResult ConfigurationService::exportSettings(const QString &destination)
@@ -230,7 +233,7 @@ ConfigurationService::SaveResult ConfigurationService::resetAllSettings()
 {
     const bool hasFile = QFileInfo::exists(m_configPath);
     if (hasFile) {
-        const QString stamp = Clock::shared().now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         const QString backup =
             QDir(m_applicationFolder).filePath(QStringLiteral("config-backup-") + stamp + QStringLiteral(".json"));
         if (QFile::copy(m_configPath, backup))
@@ -307,34 +310,15 @@ void ConfigurationService::removeLeftoversOfReset()
 
     if (!m_environment.userDefaults)
         return;
+    // Every per-user default the table says a reset clears, families of keys included.
     UserDefaults &defaults = *m_environment.userDefaults;
-    const QStringList keys{
-        QLatin1String(UserDefaults::kHasCompletedOnboarding),
-        QLatin1String(UserDefaults::kHasAcceptedTerms),
-        QLatin1String(UserDefaults::kTermsAcceptedDate),
-        QLatin1String(UserDefaults::kTermsAcceptedVersion),
-        UserDefaults::matterNumbersByYearKey(2024),
-        UserDefaults::matterNumbersByYearKey(2025),
-        UserDefaults::matterNumbersByYearKey(2026),
-        QLatin1String(UserDefaults::kMatterNumberSequential),
-        QStringLiteral("SecurityScopedBookmarks"),
-        QStringLiteral("recentMatterBookmarks"),
-        QStringLiteral("pinnedMatterBookmarks"),
-        // Where the recent and pinned matters really live.
-        QLatin1String(UserDefaults::kRecentMatters),
-        QLatin1String(UserDefaults::kPinnedMatters),
-    };
-    for (const QString &key : keys)
-        defaults.remove(key);
-    const QStringList prefixes{QStringLiteral("matterNumbers"), QStringLiteral("NSSplitView"),
-                               QStringLiteral("NSWindow Frame")};
+    const std::span<const UserDefaultKey> table = UserDefaultKeys::all();
     for (const QString &key : defaults.allKeys()) {
-        for (const QString &prefix : prefixes) {
-            if (key.startsWith(prefix)) {
-                defaults.remove(key);
-                break;
-            }
-        }
+        const bool cleared = std::any_of(table.begin(), table.end(), [&key](const UserDefaultKey &row) {
+            return row.reset == UserDefaultKey::Reset::Cleared && row.matches(key);
+        });
+        if (cleared)
+            defaults.remove(key);
     }
     defaults.sync();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <type_traits>
 
+class Clock;
 class KeychainService;
 class UserDefaults;
 
@@ -26,7 +27,8 @@ struct ConfigurationEnvironment
     std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
     KeychainService *keychain = nullptr;              // the Notion token's store; none: no token
     UserDefaults *userDefaults = nullptr;             // what a full reset also clears; none: nothing
-    std::optional<QString> homeFolder;                // QDir::homePath()
+    Clock *clock = nullptr;            // dates set-aside files and shared snapshots; none (tests): Clock::shared()
+    std::optional<QString> homeFolder; // QDir::homePath()
     // How config.json is written; none: writeFileAtomically. Tests make a save fail with it.
     std::function<tl::expected<void, UserFacingError>(const QString &path, const QByteArray &data)> writeFile;
 };
@@ -379,6 +381,7 @@ private:
     const QString m_applicationFolder;
     const QString m_configPath;
     const Environment m_environment;
+    Clock &m_clock;
     ConfigurationSettings m_settings;
     // The live roots, kept while a test run overrides them, so that saves never persist the
     // scratch folders.

@@ -1,7 +1,5 @@
 #include "foundation/settings/MatterNumberFormat.h"
 
-#include "foundation/time/Clock.h"
-
 namespace {
 QString padded(int number, int width)
 {
@@ -20,9 +18,4 @@ QString matterNumberExample(MatterNumberFormat format, int year)
         return padded(year % 100, 2) + QLatin1Char('-') + padded(123, 5);
     }
     return {};
-}
-
-QString matterNumberExample(MatterNumberFormat format)
-{
-    return matterNumberExample(format, Clock::shared().now().toLocalTime().date().year());
 }

@@ -23,5 +23,3 @@ struct EnumCoding<MatterNumberFormat>
 
 // A sample number for the format pickers, for the given year: 2025-00123, 013150, 25-00123.
 QString matterNumberExample(MatterNumberFormat format, int year);
-// The same for the current year of the local calendar.
-QString matterNumberExample(MatterNumberFormat format);

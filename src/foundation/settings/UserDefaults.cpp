@@ -6,11 +6,6 @@
 
 namespace { } // namespace
 
-QString UserDefaults::matterNumbersByYearKey(int year)
-{
-    return QStringLiteral("matterNumbersByYear_") + QString::number(year);
-}
-
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QLatin1String(kOrganisation), QLatin1String(kApplication)))

@@ -20,24 +20,14 @@ class QSettings;
 // "VelloxDevoz". Readers are typed: a value that is absent or not of the asked type reads as none.
 // Writes reach the file on sync() or when the object goes away.
 //
-//   defaults.setBool(QLatin1String(UserDefaults::kHasCompletedOnboarding), true);
+// The keys, their types and what a reset clears are in one table, UserDefaultKeys:
+//
+//   defaults.setBool(UserDefaultKeys::hasCompletedOnboarding.key(), true);
 class UserDefaults final
 {
 public:
     static constexpr auto kOrganisation = "brenquist";
     static constexpr auto kApplication = "VelloxDevoz";
-
-    // Keys shared by several areas.
-    static constexpr auto kHasAcceptedTerms = "hasAcceptedTerms";
-    static constexpr auto kTermsAcceptedDate = "termsAcceptedDate";
-    static constexpr auto kTermsAcceptedVersion = "termsAcceptedVersion";
-    static constexpr auto kHasCompletedOnboarding = "hasCompletedOnboarding";
-    static constexpr auto kMatterNumberSequential = "matterNumberSequential";
-    // The recent and pinned matters (JSON arrays).
-    static constexpr auto kRecentMatters = "recentMatters";
-    static constexpr auto kPinnedMatters = "pinnedMatters";
-    // "matterNumbersByYear_" followed by the year, e.g. "matterNumbersByYear_2025".
-    static QString matterNumbersByYearKey(int year);
 
     // The user's own store.
     UserDefaults();

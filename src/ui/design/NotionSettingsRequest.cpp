@@ -1,6 +1,7 @@
 #include "ui/design/NotionSettingsRequest.h"
 
 #include "foundation/events/NotificationHub.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@ NotionSettingsRequest::NotionSettingsRequest(UserDefaults &defaults, Notificatio
 
 void NotionSettingsRequest::request() const
 {
-    m_defaults->setString(QLatin1String(kRequestedSectionKey), QLatin1String(kNotionSection));
+    m_defaults->setString(UserDefaultKeys::requestedSettingsSection.key(), QLatin1String(kNotionSection));
     if (m_openSettings)
         m_openSettings();
     // A window that was already open does not read the key again: it follows the notification,

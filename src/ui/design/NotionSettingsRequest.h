@@ -11,7 +11,6 @@ class UserDefaults;
 class NotionSettingsRequest final
 {
 public:
-    static constexpr auto kRequestedSectionKey = "Preferences.requestedSection";
     static constexpr auto kNotionSection = "Notion";
 
     // `openSettings` opens or raises the settings window.

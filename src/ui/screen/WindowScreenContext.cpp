@@ -1,7 +1,17 @@
 #include "ui/screen/WindowScreenContext.h"
 
 WindowScreenContext::WindowScreenContext(const Shared &shared)
-    : m_context{.controls = shared.controls,
+    : WindowScreenContext(shared, std::make_unique<WidgetDialogService>(), nullptr)
+{ }
+
+WindowScreenContext::WindowScreenContext(const Shared &shared, WidgetDialogService &dialogs)
+    : WindowScreenContext(shared, nullptr, &dialogs)
+{ }
+
+WindowScreenContext::WindowScreenContext(const Shared &shared, std::unique_ptr<WidgetDialogService> own,
+                                         WidgetDialogService *external)
+    : m_ownDialogs(std::move(own)), m_dialogs(external ? *external : *m_ownDialogs),
+      m_context{.controls = shared.controls,
                 .motion = shared.motion,
                 .clock = shared.clock,
                 .dialogs = m_dialogs,

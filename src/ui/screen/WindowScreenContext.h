@@ -4,6 +4,8 @@
 #include "ui/screen/SheetHost.h"
 #include "ui/screen/WidgetDialogService.h"
 
+#include <memory>
+
 class QWidget;
 
 // One window's screen context together with the parts that belong to that window: its dialog service
@@ -21,6 +23,9 @@ public:
     };
 
     explicit WindowScreenContext(const Shared &shared);
+    // A context whose dialogs are `dialogs`, made before it by its owner (the main window's, which the
+    // application state uses too); it must outlive this context.
+    WindowScreenContext(const Shared &shared, WidgetDialogService &dialogs);
     ~WindowScreenContext();
     WindowScreenContext(const WindowScreenContext &) = delete;
     WindowScreenContext &operator=(const WindowScreenContext &) = delete;
@@ -33,7 +38,12 @@ public:
     const ScreenContext &context() const { return m_context; }
 
 private:
-    WidgetDialogService m_dialogs;
+    // Uses `external` when given, otherwise `own`.
+    WindowScreenContext(const Shared &shared, std::unique_ptr<WidgetDialogService> own,
+                        WidgetDialogService *external);
+
+    std::unique_ptr<WidgetDialogService> m_ownDialogs;
+    WidgetDialogService &m_dialogs;
     SheetHost m_sheets;
     ScreenContext m_context;
 };

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MenuBarBuilder.h"
@@ -35,8 +36,8 @@ void MainWindow::place()
     std::optional<QRect> available;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         available = primary->availableGeometry();
-    const QRect frame = MainWindowPlacement::frame(
-        m_defaults.stringValue(QLatin1String(MainWindowPlacement::kFrameKey)), screens, available);
+    const QRect frame =
+        MainWindowPlacement::frame(m_defaults.stringValue(UserDefaultKeys::mainWindowFrame.key()), screens, available);
     setGeometry(frame);
     m_rememberFrame = true;
 }
@@ -44,7 +45,7 @@ void MainWindow::place()
 void MainWindow::saveFrame()
 {
     if (m_rememberFrame)
-        m_defaults.setString(QLatin1String(MainWindowPlacement::kFrameKey), MainWindowPlacement::frameText(geometry()));
+        m_defaults.setString(UserDefaultKeys::mainWindowFrame.key(), MainWindowPlacement::frameText(geometry()));
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)

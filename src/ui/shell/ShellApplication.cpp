@@ -1,32 +1,18 @@
 #include "ui/shell/ShellApplication.h"
 
-#include "app/AppDelegate.h"
+#include "app/AppRoot.h"
 #include "app/AppServices.h"
-#include "app/ExternalEntryPoints.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
-#include "app/SystemEventMonitor.h"
-#include "app/TestControlPruner.h"
-#include "app/TestControlServer.h"
 #include "app/state/AppState.h"
-#include "app/state/LiveAppStateServices.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
-#include "app/state/SidebarDestination.h"
-#include "app/state/VelloxIntentInbox.h"
 #include "estate/InstitutionCatalogService.h"
-#include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/events/NotificationHub.h"
-#include "foundation/files/AppPaths.h"
-#include "foundation/logging/Logger.h"
-#include "foundation/process/PythonEnvironmentManager.h"
-#include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
-#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
-#include "matters/MatterSearchService.h"
 #include "platform/DialogService.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/DesktopUrlOpener.h"
+#include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
@@ -34,171 +20,68 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QUrl>
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_clock(clock), m_hub(hub)
+    : QObject(parent), m_options(std::move(options)), m_clock(clock)
 {
-    const TestServerLaunchFlags flags(m_options.arguments);
-
-    AppServices::Setup setup;
-    setup.arguments = m_options.arguments;
-    setup.unitTestHost = m_options.unitTestHost;
-    setup.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_services = std::make_unique<AppServices>(std::move(setup), clock, hub);
-
-    m_testControls = std::make_unique<TestControlRegistry>(flags.testServerEnabled(), clock);
-    m_inertMatterWindowControls = std::make_unique<TestControlRegistry>(false, clock);
     m_motion = std::make_unique<MotionPreference>();
     if (!m_options.unitTestHost)
         m_motion->followDesktop();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
-    m_mainScreens = makeScreenContext(*m_testControls);
+    m_mainDialogs = std::make_unique<WidgetDialogService>();
 
-    m_inbox = std::make_unique<VelloxIntentInbox>();
-    m_openMatterWindows = std::make_unique<OpenMatterWindowsRegistry>();
-    m_stateServices = std::make_unique<LiveAppStateServices>(*m_services);
-    m_state =
-        std::make_unique<AppState>(*m_stateServices, *m_inbox, *m_openMatterWindows, m_mainScreens->dialogs(), clock);
-    m_inbox->setAppState(m_state.get());
-    m_inbox->setHooks({.mainWindowIsOpen = [this] { return !m_mainWindow.isNull() && m_mainWindow->isVisible(); },
-                       .activateApplication = [this] { activate(); }});
-    m_state->openMatterWindow = [this](const QString &number) { openMatterWindow(number); };
-    m_state->openDashboardWindow = [this] { openMainWindow(); };
-    m_state->activateApplication = [this] { activate(); };
-
-    AppState *state = m_state.get();
-    AppRouter *router = &m_state->router();
-    m_menus = std::make_unique<MenuCommandModel>(m_services->recentMatters(), hub);
-    MenuCommandModel *menus = m_menus.get();
-    connect(menus, &MenuCommandModel::newMatterRequested, state,
-            [state] { state->presentNewMatter(std::nullopt, std::nullopt); });
-    connect(menus, &MenuCommandModel::newDocumentRequested, state, [state] { state->generateDocuments(std::nullopt); });
-    connect(menus, &MenuCommandModel::openMatterFolderRequested, state,
-            [state](const std::optional<QString> &folder) { state->openMatterFolder(folder); });
-    connect(menus, &MenuCommandModel::commandPaletteRequested, router,
-            [router] { router->setPaletteRequest(QUuid::createUuid()); });
-    connect(menus, &MenuCommandModel::navigationRequested, router, [router](const QString &destination) {
-        router->setPendingNavRequest(fromRawValue<SidebarDestination>(destination));
-    });
-    connect(menus, &MenuCommandModel::matterOpenFailed, router,
-            [router](const QString &message) { router->setMatterOpenError(message); });
-    connect(menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
-    connect(menus, &MenuCommandModel::helpRequested, this,
-            [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
-    auto followRouter = [this, router] {
-        m_menus->setStartupSheetShown(router->isShowingStartupSheet());
-        m_menus->setWorkspaceShown(router->hasWorkspace());
-    };
-    connect(router, &AppRouter::presentedSheetChanged, m_menus.get(), followRouter);
-    connect(router, &AppRouter::workspaceChanged, m_menus.get(), followRouter);
-    followRouter();
-    m_menus->registerControls(*m_testControls);
-    new TestControlPruner(*router, *m_testControls, m_menus.get());
-
-    // The main window carries out a waiting external request as soon as the state can take it.
-    auto drain = [inbox = m_inbox.get(), state] {
-        if (const std::optional<VelloxIntentRoute> route = inbox->takePending(state->canHandleExternalNavigation()))
-            inbox->dispatch(*route, *state);
-    };
-    connect(m_inbox.get(), &VelloxIntentInbox::pendingChanged, this, drain, Qt::QueuedConnection);
-    connect(state, &AppState::externalNavigationReadyChanged, this, drain, Qt::QueuedConnection);
-    connect(router, &AppRouter::presentedSheetChanged, this, drain, Qt::QueuedConnection);
-
+    AppRoot::Options root{.arguments = m_options.arguments,
+                          .unitTestHost = m_options.unitTestHost,
+                          .controlSocketPath = m_options.controlSocketPath,
+                          .services = {}};
+    root.services.openUrl = [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); };
+    m_root = std::make_unique<AppRoot>(std::move(root), *this, *m_mainDialogs, clock, hub);
+    // Matter windows' controls are not registered yet.
+    m_inertMatterWindowControls = std::make_unique<TestControlRegistry>(false, clock);
+    m_mainScreens = std::make_unique<WindowScreenContext>(
+        WindowScreenContext::Shared{.controls = m_root->testControls(),
+                                    .motion = *m_motion,
+                                    .clock = m_clock,
+                                    .urlOpener = *m_urlOpener},
+        *m_mainDialogs);
     // The main window's sheets follow the router; a kind without a sheet of its own is left to the
-    // handling below.
-    m_mainScreens->sheets().follow(*router);
+    // root's handling.
+    m_mainScreens->sheets().follow(m_root->state().router());
 
-    // The document engine's set-up sheet is not built yet: when start-up asks for it, the shell
-    // runs the set-up itself and tells the state when it has finished, so start-up goes on.
-    connect(router, &AppRouter::presentedSheetChanged, this, [this, router] {
-        const std::optional<AppRouter::Sheet> sheet = router->presentedSheet();
-        if (!sheet || sheet->kind() != AppRouter::Sheet::Kind::pythonSetup || m_pythonSetupRunning)
-            return;
-        m_pythonSetupRunning = true;
-        whenFinished(this, m_services->pythonEnvironment().ensureSetup(), [this](const QFuture<void> &) {
-            m_pythonSetupRunning = false;
-            m_state->pythonSetupCompleted();
-        });
-    });
-
-    // Launch flags of a test run redirect the matters roots for this run only.
-    m_services->configuration().applyTestLaunchFlags(flags);
-
-    m_entries = std::make_unique<ExternalEntryPoints>(
-        ExternalEntryPoints::Actions{
-            .openMatter = [inbox = m_inbox.get()](
-                              const QString &number) { inbox->enqueue(VelloxIntentRoute::openMatter(number)); },
-            .presentNewMatter = [state](const QString &folder) { state->presentNewMatter(folder, std::nullopt); },
-            .generateDocuments = [state](const QString &folder) { state->generateDocuments(folder); },
-            .activate = [this] { activate(); }},
-        clock);
-    m_institutionCatalog = std::make_unique<InstitutionCatalogService>(InstitutionCatalogService::bundledCatalogPath());
-    m_monitor = std::make_unique<SystemEventMonitor>(clock);
-    m_delegate = std::make_unique<AppDelegate>(*m_services, *m_entries, *m_monitor,
-                                               AppDelegate::Options{.noNotifications = flags.noNotifications(),
-                                                                    .unitTestHost = m_options.unitTestHost,
-                                                                    .placeMainWindow = [this] {
-                                                                        if (m_mainWindow)
-                                                                            m_mainWindow->place();
-                                                                    }});
+    MenuCommandModel &menus = m_root->menus();
+    connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
+    connect(&menus, &MenuCommandModel::helpRequested, this,
+            [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState applicationState) {
         if (applicationState == Qt::ApplicationActive)
-            m_delegate->applicationDidBecomeActive();
+            m_root->delegate().applicationDidBecomeActive();
         else if (applicationState == Qt::ApplicationInactive)
-            m_delegate->applicationDidResignActive();
+            m_root->delegate().applicationDidResignActive();
     });
 }
 
 ShellApplication::~ShellApplication()
 {
     shutdown();
+    // The windows go first: they use what the root holds, which follows as a member.
     for (const QPointer<MatterWindow> &window : std::as_const(m_matterWindows))
         delete window.data();
     delete m_settingsWindow.data();
     delete m_mainWindow.data();
-    m_controlServer.reset();
-    m_institutionCatalog.reset();
-    m_delegate.reset();
-    m_monitor.reset();
-    m_entries.reset();
-    m_menus.reset();
-    m_state.reset();
-    m_stateServices.reset();
-    m_openMatterWindows.reset();
-    m_inbox.reset();
-    m_mainScreens.reset();
-    m_urlOpener.reset();
-    m_motion.reset();
-    m_inertMatterWindowControls.reset();
-    m_testControls.reset();
-    m_services.reset();
 }
 
 void ShellApplication::start()
 {
     openMainWindow();
-    m_delegate->applicationDidFinishLaunching();
-    if (m_testControls->enabled()) {
-        const QString socket = m_options.controlSocketPath.isEmpty() ? TestControlServer::defaultSocketPath()
-                                                                     : m_options.controlSocketPath;
-        m_controlServer = std::make_unique<TestControlServer>(*m_testControls, socket);
-        connect(m_controlServer.get(), &TestControlServer::quitRequested, qApp, &QCoreApplication::quit,
-                Qt::QueuedConnection);
-        m_controlServer->listen();
-    }
-    const QList<QUrl> urls = ExternalEntryPoints::urlsInArguments(m_options.arguments, QDir::currentPath());
-    if (!urls.isEmpty())
-        m_entries->openUrls(urls);
-    m_entries->handleLaunchArguments(m_options.arguments);
+    m_root->finishLaunching();
+    m_root->handleLaunchArguments();
 }
 
 void ShellApplication::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)
 {
-    Logger::shared().info(QStringLiteral("Launch request from a later start with %1 arguments").arg(arguments.size()));
-    m_entries->handleForwardedLaunch(arguments, workingDirectory);
+    m_root->handleForwardedLaunch(arguments, workingDirectory);
 }
 
 void ShellApplication::shutdown()
@@ -206,8 +89,27 @@ void ShellApplication::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_controlServer.reset();
-    m_delegate->applicationWillTerminate();
+    m_root->terminate();
+}
+
+AppServices &ShellApplication::services() const
+{
+    return m_root->services();
+}
+
+AppState &ShellApplication::state() const
+{
+    return m_root->state();
+}
+
+MenuCommandModel &ShellApplication::menus() const
+{
+    return m_root->menus();
+}
+
+TestControlRegistry &ShellApplication::testControls() const
+{
+    return m_root->testControls();
 }
 
 SettingsWindow &ShellApplication::settingsWindow()
@@ -221,8 +123,8 @@ void ShellApplication::openMainWindow()
 {
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
-        (void)m_institutionCatalog->loadIfNeeded();
-        m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), *m_mainScreens, [this] {
+        (void)m_root->services().institutionCatalog().loadIfNeeded();
+        m_mainWindow = new MainWindow(m_root->menus(), m_root->services().userDefaults(), *m_mainScreens, [this] {
             SettingsWindow &window = settingsWindow();
             window.show();
             window.raise();
@@ -246,22 +148,22 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
-    auto *model = new MatterWindowModel(matterNumber, m_services->matterSearch());
+    auto *model = new MatterWindowModel(matterNumber, m_root->services().matterSearch());
     auto *window = new MatterWindow(model, makeScreenContext(*m_inertMatterWindowControls));
     m_matterWindows.insert(matterNumber, window);
     if (model->countsAsOpen())
-        m_openMatterWindows->windowOpened(matterNumber);
+        m_root->openMatterWindows().windowOpened(matterNumber);
     connect(window, &MatterWindow::closed, this, [this, matterNumber, counted = model->countsAsOpen()] {
         m_matterWindows.remove(matterNumber);
         if (counted)
-            m_openMatterWindows->windowClosed(matterNumber);
+            m_root->openMatterWindows().windowClosed(matterNumber);
     });
     connect(model, &MatterWindowModel::contentChanged, window, [this, matterNumber, model] {
         if (model->content() == MatterWindowModel::Content::Matter)
-            m_openMatterWindows->windowShowsFolder(matterNumber, model->matterFolder());
+            m_root->openMatterWindows().windowShowsFolder(matterNumber, model->matterFolder());
     });
     if (model->content() == MatterWindowModel::Content::Matter)
-        m_openMatterWindows->windowShowsFolder(matterNumber, model->matterFolder());
+        m_root->openMatterWindows().windowShowsFolder(matterNumber, model->matterFolder());
     window->show();
     window->raise();
 }
@@ -297,4 +199,15 @@ std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestCon
 MainWindow *ShellApplication::mainWindow() const
 {
     return m_mainWindow.data();
+}
+
+bool ShellApplication::mainWindowIsOpen() const
+{
+    return !m_mainWindow.isNull() && m_mainWindow->isVisible();
+}
+
+void ShellApplication::placeMainWindow()
+{
+    if (m_mainWindow)
+        m_mainWindow->place();
 }

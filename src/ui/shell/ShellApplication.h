@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/AppWindows.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -8,32 +10,28 @@
 
 #include <memory>
 
-class AppDelegate;
+class AppRoot;
 class AppServices;
 class AppState;
 class Clock;
 class DesktopUrlOpener;
-class ExternalEntryPoints;
-class InstitutionCatalogService;
-class LiveAppStateServices;
 class MainWindow;
 class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
 class NotificationHub;
-class OpenMatterWindowsRegistry;
 class SettingsWindow;
-class SystemEventMonitor;
 class TestControlRegistry;
-class TestControlServer;
-class VelloxIntentInbox;
+class WidgetDialogService;
 class WindowScreenContext;
 
-// The running application: builds the services, the application state with its router and request
-// inbox, the menus, the delegate and the windows, in that order, and takes them down in the reverse
-// order. The main window (1280 by 900) is shown at start; a matter's own window (800 by 900) opens
-// per matter number on request and is never restored; the settings window opens from the menu.
-class ShellApplication final : public QObject
+// The running application's windows over its composition root: makes the root (services, state,
+// menus, delegate), then builds the windows it asks for. The main window (1280 by 900) is shown at
+// start; a matter's own window (800 by 900) opens per matter number on request and is never
+// restored; the settings window opens from the menu. The windows go before the root.
+class ShellApplication final
+    : public QObject
+    , public AppWindows
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ShellApplication)
@@ -58,49 +56,42 @@ public:
     // The shutdown (also run by the destructor).
     void shutdown();
 
-    AppServices &services() const { return *m_services; }
-    AppState &state() const { return *m_state; }
+    AppRoot &root() const { return *m_root; }
+    AppServices &services() const;
+    AppState &state() const;
     MainWindow *mainWindow() const;
-    MenuCommandModel &menus() const { return *m_menus; }
-    TestControlRegistry &testControls() const { return *m_testControls; }
+    MenuCommandModel &menus() const;
+    TestControlRegistry &testControls() const;
     // The main window's screen context (its dialogs and sheets), which outlives the window.
     WindowScreenContext &mainScreens() const { return *m_mainScreens; }
     SettingsWindow &settingsWindow();
 
-    // Opens the main window when it was closed, and raises it.
-    void openMainWindow();
-    // Opens the matter's own window, or raises the one already open for the number.
-    void openMatterWindow(const QString &matterNumber);
+    // AppWindows
+    void openMainWindow() override;
+    void openMatterWindow(const QString &matterNumber) override;
+    void activateApplication() override { activate(); }
+    bool mainWindowIsOpen() const override;
+    void placeMainWindow() override;
+
     void activate();
 
 private:
     void openMatterWindowFor(const QString &matterNumber);
-    void observeRouterForTestControls();
     void showAbout();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
     Clock &m_clock;
-    NotificationHub &m_hub;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<TestControlRegistry> m_testControls;
-    std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
+    // The parts every window's screen context shares, and the main window's dialogs, which the
+    // application state asks for folders through: made before the root, gone after it.
     std::unique_ptr<MotionPreference> m_motion;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
+    std::unique_ptr<WidgetDialogService> m_mainDialogs;
+    std::unique_ptr<AppRoot> m_root;
+    std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
     std::unique_ptr<WindowScreenContext> m_mainScreens;
-    std::unique_ptr<VelloxIntentInbox> m_inbox;
-    std::unique_ptr<OpenMatterWindowsRegistry> m_openMatterWindows;
-    std::unique_ptr<LiveAppStateServices> m_stateServices;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<MenuCommandModel> m_menus;
-    std::unique_ptr<ExternalEntryPoints> m_entries;
-    std::unique_ptr<SystemEventMonitor> m_monitor;
-    std::unique_ptr<AppDelegate> m_delegate;
-    std::unique_ptr<TestControlServer> m_controlServer;
-    std::unique_ptr<InstitutionCatalogService> m_institutionCatalog;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     bool m_shutDown = false;
-    bool m_pythonSetupRunning = false;
 };

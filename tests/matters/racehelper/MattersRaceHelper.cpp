@@ -11,6 +11,7 @@
 //                                       creates <count> matters, printing each number
 //   record <matters root> <number>...   records each issued number in the counter
 
+#include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
@@ -57,7 +58,8 @@ int lock(const QString &mattersRoot, const QString &folder, const QString &user)
 {
     SystemClock clock;
     MatterLockManager locks(
-        std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())), clock);
+        std::make_shared<FixedProcessIdentity>(user, QStringLiteral("race-host"), qint32(::getpid())), clock,
+        NotificationHub::shared());
     locks.setSameMachineTurns(sameMachineTurns);
     waitForLine();
     const auto result = await(locks.acquireLock(folder, mattersRoot));
@@ -78,7 +80,8 @@ int create(const QString &appSupport, const QString &mattersRoot, int count, con
     configuration.assignMattersRootPath(mattersRoot);
     UserDefaults defaults(QDir(appSupport).filePath(QStringLiteral("defaults.ini")));
     MatterLockManager locks(
-        std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())), clock);
+        std::make_shared<FixedProcessIdentity>(client, QStringLiteral("race-host"), qint32(::getpid())), clock,
+        NotificationHub::shared());
     locks.setSameMachineTurns(sameMachineTurns);
     MatterManager manager(configuration, locks, defaults, clock);
     waitForLine();

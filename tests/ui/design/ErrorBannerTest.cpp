@@ -1,6 +1,7 @@
 #include "RenderCheck.h"
 
 #include "foundation/events/NotificationHub.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/design/CompactErrorBanner.h"
 #include "ui/design/ErrorBannerPlan.h"
@@ -223,7 +224,7 @@ TEST(ErrorBannerViewTest, OpenNotionSettingsRecordsThePaneOpensAndThenNotifies)
     std::optional<QString> sectionWhenOpened;
     const NotionSettingsRequest settings(defaults, hub, [&] {
         ++opened;
-        sectionWhenOpened = defaults.stringValue(QLatin1String(NotionSettingsRequest::kRequestedSectionKey));
+        sectionWhenOpened = defaults.stringValue(UserDefaultKeys::requestedSettingsSection.key());
     });
 
     ErrorInfo error = errorWith(0, false);

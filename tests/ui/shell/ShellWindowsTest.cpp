@@ -4,6 +4,7 @@
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/state/AppRouter.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterSearchService.h"
@@ -154,14 +155,14 @@ TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
 {
     MainWindow window(*menus, services->userDefaults(), *mainScreens, {});
     window.move(10, 10);
-    EXPECT_FALSE(services->userDefaults().contains(QLatin1String(MainWindowPlacement::kFrameKey)));
-    services->userDefaults().setString(QLatin1String(MainWindowPlacement::kFrameKey),
+    EXPECT_FALSE(services->userDefaults().contains(UserDefaultKeys::mainWindowFrame.key()));
+    services->userDefaults().setString(UserDefaultKeys::mainWindowFrame.key(),
                                        QStringLiteral("{{20, 30}, {900, 700}}"));
     window.place();
     window.show();
     EXPECT_EQ(window.geometry(), QRect(20, 30, 900, 700));
     window.resize(1000, 720);
-    EXPECT_EQ(services->userDefaults().stringValue(QLatin1String(MainWindowPlacement::kFrameKey)),
+    EXPECT_EQ(services->userDefaults().stringValue(UserDefaultKeys::mainWindowFrame.key()),
               QStringLiteral("{{20, 30}, {1000, 720}}"));
 }
 

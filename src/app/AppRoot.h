@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/AppServices.h"
+#include "app/ExternalEntryPoints.h"
+#include "app/MenuCommandModel.h"
+#include "app/SystemEventMonitor.h"
+#include "app/state/AppState.h"
+#include "app/state/LiveAppStateServices.h"
+#include "app/state/OpenMatterWindowsRegistry.h"
+#include "app/state/VelloxIntentInbox.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AppWindows;
+class Clock;
+class DialogService;
+class NotificationHub;
+class TestControlServer;
+
+// The application's composition root: the services by area, then what the application is made of
+// over them, in this order: the test controls, the request inbox, the open matter windows, the
+// application state, the menus, the external entry points, the system events, the delegate and (in
+// test mode, once launched) the control socket. It runs the document engine's set-up when start-up
+// asks for it. Windows are not its business: it
+// asks `windows` (the shell) for them. Members go in the reverse order of making.
+class AppRoot final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppRoot)
+
+public:
+    struct Options
+    {
+        QStringList arguments; // the process's, program first
+        bool unitTestHost = false;
+        QString controlSocketPath; // TestControlServer::defaultSocketPath() when empty
+        // Overrides of the services' places (tests); empty places take the application's own.
+        AppServices::Setup services;
+    };
+
+    // `dialogs` are the main window's: the application state asks for folders through them.
+    AppRoot(Options options, AppWindows &windows, DialogService &dialogs, Clock &clock, NotificationHub &hub,
+            QObject *parent = nullptr);
+    ~AppRoot() override;
+
+    AppServices &services() { return m_services; }
+    TestControlRegistry &testControls() { return m_testControls; }
+    VelloxIntentInbox &inbox() { return m_inbox; }
+    OpenMatterWindowsRegistry &openMatterWindows() { return m_openMatterWindows; }
+    AppState &state() { return m_state; }
+    MenuCommandModel &menus() { return m_menus; }
+    ExternalEntryPoints &entries() { return m_entries; }
+    AppDelegate &delegate() { return m_delegate; }
+
+    // The launch sequence of the delegate; then, in test mode, the control socket opens.
+    void finishLaunching();
+    // Carries out what the launch arguments ask for (URLs, matter-link files, launch verbs).
+    void handleLaunchArguments();
+    // A later launch's request, handed over by the single-instance socket.
+    void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
+    // Closes the control socket and runs the delegate's shutdown.
+    void terminate();
+
+private:
+    static AppServices::Setup servicesSetup(const Options &options);
+    void connectMenus();
+    void connectInbox();
+    void runPythonSetupWhenAsked();
+
+    Options m_options;
+    AppServices m_services;
+    TestControlRegistry m_testControls;
+    VelloxIntentInbox m_inbox;
+    OpenMatterWindowsRegistry m_openMatterWindows;
+    LiveAppStateServices m_stateServices;
+    AppState m_state;
+    MenuCommandModel m_menus;
+    ExternalEntryPoints m_entries;
+    SystemEventMonitor m_monitor;
+    AppDelegate m_delegate;
+    std::unique_ptr<TestControlServer> m_controlServer;
+    bool m_pythonSetupRunning = false;
+};

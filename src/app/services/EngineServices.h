@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/EmailService.h"
+
+#include <QString>
+
+#include <memory>
+
+class Clock;
+class DocumentEngine;
+class PrecedentPresetService;
+class TemplateValidator;
+struct CoreServices;
+
+// The document engine's area over the process runner and the Python runtime, made in this order:
+// the engine, the template validator, the mail service and the precedent presets.
+struct EngineServices final
+{
+    // `resources` holds the engine package; `presetsFile` is the precedent presets' file.
+    EngineServices(const CoreServices &core, const QString &resources, const QString &presetsFile,
+                   EmailService::UrlOpener openUrl, Clock &clock);
+    ~EngineServices();
+    EngineServices(const EngineServices &) = delete;
+    EngineServices &operator=(const EngineServices &) = delete;
+
+    std::unique_ptr<DocumentEngine> documentEngine;
+    std::unique_ptr<TemplateValidator> templateValidator;
+    std::unique_ptr<EmailService> email;
+    std::unique_ptr<PrecedentPresetService> precedentPresets;
+};

@@ -1,0 +1,34 @@
+#include "app/services/MatterServices.h"
+
+#include "app/services/CoreServices.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
+#include "matters/MatterLockManager.h"
+#include "matters/MatterLockScheduler.h"
+#include "matters/MatterManager.h"
+#include "matters/MatterMetadataSource.h"
+#include "matters/MatterSearchService.h"
+#include "matters/MatterSpotlightIndexer.h"
+#include "matters/PersonalMatterStore.h"
+#include "matters/ProcessIdentity.h"
+#include "matters/RecentMattersService.h"
+
+#include <QDir>
+
+MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchFlags &flags,
+                               const QString &applicationSupport, Clock &clock, NotificationHub &hub)
+    : locks(std::make_unique<MatterLockManager>(ProcessIdentity::system(), clock, hub)),
+      lockScheduler(std::make_unique<MatterLockScheduler>(
+          *locks,
+          [configuration = core.configuration.get()] { return configuration->mattersRootPath().value_or(QString()); },
+          clock)),
+      matters(std::make_unique<MatterManager>(*core.configuration, *locks, *core.userDefaults, clock)),
+      spotlight(std::make_unique<DuplicateReportingSpotlightIndexer>(flags)),
+      search(
+          std::make_unique<MatterSearchService>(*core.configuration, MatterMetadataSource::metadataFile(), *spotlight)),
+      recentMatters(std::make_unique<RecentMattersService>(*core.userDefaults, hub, clock)),
+      personalMatters(std::make_unique<PersonalMatterStore>(
+          QDir(applicationSupport).filePath(QLatin1String(PersonalMatterStore::kFileName))))
+{ }
+
+MatterServices::~MatterServices() = default;

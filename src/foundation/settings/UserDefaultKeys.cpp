@@ -1,0 +1,37 @@
+#include "foundation/settings/UserDefaultKeys.h"
+
+#include <array>
+
+namespace UserDefaultKeys {
+
+std::span<const UserDefaultKey> all()
+{
+    static constexpr std::array table{
+        hasAcceptedTerms,
+        termsAcceptedDate,
+        termsAcceptedVersion,
+        hasCompletedOnboarding,
+        matterNumberSequential,
+        matterNumbersByYear,
+        recentMatters,
+        pinnedMatters,
+        mainWindowFrame,
+        requestedSettingsSection,
+        notificationAuthorization,
+        estateDataLastRefresh,
+        securityScopedBookmarks,
+        recentMatterBookmarks,
+        pinnedMatterBookmarks,
+        earlierMatterNumbers,
+        splitViews,
+        windowFrames,
+    };
+    return table;
+}
+
+QString matterNumbersByYearKey(int year)
+{
+    return matterNumbersByYear.key(QString::number(year));
+}
+
+} // namespace UserDefaultKeys

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include <span>
+
+// One per-user default as the defaults table (UserDefaultKeys) describes it: its key, or for a
+// family of keys the beginning they share; the type it is stored as; and whether a full reset
+// clears it. Every user of a per-user default takes its key from the table.
+//
+//   defaults.boolValue(UserDefaultKeys::hasAcceptedTerms.key())
+struct UserDefaultKey
+{
+    enum class Type {
+        Bool,
+        Integer,
+        String,
+        Data, // JSON and other bytes
+        DateTime,
+        Unknown, // left by earlier versions: only ever cleared
+    };
+    enum class Reset {
+        Cleared, // a full reset removes it
+        Kept,
+    };
+
+    const char *name = nullptr;
+    Type type = Type::Unknown;
+    Reset reset = Reset::Cleared;
+    // `name` is the beginning of a family of keys ("matterNumbersByYear_2025", ...).
+    bool isPrefix = false;
+
+    QString key() const { return QLatin1StringView(name); }
+    // The key of one member of a family: the name followed by `suffix`.
+    QString key(const QString &suffix) const { return QLatin1StringView(name) + suffix; }
+    // Whether `stored` is this key, or a member of its family.
+    bool matches(const QString &stored) const
+    {
+        return isPrefix ? stored.startsWith(QLatin1StringView(name)) : stored == QLatin1StringView(name);
+    }
+};
+
+// The per-user defaults of every area, in one table.
+namespace UserDefaultKeys {
+using Type = UserDefaultKey::Type;
+using Reset = UserDefaultKey::Reset;
+
+// Terms and onboarding.
+inline constexpr UserDefaultKey hasAcceptedTerms{"hasAcceptedTerms", Type::Bool};
+inline constexpr UserDefaultKey termsAcceptedDate{"termsAcceptedDate", Type::DateTime};
+inline constexpr UserDefaultKey termsAcceptedVersion{"termsAcceptedVersion", Type::String};
+inline constexpr UserDefaultKey hasCompletedOnboarding{"hasCompletedOnboarding", Type::Bool};
+// Local matter numbering: the running number, and the numbers issued per year.
+inline constexpr UserDefaultKey matterNumberSequential{"matterNumberSequential", Type::Integer};
+inline constexpr UserDefaultKey matterNumbersByYear{"matterNumbersByYear_", Type::Integer, Reset::Cleared, true};
+// The recent and pinned matters (JSON arrays).
+inline constexpr UserDefaultKey recentMatters{"recentMatters", Type::Data};
+inline constexpr UserDefaultKey pinnedMatters{"pinnedMatters", Type::Data};
+// Window state and what the settings window opens on.
+inline constexpr UserDefaultKey mainWindowFrame{"MainWindowFrame", Type::String, Reset::Kept};
+inline constexpr UserDefaultKey requestedSettingsSection{"Preferences.requestedSection", Type::String, Reset::Kept};
+// The desktop notifications' authorisation, as last asked.
+inline constexpr UserDefaultKey notificationAuthorization{"notificationAuthorizationStatus", Type::Integer,
+                                                          Reset::Kept};
+// When the estate library's reference data was last refreshed.
+inline constexpr UserDefaultKey estateDataLastRefresh{"net.brenquist.Tallyworth.dataLastRefreshAt", Type::DateTime,
+                                                      Reset::Kept};
+// Left by earlier versions; a reset clears them.
+inline constexpr UserDefaultKey securityScopedBookmarks{"SecurityScopedBookmarks", Type::Unknown};
+inline constexpr UserDefaultKey recentMatterBookmarks{"recentMatterBookmarks", Type::Unknown};
+inline constexpr UserDefaultKey pinnedMatterBookmarks{"pinnedMatterBookmarks", Type::Unknown};
+inline constexpr UserDefaultKey earlierMatterNumbers{"matterNumbers", Type::Unknown, Reset::Cleared, true};
+inline constexpr UserDefaultKey splitViews{"NSSplitView", Type::Unknown, Reset::Cleared, true};
+inline constexpr UserDefaultKey windowFrames{"NSWindow Frame", Type::Unknown, Reset::Cleared, true};
+
+// Every row above.
+std::span<const UserDefaultKey> all();
+
+// "matterNumbersByYear_" followed by the year, e.g. "matterNumbersByYear_2025".
+QString matterNumbersByYearKey(int year);
+} // namespace UserDefaultKeys
