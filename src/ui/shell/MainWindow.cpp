@@ -11,13 +11,13 @@
 #include <QScreen>
 
 MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, std::function<void()> openSettings,
-                       QWidget *parent)
+                       TestControlRegistry *controls, QWidget *parent)
     : QMainWindow(parent), m_defaults(defaults)
 {
     setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
     setWindowTitle(QStringLiteral("Vellox Devoz"));
     resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
-    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings));
+    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), controls);
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("vellox.main.content"));
     setCentralWidget(frame);

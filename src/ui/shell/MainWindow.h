@@ -5,6 +5,7 @@
 #include <functional>
 
 class MenuCommandModel;
+class TestControlRegistry;
 class UserDefaults;
 
 // The main window: the application's menu bar and the frame that the home window fills. It
@@ -16,9 +17,10 @@ class MainWindow final : public QMainWindow
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    // `openSettings` opens the settings window (the desktop's Preferences shortcut).
+    // `openSettings` opens the settings window (the desktop's Preferences shortcut); `controls` (may
+    // be null) gets the menus.
     MainWindow(MenuCommandModel &menus, UserDefaults &defaults, std::function<void()> openSettings,
-               QWidget *parent = nullptr);
+               TestControlRegistry *controls = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Puts the window at the remembered frame (or the default one) and starts remembering it.

@@ -25,14 +25,23 @@
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/MatterPickerPresenter.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
+#include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+
+namespace {
+
+// The control socket's name of a matter window: the prefix and the matter number.
+constexpr auto kMatterWindowPrefix = "matter:";
+
+} // namespace
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_hub(hub)
@@ -46,7 +55,6 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_services = std::make_unique<AppServices>(std::move(setup), clock, hub);
 
     m_testControls = std::make_unique<TestControlRegistry>(flags.testServerEnabled(), clock);
-    m_inertMatterWindowControls = std::make_unique<TestControlRegistry>(false, clock);
 
     m_inbox = std::make_unique<VelloxIntentInbox>();
     m_openMatterWindows = std::make_unique<OpenMatterWindowsRegistry>();
@@ -91,6 +99,11 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     followRouter();
     m_menus->registerControls(*m_testControls);
     new TestControlPruner(*router, *m_testControls, m_menus.get());
+    m_matterPicker = std::make_unique<MatterPickerPresenter>(
+        *router,
+        MatterPickerPresenter::Services{m_services->recentMatters(), m_services->matterSearch(), clock,
+                                        m_testControls.get()},
+        [this]() -> QWidget * { return m_mainWindow.data(); });
 
     // The main window carries out a waiting external request as soon as the state can take it.
     auto drain = [inbox = m_inbox.get(), state] {
@@ -150,7 +163,9 @@ ShellApplication::~ShellApplication()
         delete window.data();
     delete m_settingsWindow.data();
     delete m_mainWindow.data();
+    m_matterPicker.reset();
     m_controlServer.reset();
+    m_controlWindows.reset();
     m_institutionCatalog.reset();
     m_delegate.reset();
     m_monitor.reset();
@@ -160,7 +175,6 @@ ShellApplication::~ShellApplication()
     m_stateServices.reset();
     m_openMatterWindows.reset();
     m_inbox.reset();
-    m_inertMatterWindowControls.reset();
     m_testControls.reset();
     m_services.reset();
 }
@@ -172,7 +186,11 @@ void ShellApplication::start()
     if (m_testControls->enabled()) {
         const QString socket = m_options.controlSocketPath.isEmpty() ? TestControlServer::defaultSocketPath()
                                                                      : m_options.controlSocketPath;
-        m_controlServer = std::make_unique<TestControlServer>(*m_testControls, socket);
+        m_controlServer = std::make_unique<TestControlServer>(*m_testControls, m_clock, socket);
+        m_controlWindows = std::make_unique<ShellControlWindows>(
+            ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
+                                       .open = [this](const QString &name) { return openControlWindow(name); }});
+        m_controlServer->setWindows(m_controlWindows.get());
         connect(m_controlServer.get(), &TestControlServer::quitRequested, qApp, &QCoreApplication::quit,
                 Qt::QueuedConnection);
         m_controlServer->listen();
@@ -210,12 +228,15 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_institutionCatalog->loadIfNeeded();
-        m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), [this] {
-            SettingsWindow &window = settingsWindow();
-            window.show();
-            window.raise();
-            window.activateWindow();
-        });
+        m_mainWindow = new MainWindow(
+            *m_menus, m_services->userDefaults(),
+            [this] {
+                SettingsWindow &window = settingsWindow();
+                window.show();
+                window.raise();
+                window.activateWindow();
+            },
+            m_testControls.get());
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -237,6 +258,9 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
     auto *model = new MatterWindowModel(matterNumber, m_services->matterSearch());
     auto *window = new MatterWindow(model);
     m_matterWindows.insert(matterNumber, window);
+    auto *controls = new TestControlRegistry(m_testControls->enabled(), m_clock, window);
+    if (m_controlServer)
+        m_controlServer->addWindowRegistry(QLatin1String(kMatterWindowPrefix) + matterNumber, *controls);
     if (model->countsAsOpen())
         m_openMatterWindows->windowOpened(matterNumber);
     connect(window, &MatterWindow::closed, this, [this, matterNumber, counted = model->countsAsOpen()] {
@@ -252,6 +276,34 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
         m_openMatterWindows->windowShowsFolder(matterNumber, model->matterFolder());
     window->show();
     window->raise();
+}
+
+QWidget *ShellApplication::controlWindow(const QString &name) const
+{
+    if (name == QLatin1String("main"))
+        return m_mainWindow.data();
+    if (name == QLatin1String("settings"))
+        return m_settingsWindow.data();
+    if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
+        return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
+    return nullptr;
+}
+
+bool ShellApplication::openControlWindow(const QString &name)
+{
+    const qsizetype prefix = qsizetype(qstrlen(kMatterWindowPrefix));
+    if (name == QLatin1String("main")) {
+        openMainWindow();
+    } else if (name == QLatin1String("settings")) {
+        SettingsWindow &window = settingsWindow();
+        window.show();
+        window.raise();
+    } else if (name.startsWith(QLatin1String(kMatterWindowPrefix)) && name.size() > prefix) {
+        openMatterWindow(name.mid(prefix));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void ShellApplication::activate()

@@ -16,11 +16,13 @@ class ExternalEntryPoints;
 class InstitutionCatalogService;
 class LiveAppStateServices;
 class MainWindow;
+class MatterPickerPresenter;
 class MatterWindow;
 class MenuCommandModel;
 class NotificationHub;
 class OpenMatterWindowsRegistry;
 class SettingsWindow;
+class ShellControlWindows;
 class SystemEventMonitor;
 class TestControlRegistry;
 class TestControlServer;
@@ -64,12 +66,17 @@ public:
 
     // Opens the main window when it was closed, and raises it.
     void openMainWindow();
-    // Opens the matter's own window, or raises the one already open for the number.
+    // Opens the matter's own window, or raises the one already open for the number. In test mode
+    // each matter window has a control registry of its own, which the control socket addresses as
+    // "matter:<number>".
     void openMatterWindow(const QString &matterNumber);
     void activate();
 
 private:
     void openMatterWindowFor(const QString &matterNumber);
+    // The window the control socket names "main", "settings" or "matter:<number>", or null.
+    QWidget *controlWindow(const QString &name) const;
+    bool openControlWindow(const QString &name);
     void observeRouterForTestControls();
     void showAbout();
 
@@ -78,7 +85,6 @@ private:
     NotificationHub &m_hub;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<TestControlRegistry> m_testControls;
-    std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
     std::unique_ptr<VelloxIntentInbox> m_inbox;
     std::unique_ptr<OpenMatterWindowsRegistry> m_openMatterWindows;
     std::unique_ptr<LiveAppStateServices> m_stateServices;
@@ -87,7 +93,9 @@ private:
     std::unique_ptr<ExternalEntryPoints> m_entries;
     std::unique_ptr<SystemEventMonitor> m_monitor;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<ShellControlWindows> m_controlWindows;
     std::unique_ptr<TestControlServer> m_controlServer;
+    std::unique_ptr<MatterPickerPresenter> m_matterPicker;
     std::unique_ptr<InstitutionCatalogService> m_institutionCatalog;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;

@@ -1,5 +1,6 @@
 #include "ui/design/gallery/DesignGallery.h"
 
+#include "ui/design/AppearancePalettes.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/gallery/GalleryPage.h"
@@ -13,35 +14,10 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-// A dark palette for looking at the dark appearance on a desktop that is light (and back).
-QPalette darkPalette()
-{
-    QPalette palette;
-    const QColor window(30, 30, 32);
-    const QColor text(236, 236, 236);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, QColor(44, 44, 46));
-    palette.setColor(QPalette::AlternateBase, QColor(54, 54, 56));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(58, 58, 60));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 145));
-    palette.setColor(QPalette::ToolTipBase, QColor(58, 58, 60));
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 124));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 124));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 124));
-    return palette;
-}
 
 QString fileStem(const QString &title)
 {
@@ -136,7 +112,7 @@ void DesignGallery::applyScheme(bool dark)
 {
     // The tokens read the application's palette; widgets already shown keep the one they resolved,
     // so the window is given it too.
-    const QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
+    const QPalette palette = dark ? AppearancePalettes::dark() : AppearancePalettes::light();
     QApplication::setPalette(palette);
     setPalette(palette);
     // Pages read the palette when they are built: build them again in the new appearance.
