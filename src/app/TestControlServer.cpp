@@ -62,8 +62,10 @@ TestControlServer::TestControlServer(TestControlRegistry &registry, Clock &clock
 
 TestControlServer::~TestControlServer()
 {
+    // The server's sockets go first, while the sets their destruction updates still exist.
     if (m_server)
         m_server->close();
+    m_server.reset();
 }
 
 QString TestControlServer::defaultSocketPath()
@@ -145,6 +147,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = read(request);
     } else if (command == QLatin1String("open")) {
         answer = open(request);
+    } else if (command == QLatin1String("appearance")) {
+        answer = setAppearance(request);
     } else if (command == QLatin1String("grab")) {
         answer = grab(request);
     } else if (command == QLatin1String("quit")) {
@@ -318,6 +322,16 @@ QJsonObject TestControlServer::open(const QJsonObject &request)
         return failure(QStringLiteral("No windows in this application"));
     const std::optional<QString> error = m_windows->openWindow(windowOf(request));
     return error ? failure(*error) : success();
+}
+
+QJsonObject TestControlServer::setAppearance(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    const QString appearance = request.value(QStringLiteral("appearance")).toString();
+    if (!m_windows->setAppearance(appearance))
+        return failure(QStringLiteral("Unknown appearance ") + appearance);
+    return success();
 }
 
 QJsonObject TestControlServer::grab(const QJsonObject &request)

@@ -36,6 +36,8 @@ struct TestControlEntry;
 //                                               and sheets) or of the control is at the absolute path;
 //                                               "appearance":"light" or "dark" draws it in that appearance
 //   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
+//   {"command":"appearance","appearance":"light" or "dark"} -> {"ok":true} once the application is drawn
+//                                               in it from now on (sheets built later are built in it)
 //   {"command":"quit"}                       -> {"ok":true}, then the application quits
 // A failure is {"ok":false,"error":".."}.
 //
@@ -102,6 +104,7 @@ private:
     QJsonObject read(const QJsonObject &request) const;
     void wait(QLocalSocket *socket, const QJsonObject &request);
     QJsonObject open(const QJsonObject &request);
+    QJsonObject setAppearance(const QJsonObject &request);
     QJsonObject grab(const QJsonObject &request);
 
     TestControlRegistry &m_registry;

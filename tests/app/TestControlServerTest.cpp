@@ -78,7 +78,6 @@ TEST_F(TestControlServerTest, ListsAndInvokesTheRegisteredControlsOverTheSocket)
 {
     TestControlRegistry registry(true, clock);
     int pressed = 0;
-    const QUuid owner = QUuid::createUuid();
     registry.registerControl(QStringLiteral("menu.file.new_matter"), TestControlKind::menuItem, owner, true,
                              [&] { ++pressed; });
     registry.registerControl(QStringLiteral("menu.matter.close_matter"), TestControlKind::menuItem, owner, false,
@@ -291,6 +290,12 @@ TEST_F(TestControlServerTest, OpensAndGrabsWindowsAndGrabsControlsInTheAppearanc
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));
     EXPECT_EQ(readFile(QStringLiteral("main-dark.png")), QByteArray("main dark"));
     EXPECT_EQ(pictures.appearance(), QStringLiteral("light")); // put back
+    EXPECT_TRUE(ok(send(client, R"({"command":"appearance","appearance":"dark"})")));
+    EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
+                         {QStringLiteral("path"), path(QStringLiteral("main-then.png"))}})));
+    EXPECT_EQ(readFile(QStringLiteral("main-then.png")), QByteArray("main dark"));
+    EXPECT_FALSE(ok(send(client, R"({"command":"appearance","appearance":"sepia"})")));
+    EXPECT_TRUE(ok(send(client, R"({"command":"appearance","appearance":"light"})")));
     EXPECT_TRUE(ok(grab({{QStringLiteral("id"), QStringLiteral("menu.file")},
                          {QStringLiteral("path"), path(QStringLiteral("file.png"))}})));
     EXPECT_EQ(readFile(QStringLiteral("file.png")), QByteArray("control"));

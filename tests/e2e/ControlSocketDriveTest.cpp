@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // Waits until start-up has finished: the File commands are off until then.

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <gtest/gtest.h>
+
 using namespace std::chrono_literals;
 
 class TestControlRegistryTest : public ::testing::Test

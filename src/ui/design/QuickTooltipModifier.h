@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 
 class Clock;
-class QLabel;
 class QuickTooltipModel;
 class QWidget;
 

@@ -32,11 +32,17 @@ QString ShellControlWindows::appearance() const
 
 bool ShellControlWindows::setAppearance(const QString &appearance)
 {
+    QPalette palette;
     if (appearance == QLatin1String("light"))
-        QApplication::setPalette(AppearancePalettes::light());
+        palette = AppearancePalettes::light();
     else if (appearance == QLatin1String("dark"))
-        QApplication::setPalette(AppearancePalettes::dark());
+        palette = AppearancePalettes::dark();
     else
         return false;
+    // The tokens read the application's palette; windows already shown keep the one they resolved,
+    // so each is given it too.
+    QApplication::setPalette(palette);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->setPalette(palette);
     return true;
 }

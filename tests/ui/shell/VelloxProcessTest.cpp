@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchAndQuitsCleanly)
