@@ -22,12 +22,14 @@
 #include "matters/RecentMattersService.h"
 #include "platform/FreedesktopNotificationCenter.h"
 #include "platform/InMemoryNotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
 #include "templates/TemplateManager.h"
 
 #include <QDir>
+#include <QObject>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -113,6 +115,11 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub) : m_cl
         std::make_unique<MatterNotificationScheduler>(*m_notificationCenter, *m_notificationState, *m_configuration,
                                                       MatterNotificationScheduler::templateSource(*m_templates), clock);
     m_missedReminders = std::make_unique<MissedRemindersService>(*m_notificationState, clock);
+    // A reminder the desktop could not show is listed as missed at once.
+    QObject::connect(m_notificationCenter.get(), &NotificationCenter::deliveryFailed, m_missedReminders.get(),
+                     [missed = m_missedReminders.get()](const NotificationRequest &request) {
+                         missed->recordUndelivered(request.identifier);
+                     });
 }
 
 AppServices::~AppServices()

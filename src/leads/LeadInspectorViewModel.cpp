@@ -10,6 +10,7 @@
 #include "leads/LeadSyncService.h"
 #include "notion/LeadCRMClient.h"
 
+#include <QFileInfo>
 #include <QPromise>
 #include <QSet>
 #include <QTimeZone>

@@ -6,7 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QLatin1String>
 #include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -145,13 +148,32 @@ void FreedesktopNotificationCenter::deliverDue()
 
 void FreedesktopNotificationCenter::show(const NotificationRequest &request)
 {
+    // Whether the server reads bodies as markup is asked each time: the server may be replaced while
+    // the application runs.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(service(), path(), interface(), QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<QStringList> capabilities = *call;
+        if (capabilities.isError()) {
+            reportUndelivered(request, capabilities.error().message());
+            return;
+        }
+        notify(request, capabilities.value().contains(QLatin1String(kBodyMarkup)));
+    });
+}
+
+void FreedesktopNotificationCenter::notify(const NotificationRequest &request, bool bodyIsMarkup)
+{
     QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("net.brenquist.VelloxDevoz")},
                       {QStringLiteral("category"), QStringLiteral("x-vellox.reminder")}};
     if (request.playsSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage notify = QDBusMessage::createMethodCall(service(), path(), interface(), QStringLiteral("Notify"));
-    // Bodies may be read as markup by the server: the text is escaped so that it shows as written.
-    notify << QStringLiteral("Vellox Devoz") << uint(0) << QString() << request.title << request.body.toHtmlEscaped()
+    // A server that reads bodies as markup gets the text escaped, so that it shows as written.
+    notify << QStringLiteral("Vellox Devoz") << uint(0) << QString() << request.title
+           << (bodyIsMarkup ? request.body.toHtmlEscaped() : request.body)
            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
 
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
@@ -159,18 +181,22 @@ void FreedesktopNotificationCenter::show(const NotificationRequest &request)
         call->deleteLater();
         const QDBusPendingReply<uint> reply = *call;
         if (reply.isError()) {
-            if (!m_warnedUnavailable) {
-                m_warnedUnavailable = true;
-                Logger::shared().warning(QStringLiteral("Desktop notifications are unavailable (")
-                                         + reply.error().message()
-                                         + QStringLiteral("). Reminders that fall due are listed as missed instead."));
-            }
-            emit deliveryFailed(request);
+            reportUndelivered(request, reply.error().message());
             return;
         }
         m_warnedUnavailable = false;
         m_delivered.insert(reply.value(), request);
     });
+}
+
+void FreedesktopNotificationCenter::reportUndelivered(const NotificationRequest &request, const QString &reason)
+{
+    if (!m_warnedUnavailable) {
+        m_warnedUnavailable = true;
+        Logger::shared().warning(QStringLiteral("Desktop notifications are unavailable (") + reason
+                                 + QStringLiteral("). Reminders that fall due are listed as missed instead."));
+    }
+    emit deliveryFailed(request);
 }
 
 void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)

@@ -10,8 +10,9 @@
 class UserDefaults;
 
 // The desktop's notification centre on Linux. Pending requests live in this process; each is shown
-// at its `fireAt` instant through org.freedesktop.Notifications (Notify), and withdrawn delivered
-// ones are closed (CloseNotification). Clicks (ActionInvoked) and closes (NotificationClosed) are
+// at its `fireAt` instant through org.freedesktop.Notifications (Notify, its body escaped when the
+// server's GetCapabilities lists "body-markup"), and withdrawn delivered ones are closed
+// (CloseNotification). Clicks (ActionInvoked) and closes (NotificationClosed) are
 // taken only from the service that owns the bus name.
 //
 // The wake-up is a timer on the injected clock that never sleeps longer than a minute and compares
@@ -30,6 +31,7 @@ public:
     static constexpr auto kService = "org.freedesktop.Notifications";
     static constexpr auto kPath = "/org/freedesktop/Notifications";
     static constexpr auto kInterface = "org.freedesktop.Notifications";
+    static constexpr auto kBodyMarkup = "body-markup"; // the capability of reading bodies as markup
     static constexpr auto kAuthorizationKey = "notificationAuthorizationStatus";
     static constexpr std::chrono::seconds kLongestSleep{60};
 
@@ -57,7 +59,11 @@ private Q_SLOTS:
 private:
     void reschedule();
     void deliverDue();
+    // Asks the server whether it reads bodies as markup, then shows the request.
     void show(const NotificationRequest &request);
+    void notify(const NotificationRequest &request, bool bodyIsMarkup);
+    // Logs the first of a run of failures and reports the request as not shown.
+    void reportUndelivered(const NotificationRequest &request, const QString &reason);
 
     UserDefaults &m_defaults;
     Clock &m_clock;

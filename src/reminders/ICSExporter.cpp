@@ -4,8 +4,8 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/time/Clock.h"
+#include "platform/DialogService.h"
 #include "records/PlainDate.h"
-#include "reminders/SavePanel.h"
 #include "reminders/UrlOpener.h"
 
 #include <QDate>
@@ -69,8 +69,8 @@ QStringList timeZoneBlock()
 
 } // namespace
 
-ICSExporter::ICSExporter(SavePanel &savePanel, UrlOpener &urlOpener, const Clock &clock)
-    : m_savePanel(savePanel), m_urlOpener(urlOpener), m_clock(clock)
+ICSExporter::ICSExporter(DialogService &dialogs, UrlOpener &urlOpener, const Clock &clock)
+    : m_dialogs(dialogs), m_urlOpener(urlOpener), m_clock(clock)
 { }
 
 void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const MatterMetadata &matter,
@@ -84,23 +84,23 @@ void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const Matt
     }
     const QString text = document(calendar, matter, m_clock.now());
 
-    SavePanelRequest request;
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::saveFile;
     request.title = QStringLiteral("Export Critical Dates");
     request.message = QStringLiteral("Choose where to save the calendar file. Double-click the saved file to import "
                                      "into Outlook, Apple Calendar, or your default calendar app.");
     request.prompt = QStringLiteral("Export");
     request.nameFieldLabel = QStringLiteral("File name:");
     request.suggestedName = defaultFileName(matter);
-    request.canCreateDirectories = true;
-    request.showsExtension = true;
-    request.allowedMimeTypes = {QStringLiteral("text/calendar")};
+    request.nameFilters = {QStringLiteral("Calendar files (*.ics)")};
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
-        request.startDirectory = desktop;
+        request.startFolder = desktop;
 
     // The opener outlives any export in flight (it is the application's); the exporter may not.
-    m_savePanel.chooseSaveLocation(
-        request, [text, activeCount, opener = &m_urlOpener, done = std::move(done)](std::optional<QString> path) {
+    m_dialogs.choosePath(
+        request, nullptr,
+        [text, activeCount, opener = &m_urlOpener, done = std::move(done)](const std::optional<QString> &path) {
             if (!path || path->isEmpty()) {
                 done(Result::cancelled());
                 return;
@@ -159,9 +159,7 @@ void ICSExporter::event(const CalendarEntry &entry, const MatterMetadata &matter
     if (time) {
         const auto [hour, minute] = *time;
         lines.append(QStringLiteral("DTSTART;TZID=") + kSydney + QLatin1Char(':') + localStamp(date, hour, minute));
-        const int endHour = minute + 30 > 59 ? hour + 1 : hour;
-        lines.append(QStringLiteral("DTEND;TZID=") + kSydney + QLatin1Char(':')
-                     + localStamp(date, endHour, (minute + 30) % 60));
+        lines.append(QStringLiteral("DTEND;TZID=") + kSydney + QLatin1Char(':') + endStamp(date, hour, minute));
     } else {
         lines.append(QStringLiteral("DTSTART;VALUE=DATE:") + dateValue(date));
         lines.append(QStringLiteral("DTEND;VALUE=DATE:") + dateValue(date.adding(1)));
@@ -230,10 +228,13 @@ QString ICSExporter::escapeText(const QString &text)
         case ',':
             out.append(QLatin1StringView("\\,"));
             break;
-        case '\r':
+        case '\t':
+            out.append(c);
             break;
         default:
-            out.append(c);
+            // Text values hold no control characters but the tab (a lone CR included).
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                out.append(c);
         }
     }
     return out;
@@ -299,25 +300,39 @@ std::optional<std::pair<int, int>> ICSExporter::parseTime(const QString &text)
     return std::pair<int, int>{static_cast<int>(*hour), static_cast<int>(*minute)};
 }
 
+std::optional<QDateTime> ICSExporter::wallTime(const PlainDate &date, int hour, int minute)
+{
+    if (!PlainDate::isValid(date.year, date.month, date.day) || hour < 0 || minute < 0 || minute >= 60)
+        return std::nullopt;
+    const QDate day =
+        QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)).addDays(hour / 24);
+    QDateTime instant(day, QTime(hour % 24, minute), PlainDate::sydneyTimeZone());
+    // A wall time skipped when daylight saving starts moves forward by the skipped hour.
+    if (!instant.isValid())
+        instant = QDateTime(day, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs((hour % 24) * 3600 + minute * 60);
+    if (!instant.isValid())
+        return std::nullopt;
+    return instant.toTimeZone(PlainDate::sydneyTimeZone());
+}
+
 QString ICSExporter::localStamp(const PlainDate &date, int hour, int minute)
 {
-    const bool formable =
-        PlainDate::isValid(date.year, date.month, date.day) && hour >= 0 && minute >= 0 && minute < 60;
-    if (formable) {
-        const QDate day = QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day))
-                              .addDays(hour / 24);
-        QDateTime instant(day, QTime(hour % 24, minute), PlainDate::sydneyTimeZone());
-        // A wall time skipped when daylight saving starts moves forward by the skipped hour.
-        if (!instant.isValid())
-            instant =
-                QDateTime(day, QTime(0, 0), PlainDate::sydneyTimeZone()).addSecs((hour % 24) * 3600 + minute * 60);
-        if (instant.isValid()) {
-            const QDateTime local = instant.toTimeZone(PlainDate::sydneyTimeZone());
-            return local.toString(QStringLiteral("yyyyMMdd'T'HHmm'00'"));
-        }
-    }
+    if (const auto local = wallTime(date, hour, minute))
+        return local->toString(QStringLiteral("yyyyMMdd'T'HHmm'00'"));
     return QString::asprintf("%04ld%02ld%02ldT%02d%02d00", date.year, date.month, date.day, ((hour % 24) + 24) % 24,
                              minute);
+}
+
+QString ICSExporter::endStamp(const PlainDate &date, int hour, int minute)
+{
+    const auto start = wallTime(date, hour, minute);
+    if (!start) {
+        const int endHour = minute + kEventMinutes > 59 ? hour + 1 : hour;
+        return localStamp(date, endHour, (minute + kEventMinutes) % 60);
+    }
+    // From the start as it stands on the clock (moved past a skipped hour), so the end never comes first.
+    const int endMinutes = start->time().hour() * 60 + start->time().minute() + kEventMinutes;
+    return localStamp(PlainDate::fromDate(*start, PlainDate::sydneyTimeZone()), endMinutes / 60, endMinutes % 60);
 }
 
 QString ICSExporter::summary(const CalendarEntry &entry, const MatterMetadata &matter)

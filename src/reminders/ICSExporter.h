@@ -15,7 +15,7 @@
 #include <utility>
 
 class Clock;
-class SavePanel;
+class DialogService;
 class UrlOpener;
 
 // Writes a matter's active critical dates as an iCalendar file (RFC 5545) that desktop calendars
@@ -43,9 +43,11 @@ public:
 
     // The host name in every event's UID.
     static constexpr auto kUidDomain = "vellox.brenquist.net";
+    // How long a timed entry lasts.
+    static constexpr int kEventMinutes = 30;
 
-    // The panel, the opener and the clock must outlive the exporter.
-    ICSExporter(SavePanel &savePanel, UrlOpener &urlOpener, const Clock &clock);
+    // The dialogs, the opener and the clock must outlive the exporter.
+    ICSExporter(DialogService &dialogs, UrlOpener &urlOpener, const Clock &clock);
 
     // Asks for a location and writes the file there; `done` receives the outcome (at once, without a
     // panel, when the calendar has no active dated entry).
@@ -68,15 +70,21 @@ public:
     static QString utcStamp(const QDateTime &instant);
     // "9:05", "09:05 am", "12:15 AM", "1:00 pm" to hour and minute; none for anything else.
     static std::optional<std::pair<int, int>> parseTime(const QString &text);
-    // The Sydney wall time of `date` at `hour`:`minute` as yyyyMMddTHHmm00; an hour of 24 or more
-    // carries into the following days.
+    // The Sydney wall time of `date` at `hour`:`minute`, a time skipped when daylight saving starts
+    // moved forward by the skipped hour; an hour of 24 or more carries into the following days. None
+    // for a date that does not exist.
+    static std::optional<QDateTime> wallTime(const PlainDate &date, int hour, int minute);
+    // wallTime() as yyyyMMddTHHmm00.
     static QString localStamp(const PlainDate &date, int hour, int minute);
+    // The end of a timed entry that starts at `hour`:`minute` of `date`: kEventMinutes after its
+    // start as the wall clock shows it.
+    static QString endStamp(const PlainDate &date, int hour, int minute);
     static QString summary(const CalendarEntry &entry, const MatterMetadata &matter);
     static std::optional<QString> location(const MatterMetadata &matter);
     static QString eventDescription(const CalendarEntry &entry, const MatterMetadata &matter);
 
 private:
-    SavePanel &m_savePanel;
+    DialogService &m_dialogs;
     UrlOpener &m_urlOpener;
     const Clock &m_clock;
 };

@@ -269,6 +269,20 @@ void MatterNotificationScheduler::continueWithPlan(const QString &reason,
         if (!state.scheduled.contains(it.key()))
             add.append(it.key());
     }
+    if (!m_comparedWithCenter) {
+        // The centre holds its pending requests in this process only: after a start, the recorded
+        // reminders still ahead that it does not hold are handed to it again.
+        m_comparedWithCenter = true;
+        QSet<QString> held;
+        for (const NotificationRequest &pending : m_center.pendingRequests())
+            held.insert(pending.identifier);
+        for (auto it = plannedMap.cbegin(); it != plannedMap.cend(); ++it) {
+            const auto recordedAs = state.scheduled.constFind(it.key());
+            if (recordedAs != state.scheduled.constEnd() && *recordedAs == *it && it->fireAt > checkedAt
+                && !held.contains(it.key()))
+                add.append(it.key());
+        }
+    }
 
     if (!withdraw.isEmpty()) {
         m_center.removePending(withdraw);

@@ -27,7 +27,9 @@ class QPromise;
 // Keeps the notification centre's reminder requests in step with the reminder plan. One reconcile
 // reads the two reminder settings and the permission, builds the plan off the main thread, keeps the
 // 56 earliest (hard deadlines first), compares them with what the state store recorded last time,
-// withdraws what went or changed, adds what is new or changed, and records the result. At most one
+// withdraws what went or changed, adds what is new or changed, and records the result. The first
+// reconcile of a process also hands the centre again the recorded reminders still ahead that it does
+// not hold (its pending requests do not outlive the process that added them). At most one
 // reconcile runs at a time; requests meanwhile collapse into one more run. Main thread.
 class MatterNotificationScheduler final : public QObject
 {
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<TrailingRefreshCoalescer> m_saveReconcileCoalescer;
 
     bool m_isReconciling = false;
+    bool m_comparedWithCenter = false; // the recorded reminders were checked against the centre's pending ones
     std::optional<QString> m_pendingReconcileReason;
     std::shared_ptr<QPromise<void>> m_runPromise;
     QFuture<tl::expected<ReminderPlan::Lists, BuildCandidatesError>> m_planFuture;

@@ -10,6 +10,10 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
+#include "platform/NotificationCenter.h"
+#include "reminders/MissedRemindersService.h"
+#include "reminders/NotificationStateStore.h"
+#include "reminders/ScheduledReminder.h"
 #include "templates/TemplateManager.h"
 
 #include <QCoreApplication>
@@ -102,6 +106,27 @@ TEST_F(AppServicesTest, TheApplicationStateReadsTheCompositionRootsServicesAndIt
     QFuture<void> built = live.buildMatterIndex();
     ASSERT_TRUE(QTest::qWaitFor([&] { return built.isFinished(); }, 10000));
     EXPECT_TRUE(live.indexedMatters().isEmpty());
+}
+
+TEST_F(AppServicesTest, AReminderTheDesktopCouldNotShowIsListedAsMissed)
+{
+    AppServices app(setup(), clock, NotificationHub::shared());
+    ScheduledReminder recorded;
+    recorded.notificationIdentifier = QStringLiteral("vellox.2025-00042.s.hard.0");
+    recorded.matterNumber = QStringLiteral("2025-00042");
+    recorded.title = QStringLiteral("Settlement today");
+    recorded.fireAt = clock.now();
+    app.notificationState().replaceScheduled({{recorded.notificationIdentifier, recorded}});
+
+    NotificationRequest request;
+    request.identifier = recorded.notificationIdentifier;
+    request.fireAt = recorded.fireAt;
+    emit app.notificationCenter().deliveryFailed(request);
+
+    const QList<ScheduledReminder> missed = app.missedReminders().missedReminders();
+    ASSERT_EQ(missed.size(), 1);
+    EXPECT_EQ(missed[0].notificationIdentifier, recorded.notificationIdentifier);
+    EXPECT_EQ(missed[0].matterNumber, QStringLiteral("2025-00042"));
 }
 
 } // namespace

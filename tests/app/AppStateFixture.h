@@ -2,6 +2,7 @@
 
 #include "FakeAppStateServices.h"
 #include "FakeClock.h"
+#include "FakeDialogService.h"
 #include "TestEnvironment.h"
 
 #include "app/state/AppState.h"
@@ -13,17 +14,17 @@
 
 #include <memory>
 
-// An application state over fake services, a fake clock and hooks that record what they are asked.
+// An application state over fake services, fake dialogs, a fake clock and hooks that record what they
+// are asked.
 class AppStateFixture : public TempFolderTest
 {
 protected:
     AppState &start()
     {
-        m_state = std::make_unique<AppState>(services, inbox, windows, clock);
+        m_state = std::make_unique<AppState>(services, inbox, windows, dialogs, clock);
         m_state->openMatterWindow = [this](const QString &number) { openedWindows.append(number); };
         m_state->openDashboardWindow = [this] { ++dashboardOpens; };
         m_state->activateApplication = [this] { ++activations; };
-        m_state->chooseFolder = [this](const QString &, const QString &) { return chosenFolder; };
         inbox.setHooks(
             {.mainWindowIsOpen = [this] { return mainWindowOpen; }, .activateApplication = [this] { ++activations; }});
         settle();
@@ -50,12 +51,12 @@ protected:
     FakeAppStateServices services;
     VelloxIntentInbox inbox;
     OpenMatterWindowsRegistry windows;
+    FakeDialogService dialogs;
     FakeClock clock;
     QStringList openedWindows;
     int dashboardOpens = 0;
     int activations = 0;
     bool mainWindowOpen = true;
-    std::optional<QString> chosenFolder;
 
 private:
     std::unique_ptr<AppState> m_state;

@@ -101,20 +101,45 @@ TEST_F(AppStateOpeningTest, AFolderWhoseMatterWindowIsOpenBringsThatWindowForwar
     EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2024-003 Other")));
 }
 
-TEST_F(AppStateOpeningTest, WithoutAFolderTheUserChoosesOneOrNothingHappens)
+TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneAndTheAnswerGoesOn)
 {
     start();
     state().openMatterFolder(std::nullopt);
     state().editMatterDetails(std::nullopt);
+    ASSERT_EQ(dialogs.filePanels().size(), 2);
+    const QList<std::pair<QString, QString>> asked = {
+        {QStringLiteral("Select matter folder to open"), QStringLiteral("Open Matter")},
+        {QStringLiteral("Select matter folder to edit"), QStringLiteral("Edit Details")},
+    };
+    for (qsizetype index = 0; index < asked.size(); ++index) {
+        const FilePanelRequest &request = dialogs.filePanels().at(index);
+        EXPECT_EQ(request.mode, FilePanelRequest::Mode::openFolder);
+        EXPECT_EQ(request.message, asked.at(index).first);
+        EXPECT_EQ(request.prompt, asked.at(index).second);
+    }
+    // Cancelled: nothing happens.
+    EXPECT_TRUE(dialogs.answerFilePanel({}));
+    EXPECT_TRUE(dialogs.answerFilePanel({}));
+    settle();
     EXPECT_FALSE(router().workspace());
     EXPECT_FALSE(router().presentedSheet());
 
-    chosenFolder = folder(QStringLiteral("Chosen"));
+    // Nothing happens before the answer; the chosen folder continues where the request left off.
+    const QString chosen = folder(QStringLiteral("Chosen"));
     state().editMatterDetails(std::nullopt);
-    EXPECT_EQ(router().presentedSheet(), Sheet::editMatterDetails(*chosenFolder));
+    EXPECT_FALSE(router().presentedSheet());
+    EXPECT_TRUE(dialogs.answerFilePanel({chosen}));
+    EXPECT_EQ(router().presentedSheet(), Sheet::editMatterDetails(chosen));
+
+    // A pre-answered panel answers from the event loop, keeping the section asked for.
+    dialogs.setNextFileAnswer({chosen});
     state().openMatterFolder(std::nullopt, MatterSection::estate);
+    EXPECT_FALSE(router().workspace());
+    settle();
     ASSERT_TRUE(router().workspace());
+    EXPECT_EQ(router().workspace()->folder, chosen);
     EXPECT_EQ(router().workspace()->pendingSection, MatterSection::estate);
+    EXPECT_EQ(dialogs.filePanels().size(), 3);
 }
 
 TEST_F(AppStateOpeningTest, GeneratingDocumentsWithoutAFolderPicksAMatterFirst)

@@ -30,8 +30,10 @@ public:
     };
     QList<Shown> shown;
     QList<uint> closed;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int)
     {
@@ -86,6 +88,15 @@ protected:
         return QDBusConnection::connectToBus(m_address, name);
     }
 
+    // Makes `server` the desktop's notification service on the bus.
+    void serve(FakeNotificationServer &server)
+    {
+        QDBusConnection serverBus = connect(QStringLiteral("server"));
+        ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    }
+
     SystemProcessRunner m_runner{Clock::shared()};
     CancellationToken m_stopDaemon;
     QFuture<ProcessRunResult> m_daemon;
@@ -110,10 +121,7 @@ NotificationRequest requestAt(const QString &identifier, const QDateTime &fireAt
 TEST_F(PrivateBusTest, ShowsDueRequestsAtTheirInstantAndRelaysClicks)
 {
     FakeNotificationServer server;
-    QDBusConnection serverBus = connect(QStringLiteral("server"));
-    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    serve(server);
 
     FreedesktopNotificationCenter center(defaults(), m_clock, connect(QStringLiteral("client")));
     const QDateTime start = m_clock.now();
@@ -147,6 +155,33 @@ TEST_F(PrivateBusTest, ShowsDueRequestsAtTheirInstantAndRelaysClicks)
     m_clock.advance(std::chrono::seconds(60));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 2; }, 5000));
     EXPECT_TRUE(center.pendingRequests().isEmpty());
+}
+
+TEST_F(PrivateBusTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup)
+{
+    FakeNotificationServer server;
+    serve(server);
+    FreedesktopNotificationCenter center(defaults(), m_clock, connect(QStringLiteral("client")));
+
+    const struct
+    {
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {{QStringLiteral("body"), QStringLiteral("body-markup")},
+         QStringLiteral("2026-00042 SMITH · &lt;b&gt;Unit 5 &amp; 6&lt;/b&gt;")},
+        {{QStringLiteral("actions"), QStringLiteral("body")}, QStringLiteral("2026-00042 SMITH · <b>Unit 5 & 6</b>")},
+        {{}, QStringLiteral("2026-00042 SMITH · <b>Unit 5 & 6</b>")},
+    };
+    for (const auto &[capabilities, body] : cases) {
+        server.capabilities = capabilities;
+        server.shown.clear();
+        center.add(requestAt(QStringLiteral("a"), m_clock.now().addSecs(10)));
+        m_clock.advance(std::chrono::seconds(10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 1; }, 5000))
+            << capabilities.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(server.shown[0].body, body) << capabilities.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(PrivateBusTest, WithoutANotificationServiceDueRequestsAreReportedNotLost)

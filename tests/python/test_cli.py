@@ -112,6 +112,14 @@ class CommandLineTest(EngineTest):
         run = self.run_python(probe, *arguments)
         self.assertEqual(run.stdout.split(), ["0", "False"], run.stderr)
 
+    def test_the_engine_process_has_its_memory_and_cpu_time_capped(self):
+        arguments = ["validate-docs", "--context", self.write_json("context.json", {}),
+                     "--templates", self.write_json("templates.json", []), "--output", self.path("answer.json")]
+        probe = ("import resource, sys\nfrom document_engine import cli\nstatus = cli.main(sys.argv[1:])\n"
+                 "print(status, resource.getrlimit(resource.RLIMIT_AS)[0], resource.getrlimit(resource.RLIMIT_CPU)[0])")
+        run = self.run_python(probe, *arguments)
+        self.assertEqual(run.stdout.split(), ["0", str(2 * 1024 ** 3), "120"], run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

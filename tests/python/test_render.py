@@ -146,6 +146,24 @@ class RenderTest(EngineTest):
         self.assertEqual(sheet.oddHeader.center.text, "Matter 2025-00012")
         self.assertEqual(result["generated"][0]["completeness"]["missing_fields"], [{"key": "property.deposit"}])
 
+    def test_xlsx_a_number_with_more_digits_than_a_cell_keeps_is_written_as_text(self):
+        cases = [  # (value, what the cell holds)
+            (12345678901234567890, "12345678901234567890"), (-1234567890123456, "-1234567890123456"),
+            (10 ** 400, "1" + "0" * 400), (123456789012345, 123456789012345), (10 ** 20, 10 ** 20), (0.1, 0.1),
+            ("12345678901234567890", "12345678901234567890"), ("0.1234567890123456789", "0.1234567890123456789"),
+            ("123456789012.345", 123456789012.345), ("1500000000000000000000", 1500000000000000000000),
+        ]
+        cells = {f"A{row}": f"{{{{ v{row} }}}}" for row in range(1, len(cases) + 1)}
+        template = self.make_xlsx("Big.xlsx", cells)
+        status, result = self.render([template], {f"v{row}": value for row, (value, _) in enumerate(cases, 1)})
+        self.assertEqual(status, 0, result["errors"])
+        import openpyxl
+        sheet = openpyxl.load_workbook(result["generated"][0]["output"]).active
+        for row, (value, expected) in enumerate(cases, 1):
+            with self.subTest(value=value):
+                self.assertEqual(sheet[f"A{row}"].value, expected)
+                self.assertEqual(sheet[f"A{row}"].data_type, "s" if isinstance(expected, str) else "n")
+
     def test_xlsx_single_placeholder_text_becomes_a_number_only_for_number_fields(self):
         from document_engine.fieldtypes import cell_number
         declared = {"estate.value": "currency", "client.postcode": "text", "trust.units": "number"}
@@ -270,6 +288,8 @@ class RenderTest(EngineTest):
             ("Output.docx", "{% for i in range(100) %}{{ 'y' * 999 }}{% endfor %}", "output is larger"),
             ("Loops.docx", "{% for i in range(100000) %}{% for j in range(100000) %}{% endfor %}{% endfor %}",
              "took longer"),
+            ("Power.docx", "{{ (9 ** (9 ** 9)) % 7 }}", "power whose result has more than"),
+            ("Power.xlsx", "{{ 2 ** 99999 }}", "power whose result has more than"),
         ]
         templates = []
         for name, text, _ in cases:
@@ -290,6 +310,27 @@ class RenderTest(EngineTest):
                 self.assertIn(fragment, entry["error"])
         self.assertTrue(result["generated"][-1]["success"])
         self.assertEqual(sorted(os.listdir(self.path("out"))), ["Good.docx"])
+
+    def test_powers_of_a_sane_size_are_computed(self):
+        template = self.make_docx("Powers.docx", ["{{ 2 ** 10 }} {{ 2 ** 0.5 }} {{ (-3) ** 3 }} {{ 10 ** -2 }} "
+                                                  "{{ 0 ** 0 }} {{ 1 ** 99999999 }} {{ (-1) ** 99999999 }}"])
+        status, result = self.render([template], {})
+        self.assertEqual(status, 0, result["errors"])
+        self.assertEqual(docx_text(result["generated"][0]["output"])["paragraphs"][0],
+                         "1024 1.4142135623730951 -27 0.01 1 1 -1")
+
+    def test_the_fill_time_limit_is_not_swallowed_by_a_catch_all(self):
+        # Jinja's constant folding, for one, catches every Exception while it computes.
+        import time
+        from document_engine import limits
+        deadline = time.monotonic() + 30
+        with self.assertRaises(limits.TimeLimitExpired):
+            with limits.fill_time_limit(0.05):
+                while time.monotonic() < deadline:
+                    try:
+                        sum(range(1000))
+                    except Exception:  # noqa: BLE001 - what a library may do
+                        pass
 
     def test_the_engine_process_memory_is_bounded_and_running_out_fails_only_that_precedent(self):
         greedy = self.make_docx("Greedy.docx", ["{{ ('x' * 999999).replace('x', 'y' * 3000)|length }}"])

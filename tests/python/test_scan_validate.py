@@ -105,6 +105,17 @@ class ValidateTest(EngineTest):
         self.assertTrue(messages[0].startswith("Template could not be filled with sample values"))
         self.assertNotIn("syntax", messages[0].lower())
 
+    def test_an_oversized_constant_power_is_refused_by_the_trial_fill(self):
+        power = self.make_docx("Power.docx", ["{{ (9 ** (9 ** 9)) % 7 }}"])
+        sheet = self.make_xlsx("Power.xlsx", {"A1": "{{ 7 ** (9 ** 9) }}"})
+        sane = self.make_docx("Sane.docx", ["{{ (9 ** 9) % 7 }} {{ 2 ** 0.5 }}"])
+        answer = self.validate([power, sheet, sane])
+        self.assertEqual(answer["valid"], 1)
+        for path, name in ((power, "Power.docx"), (sheet, "Power.xlsx")):
+            self.assertEqual(answer["errors"][path], [
+                f"Template could not be filled with sample values: Stopped filling '{name}': "
+                "a power whose result has more than 10,000 bits is refused"])
+
     def test_a_precedent_whose_only_trouble_is_an_absent_sample_value_is_valid(self):
         sums = self.make_docx("Sums.docx", ["{{ estate.value|float * 0.1 }} {{ '{:,.2f}'.format(estate.value) }}",
                                             "{{ estate.value|round(2) }} {{ deceased.name.split(' ')|first }}"])

@@ -82,6 +82,16 @@ class MatterWorkbookTest(EngineTest):
             for name, data in parts.items():
                 package.writestr(name, data)
 
+    def test_update_writes_a_number_with_more_digits_than_a_cell_keeps_as_text(self):
+        path = self.make_matter_workbook()
+        workbook.update_fields(path, {"property.price": 12345678901234567890, "client.account": 10 ** 400,
+                                      "property.deposit": 123456789012345})
+        rows = {row[0].value: row[2] for row in openpyxl.load_workbook(path)["Matter"].iter_rows(min_row=3)}
+        self.assertEqual((rows["property.price"].value, rows["property.price"].data_type),
+                         ("12345678901234567890", "s"))
+        self.assertEqual((rows["client.account"].value, rows["client.account"].data_type), ("1" + "0" * 400, "s"))
+        self.assertEqual((rows["property.deposit"].value, rows["property.deposit"].data_type), (123456789012345, "n"))
+
     def test_update_changes_only_the_field_cells_and_keeps_formulas_with_their_results(self):
         import zipfile
         path = self.make_matter_workbook()

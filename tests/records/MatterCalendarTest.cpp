@@ -1,6 +1,8 @@
 #include "records/MatterCalendar.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>

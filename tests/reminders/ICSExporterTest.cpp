@@ -1,11 +1,11 @@
 #include "reminders/ICSExporter.h"
 
 #include "FakeClock.h"
+#include "FakeDialogService.h"
 #include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"
-#include "reminders/SavePanel.h"
 #include "reminders/UrlOpener.h"
 #include "vellox/SourcePaths.h"
 
@@ -16,18 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeSavePanel final : public SavePanel
-{
-public:
-    void chooseSaveLocation(const SavePanelRequest &request, std::function<void(std::optional<QString>)> done) override
-    {
-        requests.append(request);
-        done(answer);
-    }
-    std::optional<QString> answer;
-    QList<SavePanelRequest> requests;
-};
 
 class RecordingUrlOpener final : public UrlOpener
 {
@@ -107,15 +95,18 @@ QJsonObject readWithIcalendar(const QString &path)
 class ICSExporterTest : public TempFolderTest
 {
 protected:
-    FakeSavePanel m_panel;
+    FakeDialogService m_dialogs;
+    std::optional<QString> m_answer; // the save panel's answer; none cancels
     RecordingUrlOpener m_opener;
     FakeClock m_clock{QDateTime(QDate(2026, 2, 20), QTime(1, 2, 3), Qt::UTC)};
-    ICSExporter m_exporter{m_panel, m_opener, m_clock};
+    ICSExporter m_exporter{m_dialogs, m_opener, m_clock};
 
     ICSExporter::Result runExport(const MatterCalendar &calendar, const MatterMetadata &matter)
     {
         std::optional<ICSExporter::Result> outcome;
         m_exporter.exportWithSavePanel(calendar, matter, [&](const ICSExporter::Result &r) { outcome = r; });
+        if (m_dialogs.openFilePanelCount() > 0)
+            m_dialogs.answerFilePanel(m_answer ? QStringList{*m_answer} : QStringList());
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(ICSExporter::Result{});
     }
@@ -148,6 +139,52 @@ TEST(ICSExporterPiecesTest, TimesSlugsAndEscaping)
     EXPECT_EQ(ICSExporter::localStamp(isoDate("2026-10-04"), 2, 30), QStringLiteral("20261004T033000"));
 }
 
+TEST(ICSExporterPiecesTest, ATimedEntryEndsHalfAnHourAfterItsStartAsTheClockShowsIt)
+{
+    const struct
+    {
+        const char *date;
+        const char *time;
+        const char *start;
+        const char *end;
+    } cases[] = {
+        {"2026-03-02", "23:45", "20260302T234500", "20260303T001500"},
+        {"2026-12-31", "11:30 pm", "20261231T233000", "20270101T000000"},
+        // Daylight saving starts: 2:00 to 2:59 do not exist and move forward by the hour.
+        {"2026-10-04", "2:30", "20261004T033000", "20261004T040000"},
+        {"2026-10-04", "2:45", "20261004T034500", "20261004T041500"},
+        {"2026-10-04", "2:00", "20261004T030000", "20261004T033000"},
+        {"2026-10-04", "1:45", "20261004T014500", "20261004T031500"},
+        // Daylight saving ends: 2:00 to 2:59 happen twice.
+        {"2026-04-05", "2:45", "20260405T024500", "20260405T031500"},
+    };
+    for (const auto &[date, time, start, end] : cases) {
+        QStringList lines;
+        ICSExporter::event(makeEntry("e", QStringLiteral("Entry"), date, QString::fromLatin1(time)), MatterMetadata{},
+                           QStringLiteral("20260101T000000Z"), lines);
+        EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;TZID=Australia/Sydney:") + QLatin1StringView(start)))
+            << date << ' ' << time << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("DTEND;TZID=Australia/Sydney:") + QLatin1StringView(end)))
+            << date << ' ' << time << ": " << lines.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST(ICSExporterPiecesTest, TextValuesKeepNoControlCharacterButTheTab)
+{
+    const auto text = [](std::initializer_list<char16_t> units) {
+        return QString::fromUtf16(units.begin(), qsizetype(units.size()));
+    };
+    const std::pair<QString, QString> cases[] = {
+        {text({u'a', u'\t', u'b'}), text({u'a', u'\t', u'b'})},
+        {text({u'a', 0x00, u'b', 0x01, u'c', 0x08, u'd'}), QStringLiteral("abcd")},
+        {text({u'a', 0x0B, u'b', 0x0C, u'c', 0x1B, u'd', 0x1F, u'e', 0x7F, u'f'}), QStringLiteral("abcdef")},
+        {text({u'a', u'\r', u'b', u'\r', u'\n', u'c'}), QStringLiteral("ab\\nc")},
+        {QStringLiteral("Nguyễn – “by hand”"), QStringLiteral("Nguyễn – “by hand”")},
+    };
+    for (const auto &[value, escaped] : cases)
+        EXPECT_EQ(ICSExporter::escapeText(value), escaped) << value.toStdString();
+}
+
 TEST(ICSExporterPiecesTest, FoldingNeverSplitsACharacter)
 {
     // The 75th octet falls inside an en dash, so the first piece stops before it.
@@ -170,7 +207,7 @@ TEST_F(ICSExporterTest, FileReadsBackWithAnIndependentReader)
 {
     const MatterMetadata matter = sampleMatter();
     const MatterCalendar calendar = sampleCalendar();
-    m_panel.answer = path(QStringLiteral("out.ics"));
+    m_answer = path(QStringLiteral("out.ics"));
     ASSERT_EQ(runExport(calendar, matter), ICSExporter::Result::success(path(QStringLiteral("out.ics"))));
 
     const QByteArray bytes = readFile(QStringLiteral("out.ics"));
@@ -260,18 +297,19 @@ TEST_F(ICSExporterTest, ExportOutcomes)
     EXPECT_EQ(runExport(inactive, matter),
               ICSExporter::Result::failed(
                   QStringLiteral("No active dates to export. Completed, skipped, or hidden entries are excluded.")));
-    EXPECT_TRUE(m_panel.requests.isEmpty());
+    EXPECT_TRUE(m_dialogs.filePanels().isEmpty());
 
-    m_panel.answer = std::nullopt;
+    m_answer = std::nullopt;
     EXPECT_EQ(runExport(sampleCalendar(), matter), ICSExporter::Result::cancelled());
-    ASSERT_EQ(m_panel.requests.size(), 1);
-    const SavePanelRequest &request = m_panel.requests.first();
+    ASSERT_EQ(m_dialogs.filePanels().size(), 1);
+    const FilePanelRequest &request = m_dialogs.filePanels().first();
+    EXPECT_EQ(request.mode, FilePanelRequest::Mode::saveFile);
     EXPECT_EQ(request.title, QStringLiteral("Export Critical Dates"));
     EXPECT_EQ(request.prompt, QStringLiteral("Export"));
     EXPECT_EQ(request.nameFieldLabel, QStringLiteral("File name:"));
     EXPECT_EQ(request.suggestedName, QStringLiteral("2026-00042-calendar.ics"));
 
-    m_panel.answer = path(QStringLiteral("missing/folder/x.ics"));
+    m_answer = path(QStringLiteral("missing/folder/x.ics"));
     const ICSExporter::Result failed = runExport(sampleCalendar(), matter);
     EXPECT_EQ(failed.kind, ICSExporter::Result::Kind::failed);
     EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Could not write file: "))) << failed.message.toStdString();
@@ -279,7 +317,7 @@ TEST_F(ICSExporterTest, ExportOutcomes)
 
     // A file already there is replaced whole.
     const QString target = writeFile(QStringLiteral("2026-00042-calendar.ics"), QByteArray(10000, 'x'));
-    m_panel.answer = target;
+    m_answer = target;
     EXPECT_EQ(runExport(sampleCalendar(), matter), ICSExporter::Result::success(target));
     EXPECT_TRUE(readFile(QStringLiteral("2026-00042-calendar.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
     EXPECT_EQ(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(target)});

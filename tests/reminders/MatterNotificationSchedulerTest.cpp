@@ -11,6 +11,7 @@
 #include "reminders/NotificationStateStore.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,23 @@ protected:
         const QString folder = path(QStringLiteral("Matters/") + matter.matterNumber);
         QDir().mkpath(folder);
         ASSERT_TRUE(matter.save(folder).has_value());
+    }
+
+    // Another run of the application's reminder side over the same state file, in a process of its own
+    // (see the helper); the lines it printed.
+    QStringList runAnotherProcess(const QDateTime &now, const QDateTime &deliverAt = {}) const
+    {
+        QStringList arguments{path(QStringLiteral("AppSupport")), path(QStringLiteral("Matters")),
+                              path(QStringLiteral("state.json")), now.toString(Qt::ISODate)};
+        if (deliverAt.isValid())
+            arguments.append(deliverAt.toString(Qt::ISODate));
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(VELLOX_REMINDERS_RESTART_HELPER), arguments);
+        EXPECT_TRUE(helper.waitForFinished(60000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+        return QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     void reconcile(const QString &reason = QStringLiteral("test"))
@@ -175,6 +193,45 @@ TEST_F(MatterNotificationSchedulerTest, ReconcileKeeps56AndThenChangesNothing)
               1);
     EXPECT_TRUE(m_center.addedIdentifiers.isEmpty());
     EXPECT_TRUE(m_center.removePendingCalls.isEmpty());
+}
+
+// The centre's pending requests end with the process that added them; the state file stays. The
+// next run of the application hands its new centre the recorded reminders still ahead, which are
+// then shown at their instant.
+TEST_F(MatterNotificationSchedulerTest, ARestartedProcessHandsItsCentreTheRecordedReminders)
+{
+    addMatter(1, 3);
+    addMatter(2, 20, true);
+    const QDateTime start = m_clock.now();
+    const QStringList firstRun = runAnotherProcess(start);
+    ASSERT_GE(firstRun.size(), 3);
+    QStringList identifiers;
+    QDateTime earliest;
+    QString earliestIdentifier;
+    for (const QString &line : firstRun) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        ASSERT_EQ(words.size(), 3) << line.toStdString();
+        ASSERT_EQ(words[0], QStringLiteral("pending"));
+        identifiers.append(words[1]);
+        const QDateTime fireAt = QDateTime::fromString(words[2], Qt::ISODate);
+        if (!earliest.isValid() || fireAt < earliest) {
+            earliest = fireAt;
+            earliestIdentifier = words[1];
+        }
+    }
+    ASSERT_GT(earliest, start.addSecs(3600));
+
+    // An hour later, a new process: the same requests are pending again, and the earliest is shown.
+    const QStringList secondRun = runAnotherProcess(start.addSecs(3600), earliest);
+    QStringList pendingAgain;
+    QStringList delivered;
+    for (const QString &line : secondRun) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        (words[0] == QStringLiteral("pending") ? pendingAgain : delivered).append(words[1]);
+    }
+    EXPECT_EQ(pendingAgain, identifiers);
+    EXPECT_EQ(delivered, QStringList{earliestIdentifier});
+    EXPECT_EQ(m_store->snapshot().scheduled.keys(), identifiers);
 }
 
 TEST_F(MatterNotificationSchedulerTest, RequestsDuringARunCollapseIntoOneMore)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/files/AtomicFile.h"
-#include "ui/design/AppearancePalettes.h"
+#include "ui/design/DesignTokens.h"
 #include "vellox/SourcePaths.h"
 
 #include <QBuffer>
@@ -50,7 +50,7 @@ inline QPalette lightPalette()
 // The dark palette the reference widgets are drawn in: the application's own dark appearance.
 inline QPalette darkPalette()
 {
-    return AppearancePalettes::dark();
+    return DesignTokens::darkPalette();
 }
 
 // Whether `rendered` matches reference/<name>.png beside the calling test: a pixel differs when one

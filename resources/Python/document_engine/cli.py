@@ -96,7 +96,7 @@ def main(argv: list[str] | None = None) -> int:
     try:
         limits.apply_process_limits()
     except (OSError, ValueError) as error:
-        log.warning("Cannot bound the engine's memory: %s", error)
+        log.warning("Cannot bound the engine's memory or CPU time: %s", error)
     try:
         status = _run(args)
     except Terminated as stop:

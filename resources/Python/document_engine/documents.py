@@ -12,7 +12,7 @@ from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
-from .limits import LimitError, fill_time_limit, memory_message
+from .limits import LimitError, TimeLimitExpired, fill_time_limit, memory_message
 from .files import (inside, publish_without_replacing, read_json_object, read_path_list, remove_stale_temporaries,
                     safe_file_name, temporary_beside, write_json_atomic)
 from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
@@ -146,7 +146,7 @@ def fill_within_limits(precedent, nested, out_path: str):
     try:
         with fill_time_limit():
             return precedent.render(nested, out_path)
-    except LimitError as error:
+    except (LimitError, TimeLimitExpired) as error:
         raise PrecedentError(f"Stopped filling '{name}': {error}") from None
     except MemoryError:
         raise PrecedentError(memory_message(name)) from None

@@ -24,6 +24,9 @@ _MAX_TEMPLATE_BYTES = 5 * 1024 * 1024
 _PLAIN_NUMBER = re.compile(r"-?(?:0|[1-9]\d*)(?:\.\d+)?")
 # What a person types in a number or money field: "$", thousands separators, blanks around.
 _TYPED_NUMBER = re.compile(r"(?P<sign>-?)\s*\$?\s*(?P<sign2>-?)(?P<digits>\d{1,3}(?:,\d{3})+|\d+)(?P<fraction>\.\d+)?")
+# The significant digits a spreadsheet keeps of a number: a longer one (a reference, an account number) is changed
+# by it, and one past the range of its numbers cannot be stored at all, so such a value is written as text.
+SPREADSHEET_DIGITS = 15
 # Words of a key that name an identifier, not a quantity, when the pack declares no type.
 _IDENTIFIER_WORDS = frozenset({"postcode", "phone", "mobile", "fax", "tel", "telephone", "abn", "acn", "bsb",
                                "account", "tfn", "number", "no", "id", "reference", "ref", "code", "pin", "lot",
@@ -94,13 +97,37 @@ def _looks_like_identifier(key: str | None) -> bool:
     return bool(words & _IDENTIFIER_WORDS) and not key.rsplit(".", 1)[-1].lower().startswith("number_of")
 
 
+def _significant_digits(digits: str) -> int:
+    return len(digits.strip("0"))
+
+
+def fits_a_cell(value: int | float) -> bool:
+    """Whether a spreadsheet cell keeps this number as it is: a float is the spreadsheet's own kind of number; an
+    integer may have at most SPREADSHEET_DIGITS significant digits."""
+    if isinstance(value, float):
+        return True
+    magnitude = abs(value)
+    return magnitude.bit_length() <= 1024 and _significant_digits(str(magnitude)) <= SPREADSHEET_DIGITS
+
+
+def cell_value(value: Any) -> Any:
+    """A value for a cell as it stands, except a number that no cell keeps as it is, which becomes its text."""
+    if isinstance(value, (int, float)) and not isinstance(value, bool) and not fits_a_cell(value):
+        return str(value)
+    return value
+
+
 def cell_number(text: str, key: str | None, declared: dict[str, str]) -> int | float | None:
     """The number a single-placeholder cell should hold for this text, or None when it stays text. A field the
     pack declares takes its declared type; otherwise only plain numeric text whose key does not name an
-    identifier is a number."""
+    identifier is a number. Text with more significant digits than a cell keeps stays text."""
     kind = declared.get(key) if key else None
+    if kind is not None and kind not in NUMBER_TYPES:
+        return None
+    if _significant_digits(re.sub(r"\D", "", text)) > SPREADSHEET_DIGITS:
+        return None
     if kind is not None:
-        return parse_typed_number(text) if kind in NUMBER_TYPES else None
+        return parse_typed_number(text)
     stripped = text.strip()
     if not _PLAIN_NUMBER.fullmatch(stripped) or _looks_like_identifier(key):
         return None

@@ -1,14 +1,16 @@
 """Bounds on what one engine run may use, so that a precedent cannot exhaust the machine.
 
-The process's address space is capped when the engine starts; a precedent is stopped when one printed value or
-the document's whole output grows past its cap, or when filling it takes too long; the sandbox refuses string
-and list repeats, padding and format widths beyond their caps before it builds them. Every refusal is a
-`LimitError` that ends the one precedent, never the run.
+The process's address space and CPU time are capped when the engine starts; a precedent is stopped when one
+printed value or the document's whole output grows past its cap, or when filling it takes too long; the sandbox
+refuses string and list repeats, integer powers, padding and format widths beyond their caps before it builds
+them. Every refusal is a `LimitError` (the fill time's a `TimeLimitExpired`) that ends the one precedent, never
+the run.
 """
 
 from __future__ import annotations
 
 import contextlib
+import math
 import re
 import signal
 import threading
@@ -21,20 +23,26 @@ MAX_VALUE_CHARS = 1_000_000              # one printed value
 MAX_OUTPUT_CHARS = 20_000_000            # everything one precedent's templates print
 MAX_REPEAT = 1_000_000                   # items of a repeated string or list, characters of padding
 MAX_FORMAT_WIDTH = 1_000                 # width or precision of one format field
+MAX_POWER_BITS = 10_000                  # bits of the result of one integer power
 FILL_SECONDS = 60.0                      # filling one precedent
+# CPU time of the whole engine process: the application stops a run after 120 seconds of wall time, which a
+# single-threaded run can never reach in CPU time first. A backstop for work that no signal handler
+# interrupts (one long computation inside the interpreter); the kernel ends the process when it is spent.
+CPU_SECONDS = 120
 
 
 class LimitError(PrecedentError):
     """A precedent went past one of the engine's bounds."""
 
 
-def apply_process_limits(memory_bytes: int = MEMORY_BYTES) -> None:
-    """Caps the address space of this process (never raising a lower cap already in force)."""
+def apply_process_limits(memory_bytes: int = MEMORY_BYTES, cpu_seconds: int = CPU_SECONDS) -> None:
+    """Caps the address space and the CPU time of this process (never raising a lower cap already in force)."""
     import resource
-    soft, hard = resource.getrlimit(resource.RLIMIT_AS)
-    wanted = memory_bytes if hard == resource.RLIM_INFINITY else min(memory_bytes, hard)
-    if soft == resource.RLIM_INFINITY or soft > wanted:
-        resource.setrlimit(resource.RLIMIT_AS, (wanted, hard))
+    for which, value in ((resource.RLIMIT_AS, memory_bytes), (resource.RLIMIT_CPU, cpu_seconds)):
+        soft, hard = resource.getrlimit(which)
+        wanted = value if hard == resource.RLIM_INFINITY else min(value, hard)
+        if soft == resource.RLIM_INFINITY or soft > wanted:
+            resource.setrlimit(which, (wanted, hard))
 
 
 def memory_message(name: str) -> str:
@@ -68,6 +76,19 @@ def check_repeat(left: Any, right: Any) -> None:
         if isinstance(sequence, (str, list, tuple)) and isinstance(count, int) and not isinstance(count, bool):
             if len(sequence) * max(count, 0) > MAX_REPEAT:
                 raise LimitError(f"a repeat of more than {MAX_REPEAT:,} items is refused")
+
+
+def _is_int(value: Any) -> bool:
+    return isinstance(value, int) and not isinstance(value, bool)
+
+
+def check_power(base: Any, exponent: Any) -> None:
+    """Refuses `9 ** (9 ** 9)`: an integer power whose result would pass MAX_POWER_BITS bits, before Python
+    computes it (which no signal interrupts)."""
+    if not (_is_int(base) and _is_int(exponent)) or exponent <= 0 or abs(base) <= 1:
+        return
+    if exponent > MAX_POWER_BITS or math.log2(abs(base)) * exponent > MAX_POWER_BITS:
+        raise LimitError(f"a power whose result has more than {MAX_POWER_BITS:,} bits is refused")
 
 
 def check_size_argument(name: str, value: Any) -> None:
@@ -106,21 +127,22 @@ def check_field_format(field_format: str) -> None:
         _check_width(number)
 
 
-class _TooLong(LimitError):
-    pass
+class TimeLimitExpired(BaseException):
+    """Filling one precedent took too long. A BaseException, so that no `except Exception` on the way swallows
+    it: Jinja's constant folding, for one, takes any Exception as "cannot fold" and computes on."""
 
 
 @contextlib.contextmanager
 def fill_time_limit(seconds: float | None = None) -> Iterator[None]:
-    """Stops the filling of one precedent after `seconds` (FILL_SECONDS) with a LimitError. Only the main thread
-    can take the alarm; elsewhere no limit applies."""
+    """Stops the filling of one precedent after `seconds` (FILL_SECONDS) with a TimeLimitExpired. Only the main
+    thread can take the alarm; elsewhere no limit applies."""
     seconds = FILL_SECONDS if seconds is None else seconds
     if threading.current_thread() is not threading.main_thread() or seconds <= 0:
         yield
         return
 
     def expired(_signal: int, _frame: Any) -> None:
-        raise _TooLong(f"filling it took longer than {seconds:g} seconds")
+        raise TimeLimitExpired(f"filling it took longer than {seconds:g} seconds")
 
     previous = signal.signal(signal.SIGALRM, expired)
     signal.setitimer(signal.ITIMER_REAL, seconds)

@@ -183,7 +183,7 @@ class EngineEnvironment(SandboxedEnvironment):
     value may be used in arithmetic, number filters and formatting: the result has no value and the field is
     reported as missing, instead of failing the document."""
 
-    intercepted_binops = frozenset({"%", "*"})
+    intercepted_binops = frozenset({"%", "*", "**"})  # never folded at compile time, always checked
     template_class = BoundedTemplate
 
     def __init__(self, *args: Any, **kwargs: Any) -> None:
@@ -199,6 +199,8 @@ class EngineEnvironment(SandboxedEnvironment):
     def call_binop(self, context: Any, operator: str, left: Any, right: Any) -> Any:
         if operator == "*":
             limits.check_repeat(left, right)
+        elif operator == "**":
+            limits.check_power(left, right)
         elif operator == "%" and isinstance(left, str):
             limits.check_percent_format(left, right)
         try:

@@ -21,6 +21,7 @@ from openpyxl.cell.cell import ILLEGAL_CHARACTERS_RE
 from openpyxl.utils.exceptions import InvalidFileException
 
 from .errors import EngineInputError, WorkbookError
+from .fieldtypes import cell_value
 from .files import atomic_target, read_json_object, write_json_atomic
 from .templating import label_for
 from .xlsx_package import PackageError, SheetEdit, formula_cells, write_cells
@@ -139,7 +140,7 @@ def _cell_value(value: Any) -> Any:
     if value is None:
         return None
     if isinstance(value, bool) or isinstance(value, (int, float)):
-        return value
+        return cell_value(value)
     text = ILLEGAL_CHARACTERS_RE.sub("", str(value))
     return text if text.strip() else None
 

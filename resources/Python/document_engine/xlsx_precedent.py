@@ -16,7 +16,7 @@ from openpyxl.utils.exceptions import InvalidFileException
 from .context import Branch
 from . import limits
 from .errors import PrecedentError
-from .fieldtypes import cell_number, declared_field_types
+from .fieldtypes import cell_number, cell_value, declared_field_types
 from .precedent import Completeness, Precedent, TemplateSource
 from .templating import MalformedTag, MissingRecorder, STANDARD, make_environment, neutralise_malformed
 
@@ -120,7 +120,7 @@ class XlsxPrecedent(Precedent):
                 str(value)  # records the key
                 return None
             if isinstance(value, bool) or isinstance(value, (int, float)):
-                return value
+                return cell_value(value)
             if value is None:
                 return None
             text_value = limits.check_value(str(value))

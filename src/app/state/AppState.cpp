@@ -30,8 +30,8 @@ QString yesNo(bool value)
 } // namespace
 
 AppState::AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-                   Clock &clock, QObject *parent)
-    : QObject(parent), m_services(services), m_inbox(inbox), m_windows(windows), m_clock(clock)
+                   DialogService &dialogs, Clock &clock, QObject *parent)
+    : QObject(parent), m_services(services), m_inbox(inbox), m_windows(windows), m_dialogs(dialogs), m_clock(clock)
 {
     m_inbox.setAppState(this);
     QMetaObject::invokeMethod(this, &AppState::checkTermsAcceptance, Qt::QueuedConnection);

@@ -17,6 +17,7 @@
 
 class AppStateServices;
 class Clock;
+class DialogService;
 class OpenMatterWindowsRegistry;
 class VelloxIntentInbox;
 
@@ -43,12 +44,9 @@ public:
         QStringList files;
     };
 
-    // Chooses one existing folder (open panel), given the panel's message and prompt; none when
-    // cancelled.
-    using FolderChooser = std::function<std::optional<QString>(const QString &message, const QString &prompt)>;
-
-    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows, Clock &clock,
-             QObject *parent = nullptr);
+    // `dialogs` asks for a matter folder when none is given (over the main window).
+    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
+             DialogService &dialogs, Clock &clock, QObject *parent = nullptr);
     ~AppState() override;
 
     AppRouter &router() { return m_router; }
@@ -62,11 +60,10 @@ public:
     void setActiveMatterViewModel(QObject *model) { m_activeMatterViewModel = model; }
 
     // Hooks supplied by the windowing layer: open or raise the matter's own window; open the main
-    // window; bring the application in front of others; choose a folder.
+    // window; bring the application in front of others.
     std::function<void(const QString &matterNumber)> openMatterWindow;
     std::function<void()> openDashboardWindow;
     std::function<void()> activateApplication;
-    FolderChooser chooseFolder;
 
     std::optional<PendingIntakeFiles> pendingIntakeFiles;
 
@@ -106,11 +103,12 @@ public:
     // Brings the matter's own window forward, or shows its one local folder in the main window;
     // duplicates and missing folders end in the router's matterOpenError.
     void openMatter(const QString &matterNumber, std::optional<MatterSection> section = std::nullopt);
-    // Without a folder asks for one first.
+    // Without a folder asks for one first, and goes on when the user has chosen one.
     void openMatterFolder(const std::optional<QString> &folder, std::optional<MatterSection> section = std::nullopt);
     // The new-document sheet for the folder; without one, a matter picker first.
     void generateDocuments(const std::optional<QString> &folder);
-    // The edit-details sheet for the folder; without one asks for a folder first.
+    // The edit-details sheet for the folder; without one asks for a folder first, and goes on when
+    // the user has chosen one.
     void editMatterDetails(const std::optional<QString> &folder);
     // The new-matter sheet under the parent folder (the matters root when none is given).
     void presentNewMatter(const std::optional<QString> &parentFolder, const std::optional<QString> &matterType);
@@ -139,10 +137,13 @@ private:
     void drainInbox();
     void activate();
     void afterStartupSheet(std::function<void()> next);
+    // Asks for an existing folder; `chosen` runs only when the user chose one.
+    void chooseFolder(const QString &message, const QString &prompt, std::function<void(const QString &)> chosen);
 
     AppStateServices &m_services;
     VelloxIntentInbox &m_inbox;
     OpenMatterWindowsRegistry &m_windows;
+    DialogService &m_dialogs;
     Clock &m_clock;
     AppRouter m_router;
     QPointer<QObject> m_activeMatterViewModel;

@@ -7,6 +7,7 @@
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "platform/DialogService.h"
 
 #include <source_location>
 
@@ -71,28 +72,39 @@ void AppState::openMatter(const QString &matterNumber, std::optional<MatterSecti
                  });
 }
 
+void AppState::chooseFolder(const QString &message, const QString &prompt, std::function<void(const QString &)> chosen)
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.message = message;
+    request.prompt = prompt;
+    m_dialogs.choosePath(request, this, [chosen = std::move(chosen)](const std::optional<QString> &folder) {
+        if (folder)
+            chosen(*folder);
+    });
+}
+
 void AppState::openMatterFolder(const std::optional<QString> &folder, std::optional<MatterSection> section)
 {
-    std::optional<QString> chosen = folder;
-    if (!chosen) {
-        if (chooseFolder)
-            chosen = chooseFolder(QStringLiteral("Select matter folder to open"), QStringLiteral("Open Matter"));
-        if (!chosen || chosen->isEmpty())
-            return;
+    if (!folder) {
+        chooseFolder(QStringLiteral("Select matter folder to open"), QStringLiteral("Open Matter"),
+                     [this, section](const QString &chosen) { openMatterFolder(chosen, section); });
+        return;
     }
+    const QString &chosen = *folder;
 
     // The matter's number: from the index, the folders compared as places on disk (a path through a
     // symbolic link is the same matter), else from a matter window already showing the folder (a
     // matter not indexed yet). Two editors of one matter would save over each other.
     QString matterNumber;
     for (const MatterSearchResult &matter : m_services.indexedMatters()) {
-        if (FolderIdentity::sameFolder(matter.folderURL, *chosen)) {
+        if (FolderIdentity::sameFolder(matter.folderURL, chosen)) {
             matterNumber = matter.matterNumber;
             break;
         }
     }
     if (matterNumber.isEmpty() || m_windows.openCount(matterNumber) == 0)
-        matterNumber = m_windows.matterNumberShowingFolder(*chosen).value_or(matterNumber);
+        matterNumber = m_windows.matterNumberShowingFolder(chosen).value_or(matterNumber);
 
     if (!matterNumber.isEmpty() && m_windows.openCount(matterNumber) > 0) {
         if (section)
@@ -101,7 +113,7 @@ void AppState::openMatterFolder(const std::optional<QString> &folder, std::optio
             openMatterWindow(matterNumber);
         return;
     }
-    m_router.openWorkspace(*chosen, section);
+    m_router.openWorkspace(chosen, section);
 }
 
 void AppState::generateDocuments(const std::optional<QString> &folder)
@@ -121,14 +133,12 @@ void AppState::generateDocuments(const std::optional<QString> &folder)
 
 void AppState::editMatterDetails(const std::optional<QString> &folder)
 {
-    std::optional<QString> chosen = folder;
-    if (!chosen) {
-        if (chooseFolder)
-            chosen = chooseFolder(QStringLiteral("Select matter folder to edit"), QStringLiteral("Edit Details"));
-        if (!chosen || chosen->isEmpty())
-            return;
+    if (!folder) {
+        chooseFolder(QStringLiteral("Select matter folder to edit"), QStringLiteral("Edit Details"),
+                     [this](const QString &chosen) { editMatterDetails(chosen); });
+        return;
     }
-    m_router.present(AppRouter::Sheet::editMatterDetails(*chosen));
+    m_router.present(AppRouter::Sheet::editMatterDetails(*folder));
 }
 
 void AppState::presentNewMatter(const std::optional<QString> &parentFolder, const std::optional<QString> &matterType)

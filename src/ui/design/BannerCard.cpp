@@ -7,7 +7,7 @@
 BannerCard::BannerCard(BannerSeverity severity, std::optional<QColor> tint, QWidget *parent)
     : QFrame(parent), m_tint(tintFor(severity, tint, palette())), m_content(new QVBoxLayout(this))
 {
-    m_content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_content->setContentsMargins(DesignTokens::margins(kPadding));
 }
 
 BannerCard::~BannerCard() = default;
@@ -23,8 +23,9 @@ void BannerCard::paintCard(QPainter &painter, const QRectF &bounds, const QColor
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal corner = DesignTokens::radius(kCorner);
     QPainterPath fill;
-    fill.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    fill.addRoundedRect(bounds, corner, corner);
     painter.fillPath(fill, DesignTokens::withOpacity(tint, 0.10));
 
     // The outline lies inside the edge: the shape inset by half the line width.
@@ -34,8 +35,7 @@ void BannerCard::paintCard(QPainter &painter, const QRectF &bounds, const QColor
     pen.setMiterLimit(10);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset,
-                            kCornerRadius - inset);
+    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), corner - inset, corner - inset);
     painter.restore();
 }
 

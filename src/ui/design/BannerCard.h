@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/design/BannerSeverity.h"
+#include "ui/design/DesignTokens.h"
 
 #include <QColor>
 #include <QFrame>
@@ -10,8 +11,8 @@
 class QPainter;
 class QVBoxLayout;
 
-// The card look of every in-window banner: the content padded 12 points on every side over a
-// rounded rectangle of radius 10 filled with the tint at 10 % opacity and outlined, inside its
+// The card look of every in-window banner: the content padded by kPadding on every side over a
+// rounded rectangle of kCorner radius filled with the tint at 10 % opacity and outlined, inside its
 // edge, with a 1-point line of the tint at 25 %. The tint is the severity's colour unless one is
 // given. Owners put their content into contentLayout().
 class BannerCard : public QFrame
@@ -20,8 +21,8 @@ class BannerCard : public QFrame
     Q_DISABLE_COPY_MOVE(BannerCard)
 
 public:
-    static constexpr int kPadding = 12;
-    static constexpr qreal kCornerRadius = 10;
+    static constexpr SpaceToken kPadding = SpaceToken::space150;
+    static constexpr RadiusToken kCorner = RadiusToken::medium;
 
     explicit BannerCard(BannerSeverity severity, std::optional<QColor> tint = std::nullopt, QWidget *parent = nullptr);
     ~BannerCard() override;

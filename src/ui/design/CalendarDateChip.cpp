@@ -2,6 +2,7 @@
 
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -20,6 +21,19 @@
 
 namespace {
 
+constexpr int kIconSide = 14;
+
+// The padding left and right of the chip's face, and between its symbol and its text.
+int chipPadding()
+{
+    return DesignTokens::spacing(SpaceToken::space150);
+}
+
+int chipGap()
+{
+    return DesignTokens::spacing(SpaceToken::space100);
+}
+
 // The chip's face: a calendar symbol and the date text in a rounded frame that darkens on hover.
 class ChipButton final : public QAbstractButton
 {
@@ -33,7 +47,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return QSize(12 + 14 + 8 + metrics.horizontalAdvance(m_model->dateText()) + 12, metrics.height() + 16);
+        return QSize(chipPadding() + kIconSide + chipGap() + metrics.horizontalAdvance(m_model->dateText())
+                         + chipPadding(),
+                     metrics.height() + 2 * DesignTokens::spacing(SpaceToken::space100));
     }
 
 protected:
@@ -46,20 +62,20 @@ protected:
         const QColor primary = DesignTokens::color(ColorToken::primary, scheme, pal);
         const bool hovering = underMouse();
         QPainterPath frame;
-        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const qreal corner = DesignTokens::radius(RadiusToken::medium);
+        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
         painter.fillPath(frame, DesignTokens::withOpacity(primary, hovering ? 0.06 : 0.03));
         painter.setPen(QPen(DesignTokens::withOpacity(primary, hovering ? 0.16 : 0.10), 1));
         painter.drawPath(frame);
 
         const bool hasDate = m_model->hasDate();
         const QColor iconColor = DesignTokens::color(hasDate ? ColorToken::accent : ColorToken::secondary, scheme, pal);
-        const int iconSide = 14;
         painter.drawPixmap(
-            12, (height() - iconSide) / 2,
-            SymbolIcons::tintedPixmap(QStringLiteral("calendar"), iconSide, iconColor, devicePixelRatioF()));
+            chipPadding(), (height() - kIconSide) / 2,
+            SymbolIcons::tintedPixmap(QStringLiteral("calendar"), kIconSide, iconColor, devicePixelRatioF()));
         painter.setPen(DesignTokens::color(hasDate ? ColorToken::primary : ColorToken::secondary, scheme, pal));
-        painter.drawText(rect().adjusted(12 + iconSide + 8, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         m_model->dateText());
+        painter.drawText(rect().adjusted(chipPadding() + kIconSide + chipGap(), 0, -chipPadding(), 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, m_model->dateText());
     }
 
 private:
@@ -79,12 +95,10 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     model->setParent(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     if (model->label()) {
         auto *caption = new QLabel(*model->label(), this);
-        QFont small = caption->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        caption->setFont(small);
+        caption->setFont(DesignTokens::font(TypeToken::caption, caption->font()));
         QPalette pal = caption->palette();
         pal.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary));
         caption->setPalette(pal);
@@ -94,8 +108,8 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     m_chip->setAccessibleDescription(QStringLiteral("Opens a calendar to pick a date, or type one"));
 
     auto *content = new QVBoxLayout(m_popover);
-    content->setContentsMargins(12, 12, 12, 12);
-    content->setSpacing(8);
+    content->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    content->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_popover->setFrameShape(QFrame::StyledPanel);
     m_typed->setPlaceholderText(QStringLiteral("Type a date — 14/3/1948"));
     m_typed->setFixedWidth(260);
@@ -112,11 +126,11 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     m_calendar->setAccessibleName(model->label().value_or(QStringLiteral("Date")));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     content->addWidget(m_calendar);
-    auto *divider = new QFrame(m_popover);
-    divider->setFrameShape(QFrame::HLine);
+    QFrame *divider = horizontalDivider(m_popover);
     content->addWidget(divider);
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 0, 4, 4);
+    buttons->setContentsMargins(
+        DesignTokens::margins(SpaceToken::space050, SpaceToken::space0, SpaceToken::space050, SpaceToken::space050));
     buttons->addWidget(m_today);
     buttons->addStretch();
     m_clear->setAccessibleName(QStringLiteral("Clear date"));
@@ -145,7 +159,7 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     connect(m_today, &QPushButton::clicked, model, &CalendarDateChipModel::pickToday);
     connect(m_clear, &QPushButton::clicked, model, &CalendarDateChipModel::clear);
     connect(model, &CalendarDateChipModel::isPresentedChanged, this, &CalendarDateChip::showPopover);
-    connect(model, &CalendarDateChipModel::typedInputRejectedChanged, m_rejection, &QWidget::setVisible);
+    connect(model, &CalendarDateChipModel::typedInputRejectedChanged, this, &CalendarDateChip::showRejection);
     connect(model, &CalendarDateChipModel::dateChanged, this, &CalendarDateChip::refresh);
     m_popover->installEventFilter(this);
     refresh();
@@ -168,6 +182,16 @@ void CalendarDateChip::refresh()
     m_chip->updateGeometry();
     m_chip->update();
     m_clear->setVisible(m_model->showsClear());
+}
+
+void CalendarDateChip::showRejection(bool rejected)
+{
+    if (rejected == m_rejection->isVisibleTo(m_popover))
+        return;
+    m_rejection->setVisible(rejected);
+    // The popover is a window of its own: without this its height stays what it was when it
+    // opened, and the calendar gives up its last week row to the line.
+    m_popover->adjustSize();
 }
 
 void CalendarDateChip::showPopover(bool show)

@@ -40,6 +40,8 @@ protected:
 private:
     void refresh();
     void showPopover(bool show);
+    // Shows or hides the "not a date" line and fits the popover to its content again.
+    void showRejection(bool rejected);
 
     CalendarDateChipModel *m_model;
     QAbstractButton *m_chip;

@@ -3,9 +3,13 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/ClientPickerModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
 #include "ui/design/HoverEffectModifier.h"
+#include "ui/design/PlainSymbolButton.h"
+#include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,33 +26,26 @@ namespace {
 QLabel *secondaryLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont caption = label->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    label->setFont(caption);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary));
-    label->setPalette(pal);
+    label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
+    TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
     return label;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    return line;
 }
 
 } // namespace
 
 ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegistry *registry,
                                      const MotionPreference &motion, QWidget *parent)
-    : QDialog(parent), m_model(model), m_motion(motion), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
+    : QDialog(parent), m_model(model), m_motion(motion),
+      m_searchField(new SearchField(QStringLiteral("Search clients…"), QStringLiteral("Search clients"), this)),
+      m_search(m_searchField->lineEdit()), m_clear(m_searchField->clearButton()),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_status(secondaryLabel(QString(), this)),
       m_retry(new QPushButton(QStringLiteral("Retry"), this)), m_spinner(new BusySpinner(16, this)),
       m_rows(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_rows))
 {
     model->setParent(this);
     setWindowTitle(QStringLiteral("Link to Client"));
+    padBorderedButton(m_retry);
+    padBorderedButton(m_cancel);
     setWindowModality(Qt::WindowModal);
     setMinimumSize(520, 460);
 
@@ -57,44 +54,26 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegist
     column->setSpacing(0);
 
     auto *header = new QVBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(8);
+    header->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    header->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     auto *title = new QLabel(QStringLiteral("Link to Client"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(15);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title->setFont(DesignTokens::font(TypeToken::title3, title->font(), QFont::DemiBold));
     header->addWidget(title);
     header->addWidget(secondaryLabel(QStringLiteral("Search your existing clients by name."), this));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(8);
-    auto *glass = new QLabel(this);
-    glass->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"), 14,
-                                               DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
-    searchRow->addWidget(glass);
-    m_search->setPlaceholderText(QStringLiteral("Search clients…"));
-    m_search->setAccessibleName(QStringLiteral("Search clients"));
     m_search->installEventFilter(this);
-    searchRow->addWidget(m_search, 1);
-    m_clear->setAutoRaise(true);
-    m_clear->setIcon(
-        QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 14,
-                                        DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.5))));
-    m_clear->setAccessibleName(QStringLiteral("Clear search"));
-    searchRow->addWidget(m_clear);
-    header->addLayout(searchRow);
+    header->addWidget(m_searchField);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
 
     auto *area = new QWidget(this);
     auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(16, 16, 16, 16);
-    areaLayout->setSpacing(4);
+    areaLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    areaLayout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     areaLayout->addWidget(m_status);
     areaLayout->addWidget(m_retry, 0, Qt::AlignLeft);
     areaLayout->addWidget(m_spinner);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(4);
+    m_rowsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     areaLayout->addWidget(m_rows);
     areaLayout->addStretch();
     auto *scroll = new QScrollArea(this);
@@ -102,10 +81,10 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegist
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(area);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
 
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
+    footer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     footer->addStretch();
     footer->addWidget(m_cancel);
     column->addLayout(footer);
@@ -163,8 +142,8 @@ void ClientPickerSheet::refresh()
         row->setAccessibleName(fullName);
         row->setProperty("clientId", client.data(ClientPickerModel::ClientIdRole));
         auto *face = new QHBoxLayout(row);
-        face->setContentsMargins(8, 6, 8, 6);
-        face->setSpacing(8);
+        face->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
+        face->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         auto *person = new QLabel(row);
         person->setFixedWidth(20);
         person->setPixmap(

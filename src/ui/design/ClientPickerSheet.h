@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class SearchField;
 class MotionPreference;
 class TestControlRegistry;
 
@@ -42,6 +43,7 @@ private:
 
     ClientPickerModel *m_model;
     const MotionPreference &m_motion;
+    SearchField *m_searchField;
     QLineEdit *m_search;
     QToolButton *m_clear;
     QPushButton *m_cancel;

@@ -1,6 +1,7 @@
 #include "ui/design/CompactErrorBanner.h"
 
 #include "ui/design/BannerCard.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ErrorBannerParts.h"
 #include "ui/design/ErrorBannerPlan.h"
@@ -30,21 +31,21 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
 {
     const QColor secondary = secondaryColor(this);
     const QColor primary = palette().color(QPalette::WindowText);
-    const QFont caption = styledFont(this, TextStyle::caption);
+    const QFont caption = DesignTokens::font(TypeToken::caption, font());
     m_buttonExtent = fontMetrics().height();
 
     auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(12, 8, 12, 8);
-    stack->setSpacing(8);
+    stack->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
+    stack->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     header->addWidget(symbolLabel(BannerSeverities::symbolName(ErrorBannerPlan::bannerSeverity(error.severity)),
                                   m_buttonExtent, m_color, this),
                       0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *title = label(error.title, styledFont(this, TextStyle::subheadline, QFont::Medium), primary, this);
+    texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    auto *title = label(error.title, DesignTokens::font(TypeToken::subheadline, font(), QFont::Medium), primary, this);
     title->setObjectName(QStringLiteral("title"));
     texts->addWidget(title);
     if (!error.message.isEmpty()) {
@@ -79,12 +80,13 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
     const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
     if (!rows.isEmpty())
         m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
-                                              styledFont(this, TextStyle::caption, QFont::DemiBold), rows, 4, 6, this));
+                                              DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold), rows,
+                                              SpaceToken::space050, SpaceToken::space075, this));
     if (error.technicalDetails) {
         auto *scroll =
             new CappedScrollArea(technicalDetailsText(*error.technicalDetails, this), kDetailsMaximumHeight, this);
         m_detailsScroll = scroll;
-        m_expandedParts.append(technicalDetails(new RoundedTextBox(scroll, 4, this), this));
+        m_expandedParts.append(technicalDetails(new RoundedTextBox(scroll, RadiusToken::extraSmall, this), this));
     }
     for (QWidget *part : std::as_const(m_expandedParts)) {
         stack->addWidget(part);
@@ -107,6 +109,7 @@ void CompactErrorBanner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath strip;
-    strip.addRoundedRect(QRectF(rect()), 6, 6);
+    strip.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::small),
+                         DesignTokens::radius(RadiusToken::small));
     painter.fillPath(strip, DesignTokens::withOpacity(m_color, 0.10));
 }

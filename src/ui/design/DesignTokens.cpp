@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,37 @@ constexpr std::array kFixed{
     FixedColor{ColorToken::systemPurple, qRgb(175, 82, 222), qRgb(191, 90, 242)},
     FixedColor{ColorToken::white, qRgb(255, 255, 255), qRgb(255, 255, 255)},
     FixedColor{ColorToken::black, qRgb(0, 0, 0), qRgb(0, 0, 0)},
+};
+
+struct SpaceStep
+{
+    SpaceToken token;
+    int pixels;
+};
+
+constexpr std::array kSpacing{
+    SpaceStep{SpaceToken::space0, 0},    SpaceStep{SpaceToken::space025, 2},  SpaceStep{SpaceToken::space050, 4},
+    SpaceStep{SpaceToken::space075, 6},  SpaceStep{SpaceToken::space100, 8},  SpaceStep{SpaceToken::space150, 12},
+    SpaceStep{SpaceToken::space200, 16}, SpaceStep{SpaceToken::space250, 20}, SpaceStep{SpaceToken::space300, 24},
+    SpaceStep{SpaceToken::space400, 32},
+};
+
+struct TypeStep
+{
+    TypeToken token;
+    qreal scale;
+};
+
+// Fractions of the 12-pixel (9-point) default font: text styles land on whole pixels at that font
+// (the caption at 0.85 is the one exception, kept from the first components), display styles on
+// whole points.
+constexpr std::array kTypeScale{
+    TypeStep{TypeToken::caption, 0.85},      TypeStep{TypeToken::subheadline, 11.0 / 12},
+    TypeStep{TypeToken::body, 1.0},          TypeStep{TypeToken::headline, 1.0},
+    TypeStep{TypeToken::callout, 13.0 / 12}, TypeStep{TypeToken::field, 14.0 / 12},
+    TypeStep{TypeToken::title3, 15.0 / 12},  TypeStep{TypeToken::title2, 17.0 / 12},
+    TypeStep{TypeToken::title1, 20.0 / 12},  TypeStep{TypeToken::largeTitle, 22.0 / 9},
+    TypeStep{TypeToken::display, 32.0 / 9},  TypeStep{TypeToken::displayLarge, 48.0 / 9},
 };
 
 } // namespace
@@ -56,7 +88,8 @@ QColor color(ColorToken token, ColorScheme scheme, const QPalette &palette)
     case ColorToken::primary:
         return palette.color(QPalette::WindowText);
     case ColorToken::secondary:
-        return withOpacity(palette.color(QPalette::WindowText), scheme == ColorScheme::dark ? 0.55 : 0.5);
+        // Strong enough for 4.5:1 on the window and on a text field, in both schemes.
+        return withOpacity(palette.color(QPalette::WindowText), 0.6);
     case ColorToken::controlBackground:
         return palette.color(QPalette::Base);
     default:
@@ -79,6 +112,108 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
+}
+
+QPalette darkPalette()
+{
+    const QColor window(30, 30, 32);
+    const QColor text(236, 236, 236);
+    const QColor base(44, 44, 46);
+    const QColor button(58, 58, 60);
+    // Lighter than the window, so that frames, scroll bar handles and grooves, and the outlines
+    // of check boxes and radio buttons stand out against it.
+    const QColor light(100, 100, 104);
+    const QColor midlight(80, 80, 84);
+    const QColor mid(74, 74, 78);
+    const QColor dark(22, 22, 24);
+    const QColor shadow(0, 0, 0);
+    QPalette palette(text, button, light, dark, mid, text, Qt::white, base, window);
+    palette.setColor(QPalette::Midlight, midlight);
+    palette.setColor(QPalette::Shadow, shadow);
+    palette.setColor(QPalette::AlternateBase, QColor(52, 52, 55));
+    palette.setColor(QPalette::ToolTipBase, button);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(100, 170, 255));
+    palette.setColor(QPalette::LinkVisited, QColor(190, 140, 255));
+    const QColor disabledText(132, 132, 136);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(44, 44, 46));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 84));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(110, 110, 114));
+    return palette;
+}
+
+int spacing(SpaceToken token)
+{
+    for (const SpaceStep &step : kSpacing) {
+        if (step.token == token)
+            return step.pixels;
+    }
+    return 0;
+}
+
+QMargins margins(SpaceToken all)
+{
+    const int size = spacing(all);
+    return QMargins(size, size, size, size);
+}
+
+QMargins margins(SpaceToken horizontal, SpaceToken vertical)
+{
+    return margins(horizontal, vertical, horizontal, vertical);
+}
+
+QMargins margins(SpaceToken left, SpaceToken top, SpaceToken right, SpaceToken bottom)
+{
+    return QMargins(spacing(left), spacing(top), spacing(right), spacing(bottom));
+}
+
+qreal radius(RadiusToken token)
+{
+    switch (token) {
+    case RadiusToken::extraSmall:
+        return 4;
+    case RadiusToken::small:
+        return 6;
+    case RadiusToken::medium:
+        return 10;
+    case RadiusToken::large:
+        return 16;
+    }
+    return 0;
+}
+
+qreal typeScale(TypeToken token)
+{
+    for (const TypeStep &step : kTypeScale) {
+        if (step.token == token)
+            return step.scale;
+    }
+    return 1.0;
+}
+
+QFont font(TypeToken token, QFont base)
+{
+    const qreal scale = typeScale(token);
+    if (base.pointSizeF() > 0)
+        base.setPointSizeF(base.pointSizeF() * scale);
+    else if (base.pixelSize() > 0)
+        base.setPixelSize(qMax(1, qRound(base.pixelSize() * scale)));
+    if (token == TypeToken::headline)
+        base.setWeight(QFont::DemiBold);
+    return base;
+}
+
+QFont font(TypeToken token, QFont base, QFont::Weight weight)
+{
+    QFont sized = font(token, std::move(base));
+    sized.setWeight(weight);
+    return sized;
 }
 
 } // namespace DesignTokens

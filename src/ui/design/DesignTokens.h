@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QColor>
-
-class QPalette;
+#include <QFont>
+#include <QMargins>
+#include <QPalette>
 
 // The light or dark appearance a colour is drawn in.
 enum class ColorScheme {
@@ -28,6 +29,47 @@ enum class ColorToken {
     black,
 };
 
+// The spacing scale: every margin, gap and padding of the shared components is one of these steps.
+// A step is named after its size in hundredths of the 8-pixel base unit (space150 is 1.5 units,
+// 12 pixels), so that a step can be added between two others without renaming.
+enum class SpaceToken {
+    space0,   //  0: flush
+    space025, //  2: between the lines of one stacked label, around a field's frame
+    space050, //  4: between a symbol and its short label, between list rows
+    space075, //  6: the vertical padding of a row, between a caption and its symbol
+    space100, //  8: between related controls
+    space150, // 12: the padding of a banner or popover, between a symbol and a title
+    space200, // 16: the padding of a sheet's header, body and footer
+    space250, // 20: the padding of a card
+    space300, // 24: between the sections of a page
+    space400, // 32: around a full-window state
+};
+
+// Corner radii of rounded shapes.
+enum class RadiusToken {
+    extraSmall, //  4: boxes inside a banner
+    small,      //  6: buttons, chips and small strips
+    medium,     // 10: fields, banners, search boxes, popovers
+    large,      // 16: cards
+};
+
+// The type scale. Each style is a size relative to the application font, so that text follows the
+// desktop's font setting; at the default 9-point (12-pixel) font the sizes are those in brackets.
+enum class TypeToken {
+    caption,      // (10.2 px) small print, captions, list numbers
+    subheadline,  // (11 px) the line under a title, secondary details
+    body,         // (12 px) the application font itself
+    headline,     // (12 px, semibold) a short emphasised line at body size
+    callout,      // (13 px) the primary line of a list row
+    field,        // (14 px) text typed into a prominent field, such as a picker's search
+    title3,       // (15 px) the title of a sheet or banner
+    title2,       // (17 px) the title of a page
+    title1,       // (20 px) the title of a step in a walk-through
+    largeTitle,   // (29.3 px) a prominent figure, such as a total
+    display,      // (42.7 px) the symbol beside a display figure
+    displayLarge, // (64 px) a figure the user types in large, such as a hero amount
+};
+
 namespace DesignTokens {
 
 // The appearance of `palette`: dark when its window colour is dark, light otherwise (also when the
@@ -44,5 +86,28 @@ QColor color(ColorToken token);
 
 // `color` with its alpha multiplied by `opacity` (0 to 1).
 QColor withOpacity(QColor color, double opacity);
+
+// The application's palette for the dark colour scheme: every role of every colour group, the
+// shades the style draws frames, scroll bars and indicators with included, disabled text at 3:1
+// and text at 4.5:1 or more against its background.
+QPalette darkPalette();
+
+// The size of a spacing step in device-independent pixels.
+int spacing(SpaceToken token);
+// Margins of one step on every side, or of one step left and right and another top and bottom.
+QMargins margins(SpaceToken all);
+QMargins margins(SpaceToken horizontal, SpaceToken vertical);
+QMargins margins(SpaceToken left, SpaceToken top, SpaceToken right, SpaceToken bottom);
+
+// The corner radius of `token` in device-independent pixels.
+qreal radius(RadiusToken token);
+
+// The size of `token` as a fraction of the application font.
+qreal typeScale(TypeToken token);
+// `base` at the size of `token` (and semibold for the headline style); other properties of `base`
+// are kept. A base font sized in pixels is scaled in pixels.
+QFont font(TypeToken token, QFont base);
+// `font(token, base)` at `weight`.
+QFont font(TypeToken token, QFont base, QFont::Weight weight);
 
 } // namespace DesignTokens

@@ -1,6 +1,7 @@
 #include "ui/design/ErrorBannerParts.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QFontDatabase>
@@ -13,28 +14,6 @@
 #include <QVBoxLayout>
 
 namespace ErrorBannerParts {
-
-QFont styledFont(const QWidget *widget, TextStyle style, QFont::Weight weight)
-{
-    QFont f = widget->font();
-    const qreal base = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
-    switch (style) {
-    case TextStyle::title3:
-        f.setPointSizeF(base * 1.25);
-        break;
-    case TextStyle::headline:
-        f.setWeight(QFont::DemiBold);
-        return f;
-    case TextStyle::subheadline:
-        f.setPointSizeF(base * 0.92);
-        break;
-    case TextStyle::caption:
-        f.setPointSizeF(base * 0.85);
-        break;
-    }
-    f.setWeight(weight);
-    return f;
-}
 
 QColor secondaryColor(const QWidget *widget)
 {
@@ -123,31 +102,30 @@ void showExpanded(QToolButton *toggle, int extent, const QList<QWidget *> &parts
 QPushButton *notionSettingsButton(QWidget *parent)
 {
     auto *button = new QPushButton(QStringLiteral("Open Notion Settings"), parent);
-    QFont small = button->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    button->setFont(small);
+    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
     button->setAutoDefault(false);
+    padBorderedButton(button);
     return button;
 }
 
 QWidget *suggestionList(const QString &heading, const QFont &headingFont,
-                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, int spacing, int rowSpacing,
-                        QWidget *parent)
+                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, SpaceToken spacing,
+                        SpaceToken rowSpacing, QWidget *parent)
 {
-    const QFont caption = styledFont(parent, TextStyle::caption);
+    const QFont caption = DesignTokens::font(TypeToken::caption, parent->font());
     const QColor primary = parent->palette().color(QPalette::WindowText);
     const QColor secondary = secondaryColor(parent);
     auto *list = new QWidget(parent);
     list->setObjectName(QStringLiteral("suggestionList"));
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    layout->setSpacing(DesignTokens::spacing(spacing));
     auto *title = label(heading, headingFont, primary, list);
     title->setObjectName(QStringLiteral("listHeading"));
     layout->addWidget(title);
     for (const auto &row : rows) {
         auto *line = new QHBoxLayout;
-        line->setSpacing(rowSpacing);
+        line->setSpacing(DesignTokens::spacing(rowSpacing));
         auto *number = label(row.number, caption, secondary, list);
         number->setObjectName(QStringLiteral("suggestionNumber"));
         line->addWidget(number, 0, Qt::AlignTop);
@@ -163,7 +141,7 @@ QWidget *suggestionList(const QString &heading, const QFont &headingFont,
 QLabel *technicalDetailsText(const QString &details, QWidget *parent)
 {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(styledFont(parent, TextStyle::caption).pointSizeF());
+    mono.setPointSizeF(DesignTokens::font(TypeToken::caption, parent->font()).pointSizeF());
     auto *text = label(details, mono, secondaryColor(parent), parent);
     text->setObjectName(QStringLiteral("technicalDetailsText"));
     text->setWordWrap(true);
@@ -177,9 +155,10 @@ QWidget *technicalDetails(QWidget *box, QWidget *parent)
     details->setObjectName(QStringLiteral("technicalDetails"));
     auto *layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     layout->addWidget(label(QStringLiteral("Technical details:"),
-                            styledFont(parent, TextStyle::caption, QFont::DemiBold), secondaryColor(parent), details));
+                            DesignTokens::font(TypeToken::caption, parent->font(), QFont::DemiBold),
+                            secondaryColor(parent), details));
     box->setParent(details);
     layout->addWidget(box);
     return details;
@@ -187,11 +166,11 @@ QWidget *technicalDetails(QWidget *box, QWidget *parent)
 
 } // namespace ErrorBannerParts
 
-RoundedTextBox::RoundedTextBox(QWidget *content, qreal cornerRadius, QWidget *parent)
-    : QFrame(parent), m_cornerRadius(cornerRadius)
+RoundedTextBox::RoundedTextBox(QWidget *content, RadiusToken corner, QWidget *parent)
+    : QFrame(parent), m_cornerRadius(DesignTokens::radius(corner))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     layout->addWidget(content);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/design/DesignTokens.h"
 #include "ui/design/ErrorBannerPlan.h"
 
 #include <QColor>
-#include <QFont>
 #include <QFrame>
 #include <QScrollArea>
 #include <QString>
@@ -18,15 +18,6 @@ class QWidget;
 
 // Pieces shared by the two error banners.
 namespace ErrorBannerParts {
-
-// Text styles relative to the widget's own font.
-enum class TextStyle {
-    title3,
-    headline,
-    subheadline,
-    caption
-};
-QFont styledFont(const QWidget *widget, TextStyle style, QFont::Weight weight = QFont::Normal);
 
 QColor secondaryColor(const QWidget *widget);
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
@@ -53,8 +44,8 @@ void showExpanded(QToolButton *toggle, int extent, const QList<QWidget *> &parts
 QPushButton *notionSettingsButton(QWidget *parent);
 // The expanded list: `heading`, then one row per suggestion (number, then the wrapping text).
 QWidget *suggestionList(const QString &heading, const QFont &headingFont,
-                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, int spacing, int rowSpacing,
-                        QWidget *parent);
+                        const QList<ErrorBannerPlan::NumberedSuggestion> &rows, SpaceToken spacing,
+                        SpaceToken rowSpacing, QWidget *parent);
 // "Technical details:" over `box`, which holds the details text.
 QWidget *technicalDetails(QWidget *box, QWidget *parent);
 // The details text in the monospaced caption font, wrapping.
@@ -62,14 +53,15 @@ QLabel *technicalDetailsText(const QString &details, QWidget *parent);
 
 } // namespace ErrorBannerParts
 
-// A box of the text-background colour with rounded corners, its content padded 8 points.
+// A box of the text-background colour with rounded corners, its content padded one spacing step
+// (space100).
 class RoundedTextBox final : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RoundedTextBox)
 
 public:
-    explicit RoundedTextBox(QWidget *content, qreal cornerRadius, QWidget *parent = nullptr);
+    explicit RoundedTextBox(QWidget *content, RadiusToken corner, QWidget *parent = nullptr);
     ~RoundedTextBox() override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/design/ErrorBannerView.h"
 
+#include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ErrorBannerParts.h"
 #include "ui/design/ErrorBannerPlan.h"
@@ -26,26 +27,26 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     const QColor severityColor = tint();
     const QColor secondary = secondaryColor(this);
     const QColor primary = palette().color(QPalette::WindowText);
-    const QFont title3 = styledFont(this, TextStyle::title3);
-    const QFont caption = styledFont(this, TextStyle::caption);
+    const QFont title3 = DesignTokens::font(TypeToken::title3, font());
+    const QFont caption = DesignTokens::font(TypeToken::caption, font());
     m_buttonExtent = QFontMetrics(title3).height();
 
     QVBoxLayout *stack = contentLayout();
-    stack->setSpacing(12);
+    stack->setSpacing(DesignTokens::spacing(SpaceToken::space150));
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     header->addWidget(symbolLabel(BannerSeverities::symbolName(ErrorBannerPlan::bannerSeverity(error.severity)),
                                   m_buttonExtent, severityColor, this),
                       0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto *title = label(error.title, styledFont(this, TextStyle::headline), primary, this);
+    texts->setSpacing(DesignTokens::spacing(SpaceToken::space050));
+    auto *title = label(error.title, DesignTokens::font(TypeToken::headline, font()), primary, this);
     title->setObjectName(QStringLiteral("title"));
     title->setWordWrap(true);
     texts->addWidget(title);
-    m_message = label(error.message, styledFont(this, TextStyle::subheadline), secondary, this);
+    m_message = label(error.message, DesignTokens::font(TypeToken::subheadline, font()), secondary, this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
     if (error.message.isEmpty())
@@ -53,7 +54,7 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     texts->addWidget(m_message);
     if (const auto suggestion = ErrorBannerPlan::lightbulbSuggestion(kStyle, error)) {
         auto *row = new QHBoxLayout;
-        row->setSpacing(4);
+        row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         row->addWidget(symbolLabel(QStringLiteral("lightbulb"), QFontMetrics(caption).height(), secondary, this), 0,
                        Qt::AlignTop);
         auto *text = label(*suggestion, caption, primary, this);
@@ -73,7 +74,7 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     header->addLayout(texts, 1);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const HeaderButtons made = addHeaderButtons(
         kStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, buttons, this);
     m_toggle = made.toggle;
@@ -87,11 +88,12 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
         const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
         if (!rows.isEmpty())
             m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
-                                                  styledFont(this, TextStyle::subheadline, QFont::DemiBold), rows, 8, 8,
-                                                  this));
+                                                  DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold),
+                                                  rows, SpaceToken::space100, SpaceToken::space100, this));
         if (error.technicalDetails) {
             // The box grows with the text: no line limit, no scrolling.
-            auto *box = new RoundedTextBox(technicalDetailsText(*error.technicalDetails, this), 4, this);
+            auto *box =
+                new RoundedTextBox(technicalDetailsText(*error.technicalDetails, this), RadiusToken::extraSmall, this);
             m_expandedParts.append(technicalDetails(box, this));
         }
         for (QWidget *part : std::as_const(m_expandedParts)) {

@@ -9,7 +9,7 @@
 FieldContainer::FieldContainer(QWidget *content, int minHeight, bool fixedHeight, QWidget *parent) : QFrame(parent)
 {
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space025));
     layout->addWidget(content);
     setMinimumHeight(minHeight);
     if (fixedHeight)
@@ -53,7 +53,8 @@ void FieldContainer::paintEvent(QPaintEvent *)
     const QPalette pal = palette();
     const Border edge = border();
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    const qreal corner = DesignTokens::radius(RadiusToken::medium);
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), corner, corner);
     // Without a translucent material on this desktop, the field is the control background, a
     // little see-through unless transparency is reduced.
     const QColor fill = DesignTokens::color(ColorToken::controlBackground, DesignTokens::schemeOf(pal), pal);

@@ -67,13 +67,13 @@ LoadingStateView::LoadingStateView(const QString &title, const std::optional<QSt
       m_turn(new QVariantAnimation(this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space300));
     column->setAlignment(Qt::AlignCenter);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
+    texts->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     QFont headline = m_title->font();
     headline.setWeight(QFont::DemiBold);
     m_title->setFont(headline);

@@ -1,12 +1,16 @@
 #include "ui/design/MatterPickerSheet.h"
 
+#include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/HoverEffectModifier.h"
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterTypeAppearance.h"
+#include "ui/design/PlainSymbolButton.h"
+#include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -34,53 +38,14 @@ QLabel *tintedLabel(const QString &text, const QFont &font, const QColor &color,
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    TextStyles::setForeground(label, color);
     return label;
-}
-
-QFont sized(QFont font, qreal pixels, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(weight);
-    return font;
 }
 
 QFont caption(const QWidget *widget)
 {
-    QFont font = widget->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    return font;
+    return DesignTokens::font(TypeToken::caption, widget->font());
 }
-
-// The rounded search box: control background, outlined in the accent colour while the field has
-// focus.
-class SearchBox final : public QWidget
-{
-public:
-    SearchBox(QWidget *field, QWidget *parent) : QWidget(parent), m_field(field) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool focused = m_field->hasFocus();
-        const qreal line = focused ? 1.5 : 1.0;
-        const QRectF bounds = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, 10, 10);
-        painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
-        const QColor outline = focused ? DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.3)
-                                       : DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.08);
-        painter.setPen(QPen(outline, line));
-        painter.drawPath(shape);
-    }
-
-private:
-    QWidget *m_field;
-};
 
 // A whole-rectangle clickable matter row, tinted with the accent colour while highlighted.
 class MatterRow final : public QAbstractButton
@@ -106,7 +71,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), DesignTokens::radius(RadiusToken::medium),
+                             DesignTokens::radius(RadiusToken::medium));
         if (m_highlighted)
             painter.fillPath(shape, DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.14));
     }
@@ -119,11 +85,11 @@ private:
 
 MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance,
                                      TestControlRegistry *registry, const MotionPreference &motion,
-                                     FolderPanel folderPanel, QWidget *parent)
-    : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion),
-      m_folderPanel(std::move(folderPanel)), m_search(new QLineEdit(this)), m_clear(new QToolButton(this)),
-      m_list(new QWidget(this)), m_listLayout(new QVBoxLayout(m_list)),
-      m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
+                                     DialogService &dialogs, QWidget *parent)
+    : QDialog(parent), m_model(model), m_appearance(appearance), m_motion(motion), m_dialogs(dialogs),
+      m_searchField(new SearchField(QStringLiteral("Search matters…"), QStringLiteral("Search matters"), this)),
+      m_search(m_searchField->lineEdit()), m_clear(m_searchField->clearButton()), m_list(new QWidget(this)),
+      m_listLayout(new QVBoxLayout(m_list)), m_chooseFolder(new QPushButton(QStringLiteral("Choose folder…"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_open(new QPushButton(QStringLiteral("Open"), this))
 {
     model->setParent(this);
@@ -136,48 +102,25 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     column->setSpacing(0);
 
     auto *header = new QVBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(8);
-    header->addWidget(tintedLabel(model->title(), sized(font(), 15, QFont::DemiBold),
+    header->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    header->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    header->addWidget(tintedLabel(model->title(), DesignTokens::font(TypeToken::title3, font(), QFont::DemiBold),
                                   DesignTokens::color(ColorToken::primary), this));
     auto *prompt = tintedLabel(model->prompt(), caption(this), secondary(), this);
     prompt->setWordWrap(true);
     header->addWidget(prompt);
 
-    m_searchBox = new SearchBox(m_search, this);
-    auto *searchRow = new QHBoxLayout(m_searchBox);
-    searchRow->setContentsMargins(12, 8, 12, 8);
-    searchRow->setSpacing(8);
-    auto *glass = new QLabel(m_searchBox);
-    glass->setPixmap(
-        SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"), 13, secondary(), devicePixelRatioF()));
-    searchRow->addWidget(glass);
-    m_search->setParent(m_searchBox);
-    m_search->setFrame(false);
-    m_search->setFont(sized(font(), 14));
-    m_search->setPlaceholderText(QStringLiteral("Search matters…"));
-    m_search->setAccessibleName(QStringLiteral("Search matters"));
-    QPalette fieldPalette = m_search->palette();
-    fieldPalette.setColor(QPalette::Base, Qt::transparent);
-    m_search->setPalette(fieldPalette);
     m_search->installEventFilter(this);
-    searchRow->addWidget(m_search, 1);
-    m_clear->setParent(m_searchBox);
-    m_clear->setAutoRaise(true);
-    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(
-        QStringLiteral("xmark.circle.fill"), 14, DesignTokens::withOpacity(secondary(), 0.5), devicePixelRatioF())));
-    m_clear->setAccessibleName(QStringLiteral("Clear search"));
-    searchRow->addWidget(m_clear);
-    header->addWidget(m_searchBox);
+    header->addWidget(m_searchField);
     column->addLayout(header);
     column->addWidget(horizontalDivider(this));
 
     auto *area = new QWidget(this);
     auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(16, 16, 16, 16);
+    areaLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     areaLayout->setSpacing(0);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(4);
+    m_listLayout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     areaLayout->addWidget(m_list);
     areaLayout->addStretch();
     auto *scroll = new QScrollArea(this);
@@ -188,13 +131,16 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     column->addWidget(horizontalDivider(this));
 
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->setSpacing(8);
+    footer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    footer->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_chooseFolder->setIcon(QIcon(SymbolIcons::tintedPixmap(
         QStringLiteral("folder"), 12, DesignTokens::color(ColorToken::primary), devicePixelRatioF())));
-    m_chooseFolder->setFont(sized(font(), 12));
+    m_chooseFolder->setFont(DesignTokens::font(TypeToken::body, font()));
     m_chooseFolder->setToolTip(QStringLiteral("Open a matter folder from disk"));
     m_chooseFolder->setAutoDefault(false);
+    padBorderedButton(m_chooseFolder);
+    padBorderedButton(m_cancel);
+    padBorderedButton(m_open);
     footer->addWidget(m_chooseFolder);
     footer->addStretch();
     m_cancel->setAutoDefault(false);
@@ -255,11 +201,12 @@ void MatterPickerSheet::rebuild()
         delete item;
     }
     const auto heading = [this](const QString &word) {
-        QFont font = sized(this->font(), 10, QFont::DemiBold);
+        QFont font = DesignTokens::font(TypeToken::caption, this->font(), QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         auto *label = tintedLabel(word, font, DesignTokens::withOpacity(secondary(), 0.7), m_list);
         label->setObjectName(QStringLiteral("sectionText"));
-        label->setContentsMargins(0, 0, 0, 2);
+        label->setContentsMargins(
+            DesignTokens::margins(SpaceToken::space0, SpaceToken::space0, SpaceToken::space0, SpaceToken::space025));
         m_listLayout->addWidget(label);
     };
 
@@ -284,7 +231,7 @@ void MatterPickerSheet::rebuild()
                 tintedLabel(QStringLiteral("No matters match “") + m_model->searchQuery() + QStringLiteral("”."),
                             caption(this), secondary(), m_list);
             line->setObjectName(QStringLiteral("sectionText"));
-            line->setContentsMargins(0, 8, 0, 8);
+            line->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space100));
             m_listLayout->addWidget(line);
         }
         addRows(rowsOf(Section::results));
@@ -296,7 +243,7 @@ void MatterPickerSheet::rebuild()
             addRows(pinned);
             auto *gap = new QWidget(m_list);
             auto *gapLayout = new QVBoxLayout(gap);
-            gapLayout->setContentsMargins(0, 4, 0, 4);
+            gapLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
             gapLayout->addWidget(horizontalDivider(gap));
             m_listLayout->addWidget(gap);
         }
@@ -307,14 +254,15 @@ void MatterPickerSheet::rebuild()
         if (pinned.isEmpty() && recent.isEmpty()) {
             auto *empty = new QWidget(m_list);
             auto *emptyLayout = new QVBoxLayout(empty);
-            emptyLayout->setContentsMargins(0, 20, 0, 20);
-            emptyLayout->setSpacing(6);
+            emptyLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space250));
+            emptyLayout->setSpacing(DesignTokens::spacing(SpaceToken::space075));
             auto *symbol = new QLabel(empty);
             symbol->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("folder.badge.questionmark"), 32, secondary(),
                                                         devicePixelRatioF()));
             symbol->setAlignment(Qt::AlignCenter);
             emptyLayout->addWidget(symbol);
-            auto *title = tintedLabel(QStringLiteral("No recent matters"), sized(font(), 15, QFont::DemiBold),
+            auto *title = tintedLabel(QStringLiteral("No recent matters"),
+                                      DesignTokens::font(TypeToken::title3, font(), QFont::DemiBold),
                                       DesignTokens::color(ColorToken::primary), empty);
             title->setObjectName(QStringLiteral("sectionText"));
             title->setAlignment(Qt::AlignCenter);
@@ -346,8 +294,8 @@ QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)
     row->setAccessibleName(number);
     row->setProperty("position", index.row());
     auto *face = new QHBoxLayout(row);
-    face->setContentsMargins(8, 6, 8, 6);
-    face->setSpacing(8);
+    face->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
+    face->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     auto *icon = new QLabel(row);
     icon->setFixedWidth(20);
@@ -363,8 +311,8 @@ QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)
     numberLabel->setObjectName(QStringLiteral("number"));
     face->addWidget(numberLabel);
     if (!client.isEmpty()) {
-        auto *clientLabel =
-            tintedLabel(client, sized(font(), 13, QFont::Medium), DesignTokens::color(ColorToken::primary), row);
+        auto *clientLabel = tintedLabel(client, DesignTokens::font(TypeToken::callout, font(), QFont::Medium),
+                                        DesignTokens::color(ColorToken::primary), row);
         clientLabel->setObjectName(QStringLiteral("client"));
         face->addWidget(clientLabel);
     }
@@ -389,20 +337,20 @@ void MatterPickerSheet::refreshHighlight()
 
 void MatterPickerSheet::chooseFolderFromDisk()
 {
-    if (!m_folderPanel)
-        return;
-    m_folderPanel(this, m_model->prompt(),
-                  [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
-                      if (model && folder && !folder->isEmpty())
-                          model->select(*folder);
-                  });
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.message = m_model->prompt();
+    request.prompt = QStringLiteral("Open");
+    m_dialogs.choosePath(request, this,
+                         [model = QPointer<MatterPickerModel>(m_model)](const std::optional<QString> &folder) {
+                             if (model && folder)
+                                 model->select(*folder);
+                         });
 }
 
 bool MatterPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            m_searchBox->update();
         if (event->type() == QEvent::KeyPress) {
             switch (static_cast<QKeyEvent *>(event)->key()) {
             case Qt::Key_Escape:

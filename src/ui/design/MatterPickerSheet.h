@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/design/FolderPanel.h"
-
 #include <QDialog>
 
+class DialogService;
 class MatterPickerModel;
 class MatterTypeAppearance;
 class MotionPreference;
@@ -14,6 +13,7 @@ class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class SearchField;
 class TestControlRegistry;
 
 // The one chooser of a matter folder: a search field over the matter index, the pinned and recent
@@ -28,8 +28,7 @@ class MatterPickerSheet final : public QDialog
 public:
     // Takes ownership of `model`.
     MatterPickerSheet(MatterPickerModel *model, const MatterTypeAppearance &appearance, TestControlRegistry *registry,
-                      const MotionPreference &motion, FolderPanel folderPanel = FolderPanels::system(),
-                      QWidget *parent = nullptr);
+                      const MotionPreference &motion, DialogService &dialogs, QWidget *parent = nullptr);
     ~MatterPickerSheet() override;
 
     MatterPickerModel *model() const { return m_model; }
@@ -58,8 +57,8 @@ private:
     MatterPickerModel *m_model;
     const MatterTypeAppearance &m_appearance;
     const MotionPreference &m_motion;
-    FolderPanel m_folderPanel;
-    QWidget *m_searchBox;
+    DialogService &m_dialogs;
+    SearchField *m_searchField;
     QLineEdit *m_search;
     QToolButton *m_clear;
     QWidget *m_list;

@@ -22,12 +22,11 @@ void setTextColor(QWidget *widget, ColorToken token)
     widget->setPalette(palette);
 }
 
-QFont sizedFont(qreal pointSize, QFont::Weight weight)
+// The application font at `token`'s size, not the widget's: a figure keeps its size wherever it
+// is placed.
+QFont sizedFont(TypeToken token, QFont::Weight weight)
 {
-    QFont font;
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
+    return DesignTokens::font(token, QFont(), weight);
 }
 
 } // namespace
@@ -38,18 +37,16 @@ HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
 {
     setObjectName(QStringLiteral("heroMoneyField"));
     setTextColor(m_title, ColorToken::secondary);
-    QFont subheadline = m_title->font();
-    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-    m_title->setFont(subheadline);
+    m_title->setFont(DesignTokens::font(TypeToken::subheadline, m_title->font()));
 
     auto *dollar = new QLabel(QStringLiteral("$"), this);
-    dollar->setFont(sizedFont(32, QFont::Light));
+    dollar->setFont(sizedFont(TypeToken::display, QFont::Light));
     setTextColor(dollar, ColorToken::secondary);
 
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(QStringLiteral("0"));
     m_edit->setAccessibleName(model->title());
-    m_edit->setFont(sizedFont(48, QFont::Normal));
+    m_edit->setFont(sizedFont(TypeToken::displayLarge, QFont::Normal));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
@@ -63,13 +60,13 @@ HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
     m_underline->setAutoFillBackground(true);
 
     auto *amountRow = new QHBoxLayout;
-    amountRow->setSpacing(8);
+    amountRow->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     amountRow->addWidget(dollar, 0, Qt::AlignBaseline);
     amountRow->addWidget(m_edit, 1, Qt::AlignBaseline);
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    stack->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     stack->addWidget(m_title);
     stack->addLayout(amountRow);
     stack->addWidget(m_underline);
@@ -119,13 +116,11 @@ MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optio
     : QWidget(parent), m_label(new QLabel(label, this)), m_amount(new QLabel(formatMoney(amount), this))
 {
     auto *labels = new QVBoxLayout;
-    labels->setSpacing(1);
+    labels->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     labels->addWidget(m_label);
     if (citation) {
         m_citation = new QLabel(*citation, this);
-        QFont footnote = m_citation->font();
-        footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
-        m_citation->setFont(footnote);
+        m_citation->setFont(DesignTokens::font(TypeToken::caption, m_citation->font()));
         setTextColor(m_citation, ColorToken::secondary);
         labels->addWidget(m_citation);
     }
@@ -149,7 +144,7 @@ MoneyTotal::MoneyTotal(const QString &label, const Decimal &amount, QWidget *par
     QFont headline = m_label->font();
     headline.setWeight(QFont::DemiBold);
     m_label->setFont(headline);
-    m_amount->setFont(sizedFont(22, QFont::DemiBold));
+    m_amount->setFont(sizedFont(TypeToken::largeTitle, QFont::DemiBold));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,32 +1,14 @@
 #include "ui/design/MotionPreference.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
+#include "ui/design/DesktopSettingsPortal.h"
+
 #include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 
 namespace {
-
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString kKdeGlobals = QStringLiteral("org.kde.kdeglobals.KDE");
-
-using SettingsByNamespace = QMap<QString, QVariantMap>;
-
-// The portal wraps some values in a further variant; take them out.
-QVariant unwrapped(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
 
 } // namespace
 
@@ -43,7 +25,7 @@ void MotionPreference::setReduceMotion(bool on)
 std::optional<bool> MotionPreference::reduceMotionFromSetting(const QString &settingNamespace, const QString &key,
                                                               const QVariant &value)
 {
-    const QVariant plain = unwrapped(value);
+    const QVariant plain = DesktopSettingsPortal::unwrapped(value);
     bool ok = false;
     if (settingNamespace == kAppearance && key == u"reduced-motion") {
         const uint preference = plain.toUInt(&ok);
@@ -75,31 +57,10 @@ void MotionPreference::applyDesktopSetting(const QString &settingNamespace, cons
 
 void MotionPreference::followDesktop()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    qDBusRegisterMetaType<SettingsByNamespace>();
-    // QDBusConnection::connect takes its slot by name only.
-    bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onPortalSettingChanged(QDBusMessage)));
-
-    QDBusMessage readAll =
-        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("ReadAll"));
-    readAll << QStringList{kAppearance, kGnomeInterface, kKdeGlobals};
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(readAll), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-        call->deleteLater();
-        const QDBusPendingReply<SettingsByNamespace> reply = *call;
-        if (reply.isError())
-            return;
-        const SettingsByNamespace settings = reply.value();
-        // The desktop-specific keys first, so that the portal's own key has the last word.
-        for (const QString &space : {kKdeGlobals, kGnomeInterface, kAppearance}) {
-            const QVariantMap values = settings.value(space);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                applyDesktopSetting(space, it.key(), it.value());
-        }
-    });
+    auto *portal = new DesktopSettingsPortal(this);
+    connect(portal, &DesktopSettingsPortal::setting, this, &MotionPreference::applyDesktopSetting);
+    // The desktop-specific keys first, so that the portal's own key has the last word.
+    portal->follow({kKdeGlobals, kGnomeInterface, kAppearance});
 }
 
 void MotionPreference::onPortalSettingChanged(const QDBusMessage &message)
@@ -107,5 +68,6 @@ void MotionPreference::onPortalSettingChanged(const QDBusMessage &message)
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 3)
         return;
-    applyDesktopSetting(arguments.at(0).toString(), arguments.at(1).toString(), arguments.at(2));
+    applyDesktopSetting(arguments.at(0).toString(), arguments.at(1).toString(),
+                        DesktopSettingsPortal::unwrapped(arguments.at(2)));
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qreal kRadius = 16;
-
 EffectLook cardShadow()
 {
     EffectLook look;
@@ -27,7 +25,7 @@ OnboardingCard::OnboardingCard(QWidget *content, bool isHighlighted, QWidget *pa
       m_shadow(new EffectLayer(this, cardShadow(), this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space250));
     column->addWidget(content);
 }
 
@@ -46,7 +44,8 @@ void OnboardingCard::paintEvent(QPaintEvent *)
     const QPalette pal = palette();
     const QColor primary = DesignTokens::color(ColorToken::primary, DesignTokens::schemeOf(pal), pal);
     QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DesignTokens::radius(RadiusToken::large),
+                         DesignTokens::radius(RadiusToken::large));
     painter.fillPath(panel, DesignTokens::withOpacity(primary, fillOpacity(m_isHighlighted)));
     painter.setPen(QPen(DesignTokens::withOpacity(primary, outlineOpacity(m_isHighlighted)), 1));
     painter.drawPath(panel);

@@ -18,7 +18,7 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     row->setAlignment(Qt::AlignTop);
 
     // The symbol at the size of the third title style, in a column 28 wide.
@@ -29,7 +29,7 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
     row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     QFont headline = m_title->font();
     headline.setWeight(QFont::DemiBold);
     headline.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
@@ -38,8 +38,9 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
 
     TextStyles::makeSecondarySubheadline(m_description);
     m_description->setWordWrap(true);
-    m_description->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     texts->addWidget(m_description);
+    // Extra height goes below the text, which stays together at the top.
+    texts->addStretch(1);
     row->addLayout(texts, 1);
 
     setAccessibleName(accessibleLabelFor(title, description));

@@ -16,16 +16,14 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     m_icon->setPixmap(
         AccentGradient::symbol(icon, 40, DesignTokens::color(ColorToken::accent, scheme, pal), devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignCenter);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
 
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setWeight(QFont::Bold);
+    QFont titleFont = DesignTokens::font(TypeToken::title1, m_title->font(), QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     m_title->setFont(titleFont);
     m_title->setAlignment(Qt::AlignCenter);

@@ -1,8 +1,10 @@
 #include "ui/design/PlainSymbolButton.h"
 
+#include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QPushButton>
+#include <QSize>
 
 QPushButton *plainSymbolButton(const QString &text, const QString &symbol, ColorToken color, QWidget *parent)
 {
@@ -13,9 +15,13 @@ QPushButton *plainSymbolButton(const QString &text, const QString &symbol, Color
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, tint);
     button->setPalette(pal);
-    QFont caption = button->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    caption.setWeight(QFont::Medium);
-    button->setFont(caption);
+    button->setFont(DesignTokens::font(TypeToken::caption, button->font(), QFont::Medium));
     return button;
+}
+
+void padBorderedButton(QPushButton *button)
+{
+    button->setMinimumSize(
+        button->sizeHint()
+        + QSize(2 * DesignTokens::spacing(SpaceToken::space100), DesignTokens::spacing(SpaceToken::space075)));
 }

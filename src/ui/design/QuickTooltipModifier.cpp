@@ -1,5 +1,6 @@
 #include "ui/design/QuickTooltipModifier.h"
 
+#include "ui/design/DesignTokens.h"
 #include "ui/design/QuickTooltipModel.h"
 
 #include <QEvent>
@@ -49,12 +50,12 @@ void QuickTooltipModifier::showPopover(bool show)
     }
     auto *label = new QLabel(m_text, m_target, Qt::ToolTip);
     label->setWordWrap(true);
-    label->setContentsMargins(10, 6, 10, 6);
-    QFont caption = label->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    label->setFont(caption);
+    label->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
+    label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
     // At most 250 wide; longer text wraps at that width rather than at the label's own guess.
-    if (label->fontMetrics().horizontalAdvance(m_text) + 20 > 250)
+    if (label->fontMetrics().horizontalAdvance(m_text) + label->contentsMargins().left()
+            + label->contentsMargins().right()
+        > 250)
         label->setFixedWidth(250);
     label->adjustSize();
     label->move(m_target->mapToGlobal(QPoint((m_target->width() - label->width()) / 2, m_target->height() + 4)));

@@ -16,11 +16,11 @@ RolePersonPickerControl::RolePersonPickerControl(const QList<PersonPickerClient>
         return;
     }
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 4);
-    row->setSpacing(8);
+    row->setContentsMargins(
+        DesignTokens::margins(SpaceToken::space0, SpaceToken::space0, SpaceToken::space0, SpaceToken::space050));
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
-    QFont small = font();
-    small.setPixelSize(11);
+    const QFont small = DesignTokens::font(TypeToken::subheadline, font());
     auto *label = new QLabel(QStringLiteral("Populate from:"), this);
     label->setFont(small);
     QPalette palette = label->palette();

@@ -29,12 +29,11 @@ SectionHeader::SectionHeader(const QString &title, const QString &systemImage, Q
     Q_UNUSED(factoryInstalled);
 
     const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette());
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    QFont caption = DesignTokens::font(TypeToken::caption, font());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     if (!systemImage.isEmpty()) {
         auto *icon = new QLabel(this);
         icon->setPixmap(

@@ -1,5 +1,6 @@
 #include "ui/design/StatusBadge.h"
 
+#include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ StatusBadge::StatusBadge(const Status &status, QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     row->addWidget(m_icon);
     row->addWidget(m_text);
     setStatus(status);

@@ -5,11 +5,74 @@
 #include "ui/design/FocusGlowModifier.h"
 #include "ui/design/SymbolIcons.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The text area's height with no text or little: a few lines.
+constexpr int kTextAreaMinimumHeight = 80;
+
+// A radio row showing the accent symbol of a chosen option (an open circle otherwise) before its
+// text, in place of the style's dot. It stays a radio button for the keyboard and assistive tools.
+class SymbolRadioButton final : public QRadioButton
+{
+public:
+    SymbolRadioButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return QSize(extent() + gap() + metrics.horizontalAdvance(text()),
+                     qMax(extent(), metrics.height()) + 2 * DesignTokens::spacing(SpaceToken::space025));
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette pal = palette();
+        const ColorScheme scheme = DesignTokens::schemeOf(pal);
+        const QColor accent = DesignTokens::color(ColorToken::accent, scheme, pal);
+        const QColor secondary = DesignTokens::color(ColorToken::secondary, scheme, pal);
+        const bool chosen = isChecked();
+        const QColor tint = !isEnabled() ? DesignTokens::withOpacity(secondary, 0.6) : chosen ? accent : secondary;
+        const QRect symbol(0, (height() - extent()) / 2, extent(), extent());
+        painter.drawPixmap(
+            symbol.topLeft(),
+            SymbolIcons::tintedPixmap(chosen ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
+                                      extent(), tint, devicePixelRatioF()));
+        if (hasFocus()) {
+            painter.setPen(QPen(DesignTokens::withOpacity(accent, 0.5), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(symbol).adjusted(-1, -1, 1, 1));
+        }
+        painter.setPen(isEnabled() ? DesignTokens::color(ColorToken::primary, scheme, pal) : secondary);
+        painter.drawText(rect().adjusted(extent() + gap(), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    int extent() const { return fontMetrics().height(); }
+    static int gap() { return DesignTokens::spacing(SpaceToken::space075); }
+};
+
+} // namespace
 
 StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
                                const std::optional<QString> &validationError, QWidget *parent)
@@ -19,7 +82,9 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     // The editor's own placeholder shows only while the text is empty, as asked.
     m_editor->setPlaceholderText(placeholder);
     m_editor->viewport()->setAutoFillBackground(false);
-    auto *container = new FieldContainer(m_editor, 80, false, this);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *container = new FieldContainer(m_editor, kTextAreaMinimumHeight, false, this);
     container->setValidationError(validationError);
     FocusGlowModifier::attach(
         container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()), palette()), 10);
@@ -27,6 +92,26 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(container);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { emit valueEdited(m_editor->toPlainText()); });
+    // The layout reports a new size when the text changes and when a new width wraps it anew.
+    connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &StyledTextArea::fitToText);
+    fitToText();
+}
+
+void StyledTextArea::fitToText()
+{
+    // The laid-out blocks, wrapped lines included, within the document's margin, and the one
+    // pixel the editor keeps clear below the last line before it scrolls.
+    const QTextDocument *document = m_editor->document();
+    const QAbstractTextDocumentLayout *layout = document->documentLayout();
+    qreal blocks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        blocks += layout->blockBoundingRect(block).height();
+    blocks = qMax<qreal>(blocks, m_editor->fontMetrics().lineSpacing());
+    const int text = int(std::ceil(blocks + 2 * document->documentMargin())) + 1;
+    const QMargins around = m_editor->contentsMargins();
+    const int frame = 2 * DesignTokens::spacing(SpaceToken::space025); // the container's own margins
+    m_editor->setFixedHeight(qMax(kTextAreaMinimumHeight - frame, text + around.top() + around.bottom()));
 }
 
 bool StyledTextArea::showsPlaceholder() const
@@ -39,10 +124,10 @@ StyledRadioGroup::StyledRadioGroup(const QString &value, const QStringList &opti
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_group->setExclusive(false);
     for (qsizetype i = 0; i < options.size(); ++i) {
-        auto *row = new QRadioButton(options.at(i), this);
+        auto *row = new SymbolRadioButton(options.at(i), this);
         m_group->addButton(row, int(i));
         column->addWidget(row);
     }

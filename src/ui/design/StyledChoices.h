@@ -28,6 +28,9 @@ signals:
     void valueEdited(const QString &value);
 
 private:
+    // As tall as the text, and no less than a few lines.
+    void fitToText();
+
     QPlainTextEdit *m_editor;
 };
 

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,9 +25,29 @@ QVBoxLayout *bareColumn(QWidget *owner, int spacing)
     return column;
 }
 
+// A pop-up button drawn as its text and an arrow only: the rounded field container around it is its
+// frame, so the style's own button panel would draw a second border inside the first.
+class FramelessCombo final : public QComboBox
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.frame = false;
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        QStyleOption arrow(option);
+        const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        const int side = qMin(button.width(), button.height()) / 2;
+        arrow.rect = QRect(button.center().x() - side / 2, button.center().y() - side / 2, side, side);
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    }
+};
+
 QComboBox *pickerCombo(const QStringList &options)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new FramelessCombo;
     combo->setFrame(false);
     combo->addItem(kSelect, QString());
     for (const QString &option : options)
@@ -41,7 +63,7 @@ StyledTextField::StyledTextField(const QString &placeholder, const QString &valu
 {
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(placeholder);
-    m_edit->setTextMargins(8, 0, 8, 0);
+    m_edit->setTextMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space0));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette clear = m_edit->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
@@ -76,7 +98,7 @@ StyledCurrencyField::StyledCurrencyField(const QString &placeholder, const QStri
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     auto *dollar = new QLabel(QStringLiteral("$"), this);
     QPalette secondary = dollar->palette();
     secondary.setColor(QPalette::WindowText,
@@ -112,7 +134,7 @@ StyledPickerWithOther::StyledPickerWithOther(const QString &value, const QString
     m_combo->addItem(QStringLiteral("Other…"), PickerWithOtherModel::kOther);
     auto *container = new FieldContainer(m_combo, 32, true, this);
     container->setValidationError(validationError);
-    auto *column = bareColumn(this, 6);
+    auto *column = bareColumn(this, DesignTokens::spacing(SpaceToken::space075));
     column->addWidget(container);
     column->addWidget(m_other);
     showSelection();

@@ -1,5 +1,7 @@
 #include "ui/design/SymbolIcons.h"
 
+#include "foundation/logging/Logger.h"
+
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -29,7 +31,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"magnifyingglass", u"system-search-symbolic"},
     SymbolEntry{u"calendar", u"x-office-calendar-symbolic"},
     SymbolEntry{u"scope", u"find-location-symbolic"},
-    SymbolEntry{u"xmark.circle", u"edit-clear-symbolic"},
+    SymbolEntry{u"xmark.circle", u""},
     SymbolEntry{u"chevron.right", u"pan-end-symbolic"},
     SymbolEntry{u"arrow.clockwise", u"view-refresh-symbolic"},
     SymbolEntry{u"person.crop.circle", u"avatar-default-symbolic"},
@@ -37,6 +39,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"house", u"user-home-symbolic"},
     SymbolEntry{u"key", u"dialog-password-symbolic"},
     SymbolEntry{u"figure.2", u"system-users-symbolic"},
+    SymbolEntry{u"person.2", u"system-users-symbolic"},
     SymbolEntry{u"scroll", u""},
     SymbolEntry{u"building.columns", u""},
     SymbolEntry{u"building.2", u""},
@@ -97,8 +100,13 @@ bool isKnown(const QString &symbol)
 QIcon icon(const QString &symbol)
 {
     const SymbolEntry *entry = find(symbol);
-    if (!entry)
+    if (!entry) {
+#ifndef NDEBUG
+        Logger::shared().warning(
+            QStringLiteral("No icon for the symbol \"%1\"; add it to the symbol table").arg(symbol));
+#endif
         return QIcon();
+    }
     const QString bundled = QStringLiteral(":/vellox/symbols/") + symbol + QStringLiteral(".svg");
     if (entry->themeName[0] == u'\0')
         return QIcon(bundled);

@@ -2,19 +2,26 @@
 
 #include "ui/design/DesignTokens.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
+#include <QWidget>
 
 namespace TextStyles {
 
 void makeSecondarySubheadline(QLabel *label)
 {
-    QFont subheadline = label->font();
-    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-    label->setFont(subheadline);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette), palette));
-    label->setPalette(palette);
+    label->setFont(DesignTokens::font(TypeToken::subheadline, label->font()));
+    const QPalette palette = label->palette();
+    setForeground(label, DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette), palette));
+}
+
+void setForeground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
 }
 
 } // namespace TextStyles

@@ -1,6 +1,8 @@
 #pragma once
 
+class QColor;
 class QLabel;
+class QWidget;
 
 // Text styles shared by several components.
 namespace TextStyles {
@@ -8,5 +10,9 @@ namespace TextStyles {
 // The subheadline style in the secondary colour: a little smaller than body text, for the line
 // under a title.
 void makeSecondarySubheadline(QLabel *label);
+
+// Draws `widget`'s text in `color`, also where it sits on a button (whose children take the button
+// text role, not the window text role).
+void setForeground(QWidget *widget, const QColor &color);
 
 } // namespace TextStyles

@@ -2,6 +2,7 @@
 
 #include "ui/design/BannerCard.h"
 #include "ui/design/BusySpinner.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 
@@ -25,8 +26,8 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
     const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(pal), pal);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(BannerCard::kPadding, BannerCard::kPadding, BannerCard::kPadding, BannerCard::kPadding);
-    row->setSpacing(8);
+    row->setContentsMargins(DesignTokens::margins(BannerCard::kPadding));
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     auto *icon = new QLabel(this);
     icon->setPixmap(
@@ -35,7 +36,7 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
+    texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     auto *message = new QLabel(content.message, this);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
@@ -47,22 +48,20 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         auto *detail = new QLabel(*content.detail, this);
         detail->setObjectName(QStringLiteral("detail"));
         detail->setWordWrap(true);
-        QFont caption = font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        detail->setFont(caption);
+        detail->setFont(DesignTokens::font(TypeToken::caption, font()));
         QPalette detailPalette = detail->palette();
         detailPalette.setColor(QPalette::WindowText, secondary);
         detail->setPalette(detailPalette);
         texts->addWidget(detail);
     }
     row->addLayout(texts, 1);
-    row->addSpacing(8);
+    row->addSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     if (content.hasActionButton()) {
         m_actionButton = new QPushButton(this);
         auto *face = new QHBoxLayout(m_actionButton);
-        face->setContentsMargins(8, 2, 8, 2);
-        face->setSpacing(4);
+        face->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space025));
+        face->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         m_spinner = new BusySpinner(10, m_actionButton);
         face->addWidget(m_spinner);
         if (content.actionIcon) {

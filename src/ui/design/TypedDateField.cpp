@@ -1,6 +1,7 @@
 #include "ui/design/TypedDateField.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
 #include "ui/design/FieldContainer.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SymbolIcons.h"
@@ -26,16 +27,15 @@ TypedDateField::TypedDateField(TypedDateFieldModel *model, QWidget *parent)
 {
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(8, 0, 8, 0); // with the frame's own 2, 10 each side
-    row->setSpacing(4);
+    // With the frame's own space025 the text sits ten pixels in from either side.
+    row->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space0));
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(model->placeholder());
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(editPalette);
-    QFont body = m_edit->font();
-    body.setPointSize(13);
-    m_edit->setFont(body);
+    m_edit->setFont(DesignTokens::font(TypeToken::body, m_edit->font()));
     m_edit->installEventFilter(this);
     m_calendarButton->setAutoRaise(true);
     m_calendarButton->setToolTip(QStringLiteral("Pick from a calendar"));
@@ -45,9 +45,7 @@ TypedDateField::TypedDateField(TypedDateFieldModel *model, QWidget *parent)
     row->addWidget(m_calendarButton);
     m_container = new FieldContainer(content, 32, true, this);
 
-    QFont small = m_rejection->font();
-    small.setPointSize(11);
-    m_rejection->setFont(small);
+    m_rejection->setFont(DesignTokens::font(TypeToken::subheadline, m_rejection->font()));
     QPalette red = m_rejection->palette();
     red.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::systemRed));
     m_rejection->setPalette(red);
@@ -55,23 +53,22 @@ TypedDateField::TypedDateField(TypedDateFieldModel *model, QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     column->addWidget(m_container);
     column->addWidget(m_rejection);
 
     auto *popoverColumn = new QVBoxLayout(m_popover);
-    popoverColumn->setContentsMargins(12, 12, 12, 12);
-    popoverColumn->setSpacing(8);
+    popoverColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    popoverColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_popover->setFrameShape(QFrame::StyledPanel);
     m_calendar->setFixedWidth(260);
     m_calendar->setAccessibleName(QStringLiteral("Date"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     popoverColumn->addWidget(m_calendar);
-    auto *divider = new QFrame(m_popover);
-    divider->setFrameShape(QFrame::HLine);
+    QFrame *divider = horizontalDivider(m_popover);
     popoverColumn->addWidget(divider);
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 0, 4, 0);
+    buttons->setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space0));
     buttons->addWidget(m_today);
     buttons->addStretch();
     m_clear->setAccessibleName(QStringLiteral("Clear date"));

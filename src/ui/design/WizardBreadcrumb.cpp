@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,18 +12,7 @@ namespace {
 
 QFont captionFont(const QFont &base, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * 0.85);
-    font.setWeight(weight);
-    return font;
-}
-
-void setForeground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
+    return DesignTokens::font(TypeToken::caption, base, weight);
 }
 
 QLabel *chevron(QWidget *parent)
@@ -46,23 +36,23 @@ WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, c
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(QStringLiteral("Return to ") + module);
-        setForeground(link, DesignTokens::color(ColorToken::accent));
+        TextStyles::setForeground(link, DesignTokens::color(ColorToken::accent));
         connect(link, &QPushButton::clicked, this, [action = std::move(onModuleTap)] { action(); });
         m_moduleCrumb = link;
     } else {
         auto *plain = new QLabel(module, this);
-        setForeground(plain, secondary);
+        TextStyles::setForeground(plain, secondary);
         m_moduleCrumb = plain;
     }
     m_moduleCrumb->setFont(captionFont(font()));
     m_flow->setFont(captionFont(font()));
-    setForeground(m_flow, secondary);
+    TextStyles::setForeground(m_flow, secondary);
     m_step->setFont(captionFont(font(), QFont::Medium));
-    setForeground(m_step, DesignTokens::color(ColorToken::primary));
+    TextStyles::setForeground(m_step, DesignTokens::color(ColorToken::primary));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     row->addWidget(m_moduleCrumb, 0, Qt::AlignVCenter);
     row->addWidget(chevron(this), 0, Qt::AlignVCenter);
     row->addWidget(m_flow, 0, Qt::AlignVCenter);
@@ -76,7 +66,7 @@ WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, c
         m_exit->setIcon(
             QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle"), 10, secondary, devicePixelRatioF())));
         m_exit->setIconSize(QSize(10, 10));
-        setForeground(m_exit, secondary);
+        TextStyles::setForeground(m_exit, secondary);
         m_exit->setToolTip(QStringLiteral("Exit wizard and return to Home"));
         m_exit->setAccessibleName(QStringLiteral("Exit wizard"));
         m_exit->setAccessibleDescription(QStringLiteral("Returns to the home screen without saving"));

@@ -3,6 +3,7 @@
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MenuBarBuilder.h"
 
 #include <QCloseEvent>
@@ -10,14 +11,15 @@
 #include <QMenuBar>
 #include <QScreen>
 
-MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, std::function<void()> openSettings,
-                       TestControlRegistry *controls, QWidget *parent)
-    : QMainWindow(parent), m_defaults(defaults)
+MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
+                       std::function<void()> openSettings, QWidget *parent)
+    : QMainWindow(parent), m_defaults(defaults), m_screens(screens)
 {
+    m_screens.attach(this);
     setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
     setWindowTitle(QStringLiteral("Vellox Devoz"));
     resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
-    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), controls);
+    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), &m_screens.context().controls);
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("vellox.main.content"));
     setCentralWidget(frame);

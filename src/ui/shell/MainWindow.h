@@ -5,27 +5,29 @@
 #include <functional>
 
 class MenuCommandModel;
-class TestControlRegistry;
 class UserDefaults;
+class WindowScreenContext;
 
 // The main window: the application's menu bar and the frame that the home window fills. It
 // remembers its frame under "MainWindowFrame" whenever it moves, is resized or closes, once it
-// has been placed at launch.
+// has been placed at launch. Its screens are given its screen context, whose sheets and dialogs it
+// hosts.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    // `openSettings` opens the settings window (the desktop's Preferences shortcut); `controls` (may
-    // be null) gets the menus.
-    MainWindow(MenuCommandModel &menus, UserDefaults &defaults, std::function<void()> openSettings,
-               TestControlRegistry *controls = nullptr, QWidget *parent = nullptr);
+    // `openSettings` opens the settings window (the desktop's Preferences shortcut). `screens`
+    // outlives the window.
+    MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
+               std::function<void()> openSettings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Puts the window at the remembered frame (or the default one) and starts remembering it.
     void place();
     bool isRememberingFrame() const { return m_rememberFrame; }
+    WindowScreenContext &screens() const { return m_screens; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -36,5 +38,6 @@ private:
     void saveFrame();
 
     UserDefaults &m_defaults;
+    WindowScreenContext &m_screens;
     bool m_rememberFrame = false;
 };

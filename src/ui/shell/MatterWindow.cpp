@@ -2,7 +2,9 @@
 
 #include "app/MatterWindowModel.h"
 #include "ui/design/BusySpinner.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/screen/WindowScreenContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,8 +30,10 @@ QPixmap unavailablePixmap(const QWidget &widget)
 
 } // namespace
 
-MatterWindow::MatterWindow(MatterWindowModel *model, QWidget *parent) : QWidget(parent, Qt::Window), m_model(model)
+MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_screens(std::move(screens))
 {
+    m_screens->attach(this);
     m_model->setParent(this);
     setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,7 +54,7 @@ MatterWindow::MatterWindow(MatterWindowModel *model, QWidget *parent) : QWidget(
 
     m_unavailable = new QWidget(this);
     auto *unavailableLayout = new QVBoxLayout(m_unavailable);
-    unavailableLayout->setSpacing(16);
+    unavailableLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     unavailableLayout->addStretch();
     auto *symbol = new QLabel(m_unavailable);
     symbol->setPixmap(unavailablePixmap(*this));

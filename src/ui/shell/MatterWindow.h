@@ -2,24 +2,29 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class MatterWindowModel;
+class WindowScreenContext;
 class QStackedLayout;
 class QLabel;
 
 // A matter's own window (800 by 900, at least 700 by 500): a progress indicator while the first
 // index build runs, the matter's frame once its folder is known, or the reason it cannot be shown.
-// Titled by the model. Deletes itself when closed.
+// Titled by the model. Its screens are given its own screen context, whose sheets and dialogs it
+// hosts. Deletes itself when closed.
 class MatterWindow final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterWindow)
 
 public:
-    // Takes ownership of `model`.
-    explicit MatterWindow(MatterWindowModel *model, QWidget *parent = nullptr);
+    // Takes ownership of `model` and `screens`.
+    MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens, QWidget *parent = nullptr);
     ~MatterWindow() override;
 
     MatterWindowModel &model() const { return *m_model; }
+    WindowScreenContext &screens() const { return *m_screens; }
 
 signals:
     void closed();
@@ -31,6 +36,7 @@ private:
     void showContent();
 
     MatterWindowModel *m_model;
+    std::unique_ptr<WindowScreenContext> m_screens;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_matter = nullptr;

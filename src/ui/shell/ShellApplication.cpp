@@ -24,16 +24,19 @@
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
+#include "platform/DialogService.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/DesktopUrlOpener.h"
+#include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/MatterPickerPresenter.h"
+#include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -55,21 +58,23 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_services = std::make_unique<AppServices>(std::move(setup), clock, hub);
 
     m_testControls = std::make_unique<TestControlRegistry>(flags.testServerEnabled(), clock);
+    m_motion = std::make_unique<MotionPreference>();
+    if (!m_options.unitTestHost)
+        m_motion->followDesktop();
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_mainScreens = makeScreenContext(*m_testControls);
 
     m_inbox = std::make_unique<VelloxIntentInbox>();
     m_openMatterWindows = std::make_unique<OpenMatterWindowsRegistry>();
     m_stateServices = std::make_unique<LiveAppStateServices>(*m_services);
-    m_state = std::make_unique<AppState>(*m_stateServices, *m_inbox, *m_openMatterWindows, clock);
+    m_state =
+        std::make_unique<AppState>(*m_stateServices, *m_inbox, *m_openMatterWindows, m_mainScreens->dialogs(), clock);
     m_inbox->setAppState(m_state.get());
     m_inbox->setHooks({.mainWindowIsOpen = [this] { return !m_mainWindow.isNull() && m_mainWindow->isVisible(); },
                        .activateApplication = [this] { activate(); }});
     m_state->openMatterWindow = [this](const QString &number) { openMatterWindow(number); };
     m_state->openDashboardWindow = [this] { openMainWindow(); };
     m_state->activateApplication = [this] { activate(); };
-    m_state->chooseFolder = [this](const QString &message, const QString &) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(m_mainWindow, message);
-        return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
-    };
 
     AppState *state = m_state.get();
     AppRouter *router = &m_state->router();
@@ -89,7 +94,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             [router](const QString &message) { router->setMatterOpenError(message); });
     connect(menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
     connect(menus, &MenuCommandModel::helpRequested, this,
-            [] { QDesktopServices::openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
+            [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
     auto followRouter = [this, router] {
         m_menus->setStartupSheetShown(router->isShowingStartupSheet());
         m_menus->setWorkspaceShown(router->hasWorkspace());
@@ -99,11 +104,6 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     followRouter();
     m_menus->registerControls(*m_testControls);
     new TestControlPruner(*router, *m_testControls, m_menus.get());
-    m_matterPicker = std::make_unique<MatterPickerPresenter>(
-        *router,
-        MatterPickerPresenter::Services{m_services->recentMatters(), m_services->matterSearch(), clock,
-                                        m_testControls.get()},
-        [this]() -> QWidget * { return m_mainWindow.data(); });
 
     // The main window carries out a waiting external request as soon as the state can take it.
     auto drain = [inbox = m_inbox.get(), state] {
@@ -113,6 +113,16 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     connect(m_inbox.get(), &VelloxIntentInbox::pendingChanged, this, drain, Qt::QueuedConnection);
     connect(state, &AppState::externalNavigationReadyChanged, this, drain, Qt::QueuedConnection);
     connect(router, &AppRouter::presentedSheetChanged, this, drain, Qt::QueuedConnection);
+
+    // The main window's sheets follow the router; a kind without a sheet of its own is left to the
+    // handling below.
+    m_matterPickers = std::make_unique<MatterPickerSheets>(
+        MatterPickerSheets::Services{*router, m_services->recentMatters(), m_services->matterSearch()});
+    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::matterPicker,
+                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                                           return m_matterPickers->build(sheet, window, m_mainScreens->context());
+                                       });
+    m_mainScreens->sheets().follow(*router);
 
     // The document engine's set-up sheet is not built yet: when start-up asks for it, the shell
     // runs the set-up itself and tells the state when it has finished, so start-up goes on.
@@ -163,7 +173,7 @@ ShellApplication::~ShellApplication()
         delete window.data();
     delete m_settingsWindow.data();
     delete m_mainWindow.data();
-    m_matterPicker.reset();
+    m_matterPickers.reset();
     m_controlServer.reset();
     m_controlWindows.reset();
     m_institutionCatalog.reset();
@@ -175,6 +185,9 @@ ShellApplication::~ShellApplication()
     m_stateServices.reset();
     m_openMatterWindows.reset();
     m_inbox.reset();
+    m_mainScreens.reset();
+    m_urlOpener.reset();
+    m_motion.reset();
     m_testControls.reset();
     m_services.reset();
 }
@@ -228,15 +241,12 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_institutionCatalog->loadIfNeeded();
-        m_mainWindow = new MainWindow(
-            *m_menus, m_services->userDefaults(),
-            [this] {
-                SettingsWindow &window = settingsWindow();
-                window.show();
-                window.raise();
-                window.activateWindow();
-            },
-            m_testControls.get());
+        m_mainWindow = new MainWindow(*m_menus, m_services->userDefaults(), *m_mainScreens, [this] {
+            SettingsWindow &window = settingsWindow();
+            window.show();
+            window.raise();
+            window.activateWindow();
+        });
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -256,9 +266,12 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
     auto *model = new MatterWindowModel(matterNumber, m_services->matterSearch());
-    auto *window = new MatterWindow(model);
+    // The window's own registry, which the control socket addresses as "matter:<number>"; the
+    // window takes it over, and it outlives the window's screen context.
+    auto *controls = new TestControlRegistry(m_testControls->enabled(), m_clock);
+    auto *window = new MatterWindow(model, makeScreenContext(*controls));
+    controls->setParent(window);
     m_matterWindows.insert(matterNumber, window);
-    auto *controls = new TestControlRegistry(m_testControls->enabled(), m_clock, window);
     if (m_controlServer)
         m_controlServer->addWindowRegistry(QLatin1String(kMatterWindowPrefix) + matterNumber, *controls);
     if (model->countsAsOpen())
@@ -319,14 +332,19 @@ void ShellApplication::showAbout()
 {
     const QString version = QCoreApplication::applicationVersion();
     const QString build = m_options.buildNumber;
-    auto *box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("About Vellox Devoz"),
+    AlertRequest about;
+    about.identifier = QStringLiteral("vellox.about");
+    about.title = QStringLiteral("About Vellox Devoz");
+    about.message =
         QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
-            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build),
-        QMessageBox::Ok, m_mainWindow);
-    box->setObjectName(QStringLiteral("vellox.about"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build);
+    m_mainScreens->dialogs().alert(about, this, [](int) {});
+}
+
+std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestControlRegistry &controls)
+{
+    return std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
+        .controls = controls, .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener});
 }
 
 MainWindow *ShellApplication::mainWindow() const

@@ -12,13 +12,15 @@ class AppDelegate;
 class AppServices;
 class AppState;
 class Clock;
+class DesktopUrlOpener;
 class ExternalEntryPoints;
 class InstitutionCatalogService;
 class LiveAppStateServices;
 class MainWindow;
-class MatterPickerPresenter;
+class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
+class MotionPreference;
 class NotificationHub;
 class OpenMatterWindowsRegistry;
 class SettingsWindow;
@@ -27,6 +29,7 @@ class SystemEventMonitor;
 class TestControlRegistry;
 class TestControlServer;
 class VelloxIntentInbox;
+class WindowScreenContext;
 
 // The running application: builds the services, the application state with its router and request
 // inbox, the menus, the delegate and the windows, in that order, and takes them down in the reverse
@@ -62,6 +65,8 @@ public:
     MainWindow *mainWindow() const;
     MenuCommandModel &menus() const { return *m_menus; }
     TestControlRegistry &testControls() const { return *m_testControls; }
+    // The main window's screen context (its dialogs and sheets), which outlives the window.
+    WindowScreenContext &mainScreens() const { return *m_mainScreens; }
     SettingsWindow &settingsWindow();
 
     // Opens the main window when it was closed, and raises it.
@@ -79,12 +84,16 @@ private:
     bool openControlWindow(const QString &name);
     void observeRouterForTestControls();
     void showAbout();
+    std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
     Clock &m_clock;
     NotificationHub &m_hub;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<TestControlRegistry> m_testControls;
+    std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<DesktopUrlOpener> m_urlOpener;
+    std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<VelloxIntentInbox> m_inbox;
     std::unique_ptr<OpenMatterWindowsRegistry> m_openMatterWindows;
     std::unique_ptr<LiveAppStateServices> m_stateServices;
@@ -95,7 +104,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<ShellControlWindows> m_controlWindows;
     std::unique_ptr<TestControlServer> m_controlServer;
-    std::unique_ptr<MatterPickerPresenter> m_matterPicker;
+    std::unique_ptr<MatterPickerSheets> m_matterPickers;
     std::unique_ptr<InstitutionCatalogService> m_institutionCatalog;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;

@@ -1,11 +1,11 @@
 #include "ui/shell/ShellControlWindows.h"
 
-#include "ui/design/AppearancePalettes.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/WidgetPicture.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 ShellControlWindows::ShellControlWindows(Hooks hooks) : m_hooks(std::move(hooks)) { }
@@ -34,9 +34,9 @@ bool ShellControlWindows::setAppearance(const QString &appearance)
 {
     QPalette palette;
     if (appearance == QLatin1String("light"))
-        palette = AppearancePalettes::light();
+        palette = QApplication::style()->standardPalette();
     else if (appearance == QLatin1String("dark"))
-        palette = AppearancePalettes::dark();
+        palette = DesignTokens::darkPalette();
     else
         return false;
     // The tokens read the application's palette; windows already shown keep the one they resolved,

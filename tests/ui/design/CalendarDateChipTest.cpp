@@ -170,3 +170,29 @@ TEST(CalendarDateChipTest, ChipOpensItsPopoverAndStoresATypedDate)
     EXPECT_FALSE(chip.rejectionLine()->isVisible());
     EXPECT_EQ(chip.calendar()->selectedDate(), QDate(1948, 3, 14));
 }
+
+TEST(CalendarDateChipTest, PopoverGrowsForTheRejectionLineAndKeepsEveryWeekRow)
+{
+    FakeClock clock;
+    OptionalDate bound;
+    CalendarDateChip chip(bound.model(clock), QString(), nullptr);
+    chip.show();
+    QTest::mouseClick(chip.chipButton(), Qt::LeftButton);
+    ASSERT_TRUE(chip.popover()->isVisible());
+    const int calendarHeight = chip.calendar()->height();
+    const int closedHeight = chip.popover()->height();
+
+    QTest::keyClicks(chip.typedField(), QStringLiteral("14/3/48"));
+    QTest::keyClick(chip.typedField(), Qt::Key_Return);
+    ASSERT_TRUE(chip.rejectionLine()->isVisible());
+    EXPECT_EQ(chip.calendar()->height(), calendarHeight);
+    EXPECT_GT(chip.popover()->height(), closedHeight);
+    EXPECT_GE(chip.popover()->height(), chip.popover()->sizeHint().height());
+
+    chip.typedField()->clear();
+    QTest::keyClicks(chip.typedField(), QStringLiteral(" "));
+    QTest::keyClick(chip.typedField(), Qt::Key_Return);
+    ASSERT_FALSE(chip.rejectionLine()->isVisible());
+    EXPECT_EQ(chip.calendar()->height(), calendarHeight);
+    EXPECT_EQ(chip.popover()->height(), closedHeight);
+}

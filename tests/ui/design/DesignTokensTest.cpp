@@ -8,7 +8,11 @@
 #include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
 
+#include <QFont>
+#include <QMargins>
 #include <QPalette>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,73 @@ TEST(DesignTokensTest, AdaptiveColoursFollowTheScheme)
     EXPECT_EQ(DesignTokens::color(ColorToken::ink, ColorScheme::dark, dark), QColor(247, 246, 243));
     EXPECT_NE(DesignTokens::color(ColorToken::systemRed, ColorScheme::light, light),
               DesignTokens::color(ColorToken::systemRed, ColorScheme::dark, dark));
+}
+
+TEST(DesignTokensTest, SpacingScale)
+{
+    const std::pair<SpaceToken, int> scale[] = {
+        {SpaceToken::space0, 0},    {SpaceToken::space025, 2},  {SpaceToken::space050, 4},  {SpaceToken::space075, 6},
+        {SpaceToken::space100, 8},  {SpaceToken::space150, 12}, {SpaceToken::space200, 16}, {SpaceToken::space250, 20},
+        {SpaceToken::space300, 24}, {SpaceToken::space400, 32},
+    };
+    for (const auto &[token, pixels] : scale)
+        EXPECT_EQ(DesignTokens::spacing(token), pixels);
+
+    EXPECT_EQ(DesignTokens::margins(SpaceToken::space150), QMargins(12, 12, 12, 12));
+    EXPECT_EQ(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075), QMargins(8, 6, 8, 6));
+    EXPECT_EQ(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050, SpaceToken::space0, SpaceToken::space200),
+              QMargins(0, 4, 0, 16));
+
+    EXPECT_EQ(DesignTokens::radius(RadiusToken::extraSmall), 4);
+    EXPECT_EQ(DesignTokens::radius(RadiusToken::small), 6);
+    EXPECT_EQ(DesignTokens::radius(RadiusToken::medium), 10);
+    EXPECT_EQ(DesignTokens::radius(RadiusToken::large), 16);
+}
+
+TEST(DesignTokensTest, TypeScaleFollowsTheApplicationFont)
+{
+    // At the 9-point default (12 pixels at 96 dots per inch) each text style lands on its pixel size.
+    struct Row
+    {
+        TypeToken token;
+        double pixelsAtDefault;
+    };
+    const Row rows[] = {
+        {TypeToken::caption, 10.2}, {TypeToken::subheadline, 11}, {TypeToken::body, 12},
+        {TypeToken::headline, 12},  {TypeToken::callout, 13},     {TypeToken::field, 14},
+        {TypeToken::title3, 15},    {TypeToken::title2, 17},      {TypeToken::title1, 20},
+    };
+    QFont base(QStringLiteral("Sans Serif"));
+    base.setPointSizeF(9);
+    base.setItalic(true);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.token));
+        const QFont styled = DesignTokens::font(row.token, base);
+        EXPECT_NEAR(styled.pointSizeF() * 96 / 72, row.pixelsAtDefault, 0.01);
+        EXPECT_TRUE(styled.italic()); // the rest of the font is kept
+        EXPECT_EQ(styled.family(), base.family());
+    }
+    EXPECT_EQ(DesignTokens::font(TypeToken::headline, base).weight(), QFont::DemiBold);
+    EXPECT_EQ(DesignTokens::font(TypeToken::caption, base, QFont::Medium).weight(), QFont::Medium);
+    EXPECT_NEAR(DesignTokens::font(TypeToken::displayLarge, base).pointSizeF(), 48, 0.01);
+
+    // A larger desktop font makes every style larger in proportion; a font sized in pixels is
+    // scaled in pixels.
+    QFont large = base;
+    large.setPointSizeF(11);
+    EXPECT_NEAR(DesignTokens::font(TypeToken::title3, large).pointSizeF(), 11 * 1.25, 0.01);
+    QFont pixels = base;
+    pixels.setPixelSize(20);
+    EXPECT_EQ(DesignTokens::font(TypeToken::caption, pixels).pixelSize(), 17);
+
+    // Each step of the scale is larger than the one before.
+    qreal previous = 0;
+    for (TypeToken token : {TypeToken::caption, TypeToken::subheadline, TypeToken::body, TypeToken::callout,
+                            TypeToken::field, TypeToken::title3, TypeToken::title2, TypeToken::title1,
+                            TypeToken::largeTitle, TypeToken::display, TypeToken::displayLarge}) {
+        EXPECT_GT(DesignTokens::typeScale(token), previous);
+        previous = DesignTokens::typeScale(token);
+    }
 }
 
 TEST(DesignTokensTest, BannerSeverityTable)

@@ -2,6 +2,7 @@
 #include "RenderCheck.h"
 
 #include "ui/design/CompletionCelebrationModel.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/QuickTooltipModel.h"
 #include "ui/design/QuickTooltipModifier.h"
 #include "ui/design/ToolbarActionButton.h"
@@ -123,8 +124,10 @@ TEST(InteractionTest, ToolbarButtonPressedAndDisabledFaces)
     QObject::connect(button, &QAbstractButton::clicked, button, [&] { ++clicks; });
     window.show();
     const QFontMetrics metrics(button->font());
-    EXPECT_EQ(button->sizeHint(),
-              QSize(metrics.horizontalAdvance(QStringLiteral("Export")) + 28, metrics.height() + 16));
+    EXPECT_EQ(
+        button->sizeHint(),
+        QSize(metrics.horizontalAdvance(QStringLiteral("Export")) + 2 * DesignTokens::spacing(SpaceToken::space200),
+              metrics.height() + 2 * DesignTokens::spacing(SpaceToken::space100)));
 
     const QImage idle = renderForCheck(*button, QStringLiteral("toolbar-button"));
     button->setDown(true);

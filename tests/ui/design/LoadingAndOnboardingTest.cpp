@@ -10,6 +10,7 @@
 #include "ui/design/VelloxDevozLogo.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,18 @@ TEST(LoadingAndOnboardingTest, HeadersRowsAndCards)
         return window.grab().toImage().pixelColor(120, 24).lightness();
     };
     EXPECT_LT(panelShade(true), panelShade(false));
+}
+
+TEST(LoadingAndOnboardingTest, FeatureRowKeepsTitleAndDescriptionTogetherWhenGivenHeight)
+{
+    OnboardingFeatureRow row(QStringLiteral("calendar"), QStringLiteral("Deadlines"),
+                             QStringLiteral("Every date in one place."));
+    row.resize(360, 240);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const QRect title = row.titleLabel()->geometry();
+    const QRect description = row.descriptionLabel()->geometry();
+    EXPECT_EQ(title.top(), 0);
+    EXPECT_LE(description.top() - title.bottom() - 1, DesignTokens::spacing(SpaceToken::space025));
+    EXPECT_LT(description.bottom(), 120);
 }

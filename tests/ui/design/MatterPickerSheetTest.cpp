@@ -1,3 +1,4 @@
+#include "FakeDialogService.h"
 #include "MatterPickerFixture.h"
 #include "RenderCheck.h"
 
@@ -23,7 +24,7 @@ namespace {
 class MatterPickerSheetTest : public MatterPickerFixture
 {
 protected:
-    std::unique_ptr<MatterPickerSheet> makeSheet(FolderPanel panel = {})
+    std::unique_ptr<MatterPickerSheet> makeSheet()
     {
         auto *model =
             new MatterPickerModel(QStringLiteral("Open Matter"),
@@ -31,7 +32,7 @@ protected:
         QObject::connect(model, &MatterPickerModel::selected, model,
                          [this](const QString &folder) { selected.append(folder); });
         QObject::connect(model, &MatterPickerModel::cancelled, model, [this] { ++cancels; });
-        auto sheet = std::make_unique<MatterPickerSheet>(model, appearance, &registry, motion, std::move(panel));
+        auto sheet = std::make_unique<MatterPickerSheet>(model, appearance, &registry, motion, dialogs);
         sheet->resize(560, 520);
         sheet->show();
         return sheet;
@@ -49,6 +50,7 @@ protected:
     MatterTypeAppearance appearance;
     MotionPreference motion;
     TestControlRegistry registry{true, Clock::shared()};
+    FakeDialogService dialogs;
     QStringList selected;
     int cancels = 0;
 };
@@ -116,12 +118,7 @@ TEST_F(MatterPickerSheetTest, TypingSearchesOnceAndShowsResultRows)
 
 TEST_F(MatterPickerSheetTest, EmptyStateDisablesOpenAndTheFolderPanelAnswers)
 {
-    std::optional<QString> answer;
-    QString message;
-    auto sheet = makeSheet([&](QWidget *, const QString &text, auto done) {
-        message = text;
-        done(answer);
-    });
+    auto sheet = makeSheet();
     EXPECT_EQ(sheet->visibleTexts(),
               (QStringList{QStringLiteral("No recent matters"),
                            QStringLiteral("Start typing above to search, or choose a folder below.")}));
@@ -130,10 +127,14 @@ TEST_F(MatterPickerSheetTest, EmptyStateDisablesOpenAndTheFolderPanelAnswers)
     renderForCheck(*sheet, QStringLiteral("matter-picker-empty"));
 
     QTest::mouseClick(sheet->chooseFolderButton(), Qt::LeftButton);
-    EXPECT_EQ(message, QStringLiteral("Search by matter number or client name"));
+    ASSERT_EQ(dialogs.filePanels().size(), 1);
+    EXPECT_EQ(dialogs.filePanels().first().mode, FilePanelRequest::Mode::openFolder);
+    EXPECT_EQ(dialogs.filePanels().first().message, QStringLiteral("Search by matter number or client name"));
+    EXPECT_EQ(dialogs.filePanels().first().prompt, QStringLiteral("Open"));
+    dialogs.answerFilePanel({});
     EXPECT_TRUE(selected.isEmpty()); // cancelled panel
-    answer = QStringLiteral("/somewhere/2019-0042 Smith");
     QTest::mouseClick(sheet->chooseFolderButton(), Qt::LeftButton);
+    dialogs.answerFilePanel({QStringLiteral("/somewhere/2019-0042 Smith")});
     EXPECT_EQ(selected, QStringList{QStringLiteral("/somewhere/2019-0042 Smith")});
 
     // Open and Return do nothing without folders.

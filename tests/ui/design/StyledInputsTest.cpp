@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -204,4 +206,60 @@ TEST(StyledInputsTest, TextFieldsGlowWhileTheyHaveTheFocus)
     area->editor()->setFocus();
     EXPECT_FALSE(fieldGlow->isFocused());
     EXPECT_TRUE(areaGlow->isFocused());
+}
+
+TEST(StyledInputsTest, TextAreaStartsAFewLinesTallAndGrowsWithItsText)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *area = new StyledTextArea(QStringLiteral("Notes"), QString());
+    column->addWidget(area);
+    column->addStretch();
+    window.resize(320, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(area->height(), 80);
+
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines.append(QStringLiteral("Line ") + QString::number(i));
+    area->editor()->setPlainText(lines.join(QLatin1Char('\n')));
+    const int twelveLines = 12 * area->editor()->fontMetrics().lineSpacing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->height() > twelveLines; }, 1000)) << area->height();
+    // Every line shows: the editor needs no scrolling.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->editor()->verticalScrollBar()->maximum() == 0; }, 1000))
+        << area->editor()->verticalScrollBar()->maximum();
+
+    area->editor()->setPlainText(QStringLiteral("One line"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->height() == 80; }, 1000)) << area->height();
+}
+
+TEST(StyledInputsTest, RadioRowsShowTheAccentSymbolNotTheStyleDot)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, QColor(200, 30, 120));
+    palette.setColor(QPalette::Window, QColor(239, 239, 239));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    StyledRadioGroup group(QStringLiteral("Child"), kRelations);
+    group.setPalette(palette);
+    group.show();
+    const QColor accent = DesignTokens::color(ColorToken::accent, ColorScheme::light, palette);
+    const auto accentPixels = [&accent](QAbstractButton *row) {
+        const QImage image = row->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.red() - accent.red()) < 24 && std::abs(pixel.green() - accent.green()) < 24
+                    && std::abs(pixel.blue() - accent.blue()) < 24;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(accentPixels(group.rows().at(1)), 10);
+    EXPECT_EQ(accentPixels(group.rows().at(0)), 0);
+    // Still radio buttons for the keyboard and assistive tools.
+    EXPECT_TRUE(qobject_cast<QRadioButton *>(group.rows().at(0)));
+    EXPECT_GE(group.rows().at(0)->sizeHint().width(),
+              group.rows().at(0)->fontMetrics().horizontalAdvance(kRelations.at(0)));
 }

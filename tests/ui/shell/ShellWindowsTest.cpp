@@ -3,13 +3,20 @@
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
+#include "app/state/AppRouter.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
+#include "platform/UrlOpener.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +50,12 @@ QStringList menuRows(const QMenu &menu)
     return rows;
 }
 
+class NoUrlOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return false; }
+};
+
 class ShellWindowsTest : public ShellFixture
 {
 protected:
@@ -65,13 +78,23 @@ protected:
         return nullptr;
     }
 
+    std::unique_ptr<WindowScreenContext> screenContext()
+    {
+        return std::make_unique<WindowScreenContext>(
+            WindowScreenContext::Shared{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener});
+    }
+
     std::unique_ptr<MenuCommandModel> menus;
+    TestControlRegistry controls{false, clock};
+    MotionPreference motion;
+    NoUrlOpener opener;
+    std::unique_ptr<WindowScreenContext> mainScreens = screenContext();
 };
 
 TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
 {
     int settingsOpened = 0;
-    MainWindow window(*menus, services->userDefaults(), [&] { ++settingsOpened; });
+    MainWindow window(*menus, services->userDefaults(), *mainScreens, [&] { ++settingsOpened; });
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.main"));
     EXPECT_EQ(window.size(), QSize(1280, 900));
     QStringList titles;
@@ -129,7 +152,7 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
 
 TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
 {
-    MainWindow window(*menus, services->userDefaults(), {});
+    MainWindow window(*menus, services->userDefaults(), *mainScreens, {});
     window.move(10, 10);
     EXPECT_FALSE(services->userDefaults().contains(QLatin1String(MainWindowPlacement::kFrameKey)));
     services->userDefaults().setString(QLatin1String(MainWindowPlacement::kFrameKey),
@@ -146,7 +169,7 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
 {
     MatterSearchService &search = services->matterSearch();
     auto *model = new MatterWindowModel(QStringLiteral("2026-00123"), search);
-    QPointer<MatterWindow> owned = new MatterWindow(model); // deletes itself when closed
+    QPointer<MatterWindow> owned = new MatterWindow(model, screenContext()); // deletes itself when closed
     MatterWindow &window = *owned;
     QSignalSpy closed(&window, &MatterWindow::closed);
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.matter"));
@@ -181,6 +204,42 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
     window.close();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return owned.isNull(); }, 5000));
+}
+
+TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
+{
+    auto sheetOver = [](const AppRouter::Sheet &, QWidget *window) { return new QDialog(window); };
+    MainWindow mainWindow(*menus, services->userDefaults(), *mainScreens, {});
+    mainWindow.show();
+    AppRouter router;
+    mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
+    mainScreens->sheets().follow(router);
+    router.present(AppRouter::Sheet::templateTest());
+    ASSERT_NE(mainScreens->sheets().openDialog(), nullptr);
+    EXPECT_EQ(mainScreens->sheets().openDialog()->parentWidget(), &mainWindow);
+    EXPECT_EQ(mainScreens->sheets().openDialog()->windowModality(), Qt::WindowModal);
+    router.setPresentedSheet(std::nullopt);
+    EXPECT_EQ(mainScreens->sheets().openDialog(), nullptr);
+
+    auto *model = new MatterWindowModel(QStringLiteral("2026-00124"), services->matterSearch());
+    QPointer<MatterWindow> matter = new MatterWindow(model, screenContext());
+    matter->show();
+    WindowScreenContext &screens = matter->screens();
+    EXPECT_EQ(&screens.context().sheets, &screens.sheets());
+    EXPECT_EQ(&screens.context().dialogs, &screens.dialogs());
+    EXPECT_EQ(&screens.context().controls, &controls);
+    screens.sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
+    ASSERT_TRUE(screens.sheets().present(AppRouter::Sheet::templateTest()));
+    EXPECT_EQ(screens.sheets().openDialog()->parentWidget(), matter.data());
+    screens.sheets().dismiss();
+
+    screens.context().dialogs.choosePath({}, nullptr, [](const std::optional<QString> &) {});
+    auto *panel = matter->findChild<QFileDialog *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    panel->reject();
+    matter->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return matter.isNull(); }, 5000));
 }
 
 TEST_F(ShellWindowsTest, TheSettingsWindowIsAnEmptyFrameForThePanes)

@@ -1,6 +1,5 @@
 #include "ui/design/gallery/DesignGallery.h"
 
-#include "ui/design/AppearancePalettes.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/gallery/GalleryPage.h"
@@ -9,11 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,7 +39,7 @@ DesignGallery::DesignGallery(GalleryContext &context, QWidget *parent)
 
     auto *side = new QWidget;
     auto *sideColumn = new QVBoxLayout(side);
-    sideColumn->setContentsMargins(8, 8, 8, 8);
+    sideColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     sideColumn->addWidget(m_list, 1);
     auto *dark = new QCheckBox(QStringLiteral("Dark appearance"));
     dark->setChecked(DesignTokens::currentScheme() == ColorScheme::dark);
@@ -112,7 +111,8 @@ void DesignGallery::applyScheme(bool dark)
 {
     // The tokens read the application's palette; widgets already shown keep the one they resolved,
     // so the window is given it too.
-    const QPalette palette = dark ? AppearancePalettes::dark() : AppearancePalettes::light();
+    // The application's own dark palette, as on a desktop that asks for dark.
+    const QPalette palette = dark ? DesignTokens::darkPalette() : QApplication::style()->standardPalette();
     QApplication::setPalette(palette);
     setPalette(palette);
     // Pages read the palette when they are built: build them again in the new appearance.
@@ -129,34 +129,43 @@ void DesignGallery::applyScheme(bool dark)
         m_stack->setCurrentWidget(page->parentWidget()->parentWidget());
 }
 
-bool DesignGallery::savePictures(const QString &dir)
+void DesignGallery::savePictures(const QString &dir, std::function<void(bool allSaved)> done)
 {
-    if (!QDir().mkpath(dir))
-        return false;
+    if (!QDir().mkpath(dir)) {
+        done(false);
+        return;
+    }
     // Shown, so that the widgets that animate on appearing do so.
     show();
-    bool allSaved = true;
-    for (const bool dark : {false, true}) {
-        applyScheme(dark);
-        for (int row = 0; row < int(m_entries.size()); ++row) {
-            m_list->setCurrentRow(row);
-            GalleryPage *page = pageAt(row);
-            page->ensurePolished();
-            page->adjustSize();
-            page->resize(page->sizeHint().expandedTo(QSize(900, 200)));
-            // A moment for searches and appearing widgets to settle (the gallery's own event loop
-            // has not started yet), then each state as it ends up, the repeating ones as they start.
-            QEventLoop settle;
-            QTimer::singleShot(450, &settle, &QEventLoop::quit);
-            settle.exec();
-            for (QAbstractAnimation *animation : page->findChildren<QAbstractAnimation *>()) {
-                if (animation->totalDuration() > 0)
-                    animation->setCurrentTime(animation->totalDuration());
-            }
-            const QString name = fileStem(m_entries[size_t(row)].title)
-                + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-            allSaved = page->grab().save(QDir(dir).filePath(name)) && allSaved;
-        }
+    savePicture(dir, 0, true, std::move(done));
+}
+
+void DesignGallery::savePicture(const QString &dir, int step, bool allSaved, std::function<void(bool)> done)
+{
+    const int pages = int(m_entries.size());
+    if (step >= 2 * pages) {
+        done(allSaved);
+        return;
     }
-    return allSaved;
+    const bool dark = step >= pages;
+    const int row = step % pages;
+    if (row == 0)
+        applyScheme(dark);
+    m_list->setCurrentRow(row);
+    GalleryPage *page = pageAt(row);
+    page->ensurePolished();
+    page->adjustSize();
+    page->resize(page->sizeHint().expandedTo(QSize(900, 200)));
+    // A moment for searches and appearing widgets to settle, then each state as it ends up, the
+    // repeating ones as they start.
+    QTimer::singleShot(450, this, [this, dir, step, allSaved, done = std::move(done), page, dark, row]() mutable {
+        for (QAbstractAnimation *animation : page->findChildren<QAbstractAnimation *>()) {
+            if (animation->totalDuration() > 0)
+                animation->setCurrentTime(animation->totalDuration());
+        }
+        const QString name = fileStem(m_entries[size_t(row)].title)
+            + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        const bool saved = page->grab().save(QDir(dir).filePath(name));
+        savePicture(dir, step + 1, allSaved && saved, std::move(done));
+    });
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Clock;
+class DialogService;
 class GalleryPage;
 class MotionPreference;
 class QListWidget;
@@ -12,12 +13,13 @@ class QStackedWidget;
 class TestControlRegistry;
 
 // What the pages build their widgets with: the process clock, the motion setting (the window's
-// "Reduce motion" box drives it) and a control registry that no one reads.
+// "Reduce motion" box drives it), a control registry that no one reads and the desktop's dialogs.
 struct GalleryContext
 {
     Clock &clock;
     MotionPreference &motion;
     TestControlRegistry &registry;
+    DialogService &dialogs;
 };
 
 // The design gallery: one page per group of shared widgets, listed on the left, each page showing
@@ -39,11 +41,13 @@ public:
     QStringList pageTitles() const;
     // Builds (if need be) and shows the page titled `title`; false when there is none.
     bool showPage(const QString &title);
-    // Renders every page, in light and dark, to `<dir>/<page>-<scheme>.png`; false when one could
-    // not be written.
-    bool savePictures(const QString &dir);
+    // Renders every page, in light and dark, to `<dir>/<page>-<scheme>.png`, one after the other
+    // from the event loop; `done` is told whether every picture was written.
+    void savePictures(const QString &dir, std::function<void(bool allSaved)> done);
 
 private:
+    void savePicture(const QString &dir, int step, bool allSaved, std::function<void(bool)> done);
+
     struct Entry
     {
         QString title;

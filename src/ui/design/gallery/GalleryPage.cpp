@@ -8,18 +8,16 @@
 
 GalleryPage::GalleryPage(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {
-    m_column->setContentsMargins(24, 20, 24, 24);
-    m_column->setSpacing(10);
+    m_column->setContentsMargins(
+        DesignTokens::margins(SpaceToken::space300, SpaceToken::space250, SpaceToken::space300, SpaceToken::space300));
+    m_column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_column->addStretch();
 }
 
 void GalleryPage::addSection(const QString &title, const QString &note)
 {
     auto *heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
+    heading->setFont(DesignTokens::font(TypeToken::title2, heading->font(), QFont::DemiBold));
     const int end = m_column->count() - 1; // before the closing stretch
     m_column->insertWidget(end, heading);
     if (!note.isEmpty()) {
@@ -33,9 +31,10 @@ void GalleryPage::addSection(const QString &title, const QString &note)
     }
     auto *holder = new QWidget(this);
     m_row = new QGridLayout(holder);
-    m_row->setContentsMargins(0, 4, 0, 14);
-    m_row->setHorizontalSpacing(28);
-    m_row->setVerticalSpacing(6);
+    m_row->setContentsMargins(
+        DesignTokens::margins(SpaceToken::space0, SpaceToken::space050, SpaceToken::space0, SpaceToken::space200));
+    m_row->setHorizontalSpacing(DesignTokens::spacing(SpaceToken::space300));
+    m_row->setVerticalSpacing(DesignTokens::spacing(SpaceToken::space075));
     m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_rowCount = 0;
     m_column->insertWidget(m_column->count() - 1, holder);
@@ -55,9 +54,7 @@ void GalleryPage::addState(const QString &caption, QWidget *widget, int width)
     if (width > 0)
         widget->setFixedWidth(width);
     auto *label = new QLabel(caption, holder);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    label->setFont(small);
+    label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
     QPalette captionPalette = label->palette();
     captionPalette.setColor(QPalette::WindowText,
                             DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette()));

@@ -11,6 +11,7 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/design/gallery/DesignGallery.h"
 #include "ui/design/gallery/GalleryPages.h"
+#include "ui/screen/WidgetDialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,17 +38,23 @@ int main(int argc, char *argv[])
     MotionPreference motion;
     motion.followDesktop();
     TestControlRegistry registry(false, Clock::shared());
-    GalleryContext context{Clock::shared(), motion, registry};
+    WidgetDialogService dialogs;
+    GalleryContext context{Clock::shared(), motion, registry, dialogs};
     DesignGallery gallery(context);
+    dialogs.setWindow(&gallery);
     registerDesignOnePages(gallery);
     registerDesignTwoPages(gallery);
 
     if (parser.isSet(save)) {
-        if (!gallery.savePictures(parser.value(save))) {
-            std::fprintf(stderr, "Could not write the pictures into %s\n", qPrintable(parser.value(save)));
-            return 1;
-        }
-        return 0;
+        const QString dir = parser.value(save);
+        gallery.savePictures(dir, [&app, dir](bool allSaved) {
+            if (!allSaved)
+                std::fprintf(stderr, "Could not write the pictures into %s\n", qPrintable(dir));
+            // Queued, so that it also ends the event loop when the answer comes before it runs.
+            QMetaObject::invokeMethod(
+                &app, [allSaved] { QCoreApplication::exit(allSaved ? 0 : 1); }, Qt::QueuedConnection);
+        });
+        return app.exec();
     }
     if (parser.isSet(page) && !gallery.showPage(parser.value(page))) {
         std::fprintf(stderr, "No page titled %s; the pages are: %s\n", qPrintable(parser.value(page)),

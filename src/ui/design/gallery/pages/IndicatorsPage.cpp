@@ -22,7 +22,8 @@ QWidget *swatch(ColorToken token)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(128, 128, 128, 60), 1));
     painter.setBrush(DesignTokens::color(token));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 71, 39), 6, 6);
+    const qreal corner = DesignTokens::radius(RadiusToken::small);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 71, 39), corner, corner);
     painter.end();
     auto *label = new QLabel;
     label->setPixmap(picture);

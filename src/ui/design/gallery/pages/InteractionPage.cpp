@@ -77,7 +77,7 @@ void registerInteractionPage(DesignGallery &gallery)
         page.addSection(QStringLiteral("Sliding selection"), QStringLiteral("Click a row to select it."));
         auto *list = new QWidget;
         auto *rows = new QVBoxLayout(list);
-        rows->setSpacing(2);
+        rows->setSpacing(DesignTokens::spacing(SpaceToken::space025));
         rows->setContentsMargins(0, 0, 0, 0);
         auto selections = std::make_shared<std::vector<SlidingSelectionModifier *>>();
         for (int i = 0; i < 4; ++i) {
@@ -98,7 +98,7 @@ void registerInteractionPage(DesignGallery &gallery)
             QStringLiteral("The button hides and shows the rows; each row starts 40 ms after the one above."));
         auto *results = new QWidget;
         auto *resultRows = new QVBoxLayout(results);
-        resultRows->setSpacing(4);
+        resultRows->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         resultRows->setContentsMargins(0, 0, 0, 0);
         auto flows = std::make_shared<std::vector<SearchResultFlowModifier *>>();
         auto *toggle = new QPushButton(QStringLiteral("Show / hide results"));
@@ -122,7 +122,7 @@ void registerInteractionPage(DesignGallery &gallery)
                         QStringLiteral("Pulses once, the first time it completes."));
         auto *celebrated = new QWidget;
         auto *celebratedRow = new QVBoxLayout(celebrated);
-        celebratedRow->setContentsMargins(12, 12, 12, 12);
+        celebratedRow->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         auto *circle = new StatusCircle(3, 4, 22);
         celebratedRow->addWidget(circle, 0, Qt::AlignHCenter);
         auto *complete = new QPushButton(QStringLiteral("Toggle complete"));

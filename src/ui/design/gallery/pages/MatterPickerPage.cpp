@@ -74,7 +74,7 @@ MatterPickerSheet *embeddedSheet(SampleMatters &samples, GalleryContext &context
     auto *model =
         new MatterPickerModel(QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
                               samples.recents, samples.search, context.clock);
-    auto *sheet = new MatterPickerSheet(model, samples.appearance, &context.registry, context.motion);
+    auto *sheet = new MatterPickerSheet(model, samples.appearance, &context.registry, context.motion, context.dialogs);
     sheet->setWindowFlags(Qt::Widget);
     if (!query.isEmpty()) {
         model->setSearchQuery(query);

@@ -14,7 +14,7 @@ QWidget *typeChip(const MatterTypeAppearance &appearance, const QString &type)
     auto *chip = new QWidget;
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     auto *icon = new QLabel;
     const QColor color = appearance.color(type, DesignTokens::currentScheme());
     icon->setPixmap(SymbolIcons::tintedPixmap(appearance.symbolName(type), 18, color, chip->devicePixelRatioF()));

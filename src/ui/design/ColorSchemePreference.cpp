@@ -1,0 +1,57 @@
+#include "ui/design/ColorSchemePreference.h"
+
+#include "ui/design/DesktopSettingsPortal.h"
+
+#include <QApplication>
+
+ColorSchemePreference::ColorSchemePreference(QObject *parent) : QObject(parent) { }
+
+ColorSchemePreference::~ColorSchemePreference() = default;
+
+void ColorSchemePreference::setScheme(ColorScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    applyPalette();
+    emit schemeChanged(scheme);
+}
+
+void ColorSchemePreference::followDesktop()
+{
+    auto *portal = new DesktopSettingsPortal(this);
+    connect(portal, &DesktopSettingsPortal::setting, this, &ColorSchemePreference::applyDesktopSetting);
+    portal->follow({QStringLiteral("org.freedesktop.appearance")});
+}
+
+void ColorSchemePreference::applyToApplication(const QPalette &lightPalette)
+{
+    m_lightPalette = lightPalette;
+    applyPalette();
+}
+
+std::optional<ColorScheme> ColorSchemePreference::schemeFromSetting(const QString &settingNamespace, const QString &key,
+                                                                    const QVariant &value)
+{
+    if (settingNamespace != u"org.freedesktop.appearance" || key != u"color-scheme")
+        return std::nullopt;
+    bool ok = false;
+    const uint preference = DesktopSettingsPortal::unwrapped(value).toUInt(&ok);
+    if (!ok || preference > 2)
+        return std::nullopt;
+    return preference == 1 ? ColorScheme::dark : ColorScheme::light;
+}
+
+void ColorSchemePreference::applyDesktopSetting(const QString &settingNamespace, const QString &key,
+                                                const QVariant &value)
+{
+    if (const auto scheme = schemeFromSetting(settingNamespace, key, value))
+        setScheme(*scheme);
+}
+
+void ColorSchemePreference::applyPalette() const
+{
+    if (!m_lightPalette)
+        return;
+    QApplication::setPalette(m_scheme == ColorScheme::dark ? DesignTokens::darkPalette() : *m_lightPalette);
+}

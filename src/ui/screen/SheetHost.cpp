@@ -1,0 +1,119 @@
+#include "ui/screen/SheetHost.h"
+
+#include "foundation/logging/Logger.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+QString kindName(AppRouter::Sheet::Kind kind)
+{
+    using Kind = AppRouter::Sheet::Kind;
+    switch (kind) {
+    case Kind::editMatterDetails:
+        return QStringLiteral("editMatterDetails");
+    case Kind::matterPicker:
+        return QStringLiteral("matterPicker");
+    case Kind::newDocument:
+        return QStringLiteral("newDocument");
+    case Kind::newMatter:
+        return QStringLiteral("newMatter");
+    case Kind::templateTest:
+        return QStringLiteral("templateTest");
+    case Kind::validationResults:
+        return QStringLiteral("validationResults");
+    case Kind::termsAcceptance:
+        return QStringLiteral("termsAcceptance");
+    case Kind::pythonSetup:
+        return QStringLiteral("pythonSetup");
+    case Kind::onboarding:
+        return QStringLiteral("onboarding");
+    }
+    return QString::number(int(kind));
+}
+
+bool sameSheet(const std::optional<AppRouter::Sheet> &one, const std::optional<AppRouter::Sheet> &other)
+{
+    return one && other && one->id() == other->id();
+}
+
+} // namespace
+
+SheetHost::SheetHost(QWidget *window, QObject *parent) : QObject(parent), m_window(window) { }
+
+SheetHost::~SheetHost() = default;
+
+void SheetHost::setFactory(AppRouter::Sheet::Kind kind, Factory factory)
+{
+    m_factories.insert_or_assign(kind, std::move(factory));
+}
+
+void SheetHost::follow(AppRouter &router)
+{
+    if (m_router)
+        disconnect(m_router, nullptr, this, nullptr);
+    m_router = &router;
+    connect(&router, &AppRouter::presentedSheetChanged, this, &SheetHost::followRouter);
+    followRouter();
+}
+
+void SheetHost::followRouter()
+{
+    const std::optional<AppRouter::Sheet> presented = m_router->presentedSheet();
+    if (m_dialog && sameSheet(presented, m_sheet))
+        return;
+    dismiss();
+    if (presented)
+        present(*presented);
+}
+
+bool SheetHost::present(const AppRouter::Sheet &sheet)
+{
+    const auto factory = m_factories.find(sheet.kind());
+    if (factory == m_factories.end() || !factory->second) {
+        if (m_reportedKinds.insert(sheet.kind()).second) {
+            Logger::shared().info(
+                QStringLiteral("No sheet is built for %1; it is left to its own handling").arg(kindName(sheet.kind())));
+        }
+        return false;
+    }
+    QDialog *dialog = factory->second(sheet, m_window);
+    if (!dialog)
+        return false;
+    dismiss();
+    if (m_window && dialog->parentWidget() != m_window)
+        dialog->setParent(m_window, dialog->windowFlags());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    m_dialog = dialog;
+    m_sheet = sheet;
+    connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });
+    dialog->open();
+    return true;
+}
+
+void SheetHost::dismiss()
+{
+    QDialog *dialog = m_dialog.data();
+    m_dialog.clear();
+    m_sheet.reset();
+    if (!dialog)
+        return;
+    disconnect(dialog, nullptr, this, nullptr);
+    // done() rather than reject(): a sheet's own reject() may act on its model, and the sheet is only
+    // being taken away.
+    dialog->done(QDialog::Rejected);
+}
+
+void SheetHost::finished(QDialog *dialog)
+{
+    if (m_dialog != dialog)
+        return;
+    m_dialog.clear();
+    const std::optional<AppRouter::Sheet> sheet = std::exchange(m_sheet, std::nullopt);
+    if (m_router && sameSheet(m_router->presentedSheet(), sheet))
+        m_router->setPresentedSheet(std::nullopt);
+}

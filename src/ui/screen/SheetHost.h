@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/state/AppRouter.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+// Shows a window's sheets: each kind of the router's sheets has a factory that builds its dialog,
+// which the host makes window-modal over the window and opens with open(). Following a router, it
+// opens the sheet the router presents, closes the open one when the router's sheet changes or is
+// dismissed, and dismisses the router's sheet when the user closes it (unless the router has moved
+// on). A window without a router presents sheets itself. A kind without a factory is logged once
+// and left to whoever handles it otherwise. Main thread.
+class SheetHost final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SheetHost)
+
+public:
+    // Builds the dialog of the sheet, with `window` (possibly null) as its parent; null when it
+    // cannot be built. The host owns what it returns.
+    using Factory = std::function<QDialog *(const AppRouter::Sheet &sheet, QWidget *window)>;
+
+    explicit SheetHost(QWidget *window = nullptr, QObject *parent = nullptr);
+    ~SheetHost() override;
+
+    QWidget *window() const { return m_window; }
+    void setWindow(QWidget *window) { m_window = window; }
+
+    void setFactory(AppRouter::Sheet::Kind kind, Factory factory);
+    bool hasFactory(AppRouter::Sheet::Kind kind) const { return m_factories.contains(kind); }
+
+    // From now on shows the router's presented sheet, starting with the one presented now.
+    void follow(AppRouter &router);
+
+    // Opens the sheet in place of the open one; false when its kind has no factory or the factory
+    // built nothing.
+    bool present(const AppRouter::Sheet &sheet);
+    // Closes the open sheet, leaving the router as it is.
+    void dismiss();
+
+    QDialog *openDialog() const { return m_dialog; }
+    std::optional<AppRouter::Sheet> openSheet() const { return m_sheet; }
+
+private:
+    void followRouter();
+    void finished(QDialog *dialog);
+
+    QPointer<QWidget> m_window;
+    QPointer<AppRouter> m_router;
+    std::map<AppRouter::Sheet::Kind, Factory> m_factories;
+    std::set<AppRouter::Sheet::Kind> m_reportedKinds;
+    QPointer<QDialog> m_dialog;
+    std::optional<AppRouter::Sheet> m_sheet;
+};

@@ -1,0 +1,132 @@
+#include "ui/screen/WidgetDialogService.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+QMessageBox::Icon iconFor(AlertRequest::Style style)
+{
+    switch (style) {
+    case AlertRequest::Style::information:
+        return QMessageBox::Information;
+    case AlertRequest::Style::warning:
+        return QMessageBox::Warning;
+    case AlertRequest::Style::critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleFor(AlertButton::Role role)
+{
+    switch (role) {
+    case AlertButton::Role::normal:
+        return QMessageBox::ActionRole;
+    case AlertButton::Role::defaultAction:
+        return QMessageBox::AcceptRole;
+    case AlertButton::Role::cancel:
+        return QMessageBox::RejectRole;
+    case AlertButton::Role::destructive:
+        return QMessageBox::DestructiveRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+void configure(QFileDialog &dialog, FilePanelRequest::Mode mode)
+{
+    switch (mode) {
+    case FilePanelRequest::Mode::openFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FilePanelRequest::Mode::openFiles:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FilePanelRequest::Mode::openFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    case FilePanelRequest::Mode::saveFile:
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    }
+}
+
+} // namespace
+
+WidgetDialogService::WidgetDialogService(QWidget *window) : m_window(window) { }
+
+WidgetDialogService::~WidgetDialogService() = default;
+
+QWidget *WidgetDialogService::windowFor(QObject *context) const
+{
+    if (auto *widget = qobject_cast<QWidget *>(context))
+        return widget->window();
+    return m_window;
+}
+
+void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *context, AlertAnswer done)
+{
+    auto *box = new QMessageBox(windowFor(context));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setObjectName(request.identifier);
+    box->setIcon(iconFor(request.style));
+    box->setWindowTitle(request.title);
+    box->setText(request.message);
+    box->setInformativeText(request.informativeText);
+
+    const QList<AlertButton> buttons = request.shownButtons();
+    const int cancel = request.cancelIndex();
+    QList<QAbstractButton *> made;
+    for (qsizetype index = 0; index < buttons.size(); ++index) {
+        QPushButton *button = box->addButton(buttons.at(index).text, roleFor(buttons.at(index).role));
+        if (buttons.at(index).role == AlertButton::Role::defaultAction)
+            box->setDefaultButton(button);
+        if (index == cancel)
+            box->setEscapeButton(button);
+        made.append(button);
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, made, cancel, done = std::move(done)] {
+        const qsizetype chosen = made.indexOf(box->clickedButton());
+        done(chosen >= 0 ? int(chosen) : cancel);
+    });
+    box->open();
+}
+
+void WidgetDialogService::presentFilePanel(const FilePanelRequest &request, QObject *context, PathsAnswer done)
+{
+    auto *dialog = new QFileDialog(windowFor(context), request.title.isEmpty() ? request.message : request.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    configure(*dialog, request.mode);
+    if (!request.title.isEmpty())
+        dialog->setAccessibleDescription(request.message);
+    if (!request.startFolder.isEmpty())
+        dialog->setDirectory(request.startFolder);
+    if (!request.nameFilters.isEmpty())
+        dialog->setNameFilters(request.nameFilters);
+    if (!request.suggestedName.isEmpty())
+        dialog->selectFile(request.suggestedName);
+    if (!request.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.nameFieldLabel.isEmpty())
+        dialog->setLabelText(QFileDialog::FileName, request.nameFieldLabel);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        QStringList chosen;
+        if (result == QDialog::Accepted) {
+            for (const QString &path : dialog->selectedFiles()) {
+                if (!path.isEmpty())
+                    chosen.append(path);
+            }
+        }
+        done(chosen);
+    });
+    dialog->open();
+}

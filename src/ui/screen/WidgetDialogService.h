@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The desktop's dialogs: window-modal message boxes and file dialogs, opened with open() and deleted
+// when they close. Each is shown over the window of the caller's context when that is a widget (a
+// sheet asking for a folder gets the panel over itself), else over the window this service serves.
+class WidgetDialogService final : public DialogService
+{
+public:
+    explicit WidgetDialogService(QWidget *window = nullptr);
+    ~WidgetDialogService() override;
+
+    QWidget *window() const { return m_window; }
+    void setWindow(QWidget *window) { m_window = window; }
+
+protected:
+    void presentAlert(const AlertRequest &request, QObject *context, AlertAnswer done) override;
+    void presentFilePanel(const FilePanelRequest &request, QObject *context, PathsAnswer done) override;
+
+private:
+    QWidget *windowFor(QObject *context) const;
+
+    QPointer<QWidget> m_window;
+};

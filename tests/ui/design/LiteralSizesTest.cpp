@@ -1,0 +1,141 @@
+#include "vellox/SourcePaths.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// The widgets take every margin, gap, corner radius and font size from DesignTokens: this scan of
+// src/ui finds the calls that set one from a number instead.
+namespace {
+
+struct Allowed
+{
+    const char *file; // relative to src/ui
+    const char *call;
+    const char *reason;
+};
+
+// Sizes that are not part of the design scale.
+constexpr Allowed kAllowed[] = {
+    {"design/VelloxDevozLogo.cpp", "setPixelSize(100)",
+     "the letters are laid out as a path at a design size of 100 and scaled to the mark"},
+    {"design/gallery/pages/FilesPage.cpp", "setPointSize(24)", "the heading printed on a sample PDF, not window text"},
+};
+
+struct Finding
+{
+    QString file;
+    int line;
+    QString call;
+};
+
+// A number written out, not part of a name such as space100.
+const QRegularExpression kNumber(QStringLiteral(R"((?<![\w.])(\d+(\.\d+)?)(?![\w.]))"));
+
+bool hasNonZeroNumber(const QString &arguments)
+{
+    for (auto match = kNumber.globalMatch(arguments); match.hasNext();) {
+        if (match.next().captured(1).toDouble() != 0)
+            return true;
+    }
+    return false;
+}
+
+// A rounded rectangle whose two radii are written out.
+bool hasLiteralRadii(const QString &arguments)
+{
+    static const QRegularExpression radii(QStringLiteral(R"(,\s*\d+(\.\d+)?\s*,\s*\d+(\.\d+)?\s*$)"));
+    return radii.match(arguments.trimmed()).hasMatch();
+}
+
+QList<Finding> literalSizesIn(const QString &relativePath, const QString &source)
+{
+    static const QRegularExpression call(QStringLiteral(
+        R"(\b(setContentsMargins|setTextMargins|setSpacing|addSpacing|setHorizontalSpacing|setVerticalSpacing|)"
+        R"(setPointSizeF?|setPixelSize|addRoundedRect|drawRoundedRect)\s*\(([^;]*)\)\s*;)"));
+    QList<Finding> found;
+    for (auto match = call.globalMatch(source); match.hasNext();) {
+        const QRegularExpressionMatch one = match.next();
+        const QString name = one.captured(1);
+        const QString arguments = one.captured(2);
+        const bool literal =
+            name.endsWith(QStringLiteral("RoundedRect")) ? hasLiteralRadii(arguments) : hasNonZeroNumber(arguments);
+        if (!literal)
+            continue;
+        const QString text = one.captured(0).simplified();
+        bool allowed = false;
+        for (const Allowed &entry : kAllowed)
+            allowed =
+                allowed || (relativePath == QLatin1String(entry.file) && text.contains(QLatin1String(entry.call)));
+        if (!allowed)
+            found.append({relativePath, int(source.left(one.capturedStart()).count(QLatin1Char('\n'))) + 1, text});
+    }
+    return found;
+}
+
+QString sourceRoot()
+{
+    return QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/");
+}
+
+} // namespace
+
+TEST(LiteralSizesTest, TheScanFindsWrittenOutSizes)
+{
+    const struct
+    {
+        const char *source;
+        bool found;
+    } cases[] = {
+        {"row->setSpacing(6);", true},
+        {"row->setSpacing(0);", false},
+        {"row->setSpacing(DesignTokens::spacing(SpaceToken::space075));", false},
+        {"row->setContentsMargins(0, 0, 0, 0);", false},
+        {"row->setContentsMargins(0, 4,\n    0, 4);", true},
+        {"row->setContentsMargins(DesignTokens::margins(SpaceToken::space150));", false},
+        {"font.setPointSizeF(font.pointSizeF() * 0.85);", true},
+        {"font.setPixelSize(15);", true},
+        {"mono.setPointSizeF(caption.pointSizeF());", false},
+        {"path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);", true},
+        {"path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), corner, corner);", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.source);
+        EXPECT_EQ(!literalSizesIn(QStringLiteral("design/Example.cpp"), QString::fromUtf8(row.source)).isEmpty(),
+                  row.found);
+    }
+}
+
+TEST(LiteralSizesTest, WidgetsTakeTheirSizesFromTheTokens)
+{
+    QStringList scanned;
+    QList<Finding> found;
+    QDirIterator files(sourceRoot(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = path.mid(sourceRoot().size());
+        if (relative.startsWith(QStringLiteral("design/DesignTokens.")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        scanned.append(relative);
+        found.append(literalSizesIn(relative, QString::fromUtf8(file.readAll())));
+    }
+    EXPECT_GT(scanned.size(), 50);
+    for (const Finding &finding : found)
+        ADD_FAILURE() << "src/ui/" << finding.file.toStdString() << ":" << finding.line << ": "
+                      << finding.call.toStdString() << " (take the size from DesignTokens)";
+
+    // Every allowed exception is still there, so that a stale one goes.
+    for (const Allowed &entry : kAllowed) {
+        QFile file(sourceRoot() + QLatin1String(entry.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.file;
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QLatin1String(entry.call)))
+            << entry.file << " no longer has " << entry.call << "; remove it from the allowed list";
+    }
+}

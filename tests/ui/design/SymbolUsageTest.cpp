@@ -1,0 +1,90 @@
+#include "vellox/SourcePaths.h"
+
+#include "ui/design/SymbolIcons.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+// Every symbol name the interface draws resolves to an icon that draws something: a name missing
+// from the table leaves a blank gap where the symbol belongs.
+namespace {
+
+const QRegularExpression kLiteral(QStringLiteral(R"re((?:QStringLiteral\(|\bu)"([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
+
+// Dotted names that are not symbols: object and control identifiers, D-Bus names, file names.
+bool isOtherDottedName(const QString &name)
+{
+    static const QRegularExpression other(
+        QStringLiteral(R"(^(vellox|menu|org|gallery)\.|\.(json|pdf|png|svg|ini|log|docx|xlsx|rtf)$)"));
+    return other.match(name).hasMatch();
+}
+
+// A line that hands a symbol name on: to the table, an icon, a symbol label or a header.
+bool namesASymbol(const QString &line)
+{
+    static const QRegularExpression context(QStringLiteral(R"(ymbol|Pixmap|[iI]con\b|[iI]con\(|Header\(|Row\()"));
+    return context.match(line).hasMatch();
+}
+
+// The symbol names in the sources under src/ui outside the table: dotted names anywhere, single
+// words where the line hands them on as a symbol.
+QSet<QString> symbolNamesInSources()
+{
+    QSet<QString> names;
+    const QString root = QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/");
+    QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/design/SymbolIcons."))) // the table itself
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            for (auto match = kLiteral.globalMatch(line); match.hasNext();) {
+                const QString name = match.next().captured(1);
+                const bool dotted = name.contains(QLatin1Char('.'));
+                if (dotted ? !isOtherDottedName(name) : namesASymbol(line))
+                    names.insert(name);
+            }
+        }
+    }
+    return names;
+}
+
+bool drawsSomething(const QString &symbol)
+{
+    const QImage image = SymbolIcons::tintedPixmap(symbol, 16, Qt::black).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SymbolUsageTest, EverySymbolTheInterfaceNamesHasAnIcon)
+{
+    const QSet<QString> names = symbolNamesInSources();
+    // The scan finds the names it should: the section header's people and the field's clear symbol.
+    ASSERT_TRUE(names.contains(QStringLiteral("person.2")));
+    ASSERT_TRUE(names.contains(QStringLiteral("xmark.circle")));
+    ASSERT_TRUE(names.contains(QStringLiteral("magnifyingglass")));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(SymbolIcons::isKnown(name)) << "add it to the symbol table";
+        EXPECT_FALSE(SymbolIcons::icon(name).isNull());
+        EXPECT_TRUE(drawsSomething(name));
+    }
+}

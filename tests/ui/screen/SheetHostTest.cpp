@@ -1,0 +1,142 @@
+#include "LogCapture.h"
+
+#include "app/state/AppRouter.h"
+#include "ui/screen/SheetHost.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Sheet = AppRouter::Sheet;
+
+// A sheet that counts what its own reject() is asked to do.
+class CountingSheet final : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    void reject() override
+    {
+        ++rejects;
+        QDialog::reject();
+    }
+    int rejects = 0;
+};
+
+class SheetHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(600, 400);
+        window->show();
+        host = std::make_unique<SheetHost>(window.get());
+        for (const Sheet::Kind kind : {Sheet::Kind::newMatter, Sheet::Kind::editMatterDetails}) {
+            host->setFactory(kind, [this](const Sheet &sheet, QWidget *parent) {
+                auto *dialog = new CountingSheet(parent);
+                dialog->setObjectName(sheet.folder().value_or(QString()));
+                built.append(dialog);
+                return dialog;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        host.reset();
+        window.reset();
+    }
+    static bool goneSoon(const QPointer<CountingSheet> &sheet)
+    {
+        return QTest::qWaitFor([&] { return sheet.isNull(); }, 5000);
+    }
+
+    AppRouter router;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<SheetHost> host;
+    QList<QPointer<CountingSheet>> built;
+};
+
+} // namespace
+
+TEST_F(SheetHostTest, TheOpenSheetFollowsTheRouter)
+{
+    host->follow(router);
+    router.present(Sheet::newMatter(QStringLiteral("/m"), std::nullopt));
+    ASSERT_EQ(built.size(), 1);
+    const QPointer<CountingSheet> first = built.first();
+    EXPECT_EQ(host->openDialog(), first.data());
+    EXPECT_EQ(first->parentWidget(), window.get());
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->objectName(), QStringLiteral("/m"));
+
+    // The same sheet again changes nothing; another one takes its place.
+    router.setPresentedSheet(Sheet::newMatter(QStringLiteral("/m"), std::nullopt));
+    EXPECT_EQ(built.size(), 1);
+    router.setPresentedSheet(Sheet::editMatterDetails(QStringLiteral("/m/1")));
+    ASSERT_EQ(built.size(), 2);
+    EXPECT_TRUE(goneSoon(first));
+    const QPointer<CountingSheet> second = built.at(1);
+    EXPECT_TRUE(second->isVisible());
+
+    // Dismissed by the router: closed without its own reject() acting on a model.
+    router.setPresentedSheet(std::nullopt);
+    EXPECT_EQ(second->rejects, 0);
+    EXPECT_TRUE(goneSoon(second));
+    EXPECT_EQ(host->openDialog(), nullptr);
+    EXPECT_FALSE(host->openSheet().has_value());
+}
+
+TEST_F(SheetHostTest, ClosingTheSheetDismissesTheRoutersSheet)
+{
+    host->follow(router);
+    router.present(Sheet::newMatter(std::nullopt, QStringLiteral("conveyancing")));
+    ASSERT_EQ(built.size(), 1);
+    QTest::keyClick(built.first(), Qt::Key_Escape);
+    EXPECT_FALSE(router.presentedSheet().has_value());
+    EXPECT_TRUE(goneSoon(built.first()));
+
+    router.present(Sheet::newMatter(std::nullopt, std::nullopt));
+    ASSERT_EQ(built.size(), 2);
+    built.at(1)->accept();
+    EXPECT_FALSE(router.presentedSheet().has_value());
+}
+
+TEST_F(SheetHostTest, AKindWithoutAFactoryIsLoggedOnceAndLeftAlone)
+{
+    LogCapture log;
+    host->follow(router);
+    router.present(Sheet::pythonSetup());
+    EXPECT_EQ(host->openDialog(), nullptr);
+    EXPECT_EQ(router.presentedSheet(), Sheet::pythonSetup());
+    router.setPresentedSheet(std::nullopt);
+    router.present(Sheet::pythonSetup());
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("No sheet is built for pythonSetup; it is left to its own handling")),
+              1);
+    EXPECT_TRUE(built.isEmpty());
+}
+
+TEST_F(SheetHostTest, AWindowWithoutARouterPresentsItsOwnSheets)
+{
+    EXPECT_FALSE(host->present(Sheet::templateTest()));
+    EXPECT_TRUE(host->present(Sheet::editMatterDetails(QStringLiteral("/m/2"))));
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_TRUE(built.first()->isVisible());
+    EXPECT_EQ(built.first()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(host->openSheet(), Sheet::editMatterDetails(QStringLiteral("/m/2")));
+    built.first()->reject();
+    EXPECT_EQ(built.first()->rejects, 1);
+    EXPECT_EQ(host->openDialog(), nullptr);
+
+    EXPECT_TRUE(host->present(Sheet::editMatterDetails(QStringLiteral("/m/3"))));
+    host->dismiss();
+    EXPECT_TRUE(goneSoon(built.at(1)));
+}

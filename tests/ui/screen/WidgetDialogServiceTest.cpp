@@ -1,0 +1,194 @@
+#include "TestEnvironment.h"
+
+#include "ui/screen/WidgetDialogService.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class WidgetDialogServiceTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        window->show();
+        dialogs.setWindow(window.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TempFolderTest::TearDown();
+    }
+
+    template <typename Dialog>
+    QPointer<Dialog> openDialog() const
+    {
+        const QList<Dialog *> open = window->findChildren<Dialog *>(QString(), Qt::FindDirectChildrenOnly);
+        return open.size() == 1 ? QPointer<Dialog>(open.first()) : QPointer<Dialog>();
+    }
+    template <typename Dialog>
+    static bool goneSoon(const QPointer<Dialog> &dialog)
+    {
+        return QTest::qWaitFor([&] { return dialog.isNull(); }, 5000);
+    }
+
+    WidgetDialogService dialogs;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
+{
+    AlertRequest request;
+    request.identifier = QStringLiteral("vellox.test.replace");
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Replace file");
+    request.message = QStringLiteral("A file named “a.docx” already exists.");
+    request.informativeText = QStringLiteral("Replacing it overwrites its contents.");
+    request.buttons = {{QStringLiteral("Replace"), AlertButton::Role::destructive},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel},
+                       {QStringLiteral("Keep Both"), AlertButton::Role::defaultAction}};
+
+    // Each way out, and the answer it gives.
+    const QList<std::pair<QString, int>> ways = {
+        {QStringLiteral("Replace"), 0}, {QStringLiteral("Keep Both"), 2}, {QStringLiteral("Escape"), 1}};
+    for (const auto &[way, expected] : ways) {
+        std::optional<int> answer;
+        dialogs.alert(request, nullptr, [&](int button) { answer = button; });
+        const QPointer<QMessageBox> box = openDialog<QMessageBox>();
+        ASSERT_TRUE(box) << way.toStdString();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->objectName(), request.identifier);
+        EXPECT_EQ(box->windowTitle(), request.title);
+        EXPECT_EQ(box->text(), request.message);
+        EXPECT_EQ(box->informativeText(), request.informativeText);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Keep Both"));
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(answer.has_value());
+
+        if (way == QStringLiteral("Escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == way)
+                    button->click();
+            }
+        }
+        EXPECT_EQ(answer, expected) << way.toStdString();
+        EXPECT_TRUE(goneSoon(box));
+    }
+}
+
+TEST_F(WidgetDialogServiceTest, FilePanelsShowTheRequestAndAnswerTheChosenPaths)
+{
+    const QString folder = path(QStringLiteral("Matters"));
+    QDir().mkpath(folder);
+    writeFile(QStringLiteral("Matters/a.docx"), "a");
+
+    struct Case
+    {
+        FilePanelRequest::Mode mode;
+        QFileDialog::FileMode fileMode;
+        QFileDialog::AcceptMode acceptMode;
+        QString chosen;
+    };
+    const QList<Case> cases = {
+        {FilePanelRequest::Mode::openFile, QFileDialog::ExistingFile, QFileDialog::AcceptOpen,
+         folder + QStringLiteral("/a.docx")},
+        {FilePanelRequest::Mode::openFiles, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen,
+         folder + QStringLiteral("/a.docx")},
+        {FilePanelRequest::Mode::openFolder, QFileDialog::Directory, QFileDialog::AcceptOpen, folder},
+        {FilePanelRequest::Mode::saveFile, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+         folder + QStringLiteral("/calendar.ics")},
+    };
+    for (const Case &c : cases) {
+        FilePanelRequest request;
+        request.mode = c.mode;
+        request.title = QStringLiteral("Export Critical Dates");
+        request.message = QStringLiteral("Choose where to save the calendar file.");
+        request.prompt = QStringLiteral("Export");
+        request.nameFieldLabel = QStringLiteral("File name:");
+        request.startFolder = folder;
+        request.suggestedName = QStringLiteral("calendar.ics");
+        request.nameFilters = {QStringLiteral("Calendar files (*.ics)")};
+
+        for (const bool accept : {false, true}) {
+            std::optional<QStringList> answer;
+            dialogs.choosePaths(request, nullptr, [&](const QStringList &paths) { answer = paths; });
+            const QPointer<QFileDialog> panel = openDialog<QFileDialog>();
+            ASSERT_TRUE(panel);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(panel->windowTitle(), request.title);
+            EXPECT_EQ(panel->accessibleDescription(), request.message);
+            EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Export"));
+            EXPECT_EQ(panel->labelText(QFileDialog::FileName), QStringLiteral("File name:"));
+            EXPECT_EQ(panel->fileMode(), c.fileMode);
+            EXPECT_EQ(panel->acceptMode(), c.acceptMode);
+            EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder).canonicalPath());
+            EXPECT_EQ(panel->nameFilters(), request.nameFilters);
+            if (accept) {
+                panel->selectFile(c.chosen);
+                static_cast<QDialog *>(panel.data())->done(QDialog::Accepted); // accepted as it stands
+            } else {
+                panel->reject();
+            }
+            ASSERT_TRUE(answer.has_value());
+            if (accept) {
+                ASSERT_EQ(answer->size(), 1);
+                EXPECT_EQ(QFileInfo(answer->first()).fileName(), QFileInfo(c.chosen).fileName());
+            } else {
+                EXPECT_TRUE(answer->isEmpty());
+            }
+            EXPECT_TRUE(goneSoon(panel));
+        }
+    }
+}
+
+TEST_F(WidgetDialogServiceTest, APanelAskedForBySheetOpensOverTheSheet)
+{
+    auto *sheet = new QDialog(window.get());
+    sheet->open();
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.message = QStringLiteral("Search by matter number or client name");
+    dialogs.choosePath(request, sheet, [](const std::optional<QString> &) {});
+    auto *panel = sheet->findChild<QFileDialog *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), request.message); // no title: the message is the caption
+    panel->reject();
+}
+
+TEST_F(WidgetDialogServiceTest, APreAnsweredRequestShowsNothingAndAnswersLater)
+{
+    dialogs.setNextFileAnswer({path(QStringLiteral("chosen"))});
+    dialogs.setNextAlertAnswer(0);
+    std::optional<QString> chosen;
+    std::optional<int> button;
+    dialogs.choosePath({}, window.get(), [&](const std::optional<QString> &path) { chosen = path; });
+    dialogs.alert({}, window.get(), [&](int index) { button = index; });
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_FALSE(button.has_value());
+    EXPECT_TRUE(window->findChildren<QDialog *>().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen.has_value() && button.has_value(); }, 5000));
+    EXPECT_EQ(chosen, path(QStringLiteral("chosen")));
+    EXPECT_EQ(button, 0);
+    EXPECT_TRUE(window->findChildren<QDialog *>().isEmpty());
+}
