@@ -28,7 +28,7 @@ AppServices::Setup AppRoot::servicesSetup(const Options &options)
 
 AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, Clock &clock, NotificationHub &hub,
                  QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_services(servicesSetup(m_options), clock, hub),
+    : QObject(parent), m_options(std::move(options)), m_clock(clock), m_services(servicesSetup(m_options), clock, hub),
       m_testControls(TestServerLaunchFlags(m_options.arguments).testServerEnabled(), clock), m_inbox(windows),
       m_stateServices(m_services), m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
       m_menus(m_services.recentMatters(), hub),
@@ -112,14 +112,15 @@ void AppRoot::runPythonSetupWhenAsked()
     });
 }
 
-void AppRoot::finishLaunching()
+void AppRoot::finishLaunching(TestControlWindows &windows)
 {
     m_delegate.applicationDidFinishLaunching();
     if (!m_testControls.enabled())
         return;
     const QString socket =
         m_options.controlSocketPath.isEmpty() ? TestControlServer::defaultSocketPath() : m_options.controlSocketPath;
-    m_controlServer = std::make_unique<TestControlServer>(m_testControls, socket);
+    m_controlServer = std::make_unique<TestControlServer>(m_testControls, m_clock, socket);
+    m_controlServer->setWindows(&windows);
     connect(m_controlServer.get(), &TestControlServer::quitRequested, qApp, &QCoreApplication::quit,
             Qt::QueuedConnection);
     m_controlServer->listen();

@@ -22,6 +22,7 @@ class Clock;
 class DialogService;
 class NotificationHub;
 class TestControlServer;
+class TestControlWindows;
 
 // The application's composition root: the services by area, then what the application is made of
 // over them, in this order: the test controls, the request inbox, the open matter windows, the
@@ -58,8 +59,11 @@ public:
     ExternalEntryPoints &entries() { return m_entries; }
     AppDelegate &delegate() { return m_delegate; }
 
-    // The launch sequence of the delegate; then, in test mode, the control socket opens.
-    void finishLaunching();
+    // The launch sequence of the delegate; then, in test mode, the control socket opens over `windows`
+    // (which must outlive the socket).
+    void finishLaunching(TestControlWindows &windows);
+    // The control socket, in test mode once launched; null otherwise.
+    TestControlServer *controlServer() const { return m_controlServer.get(); }
     // Carries out what the launch arguments ask for (URLs, matter-link files, launch verbs).
     void handleLaunchArguments();
     // A later launch's request, handed over by the single-instance socket.
@@ -74,6 +78,7 @@ private:
     void runPythonSetupWhenAsked();
 
     Options m_options;
+    Clock &m_clock;
     AppServices m_services;
     TestControlRegistry m_testControls;
     VelloxIntentInbox m_inbox;

@@ -1,6 +1,7 @@
 #include "app/TestControlServer.h"
 
 #include "app/SingleInstance.h"
+#include "app/TestControlWindows.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -22,16 +23,49 @@ QJsonObject failure(const QString &error)
     return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
 }
 
+QJsonObject success()
+{
+    return {{QStringLiteral("ok"), true}};
+}
+
+QJsonObject described(const TestControlEntry &entry)
+{
+    return {{QStringLiteral("id"), entry.id},
+            {QStringLiteral("kind"), rawValue(entry.kind)},
+            {QStringLiteral("enabled"), entry.isEnabled}};
+}
+
+QString windowOf(const QJsonObject &request)
+{
+    return request.value(QStringLiteral("window")).toString();
+}
+
+QString idOf(const QJsonObject &request)
+{
+    return request.value(QStringLiteral("id")).toString();
+}
+
+QString noControl(const QJsonObject &request)
+{
+    const QString window = windowOf(request);
+    return QStringLiteral("No control with id ") + idOf(request)
+        + (window.isEmpty() ? QString() : QStringLiteral(" in window ") + window);
+}
+
 } // namespace
 
-TestControlServer::TestControlServer(TestControlRegistry &registry, QString socketPath, QObject *parent)
-    : QObject(parent), m_registry(registry), m_socketPath(std::move(socketPath))
-{ }
+TestControlServer::TestControlServer(TestControlRegistry &registry, Clock &clock, QString socketPath, QObject *parent)
+    : QObject(parent), m_registry(registry), m_clock(clock), m_socketPath(std::move(socketPath))
+{
+    connect(&m_registry, &TestControlRegistry::entriesChanged, this, &TestControlServer::settleWaits);
+}
 
 TestControlServer::~TestControlServer()
 {
+    // The server's sockets go first, while the sets their destruction updates still exist.
     if (m_server)
         m_server->close();
+    m_server.reset();
 }
 
 QString TestControlServer::defaultSocketPath()
@@ -57,43 +91,21 @@ bool TestControlServer::listen()
     return true;
 }
 
-QJsonObject TestControlServer::answer(const QJsonObject &request)
+void TestControlServer::addWindowRegistry(const QString &window, TestControlRegistry &registry)
 {
-    const QString command = request.value(QStringLiteral("command")).toString();
-    if (command == QLatin1String("list")) {
-        QList<TestControlEntry> entries = m_registry.entries().values();
-        std::sort(entries.begin(), entries.end(),
-                  [](const TestControlEntry &a, const TestControlEntry &b) { return a.id < b.id; });
-        QJsonArray list;
-        for (const TestControlEntry &entry : entries)
-            list.append(QJsonObject{{QStringLiteral("id"), entry.id},
-                                    {QStringLiteral("kind"), rawValue(entry.kind)},
-                                    {QStringLiteral("enabled"), entry.isEnabled}});
-        return {{QStringLiteral("ok"), true}, {QStringLiteral("entries"), list}};
-    }
-    if (command == QLatin1String("invoke")) {
-        const QString id = request.value(QStringLiteral("id")).toString();
-        const std::optional<TestControlEntry> entry = m_registry.entry(id);
-        if (!entry)
-            return failure(QStringLiteral("No control with id ") + id);
-        if (!entry->isEnabled)
-            return failure(QStringLiteral("Control is disabled: ") + id);
-        Logger::shared().info(QStringLiteral("Test control invoked: ") + id);
-        if (entry->invoke)
-            entry->invoke();
-        return {{QStringLiteral("ok"), true}};
-    }
-    if (command == QLatin1String("quit")) {
-        QMetaObject::invokeMethod(this, &TestControlServer::quitRequested, Qt::QueuedConnection);
-        return {{QStringLiteral("ok"), true}};
-    }
-    return failure(QStringLiteral("Unknown command"));
+    m_windowRegistries.insert(window, &registry);
+    connect(&registry, &TestControlRegistry::entriesChanged, this, &TestControlServer::settleWaits);
+    settleWaits();
 }
 
 void TestControlServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_busy.remove(socket);
+            m_waiting.remove(socket);
+        });
         if (!SingleInstance::peerIsSameUser(*socket)) {
             socket->abort();
             continue;
@@ -106,12 +118,250 @@ void TestControlServer::acceptConnections()
 
 void TestControlServer::readLines(QLocalSocket *socket)
 {
-    while (socket->canReadLine()) {
+    // Nothing run from here opens a dialog; the guard still keeps a socket freed meanwhile untouched.
+    const QPointer<QLocalSocket> guard(socket);
+    while (guard && !m_busy.contains(socket) && socket->canReadLine()) {
         const QJsonDocument document = QJsonDocument::fromJson(socket->readLine(kMaximumLineBytes));
-        const QJsonObject reply =
-            document.isObject() ? answer(document.object()) : failure(QStringLiteral("Malformed request"));
-        socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+        if (document.isObject())
+            handle(socket, document.object());
+        else
+            write(socket, failure(QStringLiteral("Malformed request")));
     }
-    if (socket->bytesAvailable() > kMaximumLineBytes)
+    if (guard && socket->bytesAvailable() > kMaximumLineBytes)
         socket->abort();
+}
+
+void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
+{
+    const QString command = request.value(QStringLiteral("command")).toString();
+    if (command == QLatin1String("type"))
+        return type(socket, request);
+    if (command == QLatin1String("wait"))
+        return wait(socket, request);
+    QJsonObject answer;
+    if (command == QLatin1String("list")) {
+        answer = list(windowOf(request));
+    } else if (command == QLatin1String("invoke")) {
+        answer = invoke(request);
+    } else if (command == QLatin1String("read")) {
+        answer = read(request);
+    } else if (command == QLatin1String("open")) {
+        answer = open(request);
+    } else if (command == QLatin1String("appearance")) {
+        answer = setAppearance(request);
+    } else if (command == QLatin1String("grab")) {
+        answer = grab(request);
+    } else if (command == QLatin1String("quit")) {
+        QMetaObject::invokeMethod(this, &TestControlServer::quitRequested, Qt::QueuedConnection);
+        answer = success();
+    } else {
+        answer = failure(QStringLiteral("Unknown command"));
+    }
+    write(socket, answer);
+}
+
+void TestControlServer::finish(const QPointer<QLocalSocket> &socket, const QJsonObject &answer)
+{
+    if (!socket)
+        return;
+    m_busy.remove(socket.data());
+    write(socket.data(), answer);
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket] {
+            if (socket)
+                readLines(socket.data());
+        },
+        Qt::QueuedConnection);
+}
+
+void TestControlServer::write(QLocalSocket *socket, const QJsonObject &answer)
+{
+    if (socket->state() == QLocalSocket::ConnectedState)
+        socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+}
+
+TestControlRegistry *TestControlServer::registryFor(const QString &window) const
+{
+    if (window.isEmpty() || window == QLatin1String("main") || window == QLatin1String("settings"))
+        return &m_registry;
+    return m_windowRegistries.value(window).data();
+}
+
+std::optional<TestControlEntry> TestControlServer::entryFor(const QJsonObject &request) const
+{
+    const TestControlRegistry *registry = registryFor(windowOf(request));
+    return registry ? registry->entry(idOf(request)) : std::nullopt;
+}
+
+QJsonObject TestControlServer::list(const QString &window) const
+{
+    const TestControlRegistry *registry = registryFor(window);
+    if (!registry)
+        return failure(QStringLiteral("No window ") + window);
+    QList<TestControlEntry> entries = registry->entries().values();
+    std::sort(entries.begin(), entries.end(),
+              [](const TestControlEntry &a, const TestControlEntry &b) { return a.id < b.id; });
+    QJsonArray listed;
+    for (const TestControlEntry &entry : entries)
+        listed.append(described(entry));
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("entries"), listed}};
+}
+
+QJsonObject TestControlServer::invoke(const QJsonObject &request)
+{
+    const std::optional<TestControlEntry> entry = entryFor(request);
+    if (!entry)
+        return failure(noControl(request));
+    if (!entry->isEnabled)
+        return failure(QStringLiteral("Control is disabled: ") + entry->id);
+    // Performed once the answer is on its way: what the control opens may run for as long as it likes.
+    QMetaObject::invokeMethod(
+        this,
+        [this, request] {
+            const std::optional<TestControlEntry> current = entryFor(request);
+            if (!current || !current->isEnabled) {
+                Logger::shared().warning(QStringLiteral("Test control left the screen before it was invoked: ")
+                                         + idOf(request));
+                return;
+            }
+            Logger::shared().info(QStringLiteral("Test control invoked: ") + current->id);
+            if (current->invoke)
+                current->invoke();
+        },
+        Qt::QueuedConnection);
+    return success();
+}
+
+void TestControlServer::type(QLocalSocket *socket, const QJsonObject &request)
+{
+    const std::optional<TestControlEntry> entry = entryFor(request);
+    if (!entry)
+        return write(socket, failure(noControl(request)));
+    if (entry->kind != TestControlKind::textField || !entry->access.type)
+        return write(socket, failure(QStringLiteral("Not a text field: ") + entry->id));
+    if (!entry->isEnabled)
+        return write(socket, failure(QStringLiteral("Control is disabled: ") + entry->id));
+    // Typed from the event loop, like invoke, and answered once typed.
+    m_busy.insert(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = QPointer<QLocalSocket>(socket), request] {
+            const std::optional<TestControlEntry> current = entryFor(request);
+            if (!current || !current->access.type)
+                return finish(socket, failure(noControl(request)));
+            Logger::shared().info(QStringLiteral("Test control typed into: ") + current->id);
+            current->access.type(request.value(QStringLiteral("text")).toString());
+            finish(socket, success());
+        },
+        Qt::QueuedConnection);
+}
+
+QJsonObject TestControlServer::read(const QJsonObject &request) const
+{
+    const std::optional<TestControlEntry> entry = entryFor(request);
+    if (!entry)
+        return failure(noControl(request));
+    QJsonObject answer = described(*entry);
+    answer.insert(QStringLiteral("ok"), true);
+    if (entry->access.read) {
+        const TestControlReading reading = entry->access.read();
+        if (reading.text)
+            answer.insert(QStringLiteral("text"), *reading.text);
+        if (reading.checked)
+            answer.insert(QStringLiteral("checked"), *reading.checked);
+        if (reading.isVisible)
+            answer.insert(QStringLiteral("visible"), *reading.isVisible);
+    }
+    return answer;
+}
+
+void TestControlServer::wait(QLocalSocket *socket, const QJsonObject &request)
+{
+    const int timeoutMs = request.value(QStringLiteral("timeoutMs")).toInt(kDefaultWaitMs);
+    if (timeoutMs < 0)
+        return write(socket, failure(QStringLiteral("timeoutMs is negative")));
+    if (const std::optional<TestControlEntry> entry = entryFor(request)) {
+        QJsonObject answer = described(*entry);
+        answer.insert(QStringLiteral("ok"), true);
+        return write(socket, answer);
+    }
+    m_busy.insert(socket);
+    const QString message = QStringLiteral("Timed out waiting for control ") + idOf(request);
+    m_waiting.insert(socket,
+                     Waiting{windowOf(request), idOf(request),
+                             m_clock.callAfter(std::chrono::milliseconds(timeoutMs), this,
+                                               [this, socket = QPointer<QLocalSocket>(socket), message] {
+                                                   if (!socket)
+                                                       return;
+                                                   m_waiting.remove(socket.data());
+                                                   finish(socket, failure(message));
+                                               })});
+}
+
+void TestControlServer::settleWaits()
+{
+    const QList<QLocalSocket *> sockets = m_waiting.keys();
+    for (QLocalSocket *socket : sockets) {
+        const Waiting waiting = m_waiting.value(socket);
+        const TestControlRegistry *registry = registryFor(waiting.window);
+        const std::optional<TestControlEntry> entry = registry ? registry->entry(waiting.id) : std::nullopt;
+        if (!entry)
+            continue;
+        waiting.timeout->cancel();
+        m_waiting.remove(socket);
+        QJsonObject answer = described(*entry);
+        answer.insert(QStringLiteral("ok"), true);
+        finish(socket, answer);
+    }
+}
+
+QJsonObject TestControlServer::open(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    const std::optional<QString> error = m_windows->openWindow(windowOf(request));
+    return error ? failure(*error) : success();
+}
+
+QJsonObject TestControlServer::setAppearance(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    const QString appearance = request.value(QStringLiteral("appearance")).toString();
+    if (!m_windows->setAppearance(appearance))
+        return failure(QStringLiteral("Unknown appearance ") + appearance);
+    return success();
+}
+
+QJsonObject TestControlServer::grab(const QJsonObject &request)
+{
+    const QString path = request.value(QStringLiteral("path")).toString();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return failure(QStringLiteral("grab needs an absolute path"));
+    const QString appearance = request.value(QStringLiteral("appearance")).toString();
+    const bool byId = request.contains(QStringLiteral("id"));
+    if (!byId && windowOf(request).isEmpty())
+        return failure(QStringLiteral("grab needs an id or a window"));
+    if ((!byId || !appearance.isEmpty()) && !m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+
+    const QString previous = appearance.isEmpty() ? QString() : m_windows->appearance();
+    if (!appearance.isEmpty() && !m_windows->setAppearance(appearance))
+        return failure(QStringLiteral("Unknown appearance ") + appearance);
+    std::optional<QString> error;
+    if (byId) {
+        const std::optional<TestControlEntry> entry = entryFor(request);
+        if (!entry)
+            error = noControl(request);
+        else if (!entry->access.grab)
+            error = QStringLiteral("Control cannot be pictured: ") + entry->id;
+        else
+            error = entry->access.grab(path);
+    } else {
+        error = m_windows->grabWindow(windowOf(request), path);
+    }
+    if (!appearance.isEmpty())
+        m_windows->setAppearance(previous);
+    return error ? failure(*error) : success();
 }

@@ -1,22 +1,54 @@
 #pragma once
 
+#include "foundation/time/Clock.h"
+
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class TestControlWindows;
 class TestControlRegistry;
+struct TestControlEntry;
 
 // The automation hooks' socket, served only in test mode (--test-server): a local socket in the
 // user's private runtime folder, owner-only, peers of other users refused. One JSON object per line
-// in each direction:
-//   {"command":"list"}              -> {"ok":true,"entries":[{"id":..,"kind":..,"enabled":..},...]}
-//   {"command":"invoke","id":"..."} -> {"ok":true} once performed, or {"ok":false,"error":".."}
-//   {"command":"quit"}              -> {"ok":true}, then the application quits
-// Main thread.
+// in each direction; a client sends its next request once the last one is answered:
+//   {"command":"list"}                       -> {"ok":true,"entries":[{"id":..,"kind":..,"enabled":..},...]}
+//   {"command":"invoke","id":".."}           -> {"ok":true} at once; the control is performed afterwards,
+//                                               on the event loop, so a dialog it opens never holds the answer
+//   {"command":"type","id":"..","text":".."} -> {"ok":true} once the text has been typed into the text
+//                                               field key by key ("\n" is Return)
+//   {"command":"read","id":".."}             -> {"ok":true,"id":..,"kind":..,"enabled":..} and, where the
+//                                               control reports them, "text", "checked" and "visible"
+//   {"command":"wait","id":"..","timeoutMs":n} -> {"ok":true,"id":..,"kind":..,"enabled":..} once the id is
+//                                               registered, or a failure after n ms (10000 when unset);
+//                                               the event loop runs on meanwhile
+//   {"command":"grab","window":"..","path":".."} or {"command":"grab","id":"..","path":".."}
+//                                            -> {"ok":true} once a PNG of the window (with its open menus
+//                                               and sheets) or of the control is at the absolute path;
+//                                               "appearance":"light" or "dark" draws it in that appearance
+//   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
+//   {"command":"appearance","appearance":"light" or "dark"} -> {"ok":true} once the application is drawn
+//                                               in it from now on (sheets built later are built in it)
+//   {"command":"quit"}                       -> {"ok":true}, then the application quits
+// A failure is {"ok":false,"error":".."}.
+//
+// Windows: the registry given to the constructor holds the application's controls (the main window,
+// its menus and sheets, the settings window); each matter window has a registry of its own, added
+// with addWindowRegistry() as "matter:<number>" and addressed by adding "window":"matter:<number>"
+// to list, invoke, type, read, wait and a grab by id. `open` and a grab without an id take the window
+// named by "window": "main", "settings" or "matter:<number>".
+//
+// A client may hang up at any time, also while a control it invoked shows a dialog: its socket is
+// only written to while it still exists. Main thread.
 class TestControlServer final : public QObject
 {
     Q_OBJECT
@@ -25,8 +57,10 @@ class TestControlServer final : public QObject
 public:
     static constexpr auto kSocketName = "test-control.socket";
     static constexpr int kMaximumLineBytes = 64 * 1024;
+    static constexpr int kDefaultWaitMs = 10000;
 
-    TestControlServer(TestControlRegistry &registry, QString socketPath, QObject *parent = nullptr);
+    // `clock` times the waits out.
+    TestControlServer(TestControlRegistry &registry, Clock &clock, QString socketPath, QObject *parent = nullptr);
     ~TestControlServer() override;
 
     // test-control.socket in AppPaths::privateTempDirectory().
@@ -36,17 +70,50 @@ public:
     bool listen();
     QString socketPath() const { return m_socketPath; }
 
-    // The answer to one request.
-    QJsonObject answer(const QJsonObject &request);
+    // Makes `registry` reachable as `window` (e.g. "matter:2026-00123") until it is destroyed or
+    // another registry is added under the same name.
+    void addWindowRegistry(const QString &window, TestControlRegistry &registry);
+    // Where windows are opened and pictured and the appearance is set; none (the default): those fail.
+    void setWindows(TestControlWindows *windows) { m_windows = windows; }
 
 signals:
     void quitRequested();
 
 private:
+    struct Waiting
+    {
+        QString window;
+        QString id;
+        ScheduledCallPtr timeout;
+    };
+
     void acceptConnections();
     void readLines(QLocalSocket *socket);
+    // Answers `request` at once, or marks the socket busy and answers it later (type, wait).
+    void handle(QLocalSocket *socket, const QJsonObject &request);
+    // Writes `answer` to the socket while it exists and reads its next request.
+    void finish(const QPointer<QLocalSocket> &socket, const QJsonObject &answer);
+    void write(QLocalSocket *socket, const QJsonObject &answer);
+    void settleWaits();
+
+    TestControlRegistry *registryFor(const QString &window) const;
+    std::optional<TestControlEntry> entryFor(const QJsonObject &request) const;
+    QJsonObject list(const QString &window) const;
+    QJsonObject invoke(const QJsonObject &request);
+    void type(QLocalSocket *socket, const QJsonObject &request);
+    QJsonObject read(const QJsonObject &request) const;
+    void wait(QLocalSocket *socket, const QJsonObject &request);
+    QJsonObject open(const QJsonObject &request);
+    QJsonObject setAppearance(const QJsonObject &request);
+    QJsonObject grab(const QJsonObject &request);
 
     TestControlRegistry &m_registry;
+    Clock &m_clock;
     const QString m_socketPath;
     std::unique_ptr<QLocalServer> m_server;
+    QHash<QString, QPointer<TestControlRegistry>> m_windowRegistries;
+    TestControlWindows *m_windows = nullptr;
+    // Sockets whose request is answered later; no further line is read from them until then.
+    QSet<QLocalSocket *> m_busy;
+    QHash<QLocalSocket *, Waiting> m_waiting;
 };

@@ -1,33 +1,88 @@
+#include "ControlSocketClient.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
 #include "app/TestControlServer.h"
+#include "app/TestControlWindows.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 class TestControlServerTest : public TempFolderTest
 {
 protected:
+    static QJsonObject send(ControlSocketClient &client, const char *line)
+    {
+        return client.ask(QJsonDocument::fromJson(line).object(), 5000);
+    }
+    static bool ok(const QJsonObject &answer) { return answer.value(QStringLiteral("ok")).toBool(); }
+
+    // A text field whose text is kept here; typing appends, as at the end of a field.
+    void registerField(TestControlRegistry &registry, const QString &id, QString &text)
+    {
+        TestControlAccess access;
+        access.read = [&text] { return TestControlReading{text, std::nullopt, true}; };
+        access.type = [&text](const QString &typed) { text += typed; };
+        registry.registerControl(id, TestControlKind::textField, owner, true, {}, access);
+    }
+
     FakeClock clock;
+    const QUuid owner = QUuid::createUuid();
+};
+
+// One window, "main": its pictures hold its name and the appearance in force.
+class FakeWindows final : public TestControlWindows
+{
+public:
+    std::optional<QString> openWindow(const QString &window) override
+    {
+        if (window != QLatin1String("main"))
+            return QStringLiteral("No window ") + window;
+        ++opened;
+        return std::nullopt;
+    }
+    std::optional<QString> grabWindow(const QString &window, const QString &path) override
+    {
+        if (window != QLatin1String("main"))
+            return QStringLiteral("No open window ") + window;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write");
+        file.write((window + QLatin1Char(' ') + m_appearance).toUtf8());
+        return std::nullopt;
+    }
+    QString appearance() const override { return m_appearance; }
+    bool setAppearance(const QString &appearance) override
+    {
+        if (appearance != QLatin1String("light") && appearance != QLatin1String("dark"))
+            return false;
+        m_appearance = appearance;
+        return true;
+    }
+
+    int opened = 0;
+
+private:
+    QString m_appearance = QStringLiteral("light");
 };
 
 TEST_F(TestControlServerTest, ListsAndInvokesTheRegisteredControlsOverTheSocket)
 {
     TestControlRegistry registry(true, clock);
     int pressed = 0;
-    const QUuid owner = QUuid::createUuid();
     registry.registerControl(QStringLiteral("menu.file.new_matter"), TestControlKind::menuItem, owner, true,
                              [&] { ++pressed; });
     registry.registerControl(QStringLiteral("menu.matter.close_matter"), TestControlKind::menuItem, owner, false,
                              [&] { ++pressed; });
-    TestControlServer server(registry, path(QStringLiteral("run/test-control.socket")));
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
     ASSERT_TRUE(server.listen());
 
     QLocalSocket client;
@@ -48,7 +103,7 @@ TEST_F(TestControlServerTest, ListsAndInvokesTheRegisteredControlsOverTheSocket)
                                       {QStringLiteral("kind"), QStringLiteral("menuItem")},
                                       {QStringLiteral("enabled"), false}}}));
     EXPECT_TRUE(ask(R"({"command":"invoke","id":"menu.file.new_matter"})").value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }, 5000)); // performed after the answer
     EXPECT_FALSE(ask(R"({"command":"invoke","id":"menu.matter.close_matter"})").value(QStringLiteral("ok")).toBool());
     EXPECT_FALSE(ask(R"({"command":"invoke","id":"nothing"})").value(QStringLiteral("ok")).toBool());
     EXPECT_FALSE(ask("not json").value(QStringLiteral("ok")).toBool());
@@ -62,9 +117,203 @@ TEST_F(TestControlServerTest, ListsAndInvokesTheRegisteredControlsOverTheSocket)
 TEST_F(TestControlServerTest, OutsideTestModeThereIsNoSocket)
 {
     TestControlRegistry registry(false, clock);
-    TestControlServer server(registry, path(QStringLiteral("run/test-control.socket")));
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
     EXPECT_FALSE(server.listen());
     EXPECT_FALSE(QFileInfo::exists(server.socketPath()));
+}
+
+TEST_F(TestControlServerTest, AnswersAnInvokeBeforeItsDialogRunsAndOutlivesAClientThatHangsUpMeanwhile)
+{
+    TestControlRegistry registry(true, clock);
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
+    ASSERT_TRUE(server.listen());
+    QLocalSocket client;
+    client.connectToServer(server.socketPath());
+    ASSERT_TRUE(client.waitForConnected(5000));
+
+    // The control opens a dialog with its own event loop; while it is open the client has its
+    // answer and hangs up, and a second client is served.
+    bool answeredWhileOpen = false;
+    bool servedWhileOpen = false;
+    registry.registerControl(QStringLiteral("menu.file.open_matter"), TestControlKind::menuItem, owner, true, [&] {
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            answeredWhileOpen = QTest::qWaitFor([&] { return client.canReadLine(); }, 5000);
+            client.abort();
+            ControlSocketClient second(server.socketPath());
+            servedWhileOpen = second.connectToServer(5000) && ok(send(second, R"({"command":"list"})"));
+            dialog.quit();
+        });
+        dialog.exec();
+    });
+    client.write(R"({"command":"invoke","id":"menu.file.open_matter"})"
+                 "\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servedWhileOpen; }, 5000));
+    EXPECT_TRUE(answeredWhileOpen);
+
+    ControlSocketClient after(server.socketPath());
+    ASSERT_TRUE(after.connectToServer(5000));
+    EXPECT_TRUE(ok(send(after, R"({"command":"list"})")));
+}
+
+TEST_F(TestControlServerTest, TypesIntoTextFieldsAndReadsControlsBack)
+{
+    TestControlRegistry registry(true, clock);
+    QString search;
+    registerField(registry, QStringLiteral("matter_picker.search"), search);
+    registry.registerControl(QStringLiteral("matter_picker.open"), TestControlKind::button, owner, false, {});
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
+    ASSERT_TRUE(server.listen());
+    ControlSocketClient client(server.socketPath());
+    ASSERT_TRUE(client.connectToServer(5000));
+
+    EXPECT_TRUE(client.type(QStringLiteral("matter_picker.search"), QStringLiteral("Smi")));
+    EXPECT_TRUE(client.type(QStringLiteral("matter_picker.search"), QStringLiteral("th")));
+    EXPECT_EQ(search, QStringLiteral("Smith"));
+    EXPECT_EQ(client.read(QStringLiteral("matter_picker.search")),
+              (QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("id"), QStringLiteral("matter_picker.search")},
+                           {QStringLiteral("kind"), QStringLiteral("textField")},
+                           {QStringLiteral("enabled"), true},
+                           {QStringLiteral("text"), QStringLiteral("Smith")},
+                           {QStringLiteral("visible"), true}}));
+    // A control without a reading reports what the registry knows.
+    EXPECT_EQ(client.read(QStringLiteral("matter_picker.open")),
+              (QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("id"), QStringLiteral("matter_picker.open")},
+                           {QStringLiteral("kind"), QStringLiteral("button")},
+                           {QStringLiteral("enabled"), false}}));
+
+    struct Refused
+    {
+        const char *request;
+        const char *error;
+    };
+    for (const Refused &refused : {
+             Refused{R"({"command":"type","id":"matter_picker.open","text":"x"})",
+                     "Not a text field: matter_picker.open"},
+             Refused{R"({"command":"type","id":"nothing","text":"x"})", "No control with id nothing"},
+             Refused{R"({"command":"read","id":"nothing"})", "No control with id nothing"},
+             Refused{R"({"command":"read","id":"matter_picker.search","window":"matter:1"})",
+                     "No control with id matter_picker.search in window matter:1"},
+         }) {
+        const QJsonObject answer = send(client, refused.request);
+        EXPECT_FALSE(ok(answer)) << refused.request;
+        EXPECT_EQ(answer.value(QStringLiteral("error")).toString(), QLatin1String(refused.error)) << refused.request;
+    }
+    EXPECT_EQ(search, QStringLiteral("Smith"));
+}
+
+TEST_F(TestControlServerTest, WaitsForAControlWithoutHoldingTheEventLoopAndGivesUpAtItsLimit)
+{
+    TestControlRegistry registry(true, clock);
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
+    ASSERT_TRUE(server.listen());
+    ControlSocketClient client(server.socketPath());
+    ASSERT_TRUE(client.connectToServer(5000));
+
+    // Already there: answered at once.
+    registry.registerControl(QStringLiteral("menu.file"), TestControlKind::menuItem, owner, true, {});
+    EXPECT_TRUE(client.wait(QStringLiteral("menu.file"), 1000));
+
+    // Registered while the wait is pending (the event loop runs on): in the main registry, and in a
+    // matter window's registry that is only added after the wait began. A second request on the
+    // socket is answered after the wait.
+    QLocalSocket raw;
+    raw.connectToServer(server.socketPath());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    auto answerOf = [&raw] {
+        return QTest::qWaitFor([&] { return raw.canReadLine(); }, 5000)
+            ? QJsonDocument::fromJson(raw.readLine()).object()
+            : QJsonObject();
+    };
+    raw.write("{\"command\":\"wait\",\"id\":\"matter_picker.search\",\"timeoutMs\":5000}\n"
+              "{\"command\":\"list\"}\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
+    registry.registerControl(QStringLiteral("matter_picker.search"), TestControlKind::textField, owner, true, {});
+    EXPECT_EQ(answerOf().value(QStringLiteral("id")).toString(), QStringLiteral("matter_picker.search"));
+    EXPECT_TRUE(answerOf().contains(QStringLiteral("entries")));
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    raw.write(R"({"command":"wait","id":"matter.sidebar.notes","window":"matter:2026-00001"})"
+              "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
+    TestControlRegistry matterWindow(true, clock);
+    server.addWindowRegistry(QStringLiteral("matter:2026-00001"), matterWindow);
+    matterWindow.registerControl(QStringLiteral("matter.sidebar.notes"), TestControlKind::button, owner, true, {});
+    EXPECT_TRUE(ok(answerOf()));
+    EXPECT_FALSE(ok(client.read(QStringLiteral("matter.sidebar.notes")))); // not in the main registry
+    EXPECT_TRUE(ok(client.read(QStringLiteral("matter.sidebar.notes"), QStringLiteral("matter:2026-00001"))));
+
+    // Never registered: the answer comes when the clock passes the limit, and the socket goes on.
+    raw.write(R"({"command":"wait","id":"never","timeoutMs":5000})"
+              "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
+    clock.advance(std::chrono::milliseconds(4999));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return raw.canReadLine(); }, 100));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(answerOf(),
+              (QJsonObject{{QStringLiteral("ok"), false},
+                           {QStringLiteral("error"), QStringLiteral("Timed out waiting for control never")}}));
+    raw.write(R"({"command":"list"})"
+              "\n");
+    EXPECT_TRUE(ok(answerOf()));
+}
+
+TEST_F(TestControlServerTest, OpensAndGrabsWindowsAndGrabsControlsInTheAppearanceAskedFor)
+{
+    TestControlRegistry registry(true, clock);
+    TestControlAccess access;
+    access.grab = [](const QString &path) -> std::optional<QString> {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("control") == 7 ? std::nullopt
+                                                                             : std::optional(QStringLiteral("no"));
+    };
+    registry.registerControl(QStringLiteral("menu.file"), TestControlKind::menuItem, owner, true, {}, access);
+    registry.registerControl(QStringLiteral("menu.go"), TestControlKind::menuItem, owner, true, {});
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
+    FakeWindows pictures;
+    server.setWindows(&pictures);
+    ASSERT_TRUE(server.listen());
+    ControlSocketClient client(server.socketPath());
+    ASSERT_TRUE(client.connectToServer(5000));
+    auto grab = [&](QJsonObject request) {
+        request.insert(QStringLiteral("command"), QStringLiteral("grab"));
+        return client.ask(request, 5000);
+    };
+
+    EXPECT_TRUE(ok(send(client, R"({"command":"open","window":"main"})")));
+    EXPECT_FALSE(ok(send(client, R"({"command":"open","window":"matter:"})")));
+    EXPECT_EQ(pictures.opened, 1);
+    EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
+                         {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
+                         {QStringLiteral("appearance"), QStringLiteral("dark")}})));
+    EXPECT_EQ(readFile(QStringLiteral("main-dark.png")), QByteArray("main dark"));
+    EXPECT_EQ(pictures.appearance(), QStringLiteral("light")); // put back
+    EXPECT_TRUE(ok(send(client, R"({"command":"appearance","appearance":"dark"})")));
+    EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
+                         {QStringLiteral("path"), path(QStringLiteral("main-then.png"))}})));
+    EXPECT_EQ(readFile(QStringLiteral("main-then.png")), QByteArray("main dark"));
+    EXPECT_FALSE(ok(send(client, R"({"command":"appearance","appearance":"sepia"})")));
+    EXPECT_TRUE(ok(send(client, R"({"command":"appearance","appearance":"light"})")));
+    EXPECT_TRUE(ok(grab({{QStringLiteral("id"), QStringLiteral("menu.file")},
+                         {QStringLiteral("path"), path(QStringLiteral("file.png"))}})));
+    EXPECT_EQ(readFile(QStringLiteral("file.png")), QByteArray("control"));
+
+    for (const QJsonObject &refused : {
+             QJsonObject{{QStringLiteral("window"), QStringLiteral("main")},
+                         {QStringLiteral("path"), QStringLiteral("rel.png")}},
+             QJsonObject{{QStringLiteral("path"), path(QStringLiteral("none.png"))}},
+             QJsonObject{{QStringLiteral("window"), QStringLiteral("settings")},
+                         {QStringLiteral("path"), path(QStringLiteral("s.png"))}},
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("menu.go")},
+                         {QStringLiteral("path"), path(QStringLiteral("go.png"))}},
+             QJsonObject{{QStringLiteral("window"), QStringLiteral("main")},
+                         {QStringLiteral("path"), path(QStringLiteral("m.png"))},
+                         {QStringLiteral("appearance"), QStringLiteral("sepia")}},
+         })
+        EXPECT_FALSE(ok(grab(refused))) << QJsonDocument(refused).toJson().toStdString();
+    EXPECT_EQ(pictures.appearance(), QStringLiteral("light"));
 }
 
 } // namespace

@@ -19,12 +19,13 @@ std::optional<TestControlEntry> TestControlRegistry::entry(const QString &id) co
 }
 
 void TestControlRegistry::registerControl(const QString &id, TestControlKind kind, const QUuid &ownerToken,
-                                          bool isEnabled, std::function<void()> invoke)
+                                          bool isEnabled, std::function<void()> invoke, TestControlAccess access)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!m_enabled)
         return;
-    m_entries.insert(id, TestControlEntry{id, kind, ownerToken, isEnabled, now(), std::move(invoke)});
+    m_entries.insert(id,
+                     TestControlEntry{id, kind, ownerToken, isEnabled, now(), std::move(invoke), std::move(access)});
     emit entriesChanged();
 }
 

@@ -29,7 +29,7 @@ public:
     // Writes the entry of a control that came on screen or whose enabled state changed, stamped
     // with the current time; an entry under the same identifier is replaced, whoever owned it.
     void registerControl(const QString &id, TestControlKind kind, const QUuid &ownerToken, bool isEnabled,
-                         std::function<void()> invoke);
+                         std::function<void()> invoke, TestControlAccess access = {});
     // Removes the entry under `id` only while `ownerToken` still owns it, so an instance leaving the
     // screen never removes the registration of the instance that replaced it.
     void unregister(const QString &id, const QUuid &ownerToken);

@@ -150,6 +150,9 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     column->addLayout(footer);
 
     TestRegisteredModifier::attach(
+        m_search, QStringLiteral("matter_picker.search"), TestControlKind::textField,
+        [this] { m_search->setFocus(Qt::OtherFocusReason); }, registry);
+    TestRegisteredModifier::attach(
         m_cancel, QStringLiteral("matter_picker.cancel"), TestControlKind::button, [model] { model->cancel(); },
         registry);
     TestRegisteredModifier::attach(

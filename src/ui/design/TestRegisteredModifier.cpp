@@ -2,8 +2,59 @@
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 
+#include "ui/design/WidgetPicture.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
+
+namespace {
+
+TestControlReading reading(const QWidget &control)
+{
+    TestControlReading result;
+    result.isVisible = control.isVisible();
+    if (const auto *field = qobject_cast<const QLineEdit *>(&control)) {
+        result.text = field->text();
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(&control)) {
+        result.text = button->text();
+        if (button->isCheckable())
+            result.checked = button->isChecked();
+    } else if (const auto *label = qobject_cast<const QLabel *>(&control)) {
+        result.text = label->text();
+    } else if (const auto *menu = qobject_cast<const QMenu *>(&control)) {
+        result.text = menu->title();
+    }
+    return result;
+}
+
+// One key press and release per character at the end of the field, as typing would send them, so
+// that the field's validators, event filters and textEdited() all see them.
+void typeInto(QLineEdit &field, const QString &text)
+{
+    field.setFocus(Qt::OtherFocusReason);
+    field.end(false);
+    for (const QChar character : text) {
+        const bool isReturn = character == QLatin1Char('\n');
+        const Qt::Key key = isReturn                            ? Qt::Key_Return
+            : character.unicode() < 0x80 && character.isPrint() ? Qt::Key(character.toUpper().unicode())
+                                                                : Qt::Key_unknown;
+        const Qt::KeyboardModifiers modifiers = character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        const QString typed = isReturn ? QString() : QString(character);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+        QCoreApplication::sendEvent(&field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
+        QCoreApplication::sendEvent(&field, &release);
+    }
+}
+
+} // namespace
 
 TestRegisteredModifier *TestRegisteredModifier::attach(QWidget *control, const QString &id, TestControlKind kind,
                                                        std::function<void()> invoke, TestControlRegistry *registry)
@@ -27,6 +78,25 @@ TestRegisteredModifier::TestRegisteredModifier(QWidget *control, const QString &
 TestRegisteredModifier::~TestRegisteredModifier()
 {
     removeEntry();
+}
+
+TestControlAccess TestRegisteredModifier::accessFor(QWidget *control)
+{
+    const QPointer<QWidget> widget(control);
+    TestControlAccess access;
+    access.read = [widget] { return widget ? reading(*widget) : TestControlReading{}; };
+    access.grab = [widget](const QString &path) -> std::optional<QString> {
+        if (!widget)
+            return QStringLiteral("The control is gone");
+        return WidgetPicture::save(widget->grab().toImage(), path);
+    };
+    if (qobject_cast<QLineEdit *>(control)) {
+        access.type = [widget](const QString &text) {
+            if (auto *field = qobject_cast<QLineEdit *>(widget.data()))
+                typeInto(*field, text);
+        };
+    }
+    return access;
 }
 
 bool TestRegisteredModifier::eventFilter(QObject *watched, QEvent *event)
@@ -54,7 +124,7 @@ void TestRegisteredModifier::writeEntry()
 {
     m_onScreen = true;
     if (m_registry)
-        m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke);
+        m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke, accessFor(m_control));
 }
 
 void TestRegisteredModifier::removeEntry()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/testcontrol/TestControlEntry.h"
 #include "foundation/testcontrol/TestControlKind.h"
 
 #include <QObject>
@@ -14,7 +15,8 @@ class TestControlRegistry;
 // Enters one on-screen control in the test control registry under its dotted identifier: it
 // registers when the widget is shown, writes the entry again when its enabled state changes and
 // unregisters when the widget is hidden. The identifier also becomes the widget's object name and
-// accessible name. Owned by the widget.
+// accessible name. The entry reads, pictures and (a line edit) types into the widget as accessFor()
+// says. Owned by the widget.
 //
 //   TestRegisteredModifier::attach(button, QStringLiteral("dashboard.new_matter"),
 //                                  TestControlKind::button, [this] { newMatter(); }, registry);
@@ -28,6 +30,12 @@ public:
                                           std::function<void()> invoke, TestControlRegistry *registry);
 
     ~TestRegisteredModifier() override;
+
+    // What the control socket can do with `control` beyond invoking it: read its text (a line edit's,
+    // a button's, a label's or a menu's title), checked state (a checkable button) and visibility;
+    // picture it; and type into a line edit key by key, as a user would. Does nothing once the
+    // widget is gone.
+    static TestControlAccess accessFor(QWidget *control);
 
     QUuid ownerToken() const { return m_ownerToken; }
 

@@ -20,7 +20,7 @@ MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowSc
     setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
     setWindowTitle(QStringLiteral("Vellox Devoz"));
     resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
-    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings));
+    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), &m_screens.context().controls);
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("vellox.main.content"));
     setCentralWidget(frame);

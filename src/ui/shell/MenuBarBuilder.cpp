@@ -1,12 +1,17 @@
 #include "ui/shell/MenuBarBuilder.h"
 
 #include "app/MenuCommandModel.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/TestRegisteredModifier.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
 
 namespace {
 
@@ -33,9 +38,45 @@ void fillOpenRecent(QMenu &submenu, MenuCommandModel &model)
     QObject::connect(clear, &QAction::triggered, &model, [&model] { model.clearRecentMatters(); });
 }
 
+// Each menu as a menu item that opens it (or closes it when open), as clicking its title in the bar
+// would, and the items the model does not hold (Settings...) as menu items that trigger them.
+void registerMenus(QMenuBar &bar, const QList<QMenu *> &menus, const QList<QAction *> &items,
+                   TestControlRegistry &registry)
+{
+    const QUuid owner = QUuid::createUuid();
+    QStringList ids;
+    for (QAction *item : items) {
+        registry.registerControl(item->objectName(), TestControlKind::menuItem, owner, true,
+                                 [item = QPointer<QAction>(item)] {
+                                     if (item)
+                                         item->trigger();
+                                 });
+        ids.append(item->objectName());
+    }
+    for (QMenu *menu : menus) {
+        registry.registerControl(
+            menu->objectName(), TestControlKind::menuItem, owner, true,
+            [bar = QPointer<QMenuBar>(&bar), menu = QPointer<QMenu>(menu)] {
+                if (!bar || !menu)
+                    return;
+                if (menu->isVisible())
+                    menu->hide();
+                else
+                    bar->setActiveAction(menu->menuAction());
+            },
+            TestRegisteredModifier::accessFor(menu));
+        ids.append(menu->objectName());
+    }
+    QObject::connect(&bar, &QObject::destroyed, &registry, [&registry, ids, owner] {
+        for (const QString &id : ids)
+            registry.unregister(id, owner);
+    });
+}
+
 } // namespace
 
-void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::function<void()> openSettings)
+void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::function<void()> openSettings,
+                              TestControlRegistry *registry)
 {
     QHash<int, QMenu *> menus;
     for (Menu menu : {Menu::Application, Menu::File, Menu::Matter, Menu::Go, Menu::Help}) {
@@ -46,6 +87,7 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
     }
 
     QList<QPair<MenuCommandModel::Command, QAction *>> actions;
+    QList<QAction *> ownItems;
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands()) {
         QMenu *menu = menus.value(int(info.menu));
         if (info.separatorBefore)
@@ -81,6 +123,7 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
             settings->setObjectName(QStringLiteral("menu.app.settings"));
             settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,"), QKeySequence::PortableText));
             settings->setMenuRole(QAction::PreferencesRole);
+            ownItems.append(settings);
             QObject::connect(settings, &QAction::triggered, &bar, [openSettings] {
                 if (openSettings)
                     openSettings();
@@ -98,4 +141,6 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
         for (const auto &[command, action] : actions)
             action->setEnabled(model.isEnabled(command));
     });
+    if (registry)
+        registerMenus(bar, menus.values(), ownItems, *registry);
 }

@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
+#include "app/TestControlServer.h"
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "estate/InstitutionCatalogService.h"
@@ -15,12 +16,21 @@
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
+#include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+
+namespace {
+
+// How the control socket names a matter's own window: this prefix and the matter number.
+constexpr auto kMatterWindowPrefix = "matter:";
+
+} // namespace
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock)
@@ -30,6 +40,9 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
         m_motion->followDesktop();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
+    m_controlWindows = std::make_unique<ShellControlWindows>(
+        ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
+                                   .open = [this](const QString &name) { return openControlWindow(name); }});
 
     AppRoot::Options root{.arguments = m_options.arguments,
                           .unitTestHost = m_options.unitTestHost,
@@ -37,8 +50,6 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                           .services = {}};
     root.services.openUrl = [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); };
     m_root = std::make_unique<AppRoot>(std::move(root), *this, *m_mainDialogs, clock, hub);
-    // Matter windows' controls are not registered yet.
-    m_inertMatterWindowControls = std::make_unique<TestControlRegistry>(false, clock);
     m_mainScreens = std::make_unique<WindowScreenContext>(
         WindowScreenContext::Shared{.controls = m_root->testControls(),
                                     .motion = *m_motion,
@@ -47,7 +58,14 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
         *m_mainDialogs);
     // The main window's sheets follow the router; a kind without a sheet of its own is left to the
     // root's handling.
-    m_mainScreens->sheets().follow(m_root->state().router());
+    AppRouter &router = m_root->state().router();
+    m_matterPickers = std::make_unique<MatterPickerSheets>(MatterPickerSheets::Services{
+        router, m_root->services().recentMatters(), m_root->services().matterSearch()});
+    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::matterPicker,
+                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                                           return m_matterPickers->build(sheet, window, m_mainScreens->context());
+                                       });
+    m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
     connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
@@ -75,7 +93,7 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     openMainWindow();
-    m_root->finishLaunching();
+    m_root->finishLaunching(*m_controlWindows);
     m_root->handleLaunchArguments();
 }
 
@@ -149,8 +167,14 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
     auto *model = new MatterWindowModel(matterNumber, m_root->services().matterSearch());
-    auto *window = new MatterWindow(model, makeScreenContext(*m_inertMatterWindowControls));
+    // The window's own registry, which the control socket addresses as "matter:<number>"; the
+    // window takes it over, and it outlives the window's screen context.
+    auto *controls = new TestControlRegistry(m_root->testControls().enabled(), m_clock);
+    auto *window = new MatterWindow(model, makeScreenContext(*controls));
+    controls->setParent(window);
     m_matterWindows.insert(matterNumber, window);
+    if (TestControlServer *server = m_root->controlServer())
+        server->addWindowRegistry(QLatin1String(kMatterWindowPrefix) + matterNumber, *controls);
     if (model->countsAsOpen())
         m_root->openMatterWindows().windowOpened(matterNumber);
     connect(window, &MatterWindow::closed, this, [this, matterNumber, counted = model->countsAsOpen()] {
@@ -166,6 +190,34 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
         m_root->openMatterWindows().windowShowsFolder(matterNumber, model->matterFolder());
     window->show();
     window->raise();
+}
+
+QWidget *ShellApplication::controlWindow(const QString &name) const
+{
+    if (name == QLatin1String("main"))
+        return m_mainWindow.data();
+    if (name == QLatin1String("settings"))
+        return m_settingsWindow.data();
+    if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
+        return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
+    return nullptr;
+}
+
+bool ShellApplication::openControlWindow(const QString &name)
+{
+    const qsizetype prefix = qsizetype(qstrlen(kMatterWindowPrefix));
+    if (name == QLatin1String("main")) {
+        openMainWindow();
+    } else if (name == QLatin1String("settings")) {
+        SettingsWindow &window = settingsWindow();
+        window.show();
+        window.raise();
+    } else if (name.startsWith(QLatin1String(kMatterWindowPrefix)) && name.size() > prefix) {
+        openMatterWindow(name.mid(prefix));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void ShellApplication::activate()

@@ -16,11 +16,13 @@ class AppState;
 class Clock;
 class DesktopUrlOpener;
 class MainWindow;
+class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
 class NotificationHub;
 class SettingsWindow;
+class ShellControlWindows;
 class TestControlRegistry;
 class WidgetDialogService;
 class WindowScreenContext;
@@ -68,6 +70,9 @@ public:
 
     // AppWindows
     void openMainWindow() override;
+    // Opens the matter's own window, or raises the one already open for the number. In test mode
+    // each matter window has a control registry of its own, which the control socket addresses as
+    // "matter:<number>".
     void openMatterWindow(const QString &matterNumber) override;
     void activateApplication() override { activate(); }
     bool mainWindowIsOpen() const override;
@@ -77,19 +82,24 @@ public:
 
 private:
     void openMatterWindowFor(const QString &matterNumber);
+    // The window the control socket names "main", "settings" or "matter:<number>", or null.
+    QWidget *controlWindow(const QString &name) const;
+    bool openControlWindow(const QString &name);
     void showAbout();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
     Clock &m_clock;
-    // The parts every window's screen context shares, and the main window's dialogs, which the
-    // application state asks for folders through: made before the root, gone after it.
+    // The parts every window's screen context shares, the main window's dialogs, which the
+    // application state asks for folders through, and the windows the control socket reaches: made
+    // before the root, gone after it.
     std::unique_ptr<MotionPreference> m_motion;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<WidgetDialogService> m_mainDialogs;
+    std::unique_ptr<ShellControlWindows> m_controlWindows;
     std::unique_ptr<AppRoot> m_root;
-    std::unique_ptr<TestControlRegistry> m_inertMatterWindowControls;
     std::unique_ptr<WindowScreenContext> m_mainScreens;
+    std::unique_ptr<MatterPickerSheets> m_matterPickers;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;

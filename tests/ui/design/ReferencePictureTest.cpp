@@ -1,4 +1,5 @@
 #include "ReferencePicture.h"
+#include "RenderCheck.h"
 
 #include "ui/design/EffectLayer.h"
 #include "ui/design/FocusGlowModifier.h"
@@ -54,6 +55,18 @@ TEST(ReferencePictureTest, LogoMark)
 {
     EXPECT_TRUE(matchesReference(framed(new VelloxDevozLogo(64)), QStringLiteral("logo-64")));
     EXPECT_TRUE(matchesReference(framed(new VelloxDevozLogo(28)), QStringLiteral("logo-28")));
+}
+
+TEST(ReferencePictureTest, LogoMarkInTheDarkAppearance)
+{
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(&frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(new VelloxDevozLogo(64));
+    frame.show();
+    EXPECT_TRUE(matchesReference(renderInAppearance(frame, QStringLiteral("logo-64"), RenderAppearance::dark),
+                                 QStringLiteral("logo-64-dark")));
 }
 
 TEST(ReferencePictureTest, StepIndicator)

@@ -3,7 +3,12 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/TestRegisteredModifier.h"
 
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +84,52 @@ TEST(TestRegisteredModifierTest, DisabledRegistryStaysEmpty)
     button.show();
     button.setEnabled(false);
     EXPECT_TRUE(registry.entries().isEmpty());
+}
+
+TEST(TestRegisteredModifierTest, TypesIntoALineEditKeyByKeyAndReadsAndPicturesControls)
+{
+    FakeClock clock;
+    TestControlRegistry registry(true, clock);
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *toggle = new QCheckBox(QStringLiteral("Pinned"), &window);
+    auto *button = new QPushButton(QStringLiteral("Open"), &window);
+    TestRegisteredModifier::attach(field, QStringLiteral("picker.search"), TestControlKind::textField, {}, &registry);
+    TestRegisteredModifier::attach(toggle, QStringLiteral("picker.pinned"), TestControlKind::button, {}, &registry);
+    TestRegisteredModifier::attach(button, QStringLiteral("picker.open"), TestControlKind::button, {}, &registry);
+    window.show();
+
+    // Every character arrives as a key, so the field's edits and its Return are what typing gives.
+    QStringList edits;
+    QObject::connect(field, &QLineEdit::textEdited, field, [&](const QString &text) { edits.append(text); });
+    QSignalSpy returns(field, &QLineEdit::returnPressed);
+    field->setText(QStringLiteral("Jo"));
+    const TestControlEntry search = *registry.entry(QStringLiteral("picker.search"));
+    ASSERT_TRUE(search.access.type);
+    search.access.type(QStringLiteral("n S\n"));
+    EXPECT_EQ(edits, (QStringList{QStringLiteral("Jon"), QStringLiteral("Jon "), QStringLiteral("Jon S")}));
+    EXPECT_EQ(returns.size(), 1);
+    EXPECT_EQ(search.access.read().text, QStringLiteral("Jon S"));
+    EXPECT_EQ(search.access.read().isVisible, true);
+
+    // Only line edits are typed into; a checkable button reports its state, a plain one its title.
+    EXPECT_FALSE(registry.entry(QStringLiteral("picker.pinned"))->access.type);
+    toggle->setChecked(true);
+    const TestControlReading pinned = registry.entry(QStringLiteral("picker.pinned"))->access.read();
+    EXPECT_EQ(pinned.text, QStringLiteral("Pinned"));
+    EXPECT_EQ(pinned.checked, true);
+    const TestControlReading open = registry.entry(QStringLiteral("picker.open"))->access.read();
+    EXPECT_EQ(open.text, QStringLiteral("Open"));
+    EXPECT_FALSE(open.checked);
+
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("open.png"));
+    EXPECT_EQ(registry.entry(QStringLiteral("picker.open"))->access.grab(picture), std::nullopt);
+    EXPECT_EQ(QImage(picture).size(), button->size() * button->devicePixelRatio());
+
+    // Once the widget is gone, the accessors do nothing.
+    const TestControlAccess access = TestRegisteredModifier::accessFor(button);
+    delete button;
+    EXPECT_FALSE(access.read().text);
+    EXPECT_TRUE(access.grab(picture));
 }

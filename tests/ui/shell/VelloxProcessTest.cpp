@@ -1,106 +1,32 @@
 // The real vellox executable, started offscreen in test mode on a copy of the sample practice:
 // driven through its control socket, handed a second launch's URL, and quit.
 
-#include "TestEnvironment.h"
+#include "RunningApplication.h"
 
-#include "foundation/process/PythonEnvironmentManager.h"
-
-#include "vellox/SourcePaths.h"
-
-#include <QCoreApplication>
-#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace {
 
-void copyFolder(const QString &from, const QString &to)
+TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchAndQuitsCleanly)
 {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
-}
-
-class VelloxProcessTest : public TempFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        // A practice of its own: the sample template packs, a matters root, settings and defaults
-        // saying that the terms, the document-engine set-up and onboarding are behind the user.
-        copyFolder(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"), path(QStringLiteral("practice/templates")));
-        QDir().mkpath(path(QStringLiteral("practice/matters")));
-        const QJsonObject config{{QStringLiteral("templates_root_path"), path(QStringLiteral("practice/templates"))}};
-        writeFile(QStringLiteral("home/data/VelloxDevoz/config.json"), QJsonDocument(config).toJson());
-        writeFile(QStringLiteral("home/data/VelloxDevoz/python/.setup_complete"), QByteArray());
-        writeFile(QStringLiteral("home/data/VelloxDevoz/python/.package_version"),
-                  QByteArray(PythonEnvironmentManager::kCurrentPackageVersion));
-        writeFile(QStringLiteral("home/config/brenquist/VelloxDevoz.conf"),
-                  QByteArray("[General]\nhasAcceptedTerms=true\nhasCompletedOnboarding=true\n"));
-        QDir().mkpath(path(QStringLiteral("home/run")));
-        QFile::setPermissions(path(QStringLiteral("home/run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VELLOX_UNIT_TEST"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home/cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("home/run")));
-        return env;
-    }
-    static QString executable()
-    {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/vellox"));
-    }
-    QString logText() const
-    {
-        QFile log(path(QStringLiteral("home/data/VelloxDevoz/Logs/app.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    bool waitForLog(const QString &fragment, int timeoutMs = 20000) const
-    {
-        return QTest::qWaitFor([&] { return logText().contains(fragment); }, timeoutMs);
-    }
-};
-
-TEST_F(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchAndQuitsCleanly)
-{
-    ASSERT_TRUE(QFileInfo(executable()).isExecutable()) << executable().toStdString();
-    QProcess app;
-    app.setProcessEnvironment(environment());
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(executable(),
-              {QStringLiteral("--test-server"), QStringLiteral("--no-notion"), QStringLiteral("--no-notifications"),
-               QStringLiteral("--test-matters-root"), path(QStringLiteral("practice/matters"))});
-    ASSERT_TRUE(app.waitForStarted(10000));
-
     // The control socket, owner-only, in the private runtime folder.
-    QLocalSocket control;
-    const QString socket = path(QStringLiteral("home/run/vellox/test-control.socket"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            control.connectToServer(socket);
-            return control.waitForConnected(200);
-        },
-        30000));
-    auto ask = [&](const QJsonObject &request) {
-        control.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        EXPECT_TRUE(QTest::qWaitFor([&] { return control.canReadLine(); }, 10000));
-        return QJsonDocument::fromJson(control.readLine()).object();
-    };
+    RunningApplication running;
+    ASSERT_TRUE(running.start()) << running.error().toStdString();
+    const QString socket = running.socketPath();
+    EXPECT_EQ(socket, running.path(QStringLiteral("home/run/vellox/test-control.socket")));
+    auto ask = [&](const QJsonObject &request) { return running.control().ask(request, 10000); };
+    auto path = [&](const QString &relative) { return running.path(relative); };
+    auto waitForLog = [&](const QString &fragment) { return running.waitForLog(fragment); };
+    auto logText = [&] { return running.logText(); };
+    QProcess &app = running.process();
 
     QStringList ids;
     QHash<QString, bool> enabled;
@@ -140,8 +66,8 @@ TEST_F(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunc
 
     // A second start hands its URL to the first and exits at once.
     QProcess second;
-    second.setProcessEnvironment(environment());
-    second.start(executable(), {QStringLiteral("vellox://open?matter=2026-00123")});
+    second.setProcessEnvironment(running.environment());
+    second.start(RunningApplication::executable(), {QStringLiteral("vellox://open?matter=2026-00123")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

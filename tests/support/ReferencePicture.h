@@ -1,18 +1,24 @@
 #pragma once
 
 #include "foundation/files/AtomicFile.h"
+#include "ui/design/DesignTokens.h"
 #include "vellox/SourcePaths.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPalette>
 #include <QString>
 
 #include <gtest/gtest.h>
 
-// Reference pictures: a few key widgets are rendered and compared with a picture kept in
-// tests/ui/design/reference/<name>.png. The comparison is tolerant (small differences of
-// antialiasing pass); a changed design fails it.
+#include <algorithm>
+#include <source_location>
+
+// Reference pictures: a few key widgets are rendered, in the light and the dark appearance, and
+// compared with a picture kept in the folder `reference/` beside the test that compares them
+// (tests/ui/design/reference/<name>.png for a test in tests/ui/design). The comparison is tolerant
+// (small differences of antialiasing pass); a changed design fails it.
 //
 // When the design changes on purpose, write the references anew and review them before committing:
 //
@@ -20,9 +26,14 @@
 //   --gtest_filter='ReferencePictureTest.*' git diff --stat tests/ui/design/reference
 namespace ReferencePictures {
 
-inline QString referencePath(const QString &name)
+// The folder of the test file `testFile` (as __FILE__ names it, relative or absolute) in the source tree.
+inline QString referenceFolder(const char *testFile)
 {
-    return QStringLiteral(VELLOX_SOURCE_DIR "/tests/ui/design/reference/") + name + QStringLiteral(".png");
+    const QString file = QDir::fromNativeSeparators(QString::fromUtf8(testFile));
+    const qsizetype tests = file.lastIndexOf(QLatin1String("tests/"));
+    const QString relative = tests < 0 ? file : file.mid(tests);
+    return QStringLiteral(VELLOX_SOURCE_DIR "/") + relative.left(relative.lastIndexOf(QLatin1Char('/')))
+        + QStringLiteral("/reference");
 }
 
 // The fixed light palette the reference widgets are drawn in, whatever the desktop's.
@@ -36,12 +47,19 @@ inline QPalette lightPalette()
     return palette;
 }
 
-// A pixel differs when one of its channels is off by more than 48 of 255; up to 1 % of the pixels
-// may differ.
-inline testing::AssertionResult matchesReference(const QImage &rendered, const QString &name)
+// The dark palette the reference widgets are drawn in: the application's own dark appearance.
+inline QPalette darkPalette()
+{
+    return DesignTokens::darkPalette();
+}
+
+// Whether `rendered` matches reference/<name>.png beside the calling test: a pixel differs when one
+// of its channels is off by more than 48 of 255; up to 1 % of the pixels may differ.
+inline testing::AssertionResult matchesReference(const QImage &rendered, const QString &name,
+                                                 std::source_location where = std::source_location::current())
 {
     const QImage actual = rendered.convertToFormat(QImage::Format_ARGB32);
-    const QString path = referencePath(name);
+    const QString path = referenceFolder(where.file_name()) + QLatin1Char('/') + name + QStringLiteral(".png");
     if (qEnvironmentVariableIntValue("VELLOX_UPDATE_REFERENCE_PICTURES") == 1) {
         QByteArray png;
         QBuffer buffer(&png);

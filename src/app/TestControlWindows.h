@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The application's windows as the control socket's `open` and `grab` reach them, provided by the
+// shell (this area has no widgets). Windows are named "main", "settings" and "matter:<number>".
+// Main thread.
+class TestControlWindows
+{
+public:
+    virtual ~TestControlWindows() = default;
+
+    // Opens the named window, or raises it when it is open; an error text for an unknown name.
+    virtual std::optional<QString> openWindow(const QString &window) = 0;
+    // Writes the named window as it shows now, with its open menus and sheets drawn over it, as a PNG
+    // at `path`; an error text when it is not open or the file cannot be written.
+    virtual std::optional<QString> grabWindow(const QString &window, const QString &path) = 0;
+
+    // The appearance the application is drawn in: "light" or "dark".
+    virtual QString appearance() const = 0;
+    // Draws the application in `appearance` ("light" or "dark"); false for another name.
+    virtual bool setAppearance(const QString &appearance) = 0;
+};

@@ -1,0 +1,59 @@
+#include "ui/design/WidgetPicture.h"
+
+#include "foundation/files/AtomicFile.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Whether the top-level `widget` is drawn over `window`: an open menu (menus belong to no window), or
+// a sheet, dialog or other window whose parent is `window`.
+bool isOver(const QWidget &widget, const QWidget &window)
+{
+    if (&widget == &window || !widget.isVisible())
+        return false;
+    if (qobject_cast<const QMenu *>(&widget))
+        return true;
+    return widget.parentWidget() && widget.parentWidget()->window() == &window;
+}
+
+} // namespace
+
+QImage WidgetPicture::ofWindow(QWidget &window)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    // Sheets first, menus last: a menu opened from a sheet is drawn over it.
+    QList<QWidget *> over;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (isOver(*widget, window))
+            over.append(widget);
+    }
+    std::stable_partition(over.begin(), over.end(),
+                          [](const QWidget *widget) { return !qobject_cast<const QMenu *>(widget); });
+    for (QWidget *widget : std::as_const(over))
+        painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
+    painter.end();
+    return picture.toImage();
+}
+
+std::optional<QString> WidgetPicture::save(const QImage &image, const QString &path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return QStringLiteral("The picture could not be made");
+    const auto written = writeFileAtomically(path, png);
+    if (!written)
+        return written.error().text();
+    return std::nullopt;
+}

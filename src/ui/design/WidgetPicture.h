@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Pictures of widgets as the user sees them, for the control socket's `grab` and the screens tour.
+namespace WidgetPicture {
+
+// `window` as it shows now, with the open menus and the visible sheets and dialogs that belong to it
+// drawn over it at their places (clipped to the window).
+QImage ofWindow(QWidget &window);
+// Writes `image` as a PNG at `path` through the atomic writer; an error text when it cannot.
+std::optional<QString> save(const QImage &image, const QString &path);
+
+} // namespace WidgetPicture

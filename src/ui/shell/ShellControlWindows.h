@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/TestControlWindows.h"
+
+#include <functional>
+
+class QWidget;
+
+// The shell's windows for the control socket: opened by name, pictured, and drawn in the light or
+// dark appearance whatever the desktop's. Main thread.
+class ShellControlWindows final : public TestControlWindows
+{
+public:
+    struct Hooks
+    {
+        // The open window of a name, or null.
+        std::function<QWidget *(const QString &window)> find;
+        // Opens the window of a name; false for a name that is none.
+        std::function<bool(const QString &window)> open;
+    };
+
+    explicit ShellControlWindows(Hooks hooks);
+
+    std::optional<QString> openWindow(const QString &window) override;
+    std::optional<QString> grabWindow(const QString &window, const QString &path) override;
+    QString appearance() const override;
+    bool setAppearance(const QString &appearance) override;
+
+private:
+    Hooks m_hooks;
+};

@@ -1,0 +1,101 @@
+// The real vellox executable on a copy of the sample practice, driven through its control socket as
+// a person would drive it: wait for a control, invoke it, type, read back; and a client that hangs
+// up while a dialog is open.
+
+#include "RunningApplication.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Waits until start-up has finished: the File commands are off until then.
+bool waitForFileCommands(ControlSocketClient &control)
+{
+    return control.wait(QStringLiteral("menu.file.new_document"), 30000)
+        && QTest::qWaitFor(
+               [&] {
+                   return control.read(QStringLiteral("menu.file.new_document"))
+                       .value(QStringLiteral("enabled"))
+                       .toBool();
+               },
+               30000);
+}
+
+TEST(ControlSocketDriveTest, TypesIntoTheMatterPickersSearchAndReadsItBack)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(waitForFileCommands(control));
+
+    // New Document without a matter asks for one in the matter picker.
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.file.new_document")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter_picker.search")));
+    EXPECT_TRUE(control.type(QStringLiteral("matter_picker.search"), QStringLiteral("Smith")));
+    EXPECT_TRUE(control.type(QStringLiteral("matter_picker.search"), QStringLiteral(" 2026")));
+    const QJsonObject field = control.read(QStringLiteral("matter_picker.search"));
+    EXPECT_EQ(field.value(QStringLiteral("kind")).toString(), QStringLiteral("textField"));
+    EXPECT_EQ(field.value(QStringLiteral("text")).toString(), QStringLiteral("Smith 2026"));
+    EXPECT_TRUE(field.value(QStringLiteral("visible")).toBool());
+    EXPECT_TRUE(field.value(QStringLiteral("enabled")).toBool());
+
+    // Cancel closes the picker; its controls leave the registry.
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter_picker.cancel")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !control.read(QStringLiteral("matter_picker.search")).value(QStringLiteral("ok")).toBool(); },
+        10000));
+
+    // The menus open from their controls and report it.
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.file")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("menu.file")).value(QStringLiteral("visible")).toBool(); }, 10000));
+    EXPECT_EQ(control.read(QStringLiteral("menu.file")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("File"));
+
+    // The main window as a picture, with the open menu over it.
+    const QJsonObject grabbed = control.ask({{QStringLiteral("command"), QStringLiteral("grab")},
+                                             {QStringLiteral("window"), QStringLiteral("main")},
+                                             {QStringLiteral("path"), app.path(QStringLiteral("main.png"))}});
+    EXPECT_TRUE(grabbed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(grabbed).toJson().toStdString();
+    QFile picture(app.path(QStringLiteral("main.png")));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(ControlSocketDriveTest, AClientHangingUpWhileADialogIsOpenLeavesTheApplicationRunning)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ASSERT_TRUE(waitForFileCommands(app.control()));
+
+    // Open Matter... asks for a folder in a dialog. The answer comes at once; the client asks once
+    // more while the dialog is open, and hangs up.
+    {
+        ControlSocketClient client(app.socketPath());
+        ASSERT_TRUE(client.connectToServer());
+        ASSERT_TRUE(client.invoke(QStringLiteral("menu.file.open_matter")));
+        EXPECT_TRUE(
+            client.ask({{QStringLiteral("command"), QStringLiteral("list")}}).value(QStringLiteral("ok")).toBool());
+        client.hangUp();
+    }
+    app.control().hangUp();
+
+    // Still there, still answering.
+    ControlSocketClient next(app.socketPath());
+    ASSERT_TRUE(next.connectToServer());
+    EXPECT_TRUE(next.ask({{QStringLiteral("command"), QStringLiteral("list")}}).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_TRUE(next.ask({{QStringLiteral("command"), QStringLiteral("quit")}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(app.process().waitForFinished(20000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "ControlSocketClient.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+QJsonObject inWindow(QJsonObject request, const QString &window)
+{
+    if (!window.isEmpty())
+        request.insert(QStringLiteral("window"), window);
+    return request;
+}
+
+} // namespace
+
+ControlSocketClient::ControlSocketClient(QString socketPath) : m_path(std::move(socketPath)) { }
+
+bool ControlSocketClient::connectToServer(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            m_socket.abort();
+            m_socket.connectToServer(m_path);
+            return m_socket.waitForConnected(200);
+        },
+        timeoutMs);
+}
+
+void ControlSocketClient::hangUp()
+{
+    m_socket.abort();
+}
+
+QJsonObject ControlSocketClient::ask(const QJsonObject &request, int timeoutMs)
+{
+    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    m_socket.flush();
+    if (!QTest::qWaitFor([&] { return m_socket.canReadLine(); }, timeoutMs))
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("no answer in time")}};
+    return QJsonDocument::fromJson(m_socket.readLine()).object();
+}
+
+bool ControlSocketClient::invoke(const QString &id, const QString &window)
+{
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("invoke")}, {QStringLiteral("id"), id}}, window))
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool ControlSocketClient::type(const QString &id, const QString &text, const QString &window)
+{
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("type")},
+                         {QStringLiteral("id"), id},
+                         {QStringLiteral("text"), text}},
+                        window))
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool ControlSocketClient::wait(const QString &id, int timeoutMs, const QString &window)
+{
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("wait")},
+                         {QStringLiteral("id"), id},
+                         {QStringLiteral("timeoutMs"), timeoutMs}},
+                        window),
+               timeoutMs + 10000)
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+QJsonObject ControlSocketClient::read(const QString &id, const QString &window)
+{
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("read")}, {QStringLiteral("id"), id}}, window));
+}

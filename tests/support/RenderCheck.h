@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ReferencePicture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+// Renders a widget as the user would see it. When VELLOX_DESIGN_RENDER_DIR is set, the picture is
+// also saved there as <name>.png for looking at by eye.
+inline QImage renderForCheck(QWidget &widget, const QString &name)
+{
+    widget.ensurePolished();
+    widget.adjustSize();
+    const QImage image = widget.grab().toImage();
+    const QString dir = qEnvironmentVariable("VELLOX_DESIGN_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+// The appearance a widget is rendered in.
+enum class RenderAppearance {
+    light,
+    dark
+};
+
+// As renderForCheck(), in the fixed light or dark palette of the reference pictures (the
+// application's and the widget's, since the tokens read the application's), saved as
+// <name>-light.png or <name>-dark.png. The application's palette is put back afterwards.
+inline QImage renderInAppearance(QWidget &widget, const QString &name, RenderAppearance appearance)
+{
+    const bool dark = appearance == RenderAppearance::dark;
+    const QPalette before = QApplication::palette();
+    const QPalette palette = dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette();
+    QApplication::setPalette(palette);
+    widget.setPalette(palette);
+    const QImage image = renderForCheck(widget, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+    QApplication::setPalette(before);
+    return image;
+}

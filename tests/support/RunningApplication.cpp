@@ -1,0 +1,125 @@
+#include "RunningApplication.h"
+
+#include "foundation/process/PythonEnvironmentManager.h"
+
+#include "vellox/SourcePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
+}
+
+} // namespace
+
+RunningApplication::RunningApplication()
+    : m_control(QDir(m_dir.path()).filePath(QStringLiteral("home/run/vellox/test-control.socket")))
+{ }
+
+RunningApplication::~RunningApplication()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+QString RunningApplication::executable()
+{
+    // Test executables are in build/tests, the application in build/src.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/vellox"));
+}
+
+QString RunningApplication::path(const QString &relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+QString RunningApplication::socketPath() const
+{
+    return path(QStringLiteral("home/run/vellox/test-control.socket"));
+}
+
+QProcessEnvironment RunningApplication::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELLOX_UNIT_TEST"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("practice/data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("practice/config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home/cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("home/run")));
+    return env;
+}
+
+bool RunningApplication::start(const QStringList &moreArguments)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString practice = path(QStringLiteral("practice"));
+    QProcess layout;
+    layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), {practice});
+    if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
+        m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
+        return false;
+    }
+    const QString python = path(QStringLiteral("practice/data/VelloxDevoz/python"));
+    if (!writeFile(python + QStringLiteral("/.setup_complete"), {})
+        || !writeFile(python + QStringLiteral("/.package_version"),
+                      QByteArray(PythonEnvironmentManager::kCurrentPackageVersion))) {
+        m_error = QStringLiteral("cannot mark the document engine as set up");
+        return false;
+    }
+    const QString run = path(QStringLiteral("home/run"));
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    m_process.setProcessEnvironment(environment());
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(executable(),
+                    QStringList{QStringLiteral("--test-server"), QStringLiteral("--no-notion"),
+                                QStringLiteral("--no-notifications"), QStringLiteral("--test-matters-root"),
+                                practice + QStringLiteral("/matters"), QStringLiteral("--test-finalised-root"),
+                                practice + QStringLiteral("/finalised")}
+                        + moreArguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("vellox did not start: ") + m_process.errorString();
+        return false;
+    }
+    if (!m_control.connectToServer()) {
+        m_error = QStringLiteral("no control socket at ") + socketPath();
+        return false;
+    }
+    return true;
+}
+
+QString RunningApplication::logText() const
+{
+    QFile log(path(QStringLiteral("practice/data/VelloxDevoz/Logs/app.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool RunningApplication::waitForLog(const QString &fragment, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return logText().contains(fragment); }, timeoutMs);
+}
+
+bool RunningApplication::quit(int timeoutMs)
+{
+    const bool asked =
+        m_control.ask({{QStringLiteral("command"), QStringLiteral("quit")}}).value(QStringLiteral("ok")).toBool();
+    return asked && m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
+        && m_process.exitCode() == 0;
+}

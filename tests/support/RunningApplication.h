@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ControlSocketClient.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The real vellox executable, started offscreen in test mode (--test-server --no-notion
+// --no-notifications) on a fresh copy of the sample practice laid out by scripts/sample-practice in a
+// temporary folder, with home, runtime, data, configuration and cache folders of its own, so that it
+// never meets a real instance or a real practice. The document engine counts as set up. Killed when
+// destroyed if it still runs.
+class RunningApplication final
+{
+public:
+    RunningApplication();
+    ~RunningApplication();
+
+    // Lays out the practice, starts the application and connects the control client; false, with
+    // the reason in error(), when any of this fails.
+    bool start(const QStringList &moreArguments = {});
+    QString error() const { return m_error; }
+
+    ControlSocketClient &control() { return m_control; }
+    QString socketPath() const;
+    QProcess &process() { return m_process; }
+    // A path inside the temporary folder; the practice is in "practice".
+    QString path(const QString &relative) const;
+
+    QString logText() const;
+    bool waitForLog(const QString &fragment, int timeoutMs = 20000) const;
+
+    // Asks the application to quit and waits for it to end; true when it ended normally with 0.
+    bool quit(int timeoutMs = 20000);
+
+    // The application's environment: offscreen, with the folders above; for a second launch too.
+    QProcessEnvironment environment() const;
+    // The vellox executable of this build.
+    static QString executable();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    ControlSocketClient m_control;
+    QString m_error;
+};
