@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct PdfText
     int pages = 0;
 };
 
-PdfText readBack(const QByteArray &pdf)
+// What pdftotext with `options` writes for the PDF.
+QString pdftotext(const QByteArray &pdf, const QStringList &options)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.pdf"_s);
@@ -39,10 +41,15 @@ PdfText readBack(const QByteArray &pdf)
     out.write(pdf);
     out.close();
     QProcess process;
-    process.start(u"/usr/bin/pdftotext"_s, {file, u"-"_s});
+    process.start(u"/usr/bin/pdftotext"_s, QStringList(options) << file << u"-"_s);
     EXPECT_TRUE(process.waitForFinished(30'000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+PdfText readBack(const QByteArray &pdf)
+{
     // Compatibility normalisation undoes the typesetter's ligatures ("ﬁ" in "Confirm").
-    const QString text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = pdftotext(pdf, {}).normalized(QString::NormalizationForm_KC);
     return {text, int(text.count(u'\f'))};
 }
 
@@ -57,16 +64,7 @@ struct PdfWord
 
 QList<PdfWord> readWords(const QByteArray &pdf)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"report.pdf"_s);
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pdf);
-    out.close();
-    QProcess process;
-    process.start(u"/usr/bin/pdftotext"_s, {u"-bbox"_s, file, u"-"_s});
-    EXPECT_TRUE(process.waitForFinished(30'000));
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = pdftotext(pdf, {u"-bbox"_s});
     static const QRegularExpression tag(
         uR"re(<page |<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re"_s);
     QList<PdfWord> words;
