@@ -1,5 +1,6 @@
 #include "address/NominatimGeocoder.h"
 
+#include "foundation/network/ReplySizeLimit.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
 
@@ -117,11 +118,16 @@ void NominatimGeocoder::send(const QUrl &url, const std::shared_ptr<QPromise<Geo
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("Accept-Language"), QByteArrayLiteral("en-AU,en"));
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
+    auto *sizeLimit = new ReplySizeLimit(reply, kMaxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this, [reply, sizeLimit, promise] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        promise->addResult(status.isValid() ? parseSearchAnswer(status.toInt(), reply->readAll())
-                                            : failure(reply->errorString()));
+        const QByteArray body = sizeLimit->takeBody();
+        if (sizeLimit->exceeded())
+            promise->addResult(failure(ReplySizeLimit::exceededText(QStringLiteral("the geocoding service"))));
+        else
+            promise->addResult(status.isValid() ? parseSearchAnswer(status.toInt(), body)
+                                                : failure(reply->errorString()));
         promise->finish();
     });
 }

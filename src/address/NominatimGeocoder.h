@@ -1,6 +1,7 @@
 #pragma once
 
 #include "address/Geocoder.h"
+#include "foundation/network/ReplySizeLimit.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ class NominatimGeocoder final
 public:
     static constexpr std::chrono::milliseconds kMinimumInterval{1000};
     static constexpr int kResultLimit = 5;
+    // The most an answer may hold (16 MB); a larger one fails unread.
+    static constexpr qint64 kMaxAnswerBytes = ReplySizeLimit::kDefaultLimit;
     static constexpr auto kDefaultUserAgent =
         "VelloxDevoz/1.0 (law practice management desktop application; geocodes client addresses)";
 
@@ -37,7 +40,7 @@ public:
         // Another API base (a local fake server). Honoured only in a test run, as the Notion base is.
         std::optional<QUrl> baseUrl;
         std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::fromProcess()
-        std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
+        std::optional<bool> unitTestHost;                 // TestBaseUrl::isUnitTestHost()
         QByteArray userAgent;                             // kDefaultUserAgent when empty
     };
 

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 using Generator = AdjustmentStatementGenerator;
@@ -58,11 +60,11 @@ QString AdjustmentStatementGenerator::longDate(const PlainDate &date)
 }
 
 QString AdjustmentStatementGenerator::row(const QString &label, const std::optional<QString> &to,
-                                          const std::optional<QString> &by)
+                                          const std::optional<QString> &by, int amountWidth)
 {
     return label.leftJustified(48, QLatin1Char(' '), true) + QLatin1Char(' ')
-        + to.value_or(QString()).rightJustified(12, QLatin1Char(' ')) + QLatin1Char(' ')
-        + by.value_or(QString()).rightJustified(12, QLatin1Char(' '));
+        + to.value_or(QString()).rightJustified(amountWidth, QLatin1Char(' ')) + QLatin1Char(' ')
+        + by.value_or(QString()).rightJustified(amountWidth, QLatin1Char(' '));
 }
 
 QString AdjustmentStatementGenerator::csvMoney(const std::optional<Decimal> &amount)
@@ -128,8 +130,24 @@ QList<AdjustmentStatementGenerator::Line> AdjustmentStatementGenerator::statemen
 
 QString AdjustmentStatementGenerator::practitionerStatement(const SettlementSnapshot &snapshot, const Header &header)
 {
-    const QString lightRule = repeated(u'\u2500', 70);
     const QList<Line> lines = statementLines(snapshot, header.actingForVendor);
+    // Both amount columns are as wide as the widest amount, so that they stay straight from
+    // $1,000,000.00 up; the rules grow with them.
+    QList<Decimal> amounts{snapshot.salePrice,
+                           snapshot.deposit,
+                           snapshot.balancePurchaseMoney,
+                           snapshot.totalVendorAllowance,
+                           snapshot.totalPurchaserAllowance,
+                           snapshot.balance};
+    for (const Line &line : lines)
+        amounts.append(line.by ? *line.by : line.to.value_or(Decimal()));
+    int width = kAmountWidth;
+    for (const Decimal &amount : amounts)
+        width = std::max(width, int(moneyText(amount).size()));
+    const int extra = width - kAmountWidth;
+    const QString lightRule = repeated(u'\u2500', 70 + 2 * extra);
+    const auto columns = [width](const QString &label, const std::optional<QString> &to,
+                                 const std::optional<QString> &by) { return Generator::row(label, to, by, width); };
     QStringList out{
         QStringLiteral("                  ADJUSTMENT STATEMENT"),
         QString(),
@@ -151,23 +169,23 @@ QString AdjustmentStatementGenerator::practitionerStatement(const SettlementSnap
             out.append(headerLabel("Your Ref:") + header.opposingReference);
     }
     out << QString() << lightRule << QString();
-    out << row(QString(), QStringLiteral("To"), QStringLiteral("By")) << lightRule;
-    out << row(QStringLiteral("By sale price"), std::nullopt, moneyText(snapshot.salePrice));
-    out << row(QStringLiteral("Less deposit"), moneyText(snapshot.deposit), std::nullopt);
-    out << row(QStringLiteral("By balance purchase money"), std::nullopt, moneyText(snapshot.balancePurchaseMoney));
+    out << columns(QString(), QStringLiteral("To"), QStringLiteral("By")) << lightRule;
+    out << columns(QStringLiteral("By sale price"), std::nullopt, moneyText(snapshot.salePrice));
+    out << columns(QStringLiteral("Less deposit"), moneyText(snapshot.deposit), std::nullopt);
+    out << columns(QStringLiteral("By balance purchase money"), std::nullopt, moneyText(snapshot.balancePurchaseMoney));
     out << QString();
     bool anyOverridden = false;
     for (const Line &line : lines) {
         anyOverridden = anyOverridden || line.overridden;
         const QString label = (line.by ? QStringLiteral("By ") : QStringLiteral("To ")) + line.label.toLower()
             + (line.overridden ? QStringLiteral(" *") : QString());
-        out << row(label, money(line.to), money(line.by));
+        out << columns(label, money(line.to), money(line.by));
     }
     out << lightRule;
-    out << row(QString(), moneyText(snapshot.totalVendorAllowance), moneyText(snapshot.totalPurchaserAllowance));
-    out << QString(50, QLatin1Char(' ')) + repeated(u'\u2500', 15);
-    out << row(QStringLiteral("Balance ") + snapshot.balanceLabel, std::nullopt, moneyText(snapshot.balance));
-    out << repeated(u'\u2550', 70);
+    out << columns(QString(), moneyText(snapshot.totalVendorAllowance), moneyText(snapshot.totalPurchaserAllowance));
+    out << QString(50 + extra, QLatin1Char(' ')) + repeated(u'\u2500', 15 + extra);
+    out << columns(QStringLiteral("Balance ") + snapshot.balanceLabel, std::nullopt, moneyText(snapshot.balance));
+    out << repeated(u'\u2550', 70 + 2 * extra);
     if (anyOverridden)
         out << QString() << QStringLiteral("* manually overridden figure");
     return out.join(QLatin1Char('\n'));

@@ -63,9 +63,13 @@ public:
     static QString humanize(const QString &key);
     // "5 March 2026".
     static QString longDate(const PlainDate &date);
-    // The label in 48 characters (cut when longer), then "To" and "By" right-aligned in 12 each; an
-    // amount wider than its cell widens the row rather than being cut.
-    static QString row(const QString &label, const std::optional<QString> &to, const std::optional<QString> &by);
+    // The width of the "To" and "By" columns unless an amount of the statement is wider.
+    static constexpr int kAmountWidth = 12;
+
+    // The label in 48 characters (cut when longer), then "To" and "By" right-aligned in
+    // `amountWidth` each; an amount wider than its cell widens the row rather than being cut.
+    static QString row(const QString &label, const std::optional<QString> &to, const std::optional<QString> &by,
+                       int amountWidth = kAmountWidth);
     static QString csvMoney(const std::optional<Decimal> &amount);
 
     AdjustmentStatementGenerator() = delete;

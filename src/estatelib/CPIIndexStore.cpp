@@ -5,6 +5,9 @@
 #include "estatelib/Jurisdiction.h"
 #include "estatelib/ReferenceDataFile.h"
 #include "foundation/json/JsonObjectReader.h"
+#include "foundation/logging/Logger.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,19 @@ tl::expected<CPISubstitution, JsonDecodeError> decodeSubstitution(const QJsonVal
 
 const QString kResource = u"nsw.cpi-quarterly"_s;
 
+// The loaded store, with a WARNING when it cannot index the statutory legacy.
+tl::expected<CPIIndexStore, ReferenceDataError> warnedWithoutLegacyBase(
+    tl::expected<CPIIndexStore, ReferenceDataError> loaded)
+{
+    if (loaded && !loaded->legacyBaseEntry())
+        Logger::shared().warning(
+            u"The price index (data version %1) has no December quarter 2005 figure (%2): every statutory legacy "
+            u"of a spouse who shares with issue will be refused until the estate-law reference data is refreshed "
+            u"or the figure is added"_s.arg(loaded->dataVersion)
+                .arg(QLatin1StringView(CPIIndexStore::kLegacyBaseQuarter)));
+    return loaded;
+}
+
 } // namespace
 
 tl::expected<CPIIndexStore, JsonDecodeError> CPIIndexStore::fromJson(const QJsonValue &value, const QStringList &path)
@@ -56,18 +72,29 @@ tl::expected<CPIIndexStore, JsonDecodeError> CPIIndexStore::fromJson(const QJson
 
 tl::expected<CPIIndexStore, ReferenceDataError> CPIIndexStore::load(const QString &path)
 {
-    return ReferenceDataFile::loadFrom<CPIIndexStore>(path, &CPIIndexStore::fromJson);
+    return warnedWithoutLegacyBase(ReferenceDataFile::loadFrom<CPIIndexStore>(path, &CPIIndexStore::fromJson));
 }
 
 tl::expected<CPIIndexStore, ReferenceDataError> CPIIndexStore::loadShipped(const DataBundle &bundle)
 {
-    return ReferenceDataFile::loadShipped<CPIIndexStore>(bundle, kResource, &CPIIndexStore::fromJson);
+    return warnedWithoutLegacyBase(
+        ReferenceDataFile::loadShipped<CPIIndexStore>(bundle, kResource, &CPIIndexStore::fromJson));
 }
 
 tl::expected<CPIIndexStore, ReferenceDataError> CPIIndexStore::load(const DataBundle &bundle)
 {
-    return ReferenceDataFile::load<CPIIndexStore>(bundle, kResource, DataCachePaths::cpiFile(),
-                                                  &CPIIndexStore::fromJson);
+    return warnedWithoutLegacyBase(
+        ReferenceDataFile::load<CPIIndexStore>(bundle, kResource, DataCachePaths::cpiFile(), &CPIIndexStore::fromJson));
+}
+
+std::optional<CPIIndexEntry> CPIIndexStore::legacyBaseEntry() const
+{
+    const auto base = std::find_if(entries.cbegin(), entries.cend(), [](const CPIIndexEntry &entry) {
+        return entry.quarter == QLatin1StringView(kLegacyBaseQuarter);
+    });
+    if (base == entries.cend() || base->value <= Decimal(0))
+        return std::nullopt;
+    return *base;
 }
 
 tl::expected<CPIIndexEntry, CPIIndexStore::LookupError> CPIIndexStore::latestEntry(const QDateTime &date) const

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <optional>
+
 #include <tl/expected.hpp>
 
 // The price-index figures as published, with the series' reference base and any ministerial
@@ -27,6 +29,9 @@ struct CPIIndexStore final
         bool operator==(const LookupError &) const = default;
     };
 
+    // The quarter the statutory legacy is indexed from.
+    static constexpr auto kLegacyBaseQuarter = "2005-Q4";
+
     qint64 dataVersion = 0;
     CPIReferenceBase referenceBase;
     QList<CPIIndexEntry> entries;
@@ -37,6 +42,8 @@ struct CPIIndexStore final
     // the same day. A substitution in force at `date` (the last such in file order) refuses the
     // lookup before any figure is looked at.
     tl::expected<CPIIndexEntry, LookupError> latestEntry(const QDateTime &date) const;
+    // The "2005-Q4" figure when the series has a positive one.
+    std::optional<CPIIndexEntry> legacyBaseEntry() const;
 
     // The file nsw.cpi-quarterly.json: "dataVersion" (integer, optional), "referenceBase", "entries",
     // "substitutions"; decimals as strings, dates as full dates.
@@ -45,6 +52,8 @@ struct CPIIndexStore final
     static tl::expected<CPIIndexStore, ReferenceDataError> loadShipped(const DataBundle &bundle);
     // The shipped copy, or the cached one when its data version is equal or higher.
     static tl::expected<CPIIndexStore, ReferenceDataError> load(const DataBundle &bundle);
+    // Each loader logs a WARNING when the index it loaded has no legacy base figure, since every
+    // statutory legacy is then refused.
 
     bool operator==(const CPIIndexStore &) const = default;
 };

@@ -32,4 +32,6 @@ struct EnumCoding<RefusalReason>
 };
 
 QJsonObject refusalReasonJson(RefusalReason reason);
+// The sentence shown for a refusal: what stopped the estimate and what to do about it.
+QString refusalReasonText(RefusalReason reason);
 tl::expected<RefusalReason, JsonDecodeError> decodeRefusalReason(const QJsonValue &value, const QStringList &path = {});

@@ -8,9 +8,8 @@ tl::expected<StatutoryLegacyResult, StatutoryLegacyCalculator::Error> StatutoryL
     const auto applied = cpiStore.latestEntry(date);
     if (!applied)
         return tl::unexpected(Error::cpiUnavailable);
-    const auto base = std::find_if(cpiStore.entries.cbegin(), cpiStore.entries.cend(),
-                                   [](const CPIIndexEntry &entry) { return entry.quarter == "2005-Q4"_L1; });
-    if (base == cpiStore.entries.cend() || base->value <= Decimal(0))
+    const std::optional<CPIIndexEntry> base = cpiStore.legacyBaseEntry();
+    if (!base)
         return tl::unexpected(Error::cpiUnavailable);
     const auto ratio = applied->value.divide(base->value); // 38 significant digits
     const auto product = ratio ? baseLegacyAmount.amount.multiply(*ratio) : ratio;

@@ -22,8 +22,8 @@ const QString kProperty = QStringLiteral("Property");
 const QString kPacket = QStringLiteral("S/C Packet No");
 const QString kPeople = QStringLiteral("People");
 const QString kLink = QStringLiteral("Link to Vellox");
-// "Status" is a select property: written, filtered and read as one.
-const QString kStatusType = QStringLiteral("select");
+// "Status" is written as a select property (the store writes and filters it as the type the
+// database's schema gives) and read as either a select or a status property.
 } // namespace
 
 QString MatterPageProperties::statusLabel(Matter::MatterStatus status)
@@ -98,7 +98,10 @@ NotionResult<Matter> MatterPageProperties::matterFromPage(const QJsonObject &pag
     matter.matterName =
         V::collapseWhitespace(V::readTitleText(property(kDescription)).value_or(QString()).remove(QChar(0xFEFF)));
     matter.matterType = V::readMultiSelectNames(property(kType)).value(0);
-    matter.status = Matter::statusFromNotion(V::readOptionName(property(kStatus), kStatusType).value_or(QString()));
+    const QJsonValue status = property(kStatus);
+    matter.status = Matter::statusFromNotion(
+        V::readOptionName(status, QStringLiteral("status"))
+            .value_or(V::readOptionName(status, QStringLiteral("select")).value_or(QString())));
     if (const std::optional<QStringList> clients = V::readRelationIds(property(kClient));
         clients && !clients->isEmpty())
         matter.clientId = clients->first();

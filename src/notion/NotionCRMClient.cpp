@@ -42,7 +42,8 @@ NotionResult<QJsonArray> resultObjects(const QJsonObject &answer)
 NotionCRMClient::NotionCRMClient(NotionTransport &transport, NotionSchemaCache &cache,
                                  ConfigurationService &configuration, QObject *parent)
     : QObject(parent), m_transport(transport), m_leadStore(transport, configuration),
-      m_schemaService(transport, cache, configuration), m_clientStore(transport, m_schemaService, configuration)
+      m_schemaService(transport, cache, configuration), m_clientStore(transport, m_schemaService, configuration),
+      m_matterStore(transport, m_schemaService, cache, configuration)
 { }
 
 NotionCRMClient::~NotionCRMClient() = default;

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "notion/NotionPropertyValues.h"
 #include "notion/NotionTransport.h"
 
 #include <QJsonArray>
@@ -34,9 +35,12 @@ NotionFuture<QString> NotionLeadStore::createLead(const NewLeadValues &lead)
         const auto databaseId = m_configuration.notionLeadsDatabaseId();
         if (!databaseId)
             return notion::failed<QString>(CRMError::notConfigured());
+        const QJsonObject properties = LeadPageProperties::makeLeadProperties(lead);
+        if (std::optional<CRMError> tooLong = NotionPropertyValues::checkTextLengths(properties))
+            return notion::failed<QString>(*tooLong);
         const QJsonObject body{
             {QStringLiteral("parent"), QJsonObject{{QStringLiteral("database_id"), *databaseId}}},
-            {QStringLiteral("properties"), LeadPageProperties::makeLeadProperties(lead)},
+            {QStringLiteral("properties"), properties},
         };
         Logger::shared().info(QStringLiteral("Creating lead in Notion: ") + lead.name);
         return notion::map(
@@ -69,9 +73,12 @@ NotionFuture<bool> NotionLeadStore::updateLead(const Lead &lead)
         if (lead.notionPageId.isEmpty())
             return notion::failed<bool>(
                 CRMError::invalidData(QStringLiteral("Cannot update lead without a Notion page ID")));
-        const auto request = NotionRequest::forObject(
-            NotionRequest::Method::Patch, QStringLiteral("pages"), lead.notionPageId, {},
-            QJsonObject{{QStringLiteral("properties"), LeadPageProperties::makeLeadUpdateProperties(lead)}});
+        const QJsonObject properties = LeadPageProperties::makeLeadUpdateProperties(lead);
+        if (std::optional<CRMError> tooLong = NotionPropertyValues::checkTextLengths(properties))
+            return notion::failed<bool>(*tooLong);
+        const auto request =
+            NotionRequest::forObject(NotionRequest::Method::Patch, QStringLiteral("pages"), lead.notionPageId, {},
+                                     QJsonObject{{QStringLiteral("properties"), properties}});
         if (!request)
             return notion::failed<bool>(request.error());
         Logger::shared().debug(QStringLiteral("Updating lead in Notion: ") + lead.notionPageId);

@@ -167,13 +167,14 @@ NotionFuture<SharedNoteSnapshot> NotionMatterStore::updateSharedNote(const QStri
 }
 
 QJsonObject NotionMatterStore::staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit,
-                                                 const QDateTime &now)
+                                                 const QDateTime &now, const QString &statusType)
 {
     const QString status = ids.value(QStringLiteral("Status"), QStringLiteral("Status"));
+    const QString filterType = statusType == QLatin1String("status") ? statusType : QStringLiteral("select");
     const QString cutoff = NotionDates::utcTimestamp(now.toLocalTime().addDays(-daysInactive));
     const QJsonArray conditions{
         QJsonObject{{QStringLiteral("property"), status},
-                    {QStringLiteral("select"), QJsonObject{{QStringLiteral("equals"), QStringLiteral("Active")}}}},
+                    {filterType, QJsonObject{{QStringLiteral("equals"), QStringLiteral("Active")}}}},
         QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("last_edited_time")},
                     {QStringLiteral("last_edited_time"), QJsonObject{{QStringLiteral("before"), cutoff}}}},
     };
@@ -207,9 +208,17 @@ NotionFuture<QList<NotionMatterSummary>> NotionMatterStore::fetchRecentlyUpdated
 NotionFuture<QList<NotionMatterSummary>> NotionMatterStore::fetchStaleMatters(int daysInactive, int limit)
 {
     const QDateTime now = m_transport.clock().now();
-    return listMatters([daysInactive, limit,
-                        now](const NotionPropertyMap &ids) { return staleMattersQuery(ids, daysInactive, limit, now); },
-                       QStringLiteral("Fetching stale matters (inactive >%1 days) from Notion").arg(daysInactive));
+    return listMatters(
+        [this, daysInactive, limit, now](const NotionPropertyMap &ids) {
+            return staleMattersQuery(ids, daysInactive, limit, now,
+                                     m_schema.matterPropertyType(QStringLiteral("Status")).value_or(QString()));
+        },
+        QStringLiteral("Fetching stale matters (inactive >%1 days) from Notion").arg(daysInactive));
+}
+
+NotionPropertyMap NotionMatterStore::matterPropertyTypes() const
+{
+    return m_cache.matterPropertyTypes.value_or(NotionPropertyMap());
 }
 
 NotionFuture<QList<NotionMatterSummary>> NotionMatterStore::listMatters(
@@ -278,7 +287,8 @@ NotionFuture<Matter> NotionMatterStore::createMatter(const Matter &matter, const
             return notion::then(
                 m_schema.matterPropertyIds(), this,
                 [this, matter, token, databaseId, people, properties](const NotionPropertyMap &ids) {
-                    const NotionResult<QJsonObject> mapped = NotionSchemaService::remapForWrite(properties, ids);
+                    const NotionResult<QJsonObject> mapped =
+                        NotionSchemaService::remapForWrite(properties, ids, matterPropertyTypes());
                     if (!mapped)
                         return notion::failed<Matter>(mapped.error());
                     const QJsonObject body{
@@ -309,7 +319,7 @@ NotionFuture<bool> NotionMatterStore::updateMatter(const QString &id, const QJso
         return notion::then(m_schema.matterPropertyIds(), this,
                             [this, id, token, properties, pageRequest = *checked](const NotionPropertyMap &ids) {
                                 const NotionResult<QJsonObject> mapped =
-                                    NotionSchemaService::remapForWrite(properties, ids);
+                                    NotionSchemaService::remapForWrite(properties, ids, matterPropertyTypes());
                                 if (!mapped)
                                     return notion::failed<bool>(mapped.error());
                                 NotionRequest request = pageRequest;

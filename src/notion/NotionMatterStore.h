@@ -75,9 +75,10 @@ public:
     // "Active" matters last edited before `daysInactive` days ago (calendar days in the machine's
     // zone), least recently edited first (one page of `limit`).
     NotionFuture<QList<NotionMatterSummary>> fetchStaleMatters(int daysInactive, int limit) override;
-    // The query body of fetchStaleMatters() asked at `now`.
+    // The query body of fetchStaleMatters() asked at `now`; "Status" is filtered as the type the
+    // schema gives it (`statusType` "status", otherwise "select").
     static QJsonObject staleMattersQuery(const NotionPropertyMap &ids, int daysInactive, int limit,
-                                         const QDateTime &now);
+                                         const QDateTime &now, const QString &statusType = QString());
 
     // The "Shared Note" of a matter page. invalidData for an id that is not a Notion page id.
     NotionFuture<SharedNoteSnapshot> fetchSharedNote(const QString &matterId);
@@ -87,6 +88,8 @@ public:
     NotionFuture<SharedNoteSnapshot> updateSharedNote(const QString &matterId, const QString &text);
 
 private:
+    // The matters database's property types as learned with its identifiers.
+    NotionPropertyMap matterPropertyTypes() const;
     NotionFuture<QList<NotionMatterSummary>> listMatters(
         const std::function<QJsonObject(const NotionPropertyMap &)> &body, const QString &logLine);
     NotionFuture<QList<WorkspacePerson>> listPage(const QString &token,

@@ -1,8 +1,10 @@
 #include "notion/NotionPropertyValues.h"
 
-#include "foundation/logging/Logger.h"
 #include "notion/NotionDates.h"
 
+#include <QJsonArray>
+#include <QLatin1String>
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -185,16 +187,26 @@ QJsonArray NotionPropertyValues::textRuns(const QString &text)
 {
     QJsonArray runs;
     const QStringList pieces = runPieces(text);
-    for (const QString &piece : pieces) {
-        if (runs.size() == kMaxElements) {
-            Logger::shared().warning(QStringLiteral("Text of %1 characters cut to the %2 elements Notion takes")
-                                         .arg(text.size())
-                                         .arg(kMaxElements));
-            break;
-        }
+    for (const QString &piece : pieces)
         runs.append(textElement(piece));
-    }
     return runs;
+}
+
+std::optional<CRMError> NotionPropertyValues::checkTextLengths(const QJsonObject &properties)
+{
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QJsonObject value = it.value().toObject();
+        for (const QLatin1String key : {QLatin1String("rich_text"), QLatin1String("title")}) {
+            if (value.value(key).toArray().size() > kMaxElements)
+                return CRMError::invalidData(
+                    QStringLiteral("The text of \u201C%1\u201D is too long to store in Notion (maximum %2 rich-text "
+                                   "segments of %3 characters)")
+                        .arg(it.key())
+                        .arg(kMaxElements)
+                        .arg(QLocale(QLocale::English, QLocale::Australia).toString(kMaxRunLength)));
+        }
+    }
+    return std::nullopt;
 }
 
 QJsonObject NotionPropertyValues::richTextValue(const std::optional<QString> &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notion/CRMError.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,7 +13,8 @@
 
 // Reading and writing Notion page property values. A "property" argument is the value found by
 // lookupProperty(): an undefined QJsonValue when the page has no such property. Readers are
-// tolerant: a missing, null or differently typed property reads as absent. Nothing here fails.
+// tolerant: a missing, null or differently typed property reads as absent. Writers never cut a
+// text: a property object is checked with checkTextLengths() before it is sent.
 class NotionPropertyValues final
 {
 public:
@@ -49,9 +52,12 @@ public:
     // characters as the user sees them; the empty text gives none.
     static QStringList runPieces(const QString &text);
     // The text as rich-text elements of at most kMaxRunLength UTF-16 code units each, cut only
-    // between characters as the user sees them, at most kMaxElements elements (a longer text is
-    // cut short with a WARNING). The empty text gives no elements.
+    // between characters as the user sees them; the whole text, even past kMaxElements elements
+    // (which checkTextLengths() refuses). The empty text gives no elements.
     static QJsonArray textRuns(const QString &text);
+    // invalidData naming the first property (by its key) whose "rich_text" or "title" holds more
+    // than kMaxElements elements, which Notion would refuse; nothing when every text fits.
+    static std::optional<CRMError> checkTextLengths(const QJsonObject &properties);
     // {"rich_text": runs}, or {"rich_text": []} (which clears the property) for an absent or empty text.
     static QJsonObject richTextValue(const std::optional<QString> &text);
     // {"title": runs}; the empty text is written as one empty element.

@@ -17,5 +17,9 @@ struct NotionSchemaCache
 {
     std::optional<NotionPropertyMap> clientPropertyNames;
     std::optional<NotionPropertyMap> matterPropertyNames;
+    // The Notion type of each property ("select", "status", "rich_text" ...) by property name,
+    // kept with the names above.
+    std::optional<NotionPropertyMap> clientPropertyTypes;
+    std::optional<NotionPropertyMap> matterPropertyTypes;
     std::optional<QHash<QString, QString>> userIdToName;
 };

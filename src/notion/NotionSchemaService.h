@@ -5,6 +5,9 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class ConfigurationService;
 class NotionTransport;
@@ -28,14 +31,25 @@ public:
     // Reads a database's schema (one request); an answer without "properties" gives an empty map.
     NotionFuture<NotionPropertyMap> fetchPropertyNameMap(const QString &databaseId);
 
+    // The Notion type of a property of the matters database by name, as learned with its
+    // identifiers (so known once matterPropertyIds() has finished); nothing when not known.
+    std::optional<QString> matterPropertyType(const QString &name) const;
+
     // The properties keyed by identifier; a property the map lacks is dropped with a WARNING.
     static QJsonObject remapKeysToDatabase(const QJsonObject &properties, const NotionPropertyMap &nameMap);
-    // remapKeysToDatabase() for a create or update: fails with invalidData when properties were
-    // given and none of them is in the database, rather than writing nothing and reporting success.
-    static NotionResult<QJsonObject> remapForWrite(const QJsonObject &properties, const NotionPropertyMap &nameMap);
+    // remapKeysToDatabase() for a create or update: fails with invalidData when a text is longer
+    // than Notion takes (NotionPropertyValues::checkTextLengths()), or when properties were given
+    // and none of them is in the database, rather than writing nothing and reporting success. An
+    // option written as "select" to a property `types` gives as "status" (or the other way round)
+    // is written as the database's type.
+    static NotionResult<QJsonObject> remapForWrite(const QJsonObject &properties, const NotionPropertyMap &nameMap,
+                                                   const NotionPropertyMap &types = {});
 
 private:
+    struct Schema;
+    NotionFuture<Schema> fetchSchema(const QString &databaseId);
     NotionFuture<NotionPropertyMap> propertyIds(std::optional<NotionPropertyMap> NotionSchemaCache::*slot,
+                                                std::optional<NotionPropertyMap> NotionSchemaCache::*typesSlot,
                                                 const std::optional<QString> &databaseId);
 
     NotionTransport &m_transport;

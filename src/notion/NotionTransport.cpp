@@ -15,7 +15,9 @@
 #include <QPromise>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 struct NotionTransport::PagedQuery
 {
@@ -112,16 +114,27 @@ NotionFuture<NotionResponse> NotionTransport::sendOnce(const NotionRequest &requ
 
     auto promise = std::make_shared<QPromise<NotionResult<NotionResponse>>>();
     promise->start();
-    QNetworkReply *reply = m_network->sendCustomRequest(networkRequest, request.verb(), request.bodyBytes());
+    QNetworkReply *reply = request.body
+        ? m_network->sendCustomRequest(networkRequest, request.verb(), request.bodyBytes())
+        : m_network->sendCustomRequest(networkRequest, request.verb());
+    auto *sizeLimit = new ReplySizeLimit(reply, kMaxAnswerBytes);
     emit requestStarted(QString::fromLatin1(request.verb()), request.path);
-    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, sizeLimit, promise] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        if (status.toInt() == 429) {
+            if (const auto wait = parseRetryAfter(reply->rawHeader(QByteArrayLiteral("Retry-After"))))
+                m_retryAfterEnds = m_clock.continuousNow() + *wait;
+        }
+        QByteArray body = sizeLimit->takeBody();
+        if (sizeLimit->exceeded())
+            promise->addResult(NotionResult<NotionResponse>(
+                tl::unexpected(NotionFailure::network(ReplySizeLimit::exceededText(QStringLiteral("Notion"))))));
+        else if (!status.isValid())
             promise->addResult(
                 NotionResult<NotionResponse>(tl::unexpected(NotionFailure::network(reply->errorString()))));
         else
-            promise->addResult(NotionResult<NotionResponse>(NotionResponse{status.toInt(), reply->readAll()}));
+            promise->addResult(NotionResult<NotionResponse>(NotionResponse{status.toInt(), std::move(body)}));
         promise->finish();
     });
     return promise->future();
@@ -140,7 +153,7 @@ NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &r
                                   return notion::ready(result);
                               if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
                                   return notion::failed<NotionResponse>(*error);
-                              return chainOnContext(this, sleep(backoffDelay(baseDelay, attempt)),
+                              return chainOnContext(this, sleep(rateLimitDelay(baseDelay, attempt)),
                                                     [this, request, token, attempt, retryLimit, baseDelay] {
                                                         return sendAttempt(request, token, attempt + 1, retryLimit,
                                                                            baseDelay);
@@ -151,6 +164,23 @@ NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &r
 std::chrono::milliseconds NotionTransport::backoffDelay(double baseDelay, int attempt) const
 {
     return std::chrono::milliseconds(qRound64(baseDelay * std::pow(2.0, attempt) * m_jitter() * 1000.0));
+}
+
+std::chrono::milliseconds NotionTransport::rateLimitDelay(double baseDelay, int attempt) const
+{
+    const std::chrono::milliseconds backoff = backoffDelay(baseDelay, attempt);
+    if (!m_retryAfterEnds)
+        return backoff;
+    return std::max(backoff, *m_retryAfterEnds - m_clock.continuousNow());
+}
+
+std::optional<std::chrono::seconds> NotionTransport::parseRetryAfter(const QByteArray &value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty() || text.size() > 9
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::chrono::seconds(text.toLongLong());
 }
 
 QFuture<void> NotionTransport::sleep(std::chrono::milliseconds delay)

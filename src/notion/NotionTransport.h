@@ -1,15 +1,18 @@
 #pragma once
 
+#include "foundation/network/ReplySizeLimit.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "notion/CRMRateLimiter.h"
 #include "notion/NotionRequest.h"
 #include "notion/NotionResult.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,7 +52,7 @@ public:
         // server launch flag or in a unit-test host; otherwise the public API is used.
         std::optional<QUrl> baseUrl;
         std::optional<TestServerLaunchFlags> launchFlags; // TestServerLaunchFlags::fromProcess()
-        std::optional<bool> unitTestHost;                 // AppPaths::isRunningUnitTests()
+        std::optional<bool> unitTestHost;                 // TestBaseUrl::isUnitTestHost()
         // The backoff factor, drawn from [0.75, 1.25]; uniform random when unset.
         std::function<double()> jitter;
     };
@@ -65,9 +68,18 @@ public:
     QUrl baseUrl() const { return m_baseUrl; }
     Clock &clock() const { return m_clock; }
 
+    // The most a Notion answer may hold; a larger one is refused unread.
+    static constexpr qint64 kMaxAnswerBytes = ReplySizeLimit::kDefaultLimit;
+
     // The wait before retry `attempt` (0, 1, 2 ...) of a rate-limited request: the base delay
     // times 2^attempt times the jitter factor.
     std::chrono::milliseconds backoffDelay(double baseDelay, int attempt) const;
+    // The wait before retry `attempt` after a 429: the backoff, or longer when the last 429 asked
+    // for a longer wait in its Retry-After header (whole seconds from that answer). Notion asks
+    // clients to honour Retry-After, so the backoff alone is only the floor.
+    std::chrono::milliseconds rateLimitDelay(double baseDelay, int attempt) const;
+    // A Retry-After value in whole seconds ("30"); nothing for any other form.
+    static std::optional<std::chrono::seconds> parseRetryAfter(const QByteArray &value);
     // Finishes after `delay` on the transport's clock.
     QFuture<void> sleep(std::chrono::milliseconds delay);
     CRMRateLimiter &rateLimiter() { return m_rateLimiter; }
@@ -76,8 +88,9 @@ public:
     NotionFuture<QString> readToken();
 
     // Sends the request with the token, without pacing; a 429 is sent again up to `maxRetries`
-    // times after 0.5, 1, 2 ... seconds (times the base delay, ±25 %). Other failures and the
-    // last 429 are passed on; network failures are never retried.
+    // times after 0.5, 1, 2 ... seconds (times the base delay, ±25 %), or after the answer's
+    // Retry-After when that is longer. Other failures and the last 429 are passed on; network
+    // failures are never retried. An answer larger than kMaxAnswerBytes fails unread.
     NotionFuture<NotionResponse> send(const NotionRequest &request, const QString &token,
                                       int maxRetries = kDefaultRetries, double baseDelay = kDefaultBaseDelay);
     // Waits for a pacer slot, sends, and reads the answer as a JSON object.
@@ -138,4 +151,6 @@ private:
     std::function<double()> m_jitter;
     CRMRateLimiter m_rateLimiter;
     QNetworkAccessManager *m_network;
+    // When the last 429's Retry-After ends, on the clock's continuous scale.
+    std::optional<std::chrono::milliseconds> m_retryAfterEnds;
 };

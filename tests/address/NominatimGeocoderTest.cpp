@@ -8,10 +8,14 @@
 
 #include <httplib.h>
 
+#include "StreamedBody.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +42,10 @@ public:
             for (const auto &[key, value] : request.params)
                 query.addQueryItem(QString::fromStdString(key), QString::fromStdString(value));
             m_seen.append({query, QString::fromStdString(request.get_header_value("User-Agent"))});
+            if (m_streamSize) {
+                streamFiller(response, *m_streamSize, m_announceLength, m_streamed);
+                return;
+            }
             response.status = m_status;
             response.set_content(m_body, "application/json");
         });
@@ -59,6 +67,14 @@ public:
         m_body = body;
         m_status = status;
     }
+    // Answers with `size` bytes of filler instead, announced in Content-Length or chunked.
+    void stream(size_t size, bool announceLength)
+    {
+        std::lock_guard lock(m_mutex);
+        m_streamSize = size;
+        m_announceLength = announceLength;
+    }
+    qint64 bytesStreamed() const { return m_streamed->load(); }
     QList<Seen> seen() const
     {
         std::lock_guard lock(m_mutex);
@@ -73,6 +89,9 @@ private:
     std::string m_body = "[]";
     int m_status = 200;
     QList<Seen> m_seen;
+    std::optional<size_t> m_streamSize;
+    bool m_announceLength = false;
+    std::shared_ptr<std::atomic<qint64>> m_streamed = std::make_shared<std::atomic<qint64>>(0);
 };
 
 const char *const kSydneyAnswer = R"([{"place_id":1,"lat":"-33.8688","lon":"151.2093",
@@ -206,6 +225,25 @@ TEST_F(NominatimGeocoderTest, AnotherBaseIsHonouredOnlyInATestRun)
     NominatimGeocoder::Options unusable = options();
     unusable.baseUrl = QUrl(u"file:///tmp/geocoder"_s);
     EXPECT_EQ(NominatimGeocoder(m_clock, unusable).baseUrl(), NominatimGeocoder::publicBaseUrl());
+}
+
+TEST(NominatimGeocoderSizeTest, AnAnswerPastSixteenMegabytesFailsAndIsCutOff)
+{
+    FakeClock clock;
+    for (const bool announced : {true, false}) {
+        FakeGeocodingHost host;
+        host.stream(size_t(4 * NominatimGeocoder::kMaxAnswerBytes), announced);
+        NominatimGeocoder::Options options;
+        options.baseUrl = host.base();
+        options.unitTestHost = true;
+        NominatimGeocoder geocoder(clock, options);
+        const GeocoderAnswer answer = await(geocoder.search(u"1 George St Sydney"_s));
+        ASSERT_FALSE(answer.has_value()) << announced;
+        EXPECT_EQ(answer.error().description,
+                  u"The answer from the geocoding service is larger than 16 MB and was not "
+                  u"read."_s);
+        EXPECT_LT(host.bytesStreamed(), (announced ? 1 : 2) * NominatimGeocoder::kMaxAnswerBytes) << announced;
+    }
 }
 
 TEST(NominatimAnswerTest, PlacesWithoutAReadableCoordinateAreLeftOut)

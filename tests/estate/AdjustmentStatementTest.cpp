@@ -1,10 +1,15 @@
 #include "EstateTestSupport.h"
 
 #include "estate/AdjustmentStatementGenerator.h"
+#include "estate/DecimalText.h"
 #include "estate/SettlementComputation.h"
 #include "estate/SettlementInput.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -199,6 +204,44 @@ TEST(AdjustmentStatementTest, AnEmptySettlementAndANegativeBalance)
     EXPECT_TRUE(letter.contains(QStringLiteral("The balance from purchaser at settlement is $-1,000.00.")));
     EXPECT_FALSE(Generator::detailedBreakdown(snapshot, purchaser).contains(QStringLiteral("Vendor disbursements")));
     EXPECT_TRUE(Generator::csv(snapshot).contains(QStringLiteral("deposit $0.00\"\n\n\n\"Total adjustments\"")));
+}
+
+TEST(AdjustmentStatementTest, AmountsFromAMillionUpKeepBothColumnsStraight)
+{
+    for (const char *price : {"1000000", "12500000.5", "999999.99"}) {
+        SettlementSnapshot snapshot = bareSnapshot();
+        snapshot.salePrice = dec(price);
+        snapshot.deposit = dec("125000");
+        snapshot.balancePurchaseMoney = snapshot.salePrice.subtract(snapshot.deposit).value();
+        snapshot.balance = snapshot.balancePurchaseMoney;
+        snapshot.balanceLabel = QStringLiteral("to vendor");
+        snapshot.ledgerItems = {
+            {QStringLiteral("discharge_of_mortgage"), QString(), dec("175.70"), QString(), std::nullopt, std::nullopt}};
+        const QStringList statement = Generator::practitionerStatement(snapshot, {}).split(QLatin1Char('\n'));
+
+        const qsizetype headerAt = statement.indexOf(QRegularExpression(QStringLiteral("^ +To +By$")));
+        ASSERT_GE(headerAt, 0) << price;
+        const QString heading = statement.at(headerAt);
+        const qsizetype toEnd = heading.indexOf(QStringLiteral("To")) + 2;
+        const int widest = int(moneyText(snapshot.salePrice).size());
+        EXPECT_EQ(heading.size(), 50 + 2 * std::max(12, widest)) << price;
+        // Every row with an amount is as wide as the heading; "To" amounts end under "To".
+        int rows = 0;
+        for (const QString &line : statement.mid(headerAt)) {
+            if (!line.contains(QLatin1Char('$')))
+                continue;
+            ++rows;
+            EXPECT_EQ(line.size(), heading.size()) << price << ": " << qPrintable(line);
+            if (line.startsWith(QLatin1String("Less deposit")) || line.startsWith(QLatin1String("To discharge"))) {
+                EXPECT_EQ(line.indexOf(QLatin1Char('$')) + line.trimmed().section(QLatin1Char(' '), -1).size(), toEnd)
+                    << price << ": " << qPrintable(line);
+            }
+        }
+        EXPECT_EQ(rows, 6) << price;
+        // The rules span the columns as they did at the narrowest width.
+        EXPECT_EQ(statement.at(headerAt + 1).size(), heading.size() - 4) << price;
+        EXPECT_EQ(statement.last().size(), heading.size() - 4) << price;
+    }
 }
 
 TEST(AdjustmentStatementTest, WhatTheStatementLinesShowAndLeaveOut)

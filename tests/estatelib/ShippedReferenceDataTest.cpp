@@ -1,10 +1,12 @@
 #include "EstateFixtures.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include "estatelib/DataCachePaths.h"
 #include "estatelib/FeeScheduleRegistry.h"
 #include "estatelib/IntestacyDataPack.h"
 #include "estatelib/ProbateCostCalculator.h"
+#include "estatelib/RefusalReason.h"
 #include "foundation/json/JsonObjectReader.h"
 
 #include <QDir>
@@ -94,10 +96,18 @@ TEST_F(ShippedReferenceDataTest, CashRateAndLegacyInterestByYear)
     EXPECT_EQ(rates->entry(2027).error().noEntryForYear, 2027);
 }
 
+// The WARNING of a price index that cannot index the statutory legacy.
+const QString kNoBaseFigureWarning =
+    u"The price index (data version 1) has no December quarter 2005 figure (2005-Q4): every statutory legacy of a "
+    u"spouse who shares with issue will be refused until the estate-law reference data is refreshed or the figure "
+    u"is added"_s;
+
 TEST_F(ShippedReferenceDataTest, PriceIndexBoundariesAndTheMissingBaseFigure)
 {
+    LogCapture log;
     const auto pack = IntestacyDataPack::loadShipped();
     ASSERT_TRUE(pack.has_value());
+    EXPECT_EQ(log.count(u"WARNING"_s, kNoBaseFigureWarning), 1);
     const CPIIndexStore &store = pack->cpiStore;
 
     // Each quarter applies from the Sydney day after its release; before the first release no
@@ -138,6 +148,11 @@ TEST_F(ShippedReferenceDataTest, PriceIndexBoundariesAndTheMissingBaseFigure)
     for (const QDateTime &death : {lastSecondBefore, firstDay, sydney(2026, 12, 1)})
         EXPECT_EQ(pack->legacyCalculator.legacy(death).error(), StatutoryLegacyCalculator::Error::cpiUnavailable)
             << qPrintable(death.toString(Qt::ISODate));
+    // The refusal that follows tells the user what is missing and what to do.
+    EXPECT_EQ(refusalReasonText(RefusalReason::statutoryLegacyDataUnavailable),
+              u"The statutory legacy can't be worked out for this date of death: the price index needs its December "
+              u"2005 figure and a figure published before the death, and the cash-rate table the interest year. "
+              u"Refresh the estate-law reference data, or add the missing figures, and calculate again."_s);
 }
 
 // A downloaded copy of a higher version replaces the shipped one. This one adds to the shipped
@@ -154,9 +169,12 @@ TEST_F(ShippedReferenceDataTest, DownloadedCopiesReplaceTheShippedOnesByVersion)
     cache(DataCachePaths::cpiFile(), QJsonDocument(index).toJson());
     cache(DataCachePaths::rbaFile(), R"({"dataVersion": 0, "entries": []})");
 
+    LogCapture log;
     const auto pack = IntestacyDataPack::loadDefault();
     ASSERT_TRUE(pack.has_value());
     EXPECT_EQ(pack->cpiStore.dataVersion, 2);
+    // An index with the base figure loads without the warning.
+    EXPECT_FALSE(log.lines().join(u'\n').contains(u"no December quarter 2005 figure"_s));
     // The older cash-rate copy is passed over for the shipped table.
     EXPECT_EQ(pack->interestProvider.dataVersion, 1);
     EXPECT_EQ(pack->interestProvider.entry(2026)->interestRatePct, decimal("5.60"));

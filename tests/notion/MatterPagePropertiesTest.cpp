@@ -78,7 +78,7 @@ TEST(MatterPagePropertiesTest, MatterNumberIsWrittenOnlyWhenWhollyNumericAndRead
                   QString::fromLatin1(text));
 }
 
-TEST(MatterPagePropertiesTest, StatusIsWrittenAndReadAsOneSelect)
+TEST(MatterPagePropertiesTest, StatusIsWrittenAsASelectAndReadAsASelectOrAStatus)
 {
     const struct
     {
@@ -101,10 +101,15 @@ TEST(MatterPagePropertiesTest, StatusIsWrittenAndReadAsOneSelect)
         EXPECT_EQ(properties.value(QStringLiteral("Status")).toObject(),
                   option("select", QString::fromLatin1(c.label)));
         EXPECT_EQ(readBack(properties).status, c.readAs) << c.label;
+        // A database whose "Status" has Notion's status type gives the same label under "status".
+        EXPECT_EQ(readBack({{QStringLiteral("Status"), option("status", QString::fromLatin1(c.label))}}).status,
+                  c.readAs)
+            << c.label;
     }
     // No label, a label outside the five, or the value of another property type reads as open.
     for (const QJsonObject &status :
-         {QJsonObject{}, option("select", QStringLiteral("Archived")), option("status", QStringLiteral("Completed"))})
+         {QJsonObject{}, option("select", QStringLiteral("Archived")), option("status", QStringLiteral("Archived")),
+          option("multi_select", QStringLiteral("Completed"))})
         EXPECT_EQ(readBack({{QStringLiteral("Status"), status}}).status, S::open);
 }
 

@@ -284,3 +284,73 @@ TEST_F(NotionCRMClientTest, WorkspaceUsersArePagedPeopleAndBots)
     EXPECT_EQ(capped->size(), 10);
     EXPECT_EQ(m_server.requestCount(), 10);
 }
+
+TEST_F(NotionCRMClientTest, MattersAndTheirSharedNoteAreReachedThroughTheFacadesInterfaces)
+{
+    m_server.on(QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+                schema({{QStringLiteral("No."), QStringLiteral("no")},
+                        {QStringLiteral("Status"), QStringLiteral("st")},
+                        {QStringLiteral("Shared Note"), QStringLiteral("sn")}},
+                       {{QStringLiteral("Status"), QStringLiteral("status")}}));
+    const QJsonObject page{
+        {QStringLiteral("object"), QStringLiteral("page")},
+        {QStringLiteral("id"), QLatin1String(kPageId)},
+        {QStringLiteral("properties"),
+         QJsonObject{
+             {QStringLiteral("No."), NotionPropertyValues::numberValue(77)},
+             {QStringLiteral("Status"),
+              QJsonObject{
+                  {QStringLiteral("status"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Completed")}}}}},
+             {QStringLiteral("Shared Note"), NotionPropertyValues::richTextValue(QStringLiteral("Call back"))}}}};
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(page));
+    m_server.on(QStringLiteral("PATCH"), pagePath(), FakeNotionServer::json(page));
+
+    CRMClient &crm = m_crm;
+    SharedNoteClient &notes = m_crm;
+    Matter matter;
+    matter.matterNumber = QStringLiteral("000077");
+    const auto created = awaitAdvancing(crm.createMatter(matter, QString::fromLatin1(kPageId), {}), 50ms);
+    ASSERT_TRUE(created.has_value()) << description(created.error()).toStdString();
+    EXPECT_EQ(created->id, QLatin1String(kPageId));
+    EXPECT_EQ(created->status, Matter::MatterStatus::completed);
+    const QJsonObject post = requestsTo(QStringLiteral("POST")).value(0).json();
+    EXPECT_EQ(compact(post.value(QLatin1String("parent"))),
+              QByteArray(R"({"database_id":")") + kMattersDatabaseId + QByteArray(R"("})"));
+    EXPECT_EQ(compact(post.value(QLatin1String("properties")).toObject().value(QLatin1String("st"))),
+              QByteArrayLiteral(R"({"status":{"name":"Active"}})"));
+
+    const auto fetched = awaitAdvancing(crm.fetchMatter(QString::fromLatin1(kPageId)), 50ms);
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->matterNumber, QStringLiteral("000077"));
+
+    const auto note = awaitAdvancing(notes.fetchSharedNote(QString::fromLatin1(kPageId)), 50ms);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->text, QStringLiteral("Call back"));
+    const auto written =
+        awaitAdvancing(crm.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("Done")), 50ms);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(compact(requestsTo(QStringLiteral("PATCH")).value(0).json()),
+              QByteArrayLiteral(R"({"properties":{"sn":{"rich_text":[{"text":{"content":"Done"},"type":"text"}]}}})"));
+
+    ASSERT_TRUE(awaitAdvancing(crm.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).value(1).body, QByteArrayLiteral(R"({"archived":true})"));
+}
+
+TEST_F(NotionCRMClientTest, ALeadTextLongerThanNotionTakesIsRefusedUnsentAndUnretried)
+{
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+                FakeNotionServer::fixture(QStringLiteral("create-page.response.json")));
+    NewLeadValues values;
+    values.name = QStringLiteral("Ann Lee");
+    values.likelyMatterType = QString(200'001, QLatin1Char('x'));
+    const auto refused = awaitAdvancing(m_crm.createLead(values));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().is(CRMError::Kind::invalidData));
+    EXPECT_TRUE(description(refused.error()).contains(QLatin1String("is too long to store in Notion")));
+    Lead lead;
+    lead.notionPageId = QString::fromLatin1(kPageId);
+    lead.notes = QString(200'001, QLatin1Char('x'));
+    EXPECT_TRUE(awaitAdvancing(m_crm.updateLead(lead)).error().is(CRMError::Kind::invalidData));
+    EXPECT_EQ(m_server.requestCount(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "notion/NotionMatterStore.h"
+#include "notion/NotionPropertyValues.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -134,6 +135,71 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
     const auto badId = awaitAdvancing(m_store.deleteMatter(QStringLiteral("../users")));
     EXPECT_FALSE(badId.has_value());
     EXPECT_EQ(requestsTo(QStringLiteral("PATCH")).size(), 2);
+}
+
+TEST_F(NotionMatterStoreTest, StatusIsWrittenAndFilteredAsTheTypeTheSchemaGives)
+{
+    const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    const QString queryPath = databasePath(kMattersDatabaseId) + QStringLiteral("/query");
+    for (const QString &type : {QStringLiteral("select"), QStringLiteral("status")}) {
+        m_cache = NotionSchemaCache();
+        m_server.clearRequests();
+        m_server.on(
+            QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+            schema({{QStringLiteral("Status"), QStringLiteral("st")}, {QStringLiteral("No."), QStringLiteral("no")}},
+                   {{QStringLiteral("Status"), type}, {QStringLiteral("No."), QStringLiteral("number")}}));
+        m_server.on(QStringLiteral("PATCH"), pagePath, FakeNotionServer::json(matterRow(kPageId, 1, "p1")));
+        m_server.on(QStringLiteral("POST"), queryPath,
+                    FakeNotionServer::json(QJsonObject{{QStringLiteral("results"), QJsonArray()}}));
+        m_server.onList(QStringLiteral("GET"), QStringLiteral("/users"), QJsonArray(), 100, QStringLiteral("user"));
+
+        const QJsonObject closed = NotionPropertyValues::selectValue(QStringLiteral("Closed"));
+        ASSERT_TRUE(
+            awaitAdvancing(m_store.updateMatter(QString::fromLatin1(kPageId),
+                                                {{QStringLiteral("Status"), closed},
+                                                 {QStringLiteral("No."), NotionPropertyValues::numberValue(5)}}),
+                           50ms)
+                .has_value())
+            << type.toStdString();
+        EXPECT_EQ(compact(requestsTo(QStringLiteral("PATCH")).value(0).json()),
+                  QByteArray(R"({"properties":{"no":{"number":5},"st":{")") + type.toLatin1()
+                      + QByteArray(R"(":{"name":"Closed"}}}})"));
+
+        ASSERT_TRUE(awaitAdvancing(m_store.fetchStaleMatters(7, 10), 50ms).has_value()) << type.toStdString();
+        const QJsonObject condition = requestsTo(QStringLiteral("POST"))
+                                          .value(0)
+                                          .json()
+                                          .value(QLatin1String("filter"))
+                                          .toObject()
+                                          .value(QLatin1String("and"))
+                                          .toArray()
+                                          .at(0)
+                                          .toObject();
+        EXPECT_EQ(condition,
+                  (QJsonObject{{QStringLiteral("property"), QStringLiteral("st")},
+                               {type, QJsonObject{{QStringLiteral("equals"), QStringLiteral("Active")}}}}));
+    }
+}
+
+TEST_F(NotionMatterStoreTest, ATextLongerThanNotionTakesIsRefusedUnsent)
+{
+    m_server.on(
+        QStringLiteral("GET"), databasePath(kMattersDatabaseId),
+        schema({{QStringLiteral("Property"), QStringLiteral("pr")}, {QStringLiteral("No."), QStringLiteral("no")}}));
+    const QString pagePath = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    m_server.on(QStringLiteral("PATCH"), pagePath, FakeNotionServer::json(matterRow(kPageId, 1, "p1")));
+    const auto refused = awaitAdvancing(
+        m_store.updateMatter(
+            QString::fromLatin1(kPageId),
+            {{QStringLiteral("No."), NotionPropertyValues::numberValue(5)},
+             {QStringLiteral("Property"), NotionPropertyValues::richTextValue(QString(200'001, QLatin1Char('x')))}}),
+        50ms);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().is(CRMError::Kind::invalidData));
+    EXPECT_TRUE(
+        description(refused.error()).contains(QStringLiteral("\u201CProperty\u201D is too long to store in Notion")))
+        << description(refused.error()).toStdString();
+    EXPECT_TRUE(requestsTo(QStringLiteral("PATCH")).isEmpty());
 }
 
 TEST_F(NotionMatterStoreTest, EveryOperationSendsTheTokenAndVersionAndLogsItsLine)

@@ -196,8 +196,22 @@ TEST(NotionPropertyValuesTest, LongTextsAreCutIntoRunsNotionAccepts)
     EXPECT_EQ(V::segmentPlainText(emojiRuns[0])->size(), 1999);
     EXPECT_EQ(V::segmentPlainText(emojiRuns[1]), QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("c"));
 
-    // Never more than 100 elements.
-    EXPECT_EQ(V::textRuns(QString(250'000, QLatin1Char('z'))).size(), 100);
+    // A text is never cut: past 100 elements the property object is refused before anything is sent.
+    EXPECT_EQ(V::textRuns(QString(250'000, QLatin1Char('z'))).size(), 125);
+    const QString fits(200'000, QLatin1Char('z'));
+    const QString tooLong = fits + QLatin1Char('z');
+    EXPECT_EQ(V::checkTextLengths(
+                  {{QStringLiteral("Notes"), V::richTextValue(fits)}, {QStringLiteral("Name"), V::titleValue(fits)}}),
+              std::nullopt);
+    for (const QJsonObject &value : {V::richTextValue(tooLong), V::titleValue(tooLong)}) {
+        const std::optional<CRMError> refused = V::checkTextLengths(
+            {{QStringLiteral("Name"), V::titleValue(QStringLiteral("x"))}, {QStringLiteral("Notes"), value}});
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->description(),
+                  QStringLiteral("Invalid data: The text of \u201CNotes\u201D is too long to "
+                                 "store in Notion (maximum 100 rich-text segments of 2,000 "
+                                 "characters)"));
+    }
 }
 
 TEST(NotionPropertyValuesTest, WhitespaceHelpers)

@@ -5,6 +5,7 @@
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionSchemaService.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 
 // NotionTest plus a settings service on a temporary folder, the schema cache and the schema service.
@@ -28,13 +29,16 @@ protected:
 
     static QString databasePath(const char *id) { return QStringLiteral("/databases/") + QLatin1String(id); }
 
-    // A database answer whose properties are the given name -> id pairs.
-    static FakeNotionServer::Response schema(const QList<QPair<QString, QString>> &properties)
+    // A database answer whose properties are the given name -> id pairs, of the given types
+    // (by name; "rich_text" for the others).
+    static FakeNotionServer::Response schema(const QList<QPair<QString, QString>> &properties,
+                                             const QHash<QString, QString> &types = {})
     {
         QJsonObject object;
         for (const auto &[name, id] : properties)
-            object.insert(
-                name, QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("type"), QStringLiteral("rich_text")}});
+            object.insert(name,
+                          QJsonObject{{QStringLiteral("id"), id},
+                                      {QStringLiteral("type"), types.value(name, QStringLiteral("rich_text"))}});
         QJsonObject database = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-database.response.json"));
         database.insert(QStringLiteral("properties"), object);
         return FakeNotionServer::json(database);

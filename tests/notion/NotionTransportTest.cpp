@@ -1,6 +1,7 @@
 #include "NotionTestSupport.h"
 
 #include "LogCapture.h"
+#include "foundation/testcontrol/TestBaseUrl.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -109,6 +110,72 @@ TEST_F(NotionTransportTest, RateLimitedRequestIsSentFourTimesWithDoublingBackoff
     }
 }
 
+TEST_F(NotionTransportTest, ARateLimitWaitsTheLongerOfTheBackoffAndRetryAfter)
+{
+    NotionTransport::Options options = transportOptions(m_server);
+    options.jitter = [] { return 1.0; };
+    NotionTransport transport(m_keychain, m_clock, options);
+    const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    auto limited = [](const char *retryAfter) {
+        FakeNotionServer::Response response = FakeNotionServer::error(429);
+        response.headers.append({QByteArrayLiteral("Retry-After"), QByteArray(retryAfter)});
+        return response;
+    };
+    // Waits of 3 s (asked; backoff 0.5 s), 1 s (backoff; asked 0), 2 s (backoff; the header unreadable).
+    m_server.on(QStringLiteral("GET"), path,
+                {limited("3"), limited("0"), limited("soon"),
+                 FakeNotionServer::fixture(QStringLiteral("retrieve-page.response.json"))});
+    std::vector<std::chrono::milliseconds> starts;
+    QObject::connect(&transport, &NotionTransport::requestStarted, &transport,
+                     [&] { starts.push_back(m_clock.continuousNow()); });
+
+    auto result = awaitAdvancing(transport.perform(pageRequest(QString::fromLatin1(kPageId))), 5ms);
+
+    ASSERT_TRUE(result.has_value()) << description(result.error()).toStdString();
+    ASSERT_EQ(starts.size(), 4u);
+    const double expected[] = {3000, 1000, 2000};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(double((starts[i + 1] - starts[i]).count()), expected[i], 10) << "wait " << i;
+
+    const struct
+    {
+        const char *header;
+        std::optional<std::chrono::seconds> seconds;
+    } headers[] = {{"30", std::chrono::seconds(30)},
+                   {" 5 ", std::chrono::seconds(5)},
+                   {"0", std::chrono::seconds(0)},
+                   {"", std::nullopt},
+                   {"-1", std::nullopt},
+                   {"1.5", std::nullopt},
+                   {"Wed, 21 Oct 2015 07:28:00 GMT", std::nullopt},
+                   {"9999999999", std::nullopt}};
+    for (const auto &c : headers)
+        EXPECT_EQ(NotionTransport::parseRetryAfter(QByteArray(c.header)), c.seconds) << c.header;
+}
+
+TEST_F(NotionTransportTest, AnAnswerPastSixteenMegabytesFailsAndIsCutOff)
+{
+    constexpr qint64 kOffered = 4 * NotionTransport::kMaxAnswerBytes;
+    const NotionRequest search =
+        NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), QJsonObject());
+    for (const NotionRequest &request : {pageRequest(QString::fromLatin1(kPageId)), search}) {
+        for (const bool announced : {true, false}) {
+            FakeNotionServer server;
+            server.onStream(QString::fromLatin1(request.verb()), request.path, kOffered, announced);
+            NotionTransport transport(m_keychain, m_clock, transportOptions(server));
+            auto result = awaitAdvancing(transport.perform(request));
+            ASSERT_FALSE(result.has_value()) << announced;
+            EXPECT_EQ(description(result.error()),
+                      QStringLiteral("The answer from Notion is larger than 16 MB and was not read."));
+            // Refused when announced, or once the limit is passed: never read to the end. (Qt's
+            // network thread reads ahead of us the answer to a request that sent a body.)
+            if (announced || !request.body) {
+                EXPECT_LT(server.bytesStreamed(), (announced ? 1 : 2) * NotionTransport::kMaxAnswerBytes) << announced;
+            }
+        }
+    }
+}
+
 TEST_F(NotionTransportTest, StatusesMapToCRMErrorsAndOnlyRateLimitsAreRetried)
 {
     struct Case
@@ -211,6 +278,36 @@ TEST(NotionBaseUrlTest, AnotherBaseIsHonouredOnlyInATestRun)
     EXPECT_EQ(NotionTransport::chooseBaseUrl(QUrl(QStringLiteral("file:///tmp/v1")), true),
               NotionTransport::publicBaseUrl());
     EXPECT_EQ(NotionTransport::publicBaseUrl().toString(), QStringLiteral("https://api.notion.com/v1"));
+}
+
+TEST_F(NotionTransportTest, TheUnitTestVariableAloneDoesNotHonourAnotherBase)
+{
+    // Every process a test starts inherits the variable; only the test main marks its process.
+    ASSERT_EQ(qEnvironmentVariable("VELLOX_UNIT_TEST"), QStringLiteral("1"));
+    ASSERT_TRUE(TestBaseUrl::isUnitTestHost());
+    const TestServerLaunchFlags plain({QStringLiteral("vellox")});
+    const TestServerLaunchFlags testServer({QStringLiteral("vellox"), QStringLiteral("--test-server")});
+    const struct
+    {
+        bool markedHost;
+        std::optional<bool> unitTestHost;
+        const TestServerLaunchFlags &flags;
+        bool testRun;
+    } cases[] = {
+        {false, std::nullopt, plain, false}, {true, std::nullopt, plain, true}, {false, std::nullopt, testServer, true},
+        {true, false, plain, false},         {false, true, plain, true},
+    };
+    NotionTransport::Options options = transportOptions(m_server);
+    for (const auto &c : cases) {
+        TestBaseUrl::setUnitTestHost(c.markedHost);
+        options.unitTestHost = c.unitTestHost;
+        options.launchFlags = c.flags;
+        const QUrl chosen = NotionTransport(m_keychain, m_clock, options).baseUrl();
+        TestBaseUrl::setUnitTestHost(true);
+        EXPECT_EQ(chosen, c.testRun ? m_server.baseUrl() : NotionTransport::publicBaseUrl())
+            << c.markedHost << " " << (c.unitTestHost ? int(*c.unitTestHost) : -1) << " "
+            << c.flags.testServerEnabled();
+    }
 }
 
 TEST_F(NotionTransportTest, TheBaseUrlSettingNeedsTheTestServerFlagOutsideAUnitTestHost)

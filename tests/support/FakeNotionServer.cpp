@@ -9,7 +9,13 @@
 
 #include <httplib.h>
 
+#include "StreamedBody.h"
+
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -24,6 +30,9 @@ struct Route
     QJsonArray results;
     int pageSize = 100;
     QString type;
+    // A streamed filler body instead.
+    qint64 streamSize = -1;
+    bool announceLength = false;
 };
 
 QString cursorFor(int index)
@@ -40,6 +49,18 @@ struct FakeNotionServer::State
     mutable std::mutex mutex;
     QMap<QString, Route> routes; // "METHOD path"
     QList<Request> requests;
+    std::shared_ptr<std::atomic<qint64>> streamed = std::make_shared<std::atomic<qint64>>(0);
+
+    // The streamed route for `request`, if it has one.
+    std::optional<Route> streamRoute(const Request &request)
+    {
+        std::lock_guard lock(mutex);
+        auto it = routes.find(request.method + QLatin1Char(' ') + request.path);
+        if (it == routes.end() || it->streamSize < 0)
+            return std::nullopt;
+        requests.append(request);
+        return *it;
+    }
 
     Response answer(const Request &request)
     {
@@ -105,10 +126,14 @@ FakeNotionServer::FakeNotionServer() : m_state(std::make_shared<State>())
         for (const auto &[name, value] : in.headers)
             request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
         request.body = QByteArray::fromStdString(in.body);
+        if (const std::optional<Route> streamed = state->streamRoute(request)) {
+            streamFiller(out, size_t(streamed->streamSize), streamed->announceLength, state->streamed);
+            return;
+        }
         const Response response = state->answer(request);
         out.status = response.status;
-        if (response.status == 429)
-            out.set_header("retry-after", "1");
+        for (const auto &[name, value] : response.headers)
+            out.set_header(name.toStdString(), value.toStdString());
         out.set_content(response.body.toStdString(), "application/json; charset=utf-8");
     };
     m_state->server.Get(".*", handler);
@@ -152,6 +177,20 @@ void FakeNotionServer::onList(const QString &method, const QString &path, const 
     route.pageSize = std::max(pageSize, 1);
     route.type = type;
     m_state->routes.insert(method + QLatin1Char(' ') + path, route);
+}
+
+void FakeNotionServer::onStream(const QString &method, const QString &path, qint64 size, bool announceLength)
+{
+    std::lock_guard lock(m_state->mutex);
+    Route route;
+    route.streamSize = std::max<qint64>(size, 0);
+    route.announceLength = announceLength;
+    m_state->routes.insert(method + QLatin1Char(' ') + path, route);
+}
+
+qint64 FakeNotionServer::bytesStreamed() const
+{
+    return m_state->streamed->load();
 }
 
 FakeNotionServer::Response FakeNotionServer::json(const QJsonObject &object, int status)

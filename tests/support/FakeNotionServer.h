@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -35,6 +36,7 @@ public:
     {
         int status = 200;
         QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers; // extra answer headers ("Retry-After")
     };
 
     FakeNotionServer();
@@ -52,6 +54,12 @@ public:
     // JSON body, or the URL query of a GET), with "has_more" and "next_cursor" as Notion sets them.
     void onList(const QString &method, const QString &path, const QJsonArray &results, int pageSize,
                 const QString &type = QStringLiteral("page_or_database"));
+
+    // Answers `method` `path` with `size` bytes of filler streamed in pieces, announcing the size
+    // in Content-Length or not (chunked); the stream ends early when the client goes away.
+    void onStream(const QString &method, const QString &path, qint64 size, bool announceLength);
+    // The filler bytes handed to the connection so far by onStream() routes.
+    qint64 bytesStreamed() const;
 
     static Response json(const QJsonObject &object, int status = 200);
     // A recorded answer of tests/fixtures/notion.

@@ -1,6 +1,7 @@
 // The one main() of every test executable: sets the unit-test marker, points every per-user
 // location at a throw-away folder, and creates the Qt application object (offscreen for widgets).
 #include "foundation/logging/Logger.h"
+#include "foundation/testcontrol/TestBaseUrl.h"
 
 #include <QTemporaryDir>
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     setenv("VELLOX_UNIT_TEST", "1", 1);
+    // The environment variable reaches every process a test starts; only this one is a test host.
+    TestBaseUrl::setUnitTestHost(true);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("TZ", "UTC", 0);
 

@@ -39,21 +39,31 @@ tl::expected<QByteArray, DistributionPDFRenderer::RenderError> DistributionPDFRe
     page.skip(16);
     page.text(u"Net intestate estate: "_s + distribution.netIntestateEstate.formatted(), Weight::regular, 12);
     page.skip(22);
+    const auto capacityText = [](const EntitlementCapacity &capacity) -> QString {
+        return u"\u2022 "_s + capacity.label + u" ("_s + capacity.sectionCite + u") \u2014 "_s
+            + capacity.amount.formatted();
+    };
     for (qsizetype index = 0; index < distribution.entitlements.size(); ++index) {
         const Entitlement &entitlement = distribution.entitlements.at(index);
         if (index > 0)
             page.skip(8);
-        page.text(entitlement.displayLabel + u" \u2014 "_s + entitlement.amount.formatted(), Weight::semibold, 13);
+        // A taker's heading starts a page rather than end one apart from its first line.
+        const double firstLine = entitlement.capacities.isEmpty()
+            ? 0
+            : 4 + page.blockHeight(capacityText(entitlement.capacities.first()), Weight::regular, 11);
+        page.text(entitlement.displayLabel + u" \u2014 "_s + entitlement.amount.formatted(), Weight::semibold, 13, 0,
+                  firstLine);
         page.skip(4);
         for (const EntitlementCapacity &capacity : entitlement.capacities) {
-            page.text(u"\u2022 "_s + capacity.label + u" ("_s + capacity.sectionCite + u") \u2014 "_s
-                          + capacity.amount.formatted(),
-                      Weight::regular, 11, 18);
+            page.text(capacityText(capacity), Weight::regular, 11, 18);
             page.skip(4);
         }
     }
     page.skip(8);
-    page.text(u"Sources"_s, Weight::semibold, 12);
+    const double firstNote = distribution.infoNotes.isEmpty()
+        ? 0
+        : 8 + page.blockHeight(noteText(distribution.infoNotes.first()), Weight::regular, 10);
+    page.text(u"Sources"_s, Weight::semibold, 12, 0, firstNote);
     page.skip(8);
     for (const DistributionNote &note : distribution.infoNotes) {
         page.text(noteText(note), Weight::regular, 10);

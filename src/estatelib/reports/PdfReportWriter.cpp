@@ -47,13 +47,23 @@ void PdfReportWriter::ensureRoom(double height)
     m_cursor = m_margin;
 }
 
-void PdfReportWriter::text(const QString &text, Weight weight, double size, double indent)
+double PdfReportWriter::blockHeight(const QString &text, Weight weight, double size)
 {
     const double width = m_pageSize.width() - 2 * m_margin;
+    m_painter.save();
     m_painter.setFont(font(weight, size));
     const QRectF bounds = m_painter.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
-    const double height = std::ceil(bounds.height());
-    ensureRoom(height);
+    m_painter.restore();
+    return std::ceil(bounds.height());
+}
+
+void PdfReportWriter::text(const QString &text, Weight weight, double size, double indent, double keepWithNext)
+{
+    const double width = m_pageSize.width() - 2 * m_margin;
+    const double height = blockHeight(text, weight, size);
+    ensureRoom(height + keepWithNext);
+    // Set after any page break, whose footer has its own font.
+    m_painter.setFont(font(weight, size));
     m_painter.drawText(QRectF(m_margin + indent, m_cursor, width, height), Qt::TextWordWrap, text);
     m_cursor += height;
 }
@@ -61,8 +71,8 @@ void PdfReportWriter::text(const QString &text, Weight weight, double size, doub
 void PdfReportWriter::row(const QString &label, const QString &amount, Weight weight, double size, double advance)
 {
     const double width = m_pageSize.width() - 2 * m_margin;
-    m_painter.setFont(font(weight, size));
     ensureRoom(advance);
+    m_painter.setFont(font(weight, size));
     m_painter.drawText(QRectF(m_margin, m_cursor, width, advance * 4), Qt::TextWordWrap, label);
     const double amountWidth = m_painter.fontMetrics().horizontalAdvance(amount);
     m_painter.drawText(QRectF(m_pageSize.width() - m_margin - amountWidth, m_cursor, width, advance * 4), 0, amount);
@@ -80,8 +90,10 @@ void PdfReportWriter::rule()
 void PdfReportWriter::bottomLine(const QString &text, double size)
 {
     const double width = m_pageSize.width() - 2 * m_margin;
+    m_painter.save();
     m_painter.setFont(font(Weight::regular, size));
     m_painter.drawText(QRectF(m_margin, m_pageSize.height() - m_margin, width, m_margin), Qt::TextWordWrap, text);
+    m_painter.restore();
 }
 
 QByteArray PdfReportWriter::finish()

@@ -31,13 +31,18 @@ public:
 
     // Lowers the cursor by `points`.
     void skip(double points) { m_cursor += points; }
-    // A block of text at the cursor, `indent` points in; the cursor moves to its bottom.
-    void text(const QString &text, Weight weight, double size, double indent = 0);
+    // A block of text at the cursor, `indent` points in; the cursor moves to its bottom. With
+    // `keepWithNext`, the page breaks before the block unless that much more room follows it (so
+    // that a heading stays with its first line).
+    void text(const QString &text, Weight weight, double size, double indent = 0, double keepWithNext = 0);
+    // The height text() gives the block.
+    double blockHeight(const QString &text, Weight weight, double size);
     // A label on the left and an amount aligned to the right margin on one row `advance` points high.
     void row(const QString &label, const QString &amount, Weight weight, double size, double advance);
     // A thin grey rule across the content width at the cursor.
     void rule();
-    // Text placed just below the bottom margin of the current page.
+    // Text placed just below the bottom margin of the current page; the font of the blocks is
+    // left as it was.
     void bottomLine(const QString &text, double size);
 
     // Ends the document and gives its bytes.
@@ -45,6 +50,7 @@ public:
 
 private:
     static QFont font(Weight weight, double size);
+    // Ends the page (with its footer) unless `height` more fits above the bottom margin.
     void ensureRoom(double height);
 
     QByteArray m_bytes;

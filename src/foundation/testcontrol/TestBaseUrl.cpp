@@ -1,12 +1,27 @@
 #include "foundation/testcontrol/TestBaseUrl.h"
 
-#include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> g_unitTestHost{false};
+} // namespace
+
+void TestBaseUrl::setUnitTestHost(bool host)
+{
+    g_unitTestHost.store(host);
+}
+
+bool TestBaseUrl::isUnitTestHost()
+{
+    return g_unitTestHost.load();
+}
 
 bool TestBaseUrl::isTestRun(const std::optional<TestServerLaunchFlags> &launchFlags,
                             const std::optional<bool> &unitTestHost)
 {
-    return unitTestHost.value_or(AppPaths::isRunningUnitTests())
+    return unitTestHost.value_or(isUnitTestHost())
         || launchFlags.value_or(TestServerLaunchFlags::fromProcess()).testServerEnabled();
 }
 

@@ -1,4 +1,5 @@
 #include "estate/pdf/AdjustmentStatementPdf.h"
+#include "estate/AdjustmentStatementGenerator.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -83,4 +84,39 @@ TEST(AdjustmentStatementPdfTest, ALongTextMakesOneTallerPage)
     const QString size = pageSize(pdf);
     ASSERT_TRUE(size.startsWith(QLatin1String("Page size: 595 x "))) << size.toStdString();
     EXPECT_GT(size.section(QLatin1Char(' '), 4, 4).toDouble(), 842);
+}
+
+TEST(AdjustmentStatementPdfTest, MillionDollarColumnsStayStraightOnThePage)
+{
+    SettlementSnapshot snapshot;
+    snapshot.settlementDate = {2026, 3, 5};
+    snapshot.salePrice = Decimal::parse(QStringLiteral("12500000")).value();
+    snapshot.deposit = Decimal::parse(QStringLiteral("1250000")).value();
+    snapshot.balancePurchaseMoney = Decimal::parse(QStringLiteral("11250000")).value();
+    snapshot.balance = snapshot.balancePurchaseMoney;
+    snapshot.balanceLabel = QStringLiteral("to vendor");
+    const QString readText =
+        readBack(AdjustmentStatementPdf::pdfData(AdjustmentStatementGenerator::practitionerStatement(snapshot, {})));
+
+    // pdftotext drops the blanks at the ends of lines: each amount ends under its heading.
+    qsizetype toEnd = -1;
+    qsizetype byEnd = -1;
+    QStringList byRows;
+    QStringList toRows;
+    for (const QString &line : readText.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("To ")) && line.endsWith(QLatin1String(" By"))) {
+            toEnd = line.indexOf(QLatin1String("To")) + 2;
+            byEnd = line.size();
+        } else if (line.startsWith(QLatin1String("By ")) || line.startsWith(QLatin1String("Balance "))) {
+            byRows.append(line);
+        } else if (line.startsWith(QLatin1String("Less deposit"))) {
+            toRows.append(line);
+        }
+    }
+    ASSERT_GT(toEnd, 0) << readText.toStdString();
+    ASSERT_EQ(byRows.size(), 3) << readText.toStdString();
+    ASSERT_EQ(toRows.size(), 1) << readText.toStdString();
+    for (const QString &row : byRows)
+        EXPECT_EQ(row.size(), byEnd) << row.toStdString();
+    EXPECT_EQ(toRows.first().size(), toEnd) << toRows.first().toStdString();
 }

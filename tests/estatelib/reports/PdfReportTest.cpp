@@ -1,9 +1,14 @@
 #include "estatelib/reports/DistributionPDFRenderer.h"
 
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +31,8 @@ struct PdfText
     int pages = 0;
 };
 
-PdfText readBack(const QByteArray &pdf)
+// What pdftotext with `options` writes for the PDF.
+QString pdftotext(const QByteArray &pdf, const QStringList &options)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"report.pdf"_s);
@@ -35,11 +41,46 @@ PdfText readBack(const QByteArray &pdf)
     out.write(pdf);
     out.close();
     QProcess process;
-    process.start(u"/usr/bin/pdftotext"_s, {file, u"-"_s});
+    process.start(u"/usr/bin/pdftotext"_s, QStringList(options) << file << u"-"_s);
     EXPECT_TRUE(process.waitForFinished(30'000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+PdfText readBack(const QByteArray &pdf)
+{
     // Compatibility normalisation undoes the typesetter's ligatures ("ﬁ" in "Confirm").
-    const QString text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = pdftotext(pdf, {}).normalized(QString::NormalizationForm_KC);
     return {text, int(text.count(u'\f'))};
+}
+
+// One word of the PDF as pdftotext places it: its page (from 1), text and box in points.
+struct PdfWord
+{
+    int page = 0;
+    QString text;
+    double top = 0;
+    double height = 0;
+};
+
+QList<PdfWord> readWords(const QByteArray &pdf)
+{
+    const QString html = pdftotext(pdf, {u"-bbox"_s});
+    static const QRegularExpression tag(
+        uR"re(<page |<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re"_s);
+    QList<PdfWord> words;
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0) == u"<page "_s) {
+            ++page;
+            continue;
+        }
+        const double top = match.captured(1).toDouble();
+        // Compatibility normalisation undoes the typesetter's ligatures ("ﬁ" in "Beneficiary").
+        words.append({page, match.captured(3).normalized(QString::NormalizationForm_KC), top,
+                      match.captured(2).toDouble() - top});
+    }
+    return words;
 }
 
 // Each of `lines` appears in `text`, in this order.
@@ -113,6 +154,45 @@ TEST(PdfReportTest, ALargeDistributionContinuesOnFurtherPages)
     expectInOrder(read.text, labels + QStringList{u"Sources"_s, u"CPI: 2023-Q4"_s});
     // Every page closes with the disclaimer.
     EXPECT_EQ(read.text.count(u"Estimate only. Confirm against"_s), read.pages);
+}
+
+TEST(PdfReportTest, ContinuationPagesKeepTheFontsAndEachTakersHeadingWithItsLine)
+{
+    Distribution distribution = spouseAndIssue();
+    distribution.entitlements.clear();
+    for (int index = 1; index <= 40; ++index)
+        distribution.entitlements.append(
+            taker(u"Beneficiary %1"_s.arg(index), "100", u"First cousin share"_s, u"s 131(3)"_s));
+    // Page heights a few points apart move the page breaks across every place in a taker's block.
+    for (double height = 420; height < 480; height += 3) {
+        DistributionPDFRenderer renderer;
+        renderer.pageSize = QSizeF(595.28, height);
+        const QList<PdfWord> words = readWords(renderer.render(distribution).value());
+        const int pages = words.isEmpty() ? 0 : words.last().page;
+        ASSERT_GE(pages, 3) << height;
+
+        // Each kind of line is drawn at one size on every page: headings, capacity lines, footers.
+        QHash<QString, QList<double>> heights;
+        QHash<int, int> headingsOnPage;
+        QHash<int, int> linesOnPage;
+        for (const PdfWord &word : words) {
+            if (word.text == u"Beneficiary"_s || word.text == u"First"_s || word.text == u"Succession"_s)
+                heights[word.text].append(word.height);
+            if (word.text == u"Beneficiary"_s)
+                ++headingsOnPage[word.page];
+            if (word.text == u"First"_s)
+                ++linesOnPage[word.page];
+        }
+        for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
+            const auto [lowest, highest] = std::minmax_element(it->cbegin(), it->cend());
+            EXPECT_LT(*highest - *lowest, 0.5) << height << " " << qPrintable(it.key());
+        }
+        EXPECT_GT(heights.value(u"Beneficiary"_s).value(0), heights.value(u"Succession"_s).value(0) + 1) << height;
+        EXPECT_GT(heights.value(u"First"_s).value(0), heights.value(u"Succession"_s).value(0) + 1) << height;
+        EXPECT_EQ(heights.value(u"Succession"_s).size(), pages) << height;
+        // No heading ends a page without its line.
+        EXPECT_EQ(headingsOnPage, linesOnPage) << height;
+    }
 }
 
 TEST(PdfReportTest, QuoteRowsWithAndWithoutGst)
