@@ -61,7 +61,6 @@ public:
     QObject *activeMatterViewModel() const { return m_activeMatterViewModel; }
     void setActiveMatterViewModel(QObject *model) { m_activeMatterViewModel = model; }
 
-
     std::optional<PendingIntakeFiles> pendingIntakeFiles;
 
     QList<TemplateValidationResult> validationResults() const { return m_validationResults; }

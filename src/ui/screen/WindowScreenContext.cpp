@@ -10,13 +10,13 @@ WindowScreenContext::WindowScreenContext(const Shared &shared, WidgetDialogServi
 
 WindowScreenContext::WindowScreenContext(const Shared &shared, std::unique_ptr<WidgetDialogService> own,
                                          WidgetDialogService *external)
-    : m_ownDialogs(std::move(own)), m_dialogs(external ? *external : *m_ownDialogs),
-      m_context{.controls = shared.controls,
-                .motion = shared.motion,
-                .clock = shared.clock,
-                .dialogs = m_dialogs,
-                .urlOpener = shared.urlOpener,
-                .sheets = m_sheets}
+    : m_ownDialogs(std::move(own)),
+      m_dialogs(external ? *external : *m_ownDialogs), m_context{.controls = shared.controls,
+                                                                 .motion = shared.motion,
+                                                                 .clock = shared.clock,
+                                                                 .dialogs = m_dialogs,
+                                                                 .urlOpener = shared.urlOpener,
+                                                                 .sheets = m_sheets}
 { }
 
 WindowScreenContext::~WindowScreenContext() = default;

@@ -39,8 +39,7 @@ public:
 
 private:
     // Uses `external` when given, otherwise `own`.
-    WindowScreenContext(const Shared &shared, std::unique_ptr<WidgetDialogService> own,
-                        WidgetDialogService *external);
+    WindowScreenContext(const Shared &shared, std::unique_ptr<WidgetDialogService> own, WidgetDialogService *external);
 
     std::unique_ptr<WidgetDialogService> m_ownDialogs;
     WidgetDialogService &m_dialogs;

@@ -51,16 +51,14 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     root.services.openUrl = [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); };
     m_root = std::make_unique<AppRoot>(std::move(root), *this, *m_mainDialogs, clock, hub);
     m_mainScreens = std::make_unique<WindowScreenContext>(
-        WindowScreenContext::Shared{.controls = m_root->testControls(),
-                                    .motion = *m_motion,
-                                    .clock = m_clock,
-                                    .urlOpener = *m_urlOpener},
+        WindowScreenContext::Shared{
+            .controls = m_root->testControls(), .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener},
         *m_mainDialogs);
     // The main window's sheets follow the router; a kind without a sheet of its own is left to the
     // root's handling.
     AppRouter &router = m_root->state().router();
-    m_matterPickers = std::make_unique<MatterPickerSheets>(MatterPickerSheets::Services{
-        router, m_root->services().recentMatters(), m_root->services().matterSearch()});
+    m_matterPickers = std::make_unique<MatterPickerSheets>(
+        MatterPickerSheets::Services{router, m_root->services().recentMatters(), m_root->services().matterSearch()});
     m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::matterPicker,
                                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
                                            return m_matterPickers->build(sheet, window, m_mainScreens->context());
