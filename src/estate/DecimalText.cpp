@@ -10,7 +10,7 @@ QString formatDecimal(const Decimal &value, int places, bool grouped)
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? digits : digits.left(point);
     if (grouped)
-        whole = groupThousands(whole);
+        whole = groupWholeDigits(whole);
     QString text = negative ? QStringLiteral("-") : QString();
     text += whole;
     if (point >= 0)
@@ -18,7 +18,7 @@ QString formatDecimal(const Decimal &value, int places, bool grouped)
     return text;
 }
 
-QString groupThousands(QStringView digits)
+QString groupWholeDigits(QStringView digits)
 {
     if (digits.size() <= 3)
         return digits.toString();

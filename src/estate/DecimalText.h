@@ -13,7 +13,7 @@
 QString formatDecimal(const Decimal &value, int places, bool grouped);
 
 // A digit text with "," between every three digits from the right; up to three digits unchanged.
-QString groupThousands(QStringView digits);
+QString groupWholeDigits(QStringView digits);
 
 // A number as typed with "." as the point whatever the locale: an optional sign, digits and an
 // optional fraction (".5" and "5." are read too); nothing for any other text, grouping included.
