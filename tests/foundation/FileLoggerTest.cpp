@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <future>
 
 #include <unistd.h>
 
@@ -212,6 +213,22 @@ TEST_F(FileLoggerTest, RecreatesADeletedLogAndReportsAnUnwritableOne)
     logger->write(LogLevel::Info, QStringLiteral("lost"));
     logger->flush();
     EXPECT_EQ(err.text(), "VelloxDevoz Logger: Unable to write app.log: Is a directory\n");
+}
+
+TEST_F(FileLoggerTest, FinishingTheQueueWritesWhatIsQueuedAndEveryLaterLineAtOnce)
+{
+    auto logger = makeLogger();
+    logger->write(LogLevel::Info, QStringLiteral("queued"));
+    logger->finishQueue();
+    EXPECT_EQ(log(), "[2025-03-04T05:06:07Z] [INFO] queued\n");
+
+    // A line written now is on disk when write returns, even while the queue is held up.
+    std::promise<void> release;
+    logger->enqueue([held = release.get_future().share()] { held.wait(); });
+    logger->write(LogLevel::Warning, QStringLiteral("direct"));
+    EXPECT_EQ(log(), "[2025-03-04T05:06:07Z] [INFO] queued\n[2025-03-04T05:06:07Z] [WARNING] direct\n");
+    release.set_value();
+    logger->flush();
 }
 
 TEST_F(FileLoggerTest, FlushOnTheQueueReturnsAtOnce)

@@ -91,14 +91,32 @@ FileLogger::FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxAr
         if (!file.open(QIODevice::WriteOnly))
             writeLoggerFailureToStderr(QStringLiteral("Unable to create log file at ") + logFilePath);
     }
-    m_files = std::make_shared<const Files>(Files{directory, logFilePath, maxLogSize, maxArchiveCount, &clock});
+    auto files = std::make_shared<Files>();
+    files->directory = directory;
+    files->logFilePath = logFilePath;
+    files->maxLogSize = maxLogSize;
+    files->maxArchiveCount = maxArchiveCount;
+    files->clock = &clock;
+    m_files = std::move(files);
 }
 
 FileLogger::~FileLogger() = default;
 
 void FileLogger::write(LogLevel level, const QString &entry)
 {
+    if (m_writesDirectly) {
+        appendLine(*m_files, levelText(level), entry);
+        return;
+    }
     enqueue([files = m_files, text = levelText(level), entry] { appendLine(*files, text, entry); });
+}
+
+void FileLogger::finishQueue()
+{
+    // Lines written from now on go straight to the file, after those still queued.
+    m_writesDirectly = true;
+    if (!isOnQueue())
+        m_queue.waitForDone();
 }
 
 void FileLogger::flush()
@@ -120,6 +138,7 @@ void FileLogger::enqueue(std::function<void()> block)
 
 void FileLogger::appendLine(const Files &files, const QString &levelText, const QString &entry)
 {
+    const std::lock_guard lock(files.appending);
     rotateIfNeeded(files);
     const QByteArray line = (QLatin1Char('[') + timestamp(files.clock->now()) + QStringLiteral("] [") + levelText
                              + QStringLiteral("] ") + entry + QLatin1Char('\n'))

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class Clock;
@@ -19,6 +21,7 @@ class Clock;
 // operation in the order the entries were queued: rotation above maxLogSize to
 // app_<seconds since 1970>.log, pruning to the newest maxArchiveCount archives, and appending.
 // The file is opened and closed for every line, so a deleted app.log is simply made again.
+// Once the process starts to go away (finishQueue), lines are written on the caller's thread.
 class FileLogger final
 {
 public:
@@ -33,8 +36,12 @@ public:
     QString logFileURL() const { return m_files->logFilePath; }
     QString directory() const { return m_files->directory; }
 
-    // Queues one entry; returns at once.
+    // Queues one entry and returns at once; after finishQueue, writes it before returning.
     void write(LogLevel level, const QString &entry);
+    // Writes what is still queued; every later entry is written on the calling thread. For the
+    // end of the process: static destruction must not meet a line still being written on the
+    // queue's thread, which uses the runtime's own statics.
+    void finishQueue();
     // Returns once everything queued before it has run; at once when called on this logger's queue.
     void flush();
     // Runs `block` on the queue after everything queued before it; returns at once.
@@ -60,9 +67,11 @@ private:
     {
         QString directory;
         QString logFilePath;
-        qint64 maxLogSize;
-        qint64 maxArchiveCount;
-        Clock *clock;
+        qint64 maxLogSize = 0;
+        qint64 maxArchiveCount = 0;
+        Clock *clock = nullptr;
+        // One line at a time, whether from the queue or, after finishQueue, from any thread.
+        mutable std::mutex appending;
     };
 
     static void appendLine(const Files &files, const QString &levelText, const QString &entry);
@@ -70,6 +79,7 @@ private:
     static void pruneArchives(const Files &files);
 
     std::shared_ptr<const Files> m_files;
+    std::atomic<bool> m_writesDirectly{false};
     SerialExecutor m_queue; // last: stops (after the queued blocks) before the rest goes
 };
 

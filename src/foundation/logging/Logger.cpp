@@ -4,6 +4,7 @@
 #include "foundation/logging/FileLogger.h"
 #include "foundation/time/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -144,6 +145,10 @@ Logger &Logger::shared()
     static Logger *const logger = [] {
         auto *created = new Logger;
         installQtMessageHandler();
+        // The application object goes before the statics: the lines still queued are written
+        // then, and later ones at once, so that no line is being written on the logger's own
+        // thread while the statics it uses are destroyed.
+        qAddPostRoutine([] { Logger::shared().fileLogger().finishQueue(); });
         return created;
     }();
     return *logger;

@@ -27,7 +27,8 @@ class Logger final
 public:
     // The process-wide logger, created on first use (from any thread) and never released. It writes
     // to Logs inside AppPaths::appSupportDirectory(), rotating above 10,000,000 bytes and keeping 5
-    // archives.
+    // archives. When the application object goes, the lines still queued are written, and every
+    // later line is written at once on the thread that logs it.
     static Logger &shared();
 
     // Sends Qt's own messages (qWarning(), a library's qCDebug(...) ...) to the shared logger, a
