@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "app/state/AppState.h"
+#include "app/state/AppWindows.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "ui/screen/WidgetDialogService.h"
@@ -20,6 +21,17 @@ namespace {
 class FolderChooserFlowTest : public TempFolderTest
 { };
 
+// Windows that nothing here asks for.
+class NoWindows final : public AppWindows
+{
+public:
+    void openMainWindow() override { }
+    void openMatterWindow(const QString &) override { }
+    void activateApplication() override { }
+    bool mainWindowIsOpen() const override { return true; }
+    void placeMainWindow() override { }
+};
+
 } // namespace
 
 TEST_F(FolderChooserFlowTest, ThePromptReachesTheFolderPanelAndTheChosenFolderOpens)
@@ -31,10 +43,11 @@ TEST_F(FolderChooserFlowTest, ThePromptReachesTheFolderPanelAndTheChosenFolderOp
     window.show();
     WidgetDialogService dialogs(&window);
     FakeAppStateServices services;
-    VelloxIntentInbox inbox;
+    NoWindows appWindows;
+    VelloxIntentInbox inbox(appWindows);
     OpenMatterWindowsRegistry windows;
     FakeClock clock;
-    AppState state(services, inbox, windows, dialogs, clock);
+    AppState state(services, inbox, windows, appWindows, dialogs, clock);
 
     state.openMatterFolder(std::nullopt, MatterSection::estate);
     const QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
