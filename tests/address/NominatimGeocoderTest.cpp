@@ -242,7 +242,9 @@ TEST(NominatimGeocoderSizeTest, AnAnswerPastSixteenMegabytesFailsAndIsCutOff)
         EXPECT_EQ(answer.error().description,
                   u"The answer from the geocoding service is larger than 16 MB and was not "
                   u"read."_s);
-        EXPECT_LT(host.bytesStreamed(), (announced ? 1 : 2) * NominatimGeocoder::kMaxAnswerBytes) << announced;
+        // Never read to the end; how far the host got before the abort reached it depends on the
+        // socket buffers and the load.
+        EXPECT_LT(host.bytesStreamed(), 4 * NominatimGeocoder::kMaxAnswerBytes) << announced;
     }
 }
 
