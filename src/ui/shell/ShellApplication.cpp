@@ -22,7 +22,6 @@
 #include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace {
