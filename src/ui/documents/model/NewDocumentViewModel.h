@@ -27,7 +27,6 @@
 class Clock;
 class ConfigurationService;
 class DialogService;
-class KeychainService;
 class NotionClientStore;
 class NotionMatterStore;
 class PrecedentPresetService;
@@ -121,14 +120,14 @@ public:
     };
 
     // What the model works with, made once by the composition root. The engine bridge is shared and
-    // keeps no state between calls; the dialogs choose the matter folder.
+    // keeps no state between calls; Notion is asked only when the configuration says it is usable;
+    // the dialogs choose the matter folder.
     struct Services
     {
         TemplateManager &templates;
         DocumentEngine &engine;
         PrecedentPresetService &presets;
         ConfigurationService &configuration;
-        KeychainService &keychain;
         NotionClientStore &notionClients;
         NotionMatterStore &notionMatters;
         Clock &clock;

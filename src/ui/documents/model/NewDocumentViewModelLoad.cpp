@@ -5,7 +5,7 @@
 #include "engine/RenderContext.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
-#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionClientStore.h"
 #include "notion/NotionMatterStore.h"
 #include "platform/DialogService.h"
@@ -139,8 +139,8 @@ QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, c
     if (!m_matterMetadata || !m_matterMetadata->crm)
         return QtFuture::makeReadyFuture();
     const MatterMetadata::CRMMetadata crm = *m_matterMetadata->crm;
-    return chainOnContext(this, m_services.keychain.hasNotionToken(), [this, crm, run, folder](bool hasToken) {
-        if (!hasToken || !isCurrentEnrichment(run, folder))
+    return chainOnContext(this, m_services.configuration.isNotionConfigured(), [this, crm, run, folder](bool usable) {
+        if (!usable || !isCurrentEnrichment(run, folder))
             return QtFuture::makeReadyFuture();
         // Both pages are requested at once; the client's values merge first.
         const QFuture<QJsonObject> matter = fetchNotionMatterContext(crm.matterPageId, run, folder);

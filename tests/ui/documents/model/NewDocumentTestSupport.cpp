@@ -17,9 +17,10 @@ void NewDocumentTest::SetUp()
     QDir().mkpath(path(QStringLiteral("Matters")));
     m_keychain = std::make_unique<KeychainService>(m_secrets, QStringLiteral("vellox.test"));
     m_secrets->setItem(m_keychain->service(), m_keychain->notionTokenAccount(), QByteArrayLiteral("secret_test"));
+    // Not a unit-test host, so that Notion counts as usable: the stores speak to the local fake.
     m_config = std::make_unique<ConfigurationService>(
         path(QStringLiteral("AppSupport")),
-        ConfigurationEnvironment{.unitTestHost = true, .keychain = m_keychain.get(), .homeFolder = path()});
+        ConfigurationEnvironment{.unitTestHost = false, .keychain = m_keychain.get(), .homeFolder = path()});
     m_config->assignTemplatesRootPath(templatesRoot());
     m_config->assignMattersRootPath(path(QStringLiteral("Matters")));
     m_config->setNotionClientsDatabaseId(QString::fromLatin1(kClientsDatabaseId));
@@ -64,8 +65,8 @@ std::unique_ptr<NewDocumentViewModel> NewDocumentTest::makeModel(std::optional<Q
                                                                  std::optional<QString> preselected)
 {
     return std::make_unique<NewDocumentViewModel>(NewDocumentViewModel::Services{*m_templates, *m_engine, *m_presets,
-                                                                                 *m_config, *m_keychain, *m_clients,
-                                                                                 *m_matters, m_clock, m_dialogs},
+                                                                                 *m_config, *m_clients, *m_matters,
+                                                                                 m_clock, m_dialogs},
                                                   std::move(folder), std::move(preselected));
 }
 
