@@ -34,12 +34,7 @@ protected:
         });
 
         MatterMetadata metadata = matterOfType(QStringLiteral("Conveyancing Purchase"));
-        Client client;
-        client.id = QStringLiteral("client-1");
-        client.givenName = QStringLiteral("Ann");
-        client.surname = QStringLiteral("Example");
-        client.fullName = QStringLiteral("Ann Example");
-        metadata.clients = QList<Client>{client};
+        metadata.clients = QList<Client>{annExample()};
         metadata.customData = {
             {QStringLiteral("property.address"), QStringLiteral("7 Wattle Street, Glebe NSW 2037")},
             {QStringLiteral("vendor.names"), QString()},

@@ -104,6 +104,16 @@ MatterMetadata NewDocumentTest::matterOfType(const QString &type)
     return metadata;
 }
 
+Client NewDocumentTest::annExample()
+{
+    Client client;
+    client.id = QStringLiteral("client-1");
+    client.givenName = QStringLiteral("Ann");
+    client.surname = QStringLiteral("Example");
+    client.fullName = QStringLiteral("Ann Example");
+    return client;
+}
+
 void NewDocumentTest::writeWorkbook(const QString &packFolder, const QString &matterFolder,
                                     const QJsonObject &values) const
 {
@@ -129,17 +139,4 @@ void NewDocumentTest::load(NewDocumentViewModel &model, const QString &folder)
 {
     const QFuture<void> loaded = model.loadMatterData(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.isFinished(); }, 60'000));
-}
-
-QString runPython(const QString &script, const QStringList &arguments)
-{
-    SystemProcessRunner runner{Clock::shared()};
-    ProcessSpec params;
-    params.executable = QStringLiteral("/usr/bin/python3");
-    params.arguments = QStringList{QStringLiteral("-c"), script} + arguments;
-    params.timeout = std::chrono::seconds(60);
-    const ProcessRunResult result = runner.runBlocking(params);
-    EXPECT_TRUE(result && result->exitStatus == 0)
-        << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
-    return result ? QString::fromUtf8(result->stdoutData) : QString();
 }

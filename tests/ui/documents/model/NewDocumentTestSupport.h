@@ -5,6 +5,7 @@
 #include "FakeDialogService.h"
 #include "FakeNotionServer.h"
 #include "FakeProcessRunner.h"
+#include "PythonScript.h"
 #include "TestEnvironment.h"
 
 #include "engine/DocumentEngine.h"
@@ -53,6 +54,8 @@ protected:
     QString writeMatter(const QString &folderName, const MatterMetadata &metadata) const;
     // A matter record of `type` with the number 2025-00042.
     static MatterMetadata matterOfType(const QString &type);
+    // The client Ann Example.
+    static Client annExample();
     // Writes `values` (key to cell value) into the Value column of a copy of the pack's workbook.
     void writeWorkbook(const QString &packFolder, const QString &matterFolder, const QJsonObject &values) const;
     // Loads `folder` and waits for the load to end.
@@ -75,6 +78,3 @@ protected:
     std::unique_ptr<NotionClientStore> m_clients;
     std::unique_ptr<NotionMatterStore> m_matters;
 };
-
-// Runs Debian's python3 on a script (openpyxl and python-docx at hand); fails the test on an error.
-QString runPython(const QString &script, const QStringList &arguments = {});
