@@ -318,7 +318,6 @@ private:
     // The load's steps after the metadata was read.
     QFuture<void> continueLoad(const MatterMetadata &metadata, const QString &folder);
     QFuture<QJsonObject> mergeWorkbookContext(QJsonObject context, const QString &folder);
-    void finishLoad(QJsonObject context);
 
     // The Notion enrichment of the loaded matter; each load stops the one before.
     void startNotionEnrichment();

@@ -8,7 +8,10 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionClientStore.h"
 #include "notion/NotionMatterStore.h"
+#include "notion/NotionResult.h"
 #include "platform/DialogService.h"
+#include "records/Client.h"
+#include "records/Matter.h"
 #include "templates/TemplateManager.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "ui/documents/model/MatterRenderContext.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
+#include <QHash>
 #include <QJsonObject>
 
 namespace {

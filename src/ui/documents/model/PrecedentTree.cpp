@@ -10,31 +10,42 @@
 #include <QFileInfoList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-QList<PrecedentNodeData> scanFolder(const QString &folder, const QString &precedentsRoot, const QCollator &collator)
+struct Entry
 {
-    QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::stable_sort(entries.begin(), entries.end(), [&collator](const QFileInfo &a, const QFileInfo &b) {
-        const bool aFolder = a.isDir() && !a.isSymLink();
-        const bool bFolder = b.isDir() && !b.isSymLink();
-        if (aFolder != bFolder)
-            return aFolder;
-        return collator.compare(a.fileName(), b.fileName()) < 0;
+    QFileInfo info;
+    bool isFolder = false; // a linked folder counts as none: it is not entered
+};
+
+QList<PrecedentNodeData> scanFolder(const QString &folder, const QCollator &collator)
+{
+    const QFileInfoList listed = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::vector<Entry> entries;
+    entries.reserve(listed.size());
+    for (const QFileInfo &info : listed)
+        entries.push_back({info, info.isDir() && !info.isSymLink()});
+    std::stable_sort(entries.begin(), entries.end(), [&collator](const Entry &a, const Entry &b) {
+        if (a.isFolder != b.isFolder)
+            return a.isFolder;
+        return collator.compare(a.info.fileName(), b.info.fileName()) < 0;
     });
 
     QList<PrecedentNodeData> nodes;
-    for (const QFileInfo &entry : std::as_const(entries)) {
+    for (const Entry &sorted : entries) {
+        const QFileInfo &entry = sorted.info;
         const QString path = entry.absoluteFilePath();
         if (entry.isDir()) {
             // A linked folder is not entered, as the flat list does not enter it either.
-            if (entry.isSymLink())
+            if (!sorted.isFolder)
                 continue;
-            // The "_" makes the folder's own name count as a folder name.
-            if (PrecedentExclusion::isExcludedWithin(path + QStringLiteral("/_"), precedentsRoot))
+            // The folders above were judged on the way down; the "_" makes this folder's own name
+            // count as a folder name.
+            if (PrecedentExclusion::isExcluded(QString(entry.fileName() + QStringLiteral("/_"))))
                 continue;
-            QList<PrecedentNodeData> children = scanFolder(path, precedentsRoot, collator);
+            QList<PrecedentNodeData> children = scanFolder(path, collator);
             if (children.isEmpty())
                 continue;
             nodes.append(PrecedentNodeData{entry.fileName(), path, true, std::move(children)});
@@ -42,7 +53,8 @@ QList<PrecedentNodeData> scanFolder(const QString &folder, const QString &preced
         }
         if (!isPrecedentExtension(entry.suffix().toLower()))
             continue;
-        if (PrecedentExclusion::isExcludedWithin(path, precedentsRoot))
+        // Its folders were judged on the way down: only its own name is left to judge.
+        if (PrecedentExclusion::isExcluded(entry.fileName()))
             continue;
         nodes.append(PrecedentNodeData{entry.completeBaseName(), path, false, {}});
     }
@@ -55,8 +67,7 @@ QList<PrecedentNodeData> PrecedentTree::scan(const QString &folder)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString root = QFileInfo(folder).absoluteFilePath();
-    return scanFolder(root, root, collator);
+    return scanFolder(QFileInfo(folder).absoluteFilePath(), collator);
 }
 
 QStringList PrecedentTree::listFiles(const QString &folder)
