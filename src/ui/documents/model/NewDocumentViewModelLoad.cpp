@@ -90,7 +90,8 @@ QFuture<QJsonObject> NewDocumentViewModel::mergeWorkbookContext(QJsonObject cont
     if (!QFileInfo::exists(workbook))
         return QtFuture::makeReadyFuture(context);
     Logger::shared().info(QStringLiteral("Found Matter.xlsx, attempting to load context"));
-    return continueOnContext(this, m_services.engine.readMatterWorkbook(workbook),
+    // The model going away stops the engine run.
+    return continueOnContext(this, m_services.engine.readMatterWorkbook(workbook, m_work.token()),
                              [context](const DocumentEngine::Result<QJsonObject> &read) mutable {
                                  if (!read) {
                                      Logger::shared().warning(QStringLiteral("Could not read Matter.xlsx: ")
