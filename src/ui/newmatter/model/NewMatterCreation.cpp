@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QMap>
 #include <QPromise>
 
 namespace {
@@ -38,22 +37,6 @@ std::optional<QString> nonEmptyValue(const NewMatterViewModel::FieldValues &valu
 QString folderNameOf(const QString &folder)
 {
     return QFileInfo(QDir::cleanPath(folder)).fileName();
-}
-
-QList<MatterManager::ClientName> clientNames(const QList<Client> &clients)
-{
-    QList<MatterManager::ClientName> names;
-    for (const Client &client : clients)
-        names.append({client.surname, client.givenName});
-    return names;
-}
-
-QMap<QString, QString> ordered(const NewMatterViewModel::FieldValues &values)
-{
-    QMap<QString, QString> map;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
 }
 
 // "Given Surname" per client, empty parts left out, the clients joined by ", ".
@@ -249,8 +232,8 @@ void NewMatterViewModel::createRecord(const std::shared_ptr<Run> &run)
 void NewMatterViewModel::createFolder(const std::shared_ptr<Run> &run)
 {
     const QFuture<MatterManager::Result<QString>> creating =
-        m_services.matters.createMatterFolder(run->number, clientNames(run->clients), run->typeText, m_parentDirectory,
-                                              run->matterType.folders, ordered(run->formData));
+        m_services.matters.createMatterFolder(run->number, folderClientNames(run->clients), run->typeText,
+                                              m_parentDirectory, run->matterType.folders, orderedValues(run->formData));
     continueOnContext(this, creating, [this, run](const MatterManager::Result<QString> &folder) {
         if (!folder) {
             rollBackFolderStep(run, folder.error().userFacingError(), std::nullopt);

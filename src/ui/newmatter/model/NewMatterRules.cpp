@@ -24,24 +24,24 @@ QString trimmedSpaces(const QString &text)
     return trimmedSpacesAndTabs(text).toString();
 }
 
-QList<MatterManager::ClientName> clientNames(const QList<Client> &clients)
+} // namespace
+
+QList<MatterFolderNaming::ClientName> NewMatterViewModel::folderClientNames(const QList<Client> &clients)
 {
-    QList<MatterManager::ClientName> names;
+    QList<MatterFolderNaming::ClientName> names;
     names.reserve(clients.size());
     for (const Client &client : clients)
         names.append({client.surname, client.givenName});
     return names;
 }
 
-QMap<QString, QString> ordered(const NewMatterViewModel::FieldValues &values)
+QMap<QString, QString> NewMatterViewModel::orderedValues(const FieldValues &values)
 {
     QMap<QString, QString> map;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         map.insert(it.key(), it.value());
     return map;
 }
-
-} // namespace
 
 QString NewMatterViewModel::previewNumberOrPlaceholder() const
 {
@@ -131,8 +131,8 @@ bool NewMatterViewModel::folderLabelRepeatsPrefix() const
         return false;
     FieldValues withoutLabel = m_formData;
     withoutLabel.insert(kFolderLabelKey, QString());
-    QString prefix = m_services.matters.folderName(previewNumberOrPlaceholder(), clientNames(m_selectedClients),
-                                                   m_selectedMatterType->name, ordered(withoutLabel));
+    QString prefix = m_services.matters.folderName(previewNumberOrPlaceholder(), folderClientNames(m_selectedClients),
+                                                   m_selectedMatterType->name, orderedValues(withoutLabel));
     qsizetype start = 0;
     qsizetype end = prefix.size();
     const auto isTrimmed = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); };
@@ -148,6 +148,6 @@ QString NewMatterViewModel::folderNamePreview(const FieldValues &formValues) con
 {
     if (m_selectedClients.isEmpty() || !m_selectedMatterType)
         return QStringLiteral("Preview unavailable");
-    return m_services.matters.folderName(previewNumberOrPlaceholder(), clientNames(m_selectedClients),
-                                         m_selectedMatterType->name, ordered(formValues));
+    return m_services.matters.folderName(previewNumberOrPlaceholder(), folderClientNames(m_selectedClients),
+                                         m_selectedMatterType->name, orderedValues(formValues));
 }

@@ -3,6 +3,7 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "matters/MatterFolderNaming.h"
 #include "records/Client.h"
 #include "records/LeadSeed.h"
 #include "records/Matter.h"
@@ -13,6 +14,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -221,6 +223,10 @@ private:
         UserFacingError error;
         bool rolledBack = false;
     };
+
+    // The clients' names as folder naming takes them, and the form in key order.
+    static QList<MatterFolderNaming::ClientName> folderClientNames(const QList<Client> &clients);
+    static QMap<QString, QString> orderedValues(const FieldValues &values);
 
     void setSelectedMatterType(const std::optional<MatterTemplate> &matterType);
     void setPreviewMatterNumber(const std::optional<QString> &number);

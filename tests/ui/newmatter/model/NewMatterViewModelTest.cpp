@@ -4,7 +4,10 @@
 
 #include "foundation/settings/MatterNumberFormat.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QUuid>
 
 #include <gmock/gmock.h>
 
@@ -300,4 +303,50 @@ TEST_F(NewMatterViewModelTest, TheDetailsStepChecksTheFolderFieldsAndPreviewsThe
               QStringLiteral("###### - ASHBY Pia - Property Advice"));
     model->setCurrentStep(Step::creating);
     EXPECT_FALSE(model->canAdvance());
+}
+
+TEST_F(NewMatterViewModelTest, ALeadSeedFillsTheFormAndItsContactIsSelectedUnlessTheUserChoseFirst)
+{
+    useNotion();
+    const QJsonObject contact{
+        {QStringLiteral("object"), QStringLiteral("page")},
+        {QStringLiteral("id"), QLatin1String(kPageId)},
+        {QStringLiteral("properties"),
+         QJsonObject{{QStringLiteral("Client Full Name"),
+                      QJsonObject{{QStringLiteral("title"),
+                                   QJsonArray{QJsonObject{
+                                       {QStringLiteral("plain_text"), QStringLiteral("OAKES, Tamsin")}}}}}}}}};
+    m_server.on(QStringLiteral("GET"), pagePath(), FakeNotionServer::json(contact));
+    LeadSeed seed;
+    seed.attemptId = QUuid::createUuid();
+    seed.leadName = QStringLiteral("Oakes will");
+    seed.practitionerWithCarriage = QStringLiteral("Pia Ashby");
+    seed.contactClientId = QString::fromLatin1(kPageId);
+
+    auto model = makeModel();
+    model->applySeed(seed);
+    EXPECT_EQ(model->originalLeadAttemptId(), seed.attemptId);
+    EXPECT_EQ(model->formData(),
+              (Values{{QStringLiteral("matter.name"), QStringLiteral("Oakes will")},
+                      {QStringLiteral("matter.person_acting"), QStringLiteral("Pia Ashby")}}));
+    await(model->prefillLinkedClient());
+    ASSERT_EQ(model->selectedClients().size(), 1);
+    EXPECT_EQ(model->selectedClients().first().id, QLatin1String(kPageId));
+
+    auto chosenFirst = makeModel();
+    chosenFirst->applySeed(seed);
+    const QFuture<void> prefill = chosenFirst->prefillLinkedClient();
+    chosenFirst->addClient(client(QStringLiteral("Ann"), QStringLiteral("Lee")));
+    await(prefill);
+    ASSERT_EQ(chosenFirst->selectedClients().size(), 1);
+    EXPECT_EQ(chosenFirst->selectedClients().first().surname, QStringLiteral("Lee"));
+
+    LeadSeed blank;
+    blank.attemptId = QUuid::createUuid();
+    blank.contactClientId = QString();
+    auto unseeded = makeModel();
+    unseeded->applySeed(blank);
+    EXPECT_TRUE(unseeded->formData().isEmpty());
+    EXPECT_FALSE(unseeded->pendingLinkedClientId().has_value());
+    EXPECT_EQ(unseeded->originalLeadAttemptId(), blank.attemptId);
 }
