@@ -17,12 +17,18 @@
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
 #include "notion/CRMClient.h"
+#include "records/MatterMetadata.h"
+#include "records/RecordFileError.h"
 #include "ui/newmatter/model/MatterCreationError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPromise>
+#include <QUuid>
+#include <QVariantHash>
+
+#include <tl/expected.hpp>
 
 namespace {
 

@@ -17,14 +17,17 @@
 #include "matters/MatterNumberCounter.h"
 #include "notion/CRMClient.h"
 #include "notion/ClientLookup.h"
+#include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QVariant>
+#include <QVariantHash>
 
 #include <tl/expected.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace {

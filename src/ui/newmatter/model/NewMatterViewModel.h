@@ -7,7 +7,6 @@
 #include "records/Client.h"
 #include "records/LeadSeed.h"
 #include "records/Matter.h"
-#include "records/MatterMetadata.h"
 #include "templates/model/MatterTemplate.h"
 
 #include <QDate>
