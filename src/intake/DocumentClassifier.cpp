@@ -17,7 +17,7 @@ const RecordSchema &DocumentClassifier::schema()
 {
     static const RecordSchema record{
         QStringLiteral("Classification"),
-        {RecordProperty::oneOf(
+        {SchemaProperty::oneOf(
             QStringLiteral("kind"), QStringLiteral("the type of document"),
             ClosedSet::of<DocumentKind>(QStringLiteral("DocumentKind"), ClosedSet::Wording::rawValue))},
     };

@@ -8,7 +8,7 @@
 
 namespace {
 
-LanguageModelError wrongType(const RecordSchema &schema, const RecordProperty &property, const QString &expected)
+LanguageModelError wrongType(const RecordSchema &schema, const SchemaProperty &property, const QString &expected)
 {
     return LanguageModelError::decodingFailure(QStringLiteral("Expected ") + expected + QStringLiteral(" for \"")
                                                + property.name + QStringLiteral("\" of ") + schema.name);
@@ -27,20 +27,20 @@ ModelRecord::ModelRecord(QJsonObject values) : m_values(std::move(values)) { }
 tl::expected<ModelRecord, LanguageModelError> ModelRecord::decode(const QJsonObject &answer, const RecordSchema &schema)
 {
     QJsonObject values;
-    for (const RecordProperty &property : schema.properties) {
+    for (const SchemaProperty &property : schema.properties) {
         const QJsonValue value = answer.value(property.name);
         if (value.isUndefined() || value.isNull())
             continue;
         switch (property.type) {
-        case RecordProperty::Type::text:
+        case SchemaProperty::Type::text:
             if (!value.isString())
                 return tl::unexpected(wrongType(schema, property, QStringLiteral("text")));
             break;
-        case RecordProperty::Type::truthValue:
+        case SchemaProperty::Type::truthValue:
             if (!value.isBool())
                 return tl::unexpected(wrongType(schema, property, QStringLiteral("a truth value")));
             break;
-        case RecordProperty::Type::textList: {
+        case SchemaProperty::Type::textList: {
             if (!value.isArray())
                 return tl::unexpected(wrongType(schema, property, QStringLiteral("a list of text")));
             const QJsonArray items = value.toArray();
@@ -50,7 +50,7 @@ tl::expected<ModelRecord, LanguageModelError> ModelRecord::decode(const QJsonObj
             }
             break;
         }
-        case RecordProperty::Type::closedSet: {
+        case SchemaProperty::Type::closedSet: {
             const QString offered = value.isString() ? value.toString() : jsonText(value);
             if (!value.isString() || !property.closedSet.values.contains(offered))
                 return tl::unexpected(

@@ -9,29 +9,29 @@ QString ClosedSet::unexpectedValueText(const QString &offending) const
         + typeName;
 }
 
-RecordProperty RecordProperty::text(QString name, QString description)
+SchemaProperty SchemaProperty::text(QString name, QString description)
 {
     return {std::move(name), std::move(description), Type::text, {}};
 }
 
-RecordProperty RecordProperty::truthValue(QString name, QString description)
+SchemaProperty SchemaProperty::truthValue(QString name, QString description)
 {
     return {std::move(name), std::move(description), Type::truthValue, {}};
 }
 
-RecordProperty RecordProperty::textList(QString name, QString description)
+SchemaProperty SchemaProperty::textList(QString name, QString description)
 {
     return {std::move(name), std::move(description), Type::textList, {}};
 }
 
-RecordProperty RecordProperty::oneOf(QString name, QString description, ClosedSet set)
+SchemaProperty SchemaProperty::oneOf(QString name, QString description, ClosedSet set)
 {
     return {std::move(name), std::move(description), Type::closedSet, std::move(set)};
 }
 
-const RecordProperty *RecordSchema::property(const QString &propertyName) const
+const SchemaProperty *RecordSchema::property(const QString &propertyName) const
 {
-    for (const RecordProperty &candidate : properties) {
+    for (const SchemaProperty &candidate : properties) {
         if (candidate.name == propertyName)
             return &candidate;
     }

@@ -39,7 +39,7 @@ struct ClosedSet
 
 // One property of a record the document reader fills: its name, what it holds (the description the
 // reader is given) and its type.
-struct RecordProperty
+struct SchemaProperty
 {
     enum class Type {
         text,
@@ -53,12 +53,12 @@ struct RecordProperty
     Type type = Type::text;
     ClosedSet closedSet; // for Type::closedSet only
 
-    static RecordProperty text(QString name, QString description);
-    static RecordProperty truthValue(QString name, QString description);
-    static RecordProperty textList(QString name, QString description);
-    static RecordProperty oneOf(QString name, QString description, ClosedSet set);
+    static SchemaProperty text(QString name, QString description);
+    static SchemaProperty truthValue(QString name, QString description);
+    static SchemaProperty textList(QString name, QString description);
+    static SchemaProperty oneOf(QString name, QString description, ClosedSet set);
 
-    bool operator==(const RecordProperty &) const = default;
+    bool operator==(const SchemaProperty &) const = default;
 };
 
 // The record the document reader is asked to fill: its name (the key under which the rules-based
@@ -67,10 +67,10 @@ struct RecordProperty
 struct RecordSchema
 {
     QString name;
-    QList<RecordProperty> properties;
+    QList<SchemaProperty> properties;
 
     // The property called `name`, or null.
-    const RecordProperty *property(const QString &propertyName) const;
+    const SchemaProperty *property(const QString &propertyName) const;
 
     bool operator==(const RecordSchema &) const = default;
 };
