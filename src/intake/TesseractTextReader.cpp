@@ -1,7 +1,5 @@
 #include "intake/TesseractTextReader.h"
 
-#include <QByteArray>
-
 #include <tesseract/baseapi.h>
 
 #include <memory>

@@ -1,6 +1,5 @@
 #include "intake/IntakeDocumentType.h"
 #include "FakeLanguageModelProvider.h"
-#include "intake/GraphemeText.h"
 
 #include <Await.h>
 

@@ -6,7 +6,6 @@
 
 #include <Await.h>
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
