@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kPages = 12;
 
-// A scan: A4 pages holding only a picture of a few lines of text each.
+// A scan: A4 pages holding only a picture of six lines of text each.
 QString writeScan(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("scan.pdf"));
@@ -51,7 +51,7 @@ QString writeScan(const QTemporaryDir &dir)
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPixelSize(36);
         text.setFont(font);
-        for (int line = 0; line < 20; ++line)
+        for (int line = 0; line < 6; ++line)
             text.drawText(100, 150 + line * 70,
                           QStringLiteral("Page %1, line %2: the estate of the late Jane Citizen").arg(page).arg(line));
         text.end();

@@ -1,5 +1,6 @@
 #include "intake/TesseractTextReader.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <memory>
@@ -47,6 +48,10 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1 || !start())
         return {};
+    // Tesseract spreads some steps over several threads. Let the thread runtime give them only the
+    // processors the machine has free: on a busy machine, threads that wait for each other's turn
+    // make a page several times slower than one thread alone.
+    omp_set_dynamic(1);
     // Tesseract takes packed 8-bit grey or 24-bit colour rows; grey is all it needs.
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (grey.isNull())
