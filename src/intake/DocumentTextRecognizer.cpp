@@ -4,7 +4,6 @@
 #include "intake/HeifImageLoader.h"
 #include "intake/TesseractTextReader.h"
 
-#include <QColor>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>

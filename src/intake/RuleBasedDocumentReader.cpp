@@ -5,7 +5,6 @@
 #include "intake/IntakeDocumentType.h"
 
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 

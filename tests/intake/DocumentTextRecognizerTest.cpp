@@ -6,14 +6,13 @@
 #include <TestEnvironment.h>
 
 #include <QColor>
-#include <QFile>
 #include <QSemaphore>
-#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
