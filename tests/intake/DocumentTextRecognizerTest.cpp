@@ -1,5 +1,6 @@
 #include "intake/DocumentTextRecognizer.h"
 #include "IntakeFixtures.h"
+#include "foundation/files/ImageFileTypes.h"
 #include "intake/GraphemeText.h"
 
 #include <Await.h>
@@ -122,6 +123,24 @@ TEST_F(DocumentTextRecognizerTest, TheExtensionIsComparedInLowerCase)
     IntakeFixtures::writeTextPdf(path(QStringLiteral("SCAN.PDF")), layer);
     const auto recognizer = fakeRecognizer();
     EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("SCAN.PDF")))), layer);
+}
+
+TEST_F(DocumentTextRecognizerTest, EveryPictureTypeIntakeTakesIsLoaded)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    for (const QString &extension : intakeImageExtensions()) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString file = path(QStringLiteral("photo.") + extension.toUpper());
+        if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
+            if (!IntakeFixtures::writeHeic(picture, file))
+                GTEST_SKIP() << "libheif has no HEVC encoder here";
+        } else {
+            ASSERT_TRUE(
+                picture.save(file, extension == QLatin1String("jpg") ? "jpeg" : extension.toLatin1().constData()));
+        }
+        EXPECT_EQ(DocumentTextRecognizer::loadImage(file).size(), picture.size());
+    }
 }
 
 TEST_F(DocumentTextRecognizerTest, UnreadableFilesGiveEmptyText)

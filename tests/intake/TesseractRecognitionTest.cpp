@@ -60,12 +60,3 @@ TEST_F(TesseractRecognitionTest, AScannedPdfPageIsDrawnAndRead)
     EXPECT_EQ(words(text), (QStringList{QStringLiteral("DEATH"), QStringLiteral("CERTIFICATE")}));
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
-
-TEST_F(TesseractRecognitionTest, HeifPhotographsAreLoaded)
-{
-    const QImage picture = IntakeFixtures::textPicture(QStringLiteral("HEIF"), QSize(320, 160));
-    if (!IntakeFixtures::writeHeic(picture, path(QStringLiteral("photo.HEIC"))))
-        GTEST_SKIP() << "libheif has no HEVC encoder here";
-    const QImage loaded = DocumentTextRecognizer::loadImage(path(QStringLiteral("photo.HEIC")));
-    EXPECT_EQ(loaded.size(), picture.size());
-}
