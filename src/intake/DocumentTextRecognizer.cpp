@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -33,12 +34,14 @@ int statedDotsPerInch(const QImage &image)
     return int(std::lround(image.dotsPerMeterX() / kInchesPerMetre));
 }
 
-// `image` on opaque white, so that transparent parts read as paper.
+// `image` on opaque white, so that transparent parts read as paper; null when there is no room for it.
 QImage onWhite(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return image;
     QImage paper(image.size(), QImage::Format_RGB32);
+    if (paper.isNull())
+        return {};
     paper.fill(Qt::white);
     QPainter painter(&paper);
     painter.drawImage(0, 0, image);
@@ -117,12 +120,8 @@ QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &re
         const QImage drawn = document.render(page, pixels);
         if (drawn.isNull())
             continue;
-        QImage paper(pixels, QImage::Format_RGB32);
-        paper.fill(Qt::white);
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, drawn);
-        painter.end();
-        text += reader.read(paper, kRenderDotsPerInch) + QLatin1Char('\n');
+        // Pages without a background of their own are drawn transparent.
+        text += reader.read(onWhite(drawn), kRenderDotsPerInch) + QLatin1Char('\n');
     }
     return text;
 }
