@@ -8,11 +8,12 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
 {
     return ModelExchange::request(model, instruction, text, kMaxTextLength, schema)
         .then(QtFuture::Launch::Sync,
-              [build = propose, kind = kind, existing, institutions](const ModelExchange::Result &record) -> Result {
+              [build = propose, documentKind = kind, existing,
+               institutions](const ModelExchange::Result &record) -> Result {
                   if (!record)
                       return tl::unexpected(record.error());
                   IntakeProposal proposal = build(*record, existing, institutions);
-                  proposal.kind = kind;
+                  proposal.kind = documentKind;
                   return proposal;
               });
 }

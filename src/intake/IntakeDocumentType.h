@@ -25,7 +25,8 @@
 struct IntakeDocumentType
 {
     using Result = tl::expected<IntakeProposal, LanguageModelError>;
-    // The filled record, the matter's field values and its institutions, to the proposal; pure.
+    // The filled record, the matter's field values and its institutions, to the proposal. Pure: it runs
+    // wherever the answer arrives, off the main thread too.
     using Builder = std::function<IntakeProposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                                  const QList<MatterInstitution> &institutions)>;
 
