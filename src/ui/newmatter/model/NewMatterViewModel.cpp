@@ -4,7 +4,7 @@
 #include "ui/newmatter/model/NewMatterViewModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/files/IntakeFileTypes.h"
+#include "foundation/files/ImageFileTypes.h"
 #include "foundation/json/EnumCoding.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -330,7 +330,7 @@ int NewMatterViewModel::holdIntakeFiles(const QStringList &files)
 {
     int accepted = 0;
     for (const QString &file : files) {
-        if (!isIntakeFile(file))
+        if (QFileInfo(file).suffix().toLower() != QLatin1String("pdf") && !isIntakeImageFile(file))
             continue;
         ++accepted;
         const QString standardized = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
