@@ -180,6 +180,40 @@ TEST_F(NewMatterCreationTest, WithNotionThePageIsLinkedInTheMetadataAndGetsTheSh
     EXPECT_EQ(archiveRequests(), 0);
 }
 
+TEST_F(NewMatterCreationTest, AClientKeptOnlyLocallyIsLeftOutOfThePageAndItsLink)
+{
+    serveNotionMatter();
+    // Notion refuses the new client, then takes the matter.
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+                {FakeNotionServer::error(400), FakeNotionServer::json(page(QString::fromLatin1(kPageId)))});
+    installPack(QStringLiteral("Wills"));
+    auto model = makeModel();
+    await(model->loadInitialData());
+    model->startCreatingClient();
+    model->setNewClientData(
+        {{QStringLiteral("surname"), QStringLiteral("Lee")}, {QStringLiteral("givenName"), QStringLiteral("Ann")}});
+    await(model->createNewClient());
+    const QString annId = model->selectedClients().value(0).id;
+    const QString bobId = QStringLiteral("c0ffee00-0000-4000-8000-000000000002");
+    model->addClient(client(QStringLiteral("Bob"), QStringLiteral("Tan"), bobId));
+    model->chooseMatterType(*m_templates->templateWithID(QStringLiteral("Wills")));
+    labelMatter(*model);
+
+    await(model->createMatter());
+
+    ASSERT_EQ(model->currentStep(), Step::complete) << text(model->error());
+    const auto posts = requestsTo(QStringLiteral("POST"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_TRUE(posts.at(1).body.contains(bobId.toUtf8()));
+    EXPECT_FALSE(posts.at(1).body.contains(annId.toUtf8()));
+    const auto metadata = metadataIn(*model->createdMatterFolder());
+    ASSERT_TRUE(metadata && metadata->crm);
+    EXPECT_EQ(metadata->crm->clientPageId, QString());
+    EXPECT_EQ(metadata->crm->matterPageId, QLatin1String(kPageId));
+    ASSERT_TRUE(metadata->clients.has_value());
+    EXPECT_EQ(metadata->clients->size(), 2);
+}
+
 TEST_F(NewMatterCreationTest, TheSharedNoteAndTheNotionNameFollowTheForm)
 {
     EXPECT_EQ(NewMatterViewModel::sharedNoteText(std::nullopt, QDate(2026, 3, 4), QStringLiteral("Wills"), QString()),
