@@ -3,23 +3,9 @@
 #include "BusyThreadPool.h"
 #include "LogCapture.h"
 
-#include <QJsonArray>
-
 using namespace std::chrono_literals;
 
 namespace {
-
-QJsonObject clientPage(const QString &id, const QString &title)
-{
-    return QJsonObject{
-        {QStringLiteral("object"), QStringLiteral("page")},
-        {QStringLiteral("id"), id},
-        {QStringLiteral("properties"),
-         QJsonObject{
-             {QStringLiteral("Client Full Name"),
-              QJsonObject{{QStringLiteral("title"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), title}}}}}}}},
-    };
-}
 
 MatterMetadata::CRMMetadata crm(const QString &clientPageId, const QString &matterPageId)
 {
@@ -51,7 +37,7 @@ protected:
     void serveClient(const char *id, const QString &title)
     {
         m_notion.on(QStringLiteral("GET"), QStringLiteral("/pages/") + QLatin1String(id),
-                    FakeNotionServer::json(clientPage(QString::fromLatin1(id), title)));
+                    FakeNotionServer::json(FakeNotionServer::clientPage(QString::fromLatin1(id), title)));
     }
 
     // Waits for the enrichment, moving the fake clock on while its requests wait on the pacer.
