@@ -12,15 +12,14 @@
 #include <QMenuBar>
 #include <QScreen>
 
-MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
-                       std::function<void()> openSettings, QWidget *parent)
+MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens, QWidget *parent)
     : QMainWindow(parent), m_defaults(defaults), m_screens(screens)
 {
     m_screens.attach(this);
     setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
     setWindowTitle(QStringLiteral("Vellox Devoz"));
     resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
-    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), &m_screens.context().controls);
+    MenuBarBuilder::populate(*menuBar(), menus, &m_screens.context().controls);
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("vellox.main.content"));
     setCentralWidget(frame);

@@ -2,8 +2,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
 class MenuCommandModel;
 class UserDefaults;
 class WindowScreenContext;
@@ -18,10 +16,9 @@ class MainWindow final : public QMainWindow
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    // `openSettings` opens the settings window (the desktop's Preferences shortcut). `screens`
-    // outlives the window.
+    // `screens` outlives the window.
     MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
-               std::function<void()> openSettings, QWidget *parent = nullptr);
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Puts the window at the remembered frame (or the default one) and starts remembering it.

@@ -11,6 +11,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
 #include "platform/DialogService.h"
+#include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
@@ -35,13 +36,19 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     : QObject(parent), m_options(std::move(options)), m_clock(clock)
 {
     m_motion = std::make_unique<MotionPreference>();
-    if (!m_options.unitTestHost)
+    m_colorScheme = std::make_unique<ColorSchemePreference>();
+    // Light is the palette the application started with: the desktop's own.
+    m_colorScheme->applyToApplication(QApplication::palette());
+    if (!m_options.unitTestHost) {
         m_motion->followDesktop();
+        m_colorScheme->followDesktop();
+    }
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
-                                   .open = [this](const QString &name) { return openControlWindow(name); }});
+                                   .open = [this](const QString &name) { return openControlWindow(name); }},
+        *m_colorScheme);
 
     AppRoot::Options root{.arguments = m_options.arguments,
                           .unitTestHost = m_options.unitTestHost,
@@ -66,6 +73,13 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 
     MenuCommandModel &menus = m_root->menus();
     connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
+    connect(&menus, &MenuCommandModel::preferencesRequested, this, [this] {
+        SettingsWindow &window = settingsWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(&menus, &MenuCommandModel::helpRequested, this,
             [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
@@ -139,12 +153,7 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
-        m_mainWindow = new MainWindow(m_root->menus(), m_root->services().userDefaults(), *m_mainScreens, [this] {
-            SettingsWindow &window = settingsWindow();
-            window.show();
-            window.raise();
-            window.activateWindow();
-        });
+        m_mainWindow = new MainWindow(m_root->menus(), m_root->services().userDefaults(), *m_mainScreens);
     }
     m_mainWindow->show();
     m_mainWindow->raise();

@@ -14,6 +14,7 @@ class AppRoot;
 class AppServices;
 class AppState;
 class Clock;
+class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
 class MatterPickerSheets;
@@ -28,7 +29,8 @@ class WidgetDialogService;
 class WindowScreenContext;
 
 // The running application's windows over its composition root: makes the root (services, state,
-// menus, delegate), then builds the windows it asks for. The main window (1280 by 900) is shown at
+// menus, delegate), then builds the windows it asks for. The application draws in the desktop's
+// colour scheme, light or dark, and follows its changes. The main window (1280 by 900) is shown at
 // start; a matter's own window (800 by 900) opens per matter number on request and is never
 // restored; the settings window opens from the menu. The windows go before the root.
 class ShellApplication final
@@ -94,6 +96,7 @@ private:
     // application state asks for folders through, and the windows the control socket reaches: made
     // before the root, gone after it.
     std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<ColorSchemePreference> m_colorScheme;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<WidgetDialogService> m_mainDialogs;
     std::unique_ptr<ShellControlWindows> m_controlWindows;

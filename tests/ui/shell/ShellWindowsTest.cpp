@@ -95,41 +95,45 @@ protected:
 TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
 {
     int settingsOpened = 0;
-    MainWindow window(*menus, services->userDefaults(), *mainScreens, [&] { ++settingsOpened; });
+    QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
+    MainWindow window(*menus, services->userDefaults(), *mainScreens);
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.main"));
     EXPECT_EQ(window.size(), QSize(1280, 900));
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
-        titles.append(action->text());
-    EXPECT_EQ(titles,
-              (QStringList{QStringLiteral("Vellox Devoz"), QStringLiteral("File"), QStringLiteral("Matter"),
-                           QStringLiteral("Go"), QStringLiteral("Help")}));
-    EXPECT_EQ(
-        menuRows(*menu(window, QStringLiteral("File"))),
-        (QStringList{QStringLiteral("New Matter...|Ctrl+N"), QStringLiteral("New Document...|Ctrl+Shift+D"),
-                     QStringLiteral("---"), QStringLiteral("Open Matter...|Ctrl+O"), QStringLiteral("Open Recent|"),
-                     QStringLiteral("---"), QStringLiteral("Command Palette|Ctrl+K")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Matter"))),
-              (QStringList{QStringLiteral("Close Matter|Ctrl+W|off"), QStringLiteral("Refresh Documents|Ctrl+R|off"),
-                           QStringLiteral("Email Client|Ctrl+E|off")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Go"))),
-              (QStringList{QStringLiteral("Dashboard|Ctrl+1"), QStringLiteral("Matters|Ctrl+2"),
-                           QStringLiteral("Leads|Ctrl+3"), QStringLiteral("Reference|Ctrl+4")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Help"))), QStringList{QStringLiteral("Vellox Devoz Help|Ctrl+?")});
-    EXPECT_EQ(
-        menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
-        (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"), QStringLiteral("Settings...|Ctrl+,"),
-                     QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
+        titles.append(action->text() + QLatin1Char('|') + action->menu()->objectName());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
+                                   QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
+                                   QStringLiteral("&Help|menu.help")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&File"))),
+              (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
+                           QStringLiteral("---"), QStringLiteral("&Open Matter...|Ctrl+O"),
+                           QStringLiteral("Open &Recent|"), QStringLiteral("---"),
+                           QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
+                           QStringLiteral("&Quit|Ctrl+Q")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Edit"))), QStringList{QStringLiteral("&Preferences|Ctrl+,")});
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Go"))),
+              (QStringList{QStringLiteral("&Dashboard|Ctrl+1"), QStringLiteral("&Matters|Ctrl+2"),
+                           QStringLiteral("&Leads|Ctrl+3"), QStringLiteral("&Reference|Ctrl+4")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Matter"))),
+              (QStringList{QStringLiteral("&Close Matter|Ctrl+W|off"), QStringLiteral("&Refresh Documents|Ctrl+R|off"),
+                           QStringLiteral("&Email Client|Ctrl+E|off")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Help"))),
+              (QStringList{QStringLiteral("Vellox Devoz &Help|F1"), QStringLiteral("---"),
+                           QStringLiteral("&About Vellox Devoz|")}));
 
-    // A start-up sheet turns the File and Go items off; a workspace turns the Matter items on.
+    // A start-up sheet turns the File and Go items off, Quit aside; a workspace turns the Matter
+    // items on.
     menus->setStartupSheetShown(true);
     menus->setWorkspaceShown(true);
-    for (const QString &row : menuRows(*menu(window, QStringLiteral("File"))))
-        EXPECT_TRUE(row == QLatin1String("---") || row.endsWith(QLatin1String("|off"))) << row.toStdString();
-    EXPECT_FALSE(menuRows(*menu(window, QStringLiteral("Matter"))).join(QString()).contains(QLatin1String("off")));
+    for (const QString &row : menuRows(*menu(window, QStringLiteral("&File"))))
+        EXPECT_TRUE(row == QLatin1String("---") || row == QLatin1String("&Quit|Ctrl+Q")
+                    || row.endsWith(QLatin1String("|off")))
+            << row.toStdString();
+    EXPECT_FALSE(menuRows(*menu(window, QStringLiteral("&Matter"))).join(QString()).contains(QLatin1String("off")));
 
     // Open Recent follows the recent list.
-    QMenu *recent = menu(window, QStringLiteral("File"))->findChild<QMenu *>(QStringLiteral("menu.file.open_recent"));
+    QMenu *recent = menu(window, QStringLiteral("&File"))->findChild<QMenu *>(QStringLiteral("menu.file.open_recent"));
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(menuRows(*recent), QStringList{QStringLiteral("No Recent Matters||off")});
     RecentMatter entry;
@@ -142,18 +146,50 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
         menuRows(*recent),
         (QStringList{QStringLiteral("2026-00042 — Pia Ashby|"), QStringLiteral("---"), QStringLiteral("Clear Menu|")}));
 
-    menu(window, QStringLiteral("Vellox Devoz"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
+    menu(window, QStringLiteral("&Edit"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
     EXPECT_EQ(settingsOpened, 1);
     menus->setStartupSheetShown(false);
     menus->setWorkspaceShown(false);
     render(window, QStringLiteral("main-window"));
-    render(*menu(window, QStringLiteral("File")), QStringLiteral("file-menu"));
-    render(*menu(window, QStringLiteral("Matter")), QStringLiteral("matter-menu"));
+    render(*menu(window, QStringLiteral("&File")), QStringLiteral("file-menu"));
+    render(*menu(window, QStringLiteral("&Matter")), QStringLiteral("matter-menu"));
+}
+
+// Alt and a menu's letter opens it from the keyboard, and the letter of an item chooses it.
+TEST_F(ShellWindowsTest, MenuMnemonicsOpenTheMenusAndChooseTheirItems)
+{
+    int settingsOpened = 0;
+    QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
+    MainWindow window(*menus, services->userDefaults(), *mainScreens);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case
+    {
+        Qt::Key key;
+        const char *menu;
+    };
+    for (const Case c : {Case{Qt::Key_F, "&File"}, Case{Qt::Key_E, "&Edit"}, Case{Qt::Key_G, "&Go"},
+                         Case{Qt::Key_M, "&Matter"}, Case{Qt::Key_H, "&Help"}}) {
+        QMenu *opened = menu(window, QLatin1String(c.menu));
+        QTest::keyClick(&window, c.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, 5000)) << c.menu;
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->isVisible(); }, 5000)) << c.menu;
+    }
+
+    QMenu *edit = menu(window, QStringLiteral("&Edit"));
+    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
+    QTest::keyClick(edit, Qt::Key_P);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsOpened == 1; }, 5000));
 }
 
 TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
 {
-    MainWindow window(*menus, services->userDefaults(), *mainScreens, {});
+    MainWindow window(*menus, services->userDefaults(), *mainScreens);
     window.move(10, 10);
     EXPECT_FALSE(services->userDefaults().contains(UserDefaultKeys::mainWindowFrame.key()));
     services->userDefaults().setString(UserDefaultKeys::mainWindowFrame.key(),
@@ -210,7 +246,7 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
 TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
 {
     auto sheetOver = [](const AppRouter::Sheet &, QWidget *window) { return new QDialog(window); };
-    MainWindow mainWindow(*menus, services->userDefaults(), *mainScreens, {});
+    MainWindow mainWindow(*menus, services->userDefaults(), *mainScreens);
     mainWindow.show();
     AppRouter router;
     mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
