@@ -8,6 +8,7 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QCoreApplication>
@@ -138,6 +139,12 @@ void AppRoot::handleForwardedLaunch(const QStringList &arguments, const QString 
 {
     Logger::shared().info(QStringLiteral("Launch request from a later start with %1 arguments").arg(arguments.size()));
     m_entries.handleForwardedLaunch(arguments, workingDirectory);
+}
+
+bool AppRoot::runsOnForReminders()
+{
+    const ConfigurationService &configuration = m_services.configuration();
+    return configuration.matterRemindersEnabled() || configuration.institutionRemindersEnabled();
 }
 
 void AppRoot::terminate()

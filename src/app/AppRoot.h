@@ -70,6 +70,8 @@ public:
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
     // Closes the control socket and runs the delegate's shutdown.
     void terminate();
+    // Whether the process stays up with no window open: while either stream of reminders is on.
+    bool runsOnForReminders();
 
 private:
     static AppServices::Setup servicesSetup(const Options &options);

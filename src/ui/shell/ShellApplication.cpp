@@ -1,6 +1,7 @@
 #include "ui/shell/ShellApplication.h"
 
 #include "app/AppRoot.h"
+#include "app/ApplicationIdentity.h"
 #include "app/AppServices.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
@@ -8,6 +9,7 @@
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "estate/InstitutionCatalogService.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
 #include "platform/DialogService.h"
@@ -16,13 +18,17 @@
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
+#include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSize>
 #include <QUrl>
 
 namespace {
@@ -30,11 +36,25 @@ namespace {
 // How the control socket names a matter's own window: this prefix and the matter number.
 constexpr auto kMatterWindowPrefix = "matter:";
 
+// The desktop theme's icon of the application where it has one (installed with the desktop
+// entry), else the same pictures compiled in.
+QIcon applicationIcon()
+{
+    QIcon bundled;
+    const QString name = QLatin1String(ApplicationIdentity::kDesktopId);
+    bundled.addFile(QStringLiteral(":/vellox/app-icon/scalable/apps/") + name + QStringLiteral(".svg"));
+    for (int size : {48, 128, 256})
+        bundled.addFile(QStringLiteral(":/vellox/app-icon/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"),
+                        QSize(size, size));
+    return QIcon::fromTheme(name, bundled);
+}
+
 } // namespace
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock)
 {
+    QApplication::setWindowIcon(applicationIcon());
     m_motion = std::make_unique<MotionPreference>();
     m_colorScheme = std::make_unique<ColorSchemePreference>();
     // Light is the palette the application started with: the desktop's own.
@@ -80,6 +100,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
         window.activateWindow();
     });
     connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &ShellApplication::lastWindowClosed);
     connect(&menus, &MenuCommandModel::helpRequested, this,
             [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
@@ -94,6 +115,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 ShellApplication::~ShellApplication()
 {
     shutdown();
+    m_trayIcon.reset();
+    delete m_about.data();
     // The windows go first: they use what the root holds, which follows as a member.
     for (const QPointer<MatterWindow> &window : std::as_const(m_matterWindows))
         delete window.data();
@@ -150,6 +173,7 @@ SettingsWindow &ShellApplication::settingsWindow()
 
 void ShellApplication::openMainWindow()
 {
+    hideTrayIcon();
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
@@ -172,6 +196,7 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
+    hideTrayIcon();
     auto *model = new MatterWindowModel(matterNumber, m_root->services().matterSearch());
     // The window's own registry, which the control socket addresses as "matter:<number>"; the
     // window takes it over, and it outlives the window's screen context.
@@ -237,15 +262,39 @@ void ShellApplication::activate()
 
 void ShellApplication::showAbout()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    const QString build = m_options.buildNumber;
-    AlertRequest about;
-    about.identifier = QStringLiteral("vellox.about");
-    about.title = QStringLiteral("About Vellox Devoz");
-    about.message =
-        QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
-            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build);
-    m_mainScreens->dialogs().alert(about, this, [](int) {});
+    if (!m_about)
+        m_about = new AboutDialog(m_mainScreens->context(), m_mainWindow.data());
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void ShellApplication::lastWindowClosed()
+{
+    if (m_shutDown)
+        return;
+    if (!m_root->runsOnForReminders()) {
+        Logger::shared().info(QStringLiteral("Last window closed; quitting"));
+        QCoreApplication::quit();
+        return;
+    }
+    if (!m_trayIcon) {
+        m_trayIcon = std::make_unique<ReminderTrayIcon>(
+            QApplication::windowIcon(),
+            ReminderTrayIcon::Actions{.open = [this] { activate(); }, .quit = [] { QCoreApplication::quit(); }},
+            m_root->testControls());
+    }
+    m_trayIcon->show();
+    Logger::shared().info(ReminderTrayIcon::trayAvailable()
+                              ? QStringLiteral("Last window closed; running on for reminders with a tray icon")
+                              : QStringLiteral("Last window closed; running on for reminders (no system tray: "
+                                               "start Vellox again to bring its window back)"));
+}
+
+void ShellApplication::hideTrayIcon()
+{
+    if (m_trayIcon)
+        m_trayIcon->hide();
 }
 
 std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestControlRegistry &controls)

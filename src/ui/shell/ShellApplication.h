@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AboutDialog;
 class AppRoot;
 class AppServices;
 class AppState;
@@ -22,6 +23,7 @@ class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
 class NotificationHub;
+class ReminderTrayIcon;
 class SettingsWindow;
 class ShellControlWindows;
 class TestControlRegistry;
@@ -32,7 +34,9 @@ class WindowScreenContext;
 // menus, delegate), then builds the windows it asks for. The application draws in the desktop's
 // colour scheme, light or dark, and follows its changes. The main window (1280 by 900) is shown at
 // start; a matter's own window (800 by 900) opens per matter number on request and is never
-// restored; the settings window opens from the menu. The windows go before the root.
+// restored; the settings window opens from the menu. Closing the last window quits, unless
+// reminders are on: then the application runs on with an icon in the system tray, and a window
+// opened again takes the icon away. The windows go before the root.
 class ShellApplication final
     : public QObject
     , public AppWindows
@@ -46,7 +50,6 @@ public:
         QStringList arguments; // the process's, program first
         bool unitTestHost = false;
         QString controlSocketPath; // TestControlServer::defaultSocketPath() when empty
-        QString buildNumber;       // shown in the about panel ("?" when empty)
     };
 
     ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent = nullptr);
@@ -88,6 +91,8 @@ private:
     QWidget *controlWindow(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
+    void lastWindowClosed();
+    void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<AboutDialog> m_about;
+    std::unique_ptr<ReminderTrayIcon> m_trayIcon;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     bool m_shutDown = false;
 };

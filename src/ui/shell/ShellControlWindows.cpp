@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/WidgetPicture.h"
 
+#include <QMetaObject>
 #include <QWidget>
 
 ShellControlWindows::ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme)
@@ -14,6 +15,15 @@ std::optional<QString> ShellControlWindows::openWindow(const QString &window)
 {
     if (!m_hooks.open(window))
         return QStringLiteral("No window ") + window;
+    return std::nullopt;
+}
+
+std::optional<QString> ShellControlWindows::closeWindow(const QString &window)
+{
+    QWidget *found = m_hooks.find(window);
+    if (!found || !found->isVisible())
+        return QStringLiteral("No open window ") + window;
+    QMetaObject::invokeMethod(found, &QWidget::close, Qt::QueuedConnection);
     return std::nullopt;
 }
 

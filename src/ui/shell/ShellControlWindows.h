@@ -7,7 +7,7 @@
 class ColorSchemePreference;
 class QWidget;
 
-// The shell's windows for the control socket: opened by name, pictured, and drawn in the light or
+// The shell's windows for the control socket: opened and closed by name, pictured, and drawn in the light or
 // dark appearance whatever the desktop's (from then on). Main thread.
 class ShellControlWindows final : public TestControlWindows
 {
@@ -24,6 +24,7 @@ public:
     ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme);
 
     std::optional<QString> openWindow(const QString &window) override;
+    std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
     QString appearance() const override;
     bool setAppearance(const QString &appearance) override;
