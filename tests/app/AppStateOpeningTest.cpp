@@ -101,8 +101,9 @@ TEST_F(AppStateOpeningTest, AFolderWhoseMatterWindowIsOpenBringsThatWindowForwar
     EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2024-003 Other")));
 }
 
-TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneAndTheAnswerGoesOn)
+TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneInTheMattersRootAndTheAnswerGoesOn)
 {
+    services.mattersRoot = path(QStringLiteral("Matters"));
     start();
     state().openMatterFolder(std::nullopt);
     state().editMatterDetails(std::nullopt);
@@ -116,6 +117,7 @@ TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneAndTheAnswerGoesOn
         EXPECT_EQ(request.mode, FilePanelRequest::Mode::openFolder);
         EXPECT_EQ(request.message, asked.at(index).first);
         EXPECT_EQ(request.prompt, asked.at(index).second);
+        EXPECT_EQ(request.startFolder, path(QStringLiteral("Matters")));
     }
     // Cancelled: nothing happens.
     EXPECT_TRUE(dialogs.answerFilePanel({}));

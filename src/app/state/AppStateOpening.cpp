@@ -78,6 +78,8 @@ void AppState::chooseFolder(const QString &message, const QString &prompt, std::
     request.mode = FilePanelRequest::Mode::openFolder;
     request.message = message;
     request.prompt = prompt;
+    // Matter folders live in the matters root: the panel opens there.
+    request.startFolder = m_services.mattersRootPath().value_or(QString());
     m_dialogs.choosePath(request, this, [chosen = std::move(chosen)](const std::optional<QString> &folder) {
         if (folder)
             chosen(*folder);

@@ -177,7 +177,8 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
-        m_mainWindow = new MainWindow(m_root->menus(), m_root->services().userDefaults(), *m_mainScreens);
+        m_mainWindow = new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(),
+                                      *m_mainScreens);
     }
     m_mainWindow->show();
     m_mainWindow->raise();

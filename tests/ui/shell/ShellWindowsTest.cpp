@@ -4,12 +4,14 @@
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/state/AppRouter.h"
+#include "app/state/StartupStatusModel.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
 #include "platform/UrlOpener.h"
+#include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MainWindow.h"
@@ -86,6 +88,8 @@ protected:
     }
 
     std::unique_ptr<MenuCommandModel> menus;
+    AppRouter startupRouter;
+    StartupStatusModel startup{startupRouter};
     TestControlRegistry controls{false, clock};
     MotionPreference motion;
     NoUrlOpener opener;
@@ -96,7 +100,7 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
 {
     int settingsOpened = 0;
     QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
-    MainWindow window(*menus, services->userDefaults(), *mainScreens);
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.main"));
     EXPECT_EQ(window.size(), QSize(1280, 900));
     QStringList titles;
@@ -160,7 +164,7 @@ TEST_F(ShellWindowsTest, MenuMnemonicsOpenTheMenusAndChooseTheirItems)
 {
     int settingsOpened = 0;
     QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
-    MainWindow window(*menus, services->userDefaults(), *mainScreens);
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -187,9 +191,44 @@ TEST_F(ShellWindowsTest, MenuMnemonicsOpenTheMenusAndChooseTheirItems)
     EXPECT_TRUE(QTest::qWaitFor([&] { return settingsOpened == 1; }, 5000));
 }
 
+// While start-up holds File and Go back, the main window says which step runs and what waits for it.
+TEST_F(ShellWindowsTest, TheMainWindowShowsTheStartUpStepWhileFileAndGoWait)
+{
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
+    window.show();
+    auto *status = window.findChild<LoadingStateView *>(QStringLiteral("vellox.main.startup"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isVisible());
+
+    struct Case
+    {
+        std::optional<AppRouter::Sheet> sheet;
+        const char *title; // empty: the frame shows
+    };
+    const Case cases[] = {
+        {AppRouter::Sheet::pythonSetup(), "Setting up the document engine"},
+        {AppRouter::Sheet::termsAcceptance(), "Waiting for the terms of use to be accepted"},
+        {AppRouter::Sheet::onboarding(), "Finishing the first-start set-up"},
+        {AppRouter::Sheet::templateTest(), ""},
+        {std::nullopt, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        startupRouter.setPresentedSheet(c.sheet);
+        EXPECT_EQ(status->isVisible(), *c.title != 0);
+        EXPECT_EQ(startup.busy(), *c.title != 0);
+        EXPECT_EQ(status->titleLabel()->text(), QString::fromUtf8(c.title));
+        if (*c.title != 0) {
+            EXPECT_EQ(status->messageLabel()->text(),
+                      QStringLiteral("The File and Go menus are available once this has finished."));
+            render(window, QStringLiteral("main-window-startup"));
+        }
+    }
+}
+
 TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
 {
-    MainWindow window(*menus, services->userDefaults(), *mainScreens);
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
     window.move(10, 10);
     EXPECT_FALSE(services->userDefaults().contains(UserDefaultKeys::mainWindowFrame.key()));
     services->userDefaults().setString(UserDefaultKeys::mainWindowFrame.key(),
@@ -246,7 +285,7 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
 TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
 {
     auto sheetOver = [](const AppRouter::Sheet &, QWidget *window) { return new QDialog(window); };
-    MainWindow mainWindow(*menus, services->userDefaults(), *mainScreens);
+    MainWindow mainWindow(*menus, startup, services->userDefaults(), *mainScreens);
     mainWindow.show();
     AppRouter router;
     mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
