@@ -54,7 +54,7 @@ TEST_F(AppStateOpeningTest, ANumberResolvesToOneFolderOrEndsInItsMessage)
     } cases[] = {
         {"1", path(QStringLiteral("a/1 Smith")), std::nullopt},
         {"2", std::nullopt,
-         QStringLiteral("More than one local folder uses matter number 2. Resolve the duplicate in Finder before "
+         QStringLiteral("More than one local folder uses matter number 2. Resolve the duplicate in Files before "
                         "opening it.")},
         {"3", path(QStringLiteral("Finalised/3 Brown")), std::nullopt},
         {"4", std::nullopt,

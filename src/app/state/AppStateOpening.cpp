@@ -14,7 +14,7 @@
 
 QString AppState::duplicateMatterMessage(const QString &matterNumber)
 {
-    return QStringLiteral("More than one local folder uses matter number %1. Resolve the duplicate in Finder "
+    return QStringLiteral("More than one local folder uses matter number %1. Resolve the duplicate in Files "
                           "before opening it.")
         .arg(matterNumber);
 }

@@ -36,19 +36,6 @@ namespace {
 // How the control socket names a matter's own window: this prefix and the matter number.
 constexpr auto kMatterWindowPrefix = "matter:";
 
-// The desktop theme's icon of the application where it has one (installed with the desktop
-// entry), else the same pictures compiled in.
-QIcon applicationIcon()
-{
-    QIcon bundled;
-    const QString name = QLatin1String(ApplicationIdentity::kDesktopId);
-    bundled.addFile(QStringLiteral(":/vellox/app-icon/scalable/apps/") + name + QStringLiteral(".svg"));
-    for (int size : {48, 128, 256})
-        bundled.addFile(QStringLiteral(":/vellox/app-icon/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"),
-                        QSize(size, size));
-    return QIcon::fromTheme(name, bundled);
-}
-
 } // namespace
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
@@ -110,6 +97,17 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
         else if (applicationState == Qt::ApplicationInactive)
             m_root->delegate().applicationDidResignActive();
     });
+}
+
+QIcon ShellApplication::applicationIcon()
+{
+    QIcon bundled;
+    const QString name = QLatin1String(ApplicationIdentity::kDesktopId);
+    bundled.addFile(QStringLiteral(":/vellox/app-icon/scalable/apps/") + name + QStringLiteral(".svg"));
+    for (int size : {48, 128, 256})
+        bundled.addFile(QStringLiteral(":/vellox/app-icon/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"),
+                        QSize(size, size));
+    return QIcon::fromTheme(name, bundled);
 }
 
 ShellApplication::~ShellApplication()

@@ -3,6 +3,7 @@
 #include "app/state/AppWindows.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,10 @@ public:
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
     // The shutdown (also run by the destructor).
     void shutdown();
+
+    // The desktop theme's icon of the application where it has one (installed with the desktop
+    // entry), else the same pictures compiled in.
+    static QIcon applicationIcon();
 
     AppRoot &root() const { return *m_root; }
     AppServices &services() const;

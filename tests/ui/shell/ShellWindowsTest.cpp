@@ -1,5 +1,6 @@
 #include "../../app/ShellFixture.h"
 
+#include "app/ApplicationIdentity.h"
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
@@ -14,18 +15,28 @@
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
+#include "ui/shell/ShellApplication.h"
+#include "vellox/SourcePaths.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -53,10 +64,16 @@ QStringList menuRows(const QMenu &menu)
     return rows;
 }
 
+// Records the addresses asked for and opens none.
 class NoUrlOpener final : public UrlOpener
 {
 public:
-    bool openUrl(const QUrl &) override { return false; }
+    bool openUrl(const QUrl &url) override
+    {
+        asked.append(url);
+        return false;
+    }
+    QList<QUrl> asked;
 };
 
 class ShellWindowsTest : public ShellFixture
@@ -316,6 +333,60 @@ TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
     panel->reject();
     matter->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return matter.isNull(); }, 5000));
+}
+
+TEST_F(ShellWindowsTest, TheAboutDialogShowsTheVersionWhatVelloxIsAndTheLicenceNotices)
+{
+    TestControlRegistry registry(true, clock);
+    std::unique_ptr<WindowScreenContext> screens = std::make_unique<WindowScreenContext>(
+        WindowScreenContext::Shared{.controls = registry, .motion = motion, .clock = clock, .urlOpener = opener});
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2"));
+    QApplication::setWindowIcon(ShellApplication::applicationIcon());
+    QPointer<AboutDialog> about = new AboutDialog(screens->context());
+    about->show();
+    QStringList texts;
+    for (const QLabel *label : about->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Vellox Devoz")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version 1.4.2")));
+    EXPECT_TRUE(texts.contains(QLatin1String(ApplicationIdentity::kSummary)));
+    EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QLatin1String("Build")));
+    render(*about, QStringLiteral("about"));
+
+    ASSERT_TRUE(registry.entry(QStringLiteral("about.licences")).has_value());
+    registry.entry(QStringLiteral("about.licences"))->invoke();
+    EXPECT_EQ(opener.asked, QList<QUrl>{QUrl(QLatin1String(ApplicationIdentity::kLicenceNoticesAddress))});
+    registry.entry(QStringLiteral("about.close"))->invoke();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.isNull(); }, 5000));
+
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(AboutDialog::versionText(), QStringLiteral("Version ?"));
+    QCoreApplication::setApplicationVersion(before);
+}
+
+// The desktop matches windows to the entry by their class (an X11 window's class is the application
+// name) and shows the entry's icon from the theme, where the install puts each size.
+TEST_F(ShellWindowsTest, TheDesktopEntryNamesTheIconAndTheWindowClassAndTheIconIsCompiledIn)
+{
+    const QString desktopId = QLatin1String(ApplicationIdentity::kDesktopId);
+    QSettings entry(QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/") + desktopId + QStringLiteral(".desktop"),
+                    QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), desktopId);
+    EXPECT_EQ(entry.value(QStringLiteral("StartupWMClass")).toString(), QLatin1String(ApplicationIdentity::kName));
+
+    const QString theme = QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/icons/hicolor/");
+    EXPECT_TRUE(QFileInfo::exists(theme + QStringLiteral("scalable/apps/") + desktopId + QStringLiteral(".svg")));
+    const QIcon icon = ShellApplication::applicationIcon();
+    for (int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage file(theme + QStringLiteral("%1x%1/apps/").arg(size) + desktopId + QStringLiteral(".png"));
+        EXPECT_EQ(file.size(), QSize(size, size));
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size));
+    }
 }
 
 TEST_F(ShellWindowsTest, TheSettingsWindowIsAnEmptyFrameForThePanes)
