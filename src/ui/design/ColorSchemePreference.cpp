@@ -33,7 +33,7 @@ void ColorSchemePreference::holdScheme(ColorScheme scheme)
 
 void ColorSchemePreference::applyToApplication(const QPalette &lightPalette)
 {
-    m_lightPalette = lightPalette;
+    m_lightPalette = DesignTokens::lightPalette(lightPalette);
     applyPalette();
 }
 

@@ -30,7 +30,8 @@ public:
     // Sets the scheme and no longer follows the desktop's (a test's fixed appearance).
     void holdScheme(ColorScheme scheme);
     // From now on sets the application's palette to match the scheme: the dark palette, or
-    // `lightPalette` (the desktop's own, as the application started with it).
+    // DesignTokens::lightPalette() over `lightPalette` (the desktop's own, as the application
+    // started with it).
     void applyToApplication(const QPalette &lightPalette);
 
     // What one portal setting says about the colour scheme, or nothing when it is another setting.

@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -174,7 +175,6 @@ std::unique_ptr<QWidget> textSample(const QPalette &palette)
     column->setSpacing(8);
     auto add = [&](QWidget *part, const char *name) {
         part->setObjectName(QLatin1String(name));
-        part->setPalette(palette);
         column->addWidget(part, 0, Qt::AlignLeft);
         return part;
     };
@@ -193,8 +193,9 @@ std::unique_ptr<QWidget> textSample(const QPalette &palette)
 
 } // namespace
 
-// Measured on the committed reference pictures of the sample, light and dark: body and secondary
-// text reach 4.5:1 against the window, disabled controls 3:1.
+// Measured on the committed reference pictures of the sample, in the application's light palette
+// (over the style's own, as on a desktop that sets none) and its dark one: body and secondary text
+// reach 4.5:1 against the window, disabled controls 3:1.
 TEST(ContrastTest, TextOnTheReferencePicturesIsReadable)
 {
     const TextSamplePart parts[] = {{"body", 4.5},           {"secondary", 4.5},      {"disabledText", 3.0},
@@ -203,7 +204,8 @@ TEST(ContrastTest, TextOnTheReferencePicturesIsReadable)
     for (const bool dark : {false, true}) {
         const QString name = dark ? QStringLiteral("text-contrast-dark") : QStringLiteral("text-contrast-light");
         SCOPED_TRACE(name.toStdString());
-        const QPalette palette = dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette();
+        const QPalette palette =
+            dark ? DesignTokens::darkPalette() : DesignTokens::lightPalette(QApplication::style()->standardPalette());
         QApplication::setPalette(palette);
         const std::unique_ptr<QWidget> sample = textSample(palette);
         sample->show();
