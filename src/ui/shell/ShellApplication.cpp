@@ -27,6 +27,8 @@
 #include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
 #include <QIcon>
 #include <QSize>
 #include <QUrl>
@@ -88,6 +90,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     });
     connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &ShellApplication::lastWindowClosed);
+    qApp->installEventFilter(this);
     connect(&menus, &MenuCommandModel::helpRequested, this,
             [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
@@ -268,9 +271,19 @@ void ShellApplication::showAbout()
     m_about->activateWindow();
 }
 
+bool ShellApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        m_quitting = true;
+        // Still running afterwards: the quit was refused.
+        QMetaObject::invokeMethod(this, [this] { m_quitting = false; }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void ShellApplication::lastWindowClosed()
 {
-    if (m_shutDown)
+    if (m_shutDown || m_quitting)
         return;
     if (!m_root->runsOnForReminders()) {
         Logger::shared().info(QStringLiteral("Last window closed; quitting"));

@@ -90,6 +90,9 @@ public:
 
     void activate();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void openMatterWindowFor(const QString &matterNumber);
     // The window the control socket names "main", "settings" or "matter:<number>", or null.
@@ -119,4 +122,6 @@ private:
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     bool m_shutDown = false;
+    // A quit closes every window first; the last one closing then is no reason to run on.
+    bool m_quitting = false;
 };
