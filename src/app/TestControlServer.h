@@ -47,7 +47,7 @@ struct TestControlEntry;
 // its menus and sheets, the settings window); each matter window has a registry of its own, added
 // with addWindowRegistry() as "matter:<number>" and addressed by adding "window":"matter:<number>"
 // to list, invoke, type, read, wait and a grab by id. `open`, `close` and a grab without an id take the window
-// named by "window": "main", "settings" or "matter:<number>".
+// named by "window": "main", "settings", "about" or "matter:<number>".
 //
 // A client may hang up at any time, also while a control it invoked shows a dialog: its socket is
 // only written to while it still exists. Main thread.

@@ -5,7 +5,8 @@
 #include <optional>
 
 // The application's windows as the control socket's `open`, `close` and `grab` reach them, provided by the
-// shell (this area has no widgets). Windows are named "main", "settings" and "matter:<number>".
+// shell (this area has no widgets). Windows are named "main", "settings", "about" and
+// "matter:<number>".
 // Main thread.
 class TestControlWindows
 {

@@ -231,6 +231,8 @@ QWidget *ShellApplication::controlWindow(const QString &name) const
         return m_mainWindow.data();
     if (name == QLatin1String("settings"))
         return m_settingsWindow.data();
+    if (name == QLatin1String("about"))
+        return m_about.data();
     if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
         return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
     return nullptr;
@@ -245,6 +247,8 @@ bool ShellApplication::openControlWindow(const QString &name)
         SettingsWindow &window = settingsWindow();
         window.show();
         window.raise();
+    } else if (name == QLatin1String("about")) {
+        showAbout();
     } else if (name.startsWith(QLatin1String(kMatterWindowPrefix)) && name.size() > prefix) {
         openMatterWindow(name.mid(prefix));
     } else {

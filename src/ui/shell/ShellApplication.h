@@ -95,7 +95,7 @@ protected:
 
 private:
     void openMatterWindowFor(const QString &matterNumber);
-    // The window the control socket names "main", "settings" or "matter:<number>", or null.
+    // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
