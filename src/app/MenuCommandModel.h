@@ -60,7 +60,7 @@ public:
     {
         Command command;
         Menu menu;
-        QString id; // the control identifier the automation hooks use
+        QString id;       // the control identifier the automation hooks use
         QString title;    // with its mnemonic marked by "&"
         QString shortcut; // portable key-sequence text, empty for none
         bool separatorBefore = false;

@@ -90,9 +90,10 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
         bar.append(MenuCommandModel::menuTitle(menu) + QLatin1Char('|') + MenuCommandModel::menuId(menu));
         EXPECT_TRUE(takeKey(barKeys, MenuCommandModel::menuTitle(menu)));
     }
-    EXPECT_EQ(bar, (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
-                                QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
-                                QStringLiteral("&Help|menu.help")}));
+    EXPECT_EQ(bar,
+              (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
+                           QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
+                           QStringLiteral("&Help|menu.help")}));
 
     QStringList rows;
     QHash<int, QSet<QChar>> keys;
@@ -100,29 +101,31 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands()) {
         EXPECT_GE(int(info.menu), previousMenu) << info.id.toStdString(); // grouped in bar order
         previousMenu = int(info.menu);
-        rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|') + (info.separatorBefore ? QStringLiteral("---|") : QString())
-                    + info.title + QLatin1Char('|') + info.shortcut + QLatin1Char('|') + info.id);
+        rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|')
+                    + (info.separatorBefore ? QStringLiteral("---|") : QString()) + info.title + QLatin1Char('|')
+                    + info.shortcut + QLatin1Char('|') + info.id);
         EXPECT_TRUE(takeKey(keys[int(info.menu)], info.title)) << info.id.toStdString();
     }
     // Open Recent, the one submenu, shares the File menu's keys.
     EXPECT_TRUE(takeKey(keys[int(MenuCommandModel::Menu::File)], QLatin1String(MenuCommandModel::kOpenRecent)));
-    EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("&File|New &Matter...|Ctrl+N|menu.file.new_matter"),
-                        QStringLiteral("&File|New &Document...|Ctrl+Shift+D|menu.file.new_document"),
-                        QStringLiteral("&File|---|&Open Matter...|Ctrl+O|menu.file.open_matter"),
-                        QStringLiteral("&File|---|Command &Palette|Ctrl+K|menu.file.command_palette"),
-                        QStringLiteral("&File|---|&Quit|Ctrl+Q|menu.app.quit"),
-                        QStringLiteral("&Edit|&Preferences|Ctrl+,|menu.app.settings"),
-                        QStringLiteral("&Go|&Dashboard|Ctrl+1|menu.go.dashboard"),
-                        QStringLiteral("&Go|&Matters|Ctrl+2|menu.go.matters"),
-                        QStringLiteral("&Go|&Leads|Ctrl+3|menu.go.leads"),
-                        QStringLiteral("&Go|&Reference|Ctrl+4|menu.go.reference"),
-                        QStringLiteral("&Matter|&Close Matter|Ctrl+W|menu.matter.close_matter"),
-                        QStringLiteral("&Matter|&Refresh Documents|Ctrl+R|menu.matter.refresh_documents"),
-                        QStringLiteral("&Matter|&Email Client|Ctrl+E|menu.matter.email_client"),
-                        QStringLiteral("&Help|Vellox Devoz &Help|F1|menu.help.help"),
-                        QStringLiteral("&Help|---|&About Vellox Devoz||menu.app.about"),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("&File|New &Matter...|Ctrl+N|menu.file.new_matter"),
+                  QStringLiteral("&File|New &Document...|Ctrl+Shift+D|menu.file.new_document"),
+                  QStringLiteral("&File|---|&Open Matter...|Ctrl+O|menu.file.open_matter"),
+                  QStringLiteral("&File|---|Command &Palette|Ctrl+K|menu.file.command_palette"),
+                  QStringLiteral("&File|---|&Quit|Ctrl+Q|menu.app.quit"),
+                  QStringLiteral("&Edit|&Preferences|Ctrl+,|menu.app.settings"),
+                  QStringLiteral("&Go|&Dashboard|Ctrl+1|menu.go.dashboard"),
+                  QStringLiteral("&Go|&Matters|Ctrl+2|menu.go.matters"),
+                  QStringLiteral("&Go|&Leads|Ctrl+3|menu.go.leads"),
+                  QStringLiteral("&Go|&Reference|Ctrl+4|menu.go.reference"),
+                  QStringLiteral("&Matter|&Close Matter|Ctrl+W|menu.matter.close_matter"),
+                  QStringLiteral("&Matter|&Refresh Documents|Ctrl+R|menu.matter.refresh_documents"),
+                  QStringLiteral("&Matter|&Email Client|Ctrl+E|menu.matter.email_client"),
+                  QStringLiteral("&Help|Vellox Devoz &Help|F1|menu.help.help"),
+                  QStringLiteral("&Help|---|&About Vellox Devoz||menu.app.about"),
+              }));
 }
 
 TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)

@@ -14,7 +14,8 @@ namespace {
 
 QJsonObject closeMain(ControlSocketClient &control)
 {
-    return control.ask({{QStringLiteral("command"), QStringLiteral("close")}, {QStringLiteral("window"), QStringLiteral("main")}});
+    return control.ask(
+        {{QStringLiteral("command"), QStringLiteral("close")}, {QStringLiteral("window"), QStringLiteral("main")}});
 }
 
 // Whether the main window shows: only a shown window can be pictured.
@@ -41,8 +42,9 @@ bool endsNormally(QProcess &process)
 TEST(LastWindowTest, WithRemindersOffClosingTheLastWindowQuits)
 {
     RunningApplication app;
-    ASSERT_TRUE(app.start({}, {{QStringLiteral("matter_reminders_enabled"), false},
-                               {QStringLiteral("institution_reminders_enabled"), false}}))
+    ASSERT_TRUE(app.start({},
+                          {{QStringLiteral("matter_reminders_enabled"), false},
+                           {QStringLiteral("institution_reminders_enabled"), false}}))
         << app.error().toStdString();
     ASSERT_TRUE(app.waitForStartUp());
     ASSERT_TRUE(mainWindowShown(app));

@@ -78,8 +78,8 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
     }
     if (!settings.isEmpty()) {
         QFile config(path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
-        QJsonObject merged = config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object()
-                                                               : QJsonObject();
+        QJsonObject merged =
+            config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
         config.close();
         for (auto it = settings.begin(); it != settings.end(); ++it)
             merged.insert(it.key(), it.value());
@@ -122,8 +122,8 @@ bool RunningApplication::waitForStartUp(int timeoutMs)
 {
     const QString newDocument = QStringLiteral("menu.file.new_document");
     return m_control.wait(newDocument, timeoutMs)
-        && QTest::qWaitFor(
-               [&] { return m_control.read(newDocument).value(QStringLiteral("enabled")).toBool(); }, timeoutMs);
+        && QTest::qWaitFor([&] { return m_control.read(newDocument).value(QStringLiteral("enabled")).toBool(); },
+                           timeoutMs);
 }
 
 QString RunningApplication::logText() const

@@ -191,8 +191,9 @@ QPalette darkPalette()
 QPalette lightPalette(QPalette desktop)
 {
     const QColor window = desktop.color(QPalette::Active, QPalette::Window);
-    const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
-        {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base}, {QPalette::ButtonText, QPalette::Button}};
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {{QPalette::WindowText, QPalette::Window},
+                                                                         {QPalette::Text, QPalette::Base},
+                                                                         {QPalette::ButtonText, QPalette::Button}};
     for (const auto &[text, ground] : texts) {
         const QColor disabled = desktop.color(QPalette::Disabled, text);
         desktop.setColor(QPalette::Disabled, text,

@@ -62,9 +62,8 @@ AboutDialog::AboutDialog(const ScreenContext &context, QWidget *parent) : QDialo
     layout->addWidget(centredLabel(QLatin1String(ApplicationIdentity::kSummary), this), 0, Qt::AlignHCenter);
 
     const QUrl notices(QLatin1String(ApplicationIdentity::kLicenceNoticesAddress));
-    QLabel *licences =
-        centredLabel(QStringLiteral("<a href=\"%1\">Licence notices</a>").arg(notices.toString(QUrl::FullyEncoded)),
-                     this);
+    QLabel *licences = centredLabel(
+        QStringLiteral("<a href=\"%1\">Licence notices</a>").arg(notices.toString(QUrl::FullyEncoded)), this);
     licences->setTextFormat(Qt::RichText);
     licences->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     UrlOpener *opener = &context.urlOpener;
@@ -79,8 +78,8 @@ AboutDialog::AboutDialog(const ScreenContext &context, QWidget *parent) : QDialo
     QPushButton *close = buttons->button(QDialogButtonBox::Close);
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    TestRegisteredModifier::attach(close, QStringLiteral("about.close"), TestControlKind::button,
-                                   [close] { close->click(); }, &context.controls);
+    TestRegisteredModifier::attach(
+        close, QStringLiteral("about.close"), TestControlKind::button, [close] { close->click(); }, &context.controls);
     layout->addWidget(buttons);
 }
 

@@ -10,8 +10,8 @@
 #include "ui/shell/MenuBarBuilder.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedLayout>

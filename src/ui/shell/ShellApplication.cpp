@@ -1,8 +1,8 @@
 #include "ui/shell/ShellApplication.h"
 
 #include "app/AppRoot.h"
-#include "app/ApplicationIdentity.h"
 #include "app/AppServices.h"
+#include "app/ApplicationIdentity.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/TestControlServer.h"
@@ -28,8 +28,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QIcon>
+#include <QMetaObject>
 #include <QSize>
 #include <QUrl>
 
@@ -178,8 +178,8 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
-        m_mainWindow = new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(),
-                                      *m_mainScreens);
+        m_mainWindow =
+            new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -280,7 +280,8 @@ bool ShellApplication::eventFilter(QObject *watched, QEvent *event)
     if (watched == qApp && event->type() == QEvent::Quit) {
         m_quitting = true;
         // Still running afterwards: the quit was refused.
-        QMetaObject::invokeMethod(this, [this] { m_quitting = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_quitting = false; }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -151,6 +151,13 @@ TEST(ContrastTest, ApplicationFollowsTheDesktopColourScheme)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               ReferencePictures::lightPalette().color(QPalette::Window));
     EXPECT_EQ(changes.count(), 2);
+
+    // A window already open follows a change of scheme.
+    QWidget window;
+    window.show();
+    preference.holdScheme(ColorScheme::dark);
+    EXPECT_EQ(window.palette().color(QPalette::Window), DesignTokens::darkPalette().color(QPalette::Window));
+    EXPECT_EQ(DesignTokens::schemeOf(window.palette()), ColorScheme::dark);
     QApplication::setPalette(before);
 }
 

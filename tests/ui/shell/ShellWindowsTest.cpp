@@ -123,15 +123,16 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
         titles.append(action->text() + QLatin1Char('|') + action->menu()->objectName());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
-                                   QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
-                                   QStringLiteral("&Help|menu.help")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&File"))),
-              (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
-                           QStringLiteral("---"), QStringLiteral("&Open Matter...|Ctrl+O"),
-                           QStringLiteral("Open &Recent|"), QStringLiteral("---"),
-                           QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
-                           QStringLiteral("&Quit|Ctrl+Q")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
+                           QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
+                           QStringLiteral("&Help|menu.help")}));
+    EXPECT_EQ(
+        menuRows(*menu(window, QStringLiteral("&File"))),
+        (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
+                     QStringLiteral("---"), QStringLiteral("&Open Matter...|Ctrl+O"), QStringLiteral("Open &Recent|"),
+                     QStringLiteral("---"), QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
+                     QStringLiteral("&Quit|Ctrl+Q")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Edit"))), QStringList{QStringLiteral("&Preferences|Ctrl+,")});
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Go"))),
               (QStringList{QStringLiteral("&Dashboard|Ctrl+1"), QStringLiteral("&Matters|Ctrl+2"),
