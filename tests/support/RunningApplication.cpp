@@ -70,6 +70,10 @@ bool RunningApplication::start(const QStringList &moreArguments)
     }
     const QString practice = path(QStringLiteral("practice"));
     QProcess layout;
+    // The sample matters are written by the tool built beside the application.
+    QProcessEnvironment layoutEnvironment = QProcessEnvironment::systemEnvironment();
+    layoutEnvironment.insert(QStringLiteral("VELLOX_TOOLS_DIR"), QFileInfo(executable()).absolutePath());
+    layout.setProcessEnvironment(layoutEnvironment);
     layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), {practice});
     if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
