@@ -115,6 +115,7 @@ void AppRoot::runPythonSetupWhenAsked()
 void AppRoot::finishLaunching(TestControlWindows &windows)
 {
     m_delegate.applicationDidFinishLaunching();
+    m_services.notion().checkSchemaAtLaunch();
     if (!m_testControls.enabled())
         return;
     const QString socket =

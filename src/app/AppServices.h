@@ -4,6 +4,7 @@
 #include "app/services/EngineServices.h"
 #include "app/services/EstateServices.h"
 #include "app/services/MatterServices.h"
+#include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
@@ -38,7 +39,7 @@ class TemplateValidator;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
-// matters, templates, engine, reminders, estate), and handed out by reference. Only the logger, the
+// Notion, matters, templates, engine, reminders, estate), and handed out by reference. Only the logger, the
 // notification hub and the clock are process-wide; everything else lives here and goes, area by
 // area in the reverse order, with this object (each service stopping its own background work on
 // the way).
@@ -71,6 +72,7 @@ public:
     UserDefaults &userDefaults() const { return *m_core.userDefaults; }
     KeychainService &keychain() const { return *m_core.keychain; }
     ConfigurationService &configuration() const { return *m_core.configuration; }
+    NotionServices &notion() { return m_notion; }
     ProcessRunner &processRunner() const { return *m_core.processRunner; }
     PythonEnvironmentManager &pythonEnvironment() const { return *m_core.python; }
     MatterLockManager &locks() const { return *m_matters.locks; }
@@ -110,6 +112,7 @@ private:
     Places m_places;
     // In the order of making; destroyed from the bottom up.
     CoreServices m_core;
+    NotionServices m_notion;
     MatterServices m_matters;
     TemplateServices m_templates;
     EngineServices m_engine;

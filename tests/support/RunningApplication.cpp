@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -59,6 +60,8 @@ QProcessEnvironment RunningApplication::environment() const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("practice/config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home/cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("home/run")));
+    if (!m_notionBaseUrl.isEmpty())
+        env.insert(QStringLiteral("VELLOX_TEST_NOTION_TOKEN"), m_notionToken);
     return env;
 }
 
@@ -86,18 +89,33 @@ bool RunningApplication::start(const QStringList &moreArguments)
         m_error = QStringLiteral("cannot mark the document engine as set up");
         return false;
     }
+    if (!m_notionBaseUrl.isEmpty()) {
+        const QString configPath = path(QStringLiteral("practice/data/VelloxDevoz/config.json"));
+        QFile config(configPath);
+        QJsonObject settings =
+            config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
+        config.close();
+        for (auto it = m_notionSettings.begin(); it != m_notionSettings.end(); ++it)
+            settings.insert(it.key(), it.value());
+        if (!writeFile(configPath, QJsonDocument(settings).toJson())) {
+            m_error = QStringLiteral("cannot write the Notion settings");
+            return false;
+        }
+    }
     const QString run = path(QStringLiteral("home/run"));
     QDir().mkpath(run);
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     m_process.setProcessEnvironment(environment());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(executable(),
-                    QStringList{QStringLiteral("--test-server"), QStringLiteral("--no-notion"),
-                                QStringLiteral("--no-notifications"), QStringLiteral("--test-matters-root"),
-                                practice + QStringLiteral("/matters"), QStringLiteral("--test-finalised-root"),
-                                practice + QStringLiteral("/finalised")}
-                        + moreArguments);
+    QStringList arguments{QStringLiteral("--test-server"),         QStringLiteral("--no-notifications"),
+                          QStringLiteral("--test-matters-root"),   practice + QStringLiteral("/matters"),
+                          QStringLiteral("--test-finalised-root"), practice + QStringLiteral("/finalised")};
+    if (m_notionBaseUrl.isEmpty())
+        arguments.append(QStringLiteral("--no-notion"));
+    else
+        arguments += {QStringLiteral("--notion-base-url"), m_notionBaseUrl.toString()};
+    m_process.start(executable(), arguments + moreArguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("vellox did not start: ") + m_process.errorString();
         return false;
@@ -107,6 +125,13 @@ bool RunningApplication::start(const QStringList &moreArguments)
         return false;
     }
     return true;
+}
+
+void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token, const QJsonObject &settings)
+{
+    m_notionBaseUrl = baseUrl;
+    m_notionToken = token;
+    m_notionSettings = settings;
 }
 
 QString RunningApplication::logText() const

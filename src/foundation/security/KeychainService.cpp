@@ -16,12 +16,19 @@
 
 std::unique_ptr<KeychainService> KeychainService::forProcess(const QStringList &arguments, bool unitTestHost)
 {
+    const QString service = chooseServiceName(arguments, unitTestHost);
+    const QByteArray testToken = qgetenv(kTestNotionTokenVariable);
     std::shared_ptr<SecretStore> store;
-    if (unitTestHost)
+    if (unitTestHost) {
         store = std::make_shared<InMemorySecretStore>();
-    else
+    } else if (arguments.contains(QLatin1String(TestServerLaunchFlags::kTestServer)) && !testToken.isEmpty()) {
+        auto memory = std::make_shared<InMemorySecretStore>();
+        memory->setItem(service, QLatin1String(kNotionTokenAccount), testToken);
+        store = std::move(memory);
+    } else {
         store = std::make_shared<QtKeychainSecretStore>();
-    return std::make_unique<KeychainService>(std::move(store), chooseServiceName(arguments, unitTestHost));
+    }
+    return std::make_unique<KeychainService>(std::move(store), service);
 }
 
 KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent)
