@@ -17,13 +17,12 @@
 std::unique_ptr<KeychainService> KeychainService::forProcess(const QStringList &arguments, bool unitTestHost)
 {
     const QString service = chooseServiceName(arguments, unitTestHost);
-    const QByteArray testToken = qgetenv(kTestNotionTokenVariable);
     std::shared_ptr<SecretStore> store;
     if (unitTestHost) {
         store = std::make_shared<InMemorySecretStore>();
-    } else if (arguments.contains(QLatin1String(TestServerLaunchFlags::kTestServer)) && !testToken.isEmpty()) {
+    } else if (const std::optional<QByteArray> testToken = testNotionToken(arguments)) {
         auto memory = std::make_shared<InMemorySecretStore>();
-        memory->setItem(service, QLatin1String(kNotionTokenAccount), testToken);
+        memory->setItem(service, QLatin1String(kNotionTokenAccount), *testToken);
         store = std::move(memory);
     } else {
         store = std::make_shared<QtKeychainSecretStore>();
@@ -36,6 +35,14 @@ KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QStri
 { }
 
 KeychainService::~KeychainService() = default;
+
+std::optional<QByteArray> KeychainService::testNotionToken(const QStringList &arguments)
+{
+    const QByteArray token = qgetenv(kTestNotionTokenVariable);
+    if (token.isEmpty() || !arguments.contains(QLatin1String(TestServerLaunchFlags::kTestServer)))
+        return std::nullopt;
+    return token;
+}
 
 QString KeychainService::chooseServiceName(const QStringList &arguments, bool unitTestHost)
 {

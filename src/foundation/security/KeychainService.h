@@ -3,6 +3,7 @@
 #include "foundation/security/KeychainError.h"
 #include "foundation/security/SecretStore.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
@@ -44,6 +45,8 @@ public:
     // given a token in VELLOX_TEST_NOTION_TOKEN, which then holds that token alone.
     static std::unique_ptr<KeychainService> forProcess(const QStringList &arguments, bool unitTestHost);
     static QString chooseServiceName(const QStringList &arguments, bool unitTestHost);
+    // The token in VELLOX_TEST_NOTION_TOKEN when `arguments` ask for a test run; nothing otherwise.
+    static std::optional<QByteArray> testNotionToken(const QStringList &arguments);
 
     QString service() const { return m_service; }
     QString notionTokenAccount() const { return QLatin1String(kNotionTokenAccount); }
