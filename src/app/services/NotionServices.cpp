@@ -1,66 +1,39 @@
 #include "app/services/NotionServices.h"
 
-#include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/logging/Logger.h"
+#include "address/GeocodingService.h"
+#include "address/NominatimGeocoder.h"
+#include "app/services/CoreServices.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
-#include "notion/NotionResult.h"
-#include "notion/NotionSchemaService.h"
+#include "notion/NotionCRMClient.h"
+#include "notion/NotionClientSyncCoordinator.h"
+#include "notion/NotionSchemaCache.h"
 #include "notion/NotionTransport.h"
 
-#include <QUrl>
-
-namespace {
-
-NotionTransport::Options transportOptions(const TestServerLaunchFlags &flags, bool unitTestHost)
+NotionServices::NotionServices(const CoreServices &core, const TestServerLaunchFlags &flags, const Places &places,
+                               Clock &clock)
+    : transport(std::make_unique<NotionTransport>(*core.keychain, clock,
+                                                  NotionTransport::Options{.baseUrl = places.notionBaseUrl,
+                                                                           .launchFlags = flags,
+                                                                           .unitTestHost = places.unitTestHost})),
+      schemaCache(std::make_unique<NotionSchemaCache>()),
+      crm(std::make_unique<NotionCRMClient>(*transport, *schemaCache, *core.configuration)),
+      geocoder(std::make_unique<NominatimGeocoder>(clock,
+                                                   NominatimGeocoder::Options{.baseUrl = places.geocoderBaseUrl,
+                                                                              .launchFlags = flags,
+                                                                              .unitTestHost = places.unitTestHost})),
+      geocoding(std::make_unique<GeocodingService>(*geocoder))
 {
-    NotionTransport::Options options;
-    options.launchFlags = flags;
-    options.unitTestHost = unitTestHost;
-    if (const std::optional<QString> base = flags.notionBaseUrl())
-        options.baseUrl = QUrl(*base);
-    return options;
+    // Each run of a page's push loop gets a facade of its own over the shared transport and cache.
+    NotionTransport &sharedTransport = *transport;
+    NotionSchemaCache &sharedCache = *schemaCache;
+    ConfigurationService &configuration = *core.configuration;
+    GeocodingService &addresses = *geocoding;
+    clientSync = std::make_unique<NotionClientSyncCoordinator>(
+        [&sharedTransport, &sharedCache, &configuration] {
+            return std::make_unique<NotionCRMClient>(sharedTransport, sharedCache, configuration);
+        },
+        [&addresses](const QString &address) { return addresses.geocode(address); });
 }
-
-} // namespace
-
-NotionServices::NotionServices(KeychainService &keychain, ConfigurationService &configuration_,
-                               const TestServerLaunchFlags &flags, bool unitTestHost, Clock &clock)
-    : enabled(!flags.noNotion()),
-      transport(std::make_unique<NotionTransport>(keychain, clock, transportOptions(flags, unitTestHost))),
-      schema(std::make_unique<NotionSchemaService>(*transport, schemaCache, configuration_)),
-      configuration(configuration_)
-{ }
 
 NotionServices::~NotionServices() = default;
-
-void NotionServices::checkSchemaAtLaunch()
-{
-    if (!enabled) {
-        Logger::shared().info(QStringLiteral("Notion is off for this run (--no-notion)"));
-        return;
-    }
-    if (!configuration.notionClientsDatabaseId()) {
-        Logger::shared().info(QStringLiteral("Notion is not set up: no clients database is configured"));
-        return;
-    }
-    Logger::shared().info(QStringLiteral("Reading the Notion schema from ") + transport->baseUrl().toString());
-    NotionSchemaService *service = schema.get();
-    auto matters = notion::then(schema->clientPropertyIds(), service, [service](const NotionPropertyMap &clients) {
-        return notion::map(service->matterPropertyIds(), service,
-                           [count = clients.size()](const NotionPropertyMap &matterProperties)
-                               -> NotionResult<std::pair<qsizetype, qsizetype>> {
-                               return std::pair{count, matterProperties.size()};
-                           });
-    });
-    continueOnContext(service, matters, [](const NotionResult<std::pair<qsizetype, qsizetype>> &result) {
-        if (result) {
-            Logger::shared().info(QStringLiteral("Notion schema fetched: %1 properties in the clients database, %2 "
-                                                 "in the matters database")
-                                      .arg(result->first)
-                                      .arg(result->second));
-        } else {
-            Logger::shared().warning(QStringLiteral("Notion schema fetch failed: ") + result.error().description());
-        }
-    });
-}

@@ -1,34 +1,46 @@
 #pragma once
 
-#include "notion/NotionSchemaCache.h"
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class Clock;
-class ConfigurationService;
-class KeychainService;
-class NotionSchemaService;
+class GeocodingService;
+class NominatimGeocoder;
+class NotionClientSyncCoordinator;
+class NotionCRMClient;
 class NotionTransport;
 class TestServerLaunchFlags;
+struct CoreServices;
+struct NotionSchemaCache;
 
-// The Notion area: the one transport every Notion service shares (pointed at another API base only
-// in a test run: "--notion-base-url" under the test server flag) and the schema service over it.
-// Nothing is sent while the application runs without Notion ("--no-notion").
+// The Notion area, made over the core services: the one transport (and with it the one request
+// pacer of the process), the schema cache every schema service shares, the facade over the client,
+// lead and matter stores, and the coordinator that carries edited clients back to their pages,
+// geocoding a freshly edited address on the way. Nothing here sends a request by being made; the
+// callers ask `ConfigurationService::isNotionConfigured()` first, which is false under
+// "--no-notion" and in a unit-test host.
 struct NotionServices final
 {
-    NotionServices(KeychainService &keychain, ConfigurationService &configuration, const TestServerLaunchFlags &flags,
-                   bool unitTestHost, Clock &clock);
+    struct Places
+    {
+        // Local fake servers, honoured only in a test run (see TestBaseUrl).
+        std::optional<QUrl> notionBaseUrl;
+        std::optional<QUrl> geocoderBaseUrl;
+        bool unitTestHost = false;
+    };
+
+    NotionServices(const CoreServices &core, const TestServerLaunchFlags &flags, const Places &places, Clock &clock);
     ~NotionServices();
     NotionServices(const NotionServices &) = delete;
     NotionServices &operator=(const NotionServices &) = delete;
 
-    // Reads the clients and matters databases' schemas once the application has started, and logs
-    // how that went; does nothing without Notion or without a configured clients database.
-    void checkSchemaAtLaunch();
-
-    bool enabled = true;
-    NotionSchemaCache schemaCache;
+    // In the order of making; destroyed from the bottom up, the coordinator's push loops first.
     std::unique_ptr<NotionTransport> transport;
-    std::unique_ptr<NotionSchemaService> schema;
-    ConfigurationService &configuration;
+    std::unique_ptr<NotionSchemaCache> schemaCache;
+    std::unique_ptr<NotionCRMClient> crm;
+    std::unique_ptr<NominatimGeocoder> geocoder;
+    std::unique_ptr<GeocodingService> geocoding;
+    std::unique_ptr<NotionClientSyncCoordinator> clientSync;
 };
