@@ -75,11 +75,12 @@ TEST(SampleNotionTest, TheApplicationReadsTheSampleWorkspacesSchemasAtLaunch)
     ASSERT_TRUE(base.isValid() && base.host() == QLatin1String("127.0.0.1")) << base.toString().toStdString();
 
     RunningApplication app;
-    app.useNotion(base, seed.value(QLatin1String("token")).toString(),
-                  {{QStringLiteral("notion_clients_database_id"), databases.value(QStringLiteral("Clients"))},
-                   {QStringLiteral("notion_matters_database_id"), databases.value(QStringLiteral("Matters"))},
-                   {QStringLiteral("notion_leads_database_id"), databases.value(QStringLiteral("Leads"))}});
-    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    app.useNotion(base, seed.value(QLatin1String("token")).toString());
+    ASSERT_TRUE(app.start({},
+                          {{QStringLiteral("notion_clients_database_id"), databases.value(QStringLiteral("Clients"))},
+                           {QStringLiteral("notion_matters_database_id"), databases.value(QStringLiteral("Matters"))},
+                           {QStringLiteral("notion_leads_database_id"), databases.value(QStringLiteral("Leads"))}}))
+        << app.error().toStdString();
     ASSERT_TRUE(app.waitForLog(QStringLiteral("Notion schema fetched"))) << app.logText().toStdString();
 
     // Both schemas were read, with the sample token (a wrong one is answered 401).

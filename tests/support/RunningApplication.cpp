@@ -65,7 +65,7 @@ QProcessEnvironment RunningApplication::environment() const
     return env;
 }
 
-bool RunningApplication::start(const QStringList &moreArguments)
+bool RunningApplication::start(const QStringList &moreArguments, const QJsonObject &settings)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -82,25 +82,24 @@ bool RunningApplication::start(const QStringList &moreArguments)
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
         return false;
     }
+    if (!settings.isEmpty()) {
+        QFile config(path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
+        QJsonObject merged =
+            config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
+        config.close();
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            merged.insert(it.key(), it.value());
+        if (!writeFile(config.fileName(), QJsonDocument(merged).toJson())) {
+            m_error = QStringLiteral("cannot write the practice's settings");
+            return false;
+        }
+    }
     const QString python = path(QStringLiteral("practice/data/VelloxDevoz/python"));
     if (!writeFile(python + QStringLiteral("/.setup_complete"), {})
         || !writeFile(python + QStringLiteral("/.package_version"),
                       QByteArray(PythonEnvironmentManager::kCurrentPackageVersion))) {
         m_error = QStringLiteral("cannot mark the document engine as set up");
         return false;
-    }
-    if (!m_notionBaseUrl.isEmpty()) {
-        const QString configPath = path(QStringLiteral("practice/data/VelloxDevoz/config.json"));
-        QFile config(configPath);
-        QJsonObject settings =
-            config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
-        config.close();
-        for (auto it = m_notionSettings.begin(); it != m_notionSettings.end(); ++it)
-            settings.insert(it.key(), it.value());
-        if (!writeFile(configPath, QJsonDocument(settings).toJson())) {
-            m_error = QStringLiteral("cannot write the Notion settings");
-            return false;
-        }
     }
     const QString run = path(QStringLiteral("home/run"));
     QDir().mkpath(run);
@@ -127,11 +126,18 @@ bool RunningApplication::start(const QStringList &moreArguments)
     return true;
 }
 
-void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token, const QJsonObject &settings)
+void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token)
 {
     m_notionBaseUrl = baseUrl;
     m_notionToken = token;
-    m_notionSettings = settings;
+}
+
+bool RunningApplication::waitForStartUp(int timeoutMs)
+{
+    const QString newDocument = QStringLiteral("menu.file.new_document");
+    return m_control.wait(newDocument, timeoutMs)
+        && QTest::qWaitFor([&] { return m_control.read(newDocument).value(QStringLiteral("enabled")).toBool(); },
+                           timeoutMs);
 }
 
 QString RunningApplication::logText() const

@@ -21,13 +21,14 @@ public:
     RunningApplication();
     ~RunningApplication();
 
-    // Before start(): runs with Notion at `baseUrl` with `token` (the test token variable), the
-    // `settings` (the databases' ids) written into the practice's config.json.
-    void useNotion(const QUrl &baseUrl, const QString &token, const QJsonObject &settings);
+    // Before start(): runs with Notion at `baseUrl` with `token` (the test token variable); the
+    // databases' ids go in start()'s settings.
+    void useNotion(const QUrl &baseUrl, const QString &token);
 
     // Lays out the practice, starts the application and connects the control client; false, with
-    // the reason in error(), when any of this fails.
-    bool start(const QStringList &moreArguments = {});
+    // the reason in error(), when any of this fails. `settings` are written into the practice's
+    // config.json over what it holds ({"matter_reminders_enabled": false}).
+    bool start(const QStringList &moreArguments = {}, const QJsonObject &settings = {});
     QString error() const { return m_error; }
 
     ControlSocketClient &control() { return m_control; }
@@ -35,6 +36,9 @@ public:
     QProcess &process() { return m_process; }
     // A path inside the temporary folder; the practice is in "practice".
     QString path(const QString &relative) const;
+
+    // Waits until start-up has finished: the File commands are off until then.
+    bool waitForStartUp(int timeoutMs = 30000);
 
     QString logText() const;
     bool waitForLog(const QString &fragment, int timeoutMs = 20000) const;
@@ -54,5 +58,4 @@ private:
     QString m_error;
     QUrl m_notionBaseUrl; // empty: without Notion
     QString m_notionToken;
-    QJsonObject m_notionSettings;
 };

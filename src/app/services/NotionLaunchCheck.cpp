@@ -25,8 +25,8 @@ void checkNotionSchemaAtLaunch(ConfigurationService &configuration, NotionSchema
         Logger::shared().info(QStringLiteral("Reading the Notion schema from ") + base);
         auto both = notion::then(service->clientPropertyIds(), service, [service](const NotionPropertyMap &clients) {
             return notion::map(service->matterPropertyIds(), service,
-                               [count = clients.size()](const NotionPropertyMap &matters)
-                                   -> NotionResult<std::pair<qsizetype, qsizetype>> {
+                               [count = clients.size()](
+                                   const NotionPropertyMap &matters) -> NotionResult<std::pair<qsizetype, qsizetype>> {
                                    return std::pair{count, matters.size()};
                                });
         });

@@ -21,7 +21,7 @@ const QRegularExpression kLiteral(QStringLiteral(R"re((?:QStringLiteral\(|\bu)"(
 bool isOtherDottedName(const QString &name)
 {
     static const QRegularExpression other(
-        QStringLiteral(R"(^(vellox|menu|org|gallery)\.|\.(json|pdf|png|svg|ini|log|docx|xlsx|rtf)$)"));
+        QStringLiteral(R"(^(vellox|menu|org|gallery|about)\.|\.(json|pdf|png|svg|ini|log|docx|xlsx|rtf)$)"));
     return other.match(name).hasMatch();
 }
 
