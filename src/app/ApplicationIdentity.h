@@ -12,6 +12,7 @@ inline constexpr auto kDisplayName = "Vellox Devoz";
 // The desktop entry's name without ".desktop", and the icon's name in the icon theme.
 inline constexpr auto kDesktopId = "net.brenquist.VelloxDevoz";
 inline constexpr auto kSummary = "Matters, documents and reminders for a law practice in New South Wales.";
-inline constexpr auto kLicenceNoticesAddress = "https://brenquist.net/vellox/licences/";
+// The licence notices shipped with the application, below its resources folder.
+inline constexpr auto kLicenceNoticesFile = "licences/NOTICES.txt";
 
 } // namespace ApplicationIdentity

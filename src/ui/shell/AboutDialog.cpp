@@ -1,6 +1,7 @@
 #include "ui/shell/AboutDialog.h"
 
 #include "app/ApplicationIdentity.h"
+#include "foundation/files/AppPaths.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/DesignTokens.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -61,7 +63,7 @@ AboutDialog::AboutDialog(const ScreenContext &context, QWidget *parent) : QDialo
     layout->addSpacing(DesignTokens::spacing(SpaceToken::space100));
     layout->addWidget(centredLabel(QLatin1String(ApplicationIdentity::kSummary), this), 0, Qt::AlignHCenter);
 
-    const QUrl notices(QLatin1String(ApplicationIdentity::kLicenceNoticesAddress));
+    const QUrl notices = noticesUrl();
     QLabel *licences = centredLabel(
         QStringLiteral("<a href=\"%1\">Licence notices</a>").arg(notices.toString(QUrl::FullyEncoded)), this);
     licences->setTextFormat(Qt::RichText);
@@ -84,6 +86,12 @@ AboutDialog::AboutDialog(const ScreenContext &context, QWidget *parent) : QDialo
 }
 
 AboutDialog::~AboutDialog() = default;
+
+QUrl AboutDialog::noticesUrl()
+{
+    return QUrl::fromLocalFile(
+        QDir(AppPaths::resourcesDirectory()).filePath(QLatin1String(ApplicationIdentity::kLicenceNoticesFile)));
+}
 
 QString AboutDialog::versionText()
 {

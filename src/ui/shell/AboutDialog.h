@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 struct ScreenContext;
 
@@ -19,4 +20,6 @@ public:
 
     // "Version " and the application's version.
     static QString versionText();
+    // The licence notices file shipped in the resources folder.
+    static QUrl noticesUrl();
 };

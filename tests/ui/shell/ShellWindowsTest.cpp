@@ -359,7 +359,9 @@ TEST_F(ShellWindowsTest, TheAboutDialogShowsTheVersionWhatVelloxIsAndTheLicenceN
 
     ASSERT_TRUE(registry.entry(QStringLiteral("about.licences")).has_value());
     registry.entry(QStringLiteral("about.licences"))->invoke();
-    EXPECT_EQ(opener.asked, QList<QUrl>{QUrl(QLatin1String(ApplicationIdentity::kLicenceNoticesAddress))});
+    EXPECT_EQ(opener.asked, QList<QUrl>{AboutDialog::noticesUrl()});
+    // The link opens the notices shipped with the application.
+    EXPECT_TRUE(QFileInfo(AboutDialog::noticesUrl().toLocalFile()).isFile());
     registry.entry(QStringLiteral("about.close"))->invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.isNull(); }, 5000));
 
