@@ -211,6 +211,18 @@ QJsonObject FakeNotionServer::fixtureObject(const QString &name)
     return QJsonDocument::fromJson(fixture(name).body).object();
 }
 
+QJsonObject FakeNotionServer::clientPage(const QString &id, const QString &title)
+{
+    return QJsonObject{
+        {QStringLiteral("object"), QStringLiteral("page")},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("properties"),
+         QJsonObject{
+             {QStringLiteral("Client Full Name"),
+              QJsonObject{{QStringLiteral("title"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), title}}}}}}}},
+    };
+}
+
 FakeNotionServer::Response FakeNotionServer::error(int status)
 {
     static const QHash<int, QString> files{

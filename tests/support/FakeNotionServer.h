@@ -65,6 +65,8 @@ public:
     // A recorded answer of tests/fixtures/notion.
     static Response fixture(const QString &name, int status = 200);
     static QJsonObject fixtureObject(const QString &name);
+    // A client page whose only property is its title "Client Full Name" (as "SURNAME, Given").
+    static QJsonObject clientPage(const QString &id, const QString &title);
     // The recorded error body of `status` (400, 401, 403, 404, 409, 429, 500, 502, 503, 504).
     static Response error(int status);
 
