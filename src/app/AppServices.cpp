@@ -66,3 +66,12 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
 }
 
 AppServices::~AppServices() = default;
+
+WorkspaceServices AppServices::workspaceServices() const
+{
+    return WorkspaceServices{templates(),     email(),
+                             configuration(), matters(),
+                             recentMatters(), reminderScheduler(),
+                             m_hub,           m_clock,
+                             m_places.flags,  WorkspaceServices::backgroundWriter(configuration())};
+}

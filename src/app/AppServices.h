@@ -8,6 +8,7 @@
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,9 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
+    // What every open matter's model is given.
+    WorkspaceServices workspaceServices() const;
 
 private:
     // The setup with every empty place filled in.
