@@ -155,7 +155,9 @@ TEST_F(MatterLoadTest, WorkingDocumentsAreListedOrFlaggedWhenTheFolderCannotBeWa
     EXPECT_FALSE(model.documentsLoadFailed());
 
     // A file where the folder should be cannot be walked.
-    writeFile(QStringLiteral("Matters/") + metadata.matterTitle + QStringLiteral("/Working Documents"), "x");
+    QFile blocker(QDir(folder).filePath(QStringLiteral("Working Documents")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     await(model.refreshGeneratedDocuments());
     EXPECT_TRUE(model.documentsLoadFailed());
     EXPECT_TRUE(model.generatedDocuments().isEmpty());

@@ -7,6 +7,7 @@
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "matters/MatterManager.h"
 #include "records/MatterMetadata.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
@@ -149,11 +150,24 @@ protected:
         return metadata;
     }
 
-    // Writes `metadata` into a new folder under the matters root; gives the folder.
+    // The folder name the naming pattern gives the matter.
+    QString patternName(const MatterMetadata &metadata) const
+    {
+        QList<MatterManager::ClientName> names;
+        for (const Client &client : metadata.clients.value_or(QList<Client>{}))
+            names.append({client.surname, client.givenName});
+        MatterManager::FieldValues values;
+        for (auto it = metadata.customData.cbegin(); it != metadata.customData.cend(); ++it)
+            values.insert(it.key(), it.value());
+        return app->matters().folderName(metadata.matterNumber, names, metadata.matterType, values);
+    }
+
+    // Writes `metadata` into a new folder under the matters root, named by the pattern unless a name
+    // is given; gives the folder.
     QString writeMatter(const MatterMetadata &metadata, const QString &folderName = {})
     {
         const QString folder =
-            path(QStringLiteral("Matters/") + (folderName.isEmpty() ? metadata.matterTitle : folderName));
+            path(QStringLiteral("Matters/") + (folderName.isEmpty() ? patternName(metadata) : folderName));
         QDir().mkpath(folder);
         const auto saved = metadata.save(folder, path(QStringLiteral("Matters")));
         EXPECT_TRUE(saved.has_value());
