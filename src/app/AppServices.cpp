@@ -91,6 +91,7 @@ WorkspaceServices AppServices::workspaceServices() const
     return WorkspaceServices{templates(),     email(),
                              configuration(), matters(),
                              recentMatters(), reminderScheduler(),
+                             notionClients(), notionClientSync(),
                              m_hub,           m_clock,
                              m_places.flags,  WorkspaceServices::backgroundWriter(configuration())};
 }

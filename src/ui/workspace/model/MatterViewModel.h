@@ -186,6 +186,9 @@ public:
     QFuture<void> refreshGeneratedDocuments();
     // Turns the guided interview on for a matter that is still nearly empty.
     void updateInterviewMode();
+    // Reads the first client's Notion page into the form unless there are unsaved edits; what was
+    // read counts as saved. `read` is the metadata as the load read it.
+    QFuture<void> refreshClientDataFromNotion(const MatterMetadata &read);
 
     // ---- Edits ----
 
@@ -346,7 +349,9 @@ private:
     QFuture<bool> autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder);
     void pollForRunningSave(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
     void flushAfterWait(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
+    // Hands the first saved client to the Notion write-back (never under --no-notion).
     void queueClientWriteBack(const MatterMetadata &written);
+    void applyNotionClient(const QString &pageID, const Client &client, bool addressVerified);
 
     static void resolve(const SavePromises &promises, bool result);
 

@@ -112,7 +112,9 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
     }
 
     if (read.crm && !read.crm->matterPageId.isEmpty()) {
-        // The client refresh from Notion starts here once the Notion services are wired in.
+        // Not awaited: the load ends while the page is read.
+        m_services.clock.callAfter(std::chrono::milliseconds(0), this,
+                                   [this, read] { refreshClientDataFromNotion(read); });
     }
     updateInterviewMode();
     Logger::shared().info(QStringLiteral("Loaded matter: ") + read.matterTitle);

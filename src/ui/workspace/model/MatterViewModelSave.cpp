@@ -176,13 +176,6 @@ void MatterViewModel::afterRename(bool isAutoSave, bool renamed, const MatterMet
     resolve(promises, true);
 }
 
-void MatterViewModel::queueClientWriteBack(const MatterMetadata &written)
-{
-    // The first client's write-back to its Notion page is queued here once the Notion services are
-    // wired into the workspace; nothing is sent under --no-notion.
-    Q_UNUSED(written);
-}
-
 void MatterViewModel::finishSave()
 {
     setIsSaving(false);

@@ -14,6 +14,8 @@ class ConfigurationService;
 class EmailService;
 class MatterManager;
 class MatterNotificationScheduler;
+class NotionClientStore;
+class NotionClientSyncCoordinator;
 class NotificationHub;
 class RecentMattersService;
 class TemplateManager;
@@ -35,6 +37,9 @@ struct WorkspaceServices final
     MatterManager &matters;
     RecentMattersService &recentMatters;
     MatterNotificationScheduler &reminders;
+    // The first client's page: read when a linked matter opens, written back after a save.
+    NotionClientStore &notionClients;
+    NotionClientSyncCoordinator &clientSync;
     NotificationHub &hub;
     Clock &clock;
     const TestServerLaunchFlags &flags;
