@@ -172,6 +172,15 @@ public:
     // The folder lies inside the configured finalised-matters root.
     bool isInFinalisedFolder() const;
 
+    // Every in-place change of `metadata` goes through here: one notification afterwards, and the
+    // change counter raised unless the change is one the dirty test sees (the user-edited keys) or
+    // one the file already holds. Nothing happens without metadata.
+    enum class Counted {
+        yes,
+        no,
+    };
+    void changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted = Counted::yes);
+
     // ---- Feedback ----
 
     // Shows a result banner; success and info banners go 3 s later unless another message replaced them.
@@ -317,14 +326,6 @@ private:
     void setCompiledCalendar(const std::optional<MatterCalendar> &calendar);
     void setInterviewStepIndex(int index);
 
-    // Every in-place change of `metadata` goes through here: one notification afterwards, and the
-    // change counter raised unless the change is one the dirty test sees (the user-edited keys) or
-    // one the file already holds.
-    enum class Counted {
-        yes,
-        no,
-    };
-    void changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted = Counted::yes);
     // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
     void markChangedDirectly();
     void markFormDataKey(const QString &key, const QString &value);

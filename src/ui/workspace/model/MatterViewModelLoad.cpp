@@ -6,6 +6,7 @@
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDir>
+#include <QMetaObject>
 #include <QStringList>
 
 namespace {
@@ -113,8 +114,8 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
 
     if (read.crm && !read.crm->matterPageId.isEmpty()) {
         // Not awaited: the load ends while the page is read.
-        m_services.clock.callAfter(std::chrono::milliseconds(0), this,
-                                   [this, read] { refreshClientDataFromNotion(read); });
+        QMetaObject::invokeMethod(
+            this, [this, read] { refreshClientDataFromNotion(read); }, Qt::QueuedConnection);
     }
     updateInterviewMode();
     Logger::shared().info(QStringLiteral("Loaded matter: ") + read.matterTitle);

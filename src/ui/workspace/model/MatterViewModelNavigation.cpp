@@ -2,6 +2,8 @@
 #include "templates/model/ConditionEvaluator.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
+#include <QMetaObject>
+
 void MatterViewModel::selectStage(const QString &stage)
 {
     setSelectedSection(MatterSection::details);
@@ -76,7 +78,8 @@ void MatterViewModel::dismissInterview()
     changeMetadata([](MatterMetadata &metadata) { metadata.interviewDismissed = true; });
     if (m_isReadOnly)
         return;
-    m_services.clock.callAfter(std::chrono::milliseconds(0), this, [this] { save(true); });
+    QMetaObject::invokeMethod(
+        this, [this] { save(true); }, Qt::QueuedConnection);
 }
 
 void MatterViewModel::noteClientAddressEdited(int clientNumber)

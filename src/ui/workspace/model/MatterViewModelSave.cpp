@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QMetaObject>
 #include <QVariantMap>
 
 namespace {
@@ -183,7 +184,8 @@ void MatterViewModel::finishSave()
         return;
     setPendingSaveRequested(false);
     const SavePromises carried = std::exchange(m_queuedSaves, {});
-    m_services.clock.callAfter(std::chrono::milliseconds(0), this, [this, carried] { startSave(true, carried); });
+    QMetaObject::invokeMethod(
+        this, [this, carried] { startSave(true, carried); }, Qt::QueuedConnection);
 }
 
 QFuture<bool> MatterViewModel::autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder)

@@ -63,9 +63,10 @@ TEST_F(FormStoreEditTest, ACyclicTemplateWarnsAndItsUnsettledKeysKeepTheirValues
     MatterViewModel &model = settledMatter({{QStringLiteral("loop.a"), QStringLiteral("1")}});
     LogCapture log;
     model.updateComputedFields();
-    EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Computed fields did not converge in 5 passes "
-                                                                  "\u2014 check template for cyclic computed_from "
-                                                                  "expressions.")),
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Computed fields did not converge in 5 passes "
+                                       "\u2014 check template for cyclic computed_from "
+                                       "expressions.")),
               1);
     EXPECT_EQ(model.formData().value(QStringLiteral("loop.a")), QStringLiteral("1"));
 }
