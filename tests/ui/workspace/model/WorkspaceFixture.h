@@ -102,6 +102,7 @@ protected:
         setup.arguments = arguments();
         setup.unitTestHost = true;
         setup.openUrl = [](const QUrl &) { return false; };
+        configure(setup);
         app = std::make_unique<AppServices>(setup, clock, hub);
         app->configuration().assignTemplatesRootPath(path(QStringLiteral("Templates")));
         app->configuration().assignMattersRootPath(path(QStringLiteral("Matters")));
@@ -116,6 +117,8 @@ protected:
     }
 
     virtual QStringList arguments() const { return {QStringLiteral("vellox"), QStringLiteral("--no-notion")}; }
+    // More of the setup (local fake servers).
+    virtual void configure(AppServices::Setup &setup) { Q_UNUSED(setup); }
 
     WorkspaceServices services()
     {
