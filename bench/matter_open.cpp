@@ -8,17 +8,14 @@
 // longest stretch the main thread spent without returning to its event loop during an open.
 // Targets: a ratio of at most 2, no main-thread stretch over 16 ms.
 #include "FloorRatio.h"
+#include "WorkspaceBench.h"
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
-#include "foundation/settings/ConfigurationService.h"
-#include "foundation/time/Clock.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
@@ -26,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -131,17 +127,7 @@ struct Practice
                 qFatal("could not write a document");
         }
 
-        AppServices::Setup setup;
-        setup.applicationSupport = dir.filePath(QStringLiteral("Support"));
-        setup.userDefaultsFile = dir.filePath(QStringLiteral("defaults.ini"));
-        setup.resources = dir.filePath(QStringLiteral("Resources"));
-        setup.precedentPresets = dir.filePath(QStringLiteral("Presets/precedent-presets.json"));
-        setup.arguments = {QStringLiteral("bench"), QStringLiteral("--no-notion")};
-        setup.unitTestHost = true;
-        setup.openUrl = [](const QUrl &) { return false; };
-        services = std::make_unique<AppServices>(setup, Clock::shared(), hub);
-        services->configuration().assignTemplatesRootPath(templates);
-        services->configuration().assignMattersRootPath(matters);
+        services = WorkspaceBench::services(dir, hub);
     }
 
     // Reads and parses the metadata file and the template pack, and walks the documents once.
@@ -168,29 +154,6 @@ struct Practice
     std::unique_ptr<AppServices> services;
 };
 
-// The longest time the main thread spent between waking and waiting again while `work` ran its loop.
-class MainThreadStretches final
-{
-public:
-    MainThreadStretches()
-    {
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &m_context, [this] { m_awake.start(); });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_context, [this] {
-            if (m_awake.isValid())
-                m_longestMs = std::max(m_longestMs, double(m_awake.nsecsElapsed()) / 1e6);
-        });
-    }
-    // Counts the work from now until the loop first waits as a stretch too.
-    void start() { m_awake.start(); }
-    double longestMs() const { return m_longestMs; }
-
-private:
-    QObject m_context;
-    QElapsedTimer m_awake;
-    double m_longestMs = 0;
-};
-
 void BM_MatterOpen(benchmark::State &state)
 {
     static Practice practice;
@@ -202,7 +165,7 @@ void BM_MatterOpen(benchmark::State &state)
             bool floorDone = false;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = practice.floor(); });
             MatterViewModel model(practice.services->workspaceServices());
-            MainThreadStretches watch;
+            WorkspaceBench::MainThreadWork watch;
             const auto open = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 QEventLoop loop;
                 QFutureWatcher<void> finished;

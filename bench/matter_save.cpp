@@ -9,18 +9,15 @@
 // thread's share of a save: the time it spent working between waits, per save and as a part of the
 // save's wall time.
 #include "FloorRatio.h"
+#include "WorkspaceBench.h"
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AtomicFile.h"
-#include "foundation/settings/ConfigurationService.h"
-#include "foundation/time/Clock.h"
 #include "matters/MatterManager.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
@@ -28,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -81,17 +77,7 @@ struct Practice
         matters = dir.filePath(QStringLiteral("Matters"));
         QDir().mkpath(matters);
 
-        AppServices::Setup setup;
-        setup.applicationSupport = dir.filePath(QStringLiteral("Support"));
-        setup.userDefaultsFile = dir.filePath(QStringLiteral("defaults.ini"));
-        setup.resources = dir.filePath(QStringLiteral("Resources"));
-        setup.precedentPresets = dir.filePath(QStringLiteral("Presets/precedent-presets.json"));
-        setup.arguments = {QStringLiteral("bench"), QStringLiteral("--no-notion")};
-        setup.unitTestHost = true;
-        setup.openUrl = [](const QUrl &) { return false; };
-        services = std::make_unique<AppServices>(setup, Clock::shared(), hub);
-        services->configuration().assignTemplatesRootPath(templates);
-        services->configuration().assignMattersRootPath(matters);
+        services = WorkspaceBench::services(dir, hub);
 
         MatterMetadata metadata;
         metadata.version = QStringLiteral("2.0");
@@ -118,29 +104,6 @@ struct Practice
     QString floorFolder;
     NotificationHub hub;
     std::unique_ptr<AppServices> services;
-};
-
-// The time the main thread spent working between waits while a loop ran.
-class MainThreadWork final
-{
-public:
-    MainThreadWork()
-    {
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &m_context, [this] { m_awake.start(); });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_context, [this] {
-            if (m_awake.isValid())
-                m_totalMs += double(m_awake.nsecsElapsed()) / 1e6;
-            m_awake.invalidate();
-        });
-    }
-    void start() { m_awake.start(); }
-    double totalMs() const { return m_totalMs; }
-
-private:
-    QObject m_context;
-    QElapsedTimer m_awake;
-    double m_totalMs = 0;
 };
 
 void BM_MatterSave(benchmark::State &state)
@@ -181,7 +144,7 @@ void BM_MatterSave(benchmark::State &state)
             model.updateField(QStringLiteral("property.note"), QStringLiteral("edit %1").arg(++edit),
                               MutationSource::userInput);
             bool saved = false;
-            MainThreadWork work;
+            WorkspaceBench::MainThreadWork work;
             const auto save = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 QEventLoop loop;
                 QFutureWatcher<bool> finished;

@@ -1,7 +1,5 @@
 #include "ui/workspace/model/MatterSection.h"
 
-#include <QLatin1StringView>
-
 #include <array>
 #include <utility>
 
@@ -19,31 +17,31 @@ constexpr std::array<std::pair<MatterSection, const char *>, 7> kNames{{
 
 } // namespace
 
-const QList<MatterSection> &MatterSections::all()
+const QList<MatterSection> &allMatterSections()
 {
     static const QList<MatterSection> sections = [] {
         QList<MatterSection> made;
-        for (const auto &[section, name] : kNames)
-            made.append(section);
+        for (const auto &[value, name] : kNames)
+            made.append(value);
         return made;
     }();
     return sections;
 }
 
-QString MatterSections::text(MatterSection section)
+QString matterSectionName(MatterSection section)
 {
-    for (const auto &[candidate, name] : kNames) {
-        if (candidate == section)
+    for (const auto &[value, name] : kNames) {
+        if (value == section)
             return QString::fromLatin1(name);
     }
     return {};
 }
 
-std::optional<MatterSection> MatterSections::fromText(const QString &text)
+std::optional<MatterSection> matterSectionFromName(const QString &name)
 {
-    for (const auto &[section, name] : kNames) {
-        if (text == QLatin1StringView(name))
-            return section;
+    for (const auto &[value, text] : kNames) {
+        if (name == QLatin1String(text))
+            return value;
     }
     return std::nullopt;
 }

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The sections of the matter window, in the sidebar's order. Each is stored as its name.
+// The sections of a matter's workspace, in the sidebar's order; carried with a request to open a
+// matter as the section to select once it is shown.
 enum class MatterSection {
     overview,
     details,
@@ -13,13 +14,12 @@ enum class MatterSection {
     institutions,
     estate,
     documents,
-    invoices,
+    invoices
 };
 
-namespace MatterSections {
 // Every section, in order.
-const QList<MatterSection> &all();
-QString text(MatterSection section);
-// The section whose stored name is exactly `text` (case-sensitive); none otherwise.
-std::optional<MatterSection> fromText(const QString &text);
-} // namespace MatterSections
+const QList<MatterSection> &allMatterSections();
+// "overview" ... "invoices".
+QString matterSectionName(MatterSection section);
+// The section of that name; none for any other text.
+std::optional<MatterSection> matterSectionFromName(const QString &name);

@@ -328,7 +328,11 @@ private:
 
     // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
     void markChangedDirectly();
-    void markFormDataKey(const QString &key, const QString &value);
+    void markUserEditedInMetadata(const QString &key, bool edited);
+    // Changes the entry of the compiled calendar with that id; false when there is none to change.
+    bool changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change);
+    // The save indicator after a save on command: saved (now), or failed.
+    void showSaveOutcome(bool saved);
     void makeFormStore();
     bool hasCalendarSection() const;
     FieldValues withFormValue(const QString &key, const QString &value) const;

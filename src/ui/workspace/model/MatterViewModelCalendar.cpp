@@ -80,46 +80,54 @@ void MatterViewModel::scheduleCalendarRecompile()
     });
 }
 
-void MatterViewModel::toggleCriticalDate(const QString &entryID)
+bool MatterViewModel::changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change)
 {
     if (m_isReadOnly || !m_compiledCalendar)
-        return;
+        return false;
     MatterCalendar calendar = *m_compiledCalendar;
     CalendarEntry *entry = findEntry(calendar, entryID);
     if (!entry)
-        return;
-    if (entry->status == CalendarEntry::Status::completed) {
-        entry->status = CalendarEntry::Status::active;
-        entry->completedAt.reset();
-    } else {
-        entry->status = CalendarEntry::Status::completed;
-        entry->completedAt = m_services.clock.now();
-    }
+        return false;
+    change(*entry);
     setCompiledCalendar(calendar);
+    return true;
+}
+
+void MatterViewModel::toggleCriticalDate(const QString &entryID)
+{
+    const QDateTime now = m_services.clock.now();
+    const bool changed = changeCalendarEntry(entryID, [&now](CalendarEntry &entry) {
+        if (entry.status == CalendarEntry::Status::completed) {
+            entry.status = CalendarEntry::Status::active;
+            entry.completedAt.reset();
+        } else {
+            entry.status = CalendarEntry::Status::completed;
+            entry.completedAt = now;
+        }
+    });
+    if (!changed)
+        return;
     markChangedDirectly();
     scheduleNotificationReconcile(QStringLiteral("criticalDate.toggle:") + entryID);
 }
 
 void MatterViewModel::overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date)
 {
-    if (m_isReadOnly || !m_compiledCalendar)
-        return;
-    MatterCalendar calendar = *m_compiledCalendar;
-    CalendarEntry *entry = findEntry(calendar, entryID);
-    if (!entry)
-        return;
-    if (!date) {
-        entry->isManualOverride = false;
-    } else {
-        entry->date = PlainDate::fromDate(*date, PlainDate::sydneyTimeZone());
-        entry->isManualOverride = true;
-        entry->calculationWarning.reset();
-        if (entry->status == CalendarEntry::Status::completed) {
-            entry->status = CalendarEntry::Status::active;
-            entry->completedAt.reset();
+    const bool changed = changeCalendarEntry(entryID, [&date](CalendarEntry &entry) {
+        if (!date) {
+            entry.isManualOverride = false;
+            return;
         }
-    }
-    setCompiledCalendar(calendar);
+        entry.date = PlainDate::fromDate(*date, PlainDate::sydneyTimeZone());
+        entry.isManualOverride = true;
+        entry.calculationWarning.reset();
+        if (entry.status == CalendarEntry::Status::completed) {
+            entry.status = CalendarEntry::Status::active;
+            entry.completedAt.reset();
+        }
+    });
+    if (!changed)
+        return;
     if (!date) {
         // The date the rules give comes back at once.
         if (m_recompileTask)

@@ -60,20 +60,24 @@ void MatterViewModel::updateField(const QString &key, const QString &value, Muta
             values.insert(kMatterNameKey, value);
     }
     setFormData(values);
-    if (marksUserEdited(source) && m_metadata) {
-        const bool edited = !isBlank(value);
-        if (m_metadata->userEditedKeys.contains(key) != edited) {
-            changeMetadata(
-                [&key, edited](MatterMetadata &metadata) {
-                    if (edited)
-                        metadata.userEditedKeys.insert(key);
-                    else
-                        metadata.userEditedKeys.remove(key);
-                },
-                Counted::no);
-        }
-    }
+    if (marksUserEdited(source))
+        markUserEditedInMetadata(key, !isBlank(value));
     recomputeUnsavedChanges();
+}
+
+void MatterViewModel::markUserEditedInMetadata(const QString &key, bool edited)
+{
+    if (!m_metadata || m_metadata->userEditedKeys.contains(key) == edited)
+        return;
+    // The dirty test compares the keys with their baseline: not a change to count.
+    changeMetadata(
+        [&key, edited](MatterMetadata &metadata) {
+            if (edited)
+                metadata.userEditedKeys.insert(key);
+            else
+                metadata.userEditedKeys.remove(key);
+        },
+        Counted::no);
 }
 
 FieldValues MatterViewModel::withFormValue(const QString &key, const QString &value) const
@@ -106,14 +110,7 @@ void MatterViewModel::setUserEdited(bool edited, const QString &key)
         return;
     if (m_metadata->userEditedKeys.contains(key) == edited)
         return;
-    changeMetadata(
-        [&key, edited](MatterMetadata &metadata) {
-            if (edited)
-                metadata.userEditedKeys.insert(key);
-            else
-                metadata.userEditedKeys.remove(key);
-        },
-        Counted::no);
+    markUserEditedInMetadata(key, edited);
     if (m_formStore)
         m_formStore->setUserEdited(edited, key);
     recomputeUnsavedChanges();

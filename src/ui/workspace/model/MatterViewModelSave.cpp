@@ -268,12 +268,9 @@ void MatterViewModel::scheduleAutoSave()
         whenFinished(this, save(true), [this, generation](const QFuture<bool> &saved) {
             if (generation != m_autoSaveGeneration)
                 return;
-            if (!outcome(saved)) {
-                setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
+            showSaveOutcome(outcome(saved));
+            if (!outcome(saved))
                 return;
-            }
-            setAutoSaveStatus(AutoSaveStatus::saved());
-            setLastSavedDate(m_services.clock.now());
             m_autoSaveIdleTask = m_services.clock.callAfter(kFeedbackDuration, this, [this, generation] {
                 if (generation == m_autoSaveGeneration && m_autoSaveStatus == AutoSaveStatus::saved())
                     setAutoSaveStatus(AutoSaveStatus::idle());
@@ -309,12 +306,7 @@ QFuture<bool> MatterViewModel::saveNow()
     cancelAutoSaveTask();
     setAutoSaveStatus(AutoSaveStatus::saving());
     return continueOnContext(this, save(false), [this](bool saved) {
-        if (saved) {
-            setAutoSaveStatus(AutoSaveStatus::saved());
-            setLastSavedDate(m_services.clock.now());
-        } else {
-            setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
-        }
+        showSaveOutcome(saved);
         return saved;
     });
 }
@@ -324,6 +316,16 @@ bool MatterViewModel::hasPendingChanges() const
     if (m_isReadOnly)
         return false;
     return m_isSaving || m_hasUnsavedChanges || (m_formStore && m_formStore->hasUnsavedChanges());
+}
+
+void MatterViewModel::showSaveOutcome(bool saved)
+{
+    if (saved) {
+        setAutoSaveStatus(AutoSaveStatus::saved());
+        setLastSavedDate(m_services.clock.now());
+    } else {
+        setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    }
 }
 
 // ---- The save before an update ----
@@ -374,13 +376,11 @@ void MatterViewModel::flushAfterWait(std::chrono::milliseconds deadline, const s
         return;
     }
     whenFinished(this, saveForUpdate(left), [this, answer](const QFuture<bool> &saved) {
+        showSaveOutcome(outcome(saved));
         if (outcome(saved)) {
-            setAutoSaveStatus(AutoSaveStatus::saved());
-            setLastSavedDate(m_services.clock.now());
             answer(true);
             return;
         }
-        setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
         if (m_isSaving)
             Logger::shared().warning(QStringLiteral("Timed out saving matter before app update: ") + matterNumber());
         answer(false);
@@ -396,10 +396,8 @@ QFuture<bool> MatterViewModel::saveForUpdate(std::chrono::milliseconds within)
     whenFinished(this, save(false), [this, gate, timer](const QFuture<bool> &saved) {
         timer->cancel();
         const bool succeeded = outcome(saved);
-        if (!gate->resume(succeeded) && succeeded) {
-            setAutoSaveStatus(AutoSaveStatus::saved());
-            setLastSavedDate(m_services.clock.now());
-        }
+        if (!gate->resume(succeeded) && succeeded)
+            showSaveOutcome(true);
     });
     return answer;
 }
@@ -427,12 +425,7 @@ QFuture<bool> MatterViewModel::recordInvoice(const InvoiceRecord &invoice, const
     cancelAutoSaveTask();
     setAutoSaveStatus(AutoSaveStatus::saving());
     return continueOnContext(this, save(true), [this](bool saved) {
-        if (saved) {
-            setAutoSaveStatus(AutoSaveStatus::saved());
-            setLastSavedDate(m_services.clock.now());
-        } else {
-            setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
-        }
+        showSaveOutcome(saved);
         return saved;
     });
 }

@@ -123,9 +123,9 @@ TEST_F(FormStoreEditTest, ObservedStateNotifiesOnlyOnChangeButTheDocumentsOnEver
     EXPECT_EQ(formData.count(), 0);
     EXPECT_EQ(documents.count(), 1);
 
-    EXPECT_EQ(MatterSections::fromText(QStringLiteral("details")), MatterSection::details);
-    EXPECT_EQ(MatterSections::fromText(QStringLiteral("Details")), std::nullopt);
-    EXPECT_EQ(MatterSections::all().size(), 7);
+    EXPECT_EQ(matterSectionFromName(QStringLiteral("details")), MatterSection::details);
+    EXPECT_EQ(matterSectionFromName(QStringLiteral("Details")), std::nullopt);
+    EXPECT_EQ(allMatterSections().size(), 7);
 }
 
 } // namespace
