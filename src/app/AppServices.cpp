@@ -88,3 +88,13 @@ NotionMatterStore &AppServices::notionMatters() const
 {
     return m_notion.crm->matterStore();
 }
+
+WorkspaceServices AppServices::workspaceServices() const
+{
+    return WorkspaceServices{templates(),     email(),
+                             configuration(), matters(),
+                             recentMatters(), reminderScheduler(),
+                             notionClients(), notionClientSync(),
+                             m_hub,           m_clock,
+                             m_places.flags,  WorkspaceServices::backgroundWriter(configuration())};
+}
