@@ -22,10 +22,29 @@ struct FoldedScan
     QList<QStringList> folded;
 };
 
+// The text itself when folding leaves it as it is (a matter number, most often), so that the two
+// share one buffer.
+QString folded(const QString &text)
+{
+    QString result = foldedForSearch(text);
+    return result == text ? text : result;
+}
+
 QStringList foldedFields(const MatterSearchResult &entry)
 {
-    return {foldedForSearch(entry.matterNumber), foldedForSearch(entry.matterTitle), foldedForSearch(entry.matterType),
-            foldedForSearch(entry.clientNames), foldedForSearch(entry.propertyAddress)};
+    return {folded(entry.matterNumber), folded(entry.matterTitle), folded(entry.matterType), folded(entry.clientNames),
+            folded(entry.propertyAddress)};
+}
+
+// Hands a replaced list to a worker: freeing 50,000 entries (some 300,000 strings) takes longer
+// than a frame, and nothing on the main thread needs to wait for it. When another holder still
+// shares the list, the worker only lets go of its own reference.
+template <typename Replaced>
+void freeOnWorker(FutureSynchronizer &work, Replaced replaced)
+{
+    if (replaced.isEmpty())
+        return;
+    work.run([replaced = std::move(replaced)]() mutable { replaced = Replaced(); });
 }
 
 std::optional<FoldedScan> scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
@@ -96,12 +115,14 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
     emit mattersRootUnreachableChanged();
 }
 
-void MatterSearchService::setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded)
+void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<QStringList> folded)
 {
-    m_foldedFields = folded;
-    if (m_indexedMatters == matters)
+    freeOnWorker(m_work, std::exchange(m_foldedFields, std::move(folded)));
+    if (m_indexedMatters == matters) {
+        freeOnWorker(m_work, std::move(matters));
         return;
-    m_indexedMatters = matters;
+    }
+    freeOnWorker(m_work, std::exchange(m_indexedMatters, std::move(matters)));
     emit indexedMattersChanged();
 }
 
@@ -162,12 +183,14 @@ QFuture<void> MatterSearchService::buildIndex()
             }
             const QFuture<std::optional<FoldedScan>> finalisedScan = m_work.run(
                 [finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); });
+            // While the generation is this build's, the index holds exactly its active entries.
             continueOnContext(this, finalisedScan,
-                              [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
+                              [this, generation, promise](const std::optional<FoldedScan> &finalised) {
                                   if (generation == m_indexGeneration) {
                                       const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
-                                      setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
-                                                        activeEntries.folded + finalisedEntries.folded);
+                                      if (!finalisedEntries.entries.isEmpty())
+                                          setIndexedMatters(m_indexedMatters + finalisedEntries.entries,
+                                                            m_foldedFields + finalisedEntries.folded);
                                       Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
                                                                 .arg(finalisedEntries.entries.size()));
                                       refreshSpotlight();
@@ -193,6 +216,18 @@ void MatterSearchService::upsert(const MatterSearchResult &result)
     matters.append(result);
     folded.append(foldedFields(result));
     setIndexedMatters(matters, folded);
+}
+
+QList<PaletteMatterInput> MatterSearchService::paletteMatters() const
+{
+    QList<PaletteMatterInput> matters;
+    matters.reserve(m_indexedMatters.size());
+    for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
+        const MatterSearchResult &entry = m_indexedMatters.at(i);
+        matters.append(PaletteMatterInput{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                                          entry.folderURL, std::nullopt, m_foldedFields.value(i)});
+    }
+    return matters;
 }
 
 void MatterSearchService::search(const QString &query)

@@ -3,6 +3,7 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
+#include "matters/PaletteMatterInput.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -60,6 +61,10 @@ public:
     // address contain the query (ignoring case and diacritics); none for an empty query.
     void search(const QString &query);
 
+    // The index as the command palette takes it, in index order, with the fields the search keeps
+    // folded; no recent activity (the caller adds it from the recent matters).
+    QList<PaletteMatterInput> paletteMatters() const;
+
     // From the first indexed entry with exactly this number.
     std::optional<QString> clientNames(const QString &matterNumber) const;
     std::optional<QString> indexedFolderURL(const QString &matterNumber) const;
@@ -96,7 +101,8 @@ signals:
 
 private:
     struct Scan;
-    void setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded);
+    // The replaced lists are freed on a worker.
+    void setIndexedMatters(QList<MatterSearchResult> matters, QList<QStringList> folded);
     void advanceGeneration();
     void refreshSpotlight();
 
@@ -108,7 +114,8 @@ private:
     bool m_hasFinishedInitialIndex = false;
     bool m_mattersRootUnreachable = false;
     QList<MatterSearchResult> m_indexedMatters;
-    // The searched fields of each indexed entry, folded once when the entry was built.
+    // The searched fields of each indexed entry, folded once when the entry was built: number,
+    // title, type, client names, property address.
     QList<QStringList> m_foldedFields;
     int m_indexGeneration = 0;
     mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes
