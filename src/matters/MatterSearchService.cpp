@@ -19,21 +19,13 @@ namespace {
 struct FoldedScan
 {
     QList<MatterSearchResult> entries;
-    QList<QStringList> folded;
+    QList<FoldedTextFields> folded;
 };
 
-// The text itself when folding leaves it as it is (a matter number, most often), so that the two
-// share one buffer.
-QString folded(const QString &text)
+FoldedTextFields foldedFields(const MatterSearchResult &entry)
 {
-    QString result = foldedForSearch(text);
-    return result == text ? text : result;
-}
-
-QStringList foldedFields(const MatterSearchResult &entry)
-{
-    return {folded(entry.matterNumber), folded(entry.matterTitle), folded(entry.matterType), folded(entry.clientNames),
-            folded(entry.propertyAddress)};
+    return FoldedTextFields{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                            entry.propertyAddress};
 }
 
 // Hands a replaced list to a worker: freeing 50,000 entries (some 300,000 strings) takes longer
@@ -115,7 +107,7 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
     emit mattersRootUnreachableChanged();
 }
 
-void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<QStringList> folded)
+void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded)
 {
     freeOnWorker(m_work, std::exchange(m_foldedFields, std::move(folded)));
     if (m_indexedMatters == matters) {
@@ -206,7 +198,7 @@ void MatterSearchService::upsert(const MatterSearchResult &result)
     advanceGeneration();
     const QString folder = QDir::cleanPath(result.folderURL);
     QList<MatterSearchResult> matters;
-    QList<QStringList> folded;
+    QList<FoldedTextFields> folded;
     for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
         if (QDir::cleanPath(m_indexedMatters.at(i).folderURL) == folder)
             continue;
@@ -236,8 +228,7 @@ void MatterSearchService::search(const QString &query)
     if (!query.isEmpty()) {
         const QString folded = foldedForSearch(query);
         for (qsizetype i = 0; i < m_indexedMatters.size() && found.size() < kMaximumSearchResults; ++i) {
-            const QStringList &fields = m_foldedFields.at(i);
-            if (std::any_of(fields.begin(), fields.end(), [&](const QString &field) { return field.contains(folded); }))
+            if (m_foldedFields.at(i).anyContains(folded))
                 found.append(m_indexedMatters.at(i));
         }
     }

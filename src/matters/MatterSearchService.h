@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/text/FoldedTextFields.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
 #include "matters/PaletteMatterInput.h"
@@ -102,7 +103,7 @@ signals:
 private:
     struct Scan;
     // The replaced lists are freed on a worker.
-    void setIndexedMatters(QList<MatterSearchResult> matters, QList<QStringList> folded);
+    void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded);
     void advanceGeneration();
     void refreshSpotlight();
 
@@ -116,7 +117,7 @@ private:
     QList<MatterSearchResult> m_indexedMatters;
     // The searched fields of each indexed entry, folded once when the entry was built: number,
     // title, type, client names, property address.
-    QList<QStringList> m_foldedFields;
+    QList<FoldedTextFields> m_foldedFields;
     int m_indexGeneration = 0;
     mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes
 };

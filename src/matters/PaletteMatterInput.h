@@ -1,8 +1,9 @@
 #pragma once
 
+#include "foundation/text/FoldedTextFields.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -19,7 +20,7 @@ struct PaletteMatterInput final
     // names, property address: MatterSearchService::paletteMatters()), so that a query does not fold
     // every matter again; empty when the caller has none, and the palette folds them itself. Not
     // part of the value: equality compares the six fields above.
-    QStringList foldedFields;
+    FoldedTextFields foldedFields;
 
     bool operator==(const PaletteMatterInput &other) const
     {

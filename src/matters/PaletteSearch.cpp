@@ -38,20 +38,17 @@ std::optional<double> scoreFolded(const PaletteMatterInput &matter, const QStrin
         {&matter.type, foldedType, 0.5},
     }};
     std::optional<double> best;
-    for (const auto &[field, at, weight] : fields) {
+    for (const auto &[field, position, weight] : fields) {
         if (field->isEmpty())
             continue;
         QString foldedHere;
-        const QString &folded = prefolded ? matter.foldedFields.at(at) : (foldedHere = foldedForSearch(*field));
-        int tier = 0;
-        if (folded == foldedQuery)
-            tier = 300;
-        else if (folded.startsWith(foldedQuery))
-            tier = 200;
-        else if (folded.contains(foldedQuery))
-            tier = 100;
-        if (tier == 0)
+        const QStringView folded =
+            prefolded ? matter.foldedFields.field(position) : QStringView(foldedHere = foldedForSearch(*field));
+        // One search answers all three tiers: found at the start, and as long as the field, is equal.
+        const qsizetype at = folded.indexOf(foldedQuery);
+        if (at < 0)
             continue;
+        const int tier = at > 0 ? 100 : folded.size() == foldedQuery.size() ? 300 : 200;
         const double score = weight * tier;
         if (!best || score > *best)
             best = score;

@@ -334,11 +334,11 @@ TEST_F(MatterSearchTest, ThePaletteTakesTheIndexWithTheFieldsItKeepsFolded)
     EXPECT_EQ(matters.at(0).clientNames, QStringLiteral("Zoë Müller"));
     EXPECT_EQ(matters.at(0).folderURL, QStringLiteral("/m/0"));
     EXPECT_EQ(matters.at(0).recentActivityDate, std::nullopt);
-    EXPECT_EQ(matters.at(0).foldedFields.value(3), QStringLiteral("zoe muller"));
+    EXPECT_EQ(matters.at(0).foldedFields.field(3), u"zoe muller");
 
     QList<PaletteMatterInput> unfolded = matters;
     for (PaletteMatterInput &matter : unfolded)
-        matter.foldedFields.clear();
+        matter.foldedFields = FoldedTextFields();
     const auto rows = [](const QString &query, const QList<PaletteMatterInput> &offered) {
         QStringList ids;
         for (const PaletteResult &row : PaletteSearch::search(query, offered, {}, 8, QDateTime::currentDateTimeUtc()))

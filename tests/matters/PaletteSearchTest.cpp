@@ -113,8 +113,8 @@ TEST(PaletteSearchTest, FoldedFieldsFromTheIndexScoreAsFoldingAtEachQuery)
     // The index's order: number, title, type, client names, property address.
     PaletteMatterInput plain = matter("2024-0001", "Café purchase", "Zoë Müller", "Conveyancing");
     PaletteMatterInput prefolded = plain;
-    prefolded.foldedFields = {QStringLiteral("2024-0001"), QStringLiteral("cafe purchase"),
-                              QStringLiteral("conveyancing"), QStringLiteral("zoe muller"), QString()};
+    prefolded.foldedFields = FoldedTextFields{plain.matterNumber, plain.title, plain.type, plain.clientNames, u""};
+    EXPECT_EQ(prefolded.foldedFields.field(3), u"zoe muller");
     EXPECT_EQ(prefolded, plain); // the folded texts are not part of the value
     for (const char *query : {"2024-0001", "cafe", "MULL", "zoe muller", "convey", "nothing"}) {
         const QString text = QString::fromUtf8(query).toLower();
