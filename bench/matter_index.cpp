@@ -32,6 +32,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,8 @@ struct Index
         service = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
     }
 
-    // Builds the index and waits in this thread's event loop, where the service publishes it.
+    // Builds the index and waits in this thread's event loop, where the service publishes it, then
+    // for the workers, which free the index it replaced: that work is the build's too.
     void build()
     {
         QFutureWatcher<void> watcher;
@@ -76,6 +78,7 @@ struct Index
         watcher.setFuture(service->buildIndex());
         if (!watcher.isFinished())
             loop.exec();
+        QThreadPool::globalInstance()->waitForDone();
     }
 };
 

@@ -9,10 +9,14 @@
 #include "matters/MatterSpotlightIndexer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,9 +58,38 @@ std::optional<FoldedScan> scanAndFold(const QString &root, const MatterMetadataS
     return scan;
 }
 
-std::optional<QDateTime> validDate(const QDateTime &date)
+// What the scan reads of one path, with one statx. The dates are in UTC: QFileInfo gives local
+// times, and turning each one into local time consults the time zone again, which over 50,000
+// folders costs more than the look-up itself.
+struct PathStatus
 {
-    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    bool exists = false;
+    bool isDirectory = false;
+    bool isLink = false;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> modified;
+};
+
+PathStatus pathStatus(const QString &path, bool followLinks)
+{
+    struct statx status
+    { };
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_BTIME | STATX_MTIME, &status)
+        != 0)
+        return {};
+    const auto date = [](const statx_timestamp &time) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000, Qt::UTC);
+    };
+    PathStatus result;
+    result.exists = true;
+    result.isDirectory = S_ISDIR(status.stx_mode);
+    result.isLink = S_ISLNK(status.stx_mode);
+    if (status.stx_mask & STATX_BTIME)
+        result.created = date(status.stx_btime);
+    if (status.stx_mask & STATX_MTIME)
+        result.modified = date(status.stx_mtime);
+    return result;
 }
 
 bool isLegacyNumberToken(const QString &token)
@@ -317,16 +350,17 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
     QList<MatterSearchResult> entries;
     for (const QString &name : *names) {
         const QString folder = dir.filePath(name);
-        const QFileInfo info(folder);
-        if (!info.isDir())
-            continue;
+        const PathStatus status = pathStatus(folder, false);
         // A link would bring a folder from outside the root into the index.
-        if (info.isSymLink()) {
-            Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
-                                     + QStringLiteral(": it is a symbolic link, not a matter folder"));
+        if (status.isLink) {
+            if (pathStatus(folder, true).isDirectory)
+                Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
+                                         + QStringLiteral(": it is a symbolic link, not a matter folder"));
             continue;
         }
-        const std::optional<QDateTime> created = validDate(info.birthTime());
+        if (!status.isDirectory)
+            continue;
+        const std::optional<QDateTime> created = status.created;
         auto metadata = source.load(folder);
         if (!metadata) {
             if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
@@ -341,7 +375,7 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         // The loader says which file it read; only a loader that does not is asked to find it again.
         const std::optional<QString> metadataFile =
             metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
-        entries.append(result(folder, *metadata, created, lastActivity(info, metadataFile)));
+        entries.append(result(folder, *metadata, created, lastActivity(folder, metadataFile)));
     }
     return entries;
 }
@@ -412,12 +446,12 @@ std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<Matte
     return earliest->date(std::nullopt, PlainDate::sydneyTimeZone());
 }
 
-std::optional<QDateTime> MatterSearchService::lastActivity(const QFileInfo &folder,
+std::optional<QDateTime> MatterSearchService::lastActivity(const QString &folder,
                                                            const std::optional<QString> &metadataFile)
 {
-    std::optional<QDateTime> latest = validDate(folder.lastModified());
+    std::optional<QDateTime> latest = pathStatus(folder, true).modified;
     if (metadataFile) {
-        if (const auto modified = validDate(QFileInfo(*metadataFile).lastModified());
+        if (const auto modified = pathStatus(*metadataFile, true).modified;
             modified && (!latest || *modified > *latest))
             latest = modified;
     }

@@ -6,7 +6,6 @@
 #include "matters/MatterSearchResult.h"
 #include "matters/PaletteMatterInput.h"
 
-#include <QFileInfo>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -87,8 +86,8 @@ public:
                                      const std::optional<QDateTime> &lastActivity);
     // Midnight in Sydney of the earliest active dated calendar entry.
     static std::optional<QDateTime> nextDate(const std::optional<MatterCalendar> &calendar);
-    // The later of the folder's and its metadata file's modification dates.
-    static std::optional<QDateTime> lastActivity(const QFileInfo &folder, const std::optional<QString> &metadataFile);
+    // The later of the folder's and its metadata file's modification dates (in UTC).
+    static std::optional<QDateTime> lastActivity(const QString &folder, const std::optional<QString> &metadataFile);
     // The first folder (listing order) named the number, or the number and a space.
     static std::optional<QString> firstMatterFolder(const QString &matterNumber, const QString &root);
 

@@ -1,5 +1,6 @@
 #include "records/MatterMetadata.h"
 
+#include "foundation/files/DirectoryListing.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
@@ -270,7 +271,8 @@ std::optional<QString> MatterMetadata::metadataFileURL(const QString &folder)
 {
     const QDir dir(folder);
     QStringList candidates;
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    // The plain listing: every matter of the index comes through here.
+    for (const QString &name : listDirectoryNames(folder, true).value_or(QStringList())) {
         if (name.endsWith(metadataSuffix()))
             candidates.append(name);
     }
