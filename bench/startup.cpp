@@ -106,7 +106,6 @@ void waitUntilSettled()
 
 void BM_StartUpToMainWindow(benchmark::State &state)
 {
-    Practice &p = practice();
     const QString matters = SyntheticMatters::practice(int(state.range(0)));
     const int repetitions = state.range(0) >= 50000 ? 3 : 5;
     std::vector<double> settledCpuS;
