@@ -110,8 +110,7 @@ qsizetype floorParse(const QString &root)
     const QByteArray rootPath = QFile::encodeName(root);
     listFolder(rootPath, [&](const char *name) {
         const QByteArray folder = rootPath + '/' + name;
-        struct statx folderDates
-        { };
+        struct statx folderDates = {};
         if (::statx(AT_FDCWD, folder.constData(), 0, STATX_TYPE | STATX_BTIME | STATX_MTIME, &folderDates) != 0
             || !S_ISDIR(folderDates.stx_mode))
             return;
@@ -120,8 +119,7 @@ qsizetype floorParse(const QString &root)
             if (!endsWith(file, "-matter.json"))
                 return;
             const QByteArray path = folder + '/' + file;
-            struct stat fileDates
-            { };
+            struct stat fileDates = {};
             if (::stat(path.constData(), &fileDates) != 0)
                 return;
             benchmark::DoNotOptimize(fileDates);

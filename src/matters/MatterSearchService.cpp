@@ -72,8 +72,7 @@ struct PathStatus
 
 PathStatus pathStatus(const QString &path, bool followLinks)
 {
-    struct statx status
-    { };
+    struct statx status = {};
     if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_BTIME | STATX_MTIME, &status)
         != 0)
