@@ -5,6 +5,7 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "notion/NotionCRMClient.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -52,6 +53,9 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
         orDefault(setup.notificationState, QDir(support).filePath(QStringLiteral("notifications/state.json")));
     institutionCatalog = orDefault(setup.institutionCatalog, InstitutionCatalogService::bundledCatalogPath());
     openUrl = std::move(setup.openUrl);
+    notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
+                                    .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
+                                    .unitTestHost = setup.unitTestHost};
 }
 
 AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
@@ -59,10 +63,25 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
-      m_estate(m_places.institutionCatalog)
+      m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);
 }
 
 AppServices::~AppServices() = default;
+
+NotionSchemaService &AppServices::notionSchema() const
+{
+    return m_notion.crm->schemaService();
+}
+
+NotionClientStore &AppServices::notionClients() const
+{
+    return m_notion.crm->clientStore();
+}
+
+NotionMatterStore &AppServices::notionMatters() const
+{
+    return m_notion.crm->matterStore();
+}

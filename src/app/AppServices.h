@@ -4,6 +4,7 @@
 #include "app/services/EngineServices.h"
 #include "app/services/EstateServices.h"
 #include "app/services/MatterServices.h"
+#include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
@@ -11,8 +12,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class Clock;
 class ConfigurationService;
@@ -25,6 +28,13 @@ class MatterManager;
 class MatterNotificationScheduler;
 class MatterSearchService;
 class MissedRemindersService;
+class NotionClientSyncCoordinator;
+class NotionCRMClient;
+class NotionClientStore;
+class NotionMatterStore;
+class NotionSchemaService;
+class NotionTransport;
+class GeocodingService;
 class NotificationCenter;
 class NotificationHub;
 class NotificationStateStore;
@@ -38,7 +48,7 @@ class TemplateValidator;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
-// matters, templates, engine, reminders, estate), and handed out by reference. Only the logger, the
+// matters, templates, engine, reminders, estate, Notion), and handed out by reference. Only the logger, the
 // notification hub and the clock are process-wide; everything else lives here and goes, area by
 // area in the reverse order, with this object (each service stopping its own background work on
 // the way).
@@ -57,6 +67,9 @@ public:
         QString institutionCatalog; // InstitutionCatalogService::bundledCatalogPath()
         QStringList arguments;      // the process's arguments, program first
         bool unitTestHost = false;  // an in-memory keychain and the test-isolated service name
+        // Local fake servers for Notion and the geocoder, honoured only in a test run.
+        std::optional<QUrl> notionBaseUrl;
+        std::optional<QUrl> geocoderBaseUrl;
         // Hands a URL to the desktop (the mail fallback); the caller supplies the desktop's opener.
         EmailService::UrlOpener openUrl;
     };
@@ -91,6 +104,15 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    // Notion: one transport and schema cache for the process; the facade reaches every store.
+    NotionTransport &notionTransport() const { return *m_notion.transport; }
+    NotionSchemaCache &notionSchemaCache() const { return *m_notion.schemaCache; }
+    NotionCRMClient &notionCRM() const { return *m_notion.crm; }
+    NotionSchemaService &notionSchema() const;
+    NotionClientStore &notionClients() const;
+    NotionMatterStore &notionMatters() const;
+    NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
+    GeocodingService &geocoding() const { return *m_notion.geocoding; }
 
 private:
     // The setup with every empty place filled in.
@@ -103,6 +125,7 @@ private:
         QString institutionCatalog;
         TestServerLaunchFlags flags;
         EmailService::UrlOpener openUrl;
+        NotionServices::Places notion;
     };
 
     Clock &m_clock;
@@ -115,4 +138,5 @@ private:
     EngineServices m_engine;
     ReminderServices m_reminders;
     EstateServices m_estate;
+    NotionServices m_notion;
 };

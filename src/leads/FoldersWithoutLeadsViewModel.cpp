@@ -110,10 +110,16 @@ void FoldersWithoutLeadsViewModel::applyScan(const tl::expected<QList<OrphanRow>
     setBusy(false);
 }
 
+QString FoldersWithoutLeadsViewModel::mattersRoot() const
+{
+    return QFileInfo(m_leadStore.pnmRoot()).absolutePath();
+}
+
 QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    const auto write = QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); });
+    const auto write =
+        QtConcurrent::run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
     return continueOnContext(this, write, [this, folder](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
@@ -281,7 +287,8 @@ void FoldersWithoutLeadsViewModel::declineFinished(const std::shared_ptr<BulkDec
 void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    const auto write = QtConcurrent::run([marker] { return writeFileAtomically(marker, {}); });
+    const auto write =
+        QtConcurrent::run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
     continueOnContext(this, write, [this, run, folder](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             ++run->succeeded;

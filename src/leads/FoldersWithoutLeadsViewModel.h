@@ -125,6 +125,9 @@ private:
     void endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run);
     void applyScan(const tl::expected<QList<OrphanRow>, UserFacingError> &scan);
 
+    // The matters root the lead folders root lies in: markers are written below it, never through a link.
+    QString mattersRoot() const;
+
     LeadStore m_leadStore;
     LeadCRMClient &m_crmClient;
     QList<OrphanRow> m_rows;

@@ -1,4 +1,6 @@
+#include "Await.h"
 #include "FakeClock.h"
+#include "FakeNotionServer.h"
 #include "TestEnvironment.h"
 
 #include "app/AppServices.h"
@@ -13,6 +15,9 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
+#include "notion/NotionCRMClient.h"
+#include "notion/NotionMatterStore.h"
+#include "notion/NotionTransport.h"
 #include "platform/NotificationCenter.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
@@ -24,6 +29,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QTest>
 
 #include <cerrno>
@@ -171,6 +177,33 @@ TEST_F(AppServicesTest, AReminderTheDesktopCouldNotShowIsListedAsMissed)
     ASSERT_EQ(missed.size(), 1);
     EXPECT_EQ(missed[0].notificationIdentifier, recorded.notificationIdentifier);
     EXPECT_EQ(missed[0].matterNumber, QStringLiteral("2025-00042"));
+}
+
+TEST_F(AppServicesTest, EveryNotionServiceGoesThroughTheOneTransport)
+{
+    FakeNotionServer server;
+    AppServices::Setup withServer = setup();
+    withServer.notionBaseUrl = server.baseUrl();
+    AppServices app(std::move(withServer), clock, NotificationHub::shared());
+    ASSERT_EQ(app.notionTransport().baseUrl(), server.baseUrl());
+    // Nothing is sent by making the services.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requestCount(), 0);
+
+    ASSERT_TRUE(await(app.keychain().storeNotionToken(QStringLiteral("secret_app_token"))).has_value());
+    server.onList(QStringLiteral("GET"), QStringLiteral("/users"), QJsonArray{}, 10, QStringLiteral("user"));
+    // The facade's matter store, as every caller reaches it, answers from the configured server.
+    QFuture<NotionResult<QList<NotionMatterStore::WorkspacePerson>>> users = app.notionMatters().fetchWorkspaceUsers();
+    for (int i = 0; i < 1000 && !users.isFinished(); ++i) {
+        (void)QTest::qWaitFor([&] { return users.isFinished() || clock.pendingCount() > 0; }, 5000);
+        if (!users.isFinished())
+            clock.advance(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(users.isFinished());
+    EXPECT_TRUE(users.result().has_value());
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.request(0).header(QStringLiteral("Authorization")), QStringLiteral("Bearer secret_app_token"));
+    EXPECT_EQ(&app.notionMatters(), &app.notionCRM().matterStore());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,22 @@ TEST_F(FoldersWithoutLeadsTest, IgnoredRowsStayListedWithUndoAndCannotBeSelected
 
     const auto failed = await(model.ignore(path(u"missing"_s)));
     EXPECT_FALSE(failed);
+    EXPECT_TRUE(model.pendingUndoIds().isEmpty());
+}
+
+// Another machine syncing the matters root can plant a link where a lead folder was: the marker is
+// never written through it.
+TEST_F(FoldersWithoutLeadsTest, TheMarkerIsNeverWrittenThroughALinkedLeadFolder)
+{
+    const QString outside = path(u"outside"_s);
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(root()));
+    const QString linked = QDir(root()).filePath(u"2026-01-03 Linked"_s);
+    ASSERT_TRUE(QFile::link(outside, linked));
+    FoldersWithoutLeadsViewModel model(LeadStore(root(), clock), unusedClient());
+
+    EXPECT_FALSE(await(model.ignore(linked)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(outside).filePath(LeadStore::ignoredMarkerName())));
     EXPECT_TRUE(model.pendingUndoIds().isEmpty());
 }
 

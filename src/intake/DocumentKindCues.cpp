@@ -1,0 +1,171 @@
+#include "intake/DocumentKindCues.h"
+
+#include "intake/RecordPatterns.h"
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace {
+
+struct Cue
+{
+    QList<QRegularExpression> phrases; // all must appear
+    int weight = 0;
+};
+
+// A phrase in capitals only ("BSB", "CHESS") is matched in capitals; any other ignoring case.
+QRegularExpression cuePhrase(const QString &phrase)
+{
+    const bool capitals = phrase == phrase.toUpper() && phrase != phrase.toLower();
+    return RecordPatterns::phrase(phrase, capitals ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+Cue cue(std::initializer_list<const char16_t *> phrases, int weight)
+{
+    Cue made;
+    made.weight = weight;
+    for (const char16_t *phrase : phrases)
+        made.phrases.append(cuePhrase(QString::fromUtf16(phrase)));
+    return made;
+}
+
+// The first line of a passport's machine-readable zone, which runs straight on into the surname.
+Cue machineReadablePassport(int weight)
+{
+    return Cue{{QRegularExpression(QStringLiteral("^P<AUS"), QRegularExpression::MultilineOption)}, weight};
+}
+
+const QHash<DocumentKind, QList<Cue>> &cueTable()
+{
+    static const QHash<DocumentKind, QList<Cue>> table{
+        {DocumentKind::deathCertificate,
+         {
+             cue({u"Registry of Births, Deaths"}, 5),
+             cue({u"Births, Deaths and Marriages"}, 4),
+             cue({u"death certificate"}, 4),
+             cue({u"certificate of death"}, 4),
+             cue({u"date of death"}, 2),
+             cue({u"place of death"}, 2),
+             cue({u"cause of death"}, 2),
+             cue({u"informant"}, 1),
+         }},
+        {DocumentKind::will,
+         {
+             cue({u"Last Will and Testament"}, 6),
+             cue({u"this is the last will"}, 6),
+             cue({u"codicil"}, 4),
+             cue({u"I revoke all"}, 3),
+             cue({u"testator"}, 2),
+             cue({u"testatrix"}, 2),
+             cue({u"bequeath"}, 2),
+             cue({u"residue of my estate"}, 2),
+             cue({u"appoint", u"executor"}, 1),
+         }},
+        {DocumentKind::driverLicence,
+         {
+             cue({u"driver licence"}, 4),
+             cue({u"driver's licence"}, 4),
+             cue({u"drivers licence"}, 4),
+             cue({u"licence class"}, 2),
+             cue({u"licence no"}, 2),
+             cue({u"licence number"}, 2),
+             cue({u"card number"}, 1),
+             cue({u"Transport for NSW"}, 1),
+         }},
+        {DocumentKind::passport,
+         {
+             machineReadablePassport(6),
+             cue({u"Australian passport"}, 5),
+             cue({u"passport"}, 3),
+             cue({u"passport no"}, 2),
+             cue({u"nationality"}, 1),
+             cue({u"place of birth"}, 1),
+             cue({u"date of expiry"}, 1),
+         }},
+        {DocumentKind::bankStatement,
+         {
+             cue({u"bank statement"}, 4),
+             cue({u"BSB", u"statement"}, 4),
+             cue({u"opening balance"}, 2),
+             cue({u"closing balance"}, 2),
+             cue({u"statement period"}, 2),
+             cue({u"account number"}, 1),
+             cue({u"transaction"}, 1),
+         }},
+        {DocumentKind::superStatement,
+         {
+             cue({u"superannuation"}, 3),
+             cue({u"super fund"}, 2),
+             cue({u"member statement"}, 2),
+             cue({u"member number"}, 2),
+             cue({u"preservation"}, 2),
+             cue({u"preserved benefits"}, 2),
+             cue({u"death benefit"}, 1),
+             cue({u"contributions"}, 1),
+         }},
+        {DocumentKind::shareStatement,
+         {
+             cue({u"CHESS"}, 4),
+             cue({u"holding statement"}, 3),
+             cue({u"Holder Identification Number"}, 3),
+             cue({u"Securityholder Reference Number"}, 3),
+             cue({u"issuer sponsored"}, 3),
+             cue({u"HIN"}, 2),
+             cue({u"SRN"}, 2),
+             cue({u"ASX"}, 1),
+         }},
+        {DocumentKind::insurancePolicy,
+         {
+             cue({u"certificate of insurance"}, 5),
+             cue({u"policy schedule"}, 3),
+             cue({u"policy number"}, 2),
+             cue({u"sum insured"}, 2),
+             cue({u"period of insurance"}, 2),
+             cue({u"premium"}, 1),
+             cue({u"insured"}, 1),
+         }},
+        {DocumentKind::titleSearch,
+         {
+             cue({u"folio identifier"}, 6),
+             cue({u"title search"}, 4),
+             cue({u"registered proprietor"}, 3),
+             cue({u"first schedule"}, 2),
+             cue({u"second schedule"}, 2),
+             cue({u"land registry services"}, 2),
+             cue({u"search date"}, 1),
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+int DocumentKindCues::score(DocumentKind kind, const QString &documentText)
+{
+    int total = 0;
+    for (const Cue &candidate : cueTable().value(kind)) {
+        bool found = true;
+        for (const QRegularExpression &phrase : candidate.phrases)
+            found = found && phrase.match(documentText).hasMatch();
+        if (found)
+            total += candidate.weight;
+    }
+    return total;
+}
+
+DocumentKind DocumentKindCues::classify(const QString &documentText)
+{
+    DocumentKind best = DocumentKind::other;
+    int bestScore = kThreshold - 1;
+    for (const DocumentKind kind : allCases<DocumentKind>()) {
+        if (const int kindScore = score(kind, documentText); kindScore > bestScore) {
+            best = kind;
+            bestScore = kindScore;
+        }
+    }
+    return best;
+}

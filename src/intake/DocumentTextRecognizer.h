@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/concurrency/CancellationToken.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "intake/ImageTextReader.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Turns one dropped document, a PDF or a picture, into plain text. A PDF with a text layer of
+// kTextLayerThreshold clusters or more gives that text unchanged; any other PDF has its first
+// kMaxPages pages drawn on white at kRenderScale times their size in points and read as pictures;
+// every other file is read as one picture, turned upright as its orientation says. Reading never
+// fails towards the caller: what cannot be opened, drawn or read gives "" (for a PDF, the text of
+// the pages that could be). Lengths are counted in grapheme clusters. A picture's text is read as
+// one transcript: tables come out inside it, never a second time as rows of cells.
+//
+//   recognizer.boundedText(path).then(this, [this](const QString &text) { ... });
+class DocumentTextRecognizer final
+{
+public:
+    static constexpr int kMaxPages = 12;
+    static constexpr double kRenderScale = 2.5; // 180 pixels per inch
+    static constexpr int kTextLayerThreshold = 201;
+    static constexpr int kMaxBoundedLength = 8000;
+    static constexpr int kBoundedHeadLength = 5000;
+    static constexpr int kBoundedTailLength = 2995;
+
+    // Makes the reader of pictures for one file; by default tesseract's.
+    using ReaderFactory = std::function<std::unique_ptr<ImageTextReader>()>;
+
+    explicit DocumentTextRecognizer(ReaderFactory readerFactory = {});
+    // Stops the readings under way (between pages) and waits for them.
+    ~DocumentTextRecognizer();
+    DocumentTextRecognizer(const DocumentTextRecognizer &) = delete;
+    DocumentTextRecognizer &operator=(const DocumentTextRecognizer &) = delete;
+
+    // The text of the file at `path`, bounded(), read on the global thread pool; the future is
+    // never cancelled while the recognizer lives and always holds a text.
+    QFuture<QString> boundedText(const QString &path);
+
+    // `text` when it has at most kMaxBoundedLength clusters; otherwise its first kBoundedHeadLength
+    // clusters, the marker "\n[…]\n" and its last kBoundedTailLength clusters.
+    static QString bounded(const QString &text);
+
+    // The full text of the file: the PDF reading when its extension, lower-cased, is "pdf",
+    // otherwise the picture reading. Stops between pages once `cancelled` is.
+    static QString recognizedText(const QString &path, ImageTextReader &reader, const CancellationToken &cancelled);
+    static QString pdfText(const QString &path, ImageTextReader &reader, const CancellationToken &cancelled);
+    // The first picture of the file, turned upright; null when there is none.
+    static QImage loadImage(const QString &path);
+
+private:
+    ReaderFactory m_readerFactory;
+    // Last: destroyed first, so no reading outlives what it uses.
+    FutureSynchronizer m_work;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// Dates as documents print them, read in the en_AU locale and written in Australian form. A printed
+// date is read by the first of "d MMMM yyyy", "d MMM yyyy", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"
+// and "dd-MM-yyyy" that reads the whole text (trimmed of white space and line breaks) as a day of
+// 1900 or later. A reading before 1900 is a two-digit year taken literally ("05/03/24" as the year
+// 24), never a date a document means, so that format counts as not reading the text. Safe on any
+// thread.
+
+// The day of the printed date; nothing for absent, blank or unreadable text.
+std::optional<QDate> parseIntakeDate(const std::optional<QString> &text);
+// The day written "yyyy-MM-dd" ("2024-03-05"); nothing when the text is not read as a date.
+std::optional<QString> intakeISODate(const std::optional<QString> &text);
+// The day written "MMMM yyyy" ("April 2025"); nothing when the text is not read as a date.
+std::optional<QString> intakeMonthYear(const std::optional<QString> &text);
+// The day written "d MMMM yyyy" ("5 March 2024") for file names; text that is not read as a date
+// comes back trimmed; nothing for absent or blank text.
+std::optional<QString> intakeDisplayDate(const std::optional<QString> &text);

@@ -1,0 +1,35 @@
+#include "intake/IntakeDocumentType.h"
+
+#include "intake/ModelExchange.h"
+
+QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelProvider &model, const QString &text,
+                                                                const QHash<QString, QString> &existing,
+                                                                const QList<MatterInstitution> &institutions) const
+{
+    return ModelExchange::request(model, instruction, text, kMaxTextLength, schema)
+        .then(QtFuture::Launch::Sync,
+              [build = propose, documentKind = kind, existing,
+               institutions](const ModelExchange::Result &record) -> Result {
+                  if (!record)
+                      return tl::unexpected(record.error());
+                  IntakeProposal proposal = build(*record, existing, institutions);
+                  proposal.kind = documentKind;
+                  return proposal;
+              });
+}
+
+const QList<IntakeDocumentType> &intakeDocumentTypes()
+{
+    // One entry per kind but other, in the kinds' order, as each kind's extractor is written.
+    static const QList<IntakeDocumentType> types;
+    return types;
+}
+
+const IntakeDocumentType *intakeDocumentType(DocumentKind kind)
+{
+    for (const IntakeDocumentType &type : intakeDocumentTypes()) {
+        if (type.kind == kind)
+            return &type;
+    }
+    return nullptr;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One value intake proposes for a matter field, set beside the value the matter holds.
+struct IntakeField
+{
+    QUuid id;              // new for every field made
+    QString key;           // the matter's field key ("client.surname")
+    QString label;         // shown in review ("Surname")
+    QString proposedValue; // trimmed; the user may edit it in review
+    QString existingValue; // the matter's value when the field was made, exactly as stored; "" when none
+    bool apply = false;    // whether applying writes it
+    std::optional<QString> warning;
+
+    // Whether the value would replace something else: the existing value is not empty and, with
+    // spaces and tabs (not line breaks) trimmed from both, differs from the proposed value.
+    bool isConflict() const;
+
+    bool operator==(const IntakeField &) const = default;
+};
+
+// The one rule by which an extracted value becomes a proposed field. No field when the value is
+// absent or blank after trimming white space and line breaks. The field is ticked when the matter has
+// nothing under `key`, or holds the same value once trimmed the same way; a value that would replace
+// a different one is proposed unticked. A warning does not change the tick.
+std::optional<IntakeField> makeField(const QString &key, const QString &label, const std::optional<QString> &value,
+                                     const QHash<QString, QString> &existing,
+                                     const std::optional<QString> &warning = std::nullopt);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// How the rules-based document reader fills one record from a document's text: for each property,
+// the patterns that find its value. A pattern's named group "value" (or else its whole match) is the
+// value, trimmed. What no pattern finds stays out of the record; nothing is guessed.
+//
+//   RecordPatterns patterns;
+//   patterns.text(QStringLiteral("surname"), {RecordPatterns::labelled({QStringLiteral("Surname")})})
+//           .oneOf(QStringLiteral("sex"), {RecordPatterns::labelled({QStringLiteral("Sex")})},
+//                  {{QStringLiteral("male"), {QStringLiteral("Male"), QStringLiteral("M")}}});
+//
+// Copies share their compiled patterns; read() is safe on any thread.
+class RecordPatterns final
+{
+public:
+    // The raw value of a closed set and the words a document writes it with (compared ignoring case).
+    using Choice = std::pair<QString, QStringList>;
+
+    // A text property: the value of the first pattern, in the order given, that matches anywhere.
+    RecordPatterns &text(const QString &property, const QList<QRegularExpression> &patterns);
+    // A list of text: every value of every pattern, in the order they stand in the text, without
+    // repeats.
+    RecordPatterns &textList(const QString &property, const QList<QRegularExpression> &patterns);
+    // A closed set: the first value found that is one of a choice's words gives that choice's raw
+    // value; a value that is none of them is passed over.
+    RecordPatterns &oneOf(const QString &property, const QList<QRegularExpression> &patterns,
+                          const QList<Choice> &choices);
+    // A truth value: true when any pattern matches; otherwise left out (never false by absence).
+    RecordPatterns &flag(const QString &property, const QList<QRegularExpression> &patterns);
+
+    // The record read from `documentText`.
+    QJsonObject read(const QString &documentText) const;
+
+    // A label at the start of a line (any of `labels`, ignoring case, white space inside a label
+    // matching any white space), an optional ":" or "-", and the value: the rest of that line, or the
+    // next line when the label stands alone on its line.
+    static QRegularExpression labelled(const QStringList &labels);
+    // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
+    // unless `caseSensitive`.
+    static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
+
+private:
+    enum class Kind {
+        text,
+        textList,
+        oneOf,
+        flag,
+    };
+    struct Rule
+    {
+        QString property;
+        Kind kind = Kind::text;
+        QList<QRegularExpression> patterns;
+        QList<Choice> choices;
+    };
+
+    QList<Rule> m_rules;
+};

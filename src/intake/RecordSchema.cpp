@@ -1,0 +1,39 @@
+#include "intake/RecordSchema.h"
+
+#include <utility>
+
+QString ClosedSet::unexpectedValueText(const QString &offending) const
+{
+    const QString noun = wording == Wording::rawValue ? QStringLiteral("rawValue") : QStringLiteral("value");
+    return QStringLiteral("Unexpected ") + noun + QStringLiteral(" \"") + offending + QStringLiteral("\" for ")
+        + typeName;
+}
+
+SchemaProperty SchemaProperty::text(QString name, QString description)
+{
+    return {std::move(name), std::move(description), Type::text, {}};
+}
+
+SchemaProperty SchemaProperty::truthValue(QString name, QString description)
+{
+    return {std::move(name), std::move(description), Type::truthValue, {}};
+}
+
+SchemaProperty SchemaProperty::textList(QString name, QString description)
+{
+    return {std::move(name), std::move(description), Type::textList, {}};
+}
+
+SchemaProperty SchemaProperty::oneOf(QString name, QString description, ClosedSet set)
+{
+    return {std::move(name), std::move(description), Type::closedSet, std::move(set)};
+}
+
+const SchemaProperty *RecordSchema::property(const QString &propertyName) const
+{
+    for (const SchemaProperty &candidate : properties) {
+        if (candidate.name == propertyName)
+            return &candidate;
+    }
+    return nullptr;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "intake/LanguageModelProvider.h"
+#include "intake/RecordSchema.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+// The document reader this application ships: no language model, but fixed rules. It is always
+// available. It knows each record by its schema's name: the classification is answered from weighted
+// phrases per kind (DocumentKindCues), every extractor's record from that extractor's label–value
+// patterns. What the rules do not find stays out of the record; nothing is guessed. Readings run on
+// the global thread pool; destroying the reader waits for them.
+class RuleBasedDocumentReader final : public LanguageModelProvider
+{
+public:
+    // How one record is read: the instruction its prompts start with (taken off before reading, so
+    // that the instruction's own words are never evidence) and the reading of the document's text.
+    // `read` runs on a worker and must be safe there.
+    struct Reading
+    {
+        QString instruction;
+        std::function<QJsonObject(const QString &documentText)> read;
+    };
+
+    // Readings by record name.
+    explicit RuleBasedDocumentReader(QHash<QString, Reading> readings);
+    // The classification and every registered extractor's record.
+    RuleBasedDocumentReader();
+    ~RuleBasedDocumentReader() override;
+    RuleBasedDocumentReader(const RuleBasedDocumentReader &) = delete;
+    RuleBasedDocumentReader &operator=(const RuleBasedDocumentReader &) = delete;
+
+    bool isAvailable() const override { return true; }
+    // Fails (generationFailed) for a record it has no reading of.
+    QFuture<Answer> respond(const QString &prompt, const RecordSchema &schema) override;
+
+    // The readings of intake: the classification and each extractor of the registry.
+    static QHash<QString, Reading> intakeReadings();
+
+private:
+    QHash<QString, Reading> m_readings;
+    // Last: destroyed first, so no reading outlives what it uses.
+    FutureSynchronizer m_work;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "intake/ImageTextReader.h"
+
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Reads pictures with tesseract's English model ("eng", which stands for Australian English too),
+// with its dictionary correction on. The engine is started on the first picture and kept for the
+// reader's life, so the pages of one document share it; a reader whose engine cannot start reads
+// every picture as "".
+class TesseractTextReader final : public ImageTextReader
+{
+public:
+    TesseractTextReader();
+    ~TesseractTextReader() override;
+    TesseractTextReader(const TesseractTextReader &) = delete;
+    TesseractTextReader &operator=(const TesseractTextReader &) = delete;
+
+    QString read(const QImage &image, int dotsPerInch) override;
+
+private:
+    bool start();
+
+    std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+    bool m_started = false;
+    bool m_failed = false;
+};

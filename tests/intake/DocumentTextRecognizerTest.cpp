@@ -1,0 +1,261 @@
+#include "intake/DocumentTextRecognizer.h"
+#include "IntakeFixtures.h"
+#include "foundation/files/ImageFileTypes.h"
+#include "intake/GraphemeText.h"
+
+#include <Await.h>
+#include <TestEnvironment.h>
+
+#include <QColor>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// What the fake reader saw of each picture it was given.
+struct SeenPictures
+{
+    std::mutex mutex;
+    QList<QSize> sizes;
+    QList<bool> onWhite;
+    QList<QThread *> threads;
+};
+
+// Reads every picture as its size ("372x250"), or as a fixed text, noting what it was given.
+class FakeImageTextReader final : public ImageTextReader
+{
+public:
+    FakeImageTextReader(std::shared_ptr<SeenPictures> seen, QString fixedText)
+        : m_seen(std::move(seen)), m_fixedText(std::move(fixedText))
+    { }
+
+    QString read(const QImage &image, int) override
+    {
+        const std::lock_guard lock(m_seen->mutex);
+        m_seen->sizes.append(image.size());
+        m_seen->onWhite.append(image.pixelColor(image.width() - 1, image.height() - 1) == QColor(Qt::white));
+        m_seen->threads.append(QThread::currentThread());
+        return m_fixedText.isNull() ? QStringLiteral("%1x%2").arg(image.width()).arg(image.height()) : m_fixedText;
+    }
+
+private:
+    std::shared_ptr<SeenPictures> m_seen;
+    QString m_fixedText;
+};
+
+class DocumentTextRecognizerTest : public TempFolderTest
+{
+protected:
+    // A recognizer whose pictures are read by the fake reader.
+    std::unique_ptr<DocumentTextRecognizer> fakeRecognizer(QString fixedText = {})
+    {
+        return std::make_unique<DocumentTextRecognizer>(
+            [seen = m_seen, fixedText] { return std::make_unique<FakeImageTextReader>(seen, fixedText); });
+    }
+
+    std::shared_ptr<SeenPictures> m_seen = std::make_shared<SeenPictures>();
+};
+
+QString letters(qsizetype count)
+{
+    QString text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += QLatin1Char(char('a' + i % 26));
+    return text;
+}
+
+} // namespace
+
+TEST_F(DocumentTextRecognizerTest, APdfTextLayerOf201ClustersIsReturnedAsItIsAndOf200IsRecognised)
+{
+    const QString long201 = letters(201);
+    const QString short200 = letters(200);
+    IntakeFixtures::writeTextPdf(path(QStringLiteral("long.pdf")), long201);
+    IntakeFixtures::writeTextPdf(path(QStringLiteral("short.pdf")), short200);
+    const auto recognizer = fakeRecognizer(QStringLiteral("recognised"));
+
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("long.pdf")))), long201);
+    EXPECT_TRUE(m_seen->sizes.isEmpty());
+
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("short.pdf")))), QStringLiteral("recognised\n"));
+    ASSERT_EQ(m_seen->sizes.size(), 1);
+    EXPECT_EQ(m_seen->sizes.at(0), QSize(7500, 500)); // 3000 x 200 points at 2.5
+}
+
+TEST_F(DocumentTextRecognizerTest, AScanReadsItsFirst12PagesEachFollowedByALineFeed)
+{
+    // Page n is 100 + n points wide, so each picture says which page it was.
+    QList<QSizeF> pages;
+    QString expected;
+    for (int page = 1; page <= 30; ++page) {
+        pages.append(QSizeF(100 + page, 100));
+        if (page <= 12)
+            expected += QStringLiteral("%1x250\n").arg(int((100 + page) * 2.5));
+    }
+    IntakeFixtures::writeScannedPdf(path(QStringLiteral("scan.pdf")), pages);
+    const auto recognizer = fakeRecognizer();
+
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("scan.pdf")))), expected);
+    ASSERT_EQ(m_seen->onWhite.size(), 12);
+    EXPECT_EQ(m_seen->onWhite.count(true), 12); // drawn on opaque white
+}
+
+TEST_F(DocumentTextRecognizerTest, APageWithoutWidthAddsNothing)
+{
+    // The PDF reader gives a page with an empty media box the default letter size, so a page without
+    // width reaches the recognizer as one narrower than a pixel at 2.5 times.
+    IntakeFixtures::writeRawPdf(path(QStringLiteral("pages.pdf")), {"0 0 0.3 100", "0 0 100 100"});
+    const auto recognizer = fakeRecognizer();
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("pages.pdf")))), QStringLiteral("250x250\n"));
+}
+
+TEST_F(DocumentTextRecognizerTest, TheExtensionIsComparedInLowerCase)
+{
+    const QString layer = letters(250);
+    IntakeFixtures::writeTextPdf(path(QStringLiteral("SCAN.PDF")), layer);
+    const auto recognizer = fakeRecognizer();
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("SCAN.PDF")))), layer);
+}
+
+TEST_F(DocumentTextRecognizerTest, EveryPictureTypeIntakeTakesIsLoaded)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    for (const QString &extension : intakeImageExtensions()) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString file = path(QStringLiteral("photo.") + extension.toUpper());
+        if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
+            if (!IntakeFixtures::writeHeic(picture, file))
+                GTEST_SKIP() << "libheif has no HEVC encoder here";
+        } else {
+            ASSERT_TRUE(
+                picture.save(file, extension == QLatin1String("jpg") ? "jpeg" : extension.toLatin1().constData()));
+        }
+        EXPECT_EQ(DocumentTextRecognizer::loadImage(file).size(), picture.size());
+    }
+}
+
+TEST_F(DocumentTextRecognizerTest, UnreadableFilesGiveEmptyText)
+{
+    writeFile(QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not really a photograph", 30));
+    writeFile(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4 and nothing else"));
+    DocumentTextRecognizer recognizer; // tesseract's reader: never reached
+    for (const QString &name :
+         {QStringLiteral("photo.jpg"), QStringLiteral("broken.pdf"), QStringLiteral("gone.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(await(recognizer.boundedText(path(name))), QString());
+    }
+}
+
+TEST_F(DocumentTextRecognizerTest, LongTextKeepsItsFirst5000AndLast2995ClustersAroundTheMarker)
+{
+    // An emoji of two code units counts once.
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString head = emoji + letters(4999);
+    const QString tail = letters(2995);
+    const QString text = head + QStringLiteral("XYZ") + letters(3) + tail;
+    ASSERT_EQ(GraphemeText::count(text), 8001);
+
+    const QString bounded = DocumentTextRecognizer::bounded(text);
+    EXPECT_EQ(bounded, head + QStringLiteral("\n[\u2026]\n") + tail);
+    EXPECT_EQ(GraphemeText::count(bounded), 8000);
+    const QString exact = emoji + letters(7999);
+    EXPECT_EQ(DocumentTextRecognizer::bounded(exact), exact);
+
+    // The bound applies to what the reader of pictures gave.
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("page.png"))));
+    const auto recognizer = fakeRecognizer(text);
+    EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("page.png")))), bounded);
+}
+
+TEST_F(DocumentTextRecognizerTest, ReadingRunsOffTheMainThreadWhileTheEventLoopGoesOn)
+{
+    QSemaphore entered;
+    QSemaphore proceed;
+    QList<QThread *> threads;
+    DocumentTextRecognizer recognizer([&entered, &proceed, &threads] {
+        class BlockingReader final : public ImageTextReader
+        {
+        public:
+            BlockingReader(QSemaphore &in, QSemaphore &go, QList<QThread *> &seen)
+                : m_in(in), m_go(go), m_seen(seen) { }
+            QString read(const QImage &, int) override
+            {
+                m_seen.append(QThread::currentThread());
+                m_in.release();
+                m_go.acquire();
+                return QStringLiteral("page");
+            }
+
+        private:
+            QSemaphore &m_in;
+            QSemaphore &m_go;
+            QList<QThread *> &m_seen;
+        };
+        return std::make_unique<BlockingReader>(entered, proceed, threads);
+    });
+    QList<QSizeF> pages(12, QSizeF(100, 100));
+    IntakeFixtures::writeScannedPdf(path(QStringLiteral("scan.pdf")), pages);
+
+    const QFuture<QString> text = recognizer.boundedText(path(QStringLiteral("scan.pdf")));
+    // The reading of page 1 has begun and is held; the main thread still runs its events meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&entered] { return entered.tryAcquire(); }, 60000));
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&timerRan] { return timerRan; }, 60000));
+    EXPECT_FALSE(text.isFinished());
+
+    proceed.release(12);
+    EXPECT_EQ(await(text), QString(QStringLiteral("page\n")).repeated(12));
+    ASSERT_EQ(threads.size(), 12);
+    EXPECT_EQ(threads.count(QThread::currentThread()), 0);
+}
+
+TEST_F(DocumentTextRecognizerTest, DestroyingTheRecognizerStopsAScanBetweenPages)
+{
+    QSemaphore entered;
+    QSemaphore proceed;
+    auto pagesRead = std::make_shared<std::atomic<int>>(0);
+    auto recognizer = std::make_unique<DocumentTextRecognizer>([&entered, &proceed, pagesRead] {
+        class HeldReader final : public ImageTextReader
+        {
+        public:
+            HeldReader(QSemaphore &in, QSemaphore &go, std::shared_ptr<std::atomic<int>> count)
+                : m_in(in), m_go(go), m_count(std::move(count))
+            { }
+            QString read(const QImage &, int) override
+            {
+                ++*m_count;
+                m_in.release();
+                m_go.acquire();
+                return {};
+            }
+
+        private:
+            QSemaphore &m_in;
+            QSemaphore &m_go;
+            std::shared_ptr<std::atomic<int>> m_count;
+        };
+        return std::make_unique<HeldReader>(entered, proceed, pagesRead);
+    });
+    IntakeFixtures::writeScannedPdf(path(QStringLiteral("scan.pdf")), QList<QSizeF>(12, QSizeF(100, 100)));
+    const QFuture<QString> text = recognizer->boundedText(path(QStringLiteral("scan.pdf")));
+    ASSERT_TRUE(QTest::qWaitFor([&entered] { return entered.tryAcquire(); }, 60000));
+
+    std::thread destroyer([&recognizer] { recognizer.reset(); });
+    // Once the destructor has cancelled the reading, let page 1 finish.
+    ASSERT_TRUE(QTest::qWaitFor([&text] { return text.isCanceled(); }, 60000));
+    proceed.release(12);
+    destroyer.join();
+    EXPECT_EQ(pagesRead->load(), 1);
+}

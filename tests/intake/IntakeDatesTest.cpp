@@ -1,0 +1,88 @@
+#include "intake/IntakeDates.h"
+
+#include "intake/AustralianDateFormat.h"
+
+#include <QDate>
+#include <QString>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
+{
+    const struct
+    {
+        QString printed;
+        QString iso;
+    } cases[] = {
+        {QStringLiteral("5 March 2024"), QStringLiteral("2024-03-05")},    // d MMMM yyyy
+        {QStringLiteral("5 Mar 2024"), QStringLiteral("2024-03-05")},      // d MMM yyyy
+        {QStringLiteral("05/03/2024"), QStringLiteral("2024-03-05")},      // dd/MM/yyyy
+        {QStringLiteral("5/3/2024"), QStringLiteral("2024-03-05")},        // d/M/yyyy
+        {QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05")},      // yyyy-MM-dd
+        {QStringLiteral("03-05-2024"), QStringLiteral("2024-05-03")},      // dd-MM-yyyy
+        {QStringLiteral("  \n3/4/2025 \t"), QStringLiteral("2025-04-03")}, // trimmed first
+        {QStringLiteral("5 Sept 2024"), QStringLiteral("2024-09-05")},     // the locale's short month
+        {QStringLiteral("1 June 2024"), QStringLiteral("2024-06-01")},
+        {QStringLiteral("1 July 1900"), QStringLiteral("1900-07-01")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        EXPECT_EQ(intakeISODate(c.printed), c.iso);
+        EXPECT_EQ(parseIntakeDate(c.printed), QDate::fromString(c.iso, Qt::ISODate));
+    }
+}
+
+TEST(IntakeDatesTest, ReadsNothingItCannotReadWhole)
+{
+    const std::optional<QString> unreadable[] = {
+        std::nullopt,
+        QStringLiteral("   "),
+        QStringLiteral("5 Sep 2024"), // the locale writes Sept
+        QStringLiteral("next Tuesday"),
+        QStringLiteral("early 2025"),
+        QStringLiteral("31/02/2024"),
+        QStringLiteral("5/3/2024 at noon"),
+        // Two-digit years read by a four-digit pattern would be the year 24, in every format.
+        QStringLiteral("05/03/24"),
+        QStringLiteral("5/3/24"),
+        QStringLiteral("05-03-24"),
+        QStringLiteral("1 July 1899"),
+    };
+    for (const auto &text : unreadable) {
+        SCOPED_TRACE(text.value_or(QStringLiteral("<absent>")).toStdString());
+        EXPECT_EQ(parseIntakeDate(text), std::nullopt);
+        EXPECT_EQ(intakeISODate(text), std::nullopt);
+        EXPECT_EQ(intakeMonthYear(text), std::nullopt);
+    }
+}
+
+TEST(IntakeDatesTest, AFourDigitYearPatternAloneReadsATwoDigitYearLiterally)
+{
+    // Why a reading before 1900 is refused: the pattern itself reads "24" as the year 24.
+    EXPECT_EQ(AustralianDateFormat(QStringLiteral("dd/MM/yyyy")).parse(QStringLiteral("05/03/24")), QDate(24, 3, 5));
+    EXPECT_EQ(parseIntakeDate(QStringLiteral("05/03/24")), std::nullopt);
+}
+
+TEST(IntakeDatesTest, WritesMonthsAndDisplayDatesInAustralianForm)
+{
+    EXPECT_EQ(intakeMonthYear(QStringLiteral("3/4/2025")), QStringLiteral("April 2025"));
+    EXPECT_EQ(intakeMonthYear(QStringLiteral("5 Sept 2024")), QStringLiteral("September 2024"));
+    EXPECT_EQ(intakeDisplayDate(QStringLiteral("2024-03-05")), QStringLiteral("5 March 2024"));
+    EXPECT_EQ(intakeDisplayDate(QStringLiteral("  circa 1950 ")), QStringLiteral("circa 1950"));
+    EXPECT_EQ(intakeDisplayDate(QStringLiteral("05/03/24")), QStringLiteral("05/03/24"));
+    EXPECT_EQ(intakeDisplayDate(QString()), std::nullopt);
+    EXPECT_EQ(intakeDisplayDate(std::nullopt), std::nullopt);
+}
+
+TEST(IntakeDatesTest, ReadsTheSameOnAWorkerThread)
+{
+    std::optional<QString> onWorker;
+    QThread *worker = QThread::create([&onWorker] { onWorker = intakeISODate(QStringLiteral("5 Sept 2024")); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(onWorker, QStringLiteral("2024-09-05"));
+}

@@ -1,0 +1,62 @@
+#include "IntakeFixtures.h"
+#include "intake/DocumentTextRecognizer.h"
+
+#include <Await.h>
+#include <TestEnvironment.h>
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+// Real readings with tesseract's English model; kept few, since each takes a moment.
+
+namespace {
+
+QStringList words(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+using TesseractRecognitionTest = TempFolderTest;
+
+TEST_F(TesseractRecognitionTest, APhotographTaggedAsTurnedReadsTheSameWordsAsItsUprightTwin)
+{
+    const QImage upright = IntakeFixtures::textPicture(QStringLiteral("PROBATE INTAKE"), QSize(900, 180));
+    // Orientation 6: the stored picture is turned a quarter anticlockwise and shown turned back.
+    const QImage stored = upright.transformed(QTransform().rotate(-90));
+    writeFile(QStringLiteral("upright.jpg"), IntakeFixtures::jpegWithOrientation(upright, 1));
+    writeFile(QStringLiteral("portrait.jpg"), IntakeFixtures::jpegWithOrientation(stored, 6));
+    EXPECT_EQ(DocumentTextRecognizer::loadImage(path(QStringLiteral("portrait.jpg"))).size(), upright.size());
+
+    DocumentTextRecognizer recognizer;
+    const QString uprightText = await(recognizer.boundedText(path(QStringLiteral("upright.jpg"))));
+    const QString turnedText = await(recognizer.boundedText(path(QStringLiteral("portrait.jpg"))));
+    EXPECT_EQ(words(uprightText), (QStringList{QStringLiteral("PROBATE"), QStringLiteral("INTAKE")}));
+    EXPECT_EQ(words(turnedText), words(uprightText));
+}
+
+TEST_F(TesseractRecognitionTest, AScannedPdfPageIsDrawnAndRead)
+{
+    // A page that holds only a picture of its words: no text layer.
+    QPdfWriter writer(path(QStringLiteral("scan.pdf")));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(400, 120), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.drawImage(QRectF(0, 0, 400, 120),
+                      IntakeFixtures::textPicture(QStringLiteral("DEATH CERTIFICATE"), QSize(1000, 300)));
+    painter.end();
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("scan.pdf"))));
+    EXPECT_EQ(words(text), (QStringList{QStringLiteral("DEATH"), QStringLiteral("CERTIFICATE")}));
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+}
