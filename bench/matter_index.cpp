@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -68,8 +69,7 @@ struct Index
         service = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
     }
 
-    // Builds the index and waits in this thread's event loop, where the service publishes it, then
-    // for the workers, which free the index it replaced: that work is the build's too.
+    // Builds the index and waits in this thread's event loop, where the service publishes it.
     void build()
     {
         QFutureWatcher<void> watcher;
@@ -78,8 +78,10 @@ struct Index
         watcher.setFuture(service->buildIndex());
         if (!watcher.isFinished())
             loop.exec();
-        QThreadPool::globalInstance()->waitForDone();
     }
+
+    // Waits for the workers that free the index a build replaced: that work is the build's too.
+    static void settle() { QThreadPool::globalInstance()->waitForDone(); }
 };
 
 // The names in a folder, as readdir gives them, without "." and "..".
@@ -171,7 +173,10 @@ void buildIndexAgainstFloor(benchmark::State &state)
             qsizetype members = 0;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { members = floorParse(p.root); });
             benchmark::DoNotOptimize(members);
-            const auto build = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { p.index->build(); });
+            const auto build = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                p.index->build();
+                Index::settle();
+            });
             samples.add(build, floor);
         }
     }
@@ -198,10 +203,13 @@ void rebuildStall(benchmark::State &state)
         for (int repetition = 0; repetition < 3; ++repetition) {
             StallWatchdog watchdog;
             p.index->build();
-            // The replaced index is freed on a worker: let the event loop turn while it goes.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            // The replaced index is freed on a worker: the event loop turns while it goes.
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
             longest = std::max(longest, watchdog.longestStallMs());
             longestBusy = std::max(longestBusy, watchdog.longestBusyStallMs());
+            Index::settle();
         }
     }
     state.counters["matters"] = double(p.index->service->indexedMatters().size());
@@ -247,7 +255,7 @@ int measurePeakMemory(const QString &appSupport, const QString &root)
     report.insert(QStringLiteral("after_build_mib"), FloorRatio::residentMiB());
     report.insert(QStringLiteral("peak_mib"), FloorRatio::peakResidentMiB());
     index.build();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Index::settle();
     report.insert(QStringLiteral("after_rebuild_mib"), FloorRatio::residentMiB());
     report.insert(QStringLiteral("rebuild_peak_mib"), FloorRatio::peakResidentMiB());
     report.insert(QStringLiteral("matters"), int(index.service->indexedMatters().size()));

@@ -18,12 +18,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 struct FoldedScan
 {
     QList<MatterSearchResult> entries;
     QList<FoldedTextFields> folded;
+    qsizetype found = 0; // how many of the entries the scan itself found (the rest came before it)
 };
 
 FoldedTextFields foldedFields(const MatterSearchResult &entry)
@@ -43,19 +47,36 @@ void freeOnWorker(FutureSynchronizer &work, Replaced replaced)
     work.run([replaced = std::move(replaced)]() mutable { replaced = Replaced(); });
 }
 
-std::optional<FoldedScan> scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
+// A scan's entries, or none when its root cannot be listed. Shared, so that the main thread can
+// take the lists out of the future that carries them: the result the future still holds when it
+// goes (on whichever thread lets go of it last) is then empty.
+using ScanResult = std::shared_ptr<FoldedScan>;
+
+ScanResult scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
 {
     auto entries = MatterSearchService::scanMattersRoot(root, source);
     if (!entries)
-        return std::nullopt;
-    FoldedScan scan;
-    scan.entries = std::move(*entries);
-    scan.folded.reserve(scan.entries.size());
-    for (MatterSearchResult &entry : scan.entries) {
+        return nullptr;
+    auto scan = std::make_shared<FoldedScan>();
+    scan->entries = std::move(*entries);
+    scan->found = scan->entries.size();
+    scan->folded.reserve(scan->entries.size());
+    for (MatterSearchResult &entry : scan->entries) {
         entry.isFinalised = finalised;
-        scan.folded.append(foldedFields(entry));
+        scan->folded.append(foldedFields(entry));
     }
     return scan;
+}
+
+FoldedScan take(const ScanResult &scan)
+{
+    return scan ? std::move(*scan) : FoldedScan();
+}
+
+void freeOnWorker(FutureSynchronizer &work, FoldedScan scan)
+{
+    freeOnWorker(work, std::move(scan.entries));
+    freeOnWorker(work, std::move(scan.folded));
 }
 
 // What the scan reads of one path, with one statx. The dates are in UTC: QFileInfo gives local
@@ -177,51 +198,57 @@ QFuture<void> MatterSearchService::buildIndex()
     promise->start();
     const QFuture<void> built = promise->future();
     const MatterMetadataSource source = m_source;
-    QFuture<std::optional<FoldedScan>> scan = m_configuration.mattersRootPath()
+    QFuture<ScanResult> scan = m_configuration.mattersRootPath()
         ? m_work.run([root = *root, source] { return scanAndFold(root, source, false); })
-        : QtFuture::makeReadyFuture(std::optional<FoldedScan>());
+        : QtFuture::makeReadyFuture(ScanResult());
 
-    continueOnContext(
-        this, scan, [this, generation, root = *root, promise, source](const std::optional<FoldedScan> &active) {
-            if (generation != m_indexGeneration) {
-                promise->finish();
-                return;
-            }
-            const FoldedScan activeEntries = active.value_or(FoldedScan());
-            setMattersRootUnreachable(!active.has_value());
-            setIndexedMatters(activeEntries.entries, activeEntries.folded);
-            setHasFinishedInitialIndex(true);
-            setIsIndexing(false);
-            if (active) {
-                Logger::shared().info(
-                    QStringLiteral("Matter search index built: %1 active matters").arg(activeEntries.entries.size()));
-            } else {
-                Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
-            }
-            refreshSpotlight();
+    continueOnContext(this, scan, [this, generation, root = *root, promise, source](const ScanResult &active) {
+        FoldedScan activeEntries = take(active);
+        if (generation != m_indexGeneration) {
+            freeOnWorker(m_work, std::move(activeEntries));
+            promise->finish();
+            return;
+        }
+        const qsizetype count = activeEntries.entries.size();
+        setMattersRootUnreachable(!active);
+        setIndexedMatters(std::move(activeEntries.entries), std::move(activeEntries.folded));
+        setHasFinishedInitialIndex(true);
+        setIsIndexing(false);
+        if (active)
+            Logger::shared().info(QStringLiteral("Matter search index built: %1 active matters").arg(count));
+        else
+            Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
+        refreshSpotlight();
 
-            const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
-            if (!finalisedRoot) {
-                promise->finish();
-                return;
+        const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
+        if (!finalisedRoot) {
+            promise->finish();
+            return;
+        }
+        // The worker also puts the active entries in front, so that the main thread only swaps the
+        // lists. While the generation is still this build's, the index holds exactly those entries.
+        const QFuture<ScanResult> finalisedScan =
+            m_work.run([finalisedRoot = *finalisedRoot, source, active = m_indexedMatters, folded = m_foldedFields] {
+                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, 0});
+                if (const ScanResult finalised = scanAndFold(finalisedRoot, source, true)) {
+                    whole->entries.append(finalised->entries);
+                    whole->folded.append(finalised->folded);
+                    whole->found = finalised->found;
+                }
+                return whole;
+            });
+        continueOnContext(this, finalisedScan, [this, generation, promise](const ScanResult &finalised) {
+            FoldedScan whole = take(finalised);
+            if (generation == m_indexGeneration) {
+                if (whole.found > 0)
+                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded));
+                Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters").arg(whole.found));
+                refreshSpotlight();
             }
-            const QFuture<std::optional<FoldedScan>> finalisedScan = m_work.run(
-                [finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); });
-            // While the generation is this build's, the index holds exactly its active entries.
-            continueOnContext(this, finalisedScan,
-                              [this, generation, promise](const std::optional<FoldedScan> &finalised) {
-                                  if (generation == m_indexGeneration) {
-                                      const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
-                                      if (!finalisedEntries.entries.isEmpty())
-                                          setIndexedMatters(m_indexedMatters + finalisedEntries.entries,
-                                                            m_foldedFields + finalisedEntries.folded);
-                                      Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
-                                                                .arg(finalisedEntries.entries.size()));
-                                      refreshSpotlight();
-                                  }
-                                  promise->finish();
-                              });
+            freeOnWorker(m_work, std::move(whole));
+            promise->finish();
         });
+    });
     return built;
 }
 
