@@ -90,15 +90,15 @@ Practice &practice()
 }
 
 // Waits until the process has been nearly idle (under 10 ms of processor time) for 250 ms: the
-// start-up work behind the first index (the sweeps, the reminder plan) is over.
+// start-up work behind the first index (the sweeps, the reminder plan) is over. Gives up after
+// two minutes.
 void waitUntilSettled()
 {
-    QElapsedTimer window;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 480; ++i) {
         const double before = FloorRatio::processCpuSeconds();
-        window.start();
-        while (window.elapsed() < 250)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
         if (FloorRatio::processCpuSeconds() - before < 0.010)
             return;
     }

@@ -112,6 +112,18 @@ PathStatus pathStatus(const QString &path, bool followLinks)
     return result;
 }
 
+// The later of a folder's modification date (read already) and its metadata file's.
+std::optional<QDateTime> laterActivity(std::optional<QDateTime> folderModified,
+                                       const std::optional<QString> &metadataFile)
+{
+    if (metadataFile) {
+        if (const auto modified = pathStatus(*metadataFile, true).modified;
+            modified && (!folderModified || *modified > *folderModified))
+            return modified;
+    }
+    return folderModified;
+}
+
 bool isLegacyNumberToken(const QString &token)
 {
     const QList<uint> codePoints = token.toUcs4();
@@ -374,6 +386,7 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         return std::nullopt;
     const QDir dir(root);
     QList<MatterSearchResult> entries;
+    entries.reserve(names->size()); // growing copies every entry made so far
     for (const QString &name : *names) {
         const QString folder = dir.filePath(name);
         const PathStatus status = pathStatus(folder, false);
@@ -391,7 +404,7 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         if (!metadata) {
             if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
                 if (auto legacy = legacyResult(folder, created))
-                    entries.append(*legacy);
+                    entries.append(std::move(*legacy));
             } else {
                 Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
                                          + metadata.error().errorDescription());
@@ -401,7 +414,7 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         // The loader says which file it read; only a loader that does not is asked to find it again.
         const std::optional<QString> metadataFile =
             metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
-        entries.append(result(folder, *metadata, created, lastActivity(folder, metadataFile)));
+        entries.append(result(folder, *metadata, created, laterActivity(status.modified, metadataFile)));
     }
     return entries;
 }
@@ -475,11 +488,5 @@ std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<Matte
 std::optional<QDateTime> MatterSearchService::lastActivity(const QString &folder,
                                                            const std::optional<QString> &metadataFile)
 {
-    std::optional<QDateTime> latest = pathStatus(folder, true).modified;
-    if (metadataFile) {
-        if (const auto modified = pathStatus(*metadataFile, true).modified;
-            modified && (!latest || *modified > *latest))
-            latest = modified;
-    }
-    return latest;
+    return laterActivity(pathStatus(folder, true).modified, metadataFile);
 }
