@@ -151,4 +151,13 @@ Cost perCall(int calls, Work &&work)
     return {batch.cpu / calls, batch.wall / calls};
 }
 
+// One repetition of work too short to time alone: `floor(i)` then `work(i)` for i in [0, calls),
+// each batch timed as a whole and added to `samples` per call.
+template <typename Floor, typename Work>
+void addPerCall(Samples &samples, int calls, Floor &&floor, Work &&work)
+{
+    const Cost floorCost = perCall(calls, floor);
+    samples.add(perCall(calls, work), floorCost);
+}
+
 } // namespace FloorRatio

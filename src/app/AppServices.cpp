@@ -53,6 +53,9 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
         orDefault(setup.notificationState, QDir(support).filePath(QStringLiteral("notifications/state.json")));
     institutionCatalog = orDefault(setup.institutionCatalog, InstitutionCatalogService::bundledCatalogPath());
     openUrl = std::move(setup.openUrl);
+    // A test run's local Notion comes from the setup (tests) or the launch flag.
+    if (!setup.notionBaseUrl && flags.notionBaseUrl())
+        setup.notionBaseUrl = QUrl(*flags.notionBaseUrl());
     notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
                                     .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
                                     .unitTestHost = setup.unitTestHost};

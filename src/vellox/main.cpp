@@ -1,45 +1,61 @@
 // The vellox executable: one application per user. A later start hands its request (a vellox: URL,
 // a .vellox matter-link file or a launch verb) to the running one and exits.
 
+#include "app/ApplicationIdentity.h"
 #include "app/SandboxContainerMigration.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
 #include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     TerminationSignals::blockInProcess(); // before any thread starts
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("brenquist"));
-    QCoreApplication::setApplicationName(QStringLiteral("VelloxDevoz"));
+    QCoreApplication::setOrganizationName(QLatin1String(ApplicationIdentity::kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(ApplicationIdentity::kName));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLOX_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellox Devoz"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("net.brenquist.VelloxDevoz"));
-    QGuiApplication::setQuitOnLastWindowClosed(false); // keeps running with no window open
+    QGuiApplication::setApplicationDisplayName(QLatin1String(ApplicationIdentity::kDisplayName));
+    QGuiApplication::setDesktopFileName(QLatin1String(ApplicationIdentity::kDesktopId));
+    // The shell decides what closing the last window does: quit, or stay for the reminders.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
     const QString socket = SingleInstance::defaultSocketPath();
-    if (SingleInstance::forward(socket, arguments, QDir::currentPath()))
-        return 0;
-    SingleInstance instance(socket);
+    const bool testMode = TestServerLaunchFlags(arguments).testServerEnabled();
+    // True when the request was handed on, or refused (and said why); the launch then ends here.
+    int launchStatus = 0;
+    const auto handedOn = [&] {
+        const SingleInstance::Forwarding forwarding =
+            SingleInstance::forward(socket, arguments, QDir::currentPath(), testMode);
+        if (forwarding.outcome == SingleInstance::Forwarding::Outcome::refused) {
+            std::fprintf(stderr, "vellox: %s\n", qPrintable(forwarding.reason));
+            launchStatus = 2;
+        }
+        return forwarding.outcome != SingleInstance::Forwarding::Outcome::noInstance;
+    };
+    if (handedOn())
+        return launchStatus;
+    SingleInstance instance(socket, testMode);
     const bool listening = instance.listen();
     // Another start may have won the race: hand the request to it.
-    if (!listening && SingleInstance::forward(socket, arguments, QDir::currentPath()))
-        return 0;
+    if (!listening && handedOn())
+        return launchStatus;
 
     SandboxContainerMigration::runIfNeeded(arguments, AppPaths::appSupportDirectory());
 
     ShellApplication::Options options;
     options.arguments = arguments;
     options.unitTestHost = AppPaths::isRunningUnitTests();
-    options.buildNumber = QStringLiteral(VELLOX_BUILD_NUMBER);
     ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
     if (!listening)
         Logger::shared().warning(QStringLiteral("Single-instance socket unavailable at ") + socket

@@ -64,10 +64,11 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
                                    + path(QStringLiteral("practice/matters"))));
     EXPECT_TRUE(logText().contains(QStringLiteral("Vellox Devoz started")));
 
-    // A second start hands its URL to the first and exits at once.
+    // A second start in test mode too hands its URL to the first and exits at once.
     QProcess second;
     second.setProcessEnvironment(running.environment());
-    second.start(RunningApplication::executable(), {QStringLiteral("vellox://open?matter=2026-00123")});
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2026-00123")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -83,6 +84,8 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
     const QString log = logText();
     const qsizetype terminating = log.indexOf(QStringLiteral("Application terminating, released all matter locks"));
     EXPECT_GT(terminating, log.indexOf(QStringLiteral("Test control invoked: menu.go.matters")));
+    // Quitting closes the windows on the way out; that is no last window closed by the user.
+    EXPECT_FALSE(log.contains(QStringLiteral("Last window closed")));
     EXPECT_FALSE(QFileInfo::exists(socket));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("home/run/vellox/instance.socket"))));
 }
