@@ -121,20 +121,43 @@ struct Samples
     }
 };
 
+// The costs of work that has no honest floor to compare with, reported as they are.
+struct AbsoluteSamples
+{
+    std::vector<double> cpu, wall;
+
+    void add(const Cost &work)
+    {
+        cpu.push_back(work.cpu);
+        wall.push_back(work.wall);
+    }
+
+    // Medians in milliseconds, as counters named after `work`.
+    void report(benchmark::State &state, const std::string &work) const
+    {
+        state.counters[work + "_cpu_ms"] = median(cpu) * 1e3;
+        state.counters[work + "_wall_ms"] = median(wall) * 1e3;
+    }
+};
+
+// Work too short to time alone: `work(i)` for i in [0, calls), timed as a whole, per call.
+template <typename Work>
+Cost perCall(int calls, Work &&work)
+{
+    const Cost batch = measure(CpuOf::process, [&] {
+        for (int i = 0; i < calls; ++i)
+            work(i);
+    });
+    return {batch.cpu / calls, batch.wall / calls};
+}
+
 // One repetition of work too short to time alone: `floor(i)` then `work(i)` for i in [0, calls),
 // each batch timed as a whole and added to `samples` per call.
 template <typename Floor, typename Work>
 void addPerCall(Samples &samples, int calls, Floor &&floor, Work &&work)
 {
-    const auto batch = [calls](auto &call) {
-        return measure(CpuOf::process, [&] {
-            for (int i = 0; i < calls; ++i)
-                call(i);
-        });
-    };
-    const Cost floorCost = batch(floor);
-    const Cost workCost = batch(work);
-    samples.add({workCost.cpu / calls, workCost.wall / calls}, {floorCost.cpu / calls, floorCost.wall / calls});
+    const Cost floorCost = perCall(calls, floor);
+    samples.add(perCall(calls, work), floorCost);
 }
 
 } // namespace FloorRatio

@@ -2,10 +2,9 @@
 // One edit of a large form: the computed-field fixed point of a 300-field template with 40
 // computed fields, then the visibility conditions of every field. Target: well under 2 ms.
 //
-// Each batch of edits is interleaved with its floor, the least any implementation must do for the
-// same result: copy the values, store the edit and the computed fields' new values (known in advance
-// here), and look up each visibility condition's field. Reports the medians of 5 repetitions, per
-// edit, in CPU and wall time and their ratios.
+// There is no honest floor short of evaluating the same expressions, which is the work itself, so
+// the figures are absolute: the medians of 5 repetitions of 200 edits, per edit, in CPU and wall
+// time.
 #include "FloorRatio.h"
 #include "templates/ComputedFieldsEngine.h"
 #include "templates/model/ConditionEvaluator.h"
@@ -113,19 +112,6 @@ QString exchangeDate(int edit)
     return QStringLiteral("2026-02-%1").arg(1 + edit % 27, 2, 10, QLatin1Char('0'));
 }
 
-// The field each visibility condition above reads first, and the text it is compared with.
-struct Lookup
-{
-    QString key;
-    QString text;
-};
-
-Lookup conditionLookup(const QString &condition)
-{
-    const QStringList words = condition.split(QLatin1Char(' '));
-    return {words.value(0), words.value(2)};
-}
-
 void BM_OneEditFixedPoint(benchmark::State &state)
 {
     Form form = makeForm();
@@ -135,56 +121,29 @@ void BM_OneEditFixedPoint(benchmark::State &state)
         form.values.insert(it.key(), it.value());
 
     const QList<TemplateField> fields = form.matterTemplate.allFields();
-    QList<Lookup> lookups;
-    for (const TemplateBlock &block : form.matterTemplate.blocks)
-        lookups.append(conditionLookup(block.visibleWhen.value_or(QString())));
-    for (const TemplateField &field : fields)
-        lookups.append(conditionLookup(field.visibleWhen.value_or(QString())));
-
-    // The floor's answers: each edit's changes, from the engine, before anything is timed.
     const QString dateKey = QStringLiteral("transaction.exchange_date");
-    QList<FieldValues> answers;
-    for (int edit = 0; edit < 27; ++edit) {
-        FieldValues values = form.values;
-        values.insert(dateKey, exchangeDate(edit));
-        answers.append(ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5).changes);
-    }
-
     int passes = 0;
     qsizetype changes = 0;
     bool converged = true;
-    FloorRatio::Samples samples;
+    FloorRatio::AbsoluteSamples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 5; ++repetition) {
-            FloorRatio::addPerCall(
-                samples, 200,
-                [&](int edit) {
-                    FieldValues values = form.values;
-                    values.insert(dateKey, exchangeDate(edit));
-                    const FieldValues &answer = answers.at(edit % 27);
-                    for (auto it = answer.cbegin(); it != answer.cend(); ++it)
-                        values.insert(it.key(), it.value());
-                    int visible = 0;
-                    for (const Lookup &lookup : std::as_const(lookups))
-                        visible += values.value(lookup.key) == lookup.text;
-                    benchmark::DoNotOptimize(visible);
-                },
-                [&](int edit) {
-                    FieldValues values = form.values;
-                    values.insert(dateKey, exchangeDate(edit));
-                    const auto result = ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5);
-                    for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it)
-                        values.insert(it.key(), it.value());
-                    int visible = 0;
-                    for (const TemplateBlock &block : form.matterTemplate.blocks)
-                        visible += ConditionEvaluator::evaluate(block.visibleWhen, values);
-                    for (const TemplateField &field : fields)
-                        visible += ConditionEvaluator::evaluate(field.visibleWhen, values);
-                    benchmark::DoNotOptimize(visible);
-                    converged = converged && result.converged;
-                    passes = result.passes;
-                    changes = result.changes.size();
-                });
+            samples.add(FloorRatio::perCall(200, [&](int edit) {
+                FieldValues values = form.values;
+                values.insert(dateKey, exchangeDate(edit));
+                const auto result = ComputedFieldsEngine::compute(form.matterTemplate, values, {}, 5);
+                for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it)
+                    values.insert(it.key(), it.value());
+                int visible = 0;
+                for (const TemplateBlock &block : form.matterTemplate.blocks)
+                    visible += ConditionEvaluator::evaluate(block.visibleWhen, values);
+                for (const TemplateField &field : fields)
+                    visible += ConditionEvaluator::evaluate(field.visibleWhen, values);
+                benchmark::DoNotOptimize(visible);
+                converged = converged && result.converged;
+                passes = result.passes;
+                changes = result.changes.size();
+            }));
         }
     }
     if (!converged) {

@@ -1,15 +1,20 @@
 // bench-libs: vellox_matters
 // The matter search index as the application builds it: the product's metadata loader and search
-// service over 5,000 synthetic matter folders (about 20 KB of valid metadata each).
+// service over 5,000 and 50,000 synthetic matter folders (about 20 KB of valid metadata each).
 //
-// buildIndexAgainstFloor: each build is interleaved with its floor, the least any index must do:
-// list the matters root, list each matter folder once to find its metadata file, read the file and
-// parse it with QJsonDocument. Both run on one thread. Reports the medians of 7 repetitions in CPU
-// and wall time and their ratios (target: at most 2).
+// buildIndexAgainstFloor/N: each build is interleaved with its floor, the least any index must do:
+// list the matters root and each matter folder in the plainest way (readdir), take the two file
+// dates an entry needs (the folder's creation and modification, the metadata file's modification),
+// read the metadata file and parse it with QJsonDocument. Both run on one thread. Reports the
+// medians of 7 repetitions (3 at 50,000) in CPU and wall time and their ratios (target: at most 2).
+// rebuildStall/N: the longest the main thread is kept from its event loop while the index is built
+// again over a built one (a 2 ms watchdog timer; target: at most 16 ms at 50,000).
 // indexPeakMemory/N: the peak resident memory of a fresh process that builds the index over N
-// matters, beside its resident memory before the build.
-// search, paletteQuery: a search and a command-palette query over the built index.
+// matters and then builds it again, beside its resident memory before the first build.
+// search/N, paletteQuery/N: a search, and a command-palette query (target: under 16 ms at 50,000),
+// over the built index, per query.
 #include "FloorRatio.h"
+#include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterMetadataSource.h"
@@ -18,24 +23,30 @@
 #include "matters/PaletteSearch.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
 
-constexpr int kMatters = 5000;
-constexpr int kRepetitions = 7;
 constexpr const char *kPeakMemoryMode = "--index-peak-memory";
 
 class SilentIndexer final : public MatterSpotlightIndexer
@@ -68,79 +79,157 @@ struct Index
         if (!watcher.isFinished())
             loop.exec();
     }
+
+    // Waits for the workers that free the index a build replaced: that work is the build's too.
+    static void settle() { QThreadPool::globalInstance()->waitForDone(); }
 };
 
-// The floor: every metadata file found, read and parsed, with nothing kept.
+// The names in a folder, as readdir gives them, without "." and "..".
+template <typename Each>
+void listFolder(const QByteArray &path, Each &&each)
+{
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            each(entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+bool endsWith(const char *name, const char *suffix)
+{
+    const std::size_t length = std::strlen(name);
+    const std::size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && std::strcmp(name + length - suffixLength, suffix) == 0;
+}
+
+// The floor: every metadata file found, dated, read and parsed, with nothing kept.
 qsizetype floorParse(const QString &root)
 {
     qsizetype members = 0;
-    const QDir rootDir(root);
-    for (const QString &name : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QDir folder(rootDir.filePath(name));
-        for (const QString &file : folder.entryList({QStringLiteral("*-matter.json")}, QDir::Files)) {
-            QFile in(folder.filePath(file));
+    const QByteArray rootPath = QFile::encodeName(root);
+    listFolder(rootPath, [&](const char *name) {
+        const QByteArray folder = rootPath + '/' + name;
+        struct statx folderDates = {};
+        if (::statx(AT_FDCWD, folder.constData(), 0, STATX_TYPE | STATX_BTIME | STATX_MTIME, &folderDates) != 0
+            || !S_ISDIR(folderDates.stx_mode))
+            return;
+        benchmark::DoNotOptimize(folderDates);
+        listFolder(folder, [&](const char *file) {
+            if (!endsWith(file, "-matter.json"))
+                return;
+            const QByteArray path = folder + '/' + file;
+            struct stat fileDates = {};
+            if (::stat(path.constData(), &fileDates) != 0)
+                return;
+            benchmark::DoNotOptimize(fileDates);
+            QFile in(QFile::decodeName(path));
             if (in.open(QIODevice::ReadOnly))
                 members += QJsonDocument::fromJson(in.readAll()).object().size();
-        }
-    }
+        });
+    });
     return members;
 }
 
+// The shared synthetic practice of `count` matters and an index over it, built on first use.
 struct Practice
 {
-    QTemporaryDir dir;
-    QString root = dir.filePath(QStringLiteral("Matters"));
+    QTemporaryDir support;
+    QString root;
     std::unique_ptr<Index> index;
 
-    Practice()
+    explicit Practice(int count) : root(SyntheticMatters::practice(count))
     {
-        SyntheticMatters::write(root, kMatters);
-        index = std::make_unique<Index>(dir.filePath(QStringLiteral("AppSupport")), root);
+        index = std::make_unique<Index>(support.filePath(QStringLiteral("AppSupport")), root);
+    }
+
+    MatterSearchService &built()
+    {
+        if (!index->service->hasFinishedInitialIndex())
+            index->build();
+        return *index->service;
     }
 };
 
-Practice &practice()
+Practice &practice(int count)
 {
-    static Practice instance;
-    return instance;
+    static QMap<int, std::shared_ptr<Practice>> practices;
+    auto &p = practices[count];
+    if (!p)
+        p = std::make_shared<Practice>(count);
+    return *p;
 }
 
 void buildIndexAgainstFloor(benchmark::State &state)
 {
-    Practice &p = practice();
+    const int count = int(state.range(0));
+    Practice &p = practice(count);
+    const int repetitions = count >= 50000 ? 3 : 7;
     FloorRatio::Samples samples;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        for (int repetition = 0; repetition < repetitions; ++repetition) {
             qsizetype members = 0;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { members = floorParse(p.root); });
             benchmark::DoNotOptimize(members);
-            const auto build = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { p.index->build(); });
+            const auto build = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                p.index->build();
+                Index::settle();
+            });
             samples.add(build, floor);
         }
     }
     const qsizetype indexed = p.index->service->indexedMatters().size();
-    if (indexed != kMatters) {
+    if (indexed != count) {
         state.SkipWithError("the product's loader did not index every synthetic matter");
         return;
     }
     state.counters["matters"] = double(indexed);
     samples.report(state, "index");
+    state.counters["index_cpu_us_per_matter"] = FloorRatio::median(samples.workCpu) * 1e6 / count;
+    state.counters["floor_cpu_us_per_matter"] = FloorRatio::median(samples.floorCpu) * 1e6 / count;
 }
-BENCHMARK(buildIndexAgainstFloor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(buildIndexAgainstFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// Builds the index over a fresh practice of `count` matters in a child process and reports its
-// memory, so that neither this process's history nor writing the files counts.
+void rebuildStall(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Practice &p = practice(count);
+    p.built();
+    double longest = 0;
+    double longestBusy = 0;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < 3; ++repetition) {
+            StallWatchdog watchdog;
+            p.index->build();
+            // The replaced index is freed on a worker: the event loop turns while it goes.
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+            longest = std::max(longest, watchdog.longestStallMs());
+            longestBusy = std::max(longestBusy, watchdog.longestBusyStallMs());
+            Index::settle();
+        }
+    }
+    state.counters["matters"] = double(p.index->service->indexedMatters().size());
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_busy_stall_ms"] = longestBusy;
+}
+BENCHMARK(rebuildStall)->Arg(5000)->Arg(50000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// Builds the index over a practice of `count` matters in a child process and reports its memory,
+// so that neither this process's history nor writing the files counts.
 void indexPeakMemory(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("Matters"));
-    SyntheticMatters::write(root, count);
+    const QString root = SyntheticMatters::practice(count);
+    QTemporaryDir support;
     QJsonObject report;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kPeakMemoryMode), dir.filePath(QStringLiteral("AppSupport")), root});
+                    {QString::fromLatin1(kPeakMemoryMode), support.filePath(QStringLiteral("AppSupport")), root});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             state.SkipWithError("the measuring process failed");
             return;
@@ -152,23 +241,24 @@ void indexPeakMemory(benchmark::State &state)
         return;
     }
     state.counters["matters"] = count;
-    state.counters["before_build_mib"] = report.value(QStringLiteral("before")).toDouble();
-    state.counters["peak_mib"] = report.value(QStringLiteral("peak")).toDouble();
-    state.counters["after_build_mib"] = report.value(QStringLiteral("after")).toDouble();
+    for (const char *key : {"before_build_mib", "peak_mib", "after_build_mib", "rebuild_peak_mib", "after_rebuild_mib"})
+        state.counters[key] = report.value(QLatin1String(key)).toDouble();
 }
 BENCHMARK(indexPeakMemory)->Arg(5000)->Arg(50000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// The child process of indexPeakMemory: builds once and prints its memory as JSON.
+// The child process of indexPeakMemory: builds twice and prints its memory as JSON.
 int measurePeakMemory(const QString &appSupport, const QString &root)
 {
     Index index(appSupport, root);
-    const double before = FloorRatio::peakResidentMiB();
+    QJsonObject report{{QStringLiteral("before_build_mib"), FloorRatio::peakResidentMiB()}};
     index.build();
-    const double after = FloorRatio::residentMiB();
-    const QJsonObject report{{QStringLiteral("matters"), int(index.service->indexedMatters().size())},
-                             {QStringLiteral("before"), before},
-                             {QStringLiteral("peak"), FloorRatio::peakResidentMiB()},
-                             {QStringLiteral("after"), after}};
+    report.insert(QStringLiteral("after_build_mib"), FloorRatio::residentMiB());
+    report.insert(QStringLiteral("peak_mib"), FloorRatio::peakResidentMiB());
+    index.build();
+    Index::settle();
+    report.insert(QStringLiteral("after_rebuild_mib"), FloorRatio::residentMiB());
+    report.insert(QStringLiteral("rebuild_peak_mib"), FloorRatio::peakResidentMiB());
+    report.insert(QStringLiteral("matters"), int(index.service->indexedMatters().size()));
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
@@ -178,34 +268,37 @@ int measurePeakMemory(const QString &appSupport, const QString &root)
 
 void search(benchmark::State &state)
 {
-    Practice &p = practice();
-    if (p.index->service->indexedMatters().isEmpty())
-        p.index->build();
+    MatterSearchService &service = practice(int(state.range(0))).built();
     for (auto _ : state) {
-        p.index->service->search(QStringLiteral("mu"));  // folds "Müller"
-        p.index->service->search(QStringLiteral("zzz")); // no match: a full pass
+        service.search(QStringLiteral("mu"));  // folds "Müller"
+        service.search(QStringLiteral("zzz")); // no match: a full pass
     }
 }
-BENCHMARK(search)->Unit(benchmark::kMicrosecond);
+BENCHMARK(search)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// A query that matches every matter ("as": "Purchase"), one that matches none, a numeric one.
 void paletteQuery(benchmark::State &state)
 {
-    Practice &p = practice();
-    if (p.index->service->indexedMatters().isEmpty())
-        p.index->build();
-    QList<PaletteMatterInput> matters;
-    for (const MatterSearchResult &entry : p.index->service->indexedMatters())
-        matters.append({entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames, entry.folderURL,
-                        std::nullopt});
+    MatterSearchService &service = practice(int(state.range(0))).built();
+    QList<PaletteMatterInput> matters = service.paletteMatters();
+    // A few matters opened lately, as the recent list gives them.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (qsizetype i = 0; i < matters.size(); i += 500)
+        matters[i].recentActivityDate = now.addDays(-(i / 500) % 40);
     const QList<PaletteAction> actions{
         {QStringLiteral("new"), QStringLiteral("New Matter"), QStringLiteral("plus"), std::nullopt, true, {}}};
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString queries[] = {QStringLiteral("as"), QStringLiteral("zzz"), QStringLiteral("2025-01")};
     for (auto _ : state) {
-        auto rows = PaletteSearch::search(QStringLiteral("as"), matters, actions, 8, now);
-        benchmark::DoNotOptimize(rows);
+        for (const QString &query : queries) {
+            auto found = PaletteSearch::search(query, matters, actions, 8, now);
+            benchmark::DoNotOptimize(found);
+        }
     }
+    // Seconds per query.
+    state.counters["per_query"] = benchmark::Counter(double(state.iterations()) * std::size(queries),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(paletteQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paletteQuery)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

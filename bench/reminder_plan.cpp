@@ -1,36 +1,40 @@
 // bench-libs: vellox_reminders
-// The reminder plan over 5,000 synthetic matter folders (about 20 KB of metadata each). The plan is
-// built on a worker; the main thread only waits in its event loop and publishes the result.
+// The reminder plan over 5,000 and 50,000 synthetic matter folders (about 20 KB of metadata each).
+// The plan is built on a worker and reads the matters side by side on the global thread pool; the
+// main thread only waits in its event loop and publishes the result.
 //
-// Each plan is interleaved with its floor, the least any plan must do: read every matter's metadata
-// file and parse it with QJsonDocument. Reports the medians of 5 repetitions in CPU (every thread of
-// the process) and wall time and their ratios. The plan's own target is under one second.
+// Each plan is interleaved with its floor, the least any plan must do, on the same thread pool: list
+// the matters root, then read every matter's metadata file and parse it with QJsonDocument, the
+// folders side by side. Reports the medians of 5 repetitions (3 at 50,000) in CPU (every thread of
+// the process) and wall time and their ratios. The plan's own target is under one second at 5,000.
 #include "FloorRatio.h"
 #include "SyntheticMatters.h"
 #include "reminders/ReminderPlan.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFuture>
 #include <QJsonDocument>
-#include <QTemporaryDir>
+#include <QMap>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include <algorithm>
+#include <memory>
 
-constexpr int kMatters = 5000;
+namespace {
 
 struct Practice
 {
-    QTemporaryDir dir;
-    QString root = dir.filePath(QStringLiteral("Matters"));
+    QString root;
     ReminderPlan::Input input;
 
-    Practice()
+    explicit Practice(int count) : root(SyntheticMatters::practice(count))
     {
         input.now = QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
         input.shortHorizon = input.now.addDays(90);
@@ -40,59 +44,47 @@ struct Practice
         calendar.notifications = QList<TemplateCalendarNotification>{
             {QStringLiteral("cooling"), QStringLiteral("cooling"), {-2, 0}, QStringLiteral("16:00")}};
         input.calendars.insert(QStringLiteral("Conveyancing"), calendar);
-
-        SyntheticMatters::write(root, kMatters, [](int i, QJsonObject &metadata) {
-            const auto entry = [](const QString &id, const QString &title, const QDate &date, bool hard) {
-                QJsonObject e{{QStringLiteral("id"), id},
-                              {QStringLiteral("title"), title},
-                              {QStringLiteral("kind"), QStringLiteral("anchor")},
-                              {QStringLiteral("date"), date.toString(Qt::ISODate)},
-                              {QStringLiteral("status"), QStringLiteral("active")},
-                              {QStringLiteral("isManualOverride"), false}};
-                if (hard)
-                    e.insert(QStringLiteral("hardDeadline"), true);
-                return e;
-            };
-            const QDate base(2026, 3, 2);
-            QJsonObject calendarObject = metadata.value(QStringLiteral("calendar")).toObject();
-            calendarObject.insert(
-                QStringLiteral("entries"),
-                QJsonArray{
-                    entry(QStringLiteral("settlement"), QStringLiteral("Settlement"), base.addDays(20 + i % 400), true),
-                    entry(QStringLiteral("cooling"), QStringLiteral("Cooling off"), base.addDays(i % 60), false)});
-            metadata.insert(QStringLiteral("calendar"), calendarObject);
-        });
     }
 
-    // The floor's work: every metadata file read and parsed. Returns how many parsed.
+    // The floor's work: every metadata file read and parsed, side by side. Returns how many parsed.
     int floorParsed() const
     {
-        int parsed = 0;
-        QDirIterator it(root, {QStringLiteral("*-matter.json")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).isObject())
-                ++parsed;
-        }
-        return parsed;
+        const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+        const QDir rootDir(root);
+        const QList<int> parsed = QtConcurrent::blockingMapped<QList<int>>(folders, [&rootDir](const QString &name) {
+            const QDir folder(rootDir.filePath(name));
+            for (const QString &file : folder.entryList(QDir::Files, QDir::NoSort)) {
+                if (!file.endsWith(QLatin1String("-matter.json")))
+                    continue;
+                QFile in(folder.filePath(file));
+                return int(in.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(in.readAll()).isObject());
+            }
+            return 0;
+        });
+        return int(std::count(parsed.begin(), parsed.end(), 1));
     }
 };
 
-Practice &practice()
+Practice &practice(int count)
 {
-    static Practice instance;
-    return instance;
+    static QMap<int, std::shared_ptr<Practice>> practices;
+    auto &p = practices[count];
+    if (!p)
+        p = std::make_shared<Practice>(count);
+    return *p;
 }
 
 void BM_ReminderPlan(benchmark::State &state)
 {
-    Practice &p = practice();
+    const int count = int(state.range(0));
+    Practice &p = practice(count);
+    const int repetitions = count >= 50000 ? 3 : 5;
     qsizetype priority = 0;
     qsizetype ordinary = 0;
     std::vector<double> mainThreadMs;
     FloorRatio::Samples samples;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < 5; ++repetition) {
+        for (int repetition = 0; repetition < repetitions; ++repetition) {
             int parsed = 0;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { parsed = p.floorParsed(); });
             bool built = false;
@@ -115,22 +107,22 @@ void BM_ReminderPlan(benchmark::State &state)
                 });
                 loop.exec();
             });
-            if (parsed != kMatters || !built) {
-                state.SkipWithError(parsed != kMatters ? "the floor did not parse every matter"
-                                                       : "the reminder plan failed");
+            if (parsed != count || !built) {
+                state.SkipWithError(parsed != count ? "the floor did not parse every matter"
+                                                    : "the reminder plan failed");
                 return;
             }
             samples.add(plan, floor);
             mainThreadMs.push_back(publishingMs);
         }
     }
-    state.counters["matters"] = kMatters;
+    state.counters["matters"] = count;
     state.counters["priority"] = double(priority);
     state.counters["ordinary"] = double(ordinary);
     state.counters["main_thread_ms"] = FloorRatio::median(mainThreadMs);
     samples.report(state, "plan");
 }
-BENCHMARK(BM_ReminderPlan)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReminderPlan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -1,13 +1,17 @@
 // bench-libs: vellox_ui_shell
-// Start-up of the application over 5,000 synthetic matter folders (about 20 KB of metadata each):
-// the time until the main window is on screen, the time until the first matter index is built, and
-// the longest stall of the main thread on the way (a 2 ms watchdog timer measures how late it
-// fires). Targets: main window within 1 s; no stall over 50 ms.
+// Start-up of the application over 5,000 and 50,000 synthetic matter folders (about 20 KB of
+// metadata each): the time until the main window is on screen, the time until the first matter
+// index is built, and the longest stall of the main thread on the way (a 2 ms watchdog timer
+// measures how late it fires). Targets: main window within 1 s; no stall over 50 ms.
 //
 // Each start-up is interleaved with its floor, the least any application must do to show its
-// window: a bare main window put on screen. Reports the medians of 5 repetitions in CPU (every
-// thread of the process) and wall time up to the main window, and their ratios.
+// window: a bare main window put on screen. Reports the medians of 5 repetitions (3 at 50,000) in
+// CPU (every thread of the process) and wall time up to the main window, and their ratios.
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise; under a real X server:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_startup
 #include "FloorRatio.h"
+#include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 
 #include "app/AppServices.h"
@@ -21,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -38,53 +43,6 @@
 
 namespace {
 
-constexpr int kMatters = 5000;
-
-qint64 mainThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// How late a 2 ms repeating timer fires, at worst: the longest the event loop was kept from
-// turning. Besides the wall-clock gap it keeps the main thread's own processor time over the same
-// gap, which is the work that held the loop up (on a loaded machine the wall-clock gap also holds
-// the time the thread waited for a processor).
-class StallWatchdog final
-{
-public:
-    StallWatchdog()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const qint64 cpu = mainThreadCpuNs();
-            m_longest = std::max(m_longest, now - m_last);
-            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
-            if (qEnvironmentVariableIsSet("VELLOX_BENCH_STALLS") && now - m_last > 20'000'000)
-                fprintf(stderr, "stall %.1f ms (%.1f ms busy) ending at %.1f ms\n", double(now - m_last) / 1e6,
-                        double(cpu - m_lastCpu) / 1e6, double(now) / 1e6);
-            m_last = now;
-            m_lastCpu = cpu;
-        });
-        m_clock.start();
-        m_lastCpu = mainThreadCpuNs();
-        m_timer.start();
-    }
-    double longestStallMs() const { return double(m_longest) / 1e6; }
-    double longestBusyStallMs() const { return double(m_longestBusy) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    qint64 m_longest = 0;
-    qint64 m_longestBusy = 0;
-};
-
 void waitUntil(const std::function<bool()> &condition)
 {
     while (!condition())
@@ -96,15 +54,13 @@ bool exposed(QWidget *window)
     return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
+// The application's own folders; the matters come from the shared synthetic practice.
 struct Practice
 {
     QTemporaryDir dir;
-    QString matters;
 
     Practice()
     {
-        matters = dir.filePath(QStringLiteral("Matters"));
-        SyntheticMatters::write(matters, kMatters);
         // The terms, the document-engine set-up and onboarding are behind the user.
         const QString support = dir.filePath(QStringLiteral("data/VelloxDevoz"));
         QDir().mkpath(support + QStringLiteral("/python"));
@@ -133,9 +89,27 @@ Practice &practice()
     return instance;
 }
 
+// Waits until the process has been nearly idle (under 10 ms of processor time) for 250 ms: the
+// start-up work behind the first index (the sweeps, the reminder plan) is over. Gives up after
+// two minutes.
+void waitUntilSettled()
+{
+    for (int i = 0; i < 480; ++i) {
+        const double before = FloorRatio::processCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (FloorRatio::processCpuSeconds() - before < 0.010)
+            return;
+    }
+}
+
 void BM_StartUpToMainWindow(benchmark::State &state)
 {
-    Practice &p = practice();
+    const QString matters = SyntheticMatters::practice(int(state.range(0)));
+    const int repetitions = state.range(0) >= 50000 ? 3 : 5;
+    std::vector<double> settledCpuS;
+    std::vector<double> indexCpuS;
     FloorRatio::Samples samples;
     std::vector<double> constructMs;
     std::vector<double> startMs;
@@ -144,7 +118,7 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     double longestBusyStallMs = 0;
     qsizetype indexed = 0;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < 5; ++repetition) {
+        for (int repetition = 0; repetition < repetitions; ++repetition) {
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [] {
                 QMainWindow bare;
                 bare.resize(1280, 900);
@@ -160,8 +134,9 @@ void BM_StartUpToMainWindow(benchmark::State &state)
                                  QStringLiteral("--no-notion"),
                                  QStringLiteral("--no-notifications"),
                                  QStringLiteral("--test-matters-root"),
-                                 p.matters};
+                                 matters};
             std::optional<ShellApplication> shell;
+            const double cpuBefore = FloorRatio::processCpuSeconds();
             const auto window = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 timer.start();
                 shell.emplace(options, Clock::shared(), NotificationHub::shared());
@@ -174,7 +149,10 @@ void BM_StartUpToMainWindow(benchmark::State &state)
             MatterSearchService &search = shell->services().matterSearch();
             waitUntil([&] { return search.hasFinishedInitialIndex(); });
             indexMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            indexCpuS.push_back(FloorRatio::processCpuSeconds() - cpuBefore);
             indexed = search.indexedMatters().size();
+            waitUntilSettled();
+            settledCpuS.push_back(FloorRatio::processCpuSeconds() - cpuBefore);
             longestStallMs = std::max(longestStallMs, watchdog.longestStallMs());
             longestBusyStallMs = std::max(longestBusyStallMs, watchdog.longestBusyStallMs());
             shell->shutdown();
@@ -184,11 +162,15 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     state.counters["built_ms"] = FloorRatio::median(constructMs);
     state.counters["started_ms"] = FloorRatio::median(startMs);
     state.counters["index_built_ms"] = FloorRatio::median(indexMs);
+    // Processor time of every thread until the first index, and until the start-up work is over.
+    state.counters["index_cpu_s"] = FloorRatio::median(indexCpuS);
+    state.counters["settled_cpu_s"] = FloorRatio::median(settledCpuS);
+    state.counters["peak_mib"] = FloorRatio::peakResidentMiB();
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["longest_busy_stall_ms"] = longestBusyStallMs;
     samples.report(state, "main_window");
 }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StartUpToMainWindow)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
+#include "matters/MatterSearchService.h"
 #include "platform/NotificationCenter.h"
 #include "records/BusinessDayCalculator.h"
 #include "reminders/MatterNotificationScheduler.h"
@@ -57,8 +58,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     DocumentEngine::removeStaleExchangeFiles(m_services.clock().now());
 
-    // The 60-second heartbeat, the 900-second sweep and one sweep now.
-    m_services.lockScheduler().start();
+    // The 60-second heartbeat, the 900-second sweep and one sweep as soon as the first index is built.
+    startLockUpkeepAfterFirstIndex();
     m_systemObservers.append(connect(&m_monitor, &SystemEventMonitor::wokeFromSleep, this, &AppDelegate::onWake));
 
     m_newDocumentObserver =
@@ -82,6 +83,26 @@ void AppDelegate::applicationDidFinishLaunching()
     observe(&SystemEventMonitor::dayChanged, ReminderReconcileTriggers::kDayChange);
     observe(&SystemEventMonitor::wokeFromSleep, ReminderReconcileTriggers::kWakeFromSleep);
     m_monitor.start();
+}
+
+void AppDelegate::startLockUpkeepAfterFirstIndex()
+{
+    // The sweep lists every matter folder, as the index build does: at start-up, with thousands of
+    // matters, the two would compete for the same disk and processors while the user waits for the
+    // index. A held lock is not at risk meanwhile: the heartbeat's interval is a fifteenth of the age
+    // at which a lock counts as stale.
+    MatterSearchService &search = m_services.matterSearch();
+    if (search.hasFinishedInitialIndex()) {
+        m_services.lockScheduler().start();
+        return;
+    }
+    m_firstIndexObserver = connect(&search, &MatterSearchService::hasFinishedInitialIndexChanged, this, [this] {
+        if (!m_services.matterSearch().hasFinishedInitialIndex())
+            return;
+        disconnect(m_firstIndexObserver);
+        if (!m_terminated)
+            m_services.lockScheduler().start();
+    });
 }
 
 void AppDelegate::onWake()
@@ -121,6 +142,7 @@ void AppDelegate::applicationWillTerminate()
         disconnect(connection);
     m_systemObservers.clear();
     disconnect(m_newDocumentObserver);
+    disconnect(m_firstIndexObserver);
     disconnect(m_notificationTapObserver);
 
     m_services.locks().releaseAllLocks();

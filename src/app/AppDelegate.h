@@ -17,6 +17,7 @@ class SystemEventMonitor;
 
 // What belongs to the process rather than to a window: at launch the clean-up of the document
 // engine's leftover exchange files, the lock heartbeat and stale-lock sweep (again on every wake),
+// (the first after the first matter index, which it would otherwise compete with at start-up),
 // the reminder reconcile triggers, notification clicks and new-document requests handed to the
 // external entry points, and the launch log lines; at quit the orderly shutdown that releases every
 // editing lock this process holds. Main thread.
@@ -57,6 +58,8 @@ public:
 
 private:
     void onWake();
+    // Starts the lock heartbeat and sweeps once the first matter index is built.
+    void startLockUpkeepAfterFirstIndex();
 
     AppServices &m_services;
     ExternalEntryPoints &m_entries;
@@ -67,6 +70,7 @@ private:
     QList<QMetaObject::Connection> m_systemObservers;
     QMetaObject::Connection m_newDocumentObserver;
     QMetaObject::Connection m_notificationTapObserver;
+    QMetaObject::Connection m_firstIndexObserver;
     bool m_launched = false;
     bool m_terminated = false;
 };

@@ -1,5 +1,6 @@
 #include "matters/MatterFileSupport.h"
 
+#include "foundation/files/DirectoryListing.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/time/IsoDateTime.h"
 
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -17,24 +17,9 @@ namespace MatterFileSupport {
 
 tl::expected<QStringList, UserFacingError> listDirectory(const QString &folder, bool includeHidden)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(errno)), {}});
-    QStringList names;
-    errno = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        if (!includeHidden && name.startsWith(QLatin1Char('.')))
-            continue;
-        names.append(name);
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0)
-        return tl::make_unexpected(UserFacingError{QString::fromLocal8Bit(std::strerror(readError)), {}});
-    return names;
+    return listDirectoryNames(folder, includeHidden).map_error([](int error) {
+        return UserFacingError{QString::fromLocal8Bit(std::strerror(error)), {}};
+    });
 }
 
 std::optional<QDateTime> parseTimestamp(const QString &text)

@@ -4,23 +4,29 @@
 
 namespace {
 
-MatterMetadataSource::Metadata summaryOf(const MatterMetadata &metadata)
+MatterMetadataSource::Metadata summaryOf(MatterMetadata::Listing listing)
 {
     MatterMetadataSource::Metadata summary;
-    summary.matterNumber = metadata.matterNumber;
-    summary.matterTitle = metadata.matterTitle;
-    summary.matterType = metadata.matterType;
-    summary.clients = metadata.clients.value_or(QList<Client>());
-    summary.customData = metadata.customData;
-    summary.calendar = metadata.calendar;
-    if (metadata.crm)
-        summary.crmMatterPageId = metadata.crm->matterPageId;
-    if (metadata.originalLeadAttemptId)
-        summary.originalLeadAttemptId = metadata.originalLeadAttemptId->toString(QUuid::WithoutBraces).toUpper();
+    summary.matterNumber = std::move(listing.matterNumber);
+    summary.matterTitle = std::move(listing.matterTitle);
+    summary.matterType = std::move(listing.matterType);
+    summary.clients = std::move(listing.clients).value_or(QList<Client>());
+    summary.customData = std::move(listing.fieldValues);
+    summary.calendar = std::move(listing.calendar);
+    if (listing.crm)
+        summary.crmMatterPageId = std::move(listing.crm->matterPageId);
+    if (listing.originalLeadAttemptId)
+        summary.originalLeadAttemptId = listing.originalLeadAttemptId->toString(QUuid::WithoutBraces).toUpper();
     return summary;
 }
 
 } // namespace
+
+const QStringList &MatterMetadataSource::indexedFieldKeys()
+{
+    static const QStringList keys{QStringLiteral("property.address"), QStringLiteral("property.address_single_line")};
+    return keys;
+}
 
 MatterMetadataSource MatterMetadataSource::metadataFile()
 {
@@ -30,9 +36,9 @@ MatterMetadataSource MatterMetadataSource::metadataFile()
         const std::optional<QString> file = MatterMetadata::metadataFileURL(folder);
         if (!file)
             return tl::unexpected(MatterMetadataError::fileNotFound(folder));
-        auto loaded = MatterMetadata::loadFile(*file);
+        auto loaded = MatterMetadata::loadListing(*file, indexedFieldKeys());
         if (loaded) {
-            Metadata summary = summaryOf(*loaded);
+            Metadata summary = summaryOf(std::move(*loaded));
             summary.metadataFile = *file;
             return summary;
         }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <tl/expected.hpp>
 
@@ -23,8 +24,8 @@ struct MatterMetadataSource final
         QString matterNumber;
         QString matterTitle;
         QString matterType;
-        QList<Client> clients; // client order; empty when absent
-        QHash<QString, QString> customData;
+        QList<Client> clients;              // client order; empty when absent
+        QHash<QString, QString> customData; // only the field values of indexedFieldKeys()
         std::optional<MatterCalendar> calendar;
         std::optional<QString> crmMatterPageId; // crm.matterPageId, when there is a crm record
         std::optional<QString> originalLeadAttemptId;
@@ -40,6 +41,10 @@ struct MatterMetadataSource final
 
     bool isComplete() const { return metadataFileURL && load; }
 
-    // The matter metadata file itself (MatterMetadata's finder and loader).
+    // The field values the index reads (the property address).
+    static const QStringList &indexedFieldKeys();
+
+    // The matter metadata file itself (MatterMetadata's finder and its listing of the members above;
+    // the rest of the file is not decoded).
     static MatterMetadataSource metadataFile();
 };

@@ -9,43 +9,119 @@
 #include "matters/MatterSpotlightIndexer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
 struct FoldedScan
 {
     QList<MatterSearchResult> entries;
-    QList<QStringList> folded;
+    QList<FoldedTextFields> folded;
+    qsizetype found = 0; // how many of the entries the scan itself found (the rest came before it)
 };
 
-QStringList foldedFields(const MatterSearchResult &entry)
+FoldedTextFields foldedFields(const MatterSearchResult &entry)
 {
-    return {foldedForSearch(entry.matterNumber), foldedForSearch(entry.matterTitle), foldedForSearch(entry.matterType),
-            foldedForSearch(entry.clientNames), foldedForSearch(entry.propertyAddress)};
+    return FoldedTextFields{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                            entry.propertyAddress};
 }
 
-std::optional<FoldedScan> scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
+// Hands a replaced list to a worker: freeing 50,000 entries (some 300,000 strings) takes longer
+// than a frame, and nothing on the main thread needs to wait for it. When another holder still
+// shares the list, the worker only lets go of its own reference.
+template <typename Replaced>
+void freeOnWorker(FutureSynchronizer &work, Replaced replaced)
+{
+    if (replaced.isEmpty())
+        return;
+    work.run([replaced = std::move(replaced)]() mutable { replaced = Replaced(); });
+}
+
+// A scan's entries, or none when its root cannot be listed. Shared, so that the main thread can
+// take the lists out of the future that carries them: the result the future still holds when it
+// goes (on whichever thread lets go of it last) is then empty.
+using ScanResult = std::shared_ptr<FoldedScan>;
+
+ScanResult scanAndFold(const QString &root, const MatterMetadataSource &source, bool finalised)
 {
     auto entries = MatterSearchService::scanMattersRoot(root, source);
     if (!entries)
-        return std::nullopt;
-    FoldedScan scan;
-    scan.entries = std::move(*entries);
-    scan.folded.reserve(scan.entries.size());
-    for (MatterSearchResult &entry : scan.entries) {
+        return nullptr;
+    auto scan = std::make_shared<FoldedScan>();
+    scan->entries = std::move(*entries);
+    scan->found = scan->entries.size();
+    scan->folded.reserve(scan->entries.size());
+    for (MatterSearchResult &entry : scan->entries) {
         entry.isFinalised = finalised;
-        scan.folded.append(foldedFields(entry));
+        scan->folded.append(foldedFields(entry));
     }
     return scan;
 }
 
-std::optional<QDateTime> validDate(const QDateTime &date)
+FoldedScan take(const ScanResult &scan)
 {
-    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    return scan ? std::move(*scan) : FoldedScan();
+}
+
+void freeOnWorker(FutureSynchronizer &work, FoldedScan scan)
+{
+    freeOnWorker(work, std::move(scan.entries));
+    freeOnWorker(work, std::move(scan.folded));
+}
+
+// What the scan reads of one path, with one statx. The dates are in UTC: QFileInfo gives local
+// times, and turning each one into local time consults the time zone again, which over 50,000
+// folders costs more than the look-up itself.
+struct PathStatus
+{
+    bool exists = false;
+    bool isDirectory = false;
+    bool isLink = false;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> modified;
+};
+
+PathStatus pathStatus(const QString &path, bool followLinks)
+{
+    struct statx status = {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_BTIME | STATX_MTIME, &status)
+        != 0)
+        return {};
+    const auto date = [](const statx_timestamp &time) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000, Qt::UTC);
+    };
+    PathStatus result;
+    result.exists = true;
+    result.isDirectory = S_ISDIR(status.stx_mode);
+    result.isLink = S_ISLNK(status.stx_mode);
+    if (status.stx_mask & STATX_BTIME)
+        result.created = date(status.stx_btime);
+    if (status.stx_mask & STATX_MTIME)
+        result.modified = date(status.stx_mtime);
+    return result;
+}
+
+// The later of a folder's modification date (read already) and its metadata file's.
+std::optional<QDateTime> laterActivity(std::optional<QDateTime> folderModified,
+                                       const std::optional<QString> &metadataFile)
+{
+    if (metadataFile) {
+        if (const auto modified = pathStatus(*metadataFile, true).modified;
+            modified && (!folderModified || *modified > *folderModified))
+            return modified;
+    }
+    return folderModified;
 }
 
 bool isLegacyNumberToken(const QString &token)
@@ -96,12 +172,14 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
     emit mattersRootUnreachableChanged();
 }
 
-void MatterSearchService::setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded)
+void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded)
 {
-    m_foldedFields = folded;
-    if (m_indexedMatters == matters)
+    freeOnWorker(m_work, std::exchange(m_foldedFields, std::move(folded)));
+    if (m_indexedMatters == matters) {
+        freeOnWorker(m_work, std::move(matters));
         return;
-    m_indexedMatters = matters;
+    }
+    freeOnWorker(m_work, std::exchange(m_indexedMatters, std::move(matters)));
     emit indexedMattersChanged();
 }
 
@@ -132,49 +210,57 @@ QFuture<void> MatterSearchService::buildIndex()
     promise->start();
     const QFuture<void> built = promise->future();
     const MatterMetadataSource source = m_source;
-    QFuture<std::optional<FoldedScan>> scan = m_configuration.mattersRootPath()
+    QFuture<ScanResult> scan = m_configuration.mattersRootPath()
         ? m_work.run([root = *root, source] { return scanAndFold(root, source, false); })
-        : QtFuture::makeReadyFuture(std::optional<FoldedScan>());
+        : QtFuture::makeReadyFuture(ScanResult());
 
-    continueOnContext(
-        this, scan, [this, generation, root = *root, promise, source](const std::optional<FoldedScan> &active) {
-            if (generation != m_indexGeneration) {
-                promise->finish();
-                return;
-            }
-            const FoldedScan activeEntries = active.value_or(FoldedScan());
-            setMattersRootUnreachable(!active.has_value());
-            setIndexedMatters(activeEntries.entries, activeEntries.folded);
-            setHasFinishedInitialIndex(true);
-            setIsIndexing(false);
-            if (active) {
-                Logger::shared().info(
-                    QStringLiteral("Matter search index built: %1 active matters").arg(activeEntries.entries.size()));
-            } else {
-                Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
-            }
-            refreshSpotlight();
+    continueOnContext(this, scan, [this, generation, root = *root, promise, source](const ScanResult &active) {
+        FoldedScan activeEntries = take(active);
+        if (generation != m_indexGeneration) {
+            freeOnWorker(m_work, std::move(activeEntries));
+            promise->finish();
+            return;
+        }
+        const qsizetype count = activeEntries.entries.size();
+        setMattersRootUnreachable(!active);
+        setIndexedMatters(std::move(activeEntries.entries), std::move(activeEntries.folded));
+        setHasFinishedInitialIndex(true);
+        setIsIndexing(false);
+        if (active)
+            Logger::shared().info(QStringLiteral("Matter search index built: %1 active matters").arg(count));
+        else
+            Logger::shared().warning(QStringLiteral("Matter search index: matters root unreachable at ") + root);
+        refreshSpotlight();
 
-            const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
-            if (!finalisedRoot) {
-                promise->finish();
-                return;
+        const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
+        if (!finalisedRoot) {
+            promise->finish();
+            return;
+        }
+        // The worker also puts the active entries in front, so that the main thread only swaps the
+        // lists. While the generation is still this build's, the index holds exactly those entries.
+        const QFuture<ScanResult> finalisedScan =
+            m_work.run([finalisedRoot = *finalisedRoot, source, active = m_indexedMatters, folded = m_foldedFields] {
+                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, 0});
+                if (const ScanResult finalised = scanAndFold(finalisedRoot, source, true)) {
+                    whole->entries.append(finalised->entries);
+                    whole->folded.append(finalised->folded);
+                    whole->found = finalised->found;
+                }
+                return whole;
+            });
+        continueOnContext(this, finalisedScan, [this, generation, promise](const ScanResult &finalised) {
+            FoldedScan whole = take(finalised);
+            if (generation == m_indexGeneration) {
+                if (whole.found > 0)
+                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded));
+                Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters").arg(whole.found));
+                refreshSpotlight();
             }
-            const QFuture<std::optional<FoldedScan>> finalisedScan = m_work.run(
-                [finalisedRoot = *finalisedRoot, source] { return scanAndFold(finalisedRoot, source, true); });
-            continueOnContext(this, finalisedScan,
-                              [this, generation, promise, activeEntries](const std::optional<FoldedScan> &finalised) {
-                                  if (generation == m_indexGeneration) {
-                                      const FoldedScan finalisedEntries = finalised.value_or(FoldedScan());
-                                      setIndexedMatters(activeEntries.entries + finalisedEntries.entries,
-                                                        activeEntries.folded + finalisedEntries.folded);
-                                      Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters")
-                                                                .arg(finalisedEntries.entries.size()));
-                                      refreshSpotlight();
-                                  }
-                                  promise->finish();
-                              });
+            freeOnWorker(m_work, std::move(whole));
+            promise->finish();
         });
+    });
     return built;
 }
 
@@ -183,7 +269,7 @@ void MatterSearchService::upsert(const MatterSearchResult &result)
     advanceGeneration();
     const QString folder = QDir::cleanPath(result.folderURL);
     QList<MatterSearchResult> matters;
-    QList<QStringList> folded;
+    QList<FoldedTextFields> folded;
     for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
         if (QDir::cleanPath(m_indexedMatters.at(i).folderURL) == folder)
             continue;
@@ -195,14 +281,25 @@ void MatterSearchService::upsert(const MatterSearchResult &result)
     setIndexedMatters(matters, folded);
 }
 
+QList<PaletteMatterInput> MatterSearchService::paletteMatters() const
+{
+    QList<PaletteMatterInput> matters;
+    matters.reserve(m_indexedMatters.size());
+    for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
+        const MatterSearchResult &entry = m_indexedMatters.at(i);
+        matters.append(PaletteMatterInput{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                                          entry.folderURL, std::nullopt, m_foldedFields.value(i)});
+    }
+    return matters;
+}
+
 void MatterSearchService::search(const QString &query)
 {
     QList<MatterSearchResult> found;
     if (!query.isEmpty()) {
         const QString folded = foldedForSearch(query);
         for (qsizetype i = 0; i < m_indexedMatters.size() && found.size() < kMaximumSearchResults; ++i) {
-            const QStringList &fields = m_foldedFields.at(i);
-            if (std::any_of(fields.begin(), fields.end(), [&](const QString &field) { return field.contains(folded); }))
+            if (m_foldedFields.at(i).anyContains(folded))
                 found.append(m_indexedMatters.at(i));
         }
     }
@@ -289,23 +386,25 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         return std::nullopt;
     const QDir dir(root);
     QList<MatterSearchResult> entries;
+    entries.reserve(names->size()); // growing copies every entry made so far
     for (const QString &name : *names) {
         const QString folder = dir.filePath(name);
-        const QFileInfo info(folder);
-        if (!info.isDir())
-            continue;
+        const PathStatus status = pathStatus(folder, false);
         // A link would bring a folder from outside the root into the index.
-        if (info.isSymLink()) {
-            Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
-                                     + QStringLiteral(": it is a symbolic link, not a matter folder"));
+        if (status.isLink) {
+            if (pathStatus(folder, true).isDirectory)
+                Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
+                                         + QStringLiteral(": it is a symbolic link, not a matter folder"));
             continue;
         }
-        const std::optional<QDateTime> created = validDate(info.birthTime());
+        if (!status.isDirectory)
+            continue;
+        const std::optional<QDateTime> created = status.created;
         auto metadata = source.load(folder);
         if (!metadata) {
             if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
                 if (auto legacy = legacyResult(folder, created))
-                    entries.append(*legacy);
+                    entries.append(std::move(*legacy));
             } else {
                 Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
                                          + metadata.error().errorDescription());
@@ -315,7 +414,7 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
         // The loader says which file it read; only a loader that does not is asked to find it again.
         const std::optional<QString> metadataFile =
             metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
-        entries.append(result(folder, *metadata, created, lastActivity(info, metadataFile)));
+        entries.append(result(folder, *metadata, created, laterActivity(status.modified, metadataFile)));
     }
     return entries;
 }
@@ -386,14 +485,8 @@ std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<Matte
     return earliest->date(std::nullopt, PlainDate::sydneyTimeZone());
 }
 
-std::optional<QDateTime> MatterSearchService::lastActivity(const QFileInfo &folder,
+std::optional<QDateTime> MatterSearchService::lastActivity(const QString &folder,
                                                            const std::optional<QString> &metadataFile)
 {
-    std::optional<QDateTime> latest = validDate(folder.lastModified());
-    if (metadataFile) {
-        if (const auto modified = validDate(QFileInfo(*metadataFile).lastModified());
-            modified && (!latest || *modified > *latest))
-            latest = modified;
-    }
-    return latest;
+    return laterActivity(pathStatus(folder, true).modified, metadataFile);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/text/FoldedTextFields.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
+#include "matters/PaletteMatterInput.h"
 
-#include <QFileInfo>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -60,6 +61,10 @@ public:
     // address contain the query (ignoring case and diacritics); none for an empty query.
     void search(const QString &query);
 
+    // The index as the command palette takes it, in index order, with the fields the search keeps
+    // folded; no recent activity (the caller adds it from the recent matters).
+    QList<PaletteMatterInput> paletteMatters() const;
+
     // From the first indexed entry with exactly this number.
     std::optional<QString> clientNames(const QString &matterNumber) const;
     std::optional<QString> indexedFolderURL(const QString &matterNumber) const;
@@ -81,8 +86,8 @@ public:
                                      const std::optional<QDateTime> &lastActivity);
     // Midnight in Sydney of the earliest active dated calendar entry.
     static std::optional<QDateTime> nextDate(const std::optional<MatterCalendar> &calendar);
-    // The later of the folder's and its metadata file's modification dates.
-    static std::optional<QDateTime> lastActivity(const QFileInfo &folder, const std::optional<QString> &metadataFile);
+    // The later of the folder's and its metadata file's modification dates (in UTC).
+    static std::optional<QDateTime> lastActivity(const QString &folder, const std::optional<QString> &metadataFile);
     // The first folder (listing order) named the number, or the number and a space.
     static std::optional<QString> firstMatterFolder(const QString &matterNumber, const QString &root);
 
@@ -96,7 +101,8 @@ signals:
 
 private:
     struct Scan;
-    void setIndexedMatters(const QList<MatterSearchResult> &matters, const QList<QStringList> &folded);
+    // The replaced lists are freed on a worker.
+    void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded);
     void advanceGeneration();
     void refreshSpotlight();
 
@@ -108,8 +114,9 @@ private:
     bool m_hasFinishedInitialIndex = false;
     bool m_mattersRootUnreachable = false;
     QList<MatterSearchResult> m_indexedMatters;
-    // The searched fields of each indexed entry, folded once when the entry was built.
-    QList<QStringList> m_foldedFields;
+    // The searched fields of each indexed entry, folded once when the entry was built: number,
+    // title, type, client names, property address.
+    QList<FoldedTextFields> m_foldedFields;
     int m_indexGeneration = 0;
     mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes
 };

@@ -7,37 +7,48 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 struct Scored
 {
     double total = 0;
+    qsizetype order = 0; // place in the input, for the stable order of equal totals and numbers
     const PaletteMatterInput *matter = nullptr;
+};
+
+// Where the index's folded texts hold each field the palette scores.
+enum FoldedField : qsizetype {
+    foldedNumber = 0,
+    foldedTitle = 1,
+    foldedType = 2,
+    foldedClientNames = 3,
+    foldedFieldCount = 5,
 };
 
 std::optional<double> scoreFolded(const PaletteMatterInput &matter, const QString &foldedQuery)
 {
-    const std::array<std::pair<const QString *, double>, 4> fields{{
-        {&matter.matterNumber, 1.0},
-        {&matter.clientNames, 0.85},
-        {&matter.title, 0.7},
-        {&matter.type, 0.5},
+    const bool prefolded = matter.foldedFields.size() == foldedFieldCount;
+    const std::array<std::tuple<const QString *, FoldedField, double>, 4> fields{{
+        {&matter.matterNumber, foldedNumber, 1.0},
+        {&matter.clientNames, foldedClientNames, 0.85},
+        {&matter.title, foldedTitle, 0.7},
+        {&matter.type, foldedType, 0.5},
     }};
     std::optional<double> best;
-    for (const auto &[field, weight] : fields) {
+    for (const auto &[field, position, weight] : fields) {
         if (field->isEmpty())
             continue;
-        const QString folded = foldedForSearch(*field);
-        int tier = 0;
-        if (folded == foldedQuery)
-            tier = 300;
-        else if (folded.startsWith(foldedQuery))
-            tier = 200;
-        else if (folded.contains(foldedQuery))
-            tier = 100;
-        if (tier == 0)
+        QString foldedHere;
+        const QStringView folded =
+            prefolded ? matter.foldedFields.field(position) : QStringView(foldedHere = foldedForSearch(*field));
+        // One search answers all three tiers: found at the start, and as long as the field, is equal.
+        const qsizetype at = folded.indexOf(foldedQuery);
+        if (at < 0)
             continue;
+        const int tier = at > 0 ? 100 : folded.size() == foldedQuery.size() ? 300 : 200;
         const double score = weight * tier;
         if (!best || score > *best)
             best = score;
@@ -163,17 +174,23 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<Pale
     const QString foldedQuery = foldedForSearch(query);
     const QDateTime &reference = now;
     std::vector<Scored> scored;
-    for (const PaletteMatterInput &matter : matters) {
+    for (qsizetype i = 0; i < matters.size(); ++i) {
+        const PaletteMatterInput &matter = matters.at(i);
         if (const std::optional<double> score = scoreFolded(matter, foldedQuery))
-            scored.push_back({*score + recencyBonus(matter.recentActivityDate, reference), &matter});
+            scored.push_back({*score + recencyBonus(matter.recentActivityDate, reference), i, &matter});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
+    // Only the first `limit` are wanted: a partial sort, with the input order as the last key so that
+    // the rows are those of a stable sort.
+    const auto kept = scored.begin() + qsizetype(std::min(size_t(matterLimit), scored.size()));
+    std::partial_sort(scored.begin(), kept, scored.end(), [](const Scored &a, const Scored &b) {
         if (a.total != b.total)
             return a.total > b.total;
-        return a.matter->matterNumber < b.matter->matterNumber;
+        if (const int numbers = a.matter->matterNumber.compare(b.matter->matterNumber); numbers != 0)
+            return numbers < 0;
+        return a.order < b.order;
     });
-    for (size_t i = 0; i < std::min(size_t(matterLimit), scored.size()); ++i)
-        rows.append(PaletteResult(*scored[i].matter));
+    for (auto it = scored.begin(); it != kept; ++it)
+        rows.append(PaletteResult(*it->matter));
     if (isNumericQuery(trimmed))
         return rows;
 

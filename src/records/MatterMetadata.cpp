@@ -1,5 +1,6 @@
 #include "records/MatterMetadata.h"
 
+#include "foundation/files/DirectoryListing.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
@@ -63,6 +64,46 @@ tl::expected<DecodedFieldValues, JsonDecodeError> decodeFieldValues(const QJsonV
     return fields;
 }
 
+// Older files hold the clients under `clientsV2` or as one `client`; `clientsV2` wins when present,
+// and `client` is read only when no list holds a client.
+std::optional<QList<Client>> readClients(JsonObjectReader &reader)
+{
+    const auto clients = reader.optionalList("clients"_L1, &Client::fromJson);
+    const auto clientsV2 = reader.optionalList("clientsV2"_L1, &Client::fromJson);
+    const auto candidates = clientsV2 ? clientsV2 : clients;
+    if (candidates && !candidates->isEmpty())
+        return candidates;
+    if (const auto single = reader.optional("client"_L1, &Client::fromJson))
+        return QList<Client>{*single};
+    return candidates;
+}
+
+// `customData` as decodeFieldValues() reads it, keeping only `keys`, and failing only on them.
+tl::expected<QHash<QString, QString>, JsonDecodeError> decodeSomeFieldValues(const QJsonValue &value,
+                                                                             const QStringList &path,
+                                                                             const QStringList &keys)
+{
+    if (value.isNull())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
+    if (!value.isObject())
+        return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
+                                                            JsonObjectReader::foundText(value)));
+    const QJsonObject object = value.toObject();
+    QHash<QString, QString> values;
+    for (const QString &key : keys) {
+        const auto found = object.constFind(key);
+        if (found == object.constEnd())
+            continue;
+        const QJsonValueConstRef entry = found.value();
+        if (!entry.isString()) {
+            const auto failure = JsonObjectReader::decodeString(entry, QStringList(path) << key);
+            return tl::unexpected(failure.error());
+        }
+        values.insert(key, entry.toString());
+    }
+    return values;
+}
+
 } // namespace
 
 // ---- CRM link ----
@@ -107,19 +148,7 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.createdDate = reader.required("createdDate"_L1, &IsoDateTime::decode);
     metadata.crm = reader.optional("crm"_L1, &CRMMetadata::fromJson);
 
-    // Older files hold the clients under `clientsV2` or as one `client`; `clientsV2` wins when
-    // present, and `client` is read only when no list holds a client.
-    const auto clients = reader.optionalList("clients"_L1, &Client::fromJson);
-    const auto clientsV2 = reader.optionalList("clientsV2"_L1, &Client::fromJson);
-    const auto candidates = clientsV2 ? clientsV2 : clients;
-    if (candidates && !candidates->isEmpty()) {
-        metadata.clients = candidates;
-    } else if (const auto single = reader.optional("client"_L1, &Client::fromJson)) {
-        metadata.clients = QList<Client>{*single};
-    } else {
-        metadata.clients = candidates;
-    }
-
+    metadata.clients = readClients(reader);
     metadata.blocks = reader.optionalList("blocks"_L1, &TemplateBlock::fromJson);
     metadata.hiddenFields = reader.optionalList("hiddenFields"_L1, &TemplateField::fromJson);
     metadata.workflowStages = reader.optionalStringList("workflowStages"_L1);
@@ -147,6 +176,26 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.screeningChecks = reader.optionalList("screeningChecks"_L1, &ScreeningCheckRecord::fromJson)
                                    .value_or(QList<ScreeningCheckRecord>());
     return reader.finish(std::move(metadata));
+}
+
+tl::expected<MatterMetadata::Listing, JsonDecodeError> MatterMetadata::listingFromJson(const QJsonValue &value,
+                                                                                       const QStringList &fieldKeys)
+{
+    JsonObjectReader reader(value, {});
+    Listing listing;
+    reader.string("version"_L1);
+    listing.matterNumber = reader.string("matterNumber"_L1);
+    listing.matterTitle = reader.string("matterTitle"_L1);
+    listing.matterType = reader.string("matterType"_L1);
+    reader.required("createdDate"_L1, &IsoDateTime::decode);
+    listing.crm = reader.optional("crm"_L1, &CRMMetadata::fromJson);
+    listing.clients = readClients(reader);
+    listing.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
+    listing.fieldValues = reader.required(fieldValuesKey, [&fieldKeys](const QJsonValue &v, const QStringList &path) {
+        return decodeSomeFieldValues(v, path, fieldKeys);
+    });
+    listing.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
+    return reader.finish(std::move(listing));
 }
 
 // In the order the file holds the keys, so that the large object is written without being sorted.
@@ -222,7 +271,8 @@ std::optional<QString> MatterMetadata::metadataFileURL(const QString &folder)
 {
     const QDir dir(folder);
     QStringList candidates;
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    // The plain listing: every matter of the index comes through here.
+    for (const QString &name : listDirectoryNames(folder, true).value_or(QStringList())) {
         if (name.endsWith(metadataSuffix()))
             candidates.append(name);
     }
@@ -284,6 +334,20 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
     metadata->sourceFileName = QFileInfo(path).fileName();
     return std::move(*metadata);
+}
+
+tl::expected<MatterMetadata::Listing, MatterMetadataLoadError> MatterMetadata::loadListing(const QString &path,
+                                                                                           const QStringList &fieldKeys)
+{
+    const auto data = RecordFile::read(path);
+    if (!data)
+        return tl::unexpected(data.error());
+    const auto value = JsonObjectReader::parse(*data);
+    auto listing = value ? listingFromJson(*value, fieldKeys)
+                         : tl::expected<Listing, JsonDecodeError>(tl::unexpected(value.error()));
+    if (!listing)
+        return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(listing.error())));
+    return std::move(*listing);
 }
 
 tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder, const QString &mattersRoot) const

@@ -97,6 +97,22 @@ struct MatterMetadata
     // sorting thousands of keys again; once they differ it is ignored. Never written to the file.
     QStringList customDataKeyOrder;
 
+    // The members a listing of many matters reads, decoded exactly as fromJson() decodes them. The
+    // other members are skipped unread, so their failures go unnoticed until the whole record is
+    // loaded. Of the field values (`customData`, still required to be an object) only the keys asked
+    // for are kept.
+    struct Listing
+    {
+        QString matterNumber;
+        QString matterTitle;
+        QString matterType;
+        std::optional<CRMMetadata> crm;
+        std::optional<QList<Client>> clients;
+        std::optional<MatterCalendar> calendar;
+        QHash<QString, QString> fieldValues;
+        std::optional<QUuid> originalLeadAttemptId;
+    };
+
     // ---- The file ----
 
     // "<matterNumber>-matter.json".
@@ -114,6 +130,10 @@ struct MatterMetadata
     static tl::expected<MatterMetadata, MatterMetadataLoadError> load(const QString &folder);
     // Reads and decodes one metadata file already located (see metadataFileURL()).
     static tl::expected<MatterMetadata, MatterMetadataLoadError> loadFile(const QString &path);
+    // The listing of one metadata file already located, failing as loadFile() fails on the members it
+    // reads; `fieldKeys` are the field values to keep.
+    static tl::expected<Listing, MatterMetadataLoadError> loadListing(const QString &path,
+                                                                      const QStringList &fieldKeys);
     // Writes "<matterNumber>-matter.json" in the folder atomically (the previous file stays intact on
     // failure) and logs "Saved matter metadata to: <folder name>/<file name>". When the record was
     // read from a "*-matter.json" file of another name (its number changed, or the file's name never
@@ -137,6 +157,8 @@ struct MatterMetadata
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                   const QStringList &path = {});
+    static tl::expected<Listing, JsonDecodeError> listingFromJson(const QJsonValue &value,
+                                                                  const QStringList &fieldKeys);
     // The file's bytes: pretty-printed, keys sorted.
     tl::expected<QByteArray, JsonEncodeError> encoded() const;
     static tl::expected<MatterMetadata, JsonDecodeError> decoded(const QByteArray &data);

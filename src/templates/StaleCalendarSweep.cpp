@@ -61,30 +61,57 @@ StaleCalendarSweep::RuleIDsByMatterType StaleCalendarSweep::ruleIDsByMatterType(
 
 QFuture<int> StaleCalendarSweep::sweepStaleCalendarEntries(const QString &root,
                                                            const QList<MatterTemplate> &availableTemplates,
-                                                           MatterFolderAccess access)
+                                                           MatterFolderAccess access,
+                                                           std::optional<QList<MatterSearchResult>> indexed)
 {
     RuleIDsByMatterType map = ruleIDsByMatterType(availableTemplates);
-    return QtConcurrent::run(QThreadPool::globalInstance(), [root, map = std::move(map), access = std::move(access)] {
-        return performCalendarSweep(root, map, access);
-    });
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [root, map = std::move(map), access = std::move(access), indexed = std::move(indexed)] {
+                                 return performCalendarSweep(root, map, access, indexed);
+                             });
 }
 
-int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsByMatterType &ruleIDsByMatterType,
-                                             const MatterFolderAccess &access)
+namespace {
+
+// The folders the sweep visits: the root's child folders, or the indexed ones directly under it
+// whose type has rules.
+QStringList foldersToSweep(const QString &root, const StaleCalendarSweep::RuleIDsByMatterType &ruleIDsByMatterType,
+                           const std::optional<QList<MatterSearchResult>> &indexed)
 {
-    const QDir rootDir(root);
-    if (!rootDir.exists())
-        return 0;
-    const QFileInfoList children = rootDir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
-    int total = 0;
+    QStringList folders;
+    if (indexed) {
+        const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+        for (const MatterSearchResult &entry : *indexed) {
+            if (entry.isFinalised || !ruleIDsByMatterType.contains(entry.matterType))
+                continue;
+            const QFileInfo folder(QDir::cleanPath(entry.folderURL));
+            if (folder.absolutePath() == cleanRoot && folder.isDir())
+                folders.append(folder.absoluteFilePath());
+        }
+        return folders;
+    }
+    const QFileInfoList children = QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &child : children) {
-        if (!child.exists() || !child.isDir())
-            continue;
-        const QString folder = child.absoluteFilePath();
-        const QString folderName = child.fileName();
+        if (child.exists() && child.isDir())
+            folders.append(child.absoluteFilePath());
+    }
+    return folders;
+}
+
+} // namespace
+
+int StaleCalendarSweep::performCalendarSweep(const QString &root, const RuleIDsByMatterType &ruleIDsByMatterType,
+                                             const MatterFolderAccess &access,
+                                             const std::optional<QList<MatterSearchResult>> &indexed)
+{
+    if (!QDir(root).exists())
+        return 0;
+    int total = 0;
+    for (const QString &folder : foldersToSweep(root, ruleIDsByMatterType, indexed)) {
+        const QString folderName = QFileInfo(folder).fileName();
         if (access.hasLiveLock(folder))
             continue;
-        const std::optional<MatterCalendarCopy> first = access.load(folder);
+        const std::optional<MatterCalendarCopy> first = access.look ? access.look(folder) : access.load(folder);
         if (!first || !first->calendar || first->calendar->entries.isEmpty())
             continue;
         const auto rules = ruleIDsByMatterType.constFind(first->matterType);
@@ -140,6 +167,15 @@ StaleCalendarSweep::MatterFolderAccess StaleCalendarSweep::metadataFileAccess(co
         MatterCalendarCopy copy{metadata->matterType, metadata->calendar, {}};
         copy.document = std::move(*metadata);
         return copy;
+    };
+    access.look = [](const QString &folder) -> std::optional<MatterCalendarCopy> {
+        const std::optional<QString> file = MatterMetadata::metadataFileURL(folder);
+        if (!file)
+            return std::nullopt;
+        auto listing = MatterMetadata::loadListing(*file, {});
+        if (!listing)
+            return std::nullopt;
+        return MatterCalendarCopy{listing->matterType, std::move(listing->calendar), {}};
     };
     access.save = [](const QString &folder, const MatterCalendarCopy &copy) -> tl::expected<void, UserFacingError> {
         const auto *document = std::any_cast<MatterMetadata>(&copy.document);

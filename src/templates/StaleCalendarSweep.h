@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/errors/UserFacingError.h"
+#include "matters/MatterSearchResult.h"
 #include "records/MatterCalendar.h"
 
 #include <QFuture>
@@ -43,6 +44,10 @@ public:
         std::function<std::optional<MatterCalendarCopy>(const QString &folder)> load;
         // Writes `copy` (its document with its calendar) back atomically.
         std::function<tl::expected<void, UserFacingError>(const QString &folder, const MatterCalendarCopy &copy)> save;
+        // The first look at a folder: its type and calendar only (no document), read more cheaply
+        // than by `load`, which then reads only the folders with something to trim. Optional:
+        // `load` serves when it is absent.
+        std::function<std::optional<MatterCalendarCopy>(const QString &folder)> look;
     };
 
     using RuleIDsByMatterType = QHash<QString, QSet<QString>>;
@@ -61,11 +66,15 @@ public:
     // Builds the rule-id map from `availableTemplates` now and sweeps `root` in the background; the
     // future gives the number of entries removed. Never fails.
     static QFuture<int> sweepStaleCalendarEntries(const QString &root, const QList<MatterTemplate> &availableTemplates,
-                                                  MatterFolderAccess access);
+                                                  MatterFolderAccess access,
+                                                  std::optional<QList<MatterSearchResult>> indexed = std::nullopt);
 
-    // The sweep of the matter folders directly under `root`; the number of entries removed.
+    // The sweep of the matter folders directly under `root`; the number of entries removed. With
+    // the matter index just built (`indexed`), the folders are its entries directly under `root`
+    // instead of a listing, and those whose indexed type has no calendar rules are not read at all.
     static int performCalendarSweep(const QString &root, const RuleIDsByMatterType &ruleIDsByMatterType,
-                                    const MatterFolderAccess &access);
+                                    const MatterFolderAccess &access,
+                                    const std::optional<QList<MatterSearchResult>> &indexed = std::nullopt);
 
     StaleCalendarSweep() = delete;
 };

@@ -542,8 +542,9 @@ QStringList TemplateManager::scanPrecedentFiles(const QString &folder)
     return PrecedentListing::scanPrecedentFiles(folder);
 }
 
-QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root)
+QFuture<int> TemplateManager::sweepStaleCalendarEntries(const QString &root,
+                                                        std::optional<QList<MatterSearchResult>> indexed)
 {
-    return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(root, availableTemplates(),
-                                                                      StaleCalendarSweep::metadataFileAccess(m_locks)));
+    return m_work.track(StaleCalendarSweep::sweepStaleCalendarEntries(
+        root, availableTemplates(), StaleCalendarSweep::metadataFileAccess(m_locks), std::move(indexed)));
 }

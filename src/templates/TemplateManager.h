@@ -3,6 +3,7 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
 #include "foundation/errors/UserFacingError.h"
+#include "matters/MatterSearchResult.h"
 #include "templates/PrecedentListing.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
@@ -70,7 +71,9 @@ public:
     static QStringList scanPrecedentFiles(const QString &folder);
     // Trims the calendar entries whose rule the matter type's template no longer has, in the
     // metadata files of the matters under `root` (skipping locked matters); gives the count removed.
-    QFuture<int> sweepStaleCalendarEntries(const QString &root);
+    // Given the matter index just built, visits only its matters of types with calendar rules.
+    QFuture<int> sweepStaleCalendarEntries(const QString &root,
+                                           std::optional<QList<MatterSearchResult>> indexed = std::nullopt);
 
     // Stores the bytes of a pack's matter.json that just loaded well as its last good copy. Returns
     // at once; the write runs in the background and its failures are only logged.

@@ -8,10 +8,14 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterLockManager.h"
+#include "matters/MatterLockScheduler.h"
+#include "matters/MatterSearchService.h"
 #include "platform/NotificationCenter.h"
 #include "reminders/NotificationStateStore.h"
 
+#include <QFileInfo>
 #include <QTest>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -86,6 +90,25 @@ TEST_F(AppDelegateTest, LaunchCleansUpPlacesTheWindowAndRoutesNotificationClicks
         1);
     emit monitor->clockChanged();
     EXPECT_TRUE(delegate->reconcileTriggers().hasPendingSystemReconcile());
+}
+
+TEST_F(AppDelegateTest, TheFirstLockSweepWaitsForTheFirstMatterIndex)
+{
+    const QString matters = path(QStringLiteral("Matters"));
+    QDir().mkpath(matters + QStringLiteral("/2026-00001 - Ashby"));
+    writeFile(QStringLiteral("Matters/2026-00001 - Ashby/.editing-bob.lock"), "not a lock");
+    const QString lockFile = matters + QStringLiteral("/2026-00001 - Ashby/.editing-bob.lock");
+    services->configuration().assignMattersRootPath(matters);
+    ASSERT_FALSE(services->matterSearch().hasFinishedInitialIndex());
+
+    delegate->applicationDidFinishLaunching();
+    QThreadPool::globalInstance()->waitForDone(); // a sweep started now would have ended
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    services->matterSearch().setHasFinishedInitialIndex(true);
+    const QFuture<void> sweep = services->lockScheduler().lastSweep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sweep.isFinished(); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
 }
 
 TEST_F(AppDelegateTest, ShutdownReleasesTheLocksBeforeItsLogLineAndRecordsTheInactiveTime)

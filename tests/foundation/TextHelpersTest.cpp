@@ -1,4 +1,5 @@
 #include "foundation/text/ClientNameKeys.h"
+#include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/MatterFolderName.h"
 #include "foundation/time/AustralianDate.h"
 #include "foundation/time/SharedFormatters.h"
@@ -155,4 +156,30 @@ TEST(MatterFolderNameTest, TokenAndDisplayName)
     EXPECT_EQ(matterFolderDisplayName(QStringLiteral("2024-00012 Brown Alice"), number), QStringLiteral("Brown Alice"));
     EXPECT_EQ(matterFolderDisplayName(QStringLiteral("Smith - Sale - 2023"), number), QStringLiteral("Smith"));
     EXPECT_EQ(matterFolderDisplayName(QStringLiteral("2024-00012"), number), QStringLiteral("2024-00012"));
+}
+
+TEST(FoldedTextFieldsTest, EachTextIsFoldedAndAMatchNeverSpansTwo)
+{
+    const FoldedTextFields fields{u"2025-00001", u"Café Sale", u"", u"Zoë MÜLLER"};
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields.field(1), u"cafe sale");
+    EXPECT_EQ(fields.field(2), u"");
+    EXPECT_EQ(fields.field(3), u"zoe muller");
+    EXPECT_EQ(fields.field(4), u"");
+
+    const struct
+    {
+        const char16_t *query;
+        bool found;
+    } cases[] = {
+        {u"2025", true},     {u"cafe", true}, {u"muller", true}, {u"01cafe", false}, // "…00001" + "cafe…"
+        {u"salezoe", false}, {u"e s", true},  {u"", true},       {u"zzz", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fields.anyContains(c.query), c.found) << QString::fromUtf16(c.query).toStdString();
+
+    // The first occurrence runs over the end of a text; a later one lies inside the next.
+    EXPECT_TRUE((FoldedTextFields{u"ab", u"cbc"}.anyContains(u"bc")));
+    EXPECT_FALSE((FoldedTextFields{u"ab", u"cab"}.anyContains(u"bc")));
+    EXPECT_FALSE(FoldedTextFields().anyContains(u""));
 }

@@ -31,6 +31,7 @@ TEST_F(MatterMetadataSourceTest, ReadsTheMatterMetadataFile)
     metadata.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("c"), QStringLiteral("m"),
                                                QStringLiteral("cd"), QStringLiteral("md")};
     metadata.customData.insert(QStringLiteral("matter.current_stage"), QStringLiteral("Grant"));
+    metadata.customData.insert(QStringLiteral("property.address"), QStringLiteral("1 Main St, Bowral"));
     ASSERT_TRUE(metadata.save(folder, path()));
 
     EXPECT_EQ(source.metadataFileURL(folder), QDir(folder).filePath(QStringLiteral("2025-00042-matter.json")));
@@ -41,7 +42,9 @@ TEST_F(MatterMetadataSourceTest, ReadsTheMatterMetadataFile)
     ASSERT_EQ(loaded->clients.size(), 1);
     EXPECT_EQ(loaded->clients.first().surname, QStringLiteral("Ashby"));
     EXPECT_EQ(loaded->crmMatterPageId, QStringLiteral("m"));
-    EXPECT_EQ(loaded->customData.value(QStringLiteral("matter.current_stage")), QStringLiteral("Grant"));
+    // Of the field values only those the index reads.
+    EXPECT_EQ(loaded->customData,
+              (QHash<QString, QString>{{QStringLiteral("property.address"), QStringLiteral("1 Main St, Bowral")}}));
 
     // A file that is there but does not read is not "no metadata".
     writeFile(QStringLiteral("2025-00042 - ASHBY Pia - Estate/2025-00042-matter.json"), "{");

@@ -4,6 +4,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
+#include "matters/PaletteSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,6 +317,40 @@ TEST_F(MatterSearchTest, SearchIgnoresCaseAndDiacriticsAndKeepsTenInIndexOrder)
     EXPECT_EQ(service->searchResults().size(), 10);
     service->search(QString());
     EXPECT_TRUE(service->searchResults().isEmpty());
+}
+
+TEST_F(MatterSearchTest, ThePaletteTakesTheIndexWithTheFieldsItKeepsFolded)
+{
+    const char *const clients[] = {"Zoë Müller", "Pia Ashby", "", "Café Holdings"};
+    for (int i = 0; i < 4; ++i) {
+        service->upsert(MatterSearchResult{QUuid::createUuid(), QStringLiteral("/m/%1").arg(i),
+                                           QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')),
+                                           i == 2 ? QStringLiteral("Müller Estate") : QStringLiteral("Sale"),
+                                           QStringLiteral("Conveyancing"), QString::fromUtf8(clients[i])});
+    }
+    const QList<PaletteMatterInput> matters = service->paletteMatters();
+    ASSERT_EQ(matters.size(), 4);
+    EXPECT_EQ(matters.at(0).matterNumber, QStringLiteral("2025-00000"));
+    EXPECT_EQ(matters.at(0).clientNames, QStringLiteral("Zoë Müller"));
+    EXPECT_EQ(matters.at(0).folderURL, QStringLiteral("/m/0"));
+    EXPECT_EQ(matters.at(0).recentActivityDate, std::nullopt);
+    EXPECT_EQ(matters.at(0).foldedFields.field(3), u"zoe muller");
+
+    QList<PaletteMatterInput> unfolded = matters;
+    for (PaletteMatterInput &matter : unfolded)
+        matter.foldedFields = FoldedTextFields();
+    const auto rows = [](const QString &query, const QList<PaletteMatterInput> &offered) {
+        QStringList ids;
+        for (const PaletteResult &row : PaletteSearch::search(query, offered, {}, 8, QDateTime::currentDateTimeUtc()))
+            ids.append(row.id());
+        return ids;
+    };
+    EXPECT_EQ(rows(QStringLiteral("muller"), matters),
+              (QStringList{QStringLiteral("matter:/m/2"), QStringLiteral("matter:/m/0")})); // title, then clients
+    for (const char *query : {"muller", "CAFE", "2025-0000", "sale", "convey", "none"}) {
+        const QString text = QString::fromUtf8(query);
+        EXPECT_EQ(rows(text, matters), rows(text, unfolded)) << query;
+    }
 }
 
 TEST_F(MatterSearchTest, LookupsByNumberInTheIndexAndOnDisk)

@@ -88,6 +88,40 @@ TEST(PaletteSearchTest, RecencyAndTies)
               (QStringList{QStringLiteral("matter:/Matters/2024-0009"), QStringLiteral("matter:/Matters/2024-0010")}));
 }
 
+TEST(PaletteSearchTest, OnlyTheLimitIsKeptInTheOrderOfAStableSort)
+{
+    // Twelve ties on total and number (copies of one matter in several folders) among better and
+    // worse matches: the best first, then the ties in input order, cut at the limit.
+    QList<PaletteMatterInput> matters;
+    for (int i = 0; i < 12; ++i) {
+        PaletteMatterInput copy = matter("2024-0007", "Smith sale");
+        copy.folderURL = QStringLiteral("/Copies/%1").arg(i);
+        matters.append(copy);
+        if (i == 5)
+            matters.append(matter("2024-0009", "", "Smith"));
+    }
+    matters.prepend(matter("2024-0001", "", "", "Smithson"));
+    const auto rows = PaletteSearch::search(QStringLiteral("smith"), matters, {}, 8, kNow);
+    QStringList expected{QStringLiteral("matter:/Matters/2024-0009")};
+    for (int i = 0; i < 7; ++i)
+        expected.append(QStringLiteral("matter:/Copies/%1").arg(i));
+    EXPECT_EQ(ids(rows), expected);
+}
+
+TEST(PaletteSearchTest, FoldedFieldsFromTheIndexScoreAsFoldingAtEachQuery)
+{
+    // The index's order: number, title, type, client names, property address.
+    PaletteMatterInput plain = matter("2024-0001", "Café purchase", "Zoë Müller", "Conveyancing");
+    PaletteMatterInput prefolded = plain;
+    prefolded.foldedFields = FoldedTextFields{plain.matterNumber, plain.title, plain.type, plain.clientNames, u""};
+    EXPECT_EQ(prefolded.foldedFields.field(3), u"zoe muller");
+    EXPECT_EQ(prefolded, plain); // the folded texts are not part of the value
+    for (const char *query : {"2024-0001", "cafe", "MULL", "zoe muller", "convey", "nothing"}) {
+        const QString text = QString::fromUtf8(query).toLower();
+        EXPECT_EQ(PaletteSearch::matterScore(prefolded, text), PaletteSearch::matterScore(plain, text)) << query;
+    }
+}
+
 TEST(PaletteSearchTest, EmptyNumericAndLimitedQueries)
 {
     QList<PaletteMatterInput> matters;

@@ -139,6 +139,92 @@ TEST(MatterMetadataTest, DecodingFailuresExplainThemselvesForPeople)
     EXPECT_TRUE(MatterMetadata::readableDecodingError(notJson.error()).startsWith(QStringLiteral("Corrupted data: ")));
 }
 
+TEST(MatterMetadataTest, TheListingFailsAsTheRecordDoesOnTheMembersItReadsAndOnlyThere)
+{
+    const QStringList address{QStringLiteral("property.address")};
+    const QJsonObject lee{{QStringLiteral("surname"), QStringLiteral("Lee")}};
+    const struct
+    {
+        QByteArray file;
+        QStringList fieldKeys;
+        bool listingFails;
+    } cases[] = {
+        {minimalWith(QStringLiteral("version"), QJsonValue::Undefined), address, true},
+        {minimalWith(QStringLiteral("customData"), QJsonValue::Undefined), address, true},
+        {minimalWith(QStringLiteral("customData"), QJsonArray()), address, true},
+        {minimalWith(QStringLiteral("createdDate"), QStringLiteral("yesterday")), address, true},
+        {minimalWith(QStringLiteral("clients"), QJsonArray{QJsonObject{{QStringLiteral("surname"), 3}}}), address,
+         true},
+        {minimalWith(QStringLiteral("clientsV2"), QJsonArray{lee, 3}), address, true},
+        {minimalWith(QStringLiteral("calendar"), QJsonObject{{QStringLiteral("version"), 1}}), address, true},
+        {minimalWith(QStringLiteral("originalLeadAttemptId"), QStringLiteral("not a uuid")), address, true},
+        {minimalWith(QStringLiteral("customData"), QJsonObject{{QStringLiteral("property.address"), 3}}), address,
+         true},
+        // Members it does not read, and field values it was not asked for.
+        {minimalWith(QStringLiteral("customData"), QJsonObject{{QStringLiteral("flag"), true}}), address, false},
+        {minimalWith(QStringLiteral("blocks"), 3), address, false},
+        {minimalWith(QStringLiteral("invoices"), QJsonArray{QJsonObject()}), address, false},
+        {minimalWith(QStringLiteral("userEditedKeys"), QStringLiteral("a")), address, false},
+    };
+    for (const auto &c : cases) {
+        const auto record = MatterMetadata::decoded(c.file);
+        ASSERT_FALSE(record) << c.file.toStdString();
+        const auto listing = MatterMetadata::listingFromJson(parsedObject(c.file), c.fieldKeys);
+        ASSERT_EQ(!listing, c.listingFails) << c.file.toStdString();
+        if (c.listingFails) {
+            EXPECT_EQ(MatterMetadata::readableDecodingError(listing.error()),
+                      MatterMetadata::readableDecodingError(record.error()));
+        }
+    }
+}
+
+TEST_F(MatterMetadataFileTest, TheListingReadsWhatTheRecordReadsOfItsMembers)
+{
+    const QString folder = matterFolder();
+    QJsonObject object = parsedObject(kMinimal);
+    object.insert(QStringLiteral("clientsV2"),
+                  QJsonArray{QJsonObject{{QStringLiteral("surname"), QStringLiteral("Lee")},
+                                         {QStringLiteral("givenName"), QStringLiteral("Min")}}});
+    object.insert(QStringLiteral("customData"),
+                  QJsonObject{{QStringLiteral("property.address"), QStringLiteral("1 Main St")},
+                              {QStringLiteral("matter.current_stage"), QStringLiteral("Exchange")}});
+    object.insert(QStringLiteral("crm"),
+                  QJsonObject{{QStringLiteral("type"), QStringLiteral("notion")},
+                              {QStringLiteral("clientPageId"), QStringLiteral("c")},
+                              {QStringLiteral("matterPageId"), QStringLiteral("m")},
+                              {QStringLiteral("clientsDatabaseId"), QStringLiteral("cd")},
+                              {QStringLiteral("mattersDatabaseId"), QStringLiteral("md")}});
+    object.insert(QStringLiteral("originalLeadAttemptId"), QStringLiteral("6f1c2a4e-0b7d-4c1e-9a55-3d2f8e6b7c10"));
+    object.insert(QStringLiteral("calendar"),
+                  QJsonObject{{QStringLiteral("version"), 1},
+                              {QStringLiteral("jurisdiction"), QStringLiteral("NSW")},
+                              {QStringLiteral("timeZoneID"), QStringLiteral("Australia/Sydney")},
+                              {QStringLiteral("entries"), QJsonArray()}});
+    const QString file = QDir(folder).filePath(QStringLiteral("2024-00012-matter.json"));
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"), QJsonDocument(object).toJson());
+
+    const auto record = MatterMetadata::loadFile(file);
+    ASSERT_TRUE(record);
+    const auto listing = MatterMetadata::loadListing(file, {QStringLiteral("property.address")});
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->matterNumber, record->matterNumber);
+    EXPECT_EQ(listing->matterTitle, record->matterTitle);
+    EXPECT_EQ(listing->matterType, record->matterType);
+    EXPECT_EQ(listing->crm, record->crm);
+    ASSERT_TRUE(listing->clients && listing->clients->size() == 1);
+    EXPECT_EQ(listing->clients->at(0).surname, QStringLiteral("Lee"));
+    EXPECT_EQ(listing->clients->at(0).givenName, QStringLiteral("Min"));
+    EXPECT_EQ(listing->calendar, record->calendar);
+    EXPECT_EQ(listing->originalLeadAttemptId, record->originalLeadAttemptId);
+    EXPECT_EQ(listing->fieldValues,
+              (QHash<QString, QString>{{QStringLiteral("property.address"), QStringLiteral("1 Main St")}}));
+
+    writeFile(QStringLiteral("2024-00012 - LEE Min - Estate/2024-00012-matter.json"), "{");
+    const auto broken = MatterMetadata::loadListing(file, {});
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().description(), MatterMetadata::loadFile(file).error().description());
+}
+
 TEST_F(MatterMetadataFileTest, LoadReportsAMissingOrUnreadableFileAsAMatterError)
 {
     const QString folder = matterFolder();

@@ -265,6 +265,48 @@ TEST_F(StaleCalendarSweepTest, ConcurrentWritesAndFailedSaves)
         1);
 }
 
+TEST_F(StaleCalendarSweepTest, GivenTheIndexOnlyItsActiveMattersOfTypesWithRulesAreReadAndOnlyTrimmedOnesInFull)
+{
+    const QStringList ids{QStringLiteral("a"), QStringLiteral("b")};
+    addMatter(QStringLiteral("2026-001 Sale"), QStringLiteral("Sale"), ids);
+    addMatter(QStringLiteral("2026-002 Current"), QStringLiteral("Sale"), {QStringLiteral("a")});
+    addMatter(QStringLiteral("2026-003 Will"), QStringLiteral("Will"), ids);
+    addMatter(QStringLiteral("2026-004 Unindexed"), QStringLiteral("Sale"), ids);
+    addMatter(QStringLiteral("2026-005 Finalised"), QStringLiteral("Sale"), ids);
+    const auto indexed = [&](const char *name, const char *type, bool finalised = false) {
+        MatterSearchResult entry;
+        entry.folderURL = QDir(root).filePath(QString::fromUtf8(name));
+        entry.matterType = QString::fromUtf8(type);
+        entry.isFinalised = finalised;
+        return entry;
+    };
+    const QList<MatterSearchResult> index{indexed("2026-001 Sale", "Sale"), indexed("2026-002 Current", "Sale"),
+                                          indexed("2026-003 Will", "Will"), indexed("2026-005 Finalised", "Sale", true),
+                                          indexed("../Elsewhere/2026-006", "Sale")};
+
+    QStringList looked;
+    StaleCalendarSweep::MatterFolderAccess access = matters.access();
+    access.look = [&](const QString &folder) -> std::optional<Copy> {
+        const QString name = QFileInfo(folder).fileName();
+        looked.append(name);
+        Copy copy = matters.stored.value(name);
+        copy.document.reset();
+        return copy;
+    };
+    EXPECT_EQ(StaleCalendarSweep::performCalendarSweep(root,
+                                                       StaleCalendarSweep::ruleIDsByMatterType({templateWithRules(
+                                                           QStringLiteral("Sale"), QStringList{QStringLiteral("a")})}),
+                                                       access, index),
+              1);
+    EXPECT_EQ(looked, (QStringList{QStringLiteral("2026-001 Sale"), QStringLiteral("2026-002 Current")}));
+    EXPECT_EQ(matters.loads, (QHash<QString, int>{{QStringLiteral("2026-001 Sale"), 1}}));
+    EXPECT_EQ(storedIDs(QStringLiteral("2026-001 Sale")), QStringList{QStringLiteral("a")});
+    // The saved record is the one read in full, not the first look.
+    EXPECT_EQ(std::any_cast<QString>(matters.stored.value(QStringLiteral("2026-001 Sale")).document),
+              QStringLiteral("document of 2026-001 Sale"));
+    EXPECT_EQ(storedIDs(QStringLiteral("2026-004 Unindexed")), ids);
+}
+
 TEST_F(StaleCalendarSweepTest, HonoursTheLiveLocksOfTheLockManager)
 {
     addMatter(QStringLiteral("mine"), QStringLiteral("Sale"), {QStringLiteral("a"), QStringLiteral("b")});

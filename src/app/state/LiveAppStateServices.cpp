@@ -61,7 +61,10 @@ QList<MatterTemplate> LiveAppStateServices::availableTemplates() const
 
 QFuture<void> LiveAppStateServices::sweepStaleCalendarEntries(const QString &mattersRoot)
 {
-    return QFuture<void>(m_services.templates().sweepStaleCalendarEntries(mattersRoot));
+    // After the first index: the sweep takes its folders and types from it rather than reading
+    // every matter again.
+    return QFuture<void>(
+        m_services.templates().sweepStaleCalendarEntries(mattersRoot, m_services.matterSearch().indexedMatters()));
 }
 
 QFuture<QList<TemplateValidationResult>> LiveAppStateServices::validateAllTemplates(

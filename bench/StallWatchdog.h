@@ -1,0 +1,59 @@
+// How long the main thread's event loop was kept from turning, measured by a 2 ms timer.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace StallWatchdogClock {
+
+inline qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace StallWatchdogClock
+
+// How late a 2 ms repeating timer fires, at worst: the longest the event loop was kept from
+// turning. Besides the wall-clock gap it keeps the main thread's own processor time over the same
+// gap, which is the work that held the loop up (on a loaded machine the wall-clock gap also holds
+// the time the thread waited for a processor). VELLOX_BENCH_STALLS prints every gap over 20 ms.
+class StallWatchdog final
+{
+public:
+    StallWatchdog()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = StallWatchdogClock::threadCpuNs();
+            m_longest = std::max(m_longest, now - m_last);
+            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+            if (qEnvironmentVariableIsSet("VELLOX_BENCH_STALLS") && now - m_last > 20'000'000)
+                fprintf(stderr, "stall %.1f ms (%.1f ms busy) ending at %.1f ms\n", double(now - m_last) / 1e6,
+                        double(cpu - m_lastCpu) / 1e6, double(now) / 1e6);
+            m_last = now;
+            m_lastCpu = cpu;
+        });
+        m_clock.start();
+        m_lastCpu = StallWatchdogClock::threadCpuNs();
+        m_timer.start();
+    }
+    double longestStallMs() const { return double(m_longest) / 1e6; }
+    double longestBusyStallMs() const { return double(m_longestBusy) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longest = 0;
+    qint64 m_longestBusy = 0;
+};

@@ -1,0 +1,47 @@
+#include "foundation/text/FoldedTextFields.h"
+
+#include "foundation/text/SearchFolding.h"
+
+#include <algorithm>
+
+FoldedTextFields::FoldedTextFields(std::initializer_list<QStringView> texts)
+{
+    for (const QStringView text : texts) {
+        if (m_count == kMaximumFields)
+            break;
+        m_text += foldedForSearch(text);
+        m_ends[std::size_t(m_count++)] = m_text.size();
+    }
+    m_text.squeeze();
+}
+
+QStringView FoldedTextFields::field(qsizetype index) const
+{
+    if (index < 0 || index >= m_count)
+        return {};
+    const qsizetype begin = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
+    return QStringView(m_text).sliced(begin, m_ends[std::size_t(index)] - begin);
+}
+
+bool FoldedTextFields::anyContains(QStringView foldedQuery) const
+{
+    if (m_count == 0)
+        return false;
+    const auto ends = m_ends.begin();
+    qsizetype from = 0;
+    while (from <= m_text.size()) {
+        const qsizetype at = QStringView(m_text).indexOf(foldedQuery, from);
+        if (at < 0)
+            return false;
+        // The first text that ends at or after the match's start: the match is inside it when it
+        // ends there too. Otherwise every later start in that text runs over its end as well, so
+        // the search goes on from the next text.
+        const auto holder = std::lower_bound(ends, ends + m_count, at + (foldedQuery.isEmpty() ? 0 : 1));
+        if (holder == ends + m_count)
+            return false;
+        if (at + foldedQuery.size() <= *holder)
+            return true;
+        from = *holder;
+    }
+    return false;
+}
