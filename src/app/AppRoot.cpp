@@ -8,6 +8,7 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_services(servicesSetup(m_options), clock, hub),
       m_testControls(TestServerLaunchFlags(m_options.arguments).testServerEnabled(), clock), m_inbox(windows),
       m_stateServices(m_services), m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
-      m_menus(m_services.recentMatters(), hub),
+      m_startupStatus(m_state.router()), m_menus(m_services.recentMatters(), hub),
       m_entries(
           ExternalEntryPoints::Actions{
               .openMatter =
@@ -138,6 +139,12 @@ void AppRoot::handleForwardedLaunch(const QStringList &arguments, const QString 
 {
     Logger::shared().info(QStringLiteral("Launch request from a later start with %1 arguments").arg(arguments.size()));
     m_entries.handleForwardedLaunch(arguments, workingDirectory);
+}
+
+bool AppRoot::runsOnForReminders()
+{
+    const ConfigurationService &configuration = m_services.configuration();
+    return configuration.matterRemindersEnabled() || configuration.institutionRemindersEnabled();
 }
 
 void AppRoot::terminate()

@@ -8,6 +8,7 @@
 #include "app/state/AppState.h"
 #include "app/state/LiveAppStateServices.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
+#include "app/state/StartupStatusModel.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 
@@ -26,7 +27,7 @@ class TestControlWindows;
 
 // The application's composition root: the services by area, then what the application is made of
 // over them, in this order: the test controls, the request inbox, the open matter windows, the
-// application state, the menus, the external entry points, the system events, the delegate and (in
+// application state, the start-up status, the menus, the external entry points, the system events, the delegate and (in
 // test mode, once launched) the control socket. It runs the document engine's set-up when start-up
 // asks for it. Windows are not its business: it
 // asks `windows` (the shell) for them. Members go in the reverse order of making.
@@ -56,6 +57,7 @@ public:
     OpenMatterWindowsRegistry &openMatterWindows() { return m_openMatterWindows; }
     AppState &state() { return m_state; }
     MenuCommandModel &menus() { return m_menus; }
+    StartupStatusModel &startupStatus() { return m_startupStatus; }
     ExternalEntryPoints &entries() { return m_entries; }
     AppDelegate &delegate() { return m_delegate; }
 
@@ -70,6 +72,8 @@ public:
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
     // Closes the control socket and runs the delegate's shutdown.
     void terminate();
+    // Whether the process stays up with no window open: while either stream of reminders is on.
+    bool runsOnForReminders();
 
 private:
     static AppServices::Setup servicesSetup(const Options &options);
@@ -85,6 +89,7 @@ private:
     OpenMatterWindowsRegistry m_openMatterWindows;
     LiveAppStateServices m_stateServices;
     AppState m_state;
+    StartupStatusModel m_startupStatus;
     MenuCommandModel m_menus;
     ExternalEntryPoints m_entries;
     SystemEventMonitor m_monitor;

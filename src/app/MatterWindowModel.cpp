@@ -21,7 +21,7 @@ QString MatterWindowModel::message() const
         return QStringLiteral("This window has no matter to show.");
     case Content::Duplicate:
         return QStringLiteral("More than one folder matches matter ") + *m_matterNumber
-            + QStringLiteral(". Resolve the duplicate in Finder, then reopen.");
+            + QStringLiteral(". Resolve the duplicate in Files, then reopen.");
     case Content::NotFound:
         return QStringLiteral("Matter ") + *m_matterNumber
             + QStringLiteral(" can't be found. Its folder may have been moved or renamed.");

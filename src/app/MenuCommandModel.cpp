@@ -25,31 +25,35 @@ MenuCommandModel::~MenuCommandModel()
 const QList<MenuCommandModel::CommandInfo> &MenuCommandModel::commands()
 {
     static const QList<CommandInfo> list{
-        {Command::About, Menu::Application, QStringLiteral("menu.app.about"), QStringLiteral("About Vellox Devoz"), {}},
-        {Command::NewMatter, Menu::File, QStringLiteral("menu.file.new_matter"), QStringLiteral("New Matter..."),
+        {Command::NewMatter, Menu::File, QStringLiteral("menu.file.new_matter"), QStringLiteral("New &Matter..."),
          QStringLiteral("Ctrl+N")},
-        {Command::NewDocument, Menu::File, QStringLiteral("menu.file.new_document"), QStringLiteral("New Document..."),
+        {Command::NewDocument, Menu::File, QStringLiteral("menu.file.new_document"), QStringLiteral("New &Document..."),
          QStringLiteral("Ctrl+Shift+D")},
-        {Command::OpenMatter, Menu::File, QStringLiteral("menu.file.open_matter"), QStringLiteral("Open Matter..."),
+        {Command::OpenMatter, Menu::File, QStringLiteral("menu.file.open_matter"), QStringLiteral("&Open Matter..."),
          QStringLiteral("Ctrl+O"), true},
         {Command::CommandPalette, Menu::File, QStringLiteral("menu.file.command_palette"),
-         QStringLiteral("Command Palette"), QStringLiteral("Ctrl+K"), true},
-        {Command::CloseMatter, Menu::Matter, QStringLiteral("menu.matter.close_matter"), QStringLiteral("Close Matter"),
-         QStringLiteral("Ctrl+W")},
-        {Command::RefreshDocuments, Menu::Matter, QStringLiteral("menu.matter.refresh_documents"),
-         QStringLiteral("Refresh Documents"), QStringLiteral("Ctrl+R")},
-        {Command::EmailClient, Menu::Matter, QStringLiteral("menu.matter.email_client"), QStringLiteral("Email Client"),
-         QStringLiteral("Ctrl+E")},
-        {Command::GoDashboard, Menu::Go, QStringLiteral("menu.go.dashboard"), QStringLiteral("Dashboard"),
+         QStringLiteral("Command &Palette"), QStringLiteral("Ctrl+K"), true},
+        {Command::Quit, Menu::File, QStringLiteral("menu.app.quit"), QStringLiteral("&Quit"), QStringLiteral("Ctrl+Q"),
+         true},
+        {Command::Preferences, Menu::Edit, QStringLiteral("menu.app.settings"), QStringLiteral("&Preferences"),
+         QStringLiteral("Ctrl+,")},
+        {Command::GoDashboard, Menu::Go, QStringLiteral("menu.go.dashboard"), QStringLiteral("&Dashboard"),
          QStringLiteral("Ctrl+1")},
-        {Command::GoMatters, Menu::Go, QStringLiteral("menu.go.matters"), QStringLiteral("Matters"),
+        {Command::GoMatters, Menu::Go, QStringLiteral("menu.go.matters"), QStringLiteral("&Matters"),
          QStringLiteral("Ctrl+2")},
-        {Command::GoLeads, Menu::Go, QStringLiteral("menu.go.leads"), QStringLiteral("Leads"),
+        {Command::GoLeads, Menu::Go, QStringLiteral("menu.go.leads"), QStringLiteral("&Leads"),
          QStringLiteral("Ctrl+3")},
-        {Command::GoReference, Menu::Go, QStringLiteral("menu.go.reference"), QStringLiteral("Reference"),
+        {Command::GoReference, Menu::Go, QStringLiteral("menu.go.reference"), QStringLiteral("&Reference"),
          QStringLiteral("Ctrl+4")},
-        {Command::Help, Menu::Help, QStringLiteral("menu.help.help"), QStringLiteral("Vellox Devoz Help"),
-         QStringLiteral("Ctrl+?")},
+        {Command::CloseMatter, Menu::Matter, QStringLiteral("menu.matter.close_matter"),
+         QStringLiteral("&Close Matter"), QStringLiteral("Ctrl+W")},
+        {Command::RefreshDocuments, Menu::Matter, QStringLiteral("menu.matter.refresh_documents"),
+         QStringLiteral("&Refresh Documents"), QStringLiteral("Ctrl+R")},
+        {Command::EmailClient, Menu::Matter, QStringLiteral("menu.matter.email_client"),
+         QStringLiteral("&Email Client"), QStringLiteral("Ctrl+E")},
+        {Command::Help, Menu::Help, QStringLiteral("menu.help.help"), QStringLiteral("Vellox Devoz &Help"),
+         QStringLiteral("F1")},
+        {Command::About, Menu::Help, QStringLiteral("menu.app.about"), QStringLiteral("&About Vellox Devoz"), {}, true},
     };
     return list;
 }
@@ -66,18 +70,23 @@ const MenuCommandModel::CommandInfo &MenuCommandModel::info(Command command)
 QString MenuCommandModel::menuTitle(Menu menu)
 {
     switch (menu) {
-    case Menu::Application:
-        return QStringLiteral("Vellox Devoz");
     case Menu::File:
-        return QStringLiteral("File");
-    case Menu::Matter:
-        return QStringLiteral("Matter");
+        return QStringLiteral("&File");
+    case Menu::Edit:
+        return QStringLiteral("&Edit");
     case Menu::Go:
-        return QStringLiteral("Go");
+        return QStringLiteral("&Go");
+    case Menu::Matter:
+        return QStringLiteral("&Matter");
     case Menu::Help:
-        return QStringLiteral("Help");
+        return QStringLiteral("&Help");
     }
     return {};
+}
+
+QString MenuCommandModel::menuId(Menu menu)
+{
+    return QStringLiteral("menu.") + menuTitle(menu).remove(QLatin1Char('&')).toLower();
 }
 
 void MenuCommandModel::setStartupSheetShown(bool shown)
@@ -100,13 +109,15 @@ void MenuCommandModel::setWorkspaceShown(bool shown)
 
 bool MenuCommandModel::isEnabled(Command command) const
 {
+    if (command == Command::Quit)
+        return true;
     switch (info(command).menu) {
     case Menu::File:
     case Menu::Go:
         return !m_startupSheetShown;
     case Menu::Matter:
         return m_workspaceShown;
-    case Menu::Application:
+    case Menu::Edit:
     case Menu::Help:
         return true;
     }
@@ -133,6 +144,12 @@ bool MenuCommandModel::trigger(Command command)
         break;
     case Command::CommandPalette:
         emit commandPaletteRequested();
+        break;
+    case Command::Quit:
+        emit quitRequested();
+        break;
+    case Command::Preferences:
+        emit preferencesRequested();
         break;
     case Command::CloseMatter:
         m_hub.postCloseMatterRequest();

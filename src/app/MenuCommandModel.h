@@ -14,9 +14,10 @@
 class NotificationHub;
 class RecentMattersService;
 
-// The application's menu bar as a model: the File, Matter, Go, application and Help commands with
-// their titles, shortcuts (Ctrl where the desktop convention of the original had Command) and
-// enablement, and the Open Recent list. The File and Go commands are off while a start-up sheet is
+// The application's menu bar as a model, in the desktop's order: File, Edit, Go, Matter and Help,
+// each title and item with its mnemonic ("&File": Alt+F opens it), the commands' shortcuts and
+// enablement, and the Open Recent list. Preferences sits under Edit, Quit closes the File menu and
+// About the Help menu. The File and Go commands (Quit aside) are off while a start-up sheet is
 // shown; the Matter commands are on only while a matter workspace is shown in the main window and
 // reach it through the process-wide notifications; the others are asked of the owner through the
 // signals below. Its rows are the Open Recent entries in stored order (display: the menu title;
@@ -29,35 +30,38 @@ class MenuCommandModel final : public QAbstractListModel
     Q_PROPERTY(bool workspaceShown READ workspaceShown WRITE setWorkspaceShown NOTIFY enablementChanged)
 
 public:
+    // In menu-bar order.
     enum class Menu {
-        Application,
         File,
-        Matter,
+        Edit,
         Go,
+        Matter,
         Help
     };
     enum class Command {
-        About,
         NewMatter,
         NewDocument,
         OpenMatter,
         CommandPalette,
-        CloseMatter,
-        RefreshDocuments,
-        EmailClient,
+        Quit,
+        Preferences,
         GoDashboard,
         GoMatters,
         GoLeads,
         GoReference,
+        CloseMatter,
+        RefreshDocuments,
+        EmailClient,
         Help,
+        About,
     };
 
     struct CommandInfo
     {
         Command command;
         Menu menu;
-        QString id; // the control identifier the automation hooks use
-        QString title;
+        QString id;       // the control identifier the automation hooks use
+        QString title;    // with its mnemonic marked by "&"
         QString shortcut; // portable key-sequence text, empty for none
         bool separatorBefore = false;
     };
@@ -69,16 +73,21 @@ public:
     static constexpr auto kHelpAddress = "https://brenquist.net/vellox/";
     static constexpr auto kNoRecentMatters = "No Recent Matters";
     static constexpr auto kClearMenu = "Clear Menu";
-    static constexpr auto kOpenRecent = "Open Recent";
+    static constexpr auto kOpenRecent = "Open &Recent";
     static constexpr auto kClearRecentId = "menu.file.open_recent.clear";
 
     MenuCommandModel(RecentMattersService &recent, NotificationHub &hub, QObject *parent = nullptr);
     ~MenuCommandModel() override;
 
+    static constexpr Menu kMenus[] = {Menu::File, Menu::Edit, Menu::Go, Menu::Matter, Menu::Help};
+
     // Every command in menu-bar order.
     static const QList<CommandInfo> &commands();
     static const CommandInfo &info(Command command);
+    // The menu's title with its mnemonic ("&File").
     static QString menuTitle(Menu menu);
+    // The menu's control identifier ("menu.file").
+    static QString menuId(Menu menu);
 
     bool startupSheetShown() const { return m_startupSheetShown; }
     void setStartupSheetShown(bool shown);
@@ -115,6 +124,8 @@ signals:
     void commandPaletteRequested();
     void navigationRequested(const QString &destination); // "dashboard", "matters", "leads", "reference"
     void matterOpenFailed(const QString &message);
+    void preferencesRequested();
+    void quitRequested();
     void aboutRequested();
     void helpRequested();
 

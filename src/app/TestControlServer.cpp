@@ -147,6 +147,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = read(request);
     } else if (command == QLatin1String("open")) {
         answer = open(request);
+    } else if (command == QLatin1String("close")) {
+        answer = close(request);
     } else if (command == QLatin1String("appearance")) {
         answer = setAppearance(request);
     } else if (command == QLatin1String("grab")) {
@@ -321,6 +323,14 @@ QJsonObject TestControlServer::open(const QJsonObject &request)
     if (!m_windows)
         return failure(QStringLiteral("No windows in this application"));
     const std::optional<QString> error = m_windows->openWindow(windowOf(request));
+    return error ? failure(*error) : success();
+}
+
+QJsonObject TestControlServer::close(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    const std::optional<QString> error = m_windows->closeWindow(windowOf(request));
     return error ? failure(*error) : success();
 }
 

@@ -36,6 +36,8 @@ struct TestControlEntry;
 //                                               and sheets) or of the control is at the absolute path;
 //                                               "appearance":"light" or "dark" draws it in that appearance
 //   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
+//   {"command":"close","window":".."}        -> {"ok":true} at once; the window closes afterwards, as its
+//                                               close button would close it
 //   {"command":"appearance","appearance":"light" or "dark"} -> {"ok":true} once the application is drawn
 //                                               in it from now on (sheets built later are built in it)
 //   {"command":"quit"}                       -> {"ok":true}, then the application quits
@@ -44,8 +46,8 @@ struct TestControlEntry;
 // Windows: the registry given to the constructor holds the application's controls (the main window,
 // its menus and sheets, the settings window); each matter window has a registry of its own, added
 // with addWindowRegistry() as "matter:<number>" and addressed by adding "window":"matter:<number>"
-// to list, invoke, type, read, wait and a grab by id. `open` and a grab without an id take the window
-// named by "window": "main", "settings" or "matter:<number>".
+// to list, invoke, type, read, wait and a grab by id. `open`, `close` and a grab without an id take the window
+// named by "window": "main", "settings", "about" or "matter:<number>".
 //
 // A client may hang up at any time, also while a control it invoked shows a dialog: its socket is
 // only written to while it still exists. Main thread.
@@ -104,6 +106,7 @@ private:
     QJsonObject read(const QJsonObject &request) const;
     void wait(QLocalSocket *socket, const QJsonObject &request);
     QJsonObject open(const QJsonObject &request);
+    QJsonObject close(const QJsonObject &request);
     QJsonObject setAppearance(const QJsonObject &request);
     QJsonObject grab(const QJsonObject &request);
 

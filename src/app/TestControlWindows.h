@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The application's windows as the control socket's `open` and `grab` reach them, provided by the
-// shell (this area has no widgets). Windows are named "main", "settings" and "matter:<number>".
+// The application's windows as the control socket's `open`, `close` and `grab` reach them, provided by the
+// shell (this area has no widgets). Windows are named "main", "settings", "about" and
+// "matter:<number>".
 // Main thread.
 class TestControlWindows
 {
@@ -14,6 +15,9 @@ public:
 
     // Opens the named window, or raises it when it is open; an error text for an unknown name.
     virtual std::optional<QString> openWindow(const QString &window) = 0;
+    // Closes the named window as its close button would, once the caller has returned (closing the
+    // last window may end the application); an error text when it is not open.
+    virtual std::optional<QString> closeWindow(const QString &window) = 0;
     // Writes the named window as it shows now, with its open menus and sheets drawn over it, as a PNG
     // at `path`; an error text when it is not open or the file cannot be written.
     virtual std::optional<QString> grabWindow(const QString &window, const QString &path) = 0;

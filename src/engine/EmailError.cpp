@@ -4,7 +4,7 @@ QString EmailError::description() const
 {
     switch (m_kind) {
     case Kind::OutlookScriptFailed:
-        return QStringLiteral("Failed to open Outlook: ") + m_message;
+        return QStringLiteral("Failed to open your e-mail app: ") + m_message;
     case Kind::InvalidURL:
         return QStringLiteral("Failed to create email URL");
     case Kind::FailedToOpenMailClient:
@@ -21,8 +21,8 @@ std::optional<QString> EmailError::recoverySuggestion() const
 {
     switch (m_kind) {
     case Kind::OutlookScriptFailed:
-        return QStringLiteral("Make sure Microsoft Outlook is installed and you have granted automation permissions in "
-                              "System Preferences > Privacy & Security > Automation.");
+        return QStringLiteral("Make sure your e-mail app is installed and chosen as the default e-mail app in system "
+                              "settings.");
     case Kind::InvalidURL:
     case Kind::FailedToOpenMailClient:
         return QStringLiteral("Check that you have a default mail application configured.");

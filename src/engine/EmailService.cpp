@@ -125,7 +125,7 @@ EmailService::Result EmailService::outlookResult(const ProcessRunResult &run)
     case ProcessRunnerError::Kind::TimedOut:
         m_logger.warning(QStringLiteral("Outlook AppleScript timed out after 10 seconds"));
         return tl::make_unexpected(
-            EmailError::outlookScriptFailed(QStringLiteral("Outlook did not respond within 10 seconds")));
+            EmailError::outlookScriptFailed(QStringLiteral("it did not respond within 10 seconds")));
     case ProcessRunnerError::Kind::Cancelled:
         return tl::make_unexpected(EmailError::cancelled());
     case ProcessRunnerError::Kind::LaunchFailed:

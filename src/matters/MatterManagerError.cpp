@@ -57,8 +57,9 @@ QString MatterManagerError::recoverySuggestion() const
         return QStringLiteral(
             "A matter with this number already exists. Check the existing folder or generate a new matter number.");
     case Kind::duplicateMatterNumber:
-        return QStringLiteral("Another matter already uses this number — possibly created on another Mac moments ago. "
-                              "Try creating the matter again to get a fresh number.");
+        return QStringLiteral(
+            "Another matter already uses this number — possibly created on another computer moments ago. "
+            "Try creating the matter again to get a fresh number.");
     case Kind::folderCreationFailed:
         return QStringLiteral("Check file permissions and available disk space.");
     case Kind::mattersRootNotConfigured:

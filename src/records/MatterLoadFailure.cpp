@@ -47,7 +47,7 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
             QStringLiteral("This folder doesn't contain Vellox Devoz matter data yet. It may have been created "
                            "in another system, or before you started using Vellox Devoz.");
         info.recoverySuggestions = {
-            QStringLiteral("Open the folder in Finder to see what's inside"),
+            QStringLiteral("Open the folder in Files to see what's inside"),
             QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file hasn't been "
                            "moved or renamed"),
             QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app"),

@@ -88,7 +88,7 @@ void ICSExporter::exportWithSavePanel(const MatterCalendar &calendar, const Matt
     request.mode = FilePanelRequest::Mode::saveFile;
     request.title = QStringLiteral("Export Critical Dates");
     request.message = QStringLiteral("Choose where to save the calendar file. Double-click the saved file to import "
-                                     "into Outlook, Apple Calendar, or your default calendar app.");
+                                     "into your calendar app.");
     request.prompt = QStringLiteral("Export");
     request.nameFieldLabel = QStringLiteral("File name:");
     request.suggestedName = defaultFileName(matter);

@@ -1,6 +1,7 @@
 // The vellox executable: one application per user. A later start hands its request (a vellox: URL,
 // a .vellox matter-link file or a launch verb) to the running one and exits.
 
+#include "app/ApplicationIdentity.h"
 #include "app/SandboxContainerMigration.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -17,12 +18,13 @@ int main(int argc, char *argv[])
 {
     TerminationSignals::blockInProcess(); // before any thread starts
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("brenquist"));
-    QCoreApplication::setApplicationName(QStringLiteral("VelloxDevoz"));
+    QCoreApplication::setOrganizationName(QLatin1String(ApplicationIdentity::kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(ApplicationIdentity::kName));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLOX_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellox Devoz"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("net.brenquist.VelloxDevoz"));
-    QGuiApplication::setQuitOnLastWindowClosed(false); // keeps running with no window open
+    QGuiApplication::setApplicationDisplayName(QLatin1String(ApplicationIdentity::kDisplayName));
+    QGuiApplication::setDesktopFileName(QLatin1String(ApplicationIdentity::kDesktopId));
+    // The shell decides what closing the last window does: quit, or stay for the reminders.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
     const QString socket = SingleInstance::defaultSocketPath();
@@ -39,7 +41,6 @@ int main(int argc, char *argv[])
     ShellApplication::Options options;
     options.arguments = arguments;
     options.unitTestHost = AppPaths::isRunningUnitTests();
-    options.buildNumber = QStringLiteral(VELLOX_BUILD_NUMBER);
     ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
     if (!listening)
         Logger::shared().warning(QStringLiteral("Single-instance socket unavailable at ") + socket

@@ -54,7 +54,7 @@ TEST_F(AppStateOpeningTest, ANumberResolvesToOneFolderOrEndsInItsMessage)
     } cases[] = {
         {"1", path(QStringLiteral("a/1 Smith")), std::nullopt},
         {"2", std::nullopt,
-         QStringLiteral("More than one local folder uses matter number 2. Resolve the duplicate in Finder before "
+         QStringLiteral("More than one local folder uses matter number 2. Resolve the duplicate in Files before "
                         "opening it.")},
         {"3", path(QStringLiteral("Finalised/3 Brown")), std::nullopt},
         {"4", std::nullopt,
@@ -101,8 +101,9 @@ TEST_F(AppStateOpeningTest, AFolderWhoseMatterWindowIsOpenBringsThatWindowForwar
     EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2024-003 Other")));
 }
 
-TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneAndTheAnswerGoesOn)
+TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneInTheMattersRootAndTheAnswerGoesOn)
 {
+    services.mattersRoot = path(QStringLiteral("Matters"));
     start();
     state().openMatterFolder(std::nullopt);
     state().editMatterDetails(std::nullopt);
@@ -116,6 +117,7 @@ TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneAndTheAnswerGoesOn
         EXPECT_EQ(request.mode, FilePanelRequest::Mode::openFolder);
         EXPECT_EQ(request.message, asked.at(index).first);
         EXPECT_EQ(request.prompt, asked.at(index).second);
+        EXPECT_EQ(request.startFolder, path(QStringLiteral("Matters")));
     }
     // Cancelled: nothing happens.
     EXPECT_TRUE(dialogs.answerFilePanel({}));

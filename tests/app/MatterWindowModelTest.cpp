@@ -49,7 +49,7 @@ TEST_F(MatterWindowModelTest, FollowsTheIndexFromLoadingToTheMatterOrAMessage)
     EXPECT_EQ(model.content(), Content::Duplicate);
     EXPECT_EQ(model.message(),
               QStringLiteral("More than one folder matches matter 2026-00123. Resolve the duplicate "
-                             "in Finder, then reopen."));
+                             "in Files, then reopen."));
     EXPECT_TRUE(model.countsAsOpen());
     EXPECT_EQ(contentChanged.size(), 3);
 }

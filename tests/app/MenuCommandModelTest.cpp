@@ -8,6 +8,8 @@
 #include "matters/RecentMattersService.h"
 
 #include <QAbstractItemModelTester>
+#include <QHash>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace {
@@ -37,6 +39,8 @@ protected:
                          [this](const QString &destination) { done.append(QStringLiteral("go:") + destination); });
         QObject::connect(m, &MenuCommandModel::matterOpenFailed, m,
                          [this](const QString &message) { done.append(QStringLiteral("error:") + message); });
+        QObject::connect(m, &MenuCommandModel::preferencesRequested, m, note(QStringLiteral("preferences")));
+        QObject::connect(m, &MenuCommandModel::quitRequested, m, note(QStringLiteral("quit")));
         QObject::connect(m, &MenuCommandModel::aboutRequested, m, note(QStringLiteral("about")));
         QObject::connect(m, &MenuCommandModel::helpRequested, m, note(QStringLiteral("help")));
     }
@@ -67,27 +71,60 @@ protected:
     QStringList done;
 };
 
-TEST_F(MenuCommandModelTest, ItemsTitlesAndShortcutsInMenuBarOrder)
+// The desktop's order, File, Edit, Go, Matter, Help, each menu and item with a mnemonic of its own
+// within its menu, and the standard keys: Preferences Ctrl+, under Edit, Quit Ctrl+Q under File,
+// Help F1 and About under Help.
+TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShortcuts)
 {
+    // The letter after "&" in `title`, unused so far among `keys`.
+    const auto takeKey = [](QSet<QChar> &keys, const QString &title) {
+        const qsizetype marker = title.indexOf(QLatin1Char('&'));
+        if (marker < 0 || marker + 1 >= title.size() || keys.contains(title.at(marker + 1).toLower()))
+            return false;
+        keys.insert(title.at(marker + 1).toLower());
+        return true;
+    };
+    QStringList bar;
+    QSet<QChar> barKeys;
+    for (MenuCommandModel::Menu menu : MenuCommandModel::kMenus) {
+        bar.append(MenuCommandModel::menuTitle(menu) + QLatin1Char('|') + MenuCommandModel::menuId(menu));
+        EXPECT_TRUE(takeKey(barKeys, MenuCommandModel::menuTitle(menu)));
+    }
+    EXPECT_EQ(bar,
+              (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
+                           QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
+                           QStringLiteral("&Help|menu.help")}));
+
     QStringList rows;
-    for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
-        rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|') + info.title + QLatin1Char('|')
-                    + info.shortcut);
+    QHash<int, QSet<QChar>> keys;
+    int previousMenu = -1;
+    for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands()) {
+        EXPECT_GE(int(info.menu), previousMenu) << info.id.toStdString(); // grouped in bar order
+        previousMenu = int(info.menu);
+        rows.append(MenuCommandModel::menuTitle(info.menu) + QLatin1Char('|')
+                    + (info.separatorBefore ? QStringLiteral("---|") : QString()) + info.title + QLatin1Char('|')
+                    + info.shortcut + QLatin1Char('|') + info.id);
+        EXPECT_TRUE(takeKey(keys[int(info.menu)], info.title)) << info.id.toStdString();
+    }
+    // Open Recent, the one submenu, shares the File menu's keys.
+    EXPECT_TRUE(takeKey(keys[int(MenuCommandModel::Menu::File)], QLatin1String(MenuCommandModel::kOpenRecent)));
     EXPECT_EQ(rows,
               (QStringList{
-                  QStringLiteral("Vellox Devoz|About Vellox Devoz|"),
-                  QStringLiteral("File|New Matter...|Ctrl+N"),
-                  QStringLiteral("File|New Document...|Ctrl+Shift+D"),
-                  QStringLiteral("File|Open Matter...|Ctrl+O"),
-                  QStringLiteral("File|Command Palette|Ctrl+K"),
-                  QStringLiteral("Matter|Close Matter|Ctrl+W"),
-                  QStringLiteral("Matter|Refresh Documents|Ctrl+R"),
-                  QStringLiteral("Matter|Email Client|Ctrl+E"),
-                  QStringLiteral("Go|Dashboard|Ctrl+1"),
-                  QStringLiteral("Go|Matters|Ctrl+2"),
-                  QStringLiteral("Go|Leads|Ctrl+3"),
-                  QStringLiteral("Go|Reference|Ctrl+4"),
-                  QStringLiteral("Help|Vellox Devoz Help|Ctrl+?"),
+                  QStringLiteral("&File|New &Matter...|Ctrl+N|menu.file.new_matter"),
+                  QStringLiteral("&File|New &Document...|Ctrl+Shift+D|menu.file.new_document"),
+                  QStringLiteral("&File|---|&Open Matter...|Ctrl+O|menu.file.open_matter"),
+                  QStringLiteral("&File|---|Command &Palette|Ctrl+K|menu.file.command_palette"),
+                  QStringLiteral("&File|---|&Quit|Ctrl+Q|menu.app.quit"),
+                  QStringLiteral("&Edit|&Preferences|Ctrl+,|menu.app.settings"),
+                  QStringLiteral("&Go|&Dashboard|Ctrl+1|menu.go.dashboard"),
+                  QStringLiteral("&Go|&Matters|Ctrl+2|menu.go.matters"),
+                  QStringLiteral("&Go|&Leads|Ctrl+3|menu.go.leads"),
+                  QStringLiteral("&Go|&Reference|Ctrl+4|menu.go.reference"),
+                  QStringLiteral("&Matter|&Close Matter|Ctrl+W|menu.matter.close_matter"),
+                  QStringLiteral("&Matter|&Refresh Documents|Ctrl+R|menu.matter.refresh_documents"),
+                  QStringLiteral("&Matter|&Email Client|Ctrl+E|menu.matter.email_client"),
+                  QStringLiteral("&Help|Vellox Devoz &Help|F1|menu.help.help"),
+                  QStringLiteral("&Help|---|&About Vellox Devoz||menu.app.about"),
               }));
 }
 
@@ -112,7 +149,8 @@ TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
         for (Command command : matter)
             EXPECT_EQ(model->isEnabled(command), c.workspace) << MenuCommandModel::info(command).title.toStdString();
         EXPECT_EQ(model->isOpenRecentEnabled(), !c.sheet);
-        EXPECT_TRUE(model->isEnabled(Command::About) && model->isEnabled(Command::Help));
+        for (Command command : {Command::Quit, Command::Preferences, Command::Help, Command::About})
+            EXPECT_TRUE(model->isEnabled(command)) << MenuCommandModel::info(command).title.toStdString();
     }
     EXPECT_EQ(changed.size(), 3); // only real changes notify
     model->setWorkspaceShown(true);
@@ -133,10 +171,10 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
         EXPECT_TRUE(model->trigger(info.command));
     EXPECT_EQ(done,
-              (QStringList{QStringLiteral("about"), QStringLiteral("newMatter"), QStringLiteral("newDocument"),
-                           QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("go:dashboard"),
-                           QStringLiteral("go:matters"), QStringLiteral("go:leads"), QStringLiteral("go:reference"),
-                           QStringLiteral("help")}));
+              (QStringList{QStringLiteral("newMatter"), QStringLiteral("newDocument"), QStringLiteral("open:<ask>"),
+                           QStringLiteral("palette"), QStringLiteral("quit"), QStringLiteral("preferences"),
+                           QStringLiteral("go:dashboard"), QStringLiteral("go:matters"), QStringLiteral("go:leads"),
+                           QStringLiteral("go:reference"), QStringLiteral("help"), QStringLiteral("about")}));
     EXPECT_EQ(close.size(), 1);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(email.size(), 1);

@@ -49,6 +49,13 @@ public:
         ++opened;
         return std::nullopt;
     }
+    std::optional<QString> closeWindow(const QString &window) override
+    {
+        if (window != QLatin1String("main"))
+            return QStringLiteral("No open window ") + window;
+        ++closed;
+        return std::nullopt;
+    }
     std::optional<QString> grabWindow(const QString &window, const QString &path) override
     {
         if (window != QLatin1String("main"))
@@ -69,6 +76,7 @@ public:
     }
 
     int opened = 0;
+    int closed = 0;
 
 private:
     QString m_appearance = QStringLiteral("light");
@@ -260,7 +268,7 @@ TEST_F(TestControlServerTest, WaitsForAControlWithoutHoldingTheEventLoopAndGives
     EXPECT_TRUE(ok(answerOf()));
 }
 
-TEST_F(TestControlServerTest, OpensAndGrabsWindowsAndGrabsControlsInTheAppearanceAskedFor)
+TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheAppearanceAskedFor)
 {
     TestControlRegistry registry(true, clock);
     TestControlAccess access;
@@ -285,6 +293,10 @@ TEST_F(TestControlServerTest, OpensAndGrabsWindowsAndGrabsControlsInTheAppearanc
     EXPECT_TRUE(ok(send(client, R"({"command":"open","window":"main"})")));
     EXPECT_FALSE(ok(send(client, R"({"command":"open","window":"matter:"})")));
     EXPECT_EQ(pictures.opened, 1);
+    EXPECT_TRUE(ok(send(client, R"({"command":"close","window":"main"})")));
+    const QJsonObject notOpen = send(client, R"({"command":"close","window":"settings"})");
+    EXPECT_EQ(notOpen.value(QStringLiteral("error")).toString(), QStringLiteral("No open window settings"));
+    EXPECT_EQ(pictures.closed, 1);
     EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
                          {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));

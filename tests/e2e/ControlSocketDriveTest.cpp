@@ -13,25 +13,12 @@
 
 namespace {
 
-// Waits until start-up has finished: the File commands are off until then.
-bool waitForFileCommands(ControlSocketClient &control)
-{
-    return control.wait(QStringLiteral("menu.file.new_document"), 30000)
-        && QTest::qWaitFor(
-               [&] {
-                   return control.read(QStringLiteral("menu.file.new_document"))
-                       .value(QStringLiteral("enabled"))
-                       .toBool();
-               },
-               30000);
-}
-
 TEST(ControlSocketDriveTest, TypesIntoTheMatterPickersSearchAndReadsItBack)
 {
     RunningApplication app;
     ASSERT_TRUE(app.start()) << app.error().toStdString();
     ControlSocketClient &control = app.control();
-    ASSERT_TRUE(waitForFileCommands(control));
+    ASSERT_TRUE(app.waitForStartUp());
 
     // New Document without a matter asks for one in the matter picker.
     ASSERT_TRUE(control.invoke(QStringLiteral("menu.file.new_document")));
@@ -73,7 +60,7 @@ TEST(ControlSocketDriveTest, AClientHangingUpWhileADialogIsOpenLeavesTheApplicat
 {
     RunningApplication app;
     ASSERT_TRUE(app.start()) << app.error().toStdString();
-    ASSERT_TRUE(waitForFileCommands(app.control()));
+    ASSERT_TRUE(app.waitForStartUp());
 
     // Open Matter... asks for a folder in a dialog. The answer comes at once; the client asks once
     // more while the dialog is open, and hangs up.

@@ -223,7 +223,7 @@ TEST_F(EmailServiceTest, FailedMailProgramFallsBackToMailtoWithoutAttachments)
         {"not UTF-8", FakeProcessRunner::exitingWith(4, {}, "\xff\xfe oops"), QStringLiteral("Exit 4"),
          QStringLiteral("AppleScript error: ")},
         {"time-out", FakeProcessRunner::failingWith(ProcessRunnerError::timedOut(10s)),
-         QStringLiteral("Outlook did not respond within 10 seconds"),
+         QStringLiteral("it did not respond within 10 seconds"),
          QStringLiteral("Outlook AppleScript timed out after 10 seconds")},
         {"launch failure",
          FakeProcessRunner::failingWith(ProcessRunnerError::launchFailed(QStringLiteral("Permission denied"))),

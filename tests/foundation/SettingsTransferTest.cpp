@@ -137,7 +137,7 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     ASSERT_TRUE(summary) << summary.error().description.toStdString();
     EXPECT_EQ(*summary,
               QStringLiteral("Imported: Notion Clients DB, Notion Matters DB, Notion auto-tag users, "
-                             "Finder colour labels, Matter number format, Folder naming template, "
+                             "Folder colour labels, Matter number format, Folder naming template, "
                              "Weather city, Display settings, Default matter folders, Starter files\n\n"
                              "Paths were not imported (require re-selection for security access):\n"
                              "Matters path reference: /srv/practice/Matters"));
@@ -154,7 +154,7 @@ TEST_F(SettingsTransferTest, ExportWritesTheShareableSettingsAndImportAppliesThe
     EXPECT_NE(target->starterFiles()[0].id, source->starterFiles()[0].id);
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("Settings imported: Notion Clients DB, Notion Matters DB, Notion auto-tag "
-                                       "users, Finder colour labels, Matter number format, Folder naming template, "
+                                       "users, Folder colour labels, Matter number format, Folder naming template, "
                                        "Weather city, Display settings, Default matter folders, Starter files")),
               1);
     // Saved: a fresh start on machine B has the imported values.

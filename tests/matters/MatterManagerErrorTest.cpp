@@ -14,9 +14,10 @@ TEST(MatterManagerErrorTest, DescriptionsCarryThePayloadUnquoted)
               QStringLiteral("Failed to create matter folder: disk full"));
     EXPECT_EQ(MatterManagerError::mattersRootNotConfigured().recoverySuggestion(),
               QStringLiteral("Set the matters root path in Preferences → Paths"));
-    EXPECT_EQ(MatterManagerError::duplicateMatterNumber(QStringLiteral("1")).recoverySuggestion(),
-              QStringLiteral("Another matter already uses this number — possibly created on another Mac moments ago. "
-                             "Try creating the matter again to get a fresh number."));
+    EXPECT_EQ(
+        MatterManagerError::duplicateMatterNumber(QStringLiteral("1")).recoverySuggestion(),
+        QStringLiteral("Another matter already uses this number — possibly created on another computer moments ago. "
+                       "Try creating the matter again to get a fresh number."));
 }
 
 TEST(MatterStoreErrorTest, EveryCaseGivesTheUsersTextWithItsOwnSuggestion)

@@ -24,7 +24,7 @@ TEST(MatterLoadFailureTest, MissingMetadataIsNotAMatter)
                              "created in another system, or before you started using Vellox Devoz."));
     EXPECT_EQ(
         info.recoverySuggestions,
-        (QStringList{QStringLiteral("Open the folder in Finder to see what's inside"),
+        (QStringList{QStringLiteral("Open the folder in Files to see what's inside"),
                      QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file "
                                     "hasn't been moved or renamed"),
                      QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app")}));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -62,7 +63,7 @@ QProcessEnvironment RunningApplication::environment() const
     return env;
 }
 
-bool RunningApplication::start(const QStringList &moreArguments)
+bool RunningApplication::start(const QStringList &moreArguments, const QJsonObject &settings)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -74,6 +75,18 @@ bool RunningApplication::start(const QStringList &moreArguments)
     if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
         return false;
+    }
+    if (!settings.isEmpty()) {
+        QFile config(path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
+        QJsonObject merged =
+            config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
+        config.close();
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            merged.insert(it.key(), it.value());
+        if (!writeFile(config.fileName(), QJsonDocument(merged).toJson())) {
+            m_error = QStringLiteral("cannot write the practice's settings");
+            return false;
+        }
     }
     const QString python = path(QStringLiteral("practice/data/VelloxDevoz/python"));
     if (!writeFile(python + QStringLiteral("/.setup_complete"), {})
@@ -103,6 +116,14 @@ bool RunningApplication::start(const QStringList &moreArguments)
         return false;
     }
     return true;
+}
+
+bool RunningApplication::waitForStartUp(int timeoutMs)
+{
+    const QString newDocument = QStringLiteral("menu.file.new_document");
+    return m_control.wait(newDocument, timeoutMs)
+        && QTest::qWaitFor([&] { return m_control.read(newDocument).value(QStringLiteral("enabled")).toBool(); },
+                           timeoutMs);
 }
 
 QString RunningApplication::logText() const

@@ -2,6 +2,7 @@
 
 #include "ControlSocketClient.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -20,8 +21,9 @@ public:
     ~RunningApplication();
 
     // Lays out the practice, starts the application and connects the control client; false, with
-    // the reason in error(), when any of this fails.
-    bool start(const QStringList &moreArguments = {});
+    // the reason in error(), when any of this fails. `settings` are written into the practice's
+    // config.json over what it holds ({"matter_reminders_enabled": false}).
+    bool start(const QStringList &moreArguments = {}, const QJsonObject &settings = {});
     QString error() const { return m_error; }
 
     ControlSocketClient &control() { return m_control; }
@@ -29,6 +31,9 @@ public:
     QProcess &process() { return m_process; }
     // A path inside the temporary folder; the practice is in "practice".
     QString path(const QString &relative) const;
+
+    // Waits until start-up has finished: the File commands are off until then.
+    bool waitForStartUp(int timeoutMs = 30000);
 
     QString logText() const;
     bool waitForLog(const QString &fragment, int timeoutMs = 20000) const;

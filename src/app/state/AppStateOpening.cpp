@@ -14,7 +14,7 @@
 
 QString AppState::duplicateMatterMessage(const QString &matterNumber)
 {
-    return QStringLiteral("More than one local folder uses matter number %1. Resolve the duplicate in Finder "
+    return QStringLiteral("More than one local folder uses matter number %1. Resolve the duplicate in Files "
                           "before opening it.")
         .arg(matterNumber);
 }
@@ -78,6 +78,8 @@ void AppState::chooseFolder(const QString &message, const QString &prompt, std::
     request.mode = FilePanelRequest::Mode::openFolder;
     request.message = message;
     request.prompt = prompt;
+    // Matter folders live in the matters root: the panel opens there.
+    request.startFolder = m_services.mattersRootPath().value_or(QString());
     m_dialogs.choosePath(request, this, [chosen = std::move(chosen)](const std::optional<QString> &folder) {
         if (folder)
             chosen(*folder);

@@ -77,7 +77,7 @@ void SetupPackInstaller::applyFolderPath(const std::optional<QString> &path, con
     const QString expanded = expandedPath(*path);
     if (!QFileInfo::exists(expanded)) {
         result.failed << label + QStringLiteral(" — ") + *path
-                + QStringLiteral(" isn't on this Mac yet (is Dropbox synced?)");
+                + QStringLiteral(" isn't on this computer yet (is Dropbox synced?)");
         return;
     }
     const QString cleaned = QDir::cleanPath(expanded);

@@ -80,7 +80,7 @@ QList<SettingDescriptor> makeTable()
                                           .storedKey = "finder_colour_labels",
                                           .flags = D::StoredWhenNotEmpty | D::Exported,
                                           .importWhen = Import::WhenNotEmpty,
-                                          .importGroup = "Finder colour labels",
+                                          .importGroup = "Folder colour labels",
                                           .changed = &Service::finderColourLabelsChanged}),
         describe<&S::matterNumberFormat>({.name = "matterNumberFormat",
                                           .storedKey = "matter_number_format",

@@ -161,7 +161,7 @@ ShareableSettings ConfigurationService::shareableSettings() const
 {
     QString machine = QSysInfo::machineHostName();
     if (machine.isEmpty())
-        machine = QStringLiteral("Unknown Mac");
+        machine = QStringLiteral("Unknown computer");
     return ShareableSettings::snapshot(m_settings, m_clock.now(), machine);
 }
 

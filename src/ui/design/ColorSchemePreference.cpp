@@ -3,6 +3,7 @@
 #include "ui/design/DesktopSettingsPortal.h"
 
 #include <QApplication>
+#include <QWidget>
 
 ColorSchemePreference::ColorSchemePreference(QObject *parent) : QObject(parent) { }
 
@@ -24,9 +25,15 @@ void ColorSchemePreference::followDesktop()
     portal->follow({QStringLiteral("org.freedesktop.appearance")});
 }
 
+void ColorSchemePreference::holdScheme(ColorScheme scheme)
+{
+    m_held = true;
+    setScheme(scheme);
+}
+
 void ColorSchemePreference::applyToApplication(const QPalette &lightPalette)
 {
-    m_lightPalette = lightPalette;
+    m_lightPalette = DesignTokens::lightPalette(lightPalette);
     applyPalette();
 }
 
@@ -45,6 +52,8 @@ std::optional<ColorScheme> ColorSchemePreference::schemeFromSetting(const QStrin
 void ColorSchemePreference::applyDesktopSetting(const QString &settingNamespace, const QString &key,
                                                 const QVariant &value)
 {
+    if (m_held)
+        return;
     if (const auto scheme = schemeFromSetting(settingNamespace, key, value))
         setScheme(*scheme);
 }
@@ -53,5 +62,10 @@ void ColorSchemePreference::applyPalette() const
 {
     if (!m_lightPalette)
         return;
-    QApplication::setPalette(m_scheme == ColorScheme::dark ? DesignTokens::darkPalette() : *m_lightPalette);
+    const QPalette palette = m_scheme == ColorScheme::dark ? DesignTokens::darkPalette() : *m_lightPalette;
+    // The tokens read the application's palette; windows already shown keep the one they resolved,
+    // so each is given it too.
+    QApplication::setPalette(palette);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->setPalette(palette);
 }

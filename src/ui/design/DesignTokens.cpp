@@ -3,10 +3,50 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double channelLuminance(double value)
+{
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &color)
+{
+    return 0.2126 * channelLuminance(color.redF()) + 0.7152 * channelLuminance(color.greenF())
+        + 0.0722 * channelLuminance(color.blueF());
+}
+
+double contrast(const QColor &one, const QColor &other)
+{
+    const double a = luminance(one) + 0.05;
+    const double b = luminance(other) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
+// `color` moved towards `target` in small steps until it reaches `minimum` against every one of
+// `grounds` (or becomes `target`).
+QColor raisedTo(const QColor &color, const QColor &target, std::initializer_list<QColor> grounds, double minimum)
+{
+    constexpr int kSteps = 20;
+    QColor raised = color;
+    for (int step = 1; step <= kSteps; ++step) {
+        if (std::all_of(grounds.begin(), grounds.end(),
+                        [&](const QColor &ground) { return contrast(raised, ground) >= minimum; }))
+            break;
+        const float t = float(step) / kSteps;
+        raised = QColor::fromRgbF(color.redF() + (target.redF() - color.redF()) * t,
+                                  color.greenF() + (target.greenF() - color.greenF()) * t,
+                                  color.blueF() + (target.blueF() - color.blueF()) * t);
+    }
+    return raised;
+}
 
 struct FixedColor
 {
@@ -146,6 +186,21 @@ QPalette darkPalette()
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 84));
     palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(110, 110, 114));
     return palette;
+}
+
+QPalette lightPalette(QPalette desktop)
+{
+    const QColor window = desktop.color(QPalette::Active, QPalette::Window);
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {{QPalette::WindowText, QPalette::Window},
+                                                                         {QPalette::Text, QPalette::Base},
+                                                                         {QPalette::ButtonText, QPalette::Button}};
+    for (const auto &[text, ground] : texts) {
+        const QColor disabled = desktop.color(QPalette::Disabled, text);
+        desktop.setColor(QPalette::Disabled, text,
+                         raisedTo(disabled, desktop.color(QPalette::Active, text),
+                                  {window, desktop.color(QPalette::Disabled, ground)}, 3.0));
+    }
+    return desktop;
 }
 
 int spacing(SpaceToken token)

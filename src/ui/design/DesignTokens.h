@@ -92,6 +92,10 @@ QColor withOpacity(QColor color, double opacity);
 // and text at 4.5:1 or more against its background.
 QPalette darkPalette();
 
+// The application's palette for the light colour scheme: the desktop's own, with disabled text
+// raised to 3:1 against the window and its own background where the desktop draws it fainter.
+QPalette lightPalette(QPalette desktop);
+
 // The size of a spacing step in device-independent pixels.
 int spacing(SpaceToken token);
 // Margins of one step on every side, or of one step left and right and another top and bottom.

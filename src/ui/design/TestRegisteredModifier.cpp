@@ -16,6 +16,19 @@
 
 namespace {
 
+// The text as shown: without the "&" that marks a mnemonic ("&&" shows one "&").
+QString shownText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
 TestControlReading reading(const QWidget &control)
 {
     TestControlReading result;
@@ -23,13 +36,13 @@ TestControlReading reading(const QWidget &control)
     if (const auto *field = qobject_cast<const QLineEdit *>(&control)) {
         result.text = field->text();
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(&control)) {
-        result.text = button->text();
+        result.text = shownText(button->text());
         if (button->isCheckable())
             result.checked = button->isChecked();
     } else if (const auto *label = qobject_cast<const QLabel *>(&control)) {
         result.text = label->text();
     } else if (const auto *menu = qobject_cast<const QMenu *>(&control)) {
-        result.text = menu->title();
+        result.text = shownText(menu->title());
     }
     return result;
 }

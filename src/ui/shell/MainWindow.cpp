@@ -2,28 +2,48 @@
 
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
+#include "app/state/StartupStatusModel.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/design/LoadingStateView.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MenuBarBuilder.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStackedLayout>
 
-MainWindow::MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
-                       std::function<void()> openSettings, QWidget *parent)
-    : QMainWindow(parent), m_defaults(defaults), m_screens(screens)
+MainWindow::MainWindow(MenuCommandModel &menus, const StartupStatusModel &startup, UserDefaults &defaults,
+                       WindowScreenContext &screens, QWidget *parent)
+    : QMainWindow(parent), m_defaults(defaults), m_screens(screens), m_startup(startup)
 {
     m_screens.attach(this);
     setObjectName(QLatin1String(MatterWindowModel::kMainWindowIdentifier));
     setWindowTitle(QStringLiteral("Vellox Devoz"));
     resize(MainWindowPlacement::kDefaultWidth, MainWindowPlacement::kDefaultHeight);
-    MenuBarBuilder::populate(*menuBar(), menus, std::move(openSettings), &m_screens.context().controls);
-    auto *frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("vellox.main.content"));
-    setCentralWidget(frame);
+    MenuBarBuilder::populate(*menuBar(), menus, &m_screens.context().controls);
+    auto *central = new QWidget(this);
+    m_content = new QStackedLayout(central);
+    m_frame = new QWidget(central);
+    m_frame->setObjectName(QStringLiteral("vellox.main.content"));
+    m_startupView = new LoadingStateView(QString(), QLatin1String(StartupStatusModel::kWaitingMessage),
+                                         m_screens.context().motion, central);
+    m_startupView->setObjectName(QStringLiteral("vellox.main.startup"));
+    m_content->addWidget(m_frame);
+    m_content->addWidget(m_startupView);
+    setCentralWidget(central);
+    connect(&m_startup, &StartupStatusModel::titleChanged, this, &MainWindow::showStartupStatus);
+    connect(&m_startup, &ViewModel::busyChanged, this, &MainWindow::showStartupStatus);
+    showStartupStatus();
+}
+
+void MainWindow::showStartupStatus()
+{
+    m_startupView->titleLabel()->setText(m_startup.title());
+    m_content->setCurrentWidget(m_startup.busy() ? static_cast<QWidget *>(m_startupView) : m_frame);
 }
 
 MainWindow::~MainWindow() = default;

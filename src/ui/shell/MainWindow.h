@@ -2,14 +2,16 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
+class LoadingStateView;
 class MenuCommandModel;
+class QStackedLayout;
+class StartupStatusModel;
 class UserDefaults;
 class WindowScreenContext;
 
-// The main window: the application's menu bar and the frame that the home window fills. It
-// remembers its frame under "MainWindowFrame" whenever it moves, is resized or closes, once it
+// The main window: the application's menu bar and the frame that the home window fills; while
+// start-up holds the File and Go commands back, the start-up state (what runs, what waits for it)
+// in the frame's place. It remembers its frame under "MainWindowFrame" whenever it moves, is resized or closes, once it
 // has been placed at launch. Its screens are given its screen context, whose sheets and dialogs it
 // hosts.
 class MainWindow final : public QMainWindow
@@ -18,10 +20,9 @@ class MainWindow final : public QMainWindow
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    // `openSettings` opens the settings window (the desktop's Preferences shortcut). `screens`
-    // outlives the window.
-    MainWindow(MenuCommandModel &menus, UserDefaults &defaults, WindowScreenContext &screens,
-               std::function<void()> openSettings, QWidget *parent = nullptr);
+    // `startup` and `screens` outlive the window.
+    MainWindow(MenuCommandModel &menus, const StartupStatusModel &startup, UserDefaults &defaults,
+               WindowScreenContext &screens, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Puts the window at the remembered frame (or the default one) and starts remembering it.
@@ -36,8 +37,13 @@ protected:
 
 private:
     void saveFrame();
+    void showStartupStatus();
 
     UserDefaults &m_defaults;
     WindowScreenContext &m_screens;
+    const StartupStatusModel &m_startup;
+    QStackedLayout *m_content;
+    LoadingStateView *m_startupView;
+    QWidget *m_frame;
     bool m_rememberFrame = false;
 };

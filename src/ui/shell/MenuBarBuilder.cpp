@@ -5,7 +5,6 @@
 #include "ui/design/TestRegisteredModifier.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,20 +38,11 @@ void fillOpenRecent(QMenu &submenu, MenuCommandModel &model)
 }
 
 // Each menu as a menu item that opens it (or closes it when open), as clicking its title in the bar
-// would, and the items the model does not hold (Settings...) as menu items that trigger them.
-void registerMenus(QMenuBar &bar, const QList<QMenu *> &menus, const QList<QAction *> &items,
-                   TestControlRegistry &registry)
+// would.
+void registerMenus(QMenuBar &bar, const QList<QMenu *> &menus, TestControlRegistry &registry)
 {
     const QUuid owner = QUuid::createUuid();
     QStringList ids;
-    for (QAction *item : items) {
-        registry.registerControl(item->objectName(), TestControlKind::menuItem, owner, true,
-                                 [item = QPointer<QAction>(item)] {
-                                     if (item)
-                                         item->trigger();
-                                 });
-        ids.append(item->objectName());
-    }
     for (QMenu *menu : menus) {
         registry.registerControl(
             menu->objectName(), TestControlKind::menuItem, owner, true,
@@ -75,19 +65,16 @@ void registerMenus(QMenuBar &bar, const QList<QMenu *> &menus, const QList<QActi
 
 } // namespace
 
-void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::function<void()> openSettings,
-                              TestControlRegistry *registry)
+void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, TestControlRegistry *registry)
 {
     QHash<int, QMenu *> menus;
-    for (Menu menu : {Menu::Application, Menu::File, Menu::Matter, Menu::Go, Menu::Help}) {
+    for (Menu menu : MenuCommandModel::kMenus) {
         QMenu *created = bar.addMenu(MenuCommandModel::menuTitle(menu));
-        created->setObjectName(QStringLiteral("menu.")
-                               + MenuCommandModel::menuTitle(menu).toLower().remove(QLatin1Char(' ')));
+        created->setObjectName(MenuCommandModel::menuId(menu));
         menus.insert(int(menu), created);
     }
 
     QList<QPair<MenuCommandModel::Command, QAction *>> actions;
-    QList<QAction *> ownItems;
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands()) {
         QMenu *menu = menus.value(int(info.menu));
         if (info.separatorBefore)
@@ -111,36 +98,15 @@ void MenuBarBuilder::populate(QMenuBar &bar, MenuCommandModel &model, std::funct
         action->setObjectName(info.id);
         if (!info.shortcut.isEmpty())
             action->setShortcut(QKeySequence(info.shortcut, QKeySequence::PortableText));
-        if (info.command == MenuCommandModel::Command::About)
-            action->setMenuRole(QAction::AboutRole);
         const MenuCommandModel::Command command = info.command;
         QObject::connect(action, &QAction::triggered, &model, [&model, command] { model.trigger(command); });
         action->setEnabled(model.isEnabled(command));
         actions.append({command, action});
-        if (info.command == MenuCommandModel::Command::About) {
-            menu->addSeparator();
-            QAction *settings = menu->addAction(QStringLiteral("Settings..."));
-            settings->setObjectName(QStringLiteral("menu.app.settings"));
-            settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,"), QKeySequence::PortableText));
-            settings->setMenuRole(QAction::PreferencesRole);
-            ownItems.append(settings);
-            QObject::connect(settings, &QAction::triggered, &bar, [openSettings] {
-                if (openSettings)
-                    openSettings();
-            });
-            // The desktop's own quit command: closing the last window leaves the application running.
-            menu->addSeparator();
-            QAction *quit = menu->addAction(QStringLiteral("Quit Vellox Devoz"));
-            quit->setObjectName(QStringLiteral("menu.app.quit"));
-            quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q"), QKeySequence::PortableText));
-            quit->setMenuRole(QAction::QuitRole);
-            QObject::connect(quit, &QAction::triggered, &bar, [] { QCoreApplication::quit(); });
-        }
     }
     QObject::connect(&model, &MenuCommandModel::enablementChanged, &bar, [actions, &model] {
         for (const auto &[command, action] : actions)
             action->setEnabled(model.isEnabled(command));
     });
     if (registry)
-        registerMenus(bar, menus.values(), ownItems, *registry);
+        registerMenus(bar, menus.values(), *registry);
 }

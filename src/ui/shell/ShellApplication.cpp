@@ -2,26 +2,35 @@
 
 #include "app/AppRoot.h"
 #include "app/AppServices.h"
+#include "app/ApplicationIdentity.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/TestControlServer.h"
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "estate/InstitutionCatalogService.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
 #include "platform/DialogService.h"
+#include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
+#include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QMetaObject>
+#include <QSize>
 #include <QUrl>
 
 namespace {
@@ -34,14 +43,21 @@ constexpr auto kMatterWindowPrefix = "matter:";
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock)
 {
+    QApplication::setWindowIcon(applicationIcon());
     m_motion = std::make_unique<MotionPreference>();
-    if (!m_options.unitTestHost)
+    m_colorScheme = std::make_unique<ColorSchemePreference>();
+    // Light is the palette the application started with: the desktop's own.
+    m_colorScheme->applyToApplication(QApplication::palette());
+    if (!m_options.unitTestHost) {
         m_motion->followDesktop();
+        m_colorScheme->followDesktop();
+    }
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
-                                   .open = [this](const QString &name) { return openControlWindow(name); }});
+                                   .open = [this](const QString &name) { return openControlWindow(name); }},
+        *m_colorScheme);
 
     AppRoot::Options root{.arguments = m_options.arguments,
                           .unitTestHost = m_options.unitTestHost,
@@ -66,6 +82,15 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 
     MenuCommandModel &menus = m_root->menus();
     connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
+    connect(&menus, &MenuCommandModel::preferencesRequested, this, [this] {
+        SettingsWindow &window = settingsWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &ShellApplication::lastWindowClosed);
+    qApp->installEventFilter(this);
     connect(&menus, &MenuCommandModel::helpRequested, this,
             [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
@@ -77,9 +102,22 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     });
 }
 
+QIcon ShellApplication::applicationIcon()
+{
+    QIcon bundled;
+    const QString name = QLatin1String(ApplicationIdentity::kDesktopId);
+    bundled.addFile(QStringLiteral(":/vellox/app-icon/scalable/apps/") + name + QStringLiteral(".svg"));
+    for (int size : {48, 128, 256})
+        bundled.addFile(QStringLiteral(":/vellox/app-icon/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"),
+                        QSize(size, size));
+    return QIcon::fromTheme(name, bundled);
+}
+
 ShellApplication::~ShellApplication()
 {
     shutdown();
+    m_trayIcon.reset();
+    delete m_about.data();
     // The windows go first: they use what the root holds, which follows as a member.
     for (const QPointer<MatterWindow> &window : std::as_const(m_matterWindows))
         delete window.data();
@@ -136,15 +174,12 @@ SettingsWindow &ShellApplication::settingsWindow()
 
 void ShellApplication::openMainWindow()
 {
+    hideTrayIcon();
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
-        m_mainWindow = new MainWindow(m_root->menus(), m_root->services().userDefaults(), *m_mainScreens, [this] {
-            SettingsWindow &window = settingsWindow();
-            window.show();
-            window.raise();
-            window.activateWindow();
-        });
+        m_mainWindow =
+            new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -163,6 +198,7 @@ void ShellApplication::openMatterWindow(const QString &matterNumber)
 
 void ShellApplication::openMatterWindowFor(const QString &matterNumber)
 {
+    hideTrayIcon();
     auto *model = new MatterWindowModel(matterNumber, m_root->services().matterSearch());
     // The window's own registry, which the control socket addresses as "matter:<number>"; the
     // window takes it over, and it outlives the window's screen context.
@@ -195,6 +231,8 @@ QWidget *ShellApplication::controlWindow(const QString &name) const
         return m_mainWindow.data();
     if (name == QLatin1String("settings"))
         return m_settingsWindow.data();
+    if (name == QLatin1String("about"))
+        return m_about.data();
     if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
         return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
     return nullptr;
@@ -209,6 +247,8 @@ bool ShellApplication::openControlWindow(const QString &name)
         SettingsWindow &window = settingsWindow();
         window.show();
         window.raise();
+    } else if (name == QLatin1String("about")) {
+        showAbout();
     } else if (name.startsWith(QLatin1String(kMatterWindowPrefix)) && name.size() > prefix) {
         openMatterWindow(name.mid(prefix));
     } else {
@@ -228,15 +268,50 @@ void ShellApplication::activate()
 
 void ShellApplication::showAbout()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    const QString build = m_options.buildNumber;
-    AlertRequest about;
-    about.identifier = QStringLiteral("vellox.about");
-    about.title = QStringLiteral("About Vellox Devoz");
-    about.message =
-        QStringLiteral("Vellox Devoz\nVersion %1\nBuild %2")
-            .arg(version.isEmpty() ? QStringLiteral("?") : version, build.isEmpty() ? QStringLiteral("?") : build);
-    m_mainScreens->dialogs().alert(about, this, [](int) {});
+    if (!m_about)
+        m_about = new AboutDialog(m_mainScreens->context(), m_mainWindow.data());
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+bool ShellApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        m_quitting = true;
+        // Still running afterwards: the quit was refused.
+        QMetaObject::invokeMethod(
+            this, [this] { m_quitting = false; }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ShellApplication::lastWindowClosed()
+{
+    if (m_shutDown || m_quitting)
+        return;
+    if (!m_root->runsOnForReminders()) {
+        Logger::shared().info(QStringLiteral("Last window closed; quitting"));
+        QCoreApplication::quit();
+        return;
+    }
+    if (!m_trayIcon) {
+        m_trayIcon = std::make_unique<ReminderTrayIcon>(
+            QApplication::windowIcon(),
+            ReminderTrayIcon::Actions{.open = [this] { activate(); }, .quit = [] { QCoreApplication::quit(); }},
+            m_root->testControls());
+    }
+    m_trayIcon->show();
+    Logger::shared().info(ReminderTrayIcon::trayAvailable()
+                              ? QStringLiteral("Last window closed; running on for reminders with a tray icon")
+                              : QStringLiteral("Last window closed; running on for reminders (no system tray: "
+                                               "start Vellox again to bring its window back)"));
+}
+
+void ShellApplication::hideTrayIcon()
+{
+    if (m_trayIcon)
+        m_trayIcon->hide();
 }
 
 std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestControlRegistry &controls)

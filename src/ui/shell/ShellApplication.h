@@ -3,6 +3,7 @@
 #include "app/state/AppWindows.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,10 +11,12 @@
 
 #include <memory>
 
+class AboutDialog;
 class AppRoot;
 class AppServices;
 class AppState;
 class Clock;
+class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
 class MatterPickerSheets;
@@ -21,6 +24,7 @@ class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
 class NotificationHub;
+class ReminderTrayIcon;
 class SettingsWindow;
 class ShellControlWindows;
 class TestControlRegistry;
@@ -28,9 +32,12 @@ class WidgetDialogService;
 class WindowScreenContext;
 
 // The running application's windows over its composition root: makes the root (services, state,
-// menus, delegate), then builds the windows it asks for. The main window (1280 by 900) is shown at
+// menus, delegate), then builds the windows it asks for. The application draws in the desktop's
+// colour scheme, light or dark, and follows its changes. The main window (1280 by 900) is shown at
 // start; a matter's own window (800 by 900) opens per matter number on request and is never
-// restored; the settings window opens from the menu. The windows go before the root.
+// restored; the settings window opens from the menu. Closing the last window quits, unless
+// reminders are on: then the application runs on with an icon in the system tray, and a window
+// opened again takes the icon away. The windows go before the root.
 class ShellApplication final
     : public QObject
     , public AppWindows
@@ -44,7 +51,6 @@ public:
         QStringList arguments; // the process's, program first
         bool unitTestHost = false;
         QString controlSocketPath; // TestControlServer::defaultSocketPath() when empty
-        QString buildNumber;       // shown in the about panel ("?" when empty)
     };
 
     ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent = nullptr);
@@ -57,6 +63,10 @@ public:
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
     // The shutdown (also run by the destructor).
     void shutdown();
+
+    // The desktop theme's icon of the application where it has one (installed with the desktop
+    // entry), else the same pictures compiled in.
+    static QIcon applicationIcon();
 
     AppRoot &root() const { return *m_root; }
     AppServices &services() const;
@@ -80,12 +90,17 @@ public:
 
     void activate();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void openMatterWindowFor(const QString &matterNumber);
-    // The window the control socket names "main", "settings" or "matter:<number>", or null.
+    // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
+    void lastWindowClosed();
+    void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
 
     Options m_options;
@@ -94,6 +109,7 @@ private:
     // application state asks for folders through, and the windows the control socket reaches: made
     // before the root, gone after it.
     std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<ColorSchemePreference> m_colorScheme;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<WidgetDialogService> m_mainDialogs;
     std::unique_ptr<ShellControlWindows> m_controlWindows;
@@ -102,6 +118,10 @@ private:
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<AboutDialog> m_about;
+    std::unique_ptr<ReminderTrayIcon> m_trayIcon;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     bool m_shutDown = false;
+    // A quit closes every window first; the last one closing then is no reason to run on.
+    bool m_quitting = false;
 };

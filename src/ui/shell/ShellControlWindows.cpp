@@ -1,19 +1,29 @@
 #include "ui/shell/ShellControlWindows.h"
 
+#include "ui/design/ColorSchemePreference.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/WidgetPicture.h"
 
-#include <QApplication>
-#include <QPalette>
-#include <QStyle>
+#include <QMetaObject>
 #include <QWidget>
 
-ShellControlWindows::ShellControlWindows(Hooks hooks) : m_hooks(std::move(hooks)) { }
+ShellControlWindows::ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme)
+    : m_hooks(std::move(hooks)), m_colorScheme(colorScheme)
+{ }
 
 std::optional<QString> ShellControlWindows::openWindow(const QString &window)
 {
     if (!m_hooks.open(window))
         return QStringLiteral("No window ") + window;
+    return std::nullopt;
+}
+
+std::optional<QString> ShellControlWindows::closeWindow(const QString &window)
+{
+    QWidget *found = m_hooks.find(window);
+    if (!found || !found->isVisible())
+        return QStringLiteral("No open window ") + window;
+    QMetaObject::invokeMethod(found, &QWidget::close, Qt::QueuedConnection);
     return std::nullopt;
 }
 
@@ -32,17 +42,11 @@ QString ShellControlWindows::appearance() const
 
 bool ShellControlWindows::setAppearance(const QString &appearance)
 {
-    QPalette palette;
     if (appearance == QLatin1String("light"))
-        palette = QApplication::style()->standardPalette();
+        m_colorScheme.holdScheme(ColorScheme::light);
     else if (appearance == QLatin1String("dark"))
-        palette = DesignTokens::darkPalette();
+        m_colorScheme.holdScheme(ColorScheme::dark);
     else
         return false;
-    // The tokens read the application's palette; windows already shown keep the one they resolved,
-    // so each is given it too.
-    QApplication::setPalette(palette);
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->setPalette(palette);
     return true;
 }

@@ -4,10 +4,11 @@
 
 #include <functional>
 
+class ColorSchemePreference;
 class QWidget;
 
-// The shell's windows for the control socket: opened by name, pictured, and drawn in the light or
-// dark appearance whatever the desktop's. Main thread.
+// The shell's windows for the control socket: opened and closed by name, pictured, and drawn in the light or
+// dark appearance whatever the desktop's (from then on). Main thread.
 class ShellControlWindows final : public TestControlWindows
 {
 public:
@@ -19,13 +20,16 @@ public:
         std::function<bool(const QString &window)> open;
     };
 
-    explicit ShellControlWindows(Hooks hooks);
+    // `colorScheme` outlives this.
+    ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme);
 
     std::optional<QString> openWindow(const QString &window) override;
+    std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
     QString appearance() const override;
     bool setAppearance(const QString &appearance) override;
 
 private:
     Hooks m_hooks;
+    ColorSchemePreference &m_colorScheme;
 };

@@ -22,7 +22,8 @@ TintedBannerContent retryBanner(int *actions, int *dismissals)
     TintedBannerContent content;
     content.severity = BannerSeverity::warning;
     content.message = QStringLiteral("Notion could not be reached.");
-    content.detail = QStringLiteral("The last sync finished at 9:41. Changes made since then are kept on this Mac.");
+    content.detail =
+        QStringLiteral("The last sync finished at 9:41. Changes made since then are kept on this computer.");
     content.actionTitle = QStringLiteral("Retry");
     content.actionIcon = QStringLiteral("arrow.clockwise");
     content.actionAccessibilityHint = QStringLiteral("Tries the sync again");

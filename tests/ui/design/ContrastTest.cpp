@@ -2,17 +2,24 @@
 
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
 #include "ui/design/ToolbarActionButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 // Text meets 4.5:1 against its background and controls 3:1, in the light and the dark palette.
 namespace {
@@ -144,5 +151,86 @@ TEST(ContrastTest, ApplicationFollowsTheDesktopColourScheme)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               ReferencePictures::lightPalette().color(QPalette::Window));
     EXPECT_EQ(changes.count(), 2);
+
+    // A window already open follows a change of scheme.
+    QWidget window;
+    window.show();
+    preference.holdScheme(ColorScheme::dark);
+    EXPECT_EQ(window.palette().color(QPalette::Window), DesignTokens::darkPalette().color(QPalette::Window));
+    EXPECT_EQ(DesignTokens::schemeOf(window.palette()), ColorScheme::dark);
+    QApplication::setPalette(before);
+}
+
+namespace {
+
+// What one part of the text sample must reach against the window behind it.
+struct TextSamplePart
+{
+    const char *name;
+    double minimum;
+};
+
+// Body text, secondary text and disabled controls as the shared styles draw them, made in
+// `palette` (the secondary style reads the palette when it is applied).
+std::unique_ptr<QWidget> textSample(const QPalette &palette)
+{
+    auto panel = std::make_unique<QWidget>();
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(panel.get());
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto add = [&](QWidget *part, const char *name) {
+        part->setObjectName(QLatin1String(name));
+        column->addWidget(part, 0, Qt::AlignLeft);
+        return part;
+    };
+    add(new QLabel(QStringLiteral("Body text: the settlement date is 14 March")), "body");
+    auto *secondary = new QLabel(QStringLiteral("Secondary text: last saved a minute ago"));
+    secondary->setPalette(palette);
+    TextStyles::makeSecondarySubheadline(secondary);
+    add(secondary, "secondary");
+    add(new QLabel(QStringLiteral("Disabled text")), "disabledText")->setEnabled(false);
+    add(new QPushButton(QStringLiteral("Disabled button")), "disabledButton")->setEnabled(false);
+    add(new QCheckBox(QStringLiteral("Disabled choice")), "disabledChoice")->setEnabled(false);
+    add(new ToolbarActionButton(QStringLiteral("Export")), "disabledToolbarButton")->setEnabled(false);
+    panel->adjustSize();
+    return panel;
+}
+
+} // namespace
+
+// Measured on the committed reference pictures of the sample, in the application's light palette
+// (over the style's own, as on a desktop that sets none) and its dark one: body and secondary text
+// reach 4.5:1 against the window, disabled controls 3:1.
+TEST(ContrastTest, TextOnTheReferencePicturesIsReadable)
+{
+    const TextSamplePart parts[] = {{"body", 4.5},           {"secondary", 4.5},      {"disabledText", 3.0},
+                                    {"disabledButton", 3.0}, {"disabledChoice", 3.0}, {"disabledToolbarButton", 3.0}};
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        const QString name = dark ? QStringLiteral("text-contrast-dark") : QStringLiteral("text-contrast-light");
+        SCOPED_TRACE(name.toStdString());
+        const QPalette palette =
+            dark ? DesignTokens::darkPalette() : DesignTokens::lightPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(palette);
+        const std::unique_ptr<QWidget> sample = textSample(palette);
+        sample->show();
+        EXPECT_TRUE(ReferencePictures::matchesReference(sample->grab().toImage(), name));
+
+        const QImage reference(ReferencePictures::referenceFolder(__FILE__) + QLatin1Char('/') + name
+                               + QStringLiteral(".png"));
+        ASSERT_FALSE(reference.isNull());
+        const QColor ground = palette.color(QPalette::Window);
+        for (const TextSamplePart &part : parts) {
+            SCOPED_TRACE(part.name);
+            const QWidget *widget = sample->findChild<QWidget *>(QLatin1String(part.name));
+            ASSERT_NE(widget, nullptr);
+            const QRect area(widget->mapTo(sample.get(), QPoint(0, 0)), widget->size());
+            ASSERT_TRUE(reference.rect().contains(area));
+            EXPECT_GE(contrast(strongest(reference.copy(area), ground), ground), part.minimum);
+        }
+        sample->hide();
+    }
     QApplication::setPalette(before);
 }

@@ -21,7 +21,7 @@ const QRegularExpression kLiteral(QStringLiteral(R"re((?:QStringLiteral\(|\bu)"(
 bool isOtherDottedName(const QString &name)
 {
     static const QRegularExpression other(
-        QStringLiteral(R"(^(vellox|menu|org|gallery)\.|\.(json|pdf|png|svg|ini|log|docx|xlsx|rtf)$)"));
+        QStringLiteral(R"(^(vellox|menu|org|gallery|about)\.|\.(json|pdf|png|svg|ini|log|docx|xlsx|rtf)$)"));
     return other.match(name).hasMatch();
 }
 
@@ -32,10 +32,25 @@ bool namesASymbol(const QString &line)
     return context.match(line).hasMatch();
 }
 
-// The symbol names in the sources under src/ui outside the table: dotted names anywhere, single
-// words where the line hands them on as a symbol.
+// The first words of the names in the symbol table ("person" of "person.2"): a dotted name that
+// starts with one of them is a symbol even where its line does not say so (a table of states and
+// their symbols), while field keys and control identifiers ("matter.name", "matters.filter") are not.
+QSet<QString> symbolFamilies()
+{
+    QFile table(QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/design/SymbolIcons.cpp"));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+    static const QRegularExpression entry(QStringLiteral(R"(SymbolEntry\{u"([^".]+))"));
+    QSet<QString> families;
+    for (auto match = entry.globalMatch(QString::fromUtf8(table.readAll())); match.hasNext();)
+        families.insert(match.next().captured(1));
+    return families;
+}
+
+// The symbol names in the sources under src/ui outside the table: names the line hands on as a
+// symbol, and dotted names of a family the table knows anywhere.
 QSet<QString> symbolNamesInSources()
 {
+    const QSet<QString> families = symbolFamilies();
     QSet<QString> names;
     const QString root = QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/");
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -51,8 +66,10 @@ QSet<QString> symbolNamesInSources()
         for (const QString &line : lines) {
             for (auto match = kLiteral.globalMatch(line); match.hasNext();) {
                 const QString name = match.next().captured(1);
-                const bool dotted = name.contains(QLatin1Char('.'));
-                if (dotted ? !isOtherDottedName(name) : namesASymbol(line))
+                const qsizetype dot = name.indexOf(QLatin1Char('.'));
+                if (dot >= 0 && isOtherDottedName(name))
+                    continue;
+                if (namesASymbol(line) || (dot >= 0 && families.contains(name.left(dot))))
                     names.insert(name);
             }
         }

@@ -1,29 +1,42 @@
 #include "../../app/ShellFixture.h"
 
+#include "app/ApplicationIdentity.h"
 #include "app/MainWindowPlacement.h"
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/state/AppRouter.h"
+#include "app/state/StartupStatusModel.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterSearchService.h"
 #include "matters/RecentMattersService.h"
 #include "platform/UrlOpener.h"
+#include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
+#include "ui/shell/ShellApplication.h"
+#include "vellox/SourcePaths.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -51,10 +64,16 @@ QStringList menuRows(const QMenu &menu)
     return rows;
 }
 
+// Records the addresses asked for and opens none.
 class NoUrlOpener final : public UrlOpener
 {
 public:
-    bool openUrl(const QUrl &) override { return false; }
+    bool openUrl(const QUrl &url) override
+    {
+        asked.append(url);
+        return false;
+    }
+    QList<QUrl> asked;
 };
 
 class ShellWindowsTest : public ShellFixture
@@ -86,6 +105,8 @@ protected:
     }
 
     std::unique_ptr<MenuCommandModel> menus;
+    AppRouter startupRouter;
+    StartupStatusModel startup{startupRouter};
     TestControlRegistry controls{false, clock};
     MotionPreference motion;
     NoUrlOpener opener;
@@ -95,41 +116,46 @@ protected:
 TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
 {
     int settingsOpened = 0;
-    MainWindow window(*menus, services->userDefaults(), *mainScreens, [&] { ++settingsOpened; });
+    QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.main"));
     EXPECT_EQ(window.size(), QSize(1280, 900));
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
-        titles.append(action->text());
+        titles.append(action->text() + QLatin1Char('|') + action->menu()->objectName());
     EXPECT_EQ(titles,
-              (QStringList{QStringLiteral("Vellox Devoz"), QStringLiteral("File"), QStringLiteral("Matter"),
-                           QStringLiteral("Go"), QStringLiteral("Help")}));
+              (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
+                           QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
+                           QStringLiteral("&Help|menu.help")}));
     EXPECT_EQ(
-        menuRows(*menu(window, QStringLiteral("File"))),
-        (QStringList{QStringLiteral("New Matter...|Ctrl+N"), QStringLiteral("New Document...|Ctrl+Shift+D"),
-                     QStringLiteral("---"), QStringLiteral("Open Matter...|Ctrl+O"), QStringLiteral("Open Recent|"),
-                     QStringLiteral("---"), QStringLiteral("Command Palette|Ctrl+K")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Matter"))),
-              (QStringList{QStringLiteral("Close Matter|Ctrl+W|off"), QStringLiteral("Refresh Documents|Ctrl+R|off"),
-                           QStringLiteral("Email Client|Ctrl+E|off")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Go"))),
-              (QStringList{QStringLiteral("Dashboard|Ctrl+1"), QStringLiteral("Matters|Ctrl+2"),
-                           QStringLiteral("Leads|Ctrl+3"), QStringLiteral("Reference|Ctrl+4")}));
-    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("Help"))), QStringList{QStringLiteral("Vellox Devoz Help|Ctrl+?")});
-    EXPECT_EQ(
-        menuRows(*menu(window, QStringLiteral("Vellox Devoz"))),
-        (QStringList{QStringLiteral("About Vellox Devoz|"), QStringLiteral("---"), QStringLiteral("Settings...|Ctrl+,"),
-                     QStringLiteral("---"), QStringLiteral("Quit Vellox Devoz|Ctrl+Q")}));
+        menuRows(*menu(window, QStringLiteral("&File"))),
+        (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
+                     QStringLiteral("---"), QStringLiteral("&Open Matter...|Ctrl+O"), QStringLiteral("Open &Recent|"),
+                     QStringLiteral("---"), QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
+                     QStringLiteral("&Quit|Ctrl+Q")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Edit"))), QStringList{QStringLiteral("&Preferences|Ctrl+,")});
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Go"))),
+              (QStringList{QStringLiteral("&Dashboard|Ctrl+1"), QStringLiteral("&Matters|Ctrl+2"),
+                           QStringLiteral("&Leads|Ctrl+3"), QStringLiteral("&Reference|Ctrl+4")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Matter"))),
+              (QStringList{QStringLiteral("&Close Matter|Ctrl+W|off"), QStringLiteral("&Refresh Documents|Ctrl+R|off"),
+                           QStringLiteral("&Email Client|Ctrl+E|off")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Help"))),
+              (QStringList{QStringLiteral("Vellox Devoz &Help|F1"), QStringLiteral("---"),
+                           QStringLiteral("&About Vellox Devoz|")}));
 
-    // A start-up sheet turns the File and Go items off; a workspace turns the Matter items on.
+    // A start-up sheet turns the File and Go items off, Quit aside; a workspace turns the Matter
+    // items on.
     menus->setStartupSheetShown(true);
     menus->setWorkspaceShown(true);
-    for (const QString &row : menuRows(*menu(window, QStringLiteral("File"))))
-        EXPECT_TRUE(row == QLatin1String("---") || row.endsWith(QLatin1String("|off"))) << row.toStdString();
-    EXPECT_FALSE(menuRows(*menu(window, QStringLiteral("Matter"))).join(QString()).contains(QLatin1String("off")));
+    for (const QString &row : menuRows(*menu(window, QStringLiteral("&File"))))
+        EXPECT_TRUE(row == QLatin1String("---") || row == QLatin1String("&Quit|Ctrl+Q")
+                    || row.endsWith(QLatin1String("|off")))
+            << row.toStdString();
+    EXPECT_FALSE(menuRows(*menu(window, QStringLiteral("&Matter"))).join(QString()).contains(QLatin1String("off")));
 
     // Open Recent follows the recent list.
-    QMenu *recent = menu(window, QStringLiteral("File"))->findChild<QMenu *>(QStringLiteral("menu.file.open_recent"));
+    QMenu *recent = menu(window, QStringLiteral("&File"))->findChild<QMenu *>(QStringLiteral("menu.file.open_recent"));
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(menuRows(*recent), QStringList{QStringLiteral("No Recent Matters||off")});
     RecentMatter entry;
@@ -142,18 +168,85 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
         menuRows(*recent),
         (QStringList{QStringLiteral("2026-00042 — Pia Ashby|"), QStringLiteral("---"), QStringLiteral("Clear Menu|")}));
 
-    menu(window, QStringLiteral("Vellox Devoz"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
+    menu(window, QStringLiteral("&Edit"))->findChild<QAction *>(QStringLiteral("menu.app.settings"))->trigger();
     EXPECT_EQ(settingsOpened, 1);
     menus->setStartupSheetShown(false);
     menus->setWorkspaceShown(false);
     render(window, QStringLiteral("main-window"));
-    render(*menu(window, QStringLiteral("File")), QStringLiteral("file-menu"));
-    render(*menu(window, QStringLiteral("Matter")), QStringLiteral("matter-menu"));
+    render(*menu(window, QStringLiteral("&File")), QStringLiteral("file-menu"));
+    render(*menu(window, QStringLiteral("&Matter")), QStringLiteral("matter-menu"));
+}
+
+// Alt and a menu's letter opens it from the keyboard, and the letter of an item chooses it.
+TEST_F(ShellWindowsTest, MenuMnemonicsOpenTheMenusAndChooseTheirItems)
+{
+    int settingsOpened = 0;
+    QObject::connect(menus.get(), &MenuCommandModel::preferencesRequested, menus.get(), [&] { ++settingsOpened; });
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case
+    {
+        Qt::Key key;
+        const char *menu;
+    };
+    for (const Case c : {Case{Qt::Key_F, "&File"}, Case{Qt::Key_E, "&Edit"}, Case{Qt::Key_G, "&Go"},
+                         Case{Qt::Key_M, "&Matter"}, Case{Qt::Key_H, "&Help"}}) {
+        QMenu *opened = menu(window, QLatin1String(c.menu));
+        QTest::keyClick(&window, c.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, 5000)) << c.menu;
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->isVisible(); }, 5000)) << c.menu;
+    }
+
+    QMenu *edit = menu(window, QStringLiteral("&Edit"));
+    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
+    QTest::keyClick(edit, Qt::Key_P);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsOpened == 1; }, 5000));
+}
+
+// While start-up holds File and Go back, the main window says which step runs and what waits for it.
+TEST_F(ShellWindowsTest, TheMainWindowShowsTheStartUpStepWhileFileAndGoWait)
+{
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
+    window.show();
+    auto *status = window.findChild<LoadingStateView *>(QStringLiteral("vellox.main.startup"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isVisible());
+
+    struct Case
+    {
+        std::optional<AppRouter::Sheet> sheet;
+        const char *title; // empty: the frame shows
+    };
+    const Case cases[] = {
+        {AppRouter::Sheet::pythonSetup(), "Setting up the document engine"},
+        {AppRouter::Sheet::termsAcceptance(), "Waiting for the terms of use to be accepted"},
+        {AppRouter::Sheet::onboarding(), "Finishing the first-start set-up"},
+        {AppRouter::Sheet::templateTest(), ""},
+        {std::nullopt, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        startupRouter.setPresentedSheet(c.sheet);
+        EXPECT_EQ(status->isVisible(), *c.title != 0);
+        EXPECT_EQ(startup.busy(), *c.title != 0);
+        EXPECT_EQ(status->titleLabel()->text(), QString::fromUtf8(c.title));
+        if (*c.title != 0) {
+            EXPECT_EQ(status->messageLabel()->text(),
+                      QStringLiteral("The File and Go menus are available once this has finished."));
+            render(window, QStringLiteral("main-window-startup"));
+        }
+    }
 }
 
 TEST_F(ShellWindowsTest, TheMainWindowRemembersItsFrameOnceItWasPlaced)
 {
-    MainWindow window(*menus, services->userDefaults(), *mainScreens, {});
+    MainWindow window(*menus, startup, services->userDefaults(), *mainScreens);
     window.move(10, 10);
     EXPECT_FALSE(services->userDefaults().contains(UserDefaultKeys::mainWindowFrame.key()));
     services->userDefaults().setString(UserDefaultKeys::mainWindowFrame.key(),
@@ -210,7 +303,7 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
 TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
 {
     auto sheetOver = [](const AppRouter::Sheet &, QWidget *window) { return new QDialog(window); };
-    MainWindow mainWindow(*menus, services->userDefaults(), *mainScreens, {});
+    MainWindow mainWindow(*menus, startup, services->userDefaults(), *mainScreens);
     mainWindow.show();
     AppRouter router;
     mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
@@ -241,6 +334,62 @@ TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
     panel->reject();
     matter->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return matter.isNull(); }, 5000));
+}
+
+TEST_F(ShellWindowsTest, TheAboutDialogShowsTheVersionWhatVelloxIsAndTheLicenceNotices)
+{
+    TestControlRegistry registry(true, clock);
+    std::unique_ptr<WindowScreenContext> screens = std::make_unique<WindowScreenContext>(
+        WindowScreenContext::Shared{.controls = registry, .motion = motion, .clock = clock, .urlOpener = opener});
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2"));
+    QApplication::setWindowIcon(ShellApplication::applicationIcon());
+    QPointer<AboutDialog> about = new AboutDialog(screens->context());
+    about->show();
+    QStringList texts;
+    for (const QLabel *label : about->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Vellox Devoz")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version 1.4.2")));
+    EXPECT_TRUE(texts.contains(QLatin1String(ApplicationIdentity::kSummary)));
+    EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QLatin1String("Build")));
+    render(*about, QStringLiteral("about"));
+
+    ASSERT_TRUE(registry.entry(QStringLiteral("about.licences")).has_value());
+    registry.entry(QStringLiteral("about.licences"))->invoke();
+    EXPECT_EQ(opener.asked, QList<QUrl>{AboutDialog::noticesUrl()});
+    // The link opens the notices shipped with the application.
+    EXPECT_TRUE(QFileInfo(AboutDialog::noticesUrl().toLocalFile()).isFile());
+    registry.entry(QStringLiteral("about.close"))->invoke();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.isNull(); }, 5000));
+
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(AboutDialog::versionText(), QStringLiteral("Version ?"));
+    QCoreApplication::setApplicationVersion(before);
+}
+
+// The desktop matches windows to the entry by their class (an X11 window's class is the application
+// name) and shows the entry's icon from the theme, where the install puts each size.
+TEST_F(ShellWindowsTest, TheDesktopEntryNamesTheIconAndTheWindowClassAndTheIconIsCompiledIn)
+{
+    const QString desktopId = QLatin1String(ApplicationIdentity::kDesktopId);
+    QSettings entry(QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/") + desktopId + QStringLiteral(".desktop"),
+                    QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), desktopId);
+    EXPECT_EQ(entry.value(QStringLiteral("StartupWMClass")).toString(), QLatin1String(ApplicationIdentity::kName));
+
+    const QString theme = QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/icons/hicolor/");
+    EXPECT_TRUE(QFileInfo::exists(theme + QStringLiteral("scalable/apps/") + desktopId + QStringLiteral(".svg")));
+    const QIcon icon = ShellApplication::applicationIcon();
+    for (int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage file(theme + QStringLiteral("%1x%1/apps/").arg(size) + desktopId + QStringLiteral(".png"));
+        EXPECT_EQ(file.size(), QSize(size, size));
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size));
+    }
 }
 
 TEST_F(ShellWindowsTest, TheSettingsWindowIsAnEmptyFrameForThePanes)

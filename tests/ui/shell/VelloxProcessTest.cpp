@@ -83,6 +83,8 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
     const QString log = logText();
     const qsizetype terminating = log.indexOf(QStringLiteral("Application terminating, released all matter locks"));
     EXPECT_GT(terminating, log.indexOf(QStringLiteral("Test control invoked: menu.go.matters")));
+    // Quitting closes the windows on the way out; that is no last window closed by the user.
+    EXPECT_FALSE(log.contains(QStringLiteral("Last window closed")));
     EXPECT_FALSE(QFileInfo::exists(socket));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("home/run/vellox/instance.socket"))));
 }

@@ -111,8 +111,10 @@ void DesignGallery::applyScheme(bool dark)
 {
     // The tokens read the application's palette; widgets already shown keep the one they resolved,
     // so the window is given it too.
-    // The application's own dark palette, as on a desktop that asks for dark.
-    const QPalette palette = dark ? DesignTokens::darkPalette() : QApplication::style()->standardPalette();
+    // The application's own palettes: dark as on a desktop that asks for dark, light over the
+    // style's own as on a desktop that sets none.
+    const QPalette palette =
+        dark ? DesignTokens::darkPalette() : DesignTokens::lightPalette(QApplication::style()->standardPalette());
     QApplication::setPalette(palette);
     setPalette(palette);
     // Pages read the palette when they are built: build them again in the new appearance.

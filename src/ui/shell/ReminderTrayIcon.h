@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+class TestControlRegistry;
+
+// The icon in the desktop's system tray (a StatusNotifierItem where the desktop hosts those) while
+// the application runs on with no window open, for its reminders: activating it, or its
+// "Open Vellox" item, brings the main window back, and "Quit" quits. While shown, its two items are
+// registered with the automation hooks as "tray.open" and "tray.quit". Main thread.
+class ReminderTrayIcon final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReminderTrayIcon)
+
+public:
+    struct Actions
+    {
+        std::function<void()> open;
+        std::function<void()> quit;
+    };
+
+    // `registry` outlives the icon.
+    ReminderTrayIcon(const QIcon &icon, Actions actions, TestControlRegistry &registry, QObject *parent = nullptr);
+    ~ReminderTrayIcon() override;
+
+    void show();
+    void hide();
+    bool isShown() const { return m_shown; }
+    // Whether the desktop has a tray to show the icon in; without one the application still runs
+    // on, and starting it again brings the window back.
+    static bool trayAvailable();
+
+private:
+    Actions m_actions;
+    TestControlRegistry &m_registry;
+    const QUuid m_owner = QUuid::createUuid();
+    std::unique_ptr<QMenu> m_menu;
+    QSystemTrayIcon *m_icon = nullptr;
+    bool m_shown = false;
+};

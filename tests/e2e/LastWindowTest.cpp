@@ -1,0 +1,88 @@
+// Closing the last window of the real vellox: with reminders off the process ends; with reminders
+// on it runs on with its tray icon, a second start with no arguments brings the main window back,
+// and the tray icon's Quit ends it.
+
+#include "RunningApplication.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject closeMain(ControlSocketClient &control)
+{
+    return control.ask(
+        {{QStringLiteral("command"), QStringLiteral("close")}, {QStringLiteral("window"), QStringLiteral("main")}});
+}
+
+// Whether the main window shows: only a shown window can be pictured.
+bool mainWindowShown(RunningApplication &app)
+{
+    return app.control()
+        .ask({{QStringLiteral("command"), QStringLiteral("grab")},
+              {QStringLiteral("window"), QStringLiteral("main")},
+              {QStringLiteral("path"), app.path(QStringLiteral("main.png"))}})
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool registered(ControlSocketClient &control, const QString &id)
+{
+    return control.read(id).value(QStringLiteral("ok")).toBool();
+}
+
+bool endsNormally(QProcess &process)
+{
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+TEST(LastWindowTest, WithRemindersOffClosingTheLastWindowQuits)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start({},
+                          {{QStringLiteral("matter_reminders_enabled"), false},
+                           {QStringLiteral("institution_reminders_enabled"), false}}))
+        << app.error().toStdString();
+    ASSERT_TRUE(app.waitForStartUp());
+    ASSERT_TRUE(mainWindowShown(app));
+
+    EXPECT_TRUE(closeMain(app.control()).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(endsNormally(app.process()));
+    EXPECT_TRUE(app.logText().contains(QStringLiteral("Last window closed; quitting")));
+    EXPECT_TRUE(app.logText().contains(QStringLiteral("Application terminating, released all matter locks")));
+}
+
+TEST(LastWindowTest, WithRemindersOnTheApplicationRunsOnInTheTrayAndComesBackWhenStartedAgain)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString(); // reminders are on by default
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    EXPECT_FALSE(registered(control, QStringLiteral("tray.open"))); // no tray icon while a window shows
+
+    ASSERT_TRUE(closeMain(control).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(control.wait(QStringLiteral("tray.open")));
+    EXPECT_TRUE(registered(control, QStringLiteral("tray.quit")));
+    EXPECT_FALSE(mainWindowShown(app));
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Last window closed; running on for reminders")));
+
+    // Started again with nothing to open: the running one shows its main window, and the tray icon goes.
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(), QStringList{});
+    EXPECT_TRUE(endsNormally(second));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindowShown(app); }, 10000));
+    EXPECT_FALSE(registered(control, QStringLiteral("tray.open")));
+
+    // Closed again, then the tray icon's Quit.
+    ASSERT_TRUE(closeMain(control).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(control.wait(QStringLiteral("tray.quit")));
+    EXPECT_TRUE(control.invoke(QStringLiteral("tray.quit")));
+    EXPECT_TRUE(endsNormally(app.process()));
+}
+
+} // namespace
