@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QToolButton>
 #include <QTransform>
@@ -82,6 +83,14 @@ FormFieldRow *FormSectionView::row(const QString &key) const
     return nullptr;
 }
 
+void FormSectionView::remeasure()
+{
+    // The header and rows are sized only now: the layouts around them measure again.
+    for (QLayout *inner : findChildren<QLayout *>())
+        inner->invalidate();
+    updateGeometry();
+}
+
 void FormSectionView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -122,8 +131,10 @@ void FormSectionView::rebuild()
     }
     setVisible(!shown.isEmpty());
     refreshHeader();
-    if (shown.isEmpty() || m_section->isCollapsed())
+    if (shown.isEmpty() || m_section->isCollapsed()) {
+        remeasure();
         return;
+    }
 
     m_body = new QWidget(m_card);
     auto *body = new QVBoxLayout(m_body);
@@ -176,4 +187,6 @@ void FormSectionView::rebuild()
         m_rows.append(rowFields);
     }
     m_card->layout()->addWidget(m_body);
+    m_body->setVisible(true); // a body rebuilt under a shown card is not shown with it
+    remeasure();
 }

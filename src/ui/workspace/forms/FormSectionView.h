@@ -59,6 +59,7 @@ protected:
 
 private:
     void rebuild();
+    void remeasure();
     void refreshHeader();
     QWidget *makeBody();
 

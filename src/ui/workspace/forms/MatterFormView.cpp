@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,6 +55,7 @@ MatterFormView::MatterFormView(FormStore &store, const Options &options, const F
     m_scroll->setObjectName(QStringLiteral("matter.form.scroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll, 1);
 
     for (FormSectionModel *section : m_store.sections())
@@ -143,9 +145,18 @@ void MatterFormView::buildTabBar(QVBoxLayout *layout)
     connect(next, &QShortcut::activated, this, [this] { cycleStage(1); });
 }
 
+void MatterFormView::remeasure()
+{
+    // Sections measure their rows once built; every layout of the column measures again.
+    for (QLayout *inner : m_content->findChildren<QLayout *>())
+        inner->invalidate();
+    m_content->layout()->invalidate();
+}
+
 void MatterFormView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    remeasure();
     if (const std::optional<QString> first = FormRules::firstStage(m_store.matterTemplate())) {
         if (m_options.showTabBar || m_selectedStage.isEmpty())
             setSelectedStage(*first);
@@ -220,7 +231,10 @@ void MatterFormView::rebuildSections()
     m_sectionsLayout = new QVBoxLayout(column);
     m_sectionsLayout->setContentsMargins({});
     m_sectionsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // The column grows to its widest, and the space beyond is shared either side of it.
+    centring->addStretch();
+    centring->addWidget(column, 1);
+    centring->addStretch();
 
     FormSectionView::Options options;
     options.showQuickEntryOnly = m_quickEntryOnly;
@@ -239,6 +253,8 @@ void MatterFormView::rebuildSections()
     }
     m_sectionsLayout->addStretch();
     m_scroll->setWidget(m_content);
+    m_content->show(); // a widget given to a shown scroll area is not shown with it
+    remeasure();
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 

@@ -118,6 +118,7 @@ private:
     void buildQuickEntryBar(QVBoxLayout *layout);
     void buildTabBar(QVBoxLayout *layout);
     void rebuildSections();
+    void remeasure();
     void refreshTabs();
     void applyFocus();
     void scrollToBlock(const QString &blockID, std::chrono::milliseconds glide);
