@@ -2,6 +2,7 @@
 
 #include "app/TestControlPruner.h"
 #include "app/TestControlServer.h"
+#include "app/services/NotionLaunchCheck.h"
 #include "app/state/AppRouter.h"
 #include "app/state/AppWindows.h"
 #include "app/state/SidebarDestination.h"
@@ -116,6 +117,7 @@ void AppRoot::runPythonSetupWhenAsked()
 void AppRoot::finishLaunching(TestControlWindows &windows)
 {
     m_delegate.applicationDidFinishLaunching();
+    checkNotionSchemaAtLaunch(m_services.configuration(), m_services.notionSchema(), m_services.notionTransport());
     if (!m_testControls.enabled())
         return;
     const QString socket =

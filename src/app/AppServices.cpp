@@ -53,6 +53,9 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
         orDefault(setup.notificationState, QDir(support).filePath(QStringLiteral("notifications/state.json")));
     institutionCatalog = orDefault(setup.institutionCatalog, InstitutionCatalogService::bundledCatalogPath());
     openUrl = std::move(setup.openUrl);
+    // A test run's local Notion comes from the setup (tests) or the launch flag.
+    if (!setup.notionBaseUrl && flags.notionBaseUrl())
+        setup.notionBaseUrl = QUrl(*flags.notionBaseUrl());
     notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
                                     .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
                                     .unitTestHost = setup.unitTestHost};
@@ -84,4 +87,14 @@ NotionClientStore &AppServices::notionClients() const
 NotionMatterStore &AppServices::notionMatters() const
 {
     return m_notion.crm->matterStore();
+}
+
+WorkspaceServices AppServices::workspaceServices() const
+{
+    return WorkspaceServices{templates(),     email(),
+                             configuration(), matters(),
+                             recentMatters(), reminderScheduler(),
+                             notionClients(), notionClientSync(),
+                             m_hub,           m_clock,
+                             m_places.flags,  WorkspaceServices::backgroundWriter(configuration())};
 }

@@ -9,6 +9,7 @@
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,9 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
+    // What every open matter's model is given.
+    WorkspaceServices workspaceServices() const;
     // Notion: one transport and schema cache for the process; the facade reaches every store.
     NotionTransport &notionTransport() const { return *m_notion.transport; }
     NotionSchemaCache &notionSchemaCache() const { return *m_notion.schemaCache; }

@@ -17,18 +17,35 @@
 namespace {
 
 const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
+// The refusal names the running instance's mode.
+const QByteArray kRefusedToTestMode = QByteArrayLiteral("refused test-mode\n");
+const QByteArray kRefusedToNormal = QByteArrayLiteral("refused normal\n");
 
-QByteArray encodeRequest(const QStringList &arguments, const QString &workingDirectory)
+QByteArray encodeRequest(const QStringList &arguments, const QString &workingDirectory, bool testMode)
 {
     const QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
-                              {QStringLiteral("workingDirectory"), workingDirectory}};
+                              {QStringLiteral("workingDirectory"), workingDirectory},
+                              {QStringLiteral("testMode"), testMode}};
     return QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QString refusalReason(bool launchInTestMode)
+{
+    if (launchInTestMode) {
+        return QStringLiteral("Vellox is already running as the normal application for this user, and a test-mode "
+                              "start is never handed to it (it would act on the real practice). Give the test run "
+                              "a runtime folder of its own (XDG_RUNTIME_DIR), as scripts/run does, or quit Vellox "
+                              "first.");
+    }
+    return QStringLiteral("Vellox is already running in test mode with this runtime folder, and a normal start is "
+                          "never handed to a test run. Quit the test run first, or start it with a runtime folder "
+                          "of its own (XDG_RUNTIME_DIR).");
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent)
-    : QObject(parent), m_socketPath(std::move(socketPath))
+SingleInstance::SingleInstance(QString socketPath, bool testMode, QObject *parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_testMode(testMode)
 { }
 
 SingleInstance::~SingleInstance()
@@ -42,23 +59,27 @@ QString SingleInstance::defaultSocketPath()
     return QDir(AppPaths::privateTempDirectory()).filePath(QLatin1String(kSocketName));
 }
 
-bool SingleInstance::forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
-                             int timeoutMs)
+SingleInstance::Forwarding SingleInstance::forward(const QString &socketPath, const QStringList &arguments,
+                                                   const QString &workingDirectory, bool testMode, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(encodeRequest(arguments, workingDirectory));
+        return {};
+    socket.write(encodeRequest(arguments, workingDirectory, testMode));
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return {};
     QByteArray answer;
     while (!answer.contains('\n')) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+            return {};
         answer += socket.readAll();
     }
-    return answer.startsWith(kAcknowledgement);
+    if (answer.startsWith(kAcknowledgement))
+        return {Forwarding::Outcome::forwarded, {}};
+    if (answer.startsWith(kRefusedToTestMode) || answer.startsWith(kRefusedToNormal))
+        return {Forwarding::Outcome::refused, refusalReason(testMode)};
+    return {};
 }
 
 bool SingleInstance::listen()
@@ -130,6 +151,15 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     if (!document.isObject() || arguments.isEmpty()) {
         Logger::shared().warning(QStringLiteral("Ignored a malformed launch request"));
         socket->abort();
+        return;
+    }
+    if (document.object().value(QStringLiteral("testMode")).toBool() != m_testMode) {
+        Logger::shared().warning(m_testMode ? QStringLiteral("Refused a launch request from a normal start: this "
+                                                             "instance runs in test mode")
+                                            : QStringLiteral("Refused a launch request from a test-mode start: this "
+                                                             "instance is the normal application"));
+        socket->write(m_testMode ? kRefusedToTestMode : kRefusedToNormal);
+        socket->flush();
         return;
     }
     QStringList list;

@@ -12,7 +12,10 @@ class QLocalSocket;
 // One running application per user. The first process listens on a local socket in the user's
 // private runtime folder; a later launch hands its arguments (and working folder, so that relative
 // paths keep their meaning) to it and exits. Only processes of the same user are heard: the socket
-// is owner-only and the peer's user id is checked on every connection. Main thread.
+// is owner-only and the peer's user id is checked on every connection. A test-mode instance and a
+// normal one never hand requests to each other: a test run's request would otherwise land in the
+// user's real practice (and a real request in a test run), so the running instance refuses it and
+// the later launch says why. Main thread.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -22,17 +25,29 @@ public:
     static constexpr auto kSocketName = "instance.socket";
     static constexpr int kMaximumRequestBytes = 64 * 1024;
 
-    // `socketPath` is the socket's full path (defaultSocketPath() in the application).
-    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+    // What became of a launch's request.
+    struct Forwarding
+    {
+        enum class Outcome {
+            forwarded,  // the running instance took it
+            noInstance, // none listens (or it did not answer in time)
+            refused,    // the running instance is of the other mode
+        };
+        Outcome outcome = Outcome::noInstance;
+        QString reason; // for refused: why, for the person who started it
+    };
+
+    // `socketPath` is the socket's full path (defaultSocketPath() in the application); `testMode`
+    // whether this process runs in test mode (the test server launch flag).
+    SingleInstance(QString socketPath, bool testMode, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // instance.socket in AppPaths::privateTempDirectory() ($XDG_RUNTIME_DIR/vellox).
     static QString defaultSocketPath();
 
-    // Hands `arguments` (program first) to the running instance; true once it acknowledged them.
-    // False when none listens (or it did not answer within `timeoutMs`).
-    static bool forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
-                        int timeoutMs = 3000);
+    // Hands `arguments` (program first) of a launch in test mode or not to the running instance.
+    static Forwarding forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
+                              bool testMode, int timeoutMs = 3000);
 
     // Starts listening. A socket left behind by a process that no longer runs is replaced; false
     // when another instance answers there (or the socket cannot be made).
@@ -52,5 +67,6 @@ private:
     void readRequest(QLocalSocket *socket);
 
     const QString m_socketPath;
+    const bool m_testMode;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -55,7 +55,7 @@ std::optional<QString> DocumentEngineError::recoverySuggestion() const
         return QStringLiteral("The operation may involve too many documents or very large templates. "
                               "Try rendering fewer documents at once.");
     case Kind::PythonNotFound:
-        return QStringLiteral("Install Python 3 from python.org or use Homebrew: brew install python3");
+        return QStringLiteral("Install Python 3 with your package manager: sudo apt install python3");
     case Kind::EngineNotFound:
         return QStringLiteral("Reinstall the application.");
     case Kind::Cancelled:

@@ -1,6 +1,21 @@
 #include "intake/GraphemeText.h"
 
+#include <QChar>
+#include <QStringList>
 #include <QTextBoundaryFinder>
+
+namespace {
+
+char32_t firstCodePoint(QStringView cluster)
+{
+    if (cluster.isEmpty())
+        return 0;
+    if (cluster.size() > 1 && cluster.at(0).isHighSurrogate() && cluster.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(cluster.at(0), cluster.at(1));
+    return cluster.at(0).unicode();
+}
+
+} // namespace
 
 namespace GraphemeText {
 
@@ -46,6 +61,34 @@ QString trailing(QStringView text, qsizetype limit)
         ++clusters;
     }
     return text.sliced(start).toString();
+}
+
+QStringList clusters(QStringView text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
+        if (next > start)
+            result.append(text.sliced(start, next - start).toString());
+        start = next;
+    }
+    return result;
+}
+
+bool isDigit(QStringView cluster)
+{
+    return !cluster.isEmpty() && QChar::isNumber(firstCodePoint(cluster));
+}
+
+bool isUpper(QStringView cluster)
+{
+    return !cluster.isEmpty() && QChar::isUpper(firstCodePoint(cluster));
+}
+
+bool isLetterOrDigit(QStringView cluster)
+{
+    return !cluster.isEmpty() && QChar::isLetterOrNumber(firstCodePoint(cluster));
 }
 
 } // namespace GraphemeText

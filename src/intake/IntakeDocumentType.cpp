@@ -1,5 +1,9 @@
 #include "intake/IntakeDocumentType.h"
 
+#include "intake/BankStatementIntake.h"
+#include "intake/DeathCertificateIntake.h"
+#include "intake/DriverLicenceIntake.h"
+#include "intake/InsurancePolicyIntake.h"
 #include "intake/ModelExchange.h"
 
 QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelProvider &model, const QString &text,
@@ -21,7 +25,12 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
 const QList<IntakeDocumentType> &intakeDocumentTypes()
 {
     // One entry per kind but other, in the kinds' order, as each kind's extractor is written.
-    static const QList<IntakeDocumentType> types;
+    static const QList<IntakeDocumentType> types{
+        DeathCertificateIntake::type(),
+        DriverLicenceIntake::type(),
+        BankStatementIntake::type(),
+        InsurancePolicyIntake::type(),
+    };
     return types;
 }
 

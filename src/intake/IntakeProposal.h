@@ -20,5 +20,12 @@ struct IntakeProposal
     QString folderName;
     std::optional<IntakeInstitutionProposal> institution;
 
+    // Appends the field the field rule made, if it made one.
+    void addField(const std::optional<IntakeField> &field)
+    {
+        if (field)
+            fields.append(*field);
+    }
+
     bool operator==(const IntakeProposal &) const = default;
 };

@@ -23,6 +23,17 @@ QString phrasePattern(const QString &phrase)
     return words.join(QStringLiteral("\\s+"));
 }
 
+// A label at the start of a line, an optional ":" or "-", and the line break when the value stands
+// on the next line.
+QString labelPrefix(const QStringList &labels)
+{
+    QStringList alternatives;
+    for (const QString &label : labels)
+        alternatives.append(phrasePattern(label));
+    return QStringLiteral("^[ \\t]*(?:") + alternatives.join(QLatin1Char('|'))
+        + QStringLiteral(")[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
+}
+
 } // namespace
 
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)
@@ -47,6 +58,13 @@ RecordPatterns &RecordPatterns::oneOf(const QString &property, const QList<QRegu
 RecordPatterns &RecordPatterns::flag(const QString &property, const QList<QRegularExpression> &patterns)
 {
     m_rules.append({property, Kind::flag, patterns, {}});
+    return *this;
+}
+
+RecordPatterns &RecordPatterns::block(const QString &property, const QRegularExpression &heading,
+                                      const QRegularExpression &line)
+{
+    m_rules.append({property, Kind::block, {heading, line}, {}});
     return *this;
 }
 
@@ -99,6 +117,26 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 }
             }
             break;
+        case Kind::block: {
+            const QRegularExpressionMatch heading = rule.patterns.at(0).match(documentText);
+            if (!heading.hasMatch())
+                break;
+            const qsizetype headingEnd = documentText.indexOf(QLatin1Char('\n'), heading.capturedEnd(0));
+            if (headingEnd == -1)
+                break;
+            const QStringList lines = documentText.sliced(headingEnd + 1).split(QLatin1Char('\n'));
+            QJsonArray values;
+            for (const QString &line : lines) {
+                const QRegularExpressionMatch match = rule.patterns.at(1).match(line);
+                if (line.trimmed().isEmpty() || !match.hasMatch())
+                    break;
+                if (const QString value = valueOf(match); !value.isEmpty() && !values.contains(value))
+                    values.append(value);
+            }
+            if (!values.isEmpty())
+                record.insert(rule.property, values);
+            break;
+        }
         case Kind::flag:
             for (const QRegularExpression &pattern : rule.patterns) {
                 if (pattern.match(documentText).hasMatch()) {
@@ -114,12 +152,29 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
 
 QRegularExpression RecordPatterns::labelled(const QStringList &labels)
 {
-    QStringList alternatives;
-    for (const QString &label : labels)
-        alternatives.append(phrasePattern(label));
-    return QRegularExpression(QStringLiteral("^[ \\t]*(?:") + alternatives.join(QLatin1Char('|'))
-                                  + QStringLiteral(")[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
+    return labelled(labels, QStringLiteral("\\S[^\\n]*"));
+}
+
+QRegularExpression RecordPatterns::labelled(const QStringList &labels, const QString &valuePattern)
+{
+    return QRegularExpression(labelPrefix(labels) + QStringLiteral("(?<value>") + valuePattern + QLatin1Char(')'),
                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+}
+
+QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPart part)
+{
+    // The street up to a comma or the line's end, the suburb's words, the state's abbreviation and
+    // a four-digit postcode; only the part asked for is the value.
+    const auto group = [part](AddressPart of, const QString &pattern) -> QString {
+        return (part == of ? QStringLiteral("(?<value>") : QStringLiteral("(?:")) + pattern + QLatin1Char(')');
+    };
+    return QRegularExpression(
+        labelPrefix(labels) + group(AddressPart::street, QStringLiteral("[^,\\n]*[^,\\s]"))
+            + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
+            + group(AddressPart::suburb, QStringLiteral("[^,\\d\\n]*[^,\\d\\s]")) + QStringLiteral(",?[ \\t]+")
+            + group(AddressPart::state, QStringLiteral("NSW|VIC|QLD|SA|WA|TAS|ACT|NT")) + QStringLiteral("[ \\t]+")
+            + group(AddressPart::postcode, QStringLiteral("\\d{4}")) + QStringLiteral("\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
 }
 
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)

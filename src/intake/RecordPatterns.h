@@ -35,6 +35,9 @@ public:
                           const QList<Choice> &choices);
     // A truth value: true when any pattern matches; otherwise left out (never false by absence).
     RecordPatterns &flag(const QString &property, const QList<QRegularExpression> &patterns);
+    // A list of text read from a block: the lines after the first line `heading` matches, up to the
+    // first blank line or the first line `line` does not match; each line's value, without repeats.
+    RecordPatterns &block(const QString &property, const QRegularExpression &heading, const QRegularExpression &line);
 
     // The record read from `documentText`.
     QJsonObject read(const QString &documentText) const;
@@ -43,6 +46,19 @@ public:
     // matching any white space), an optional ":" or "-", and the value: the rest of that line, or the
     // next line when the label stands alone on its line.
     static QRegularExpression labelled(const QStringList &labels);
+    // As labelled(), the value being what `valuePattern` matches where the value starts ("\\S+" for
+    // its first word).
+    static QRegularExpression labelled(const QStringList &labels, const QString &valuePattern);
+
+    enum class AddressPart {
+        street,
+        suburb,
+        state,
+        postcode,
+    };
+    // One part of an Australian address after a label (as labelled()), written "12 Example Street,
+    // SUBURB NSW 2000" on one line or with the street on a line of its own.
+    static QRegularExpression address(const QStringList &labels, AddressPart part);
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
@@ -53,6 +69,7 @@ private:
         textList,
         oneOf,
         flag,
+        block,
     };
     struct Rule
     {

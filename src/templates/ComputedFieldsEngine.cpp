@@ -1,6 +1,7 @@
 #include "templates/ComputedFieldsEngine.h"
 
 #include "templates/ComputedFieldEvaluator.h"
+#include "templates/SettlementDateRule.h"
 #include "templates/model/MatterTemplate.h"
 
 namespace {
@@ -11,39 +12,6 @@ struct ComputedField
     QString expression;
 };
 
-QString withoutWhitespace(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            result += c;
-    }
-    return result;
-}
-
-// Sale and purchase templates put the settlement date on a business day even when the template
-// still carries one of the older calendar-day expressions.
-QString settlementDateExpression(const QString &expression)
-{
-    static const QString older = QStringLiteral("date_add(transaction.exchange_date,transaction.settlement_period)");
-    static const QString olderWithOverride =
-        QStringLiteral("user_override_else(transaction.settlement_date_manual,") + older + QLatin1Char(')');
-    const QString compact = withoutWhitespace(expression);
-    if (compact == older)
-        return QStringLiteral("next_business_day(date_add(transaction.exchange_date, transaction.settlement_period))");
-    if (compact == olderWithOverride)
-        return QStringLiteral("user_override_else(transaction.settlement_date_manual, "
-                              "next_business_day(date_add(transaction.exchange_date, transaction.settlement_period)))");
-    return expression;
-}
-
-bool isSaleOrPurchase(const MatterTemplate &matterTemplate)
-{
-    const QString name = matterTemplate.name.toLower();
-    return name.contains(QLatin1String("sale")) || name.contains(QLatin1String("purchase"));
-}
-
 } // namespace
 
 ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate &matterTemplate,
@@ -52,16 +20,13 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
 {
     // The order of MatterTemplate::allFields(), walked in place: copying every field of a large
     // template costs more than the whole computation.
-    const bool rewritesSettlementDate = isSaleOrPurchase(matterTemplate);
     QList<ComputedField> computed;
     const auto collect = [&](const QList<TemplateField> &fields) {
         for (const TemplateField &field : fields) {
             if (!field.computedFrom)
                 continue;
-            QString expression = *field.computedFrom;
-            if (rewritesSettlementDate && field.key == u"transaction.settlement_date")
-                expression = settlementDateExpression(expression);
-            computed.append({field.key, expression});
+            computed.append(
+                {field.key, SettlementDateRule::expressionFor(matterTemplate, field.key, *field.computedFrom)});
         }
     };
     for (const TemplateBlock &block : matterTemplate.blocks)

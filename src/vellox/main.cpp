@@ -8,11 +8,14 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
 #include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -28,13 +31,25 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = QCoreApplication::arguments();
     const QString socket = SingleInstance::defaultSocketPath();
-    if (SingleInstance::forward(socket, arguments, QDir::currentPath()))
-        return 0;
-    SingleInstance instance(socket);
+    const bool testMode = TestServerLaunchFlags(arguments).testServerEnabled();
+    // True when the request was handed on, or refused (and said why); the launch then ends here.
+    int launchStatus = 0;
+    const auto handedOn = [&] {
+        const SingleInstance::Forwarding forwarding =
+            SingleInstance::forward(socket, arguments, QDir::currentPath(), testMode);
+        if (forwarding.outcome == SingleInstance::Forwarding::Outcome::refused) {
+            std::fprintf(stderr, "vellox: %s\n", qPrintable(forwarding.reason));
+            launchStatus = 2;
+        }
+        return forwarding.outcome != SingleInstance::Forwarding::Outcome::noInstance;
+    };
+    if (handedOn())
+        return launchStatus;
+    SingleInstance instance(socket, testMode);
     const bool listening = instance.listen();
     // Another start may have won the race: hand the request to it.
-    if (!listening && SingleInstance::forward(socket, arguments, QDir::currentPath()))
-        return 0;
+    if (!listening && handedOn())
+        return launchStatus;
 
     SandboxContainerMigration::runIfNeeded(arguments, AppPaths::appSupportDirectory());
 

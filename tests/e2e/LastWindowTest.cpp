@@ -70,10 +70,11 @@ TEST(LastWindowTest, WithRemindersOnTheApplicationRunsOnInTheTrayAndComesBackWhe
     EXPECT_EQ(app.process().state(), QProcess::Running);
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Last window closed; running on for reminders")));
 
-    // Started again with nothing to open: the running one shows its main window, and the tray icon goes.
+    // Started again (in test mode too) with nothing to open: the running one shows its main window,
+    // and the tray icon goes.
     QProcess second;
     second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(), QStringList{});
+    second.start(RunningApplication::executable(), QStringList{QStringLiteral("--test-server")});
     EXPECT_TRUE(endsNormally(second));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindowShown(app); }, 10000));
     EXPECT_FALSE(registered(control, QStringLiteral("tray.open")));

@@ -1,7 +1,6 @@
 #include "EngineTestSupport.h"
 
 #include "foundation/files/AppPaths.h"
-#include "foundation/process/SystemProcessRunner.h"
 
 #include "vellox/SourcePaths.h"
 #include <QDir>
@@ -101,17 +100,4 @@ void copySamplePack(const QString &name, const QString &destination)
         QDir().mkpath(QFileInfo(target).absolutePath());
         EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
     }
-}
-
-QString runPython(const QString &script, const QStringList &arguments)
-{
-    SystemProcessRunner runner{Clock::shared()};
-    ProcessSpec params;
-    params.executable = QStringLiteral("/usr/bin/python3");
-    params.arguments = QStringList{QStringLiteral("-c"), script} + arguments;
-    params.timeout = std::chrono::seconds(60);
-    const ProcessRunResult result = runner.runBlocking(params);
-    EXPECT_TRUE(result && result->exitStatus == 0)
-        << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
-    return result ? QString::fromUtf8(result->stdoutData) : QString();
 }

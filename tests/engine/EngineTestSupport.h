@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "FakeProcessRunner.h"
+#include "PythonScript.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "templates/model/MatterTemplate.h"
@@ -47,9 +48,6 @@ MatterTemplate loadPack(const QString &folder);
 MatterTemplate loadSamplePack(const QString &name);
 // Copies a sample pack's folder to `destination`.
 void copySamplePack(const QString &name, const QString &destination);
-// Runs a Python script with Debian's interpreter (python-docx and openpyxl at hand); returns its
-// standard output and fails the test on a non-zero exit.
-QString runPython(const QString &script, const QStringList &arguments = {});
 
 // A fake runner answer: writes `answer` (when not null) to the run's "--output"/"--result" file and
 // exits with `status` and `stderrData`.

@@ -189,6 +189,22 @@ TEST(KeychainServiceNameTest, TestRunsUseTheIsolatedService)
     EXPECT_EQ(KeychainService::forProcess({program}, true)->service(), kService);
 }
 
+TEST(KeychainServiceNameTest, ATestTokenIsTakenOnlyInATestRunAndKeptInMemory)
+{
+    const QString program = QStringLiteral("/usr/bin/vellox");
+    qputenv(KeychainService::kTestNotionTokenVariable, "secret_sample");
+    EXPECT_EQ(KeychainService::testNotionToken({program}), std::nullopt);
+    EXPECT_EQ(KeychainService::testNotionToken({program, QStringLiteral("--no-notion")}), std::nullopt);
+    EXPECT_EQ(KeychainService::testNotionToken({program, QStringLiteral("--test-server")}),
+              QByteArray("secret_sample"));
+    const auto keychain = KeychainService::forProcess({program, QStringLiteral("--test-server")}, false);
+    EXPECT_EQ(keychain->service(), kService);
+    const KeychainService::TokenResult token = await(keychain->readNotionToken());
+    EXPECT_EQ(token.value_or(QString()), QStringLiteral("secret_sample"));
+    qunsetenv(KeychainService::kTestNotionTokenVariable);
+    EXPECT_EQ(KeychainService::testNotionToken({program, QStringLiteral("--test-server")}), std::nullopt);
+}
+
 TEST(KeychainErrorTest, DescriptionsCarryTheStatus)
 {
     EXPECT_EQ(KeychainError::unableToRetrieve(-25308).description(),

@@ -64,6 +64,11 @@ TEST(TestServerLaunchFlagsTest, PathFlagsTakeTheLastUsableValue)
     EXPECT_TRUE(both.noNotion());
     EXPECT_EQ(both.testFinalisedRoot(), QStringLiteral("/tmp/f"));
     EXPECT_FALSE(both.testServerEnabled()); // parsed, but only "--test-server" turns test mode on
+
+    // The Notion base is taken the same way, as written (TestBaseUrl decides whether it is used).
+    EXPECT_EQ(TestServerLaunchFlags(args({"--notion-base-url", "http://127.0.0.1:4010/v1"})).notionBaseUrl(),
+              QStringLiteral("http://127.0.0.1:4010/v1"));
+    EXPECT_FALSE(TestServerLaunchFlags(args({"--notion-base-url", "--no-notion"})).notionBaseUrl());
 }
 
 TEST(TestServerLaunchFlagsTest, ProcessFlagsComeFromTheProcessArguments)

@@ -1,11 +1,13 @@
 #include "intake/RuleBasedDocumentReader.h"
 #include "intake/DocumentClassifier.h"
 #include "intake/DocumentKindCues.h"
+#include "intake/IntakeDocumentType.h"
 #include "intake/ModelExchange.h"
 #include "intake/RecordPatterns.h"
 
 #include <Await.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -138,4 +140,96 @@ TEST(RuleBasedDocumentReaderTest, FailsForARecordItHasNoReadingOf)
     const auto answer = await(reader.respond(QStringLiteral("prompt"), RecordSchema{QStringLiteral("Unknown"), {}}));
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().kind(), LanguageModelError::Kind::generationFailed);
+}
+
+TEST(RuleBasedDocumentReaderTest, FillsEachExtractorsRecordFromItsLabelsAndNothingElse)
+{
+    const struct
+    {
+        DocumentKind kind;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        {DocumentKind::deathCertificate,
+         QStringLiteral("NSW Registry of Births, Deaths & Marriages\nDEATH CERTIFICATE\nRegistration number "
+                        "1028453/2025\nFull name Jane Mary CITIZEN\nGiven names Jane Mary\nSex Female\nDate of death "
+                        "3/4/2025\nPlace of death Royal North Shore Hospital, St Leonards\nDate of birth 3 March 1944\n"
+                        "Age at death 81 years\nUsual residence 12 Example Street, Chatswood NSW 2067\nUsual "
+                        "occupation Retired teacher\nCause of death\n1(a) Pneumonia\nMarital status Married\nName of "
+                        "spouse John Citizen\nChildren of the deceased\nAnna Citizen 52\nBen Citizen 50 years\n\n"
+                        "Registration date 10/04/2025\n"),
+         QJsonObject{
+             {QStringLiteral("fullName"), QStringLiteral("Jane Mary CITIZEN")},
+             {QStringLiteral("firstName"), QStringLiteral("Jane")},
+             {QStringLiteral("occupation"), QStringLiteral("Retired teacher")},
+             {QStringLiteral("age"), QStringLiteral("81 years")},
+             {QStringLiteral("sex"), QStringLiteral("female")},
+             {QStringLiteral("dateOfDeath"), QStringLiteral("3/4/2025")},
+             {QStringLiteral("dateOfBirth"), QStringLiteral("3 March 1944")},
+             {QStringLiteral("placeOfDeath"), QStringLiteral("Royal North Shore Hospital, St Leonards")},
+             {QStringLiteral("streetAddress"), QStringLiteral("12 Example Street")},
+             {QStringLiteral("suburb"), QStringLiteral("Chatswood")},
+             {QStringLiteral("state"), QStringLiteral("NSW")},
+             {QStringLiteral("postcode"), QStringLiteral("2067")},
+             {QStringLiteral("maritalStatus"), QStringLiteral("married")},
+             {QStringLiteral("spouseName"), QStringLiteral("John Citizen")},
+             {QStringLiteral("childrenNames"),
+              QJsonArray{QStringLiteral("Anna Citizen"), QStringLiteral("Ben Citizen")}},
+             {QStringLiteral("registrationNumber"), QStringLiteral("1028453/2025")},
+             {QStringLiteral("registrationDate"), QStringLiteral("10/04/2025")},
+         }},
+        // Values without their labels, and words that are no marital status: nothing is guessed.
+        {DocumentKind::deathCertificate,
+         QStringLiteral("DEATH CERTIFICATE\nJane Mary CITIZEN\nFemale\n81\nMarital status Separated\nSex X\n"),
+         QJsonObject{}},
+        {DocumentKind::driverLicence,
+         QStringLiteral("NSW Government\nDriver Licence\nSurname CITIZEN\nGiven names JANE MARY\nLicence No. 12345678\n"
+                        "Date of birth 01/02/1980\nAddress\n12 EXAMPLE ST\nCHATSWOOD NSW 2067\nExpiry 12 Aug 2029\n"
+                        "Class C\n"),
+         QJsonObject{
+             {QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+             {QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+             {QStringLiteral("licenceNumber"), QStringLiteral("12345678")},
+             {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")},
+             {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+             {QStringLiteral("streetAddress"), QStringLiteral("12 EXAMPLE ST")},
+             {QStringLiteral("suburb"), QStringLiteral("CHATSWOOD")},
+             {QStringLiteral("state"), QStringLiteral("NSW")},
+             {QStringLiteral("postcode"), QStringLiteral("2067")},
+         }},
+        {DocumentKind::bankStatement,
+         QStringLiteral("Commonwealth Bank of Australia\nEveryday Account statement\nStatement period 1 July 2024 to "
+                        "31 December 2024\nBSB 062-000 Account number 1234 5678\nOpening balance $1,000.00\n"),
+         QJsonObject{
+             {QStringLiteral("institutionName"), QStringLiteral("Commonwealth Bank of Australia")},
+             {QStringLiteral("bsb"), QStringLiteral("062-000")},
+             {QStringLiteral("accountNumber"), QStringLiteral("1234 5678")},
+         }},
+        {DocumentKind::bankStatement,
+         QStringLiteral("Everyday Account statement\nBSB 062-000\nClosing balance $2,345.67\n"),
+         QJsonObject{{QStringLiteral("bsb"), QStringLiteral("062-000")}}},
+        {DocumentKind::insurancePolicy,
+         QStringLiteral("Certificate of Insurance\nInsurer Example Life Limited\nPolicy number LP-0012-3456\nPolicy "
+                        "type Life Insurance\nSum insured $500,000\n"),
+         QJsonObject{
+             {QStringLiteral("insurerName"), QStringLiteral("Example Life Limited")},
+             {QStringLiteral("policyNumber"), QStringLiteral("LP-0012-3456")},
+             {QStringLiteral("policyType"), QStringLiteral("Life Insurance")},
+             {QStringLiteral("isLifePolicy"), true},
+         }},
+        {DocumentKind::insurancePolicy,
+         QStringLiteral("Certificate of Insurance\nPolicy number HOM123456789\nPeriod of insurance 1 Jan 2025 to 1 "
+                        "Jan 2026\n"),
+         QJsonObject{{QStringLiteral("policyNumber"), QStringLiteral("HOM123456789")}}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        const IntakeDocumentType *type = intakeDocumentType(c.kind);
+        ASSERT_NE(type, nullptr);
+        const auto record = await(ModelExchange::request(reader, type->instruction, c.text,
+                                                         IntakeDocumentType::kMaxTextLength, type->schema));
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json(), c.record);
+    }
 }

@@ -10,18 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject clientRow(const QString &id, const QString &title)
-{
-    return QJsonObject{
-        {QStringLiteral("object"), QStringLiteral("page")},
-        {QStringLiteral("id"), id},
-        {QStringLiteral("properties"),
-         QJsonObject{
-             {QStringLiteral("Client Full Name"),
-              QJsonObject{{QStringLiteral("title"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), title}}}}}}}},
-    };
-}
-
 Client oakes()
 {
     Client client;
@@ -59,7 +47,8 @@ TEST_F(NotionClientStoreTest, SearchFiltersByTheTitlePropertysIdentifier)
     serveClientsSchema();
     QJsonArray rows;
     for (int i = 0; i < 5; ++i)
-        rows.append(clientRow(QStringLiteral("page-%1").arg(i), QStringLiteral("OAKES, Client %1").arg(i)));
+        rows.append(
+            FakeNotionServer::clientPage(QStringLiteral("page-%1").arg(i), QStringLiteral("OAKES, Client %1").arg(i)));
     m_server.onList(QStringLiteral("POST"), queryPath(), rows, 2);
 
     auto found = awaitAdvancing(m_store.searchClients(QStringLiteral("Oak")), 50ms);
@@ -89,7 +78,7 @@ TEST_F(NotionClientStoreTest, SearchFallsBackToTheCanonicalTitleNameAndFailsOnAn
                   .value(QLatin1String("property")),
               QStringLiteral("Client Full Name"));
 
-    QJsonArray rows{clientRow(QStringLiteral("a"), QStringLiteral("A")),
+    QJsonArray rows{FakeNotionServer::clientPage(QStringLiteral("a"), QStringLiteral("A")),
                     QJsonObject{{QStringLiteral("object"), QStringLiteral("page")}}};
     m_server.onList(QStringLiteral("POST"), queryPath(), rows, 1);
     auto failed = awaitAdvancing(m_store.searchClients(QStringLiteral("x")), 50ms);
@@ -101,7 +90,8 @@ TEST_F(NotionClientStoreTest, FetchNeedsOnlyATokenAndANotionId)
 {
     m_configuration.setNotionClientsDatabaseId(std::nullopt);
     m_server.on(QStringLiteral("GET"), QStringLiteral("/pages/") + QLatin1String(kPageId),
-                FakeNotionServer::json(clientRow(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
+                FakeNotionServer::json(
+                    FakeNotionServer::clientPage(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
     auto client = awaitAdvancing(m_store.fetchClient(QString::fromLatin1(kPageId)));
     ASSERT_TRUE(client.has_value());
     EXPECT_EQ(client->surname, QStringLiteral("OAKES"));
@@ -140,7 +130,8 @@ TEST_F(NotionClientStoreTest, UpdateOfAnUntouchedClientSendsOnlyTheLegacyAddress
     serveClientsSchema();
     const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
     m_server.on(QStringLiteral("PATCH"), path,
-                FakeNotionServer::json(clientRow(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
+                FakeNotionServer::json(
+                    FakeNotionServer::clientPage(QString::fromLatin1(kPageId), QStringLiteral("OAKES, Tamsin"))));
     Client client = oakes();
     client.id = QString::fromLatin1(kPageId);
     LogCapture log;

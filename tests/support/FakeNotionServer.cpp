@@ -1,5 +1,6 @@
 #include "FakeNotionServer.h"
 
+#include "NotionWorkspace.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
@@ -48,6 +49,8 @@ struct FakeNotionServer::State
     int port = 0;
     mutable std::mutex mutex;
     QMap<QString, Route> routes; // "METHOD path"
+    std::shared_ptr<NotionWorkspace> workspace;
+    std::function<void(const Request &, int)> observer;
     QList<Request> requests;
     std::shared_ptr<std::atomic<qint64>> streamed = std::make_shared<std::atomic<qint64>>(0);
 
@@ -64,9 +67,17 @@ struct FakeNotionServer::State
 
     Response answer(const Request &request)
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         requests.append(request);
         auto it = routes.find(request.method + QLatin1Char(' ') + request.path);
+        if (it == routes.end() && workspace) {
+            const std::shared_ptr<NotionWorkspace> served = workspace;
+            lock.unlock();
+            const NotionWorkspace::Answer answer =
+                served->answer(request.method, request.path, request.query, request.json(),
+                               request.header(QStringLiteral("Authorization")));
+            return json(answer.body, answer.status);
+        }
         if (it == routes.end()) {
             return json(QJsonObject{{QStringLiteral("object"), QStringLiteral("error")},
                                     {QStringLiteral("status"), 400},
@@ -126,11 +137,22 @@ FakeNotionServer::FakeNotionServer() : m_state(std::make_shared<State>())
         for (const auto &[name, value] : in.headers)
             request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
         request.body = QByteArray::fromStdString(in.body);
+        const auto observe = [&state, &request](int status) {
+            std::function<void(const Request &, int)> observer;
+            {
+                std::lock_guard lock(state->mutex);
+                observer = state->observer;
+            }
+            if (observer)
+                observer(request, status);
+        };
         if (const std::optional<Route> streamed = state->streamRoute(request)) {
+            observe(200);
             streamFiller(out, size_t(streamed->streamSize), streamed->announceLength, state->streamed);
             return;
         }
         const Response response = state->answer(request);
+        observe(response.status);
         out.status = response.status;
         for (const auto &[name, value] : response.headers)
             out.set_header(name.toStdString(), value.toStdString());
@@ -211,6 +233,18 @@ QJsonObject FakeNotionServer::fixtureObject(const QString &name)
     return QJsonDocument::fromJson(fixture(name).body).object();
 }
 
+QJsonObject FakeNotionServer::clientPage(const QString &id, const QString &title)
+{
+    return QJsonObject{
+        {QStringLiteral("object"), QStringLiteral("page")},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("properties"),
+         QJsonObject{
+             {QStringLiteral("Client Full Name"),
+              QJsonObject{{QStringLiteral("title"), QJsonArray{QJsonObject{{QStringLiteral("plain_text"), title}}}}}}}},
+    };
+}
+
 FakeNotionServer::Response FakeNotionServer::error(int status)
 {
     static const QHash<int, QString> files{
@@ -228,6 +262,18 @@ FakeNotionServer::Response FakeNotionServer::error(int status)
     if (!files.contains(status))
         return Response{status, QByteArray()};
     return fixture(files.value(status), status);
+}
+
+void FakeNotionServer::serve(std::shared_ptr<NotionWorkspace> workspace)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->workspace = std::move(workspace);
+}
+
+void FakeNotionServer::setObserver(std::function<void(const Request &, int status)> observer)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->observer = std::move(observer);
 }
 
 QList<FakeNotionServer::Request> FakeNotionServer::requests() const

@@ -10,12 +10,16 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
+
+class NotionWorkspace;
 
 // A local stand-in for the Notion REST API on 127.0.0.1 (a free port), for tests. It records every
 // request it receives and answers from routes the test sets up: fixed answers in turn, paged lists
 // that follow "start_cursor", and the recorded answers and error bodies in tests/fixtures/notion.
-// A request that matches no route gets Notion's 400 "invalid_request_url" answer.
+// A request that matches no route is answered by the workspace it serves, when it serves one (a
+// stateful Notion: see NotionWorkspace), else with Notion's 400 "invalid_request_url" answer.
 class FakeNotionServer final
 {
 public:
@@ -65,8 +69,15 @@ public:
     // A recorded answer of tests/fixtures/notion.
     static Response fixture(const QString &name, int status = 200);
     static QJsonObject fixtureObject(const QString &name);
+    // A client page whose only property is its title "Client Full Name" (as "SURNAME, Given").
+    static QJsonObject clientPage(const QString &id, const QString &title);
     // The recorded error body of `status` (400, 401, 403, 404, 409, 429, 500, 502, 503, 504).
     static Response error(int status);
+
+    // Answers every request that matches no route from `workspace`.
+    void serve(std::shared_ptr<NotionWorkspace> workspace);
+    // Called on the server's thread with every request and the status it was answered with.
+    void setObserver(std::function<void(const Request &, int status)> observer);
 
     QList<Request> requests() const;
     int requestCount() const;

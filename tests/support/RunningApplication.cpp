@@ -60,6 +60,8 @@ QProcessEnvironment RunningApplication::environment() const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("practice/config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home/cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("home/run")));
+    if (!m_notionBaseUrl.isEmpty())
+        env.insert(QStringLiteral("VELLOX_TEST_NOTION_TOKEN"), m_notionToken);
     return env;
 }
 
@@ -71,6 +73,10 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
     }
     const QString practice = path(QStringLiteral("practice"));
     QProcess layout;
+    // The sample matters are written by the tool built beside the application.
+    QProcessEnvironment layoutEnvironment = QProcessEnvironment::systemEnvironment();
+    layoutEnvironment.insert(QStringLiteral("VELLOX_TOOLS_DIR"), QFileInfo(executable()).absolutePath());
+    layout.setProcessEnvironment(layoutEnvironment);
     layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), {practice});
     if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
@@ -101,12 +107,14 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
 
     m_process.setProcessEnvironment(environment());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(executable(),
-                    QStringList{QStringLiteral("--test-server"), QStringLiteral("--no-notion"),
-                                QStringLiteral("--no-notifications"), QStringLiteral("--test-matters-root"),
-                                practice + QStringLiteral("/matters"), QStringLiteral("--test-finalised-root"),
-                                practice + QStringLiteral("/finalised")}
-                        + moreArguments);
+    QStringList arguments{QStringLiteral("--test-server"),         QStringLiteral("--no-notifications"),
+                          QStringLiteral("--test-matters-root"),   practice + QStringLiteral("/matters"),
+                          QStringLiteral("--test-finalised-root"), practice + QStringLiteral("/finalised")};
+    if (m_notionBaseUrl.isEmpty())
+        arguments.append(QStringLiteral("--no-notion"));
+    else
+        arguments += {QStringLiteral("--notion-base-url"), m_notionBaseUrl.toString()};
+    m_process.start(executable(), arguments + moreArguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("vellox did not start: ") + m_process.errorString();
         return false;
@@ -116,6 +124,12 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
         return false;
     }
     return true;
+}
+
+void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token)
+{
+    m_notionBaseUrl = baseUrl;
+    m_notionToken = token;
 }
 
 bool RunningApplication::waitForStartUp(int timeoutMs)

@@ -8,17 +8,22 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
-// The real vellox executable, started offscreen in test mode (--test-server --no-notion
-// --no-notifications) on a fresh copy of the sample practice laid out by scripts/sample-practice in a
-// temporary folder, with home, runtime, data, configuration and cache folders of its own, so that it
-// never meets a real instance or a real practice. The document engine counts as set up. Killed when
-// destroyed if it still runs.
+// The real vellox executable, started offscreen in test mode (--test-server --no-notifications, and
+// --no-notion unless it is to use a local Notion) on a fresh copy of the sample practice laid out by
+// scripts/sample-practice in a temporary folder, with home, runtime, data, configuration and cache
+// folders of its own, so that it never meets a real instance or a real practice. The document engine
+// counts as set up. Killed when destroyed if it still runs.
 class RunningApplication final
 {
 public:
     RunningApplication();
     ~RunningApplication();
+
+    // Before start(): runs with Notion at `baseUrl` with `token` (the test token variable); the
+    // databases' ids go in start()'s settings.
+    void useNotion(const QUrl &baseUrl, const QString &token);
 
     // Lays out the practice, starts the application and connects the control client; false, with
     // the reason in error(), when any of this fails. `settings` are written into the practice's
@@ -51,4 +56,6 @@ private:
     QProcess m_process;
     ControlSocketClient m_control;
     QString m_error;
+    QUrl m_notionBaseUrl; // empty: without Notion
+    QString m_notionToken;
 };

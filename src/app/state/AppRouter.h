@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/MatterSection.h"
 #include "app/state/SidebarDestination.h"
+#include "ui/workspace/model/MatterSection.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/state/AppRouter.h"
-#include "app/state/MatterSection.h"
 #include "app/state/ValidationProgress.h"
 #include "engine/TemplateValidationResult.h"
+#include "ui/workspace/model/MatterSection.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/MatterSection.h"
+#include "ui/workspace/model/MatterSection.h"
 
 #include <QHash>
 #include <QObject>

@@ -16,12 +16,18 @@
 
 std::unique_ptr<KeychainService> KeychainService::forProcess(const QStringList &arguments, bool unitTestHost)
 {
+    const QString service = chooseServiceName(arguments, unitTestHost);
     std::shared_ptr<SecretStore> store;
-    if (unitTestHost)
+    if (unitTestHost) {
         store = std::make_shared<InMemorySecretStore>();
-    else
+    } else if (const std::optional<QByteArray> testToken = testNotionToken(arguments)) {
+        auto memory = std::make_shared<InMemorySecretStore>();
+        memory->setItem(service, QLatin1String(kNotionTokenAccount), *testToken);
+        store = std::move(memory);
+    } else {
         store = std::make_shared<QtKeychainSecretStore>();
-    return std::make_unique<KeychainService>(std::move(store), chooseServiceName(arguments, unitTestHost));
+    }
+    return std::make_unique<KeychainService>(std::move(store), service);
 }
 
 KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent)
@@ -29,6 +35,14 @@ KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QStri
 { }
 
 KeychainService::~KeychainService() = default;
+
+std::optional<QByteArray> KeychainService::testNotionToken(const QStringList &arguments)
+{
+    const QByteArray token = qgetenv(kTestNotionTokenVariable);
+    if (token.isEmpty() || !arguments.contains(QLatin1String(TestServerLaunchFlags::kTestServer)))
+        return std::nullopt;
+    return token;
+}
 
 QString KeychainService::chooseServiceName(const QStringList &arguments, bool unitTestHost)
 {

@@ -3,6 +3,7 @@
 #include "foundation/security/KeychainError.h"
 #include "foundation/security/SecretStore.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
@@ -32,15 +33,20 @@ public:
     static constexpr auto kServiceName = "net.brenquist.VelloxDevoz";
     static constexpr auto kTestIsolatedServiceName = "net.brenquist.VelloxDevoz.test-isolated";
     static constexpr auto kNotionTokenAccount = "notion_integration_token";
+    // A test run's Notion token (for a local Notion server), read only under "--test-server".
+    static constexpr auto kTestNotionTokenVariable = "VELLOX_TEST_NOTION_TOKEN";
 
     KeychainService(std::shared_ptr<SecretStore> store, const QString &service, QObject *parent = nullptr);
     ~KeychainService() override;
 
     // The application's service over the process's `arguments`: the test-isolated service name
     // under "--test-server" or in a unit-test process, else the live name. A unit-test process gets
-    // an in-memory store and never touches the desktop's keyring.
+    // an in-memory store and never touches the desktop's keyring, and so does a "--test-server" run
+    // given a token in VELLOX_TEST_NOTION_TOKEN, which then holds that token alone.
     static std::unique_ptr<KeychainService> forProcess(const QStringList &arguments, bool unitTestHost);
     static QString chooseServiceName(const QStringList &arguments, bool unitTestHost);
+    // The token in VELLOX_TEST_NOTION_TOKEN when `arguments` ask for a test run; nothing otherwise.
+    static std::optional<QByteArray> testNotionToken(const QStringList &arguments);
 
     QString service() const { return m_service; }
     QString notionTokenAccount() const { return QLatin1String(kNotionTokenAccount); }

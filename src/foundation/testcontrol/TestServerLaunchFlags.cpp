@@ -25,7 +25,8 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
       m_noNotion(arguments.contains(QLatin1String(kNoNotion))),
       m_noNotifications(arguments.contains(QLatin1String(kNoNotifications))),
       m_testMattersRoot(pathAfter(arguments, QLatin1String(kTestMattersRoot))),
-      m_testFinalisedRoot(pathAfter(arguments, QLatin1String(kTestFinalisedRoot)))
+      m_testFinalisedRoot(pathAfter(arguments, QLatin1String(kTestFinalisedRoot))),
+      m_notionBaseUrl(pathAfter(arguments, QLatin1String(kNotionBaseUrl)))
 { }
 
 TestServerLaunchFlags TestServerLaunchFlags::fromProcess()

@@ -24,6 +24,9 @@ public:
     std::optional<QString> testMattersRoot() const { return m_testMattersRoot; }
     // "--test-finalised-root <path>": the scratch finalised-matters root, as written.
     std::optional<QString> testFinalisedRoot() const { return m_testFinalisedRoot; }
+    // "--notion-base-url <url>": another Notion API base (a local server), as written. Honoured only
+    // in a test run (TestBaseUrl).
+    std::optional<QString> notionBaseUrl() const { return m_notionBaseUrl; }
 
     static constexpr auto kTestServer = "--test-server";
     static constexpr auto kAllowWrites = "--allow-writes";
@@ -31,6 +34,7 @@ public:
     static constexpr auto kNoNotifications = "--no-notifications";
     static constexpr auto kTestMattersRoot = "--test-matters-root";
     static constexpr auto kTestFinalisedRoot = "--test-finalised-root";
+    static constexpr auto kNotionBaseUrl = "--notion-base-url";
 
 private:
     bool m_testServerEnabled = false;
@@ -39,4 +43,5 @@ private:
     bool m_noNotifications = false;
     std::optional<QString> m_testMattersRoot;
     std::optional<QString> m_testFinalisedRoot;
+    std::optional<QString> m_notionBaseUrl;
 };

@@ -64,10 +64,11 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
                                    + path(QStringLiteral("practice/matters"))));
     EXPECT_TRUE(logText().contains(QStringLiteral("Vellox Devoz started")));
 
-    // A second start hands its URL to the first and exits at once.
+    // A second start in test mode too hands its URL to the first and exits at once.
     QProcess second;
     second.setProcessEnvironment(running.environment());
-    second.start(RunningApplication::executable(), {QStringLiteral("vellox://open?matter=2026-00123")});
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2026-00123")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

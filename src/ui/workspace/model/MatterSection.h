@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
-// The sections of a matter's workspace; carried with a request to open a matter as the section to
-// select once it is shown.
+// The sections of a matter's workspace, in the sidebar's order; carried with a request to open a
+// matter as the section to select once it is shown.
 enum class MatterSection {
     overview,
     details,
@@ -16,6 +17,8 @@ enum class MatterSection {
     invoices
 };
 
+// Every section, in order.
+const QList<MatterSection> &allMatterSections();
 // "overview" ... "invoices".
 QString matterSectionName(MatterSection section);
 // The section of that name; none for any other text.

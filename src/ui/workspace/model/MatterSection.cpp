@@ -1,4 +1,4 @@
-#include "app/state/MatterSection.h"
+#include "ui/workspace/model/MatterSection.h"
 
 #include <array>
 #include <utility>
@@ -16,6 +16,17 @@ constexpr std::array<std::pair<MatterSection, const char *>, 7> kNames{{
 }};
 
 } // namespace
+
+const QList<MatterSection> &allMatterSections()
+{
+    static const QList<MatterSection> sections = [] {
+        QList<MatterSection> made;
+        for (const auto &[value, name] : kNames)
+            made.append(value);
+        return made;
+    }();
+    return sections;
+}
 
 QString matterSectionName(MatterSection section)
 {

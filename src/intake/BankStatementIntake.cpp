@@ -1,0 +1,120 @@
+#include "intake/BankStatementIntake.h"
+
+#include "foundation/text/TextTrimming.h"
+#include "intake/IntakeChecks.h"
+#include "intake/IntakeField.h"
+#include "intake/IntakeInstitutionMatcher.h"
+#include "intake/RecordPatterns.h"
+#include "intake/RecordSchema.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QStringView>
+
+#include <utility>
+
+namespace {
+
+RecordSchema schema()
+{
+    return RecordSchema{
+        QStringLiteral("BankStatementExtraction"),
+        {
+            SchemaProperty::text(QStringLiteral("institutionName"), QStringLiteral("the bank's name as printed")),
+            SchemaProperty::text(QStringLiteral("bsb"), QStringLiteral("the BSB, e.g. 062-000")),
+            SchemaProperty::text(QStringLiteral("accountNumber"), QStringLiteral("the account number")),
+        },
+    };
+}
+
+RecordPatterns patterns()
+{
+    using P = RecordPatterns;
+    // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Credit
+    // Union" or "Building Society", perhaps "of" a place and "Limited".
+    const QRegularExpression bankLine(
+        QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Credit Union|Building Society)"
+                       "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    // Statements print the account number beside the BSB as often as on a line of its own.
+    const QRegularExpression accountNumber(
+        QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>\\d(?:[\\d \\-]*\\d)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    P reading;
+    reading
+        .text(QStringLiteral("institutionName"),
+              {P::labelled({QStringLiteral("Bank name"), QStringLiteral("Financial institution")}), bankLine})
+        .text(QStringLiteral("bsb"),
+              {P::labelled({QStringLiteral("BSB number"), QStringLiteral("BSB")},
+                           QStringLiteral("\\d{2,3}[ .\\-]?\\d{3}"))})
+        .text(QStringLiteral("accountNumber"), {accountNumber});
+    return reading;
+}
+
+} // namespace
+
+IntakeDocumentType BankStatementIntake::type()
+{
+    IntakeDocumentType type;
+    type.kind = DocumentKind::bankStatement;
+    type.instruction = QStringLiteral(
+        "The following is the OCR text of a bank statement (first page). Extract only what is explicitly printed: "
+        "the bank's name, BSB and account number. If a value is not present, leave it blank — never infer or guess. "
+        "Do not extract balances or transactions.\n\n");
+    type.schema = schema();
+    type.patterns = patterns();
+    type.propose = &BankStatementIntake::proposal;
+    return type;
+}
+
+std::optional<QString> BankStatementIntake::accountKey(const QString &bankName)
+{
+    // In this order: the first row whose words the name contains decides.
+    static const QList<std::pair<QStringList, QString>> keys{
+        {{QStringLiteral("commonwealth"), QStringLiteral("commbank"), QStringLiteral("cba")},
+         QStringLiteral("bank.account_cba")},
+        {{QStringLiteral("anz")}, QStringLiteral("bank.account_anz")},
+        {{QStringLiteral("nab"), QStringLiteral("national australia")}, QStringLiteral("bank.account_nab")},
+        {{QStringLiteral("westpac")}, QStringLiteral("bank.account_westpac")},
+        {{QStringLiteral("st george"), QStringLiteral("st.george"), QStringLiteral("stgeorge")},
+         QStringLiteral("bank.account_stgeorge")},
+        {{QStringLiteral("bcu")}, QStringLiteral("bank.account_bcub")},
+    };
+    const QString name = bankName.toLower();
+    for (const auto &[words, key] : keys) {
+        for (const QString &word : words) {
+            if (name.contains(word))
+                return key;
+        }
+    }
+    return std::nullopt;
+}
+
+IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
+                                             const QList<MatterInstitution> &institutions)
+{
+    const QString bankName = record.text(QStringLiteral("institutionName")).value_or(QString()).trimmed();
+    const std::optional<QString> bsb = record.text(QStringLiteral("bsb"));
+    QStringList identifierParts;
+    for (const std::optional<QString> &part : {bsb, record.text(QStringLiteral("accountNumber"))}) {
+        if (const QStringView trimmed = part ? trimmedSpacesAndTabs(*part) : QStringView(); !trimmed.isEmpty())
+            identifierParts.append(trimmed.toString());
+    }
+    const QString identifier = identifierParts.join(QLatin1Char(' '));
+
+    IntakeProposal proposal;
+    proposal.kind = DocumentKind::bankStatement;
+    proposal.filename = QStringLiteral("Bank Statement");
+    if (!bankName.isEmpty()) {
+        proposal.addField(makeField(QStringLiteral("bank.name"), QStringLiteral("Bank"), bankName, existing,
+                                    IntakeChecks::bsbWarning(bsb)));
+        if (const std::optional<QString> key = accountKey(bankName); key && !identifier.isEmpty())
+            proposal.addField(
+                makeField(*key, QStringLiteral("Account (") + bankName + QLatin1Char(')'), identifier, existing));
+        proposal.filename += QStringLiteral(" - ") + bankName;
+    }
+    proposal.folderName = QStringLiteral("Correspondence");
+    proposal.institution = IntakeInstitutionMatcher::makeInstitutionProposal(
+        bankName, identifier, InstitutionType::bank, InstitutionIdentifier::Kind::accountNumber, institutions);
+    return proposal;
+}

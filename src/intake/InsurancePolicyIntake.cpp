@@ -1,0 +1,85 @@
+#include "intake/InsurancePolicyIntake.h"
+
+#include "foundation/text/TextTrimming.h"
+#include "intake/IntakeField.h"
+#include "intake/IntakeInstitutionMatcher.h"
+#include "intake/RecordPatterns.h"
+#include "intake/RecordSchema.h"
+
+#include <optional>
+
+namespace {
+
+RecordSchema schema()
+{
+    return RecordSchema{
+        QStringLiteral("InsurancePolicyExtraction"),
+        {
+            SchemaProperty::text(QStringLiteral("insurerName"), QStringLiteral("the insurer's name as printed")),
+            SchemaProperty::text(QStringLiteral("policyNumber"), QStringLiteral("the policy number")),
+            SchemaProperty::text(QStringLiteral("policyType"),
+                                 QStringLiteral("the type of policy as printed, e.g. Life Insurance, Home & Contents")),
+            SchemaProperty::truthValue(QStringLiteral("isLifePolicy"),
+                                       QStringLiteral("whether this is a life insurance policy")),
+        },
+    };
+}
+
+RecordPatterns patterns()
+{
+    using P = RecordPatterns;
+    P reading;
+    reading
+        .text(
+            QStringLiteral("insurerName"),
+            {P::labelled({QStringLiteral("Insurer"), QStringLiteral("Issued by"), QStringLiteral("Underwritten by")})})
+        .text(QStringLiteral("policyNumber"),
+              {P::labelled({QStringLiteral("Policy number"), QStringLiteral("Policy No."), QStringLiteral("Policy No")},
+                           QStringLiteral("[A-Z0-9][A-Z0-9\\-/]*"))})
+        .text(QStringLiteral("policyType"),
+              {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
+                            QStringLiteral("Type of cover"), QStringLiteral("Cover type")})})
+        .flag(QStringLiteral("isLifePolicy"),
+              {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});
+    return reading;
+}
+
+} // namespace
+
+IntakeDocumentType InsurancePolicyIntake::type()
+{
+    IntakeDocumentType type;
+    type.kind = DocumentKind::insurancePolicy;
+    type.instruction = QStringLiteral(
+        "The following is the OCR text of an insurance policy schedule or certificate. Extract only what is "
+        "explicitly printed. If a value is not present, leave it blank — never infer or guess.\n\n");
+    type.schema = schema();
+    type.patterns = patterns();
+    type.propose = &InsurancePolicyIntake::proposal;
+    return type;
+}
+
+IntakeProposal InsurancePolicyIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
+                                               const QList<MatterInstitution> &institutions)
+{
+    const QString insurer = record.text(QStringLiteral("insurerName")).value_or(QString()).trimmed();
+    const std::optional<QString> policyNumber = record.text(QStringLiteral("policyNumber"));
+
+    IntakeProposal proposal;
+    proposal.kind = DocumentKind::insurancePolicy;
+    proposal.addField(makeField(QStringLiteral("insurer.name"), QStringLiteral("Insurer"), insurer, existing));
+    proposal.addField(
+        makeField(QStringLiteral("insurance.policy_number"), QStringLiteral("Policy Number"), policyNumber, existing));
+    proposal.addField(makeField(QStringLiteral("insurance.type"), QStringLiteral("Policy Type"),
+                                record.text(QStringLiteral("policyType")), existing));
+    proposal.filename = QStringLiteral("Insurance Policy");
+    if (!insurer.isEmpty())
+        proposal.filename += QStringLiteral(" - ") + insurer;
+    proposal.folderName = QStringLiteral("Correspondence");
+    const bool life = record.truthValue(QStringLiteral("isLifePolicy")).value_or(false);
+    proposal.institution = IntakeInstitutionMatcher::makeInstitutionProposal(
+        insurer, policyNumber ? trimmedSpacesAndTabs(*policyNumber).toString() : QString(),
+        life ? InstitutionType::lifeInsurance : InstitutionType::generalInsurer,
+        InstitutionIdentifier::Kind::policyNumber, institutions);
+    return proposal;
+}

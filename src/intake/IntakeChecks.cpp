@@ -1,0 +1,122 @@
+#include "intake/IntakeChecks.h"
+
+#include "foundation/text/TextTrimming.h"
+#include "intake/DeathCertificateFilename.h"
+#include "intake/GraphemeText.h"
+#include "intake/IntakeDates.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool allDigits(const QString &text)
+{
+    const QStringList clusters = GraphemeText::clusters(text);
+    return std::all_of(clusters.cbegin(), clusters.cend(),
+                       [](const QString &cluster) { return GraphemeText::isDigit(cluster); });
+}
+
+// Whole years from `from` to `to` (negative when `to` comes first).
+int wholeYearsBetween(const QDate &from, const QDate &to)
+{
+    if (to < from)
+        return -wholeYearsBetween(to, from);
+    int years = to.year() - from.year();
+    if (to.month() < from.month() || (to.month() == from.month() && to.day() < from.day()))
+        --years;
+    return years;
+}
+
+} // namespace
+
+namespace IntakeChecks {
+
+std::optional<QString> bsbWarning(const std::optional<QString> &bsb)
+{
+    if (!bsb || bsb->isEmpty())
+        return std::nullopt;
+    const QStringList clusters = GraphemeText::clusters(*bsb);
+    const auto digits = std::count_if(clusters.cbegin(), clusters.cend(),
+                                      [](const QString &cluster) { return GraphemeText::isDigit(cluster); });
+    const bool onlyDigitsAndSeparators = std::all_of(clusters.cbegin(), clusters.cend(), [](const QString &cluster) {
+        return GraphemeText::isDigit(cluster) || cluster == QStringLiteral("-") || cluster == QStringLiteral(" ");
+    });
+    if (digits == 6 && onlyDigitsAndSeparators)
+        return std::nullopt;
+    return QStringLiteral("Doesn't look like a BSB — check the document");
+}
+
+std::optional<QString> firstNameWarning(const std::optional<QString> &fullName, const std::optional<QString> &firstName)
+{
+    if (!fullName || !firstName)
+        return std::nullopt;
+    const QString full = fullName->toLower();
+    const QString first = firstName->toLower();
+    if (full.isEmpty() || first.isEmpty() || full.contains(first))
+        return std::nullopt;
+    return QStringLiteral("First name doesn't appear in the full name");
+}
+
+std::optional<QString> ageWarning(const std::optional<QString> &age, const std::optional<QString> &dateOfBirth,
+                                  const std::optional<QString> &dateOfDeath)
+{
+    if (!age)
+        return std::nullopt;
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString stated = trimmedSpacesAndTabs(*age).toString();
+    if (!wholeNumber.match(stated).hasMatch())
+        return std::nullopt;
+    bool readable = false;
+    const qlonglong years = stated.toLongLong(&readable);
+    if (!readable)
+        return std::nullopt;
+    const std::optional<QDate> birth = parseIntakeDate(dateOfBirth);
+    const std::optional<QDate> death = parseIntakeDate(dateOfDeath);
+    if (!birth || !death)
+        return std::nullopt;
+    if (std::llabs(qlonglong(wholeYearsBetween(*birth, *death)) - years) < 2)
+        return std::nullopt;
+    return QStringLiteral("Age doesn't match the dates of birth and death");
+}
+
+std::optional<QString> registrationNumberWarning(const std::optional<QString> &registrationNumber)
+{
+    if (!registrationNumber || trimmedSpacesAndTabs(*registrationNumber).isEmpty())
+        return std::nullopt;
+    const std::optional<RegistrationParts> parts = registrationParts(registrationNumber);
+    const bool plausible = parts && GraphemeText::count(parts->number) >= 4 && allDigits(parts->number)
+        && (!parts->year || (GraphemeText::count(*parts->year) == 4 && allDigits(*parts->year)));
+    if (plausible)
+        return std::nullopt;
+    return QStringLiteral("Doesn't look like a registration number — check the document");
+}
+
+std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, const Clock &clock)
+{
+    const std::optional<QDate> expiry = parseIntakeDate(expiryDate);
+    if (!expiry || expiry->startOfDay() >= clock.now())
+        return std::nullopt;
+    return QStringLiteral("This document appears to be expired");
+}
+
+std::optional<QString> asxCodeWarning(const std::optional<QString> &code)
+{
+    if (!code || code->isEmpty())
+        return std::nullopt;
+    const QStringList clusters = GraphemeText::clusters(*code);
+    const bool plausible = clusters.size() >= 3 && clusters.size() <= 5
+        && std::all_of(clusters.cbegin(), clusters.cend(), [](const QString &cluster) {
+                               return GraphemeText::isUpper(cluster) || GraphemeText::isDigit(cluster);
+                           });
+    if (plausible)
+        return std::nullopt;
+    return QStringLiteral("Doesn't look like an ASX code — check the document");
+}
+
+} // namespace IntakeChecks

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/time/Clock.h"
+
+#include <QString>
+
+#include <optional>
+
+// The plausibility checks an extractor runs on a value before it is proposed. Each takes the values
+// as the document reader gave them (untrimmed) and gives a short warning to show beside the field,
+// or nothing; a warning never blocks a value. A "digit" is a cluster whose first code point is
+// numeric; characters are counted in clusters. Dates are read as intake reads printed dates, so a
+// date it cannot read (a two-digit year among them) never raises a warning.
+namespace IntakeChecks {
+
+// A BSB is six digits, optionally grouped by hyphens or spaces ("062-000", "062 000", "062000").
+std::optional<QString> bsbWarning(const std::optional<QString> &bsb);
+// The first name must occur in the full name, ignoring case, anywhere (no word boundaries).
+std::optional<QString> firstNameWarning(const std::optional<QString> &fullName,
+                                        const std::optional<QString> &firstName);
+// A stated age (a whole number) must be within a year of the whole years between the dates of birth
+// and death. No warning when any of the three is not read.
+std::optional<QString> ageWarning(const std::optional<QString> &age, const std::optional<QString> &dateOfBirth,
+                                  const std::optional<QString> &dateOfDeath);
+// A registration number is four or more digits, optionally with a four-digit year.
+std::optional<QString> registrationNumberWarning(const std::optional<QString> &registrationNumber);
+// A document whose printed expiry day has begun by `clock`'s now (in local time) has expired: one
+// expiring today already has.
+std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, const Clock &clock);
+// An ASX code is three to five upper-case letters or digits.
+std::optional<QString> asxCodeWarning(const std::optional<QString> &code);
+
+} // namespace IntakeChecks

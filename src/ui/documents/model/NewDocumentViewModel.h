@@ -1,0 +1,372 @@
+#pragma once
+
+#include "engine/DocumentEngine.h"
+#include "engine/MissingField.h"
+#include "engine/PrecedentPreset.h"
+#include "foundation/concurrency/CancellationToken.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/viewmodel/ViewModel.h"
+#include "records/MatterMetadata.h"
+#include "templates/model/MatterTemplate.h"
+#include "ui/documents/model/PrecedentNode.h"
+#include "ui/documents/model/PrecedentSection.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+class Clock;
+class ConfigurationService;
+class DialogService;
+class NotionClientStore;
+class NotionMatterStore;
+class PrecedentPresetService;
+class TemplateManager;
+
+// The model behind the New Document wizard, one per wizard sheet: it loads a matter folder into one
+// render context (the matter's metadata, its workbook, the template's computed fields and calendar
+// dates, then its Notion details), offers the pack's precedents as a searchable tree with presets
+// and the pre-selection of a regenerated document's precedent, and asks the document engine which
+// placeholders of the selection have no value.
+//
+// Main thread only. Reads of files and the engine and Notion runs happen elsewhere; their results
+// are applied here, and only while they are still current. A second load or scan while one runs is
+// ignored. Destroying the model cancels its engine run and its Notion enrichment and waits for its
+// file work.
+class NewDocumentViewModel final : public ViewModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NewDocumentViewModel)
+    Q_PROPERTY(WizardStep currentStep READ currentStep NOTIFY currentStepChanged)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(std::optional<QString> matterFolder READ matterFolder WRITE setMatterFolder NOTIFY matterFolderChanged)
+    Q_PROPERTY(QJsonObject matterContext READ matterContext NOTIFY matterContextChanged)
+    Q_PROPERTY(QStringList availablePrecedents READ availablePrecedents NOTIFY availablePrecedentsChanged)
+    Q_PROPERTY(QSet<QString> selectedPrecedents READ selectedPrecedents WRITE setSelectedPrecedents NOTIFY
+                   selectedPrecedentsChanged)
+    Q_PROPERTY(std::optional<QString> preselectedPrecedentName READ preselectedPrecedentName WRITE
+                   setPreselectedPrecedentName NOTIFY preselectedPrecedentNameChanged)
+    Q_PROPERTY(int expandGeneration READ expandGeneration NOTIFY expandGenerationChanged)
+    Q_PROPERTY(
+        QStringList renderedDocuments READ renderedDocuments WRITE setRenderedDocuments NOTIFY renderedDocumentsChanged)
+    Q_PROPERTY(std::optional<QString> cancellationNotice READ cancellationNotice NOTIFY cancellationNoticeChanged)
+    Q_PROPERTY(ProcessingPhase processingPhase READ processingPhase NOTIFY processingPhaseChanged)
+    Q_PROPERTY(bool skipPreview READ skipPreview WRITE setSkipPreview NOTIFY skipPreviewChanged)
+    Q_PROPERTY(bool showingSavePreset READ showingSavePreset WRITE setShowingSavePreset NOTIFY showingSavePresetChanged)
+    Q_PROPERTY(QString newPresetName READ newPresetName WRITE setNewPresetName NOTIFY newPresetNameChanged)
+    Q_PROPERTY(QStringList emptyFields READ emptyFields WRITE setEmptyFields NOTIFY emptyFieldsChanged)
+    Q_PROPERTY(bool canCancelEngineWork READ canCancelEngineWork NOTIFY canCancelEngineWorkChanged)
+
+public:
+    enum class WizardStep {
+        loadMatter,
+        selectPrecedents,
+        processing,
+        previewDocuments,
+        complete
+    };
+    Q_ENUM(WizardStep)
+
+    enum class ProcessingPhase {
+        scanning,
+        rendering
+    };
+    Q_ENUM(ProcessingPhase)
+
+    // The last failure of the document engine: what the user can do about it, the engine's own
+    // words, and the phase a retry repeats.
+    struct EngineFailure
+    {
+        QStringList recoverySuggestions;
+        std::optional<QString> technicalDetails;
+        ProcessingPhase retryPhase = ProcessingPhase::scanning;
+    };
+
+    // A precedent of a run that failed, with the message shown for it.
+    struct RenderError
+    {
+        std::optional<QString> templateURL;
+        QString message;
+        bool operator==(const RenderError &) const = default;
+    };
+
+    struct RenderProgress
+    {
+        int completed = 0;
+        int total = 0;
+        QString currentName;
+        bool operator==(const RenderProgress &) const = default;
+    };
+
+    // A written document that still lacks values or holds malformed tags.
+    struct IncompleteDoc
+    {
+        QUuid id = QUuid::createUuid();
+        QString url;
+        QStringList droppedAnchors;
+        QStringList missingKeys;
+        QStringList malformedTags;
+        bool operator==(const IncompleteDoc &) const = default;
+    };
+
+    // What the model works with, made once by the composition root. The engine bridge is shared and
+    // keeps no state between calls; Notion is asked only when the configuration says it is usable;
+    // the dialogs choose the matter folder.
+    struct Services
+    {
+        TemplateManager &templates;
+        DocumentEngine &engine;
+        PrecedentPresetService &presets;
+        ConfigurationService &configuration;
+        NotionClientStore &notionClients;
+        NotionMatterStore &notionMatters;
+        Clock &clock;
+        DialogService &dialogs;
+    };
+
+    NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
+                         std::optional<QString> preselectedPrecedentName, QObject *parent = nullptr);
+    ~NewDocumentViewModel() override;
+
+    // ---- State ----
+
+    WizardStep currentStep() const { return m_currentStep; }
+    // A load, scan or render is running: the base's busy state.
+    bool isProcessing() const { return busy(); }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const std::optional<QString> &message);
+    const std::optional<EngineFailure> &engineFailure() const { return m_engineFailure; }
+    const std::optional<QString> &matterFolder() const { return m_matterFolder; }
+    void setMatterFolder(const std::optional<QString> &folder);
+    const std::optional<MatterMetadata> &matterMetadata() const { return m_matterMetadata; }
+    // The field values handed to the document engine.
+    const QJsonObject &matterContext() const { return m_matterContext; }
+    const std::optional<MatterTemplate> &resolvedTemplate() const { return m_resolvedTemplate; }
+    // The precedents folder of the last discovery that found one.
+    const std::optional<QString> &precedentsRoot() const { return m_precedentsRoot; }
+
+    // Every precedent file of the pack, in code-point order of the path.
+    const QStringList &availablePrecedents() const { return m_availablePrecedents; }
+    // The browser's top level: folders first, then files.
+    const QList<PrecedentNodePtr> &precedentHierarchy() const { return m_precedentHierarchy; }
+    const QSet<QString> &selectedPrecedents() const { return m_selectedPrecedents; }
+    void setSelectedPrecedents(const QSet<QString> &selected);
+    const std::optional<QString> &preselectedPrecedentName() const { return m_preselectedPrecedentName; }
+    void setPreselectedPrecedentName(const std::optional<QString> &name);
+    // Raised by one after each change of the tree's expansion made through the model.
+    int expandGeneration() const { return m_expandGeneration; }
+
+    const QList<MissingField> &missingFields() const { return m_missingFields; }
+    // Values typed for missing fields during the run.
+    const QHash<QString, QString> &missingFieldsData() const { return m_missingFieldsData; }
+    void setMissingFieldsData(const QHash<QString, QString> &data);
+    // Field key to the message of a value that does not pass its check.
+    const QHash<QString, QString> &validationErrors() const { return m_validationErrors; }
+    void setValidationErrors(const QHash<QString, QString> &errors);
+    const QStringList &emptyFields() const { return m_emptyFields; }
+    void setEmptyFields(const QStringList &fields);
+
+    // The documents the last run wrote, in the order written, and the precedents it failed on.
+    const QStringList &renderedDocuments() const { return m_renderedDocuments; }
+    void setRenderedDocuments(const QStringList &documents);
+    const QList<RenderError> &renderErrors() const { return m_renderErrors; }
+    void setRenderErrors(const QList<RenderError> &errors);
+    const std::optional<RenderProgress> &renderProgress() const { return m_renderProgress; }
+    const QList<IncompleteDoc> &incompleteDocuments() const { return m_incompleteDocuments; }
+    const std::optional<QString> &cancellationNotice() const { return m_cancellationNotice; }
+
+    ProcessingPhase processingPhase() const { return m_processingPhase; }
+    bool skipPreview() const { return m_skipPreview; }
+    void setSkipPreview(bool skip);
+
+    // The saved presets of the loaded matter's type, in the store's order.
+    const QList<PrecedentPreset> &availablePresets() const { return m_availablePresets; }
+    bool showingSavePreset() const { return m_showingSavePreset; }
+    void setShowingSavePreset(bool showing);
+    const QString &newPresetName() const { return m_newPresetName; }
+    void setNewPresetName(const QString &name);
+
+    // An engine run is awaited and cancelEngineWork() would stop it.
+    bool canCancelEngineWork() const { return m_engineCancellation.has_value(); }
+
+    // ---- The wizard's flow ----
+
+    // Precedents are selected, or a value was typed for a missing field.
+    bool hasUnusedInput() const;
+    // Whether Next is enabled on the current step.
+    bool canAdvance() const;
+    // The step before: the matter from the selection, the selection from the processing and preview
+    // steps. Changes nothing else.
+    void goBack();
+    // Clears the finished run for another one on the same matter and returns to the selection.
+    void resetForNewRun();
+    // Says what a cancelled run kept.
+    void noteCancellation();
+    // The failed precedents of the last run that lie in the precedents folder, once each, in path order.
+    QStringList failedTemplateURLs() const;
+    // The label the template gives a field key; the key itself when it gives none.
+    QString displayLabel(const QString &key) const;
+    // Records a failure of the engine phase `phase` for the user ("Failed to <action>: ...").
+    void handleEngineError(const DocumentEngineFailure &failure, ProcessingPhase phase, const QString &action);
+    // Scans the selection; with nothing selected only says so.
+    QFuture<void> startGeneration();
+    // Stops the engine run being awaited, if any; the run then ends as cancelled.
+    void cancelEngineWork();
+    // The sheet is going away: the Notion enrichment and the engine run are stopped.
+    void tearDown();
+
+    // ---- The matter ----
+
+    // Loads the matter in `folder` and builds its render context, discovers the precedents, applies
+    // the pre-selection and moves on to the selection; then fetches the Notion details in the
+    // background. A failure leaves the earlier matter in place and says why in errorMessage().
+    QFuture<void> loadMatterData(const QString &folder);
+    // Asks the user for a matter folder and loads it.
+    void selectMatterFolder();
+    // The running fetch of the Notion details (finished when there is none).
+    QFuture<void> notionEnrichment() const { return m_notionEnrichment; }
+
+    // ---- The precedents ----
+
+    // Finds the pack's precedents folder and reads its tree and flat list in the background.
+    QFuture<void> discoverPrecedents();
+    QList<PrecedentNodePtr> topLevelFolders() const;
+    QList<PrecedentNodePtr> topLevelFiles() const;
+    QList<PrecedentSection> precedentSections(const QString &searchText) const;
+    void toggleExpanded(const PrecedentNodePtr &node);
+    // Opens every folder at every depth; never closes one.
+    void expandAllFolders();
+    // Opens the folders leading to the file `url`, when the tree holds it.
+    void revealPrecedent(const QString &url);
+    // Deselects every file of the node when all are selected, else selects them all.
+    void toggleFolder(const PrecedentNodePtr &node);
+    void togglePrecedent(const QString &url);
+
+    // ---- Presets and pre-selection ----
+
+    void refreshAvailablePresets();
+    // Keeps the selection as a preset named newPresetName() for the matter's type.
+    void saveCurrentSelectionAsPreset();
+    // Selects the precedent a regenerate request names and reveals it.
+    void applyPrecedentPreselection(const QString &name);
+
+    // ---- The scan ----
+
+    // Asks the engine which placeholders of the selection lack a value and moves on: to the preview
+    // when fields are missing (unless the preview is skipped), else to rendering. A cancelled scan
+    // returns quietly to the selection; a failed one says why.
+    QFuture<void> scanForMissingFields();
+
+signals:
+    void currentStepChanged();
+    void isProcessingChanged();
+    void errorMessageChanged();
+    void engineFailureChanged();
+    void matterFolderChanged();
+    void matterMetadataChanged();
+    void matterContextChanged();
+    void availablePrecedentsChanged();
+    void precedentHierarchyChanged();
+    void selectedPrecedentsChanged();
+    void preselectedPrecedentNameChanged();
+    void expandGenerationChanged();
+    void missingFieldsChanged();
+    void missingFieldsDataChanged();
+    void validationErrorsChanged();
+    void emptyFieldsChanged();
+    void renderedDocumentsChanged();
+    void renderErrorsChanged();
+    void renderProgressChanged();
+    void incompleteDocumentsChanged();
+    void cancellationNoticeChanged();
+    void processingPhaseChanged();
+    void skipPreviewChanged();
+    void availablePresetsChanged();
+    void showingSavePresetChanged();
+    void newPresetNameChanged();
+    void canCancelEngineWorkChanged();
+
+private:
+    void setCurrentStep(WizardStep step);
+    void setIsProcessing(bool processing);
+    void setEngineFailure(const std::optional<EngineFailure> &failure);
+    void setMatterMetadata(const std::optional<MatterMetadata> &metadata);
+    void setMatterContext(const QJsonObject &context);
+    void setAvailablePrecedents(const QStringList &precedents);
+    void setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy);
+    void setMissingFields(const QList<MissingField> &fields);
+    void setRenderProgress(const std::optional<RenderProgress> &progress);
+    void setIncompleteDocuments(const QList<IncompleteDoc> &documents);
+    void setCancellationNotice(const std::optional<QString> &notice);
+    void setProcessingPhase(ProcessingPhase phase);
+    void setAvailablePresets(const QList<PrecedentPreset> &presets);
+    void insertSelected(const QString &url);
+    void removeSelected(const QString &url);
+    void raiseExpandGeneration();
+    void setEngineCancellation(const std::optional<CancellationToken> &cancellation);
+
+    // The load's steps after the metadata was read.
+    QFuture<void> continueLoad(const MatterMetadata &metadata, const QString &folder);
+    QFuture<QJsonObject> mergeWorkbookContext(QJsonObject context, const QString &folder);
+
+    // The Notion enrichment of the loaded matter; each load stops the one before.
+    void startNotionEnrichment();
+    void stopNotionEnrichment();
+    QFuture<void> enrichContextFromNotion(std::uint64_t run, const QString &folder);
+    bool isCurrentEnrichment(std::uint64_t run, const QString &folder) const;
+    QFuture<QJsonObject> fetchNotionClientContext(const QString &clientPageId, std::uint64_t run,
+                                                  const QString &folder);
+    QFuture<QJsonObject> fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
+                                                  const QString &folder);
+
+    void finishScan(const DocumentEngine::Result<ScanResponse> &result);
+
+    Services m_services;
+
+    WizardStep m_currentStep = WizardStep::loadMatter;
+    std::optional<QString> m_errorMessage;
+    std::optional<EngineFailure> m_engineFailure;
+    std::optional<QString> m_matterFolder;
+    std::optional<MatterMetadata> m_matterMetadata;
+    QJsonObject m_matterContext;
+    QStringList m_availablePrecedents;
+    QList<PrecedentNodePtr> m_precedentHierarchy;
+    QSet<QString> m_selectedPrecedents;
+    std::optional<QString> m_preselectedPrecedentName;
+    int m_expandGeneration = 0;
+    QList<MissingField> m_missingFields;
+    QHash<QString, QString> m_missingFieldsData;
+    QHash<QString, QString> m_validationErrors;
+    QStringList m_emptyFields;
+    QStringList m_renderedDocuments;
+    QList<RenderError> m_renderErrors;
+    std::optional<RenderProgress> m_renderProgress;
+    QList<IncompleteDoc> m_incompleteDocuments;
+    std::optional<QString> m_cancellationNotice;
+    ProcessingPhase m_processingPhase = ProcessingPhase::scanning;
+    bool m_skipPreview = false;
+    QList<PrecedentPreset> m_availablePresets;
+    bool m_showingSavePreset = false;
+    QString m_newPresetName;
+
+    std::optional<MatterTemplate> m_resolvedTemplate;
+    std::optional<QString> m_precedentsRoot;
+    // Cancels the engine run being awaited.
+    std::optional<CancellationToken> m_engineCancellation;
+    // The enrichment that may still merge: its run number and the folder it fetches for.
+    std::uint64_t m_enrichmentRun = 0;
+    QFuture<void> m_notionEnrichment;
+
+    // Last: the metadata reads and precedent scans are waited for before anything else goes.
+    FutureSynchronizer m_work;
+};

@@ -1,0 +1,207 @@
+// Loading a matter into the render context, and the later enrichment from Notion.
+
+#include "ui/documents/model/NewDocumentViewModel.h"
+
+#include "engine/RenderContext.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "notion/NotionClientStore.h"
+#include "notion/NotionMatterStore.h"
+#include "notion/NotionResult.h"
+#include "platform/DialogService.h"
+#include "records/Client.h"
+#include "records/Matter.h"
+#include "templates/TemplateManager.h"
+#include "templates/TemplateResolutionRequest.h"
+#include "ui/documents/model/MatterRenderContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+
+namespace {
+
+const QString kWorkbookName = QStringLiteral("Matter.xlsx");
+
+} // namespace
+
+QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
+{
+    if (isProcessing())
+        return QtFuture::makeReadyFuture();
+    setIsProcessing(true);
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+    // The earlier matter's enrichment must not merge into the context this load builds.
+    stopNotionEnrichment();
+    Logger::shared().info(QStringLiteral("Loading matter data from: ") + folder);
+
+    const QFuture<tl::expected<MatterMetadata, MatterMetadataLoadError>> read =
+        m_work.run([folder] { return MatterMetadata::load(folder); });
+    return chainOnContext(this, read,
+                          [this, folder](const tl::expected<MatterMetadata, MatterMetadataLoadError> &loaded) {
+                              if (loaded)
+                                  return continueLoad(*loaded, folder);
+                              const QString description = loaded.error().description();
+                              Logger::shared().error(QStringLiteral("Failed to load matter data: ") + description);
+                              setErrorMessage(QStringLiteral("Failed to load matter: ") + description);
+                              setIsProcessing(false);
+                              return QtFuture::makeReadyFuture();
+                          });
+}
+
+QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata, const QString &folder)
+{
+    setMatterMetadata(metadata);
+    setMatterFolder(folder);
+    const QFuture<std::optional<MatterTemplate>> resolved =
+        m_services.templates.resolveTemplate(TemplateResolutionRequest::from(metadata));
+    return chainOnContext(this, resolved, [this, folder](const std::optional<MatterTemplate> &matterTemplate) {
+        m_resolvedTemplate = matterTemplate;
+        const QJsonObject base = makeFullRenderContext(FullRenderContextSource::from(*m_matterMetadata), {});
+        return chainOnContext(this, mergeWorkbookContext(base, folder), [this](const QJsonObject &context) {
+            QJsonObject finished = context;
+            if (m_resolvedTemplate) {
+                MatterRenderContext::applyComputedFields(finished, *m_resolvedTemplate,
+                                                         m_matterMetadata->userEditedKeys);
+                if (m_resolvedTemplate->calendar)
+                    MatterRenderContext::applyCalendarDates(finished, *m_resolvedTemplate, m_matterMetadata->calendar,
+                                                            m_services.clock);
+            }
+            setMatterContext(finished);
+            return continueOnContext(this, discoverPrecedents(), [this] {
+                if (m_preselectedPrecedentName)
+                    applyPrecedentPreselection(*m_preselectedPrecedentName);
+                setCurrentStep(WizardStep::selectPrecedents);
+                startNotionEnrichment();
+                Logger::shared().info(QStringLiteral("Matter data loaded successfully"));
+                setIsProcessing(false);
+            });
+        });
+    });
+}
+
+QFuture<QJsonObject> NewDocumentViewModel::mergeWorkbookContext(QJsonObject context, const QString &folder)
+{
+    const QString workbook = QDir(folder).filePath(kWorkbookName);
+    if (!QFileInfo::exists(workbook))
+        return QtFuture::makeReadyFuture(context);
+    Logger::shared().info(QStringLiteral("Found Matter.xlsx, attempting to load context"));
+    // The model going away stops the engine run.
+    return continueOnContext(this, m_services.engine.readMatterWorkbook(workbook, m_work.token()),
+                             [context](const DocumentEngine::Result<QJsonObject> &read) mutable {
+                                 if (!read) {
+                                     Logger::shared().warning(QStringLiteral("Could not read Matter.xlsx: ")
+                                                              + read.error().description());
+                                     return context;
+                                 }
+                                 Logger::shared().info(QStringLiteral("Loaded ") + QString::number(read->size())
+                                                       + QStringLiteral(" fields from Matter.xlsx"));
+                                 mergeMissingValues(*read, context);
+                                 return context;
+                             });
+}
+
+void NewDocumentViewModel::selectMatterFolder()
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.title = QStringLiteral("Select Matter Folder");
+    request.message = QStringLiteral("Select a matter folder created by Vellox Devoz");
+    m_services.dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
+        if (folder)
+            loadMatterData(*folder);
+    });
+}
+
+// ---- Notion ----
+
+void NewDocumentViewModel::stopNotionEnrichment()
+{
+    // Results of a stopped run are recognised by their run number and dropped.
+    ++m_enrichmentRun;
+    m_notionEnrichment = QtFuture::makeReadyFuture();
+}
+
+void NewDocumentViewModel::startNotionEnrichment()
+{
+    stopNotionEnrichment();
+    if (!m_matterFolder)
+        return;
+    m_notionEnrichment = enrichContextFromNotion(m_enrichmentRun, *m_matterFolder);
+}
+
+bool NewDocumentViewModel::isCurrentEnrichment(std::uint64_t run, const QString &folder) const
+{
+    return run == m_enrichmentRun && m_matterFolder == folder;
+}
+
+QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, const QString &folder)
+{
+    if (!m_matterMetadata || !m_matterMetadata->crm)
+        return QtFuture::makeReadyFuture();
+    const MatterMetadata::CRMMetadata crm = *m_matterMetadata->crm;
+    return chainOnContext(this, m_services.configuration.isNotionConfigured(), [this, crm, run, folder](bool usable) {
+        if (!usable || !isCurrentEnrichment(run, folder))
+            return QtFuture::makeReadyFuture();
+        // Both pages are requested at once; the client's values merge first.
+        const QFuture<QJsonObject> matter = fetchNotionMatterContext(crm.matterPageId, run, folder);
+        const QFuture<QJsonObject> client = fetchNotionClientContext(crm.clientPageId, run, folder);
+        return chainOnContext(this, client, [this, matter, run, folder](const QJsonObject &clientValues) {
+            return continueOnContext(this, matter, [this, clientValues, run, folder](const QJsonObject &matterValues) {
+                if (!isCurrentEnrichment(run, folder))
+                    return;
+                const bool clientChanged = MatterRenderContext::mergeNotionValues(clientValues, m_matterContext);
+                const bool matterChanged = MatterRenderContext::mergeNotionValues(matterValues, m_matterContext);
+                if (clientChanged || matterChanged)
+                    emit matterContextChanged();
+            });
+        });
+    });
+}
+
+QFuture<QJsonObject> NewDocumentViewModel::fetchNotionClientContext(const QString &clientPageId, std::uint64_t run,
+                                                                    const QString &folder)
+{
+    if (clientPageId.isEmpty())
+        return QtFuture::makeReadyFuture(QJsonObject());
+    return continueOnContext(this, m_services.notionClients.fetchClient(clientPageId),
+                             [this, run, folder](const NotionResult<Client> &fetched) {
+                                 if (!isCurrentEnrichment(run, folder))
+                                     return QJsonObject();
+                                 if (!fetched) {
+                                     Logger::shared().warning(QStringLiteral("Notion client enrichment skipped: ")
+                                                              + fetched.error().description());
+                                     return QJsonObject();
+                                 }
+                                 Logger::shared().info(QStringLiteral("Fetched client data from Notion: ")
+                                                       + fetched->fullName);
+                                 return QJsonObject::fromVariantHash(fetched->fieldValues(QStringLiteral("client")));
+                             });
+}
+
+QFuture<QJsonObject> NewDocumentViewModel::fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
+                                                                    const QString &folder)
+{
+    if (matterPageId.isEmpty())
+        return QtFuture::makeReadyFuture(QJsonObject());
+    return continueOnContext(this, m_services.notionMatters.fetchMatter(matterPageId),
+                             [this, run, folder](const NotionResult<Matter> &fetched) {
+                                 if (!isCurrentEnrichment(run, folder))
+                                     return QJsonObject();
+                                 if (!fetched) {
+                                     Logger::shared().warning(QStringLiteral("Notion matter enrichment skipped: ")
+                                                              + fetched.error().description());
+                                     return QJsonObject();
+                                 }
+                                 Logger::shared().info(QStringLiteral("Fetched matter data from Notion"));
+                                 QJsonObject values;
+                                 const QHash<QString, QString> fields = fetched->templateFieldValues();
+                                 for (auto it = fields.begin(); it != fields.end(); ++it)
+                                     values.insert(it.key(), it.value());
+                                 return values;
+                             });
+}

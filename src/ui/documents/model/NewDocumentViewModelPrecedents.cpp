@@ -1,0 +1,206 @@
+// The precedents of the matter's pack: discovery, the browser's tree and selection, presets and the
+// pre-selection of a regenerated document's precedent.
+
+#include "ui/documents/model/NewDocumentViewModel.h"
+
+#include "engine/PrecedentPresetService.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/files/FileNameSanitizer.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/UuidText.h"
+#include "foundation/time/Clock.h"
+#include "ui/documents/model/PrecedentPaths.h"
+#include "ui/documents/model/PrecedentTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+
+#include <algorithm>
+
+namespace {
+
+struct PrecedentScan
+{
+    QList<PrecedentNodeData> tree;
+    QStringList files;
+};
+
+void expandFolders(const QList<PrecedentNodePtr> &nodes)
+{
+    for (const PrecedentNodePtr &node : nodes) {
+        if (!node->isFolder())
+            continue;
+        node->setExpanded(true);
+        expandFolders(node->children());
+    }
+}
+
+// Opens every folder on the way to the file `url`; whether it was found.
+bool expandAncestors(const QString &url, const QList<PrecedentNodePtr> &nodes)
+{
+    for (const PrecedentNodePtr &node : nodes) {
+        if (!node->isFolder()) {
+            if (node->url() == url)
+                return true;
+            continue;
+        }
+        if (expandAncestors(url, node->children())) {
+            node->setExpanded(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QFuture<void> NewDocumentViewModel::discoverPrecedents()
+{
+    if (!m_matterMetadata || !m_matterFolder)
+        return QtFuture::makeReadyFuture();
+
+    QString folder;
+    if (m_resolvedTemplate && m_resolvedTemplate->precedentsURL()) {
+        folder = *m_resolvedTemplate->precedentsURL();
+    } else {
+        const std::optional<QString> templatesRoot = m_services.configuration.templatesRootPath();
+        if (!templatesRoot) {
+            Logger::shared().warning(QStringLiteral("Templates root path not configured"));
+            return QtFuture::makeReadyFuture();
+        }
+        // The matter type comes from the shared metadata file: only one plain folder name may
+        // become part of the path.
+        const QString matterType = m_matterMetadata->matterType;
+        folder = *templatesRoot + QLatin1Char('/') + matterType + QStringLiteral("/precedents");
+        if (!isSingleSafeName(matterType)) {
+            Logger::shared().warning(QStringLiteral("Precedents folder not found: ") + folder);
+            return QtFuture::makeReadyFuture();
+        }
+        Logger::shared().info(
+            QStringLiteral("No resolved template available, falling back to default precedents path"));
+    }
+    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!QFileInfo::exists(folder)) {
+        Logger::shared().warning(QStringLiteral("Precedents folder not found: ") + folder);
+        return QtFuture::makeReadyFuture();
+    }
+
+    m_precedentsRoot = folder;
+    const bool expanded = m_services.configuration.expandPrecedentFoldersByDefault();
+    const QFuture<PrecedentScan> scan = m_work.run([folder] {
+        return PrecedentScan{PrecedentTree::scan(folder), PrecedentTree::listFiles(folder)};
+    });
+    return continueOnContext(this, scan, [this, expanded](const PrecedentScan &found) {
+        setPrecedentHierarchy(PrecedentNode::makeNodes(found.tree, expanded));
+        setAvailablePrecedents(found.files);
+        Logger::shared().info(QStringLiteral("Found ") + QString::number(m_availablePrecedents.size())
+                              + QStringLiteral(" precedent templates in ")
+                              + QString::number(m_precedentHierarchy.size()) + QStringLiteral(" top-level items"));
+        refreshAvailablePresets();
+    });
+}
+
+QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFolders() const
+{
+    QList<PrecedentNodePtr> folders;
+    for (const PrecedentNodePtr &node : m_precedentHierarchy) {
+        if (node->isFolder())
+            folders.append(node);
+    }
+    return folders;
+}
+
+QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFiles() const
+{
+    QList<PrecedentNodePtr> files;
+    for (const PrecedentNodePtr &node : m_precedentHierarchy) {
+        if (!node->isFolder())
+            files.append(node);
+    }
+    return files;
+}
+
+QList<PrecedentSection> NewDocumentViewModel::precedentSections(const QString &searchText) const
+{
+    return PrecedentSection::sections(m_precedentHierarchy, searchText);
+}
+
+void NewDocumentViewModel::toggleExpanded(const PrecedentNodePtr &node)
+{
+    node->setExpanded(!node->isExpanded());
+    raiseExpandGeneration();
+}
+
+void NewDocumentViewModel::expandAllFolders()
+{
+    expandFolders(m_precedentHierarchy);
+    raiseExpandGeneration();
+}
+
+void NewDocumentViewModel::revealPrecedent(const QString &url)
+{
+    if (expandAncestors(url, m_precedentHierarchy))
+        raiseExpandGeneration();
+}
+
+void NewDocumentViewModel::toggleFolder(const PrecedentNodePtr &node)
+{
+    const QStringList &files = node->cachedFileURLs();
+    const bool allSelected = std::all_of(files.begin(), files.end(),
+                                         [this](const QString &url) { return m_selectedPrecedents.contains(url); });
+    for (const QString &url : files) {
+        if (allSelected)
+            removeSelected(url);
+        else
+            insertSelected(url);
+    }
+}
+
+void NewDocumentViewModel::togglePrecedent(const QString &url)
+{
+    if (m_selectedPrecedents.contains(url))
+        removeSelected(url);
+    else
+        insertSelected(url);
+}
+
+// ---- Presets and pre-selection ----
+
+void NewDocumentViewModel::refreshAvailablePresets()
+{
+    if (!m_matterMetadata)
+        return;
+    setAvailablePresets(m_services.presets.presets(m_matterMetadata->matterType));
+}
+
+void NewDocumentViewModel::saveCurrentSelectionAsPreset()
+{
+    if (!m_matterMetadata || !m_precedentsRoot || m_newPresetName.isEmpty())
+        return;
+    PrecedentPreset preset;
+    preset.id = newUuidText();
+    preset.name = m_newPresetName;
+    preset.matterType = m_matterMetadata->matterType;
+    preset.relativePaths = PrecedentPaths::relativePaths(m_selectedPrecedents, *m_precedentsRoot);
+    preset.createdDate = m_services.clock.now();
+    m_services.presets.appendPreset(preset);
+    m_services.presets.save();
+    setNewPresetName(QString());
+    setShowingSavePreset(false);
+    refreshAvailablePresets();
+}
+
+void NewDocumentViewModel::applyPrecedentPreselection(const QString &name)
+{
+    const std::optional<QString> found = PrecedentPaths::preselection(m_availablePrecedents, name);
+    if (!found) {
+        Logger::shared().info(QStringLiteral("Regenerate: no precedent matches '") + name
+                              + QStringLiteral("' (renamed or cross-pack template?) — opening unseeded"));
+        return;
+    }
+    insertSelected(*found);
+    revealPrecedent(*found);
+    Logger::shared().info(QStringLiteral("Regenerate: pre-selected precedent ") + QFileInfo(*found).fileName());
+}

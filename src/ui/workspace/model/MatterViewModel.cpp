@@ -1,0 +1,250 @@
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include "foundation/settings/ConfigurationService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
+    : ViewModel(parent), m_services(std::move(services))
+{ }
+
+MatterViewModel::~MatterViewModel()
+{
+    for (const ScheduledCallPtr &task :
+         {m_autoSaveTask, m_autoSaveIdleTask, m_recompileTask, m_reconcileTask, m_scrollTask}) {
+        if (task)
+            task->cancel();
+    }
+    m_work.cancelAndWait();
+}
+
+// ---- Setters ----
+
+void MatterViewModel::setMatterFolder(const QString &folder)
+{
+    assign(m_matterFolder, folder, &MatterViewModel::matterFolderChanged);
+}
+
+void MatterViewModel::setMetadata(const std::optional<MatterMetadata> &metadata)
+{
+    m_metadata = metadata;
+    emit metadataChanged();
+}
+
+void MatterViewModel::setTemplate(const std::optional<MatterTemplate> &matterTemplate)
+{
+    // Templates are equal by identity; a template read afresh always replaces the one held.
+    m_template = matterTemplate;
+    emit matterTemplateChanged();
+}
+
+void MatterViewModel::setFormData(const FieldValues &values)
+{
+    assign(m_formData, values, &MatterViewModel::formDataChanged);
+}
+
+void MatterViewModel::setIsLoading(bool loading)
+{
+    if (assign(m_isLoading, loading, &MatterViewModel::isLoadingChanged))
+        setBusy(m_isLoading || m_isSaving);
+}
+
+void MatterViewModel::setIsSaving(bool saving)
+{
+    if (assign(m_isSaving, saving, &MatterViewModel::isSavingChanged))
+        setBusy(m_isLoading || m_isSaving);
+}
+
+void MatterViewModel::setSaveError(const std::optional<MatterViewError> &error, const QString &description)
+{
+    m_saveError = error;
+    m_saveErrorDescription = error ? (description.isEmpty() ? error->description() : description) : QString();
+    emit saveErrorChanged();
+}
+
+void MatterViewModel::setPendingSaveRequested(bool pending)
+{
+    assign(m_pendingSaveRequested, pending, &MatterViewModel::pendingSaveRequestedChanged);
+}
+
+void MatterViewModel::setDocumentsLoadFailed(bool failed)
+{
+    assign(m_documentsLoadFailed, failed, &MatterViewModel::documentsLoadFailedChanged);
+}
+
+void MatterViewModel::setHasUnsavedChanges(bool unsaved)
+{
+    assign(m_hasUnsavedChanges, unsaved, &MatterViewModel::hasUnsavedChangesChanged);
+}
+
+void MatterViewModel::setSaveSucceeded(bool succeeded)
+{
+    assign(m_saveSucceeded, succeeded, &MatterViewModel::saveSucceededChanged);
+}
+
+void MatterViewModel::setAutoSaveStatus(const AutoSaveStatus &status)
+{
+    assign(m_autoSaveStatus, status, &MatterViewModel::autoSaveStatusChanged);
+}
+
+void MatterViewModel::setLastSavedDate(const QDateTime &date)
+{
+    assign(m_lastSavedDate, date, &MatterViewModel::lastSavedDateChanged);
+}
+
+void MatterViewModel::setLastEditTime(const QDateTime &time)
+{
+    assign(m_lastEditTime, time, &MatterViewModel::lastEditTimeChanged);
+}
+
+void MatterViewModel::setReadOnly(bool readOnly)
+{
+    assign(m_isReadOnly, readOnly, &MatterViewModel::isReadOnlyChanged);
+}
+
+void MatterViewModel::setSelectedSection(MatterSection section)
+{
+    assign(m_selectedSection, section, &MatterViewModel::selectedSectionChanged);
+}
+
+void MatterViewModel::setSelectedStage(const QString &stage)
+{
+    assign(m_selectedStage, stage, &MatterViewModel::selectedStageChanged);
+}
+
+void MatterViewModel::setScrollToBlockID(const std::optional<BlockScrollRequest> &request)
+{
+    assign(m_scrollToBlockID, request, &MatterViewModel::scrollToBlockIDChanged);
+}
+
+void MatterViewModel::setDocgenPhase(DocumentGenerationPhase phase)
+{
+    assign(m_docgenPhase, phase, &MatterViewModel::docgenPhaseChanged);
+}
+
+void MatterViewModel::setGeneratedDocuments(const QList<MatterDocument> &documents)
+{
+    m_generatedDocuments = documents;
+    emit generatedDocumentsChanged();
+}
+
+void MatterViewModel::setInstitutions(const QList<MatterInstitution> &institutions)
+{
+    assign(m_institutions, institutions, &MatterViewModel::institutionsChanged);
+}
+
+void MatterViewModel::setDestinations(const QList<MatterDestination> &destinations)
+{
+    assign(m_destinations, destinations, &MatterViewModel::destinationsChanged);
+}
+
+void MatterViewModel::setCompiledCalendar(const std::optional<MatterCalendar> &calendar)
+{
+    assign(m_compiledCalendar, calendar, &MatterViewModel::compiledCalendarChanged);
+}
+
+void MatterViewModel::setShowInterviewMode(bool show)
+{
+    assign(m_showInterviewMode, show, &MatterViewModel::showInterviewModeChanged);
+}
+
+void MatterViewModel::setInterviewStepIndex(int index)
+{
+    assign(m_interviewStepIndex, index, &MatterViewModel::interviewStepIndexChanged);
+}
+
+void MatterViewModel::changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted)
+{
+    if (!m_metadata)
+        return;
+    change(*m_metadata);
+    if (counted == Counted::yes)
+        ++m_changeCount;
+    emit metadataChanged();
+}
+
+void MatterViewModel::markChangedDirectly()
+{
+    ++m_changeCount;
+    setHasUnsavedChanges(true);
+    setLastEditTime(m_services.clock.now());
+    scheduleAutoSave();
+}
+
+// ---- Derived ----
+
+QString MatterViewModel::matterNumber() const
+{
+    return m_metadata ? m_metadata->matterNumber : QString();
+}
+
+QString MatterViewModel::matterType() const
+{
+    return m_metadata ? m_metadata->matterType : QString();
+}
+
+QString MatterViewModel::clientNames() const
+{
+    if (!m_metadata || !m_metadata->clients)
+        return {};
+    QStringList names;
+    for (const Client &client : *m_metadata->clients)
+        names.append(client.fullName);
+    return names.join(QStringLiteral(" & "));
+}
+
+QString MatterViewModel::propertyAddress() const
+{
+    for (const char *key : {"property.address", "property.full_address"}) {
+        const auto found = m_formData.constFind(QString::fromLatin1(key));
+        if (found != m_formData.cend())
+            return found.value();
+    }
+    return {};
+}
+
+QList<MatterInstitution> MatterViewModel::institutionsReadyForGrant() const
+{
+    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
+    QList<MatterInstitution> ready;
+    for (const MatterInstitution &institution : m_institutions) {
+        if (institution.phase(grantDate) == InstitutionPhase::readyForGrant)
+            ready.append(institution);
+    }
+    return ready;
+}
+
+bool MatterViewModel::isInFinalisedFolder() const
+{
+    const std::optional<QString> root = m_services.configuration.finalisedMattersRootPath();
+    if (m_matterFolder.isEmpty() || !root || root->isEmpty())
+        return false;
+    const QString standardRoot = QDir::cleanPath(QFileInfo(*root).absoluteFilePath());
+    const QString standardFolder = QDir::cleanPath(QFileInfo(m_matterFolder).absoluteFilePath());
+    return standardFolder.startsWith(standardRoot + QLatin1Char('/'));
+}
+
+// ---- Feedback ----
+
+void MatterViewModel::showFeedback(const QString &message, ActionFeedback::FeedbackType type)
+{
+    m_actionFeedback = ActionFeedback::make(message, type);
+    emit actionFeedbackChanged();
+    if (type == ActionFeedback::FeedbackType::error)
+        return;
+    // Not cancelled by later banners: it clears whichever banner then carries the same words.
+    m_services.clock.callAfter(kFeedbackDuration, this, [this, message] {
+        if (m_actionFeedback && m_actionFeedback->message == message)
+            dismissFeedback();
+    });
+}
+
+void MatterViewModel::dismissFeedback()
+{
+    if (!m_actionFeedback)
+        return;
+    m_actionFeedback.reset();
+    emit actionFeedbackChanged();
+}

@@ -1,0 +1,424 @@
+#pragma once
+
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/logging/Perf.h"
+#include "foundation/time/Clock.h"
+#include "foundation/viewmodel/ViewModel.h"
+#include "records/ActionFeedback.h"
+#include "records/InvoiceDevoz.h"
+#include "records/InvoiceRecord.h"
+#include "records/MatterCalendar.h"
+#include "records/MatterDestination.h"
+#include "records/MatterInstitution.h"
+#include "records/MatterMetadata.h"
+#include "records/MatterMetadataLoadError.h"
+#include "templates/FormStore.h"
+#include "templates/MutationSource.h"
+#include "templates/model/FieldValueText.h"
+#include "templates/model/MatterTemplate.h"
+#include "templates/model/TemplateBlock.h"
+#include "ui/workspace/model/AutoSaveStatus.h"
+#include "ui/workspace/model/BlockScrollRequest.h"
+#include "ui/workspace/model/DocumentGenerationPhase.h"
+#include "ui/workspace/model/MatterDocument.h"
+#include "ui/workspace/model/MatterSection.h"
+#include "ui/workspace/model/MatterViewError.h"
+#include "ui/workspace/model/WorkspaceServices.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DialogService;
+class UrlOpener;
+
+// The model of one open matter, behind every section of its window: loads the matter folder off
+// the main thread, takes every edit through updateField(), keeps the keys the user set by hand and
+// the dirty flag, recomputes computed fields and critical dates, and saves itself 2.5 s after the
+// last change, on command and before an update. Main thread only; properties notify only on a real
+// change (metadata, formStore, saveError, actionFeedback and generatedDocuments on every
+// assignment). Destroying it drops its timers and waits for its own background work.
+//
+// Changes that the dirty test cannot see by comparing values with their baselines (a critical date
+// toggled or overridden, an invoice recorded, the interview dismissed, any other change made to
+// `metadata` in place) raise a change counter; the matter counts as changed while the counter
+// differs from the one last saved, so a later edit that is reverted cannot make such a change look
+// saved.
+class MatterViewModel final : public ViewModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterViewModel)
+    Q_PROPERTY(QString matterFolder READ matterFolder NOTIFY matterFolderChanged)
+    Q_PROPERTY(std::optional<MatterMetadata> metadata READ metadata NOTIFY metadataChanged)
+    Q_PROPERTY(std::optional<MatterTemplate> matterTemplate READ matterTemplate NOTIFY matterTemplateChanged)
+    Q_PROPERTY(FieldValues formData READ formData NOTIFY formDataChanged)
+    Q_PROPERTY(FormStore *formStore READ formStore NOTIFY formStoreChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(std::optional<MatterViewError> saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(bool pendingSaveRequested READ pendingSaveRequested NOTIFY pendingSaveRequestedChanged)
+    Q_PROPERTY(bool documentsLoadFailed READ documentsLoadFailed NOTIFY documentsLoadFailedChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(bool saveSucceeded READ saveSucceeded NOTIFY saveSucceededChanged)
+    Q_PROPERTY(AutoSaveStatus autoSaveStatus READ autoSaveStatus NOTIFY autoSaveStatusChanged)
+    Q_PROPERTY(QDateTime lastSavedDate READ lastSavedDate NOTIFY lastSavedDateChanged)
+    Q_PROPERTY(QDateTime lastEditTime READ lastEditTime NOTIFY lastEditTimeChanged)
+    Q_PROPERTY(bool isReadOnly READ isReadOnly WRITE setReadOnly NOTIFY isReadOnlyChanged)
+    Q_PROPERTY(
+        MatterSection selectedSection READ selectedSection WRITE setSelectedSection NOTIFY selectedSectionChanged)
+    Q_PROPERTY(QString selectedStage READ selectedStage WRITE setSelectedStage NOTIFY selectedStageChanged)
+    Q_PROPERTY(std::optional<BlockScrollRequest> scrollToBlockID READ scrollToBlockID WRITE setScrollToBlockID NOTIFY
+                   scrollToBlockIDChanged)
+    Q_PROPERTY(bool isExecutingAction READ isExecutingAction NOTIFY isExecutingActionChanged)
+    Q_PROPERTY(DocumentGenerationPhase docgenPhase READ docgenPhase WRITE setDocgenPhase NOTIFY docgenPhaseChanged)
+    Q_PROPERTY(std::optional<ActionFeedback> actionFeedback READ actionFeedback NOTIFY actionFeedbackChanged)
+    Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
+    Q_PROPERTY(QList<MatterInstitution> institutions READ institutions NOTIFY institutionsChanged)
+    Q_PROPERTY(QList<MatterDestination> destinations READ destinations NOTIFY destinationsChanged)
+    Q_PROPERTY(std::optional<MatterCalendar> compiledCalendar READ compiledCalendar NOTIFY compiledCalendarChanged)
+    Q_PROPERTY(bool showInterviewMode READ showInterviewMode WRITE setShowInterviewMode NOTIFY showInterviewModeChanged)
+    Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
+    Q_PROPERTY(bool isLinkingToNotion READ isLinkingToNotion NOTIFY isLinkingToNotionChanged)
+    Q_PROPERTY(std::optional<QString> notionLinkError READ notionLinkError NOTIFY notionLinkErrorChanged)
+
+public:
+    // One client person offered by a role block's person picker: its number (1 or 2) and name.
+    struct PersonPickerClient
+    {
+        int index = 1;
+        QString name;
+        bool operator==(const PersonPickerClient &) const = default;
+    };
+
+    // The waits of the model's own timers.
+    static constexpr std::chrono::milliseconds kAutoSaveDelay{2500};
+    static constexpr std::chrono::milliseconds kCalendarRecompileDelay{500};
+    static constexpr std::chrono::milliseconds kReconcileDelay{2500};
+    static constexpr std::chrono::milliseconds kFeedbackDuration{3000};
+    static constexpr std::chrono::milliseconds kScrollDelay{50};
+    static constexpr std::chrono::milliseconds kUpdateSaveDeadline{15000};
+    static constexpr std::chrono::milliseconds kUpdateSavePoll{50};
+    // The interview is offered while at most this many values outside the matter and client keys are set.
+    static constexpr int kInterviewValueLimit = 4;
+
+    explicit MatterViewModel(WorkspaceServices services, QObject *parent = nullptr);
+    ~MatterViewModel() override;
+
+    // ---- State ----
+
+    const QString &matterFolder() const { return m_matterFolder; }
+    const std::optional<MatterMetadata> &metadata() const { return m_metadata; }
+    const std::optional<MatterTemplate> &matterTemplate() const { return m_template; }
+    const FieldValues &formData() const { return m_formData; }
+    FormStore *formStore() const { return m_formStore.get(); }
+    bool isLoading() const { return m_isLoading; }
+    // The failure of the last load (the banner's record is error()).
+    const std::optional<MatterMetadataLoadError> &loadError() const { return m_loadError; }
+    bool isSaving() const { return m_isSaving; }
+    const std::optional<MatterViewError> &saveError() const { return m_saveError; }
+    // The description of the last save's failure, when it failed writing the file.
+    const QString &saveErrorDescription() const { return m_saveErrorDescription; }
+    bool pendingSaveRequested() const { return m_pendingSaveRequested; }
+    bool documentsLoadFailed() const { return m_documentsLoadFailed; }
+    bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
+    bool saveSucceeded() const { return m_saveSucceeded; }
+    const AutoSaveStatus &autoSaveStatus() const { return m_autoSaveStatus; }
+    const QDateTime &lastSavedDate() const { return m_lastSavedDate; }
+    const QDateTime &lastEditTime() const { return m_lastEditTime; }
+    bool isReadOnly() const { return m_isReadOnly; }
+    // Set by the matter window while another user holds the editing lock.
+    void setReadOnly(bool readOnly);
+    MatterSection selectedSection() const { return m_selectedSection; }
+    void setSelectedSection(MatterSection section);
+    const QString &selectedStage() const { return m_selectedStage; }
+    void setSelectedStage(const QString &stage);
+    const std::optional<BlockScrollRequest> &scrollToBlockID() const { return m_scrollToBlockID; }
+    void setScrollToBlockID(const std::optional<BlockScrollRequest> &request);
+    bool isExecutingAction() const { return m_isExecutingAction; }
+    DocumentGenerationPhase docgenPhase() const { return m_docgenPhase; }
+    void setDocgenPhase(DocumentGenerationPhase phase);
+    const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
+    void dismissFeedback();
+    const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
+    const QList<MatterInstitution> &institutions() const { return m_institutions; }
+    const QList<MatterDestination> &destinations() const { return m_destinations; }
+    const std::optional<MatterCalendar> &compiledCalendar() const { return m_compiledCalendar; }
+    bool showInterviewMode() const { return m_showInterviewMode; }
+    void setShowInterviewMode(bool show);
+    int interviewStepIndex() const { return m_interviewStepIndex; }
+    bool isLinkingToNotion() const { return m_isLinkingToNotion; }
+    const std::optional<QString> &notionLinkError() const { return m_notionLinkError; }
+    // Numbers (from 1) of the clients whose address was edited since the load or the last save.
+    const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
+
+    // ---- Derived ----
+
+    QString matterNumber() const;
+    QString matterType() const;
+    // Every client's full name, in order, joined by " & ".
+    QString clientNames() const;
+    // "property.address" when the form has that key, else "property.full_address", else empty.
+    QString propertyAddress() const;
+    QList<MatterInstitution> institutionsReadyForGrant() const;
+    // The folder lies inside the configured finalised-matters root.
+    bool isInFinalisedFolder() const;
+
+    // Every in-place change of `metadata` goes through here: one notification afterwards, and the
+    // change counter raised unless the change is one the dirty test sees (the user-edited keys) or
+    // one the file already holds. Nothing happens without metadata.
+    enum class Counted {
+        yes,
+        no,
+    };
+    void changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted = Counted::yes);
+
+    // ---- Feedback ----
+
+    // Shows a result banner; success and info banners go 3 s later unless another message replaced them.
+    void showFeedback(const QString &message, ActionFeedback::FeedbackType type);
+
+    // ---- Load ----
+
+    // Reads the matter folder into the model; the outcome is left in the model (error() on failure).
+    // The future finishes when the load has ended.
+    QFuture<void> load(const QString &folder);
+    // Lists the matter's "Working Documents" again.
+    QFuture<void> refreshGeneratedDocuments();
+    // Turns the guided interview on for a matter that is still nearly empty.
+    void updateInterviewMode();
+    // Reads the first client's Notion page into the form unless there are unsaved edits; what was
+    // read counts as saved. `read` is the metadata as the load read it.
+    QFuture<void> refreshClientDataFromNotion(const MatterMetadata &read);
+
+    // ---- Edits ----
+
+    void updateField(const QString &key, const QString &value, MutationSource source);
+    void recomputeUnsavedChanges();
+    void setUserEdited(bool edited, const QString &key);
+    void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited);
+    // The form store reports applied changes here.
+    void syncFromFormStore(const FieldValues &values, const QSet<QString> &userEditedKeys);
+    QList<PersonPickerClient> clientPeople() const;
+    // Copies client `clientNumber` into the role block's fields under `prefix`.
+    void copyPerson(int clientNumber, const QString &role, const QString &prefix);
+    bool isWillsMatter() const;
+    bool canGenerateMirrorWills() const;
+
+    // ---- Computed values ----
+
+    void updateComputedFields();
+    // Writes the figures of a settlement computation into the form (see SettlementWriteBack).
+    void applySettlementComputation(const FieldValues &computed);
+
+    // ---- Critical dates ----
+
+    void compileCalendarNow();
+    void scheduleCalendarRecompile();
+    void toggleCriticalDate(const QString &entryID);
+    // Sets the entry's date to the Sydney calendar day of `date`; none clears the override.
+    void overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date);
+    // Asks for a place in the window's save panel and writes the calendar file there.
+    void exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener);
+    void scheduleNotificationReconcile(const QString &reason);
+
+    // ---- Saving ----
+
+    // Writes the matter; true when written. A save asked for while one runs is carried by one
+    // follow-up save and answers that save's outcome.
+    QFuture<bool> save(bool isAutoSave);
+    void scheduleAutoSave();
+    void cancelPendingAutoSave();
+    QFuture<bool> saveNow();
+    bool hasPendingChanges() const;
+    // Saves what is pending before an application update, within 15 s; true when nothing is left.
+    QFuture<bool> flushPendingChangesForUpdate();
+    QFuture<bool> saveForUpdate(std::chrono::milliseconds within);
+    void updateInvoiceDevoz(const InvoiceDevoz &devoz);
+    QFuture<bool> recordInvoice(const InvoiceRecord &invoice, const InvoiceDevoz &devoz);
+
+    // ---- Navigation and interview ----
+
+    void selectStage(const QString &stage);
+    void scrollToBlock(const QString &blockID, const QString &stage, bool focusFirstEmptyRequired);
+    QList<TemplateBlock> interviewBlocks() const;
+    std::optional<TemplateBlock> currentInterviewBlock() const;
+    void nextInterviewStep();
+    void previousInterviewStep();
+    void skipInterviewToFullForm();
+    void dismissInterview();
+    void noteClientAddressEdited(int clientNumber);
+
+signals:
+    void matterFolderChanged();
+    void metadataChanged();
+    void matterTemplateChanged();
+    void formDataChanged();
+    void formStoreChanged();
+    void isLoadingChanged();
+    void isSavingChanged();
+    void saveErrorChanged();
+    void pendingSaveRequestedChanged();
+    void documentsLoadFailedChanged();
+    void hasUnsavedChangesChanged();
+    void saveSucceededChanged();
+    void autoSaveStatusChanged();
+    void lastSavedDateChanged();
+    void lastEditTimeChanged();
+    void isReadOnlyChanged();
+    void selectedSectionChanged();
+    void selectedStageChanged();
+    void scrollToBlockIDChanged();
+    void isExecutingActionChanged();
+    void docgenPhaseChanged();
+    void actionFeedbackChanged();
+    void generatedDocumentsChanged();
+    void institutionsChanged();
+    void destinationsChanged();
+    void compiledCalendarChanged();
+    void showInterviewModeChanged();
+    void interviewStepIndexChanged();
+    void isLinkingToNotionChanged();
+    void notionLinkErrorChanged();
+    // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
+    void matterFolderRenamed(const QString &from, const QString &to);
+
+private:
+    // What a save wrote, to tell afterwards whether the model changed during the write.
+    struct SaveSnapshot
+    {
+        FieldValues formData;
+        QList<MatterInstitution> institutions;
+        QList<MatterDestination> destinations;
+        QSet<QString> userEditedKeys;
+        QList<InvoiceRecord> invoices;
+        std::optional<InvoiceDevoz> invoiceDevoz;
+        quint64 changeCount = 0;
+    };
+    using SavePromises = QList<std::shared_ptr<QPromise<bool>>>;
+
+    // Setters of observed state.
+    void setMatterFolder(const QString &folder);
+    void setMetadata(const std::optional<MatterMetadata> &metadata);
+    void setTemplate(const std::optional<MatterTemplate> &matterTemplate);
+    void setFormData(const FieldValues &values);
+    void setIsLoading(bool loading);
+    void setIsSaving(bool saving);
+    void setSaveError(const std::optional<MatterViewError> &error, const QString &description = {});
+    void setPendingSaveRequested(bool pending);
+    void setDocumentsLoadFailed(bool failed);
+    void setHasUnsavedChanges(bool unsaved);
+    void setSaveSucceeded(bool succeeded);
+    void setAutoSaveStatus(const AutoSaveStatus &status);
+    void setLastSavedDate(const QDateTime &date);
+    void setLastEditTime(const QDateTime &time);
+    void setGeneratedDocuments(const QList<MatterDocument> &documents);
+    void setInstitutions(const QList<MatterInstitution> &institutions);
+    void setDestinations(const QList<MatterDestination> &destinations);
+    void setCompiledCalendar(const std::optional<MatterCalendar> &calendar);
+    void setInterviewStepIndex(int index);
+
+    // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
+    void markChangedDirectly();
+    void markUserEditedInMetadata(const QString &key, bool edited);
+    // Changes the entry of the compiled calendar with that id; false when there is none to change.
+    bool changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change);
+    // The save indicator after a save on command: saved (now), or failed.
+    void showSaveOutcome(bool saved);
+    void makeFormStore();
+    bool hasCalendarSection() const;
+    FieldValues withFormValue(const QString &key, const QString &value) const;
+
+    // Load steps after the metadata is read.
+    void applyLoadedMetadata(const MatterMetadata &metadata);
+    void completeLoad(const MatterMetadata &read, const std::shared_ptr<QPromise<void>> &done);
+    void endLoad(const std::shared_ptr<QPromise<void>> &done);
+
+    // Save steps.
+    void startSave(bool isAutoSave, const SavePromises &promises);
+    void finishWrite(bool isAutoSave, const MatterMetadata &written, const QString &folder,
+                     const SaveSnapshot &snapshot, const SavePromises &promises,
+                     const WorkspaceServices::WriteResult &result);
+    void afterRename(bool isAutoSave, bool renamed, const MatterMetadata &written, const SavePromises &promises);
+    void finishSave();
+    // Stops the pending autosave and keeps an autosave already saving from touching the status.
+    void cancelAutoSaveTask();
+    QFuture<bool> autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder);
+    void pollForRunningSave(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
+    void flushAfterWait(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
+    // Hands the first saved client to the Notion write-back (never under --no-notion).
+    void queueClientWriteBack(const MatterMetadata &written);
+    void applyNotionClient(const QString &pageID, const Client &client, bool addressVerified);
+
+    static void resolve(const SavePromises &promises, bool result);
+
+    WorkspaceServices m_services;
+
+    QString m_matterFolder;
+    std::optional<MatterMetadata> m_metadata;
+    std::optional<MatterTemplate> m_template;
+    FieldValues m_formData;
+    std::unique_ptr<FormStore> m_formStore;
+    bool m_isLoading = false;
+    std::optional<MatterMetadataLoadError> m_loadError;
+    bool m_isSaving = false;
+    std::optional<MatterViewError> m_saveError;
+    QString m_saveErrorDescription;
+    bool m_pendingSaveRequested = false;
+    bool m_documentsLoadFailed = false;
+    bool m_hasUnsavedChanges = false;
+    bool m_saveSucceeded = false;
+    AutoSaveStatus m_autoSaveStatus;
+    QDateTime m_lastSavedDate;
+    QDateTime m_lastEditTime;
+    bool m_isReadOnly = false;
+    MatterSection m_selectedSection = MatterSection::overview;
+    QString m_selectedStage;
+    std::optional<BlockScrollRequest> m_scrollToBlockID;
+    bool m_isExecutingAction = false;
+    DocumentGenerationPhase m_docgenPhase = DocumentGenerationPhase::idle;
+    std::optional<ActionFeedback> m_actionFeedback;
+    QList<MatterDocument> m_generatedDocuments;
+    QList<MatterInstitution> m_institutions;
+    QList<MatterDestination> m_destinations;
+    std::optional<MatterCalendar> m_compiledCalendar;
+    bool m_showInterviewMode = false;
+    int m_interviewStepIndex = 0;
+    bool m_isLinkingToNotion = false;
+    std::optional<QString> m_notionLinkError;
+
+    // Baselines of the dirty test: as last loaded or saved.
+    FieldValues m_originalFormData;
+    QList<MatterInstitution> m_originalInstitutions;
+    QList<MatterDestination> m_originalDestinations;
+    QSet<QString> m_originalUserEditedKeys;
+    // Raised by every change the baselines cannot show; m_savedChangeCount is what the file holds.
+    quint64 m_changeCount = 0;
+    quint64 m_savedChangeCount = 0;
+
+    ScheduledCallPtr m_autoSaveTask;
+    ScheduledCallPtr m_autoSaveIdleTask;
+    // Bumped by every new autosave request and every cancel: an autosave finding another number
+    // after its save leaves the status alone.
+    quint64 m_autoSaveGeneration = 0;
+    ScheduledCallPtr m_recompileTask;
+    ScheduledCallPtr m_reconcileTask;
+    ScheduledCallPtr m_scrollTask;
+    bool m_isUpdatingComputedFields = false;
+    QSet<int> m_clientAddressTouchedIndices;
+    // Requests made while a save runs, answered by the follow-up save that carries them.
+    SavePromises m_queuedSaves;
+    Perf::IntervalState m_openInterval;
+
+    // Declared last so that it goes first: the model's background reads and writes end before
+    // anything they report to is destroyed.
+    FutureSynchronizer m_work;
+};

@@ -1,0 +1,264 @@
+#include "foundation/logging/Logger.h"
+#include "matters/RolePersonMapper.h"
+#include "templates/ComputedFieldsEngine.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SettlementWriteBack.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const QString kMatterTypeKey = QStringLiteral("matter.type");
+const QString kMatterNameKey = QStringLiteral("matter.name");
+
+// Spaces and tabs only (line breaks count as content).
+bool isBlank(const QString &value)
+{
+    for (const QChar c : value) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+QString trimmedSpacesAndTabs(const QString &value)
+{
+    qsizetype start = 0;
+    qsizetype end = value.size();
+    while (start < end && (value[start] == QLatin1Char(' ') || value[start] == QLatin1Char('\t')))
+        ++start;
+    while (end > start && (value[end - 1] == QLatin1Char(' ') || value[end - 1] == QLatin1Char('\t')))
+        --end;
+    return value.mid(start, end - start);
+}
+
+bool marksUserEdited(MutationSource source)
+{
+    return source == MutationSource::userInput || source == MutationSource::programmaticUser
+        || source == MutationSource::testHarness;
+}
+
+} // namespace
+
+void MatterViewModel::updateField(const QString &key, const QString &value, MutationSource source)
+{
+    if (m_isReadOnly)
+        return;
+    if (m_formStore) {
+        // The store applies the blank and matter-type rules and reports back through syncFromFormStore().
+        m_formStore->updateValue(value, key, source);
+        return;
+    }
+    const QString previous = FieldValueText::valueOrEmpty(m_formData, key);
+    if (previous == value)
+        return;
+    FieldValues values = withFormValue(key, value);
+    if (key == kMatterTypeKey) {
+        const QString name = FieldValueText::valueOrEmpty(values, kMatterNameKey);
+        if (name.isEmpty() || name == previous)
+            values.insert(kMatterNameKey, value);
+    }
+    setFormData(values);
+    if (marksUserEdited(source))
+        markUserEditedInMetadata(key, !isBlank(value));
+    recomputeUnsavedChanges();
+}
+
+void MatterViewModel::markUserEditedInMetadata(const QString &key, bool edited)
+{
+    if (!m_metadata || m_metadata->userEditedKeys.contains(key) == edited)
+        return;
+    // The dirty test compares the keys with their baseline: not a change to count.
+    changeMetadata(
+        [&key, edited](MatterMetadata &metadata) {
+            if (edited)
+                metadata.userEditedKeys.insert(key);
+            else
+                metadata.userEditedKeys.remove(key);
+        },
+        Counted::no);
+}
+
+FieldValues MatterViewModel::withFormValue(const QString &key, const QString &value) const
+{
+    FieldValues values = m_formData;
+    values.insert(key, value);
+    return values;
+}
+
+void MatterViewModel::recomputeUnsavedChanges()
+{
+    if (m_isReadOnly)
+        return;
+    const QSet<QString> userEditedKeys = m_metadata ? m_metadata->userEditedKeys : QSet<QString>{};
+    const bool fieldsDiffer = m_formStore ? m_formStore->hasUnsavedChanges() : m_formData != m_originalFormData;
+    const bool dirty = fieldsDiffer || m_institutions != m_originalInstitutions
+        || m_destinations != m_originalDestinations || userEditedKeys != m_originalUserEditedKeys
+        || m_changeCount != m_savedChangeCount;
+    setHasUnsavedChanges(dirty);
+    if (!dirty)
+        return;
+    setLastEditTime(m_services.clock.now());
+    scheduleAutoSave();
+    scheduleCalendarRecompile();
+}
+
+void MatterViewModel::setUserEdited(bool edited, const QString &key)
+{
+    if (m_isReadOnly || !m_metadata)
+        return;
+    if (m_metadata->userEditedKeys.contains(key) == edited)
+        return;
+    markUserEditedInMetadata(key, edited);
+    if (m_formStore)
+        m_formStore->setUserEdited(edited, key);
+    recomputeUnsavedChanges();
+}
+
+void MatterViewModel::restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited)
+{
+    if (m_isReadOnly)
+        return;
+    if (!m_formStore) {
+        updateField(key, value, MutationSource::undo);
+        setUserEdited(wasUserEdited, key);
+        return;
+    }
+    m_formStore->setValue(value, key, wasUserEdited);
+    const QSet<QString> keys = m_formStore->userEditedKeys();
+    changeMetadata([&keys](MatterMetadata &metadata) { metadata.userEditedKeys = keys; }, Counted::no);
+    recomputeUnsavedChanges();
+}
+
+void MatterViewModel::makeFormStore()
+{
+    if (!m_template) {
+        if (m_formStore) {
+            m_formStore.reset();
+            emit formStoreChanged();
+        }
+        return;
+    }
+    auto store = std::make_unique<FormStore>(
+        *m_template, m_formData, m_metadata ? m_metadata->userEditedKeys : QSet<QString>{}, m_services.clock);
+    FormStore *raw = store.get();
+    connect(raw, &FormStore::changesApplied, this,
+            [this, raw](const FormStore::Values &changes) { syncFromFormStore(changes, raw->userEditedKeys()); });
+    m_formStore = std::move(store);
+    emit formStoreChanged();
+}
+
+void MatterViewModel::syncFromFormStore(const FieldValues &values, const QSet<QString> &userEditedKeys)
+{
+    if (m_isReadOnly)
+        return;
+    FieldValues merged = m_formData;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    setFormData(merged);
+    if (m_metadata && m_metadata->userEditedKeys != userEditedKeys)
+        changeMetadata([&userEditedKeys](MatterMetadata &metadata) { metadata.userEditedKeys = userEditedKeys; },
+                       Counted::no);
+    recomputeUnsavedChanges();
+}
+
+QList<MatterViewModel::PersonPickerClient> MatterViewModel::clientPeople() const
+{
+    QList<PersonPickerClient> people;
+    for (int number = 1; number <= 2; ++number) {
+        const QString prefix = number == 1 ? QStringLiteral("client") : QStringLiteral("client%1").arg(number);
+        QString name =
+            trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, prefix + QStringLiteral(".full_name")));
+        if (name.isEmpty()) {
+            const QString givenKey = m_formData.contains(prefix + QStringLiteral(".given_names"))
+                ? prefix + QStringLiteral(".given_names")
+                : prefix + QStringLiteral(".given_name");
+            QStringList parts;
+            for (const QString &key : {givenKey, QString(prefix + QStringLiteral(".surname"))}) {
+                const QString part = trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, key));
+                if (!part.isEmpty())
+                    parts.append(part);
+            }
+            name = parts.join(QLatin1Char(' '));
+        }
+        if (!name.isEmpty())
+            people.append({number, name});
+    }
+    return people;
+}
+
+void MatterViewModel::copyPerson(int clientNumber, const QString &role, const QString &prefix)
+{
+    if (m_isReadOnly)
+        return;
+    const auto pairs =
+        RolePersonMapper::applyPerson(clientNumber, role, prefix, m_formData, clientPeople().size() == 2);
+    for (const auto &[key, value] : pairs) {
+        updateField(key, value, MutationSource::programmaticUser);
+        if (!m_formStore) {
+            if (m_metadata && !m_metadata->userEditedKeys.contains(key))
+                changeMetadata([&key](MatterMetadata &metadata) { metadata.userEditedKeys.insert(key); }, Counted::no);
+        } else if (m_formStore->field(key) || m_formStore->passthroughValues().contains(key)) {
+            m_formStore->setUserEdited(true, key);
+        }
+    }
+    if (m_formStore && m_metadata) {
+        const QSet<QString> keys = m_formStore->userEditedKeys();
+        changeMetadata([&keys](MatterMetadata &metadata) { metadata.userEditedKeys = keys; }, Counted::no);
+    }
+    recomputeUnsavedChanges();
+}
+
+bool MatterViewModel::isWillsMatter() const
+{
+    const QString text = (m_metadata ? m_metadata->matterType : (m_template ? m_template->name : QString())).toLower();
+    static const QRegularExpression kNotLetters(QStringLiteral("[^\\p{L}]+"));
+    const QStringList words = text.split(kNotLetters, Qt::SkipEmptyParts);
+    if (!words.contains(QLatin1String("will")) && !words.contains(QLatin1String("wills")))
+        return false;
+    for (const char *word : {"poa", "poas", "eg", "egs"}) {
+        if (words.contains(QLatin1String(word)))
+            return true;
+    }
+    return text.contains(QLatin1String("estate planning")) || words.contains(QLatin1String("wills"));
+}
+
+bool MatterViewModel::canGenerateMirrorWills() const
+{
+    return m_metadata && m_metadata->clients.value_or(QList<Client>{}).size() == 2 && isWillsMatter();
+}
+
+// ---- Computed values ----
+
+void MatterViewModel::updateComputedFields()
+{
+    if (!m_template || m_isUpdatingComputedFields)
+        return;
+    m_isUpdatingComputedFields = true;
+    const Perf::IntervalState interval = Perf::begin("computed_fields.update");
+    const ComputedFieldsEngine::Result result = ComputedFieldsEngine::compute(
+        *m_template, m_formData, m_metadata ? m_metadata->userEditedKeys : QSet<QString>{},
+        ComputedFieldsEngine::defaultMaxPasses);
+    if (!result.converged) {
+        Logger::shared().warning(
+            QStringLiteral("Computed fields did not converge in ") + QString::number(result.passes)
+            + QStringLiteral(" passes \u2014 check template for cyclic computed_from expressions."));
+        if (!result.unsettledKeys.isEmpty())
+            Logger::shared().warning(QStringLiteral("Computed fields left at their previous values: ")
+                                     + result.unsettledKeys.join(QStringLiteral(", ")));
+    }
+    for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it)
+        updateField(it.key(), it.value(), MutationSource::engineRecompute);
+    Perf::end("computed_fields.update", interval);
+    m_isUpdatingComputedFields = false;
+}
+
+void MatterViewModel::applySettlementComputation(const FieldValues &computed)
+{
+    if (m_isReadOnly || !m_formStore)
+        return;
+    const FieldValues updates = SettlementWriteBack::updates(computed, m_formData);
+    if (!updates.isEmpty())
+        m_formStore->applyExternalValues(updates);
+}

@@ -1,0 +1,166 @@
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "records/MatterLoadFailure.h"
+#include "templates/TemplateManager.h"
+#include "templates/TemplateResolutionRequest.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QStringList>
+
+namespace {
+
+// The stored calendar and a compiled one hold the same dates, whenever each was computed.
+bool sameCalendar(MatterCalendar stored, MatterCalendar compiled)
+{
+    stored.lastComputedAt.reset();
+    compiled.lastComputedAt.reset();
+    return stored == compiled;
+}
+
+} // namespace
+
+QFuture<void> MatterViewModel::load(const QString &folder)
+{
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    setMatterFolder(folder);
+    setIsLoading(true);
+    m_loadError.reset();
+    setError(std::nullopt);
+    m_clientAddressTouchedIndices.clear();
+    m_openInterval = Perf::begin("matter.open");
+
+    const QFuture<tl::expected<MatterMetadata, MatterMetadataLoadError>> read =
+        m_work.run([folder] { return MatterMetadata::load(folder); });
+    continueOnContext(this, read, [this, done](const tl::expected<MatterMetadata, MatterMetadataLoadError> &loaded) {
+        if (!loaded) {
+            m_loadError = loaded.error();
+            setError(matterLoadFailure(loaded.error()));
+            Logger::shared().error(QStringLiteral("Failed to load matter: ") + loaded.error().description());
+            endLoad(done);
+            return;
+        }
+        applyLoadedMetadata(*loaded);
+        const QFuture<void> documents = refreshGeneratedDocuments();
+        const auto resolved = m_services.templates.resolveTemplate(TemplateResolutionRequest::from(*loaded));
+        const MatterMetadata fromFile = *loaded;
+        whenFinished(this, resolved,
+                     [this, documents, done, fromFile](const QFuture<std::optional<MatterTemplate>> &f) {
+                         setTemplate(f.resultCount() > 0 ? f.result() : std::nullopt);
+                         whenFinished(this, documents,
+                                      [this, done, fromFile](const QFuture<void> &) { completeLoad(fromFile, done); });
+                     });
+    });
+    return done->future();
+}
+
+void MatterViewModel::applyLoadedMetadata(const MatterMetadata &metadata)
+{
+    setMetadata(metadata);
+    const FieldValues values = metadata.flattenedFieldValues();
+    setFormData(values);
+    m_originalFormData = values;
+    setInstitutions(metadata.institutions.value_or(QList<MatterInstitution>{}));
+    m_originalInstitutions = m_institutions;
+    setDestinations(metadata.destinations.value_or(QList<MatterDestination>{}));
+    m_originalDestinations = m_destinations;
+    m_originalUserEditedKeys = metadata.userEditedKeys;
+    m_savedChangeCount = m_changeCount;
+    setHasUnsavedChanges(false);
+}
+
+void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared_ptr<QPromise<void>> &done)
+{
+    // The values as stored, before the form's cascade recomputes them.
+    const FieldValues stored = m_formData;
+    makeFormStore();
+    if (m_formStore) {
+        setFormData(m_formStore->values());
+        m_originalFormData = m_formData;
+    }
+    compileCalendarNow();
+
+    bool computedChanged = false;
+    bool calendarStale = false;
+    if (m_template) {
+        for (const TemplateField &field : m_template->allFields()) {
+            if (field.computedFrom
+                && FieldValueText::valueOrEmpty(stored, field.key)
+                    != FieldValueText::valueOrEmpty(m_formData, field.key)) {
+                computedChanged = true;
+                break;
+            }
+        }
+        if (m_template->calendar && m_compiledCalendar) {
+            calendarStale = !m_metadata->calendar || !sameCalendar(*m_metadata->calendar, *m_compiledCalendar);
+        }
+    }
+    if (computedChanged || calendarStale) {
+        const qsizetype before = m_metadata->calendar ? m_metadata->calendar->entries.size() : 0;
+        const qsizetype after = m_compiledCalendar ? m_compiledCalendar->entries.size() : 0;
+        if (before != after) {
+            Logger::shared().info(QStringLiteral("Reconciled ") + QString::number(qAbs(after - before))
+                                  + QStringLiteral(" calendar entries on matter open after template changes"));
+        }
+        if (computedChanged)
+            Logger::shared().info(
+                QStringLiteral("Refreshed stored computed fields on matter open after template formula changes"));
+        const std::optional<MatterCalendar> calendar = m_compiledCalendar;
+        changeMetadata([&calendar](MatterMetadata &metadata) { metadata.calendar = calendar; });
+        markChangedDirectly();
+    }
+
+    if (read.crm && !read.crm->matterPageId.isEmpty()) {
+        // Not awaited: the load ends while the page is read.
+        QMetaObject::invokeMethod(
+            this, [this, read] { refreshClientDataFromNotion(read); }, Qt::QueuedConnection);
+    }
+    updateInterviewMode();
+    Logger::shared().info(QStringLiteral("Loaded matter: ") + read.matterTitle);
+    endLoad(done);
+}
+
+void MatterViewModel::endLoad(const std::shared_ptr<QPromise<void>> &done)
+{
+    Perf::end("matter.open", m_openInterval);
+    setIsLoading(false);
+    done->finish();
+}
+
+QFuture<void> MatterViewModel::refreshGeneratedDocuments()
+{
+    if (m_matterFolder.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const QString folder = QDir(m_matterFolder).filePath(QStringLiteral("Working Documents"));
+    const QDateTime now = m_services.clock.now();
+    const auto listed = m_work.run([folder, now] { return MatterDocument::listWorkingDocuments(folder, now); });
+    return continueOnContext(this, listed, [this](const std::optional<QList<MatterDocument>> &documents) {
+        setDocumentsLoadFailed(!documents);
+        setGeneratedDocuments(documents.value_or(QList<MatterDocument>{}));
+    });
+}
+
+void MatterViewModel::updateInterviewMode()
+{
+    static const QStringList kOwnPrefixes{
+        QStringLiteral("matter."),  QStringLiteral("client."),  QStringLiteral("client1."), QStringLiteral("client2."),
+        QStringLiteral("client3."), QStringLiteral("client4."), QStringLiteral("client5."), QStringLiteral("clients."),
+    };
+    if (!m_template || (m_metadata && m_metadata->interviewDismissed.value_or(false)))
+        return;
+    int count = 0;
+    for (auto it = m_formData.cbegin(); it != m_formData.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const bool own = std::any_of(kOwnPrefixes.cbegin(), kOwnPrefixes.cend(),
+                                     [&key = it.key()](const QString &prefix) { return key.startsWith(prefix); });
+        if (!own)
+            ++count;
+    }
+    if (count <= kInterviewValueLimit) {
+        setShowInterviewMode(true);
+        setInterviewStepIndex(0);
+    }
+}

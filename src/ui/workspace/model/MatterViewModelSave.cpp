@@ -1,0 +1,431 @@
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
+#include "matters/MatterManager.h"
+#include "matters/RecentMattersService.h"
+#include "reminders/MatterScheduleEngine.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/UpdateSaveCompletionGate.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QMetaObject>
+#include <QVariantMap>
+
+namespace {
+
+constexpr int kSavedClientSlots = 10;
+
+QFuture<bool> answered(bool value)
+{
+    return QtFuture::makeReadyFuture(value);
+}
+
+bool outcome(const QFuture<bool> &finished)
+{
+    return finished.resultCount() > 0 && finished.result();
+}
+
+} // namespace
+
+void MatterViewModel::resolve(const SavePromises &promises, bool result)
+{
+    for (const auto &promise : promises) {
+        promise->addResult(result);
+        promise->finish();
+    }
+}
+
+QFuture<bool> MatterViewModel::save(bool isAutoSave)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const QFuture<bool> answer = promise->future();
+    startSave(isAutoSave, {promise});
+    return answer;
+}
+
+void MatterViewModel::startSave(bool isAutoSave, const SavePromises &promises)
+{
+    if (m_isReadOnly) {
+        Logger::shared().warning(QStringLiteral("Refusing to save matter ") + matterNumber()
+                                 + QStringLiteral(": read-only (editing lock held elsewhere)"));
+        resolve(promises, false);
+        return;
+    }
+    if (!m_metadata || m_matterFolder.isEmpty()) {
+        setSaveError(MatterViewError::noMetadataLoaded());
+        resolve(promises, false);
+        return;
+    }
+    if (m_isSaving) {
+        // One follow-up save carries every request made meanwhile and answers each of them.
+        setPendingSaveRequested(true);
+        m_queuedSaves.append(promises);
+        return;
+    }
+
+    setIsSaving(true);
+    if (m_saveError)
+        setSaveError(std::nullopt);
+    setSaveSucceeded(false);
+
+    MatterMetadata written = *m_metadata;
+    const QList<Client> clients = Client::clients(m_formData, kSavedClientSlots);
+    written.clients = clients.isEmpty() ? std::nullopt : std::optional(clients);
+    written.customData = Client::removingClientFields(m_formData);
+    written.institutions = m_institutions.isEmpty() ? std::nullopt : std::optional(m_institutions);
+    written.destinations = m_destinations.isEmpty() ? std::nullopt : std::optional(m_destinations);
+    if (hasCalendarSection()) {
+        setCompiledCalendar(
+            MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
+        written.calendar = m_compiledCalendar;
+    } else {
+        written.calendar.reset();
+    }
+
+    SaveSnapshot snapshot{m_formData,           m_institutions,           m_destinations, m_metadata->userEditedKeys,
+                          m_metadata->invoices, m_metadata->invoiceDevoz, m_changeCount};
+    const QString folder = m_matterFolder;
+    const QFuture<WorkspaceServices::WriteResult> write = m_work.track(m_services.writeMetadata(written, folder));
+    continueOnContext(this, write,
+                      [this, isAutoSave, written, folder, snapshot, promises](const WorkspaceServices::WriteResult &r) {
+                          finishWrite(isAutoSave, written, folder, snapshot, promises, r);
+                      });
+}
+
+void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written, const QString &folder,
+                                  const SaveSnapshot &snapshot, const SavePromises &promises,
+                                  const WorkspaceServices::WriteResult &result)
+{
+    if (!result) {
+        const QString description = result.error().description();
+        setSaveError(MatterViewError::actionFailed(description), description);
+        if (!isAutoSave)
+            showFeedback(QStringLiteral("Failed to save: ") + description, ActionFeedback::FeedbackType::error);
+        Logger::shared().error(QStringLiteral("Failed to save matter: ") + description);
+        finishSave();
+        resolve(promises, false);
+        return;
+    }
+
+    if (hasCalendarSection())
+        scheduleNotificationReconcile(QStringLiteral("matterSave:") + written.matterNumber);
+
+    // The file now holds the snapshot; the model may have moved on during the write.
+    const bool unchanged = m_formData == snapshot.formData && m_institutions == snapshot.institutions
+        && m_destinations == snapshot.destinations && m_metadata
+        && m_metadata->userEditedKeys == snapshot.userEditedKeys && m_metadata->invoices == snapshot.invoices
+        && m_metadata->invoiceDevoz == snapshot.invoiceDevoz && m_changeCount == snapshot.changeCount;
+    const QString savedFileName = MatterMetadata::fileName(written.matterNumber);
+    m_savedChangeCount = snapshot.changeCount;
+    if (unchanged) {
+        MatterMetadata current = written;
+        current.sourceFileName = savedFileName;
+        setMetadata(current);
+        m_originalFormData = m_formData;
+        m_originalInstitutions = m_institutions;
+        m_originalDestinations = m_destinations;
+        m_originalUserEditedKeys = snapshot.userEditedKeys;
+        setHasUnsavedChanges(false);
+        if (m_formStore)
+            m_formStore->markSaved();
+    } else {
+        m_originalFormData = snapshot.formData;
+        m_originalInstitutions = snapshot.institutions;
+        m_originalDestinations = snapshot.destinations;
+        m_originalUserEditedKeys = snapshot.userEditedKeys;
+        if (m_metadata)
+            changeMetadata([&savedFileName](MatterMetadata &metadata) { metadata.sourceFileName = savedFileName; },
+                           Counted::no);
+        setHasUnsavedChanges(true);
+        setPendingSaveRequested(true);
+    }
+    setSaveSucceeded(true);
+
+    const QList<Client> clients = written.clients.value_or(QList<Client>{});
+    m_services.hub.postMatterDidSave({
+        {QString::fromLatin1(NotificationHub::kMatterNumberKey), written.matterNumber},
+        {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
+        {QString::fromLatin1(NotificationHub::kMatterTitleKey), written.matterTitle},
+        {QString::fromLatin1(NotificationHub::kMatterTypeKey), written.matterType},
+        {QString::fromLatin1(NotificationHub::kClientNameKey),
+         clients.isEmpty() ? QString() : clients.first().fullName},
+        {QString::fromLatin1(NotificationHub::kCurrentStageKey),
+         RecentMattersService::currentStage(written).value_or(QString())},
+    });
+
+    whenFinished(this, autoRenameFolderIfNeeded(written, folder),
+                 [this, isAutoSave, written, promises](const QFuture<bool> &renamed) {
+                     afterRename(isAutoSave, outcome(renamed), written, promises);
+                 });
+}
+
+void MatterViewModel::afterRename(bool isAutoSave, bool renamed, const MatterMetadata &written,
+                                  const SavePromises &promises)
+{
+    if (!isAutoSave) {
+        showFeedback(renamed ? QStringLiteral("Changes saved, folder renamed") : QStringLiteral("Changes saved"),
+                     ActionFeedback::FeedbackType::success);
+    }
+    Logger::shared().info(QStringLiteral("Saved matter: ") + written.matterTitle + QStringLiteral(" with ")
+                          + QString::number(written.clients.value_or(QList<Client>{}).size())
+                          + QStringLiteral(" client(s)"));
+    queueClientWriteBack(written);
+    m_clientAddressTouchedIndices.clear();
+    finishSave();
+    resolve(promises, true);
+}
+
+void MatterViewModel::finishSave()
+{
+    setIsSaving(false);
+    if (!m_pendingSaveRequested)
+        return;
+    setPendingSaveRequested(false);
+    const SavePromises carried = std::exchange(m_queuedSaves, {});
+    QMetaObject::invokeMethod(
+        this, [this, carried] { startSave(true, carried); }, Qt::QueuedConnection);
+}
+
+QFuture<bool> MatterViewModel::autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder)
+{
+    const QString typeValue = written.customData.value(QStringLiteral("matter.type"));
+    const QString type = typeValue.isEmpty() ? written.matterType : typeValue;
+    QList<MatterManager::ClientName> names;
+    for (const Client &client : written.clients.value_or(QList<Client>{}))
+        names.append({client.surname, client.givenName});
+    MatterManager::FieldValues values;
+    for (auto it = written.customData.cbegin(); it != written.customData.cend(); ++it)
+        values.insert(it.key(), it.value());
+    const QString newName = m_services.matters.folderName(written.matterNumber, names, type, values);
+    const QString oldName = QFileInfo(folder).fileName();
+    if (newName == oldName)
+        return answered(false);
+
+    auto done = std::make_shared<QPromise<bool>>();
+    done->start();
+    const auto failed = [done](const QString &description) {
+        Logger::shared().warning(QStringLiteral("Auto-rename failed (folder may be in use): ") + description);
+        done->addResult(false);
+        done->finish();
+    };
+    const auto renamed = m_services.matters.renameMatterFolder(folder, newName);
+    whenFinished(this, renamed,
+                 [this, done, failed, written, folder, newName,
+                  oldName](const QFuture<MatterManager::Result<QString>> &finished) {
+                     if (finished.resultCount() == 0) {
+                         failed(QStringLiteral("the rename did not finish"));
+                         return;
+                     }
+                     const MatterManager::Result<QString> moved = finished.result();
+                     if (!moved) {
+                         failed(moved.error().description());
+                         return;
+                     }
+                     const QString newFolder = *moved;
+                     setMatterFolder(newFolder);
+                     emit matterFolderRenamed(folder, newFolder);
+                     MatterMetadata titled = written;
+                     titled.matterTitle = newName;
+                     titled.sourceFileName = MatterMetadata::fileName(written.matterNumber);
+                     const auto write = m_work.track(m_services.writeMetadata(titled, newFolder));
+                     whenFinished(
+                         this, write,
+                         [this, done, failed, folder, newFolder, newName,
+                          oldName](const QFuture<WorkspaceServices::WriteResult> &writeFinished) {
+                             if (writeFinished.resultCount() == 0 || !writeFinished.result()) {
+                                 failed(writeFinished.resultCount() == 0
+                                            ? QStringLiteral("the write did not finish")
+                                            : writeFinished.result().error().description());
+                                 return;
+                             }
+                             // The file holds the title already: not a change to save.
+                             changeMetadata([&newName](MatterMetadata &m) { m.matterTitle = newName; }, Counted::no);
+                             m_services.recentMatters.folderRenamed(folder, newFolder, newName);
+                             Logger::shared().info(QStringLiteral("Auto-renamed matter folder: '") + oldName
+                                                   + QStringLiteral("' \u2192 '") + newName + QLatin1Char('\''));
+                             done->addResult(true);
+                             done->finish();
+                         });
+                 });
+    return done->future();
+}
+
+// ---- Autosave ----
+
+void MatterViewModel::scheduleAutoSave()
+{
+    if (m_isReadOnly)
+        return;
+    cancelAutoSaveTask();
+    setAutoSaveStatus(AutoSaveStatus::pendingChanges());
+    const quint64 generation = m_autoSaveGeneration;
+    m_autoSaveTask = m_services.clock.callAfter(kAutoSaveDelay, this, [this, generation] {
+        if (m_isReadOnly || !m_hasUnsavedChanges)
+            return;
+        setAutoSaveStatus(AutoSaveStatus::saving());
+        whenFinished(this, save(true), [this, generation](const QFuture<bool> &saved) {
+            if (generation != m_autoSaveGeneration)
+                return;
+            showSaveOutcome(outcome(saved));
+            if (!outcome(saved))
+                return;
+            m_autoSaveIdleTask = m_services.clock.callAfter(kFeedbackDuration, this, [this, generation] {
+                if (generation == m_autoSaveGeneration && m_autoSaveStatus == AutoSaveStatus::saved())
+                    setAutoSaveStatus(AutoSaveStatus::idle());
+            });
+        });
+    });
+}
+
+void MatterViewModel::cancelAutoSaveTask()
+{
+    ++m_autoSaveGeneration;
+    for (ScheduledCallPtr *task : {&m_autoSaveTask, &m_autoSaveIdleTask}) {
+        if (*task)
+            (*task)->cancel();
+    }
+}
+
+void MatterViewModel::cancelPendingAutoSave()
+{
+    cancelAutoSaveTask();
+    m_autoSaveTask.reset();
+    if (m_autoSaveStatus == AutoSaveStatus::pendingChanges())
+        setAutoSaveStatus(AutoSaveStatus::idle());
+}
+
+QFuture<bool> MatterViewModel::saveNow()
+{
+    if (m_isReadOnly) {
+        showFeedback(QStringLiteral("Cannot save -- matter is locked by another user"),
+                     ActionFeedback::FeedbackType::error);
+        return answered(false);
+    }
+    cancelAutoSaveTask();
+    setAutoSaveStatus(AutoSaveStatus::saving());
+    return continueOnContext(this, save(false), [this](bool saved) {
+        showSaveOutcome(saved);
+        return saved;
+    });
+}
+
+bool MatterViewModel::hasPendingChanges() const
+{
+    if (m_isReadOnly)
+        return false;
+    return m_isSaving || m_hasUnsavedChanges || (m_formStore && m_formStore->hasUnsavedChanges());
+}
+
+void MatterViewModel::showSaveOutcome(bool saved)
+{
+    if (saved) {
+        setAutoSaveStatus(AutoSaveStatus::saved());
+        setLastSavedDate(m_services.clock.now());
+    } else {
+        setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    }
+}
+
+// ---- The save before an update ----
+
+QFuture<bool> MatterViewModel::flushPendingChangesForUpdate()
+{
+    if (m_isReadOnly)
+        return answered(true);
+    cancelAutoSaveTask();
+    auto done = std::make_shared<QPromise<bool>>();
+    done->start();
+    pollForRunningSave(m_services.clock.continuousNow() + kUpdateSaveDeadline, done);
+    return done->future();
+}
+
+void MatterViewModel::pollForRunningSave(std::chrono::milliseconds deadline,
+                                         const std::shared_ptr<QPromise<bool>> &done)
+{
+    if (m_isSaving && m_services.clock.continuousNow() < deadline) {
+        m_services.clock.callAfter(kUpdateSavePoll, this,
+                                   [this, deadline, done] { pollForRunningSave(deadline, done); });
+        return;
+    }
+    flushAfterWait(deadline, done);
+}
+
+void MatterViewModel::flushAfterWait(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done)
+{
+    const auto answer = [done](bool value) {
+        done->addResult(value);
+        done->finish();
+    };
+    if (m_isSaving) {
+        Logger::shared().warning(QStringLiteral("Timed out waiting for matter save before app update: ")
+                                 + matterNumber());
+        answer(false);
+        return;
+    }
+    if (!m_hasUnsavedChanges && !(m_formStore && m_formStore->hasUnsavedChanges())) {
+        answer(true);
+        return;
+    }
+    setAutoSaveStatus(AutoSaveStatus::saving());
+    const std::chrono::milliseconds left = deadline - m_services.clock.continuousNow();
+    if (left <= std::chrono::milliseconds(0)) {
+        setAutoSaveStatus(AutoSaveStatus::failed(QStringLiteral("Save timed out")));
+        answer(false);
+        return;
+    }
+    whenFinished(this, saveForUpdate(left), [this, answer](const QFuture<bool> &saved) {
+        showSaveOutcome(outcome(saved));
+        if (outcome(saved)) {
+            answer(true);
+            return;
+        }
+        if (m_isSaving)
+            Logger::shared().warning(QStringLiteral("Timed out saving matter before app update: ") + matterNumber());
+        answer(false);
+    });
+}
+
+QFuture<bool> MatterViewModel::saveForUpdate(std::chrono::milliseconds within)
+{
+    const auto gate = std::make_shared<UpdateSaveCompletionGate>();
+    const QFuture<bool> answer = gate->future();
+    // The deadline answers false; the save goes on, and a late success still puts the status right.
+    const ScheduledCallPtr timer = m_services.clock.callAfter(within, this, [gate] { gate->resume(false); });
+    whenFinished(this, save(false), [this, gate, timer](const QFuture<bool> &saved) {
+        timer->cancel();
+        const bool succeeded = outcome(saved);
+        if (!gate->resume(succeeded) && succeeded)
+            showSaveOutcome(true);
+    });
+    return answer;
+}
+
+// ---- The invoice composer's hand-overs ----
+
+void MatterViewModel::updateInvoiceDevoz(const InvoiceDevoz &devoz)
+{
+    if (m_isReadOnly)
+        return;
+    changeMetadata([&devoz](MatterMetadata &metadata) { metadata.invoiceDevoz = devoz; });
+    markChangedDirectly();
+}
+
+QFuture<bool> MatterViewModel::recordInvoice(const InvoiceRecord &invoice, const InvoiceDevoz &devoz)
+{
+    if (m_isReadOnly || !m_metadata)
+        return answered(false);
+    changeMetadata([&invoice, &devoz](MatterMetadata &metadata) {
+        metadata.recordInvoice(invoice);
+        metadata.invoiceDevoz = devoz;
+    });
+    setHasUnsavedChanges(true);
+    setLastEditTime(m_services.clock.now());
+    cancelAutoSaveTask();
+    setAutoSaveStatus(AutoSaveStatus::saving());
+    return continueOnContext(this, save(true), [this](bool saved) {
+        showSaveOutcome(saved);
+        return saved;
+    });
+}

@@ -1,0 +1,36 @@
+#include "ui/workspace/model/WorkspaceServices.h"
+
+#include "foundation/settings/ConfigurationService.h"
+#include "records/MatterMetadata.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+
+namespace {
+
+bool isInside(const QString &folder, const std::optional<QString> &root)
+{
+    if (!root || root->isEmpty())
+        return false;
+    const QString rootPath = QDir::cleanPath(QFileInfo(*root).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).startsWith(rootPath + QLatin1Char('/'));
+}
+
+} // namespace
+
+WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(ConfigurationService &configuration)
+{
+    return [&configuration](const MatterMetadata &metadata, const QString &folder) {
+        QString root = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+        if (isInside(folder, configuration.mattersRootPath()))
+            root = *configuration.mattersRootPath();
+        else if (isInside(folder, configuration.finalisedMattersRootPath()))
+            root = *configuration.finalisedMattersRootPath();
+        return QtConcurrent::run(QThreadPool::globalInstance(),
+                                 [metadata, folder, root]() -> WriteResult { return metadata.save(folder, root); });
+    };
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "records/RecordFileError.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <tl/expected.hpp>
+
+#include <functional>
+
+class Clock;
+class ConfigurationService;
+class EmailService;
+class MatterManager;
+class MatterNotificationScheduler;
+class NotionClientStore;
+class NotionClientSyncCoordinator;
+class NotificationHub;
+class RecentMattersService;
+class TemplateManager;
+class TestServerLaunchFlags;
+struct MatterMetadata;
+
+// What an open matter's model uses of the application's services, made once by the composition
+// root and handed to every matter's model. Every reference outlives the models.
+struct WorkspaceServices final
+{
+    using WriteResult = tl::expected<void, RecordFileError>;
+    // Writes a matter's metadata file into its folder off the main thread; the future finishes
+    // with the outcome.
+    using MetadataWriter = std::function<QFuture<WriteResult>(const MatterMetadata &metadata, const QString &folder)>;
+
+    TemplateManager &templates;
+    EmailService &email;
+    ConfigurationService &configuration;
+    MatterManager &matters;
+    RecentMattersService &recentMatters;
+    MatterNotificationScheduler &reminders;
+    // The first client's page: read when a linked matter opens, written back after a save.
+    NotionClientStore &notionClients;
+    NotionClientSyncCoordinator &clientSync;
+    NotificationHub &hub;
+    Clock &clock;
+    const TestServerLaunchFlags &flags;
+    MetadataWriter writeMetadata;
+
+    // The writer of the application: MatterMetadata::save on the global thread pool, never through a
+    // symbolic link between the configured root that holds the folder (matters or finalised
+    // matters; else the folder's parent) and the file.
+    static MetadataWriter backgroundWriter(ConfigurationService &configuration);
+};

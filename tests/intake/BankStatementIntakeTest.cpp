@@ -1,0 +1,148 @@
+#include "intake/BankStatementIntake.h"
+#include "ExtractorTesting.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kBsbWarning = QStringLiteral("Doesn't look like a BSB — check the document");
+
+IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
+{
+    return BankStatementIntake::proposal(extractorRecord(DocumentKind::bankStatement, values), {}, institutions);
+}
+
+MatterInstitution heldBank()
+{
+    MatterInstitution bank;
+    bank.id = QUuid::createUuid();
+    bank.name = QStringLiteral("Harbour Mutual Bank");
+    bank.identifiers.append({QUuid::createUuid(), InstitutionIdentifier::Kind::accountNumber, QString(),
+                             QStringLiteral("062000-12345678")});
+    return bank;
+}
+
+} // namespace
+
+TEST(BankStatementIntakeTest, ProposesTheBankAndTheAccountUnderThatBanksKey)
+{
+    const IntakeProposal proposal = proposalFor(QJsonObject{
+        {QStringLiteral("institutionName"), QStringLiteral(" Commonwealth Bank of Australia\n")},
+        {QStringLiteral("bsb"), QStringLiteral("062-000 ")},
+        {QStringLiteral("accountNumber"), QStringLiteral("\t1234 5678")},
+    });
+    const QList<FieldRow> expected{
+        {QStringLiteral("bank.name"), QStringLiteral("Bank"), QStringLiteral("Commonwealth Bank of Australia"),
+         QString(), true, std::nullopt},
+        {QStringLiteral("bank.account_cba"), QStringLiteral("Account (Commonwealth Bank of Australia)"),
+         QStringLiteral("062-000 1234 5678"), QString(), true, std::nullopt},
+    };
+    EXPECT_EQ(fieldRows(proposal), expected);
+    EXPECT_EQ(proposal.kind, DocumentKind::bankStatement);
+    EXPECT_EQ(proposal.filename, QStringLiteral("Bank Statement - Commonwealth Bank of Australia"));
+    EXPECT_EQ(proposal.folderName, QStringLiteral("Correspondence"));
+    ASSERT_TRUE(proposal.institution.has_value());
+    EXPECT_EQ(proposal.institution->name, QStringLiteral("Commonwealth Bank of Australia"));
+    EXPECT_EQ(proposal.institution->type, InstitutionType::bank);
+    EXPECT_EQ(proposal.institution->identifierKind, InstitutionIdentifier::Kind::accountNumber);
+    EXPECT_EQ(proposal.institution->identifierValue, QStringLiteral("062-000 1234 5678"));
+    EXPECT_TRUE(proposal.institution->apply);
+}
+
+TEST(BankStatementIntakeTest, TheBsbWarningRidesOnTheBankField)
+{
+    const struct
+    {
+        QJsonObject values;
+        QStringList labels;
+        std::optional<QString> bankWarning;
+        QString account;
+    } cases[] = {
+        {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
+          {QStringLiteral("bsb"), QStringLiteral("06200")}},
+         {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
+         kBsbWarning,
+         QStringLiteral("06200")},
+        // A bank with no account key of its own: the bank only.
+        {{{QStringLiteral("institutionName"), QStringLiteral("Harbour Mutual Bank")},
+          {QStringLiteral("accountNumber"), QStringLiteral("1234")}},
+         {QStringLiteral("Bank")},
+         std::nullopt,
+         QString()},
+        // Without a bank's name nothing is proposed, so the warning is shown nowhere.
+        {{{QStringLiteral("bsb"), QStringLiteral("06200")}}, {}, std::nullopt, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.labels.join(QLatin1Char(',')).toStdString());
+        const IntakeProposal proposal = proposalFor(c.values);
+        EXPECT_EQ(fieldLabels(proposal), c.labels);
+        if (!proposal.fields.isEmpty()) {
+            EXPECT_EQ(proposal.fields.at(0).warning, c.bankWarning);
+        }
+        if (proposal.fields.size() > 1) {
+            EXPECT_EQ(proposal.fields.at(1).proposedValue, c.account);
+        }
+        EXPECT_TRUE(proposal.institution.has_value());
+    }
+}
+
+TEST(BankStatementIntakeTest, AStatementWithoutABankNameIsStillMatchedByItsAccount)
+{
+    const MatterInstitution held = heldBank();
+    const struct
+    {
+        QJsonObject values;
+        std::optional<QString> institutionName;
+        bool ticked;
+    } cases[] = {
+        {{{QStringLiteral("bsb"), QStringLiteral("062 000")},
+          {QStringLiteral("accountNumber"), QStringLiteral("1234 5678")}},
+         held.name,
+         false},
+        {{{QStringLiteral("accountNumber"), QStringLiteral("9999 0000")}}, QStringLiteral("Unknown Institution"), true},
+        {{}, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.institutionName.value_or(QStringLiteral("(none)")).toStdString());
+        const IntakeProposal proposal = proposalFor(c.values, {held});
+        EXPECT_TRUE(proposal.fields.isEmpty());
+        EXPECT_EQ(proposal.filename, QStringLiteral("Bank Statement"));
+        ASSERT_EQ(proposal.institution.has_value(), c.institutionName.has_value());
+        if (!proposal.institution)
+            continue;
+        EXPECT_EQ(proposal.institution->name, *c.institutionName);
+        EXPECT_EQ(proposal.institution->apply, c.ticked);
+        EXPECT_EQ(proposal.institution->matchedInstitutionID, c.ticked ? std::nullopt : std::optional(held.id));
+    }
+}
+
+TEST(BankStatementIntakeTest, TheFirstBankWhoseWordsTheNameContainsGivesTheAccountKey)
+{
+    const struct
+    {
+        QString bankName;
+        std::optional<QString> key;
+    } cases[] = {
+        {QStringLiteral("Commonwealth Bank of Australia"), QStringLiteral("bank.account_cba")},
+        {QStringLiteral("CommBank"), QStringLiteral("bank.account_cba")},
+        {QStringLiteral("ANZ"), QStringLiteral("bank.account_anz")},
+        {QStringLiteral("National Australia Bank"), QStringLiteral("bank.account_nab")},
+        {QStringLiteral("Westpac Banking Corporation"), QStringLiteral("bank.account_westpac")},
+        {QStringLiteral("St George Bank"), QStringLiteral("bank.account_stgeorge")},
+        // Plain substrings in this order: the division's parent is named later but matched first.
+        {QStringLiteral("St.George Bank – a division of Westpac"), QStringLiteral("bank.account_westpac")},
+        {QStringLiteral("BCU Bank"), QStringLiteral("bank.account_bcub")},
+        {QStringLiteral("Harbour Mutual Bank"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bankName.toStdString());
+        EXPECT_EQ(BankStatementIntake::accountKey(c.bankName), c.key);
+    }
+}

@@ -1,0 +1,107 @@
+#include "intake/DriverLicenceIntake.h"
+#include "ExtractorTesting.h"
+#include "FakeClock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const FakeClock &fixedClock()
+{
+    static const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
+    return clock;
+}
+
+IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+{
+    return DriverLicenceIntake::proposal(extractorRecord(DocumentKind::driverLicence, values), existing, fixedClock());
+}
+
+} // namespace
+
+TEST(DriverLicenceIntakeTest, ProposesTheClientAndTheLicenceAsPrimaryIdentity)
+{
+    const IntakeProposal proposal = proposalFor(QJsonObject{
+        {QStringLiteral("surname"), QStringLiteral("CITIZEN ")},
+        {QStringLiteral("givenNames"), QStringLiteral(" JANE MARY")},
+        {QStringLiteral("licenceNumber"), QStringLiteral("12345678")},
+        {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")},
+        {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+        {QStringLiteral("streetAddress"), QStringLiteral("12 EXAMPLE ST")},
+        {QStringLiteral("suburb"), QStringLiteral("CHATSWOOD")},
+        {QStringLiteral("state"), QStringLiteral("NSW")},
+        {QStringLiteral("postcode"), QStringLiteral("2067")},
+    });
+    const auto row = [](const char *key, const char *label, const char *value) {
+        return FieldRow{QString::fromLatin1(key),
+                        QString::fromLatin1(label),
+                        QString::fromLatin1(value),
+                        QString(),
+                        true,
+                        std::nullopt};
+    };
+    const QList<FieldRow> expected{
+        row("client.full_name", "Full Name", "JANE MARY CITIZEN"),
+        row("client.given_names", "Given Names", "JANE MARY"),
+        row("client.surname", "Surname", "CITIZEN"),
+        row("client.dob", "Date of Birth", "1980-02-01"),
+        row("client.street_address", "Street Address", "12 EXAMPLE ST"),
+        row("client.suburb", "Suburb", "CHATSWOOD"),
+        row("client.state", "State", "NSW"),
+        row("client.postcode", "Postcode", "2067"),
+        row("aml.primary_id_type", "ID Type", "Australian Driver Licence"),
+        row("aml.primary_id_number", "Licence Number", "12345678"),
+        row("aml.primary_id_expiry", "Licence Expiry", "2029-08-12"),
+    };
+    EXPECT_EQ(fieldRows(proposal), expected);
+    EXPECT_EQ(proposal.kind, DocumentKind::driverLicence);
+    EXPECT_EQ(proposal.filename, QStringLiteral("Driver Licence - JANE MARY CITIZEN"));
+    EXPECT_EQ(proposal.folderName, QStringLiteral("Important Documents"));
+    EXPECT_EQ(proposal.institution, std::nullopt);
+}
+
+TEST(DriverLicenceIntakeTest, ProposesWhatWasReadAndAlwaysTheIdType)
+{
+    const struct
+    {
+        QJsonObject values;
+        QStringList labels;
+        QString filename;
+    } cases[] = {
+        {{{QStringLiteral("surname"), QStringLiteral("CITIZEN")}},
+         {QStringLiteral("Full Name"), QStringLiteral("Surname"), QStringLiteral("ID Type")},
+         QStringLiteral("Driver Licence - CITIZEN")},
+        {{}, {QStringLiteral("ID Type")}, QStringLiteral("Driver Licence")},
+        // An expiry that is not read as a date proposes no expiry, and so no warning.
+        {{{QStringLiteral("expiryDate"), QStringLiteral("12/08/29")}},
+         {QStringLiteral("ID Type")},
+         QStringLiteral("Driver Licence")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filename.toStdString());
+        const IntakeProposal proposal = proposalFor(c.values);
+        EXPECT_EQ(fieldLabels(proposal), c.labels);
+        EXPECT_EQ(proposal.filename, c.filename);
+    }
+}
+
+TEST(DriverLicenceIntakeTest, WarnsOfAnExpiredLicenceAndLeavesAnotherIdTypeAlone)
+{
+    const IntakeProposal proposal =
+        proposalFor(QJsonObject{{QStringLiteral("expiryDate"), QStringLiteral("4 March 2025")}},
+                    {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Passport")}});
+    const QList<FieldRow> expected{
+        {QStringLiteral("aml.primary_id_type"), QStringLiteral("ID Type"), QStringLiteral("Australian Driver Licence"),
+         QStringLiteral("Passport"), false, std::nullopt},
+        {QStringLiteral("aml.primary_id_expiry"), QStringLiteral("Licence Expiry"), QStringLiteral("2025-03-04"),
+         QString(), true, QStringLiteral("This document appears to be expired")},
+    };
+    EXPECT_EQ(fieldRows(proposal), expected);
+}

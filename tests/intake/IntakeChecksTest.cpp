@@ -1,0 +1,141 @@
+#include "intake/IntakeChecks.h"
+#include "FakeClock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kBsb = QStringLiteral("Doesn't look like a BSB — check the document");
+const QString kFirstName = QStringLiteral("First name doesn't appear in the full name");
+const QString kAge = QStringLiteral("Age doesn't match the dates of birth and death");
+const QString kRegistration = QStringLiteral("Doesn't look like a registration number — check the document");
+const QString kExpired = QStringLiteral("This document appears to be expired");
+const QString kAsx = QStringLiteral("Doesn't look like an ASX code — check the document");
+
+struct OneValueCase
+{
+    std::optional<QString> value;
+    bool warns;
+};
+
+} // namespace
+
+TEST(IntakeChecksTest, BsbIsSixDigitsGroupedOnlyByHyphensOrSpaces)
+{
+    const OneValueCase cases[] = {
+        {QStringLiteral("062-000"), false},
+        {QStringLiteral("062 000"), false},
+        {QStringLiteral("062000"), false},
+        {QStringLiteral("٠٦٢-٠٠٠"), false}, // digits of another script count as digits
+        {QStringLiteral("062.000"), true},
+        {QStringLiteral("62-000"), true},
+        {QStringLiteral("BSB 062-000"), true},
+        {QStringLiteral("062-0000"), true},
+        {QString(), false},
+        {std::nullopt, false},
+    };
+    for (const OneValueCase &c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::bsbWarning(c.value), c.warns ? std::optional(kBsb) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, FirstNameMustOccurInTheFullNameIgnoringCase)
+{
+    const struct
+    {
+        std::optional<QString> fullName;
+        std::optional<QString> firstName;
+        bool warns;
+    } cases[] = {
+        {QStringLiteral("MARY ANNE CITIZEN"), QStringLiteral("Anne"), false},
+        {QStringLiteral("MARY ANNE CITIZEN"), QStringLiteral("Ann"), false}, // a substring is enough
+        {QStringLiteral("MARY ANNE CITIZEN"), QStringLiteral("Joan"), true},
+        {QStringLiteral("MARY ANNE CITIZEN"), QString(), false},
+        {std::nullopt, QStringLiteral("Joan"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstName.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::firstNameWarning(c.fullName, c.firstName),
+                  c.warns ? std::optional(kFirstName) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, AgeMayBeOneYearOffTheWholeYearsBetweenTheDates)
+{
+    // 3 March 1944 to 1 March 2025 is 80 whole years.
+    const struct
+    {
+        std::optional<QString> age;
+        QString dateOfBirth;
+        bool warns;
+    } cases[] = {
+        {QStringLiteral("80"), QStringLiteral("3 March 1944"), false},
+        {QStringLiteral(" 81 "), QStringLiteral("3 March 1944"), false},
+        {QStringLiteral("79"), QStringLiteral("3 March 1944"), false},
+        {QStringLiteral("82"), QStringLiteral("3 March 1944"), true},
+        {QStringLiteral("78"), QStringLiteral("3 March 1944"), true},
+        {QStringLiteral("80 years"), QStringLiteral("3 March 1944"), false}, // not a whole number: not checked
+        {QStringLiteral("80"), QStringLiteral("03/03/44"), false},           // a two-digit year is not read
+        {QStringLiteral("80"), QStringLiteral("sometime in 1944"), false},
+        {std::nullopt, QStringLiteral("3 March 1944"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.age.value_or(QStringLiteral("(absent)")).toStdString() + " " + c.dateOfBirth.toStdString());
+        EXPECT_EQ(IntakeChecks::ageWarning(c.age, c.dateOfBirth, QStringLiteral("1 March 2025")),
+                  c.warns ? std::optional(kAge) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, RegistrationNumberIsFourOrMoreDigitsWithAnOptionalFourDigitYear)
+{
+    const OneValueCase cases[] = {
+        {QStringLiteral("1028453/2025"), false}, {QStringLiteral("2025/1028453"), false}, // the year written first
+        {QStringLiteral("1028453"), false},      {QStringLiteral("123/2025"), true},
+        {QStringLiteral("1028453/25"), true},    {QStringLiteral("ABCD/2025"), true},
+        {QStringLiteral("///"), true}, // nothing to split
+        {QStringLiteral("  "), false},           {std::nullopt, false},
+    };
+    for (const OneValueCase &c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::registrationNumberWarning(c.value),
+                  c.warns ? std::optional(kRegistration) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, ADocumentExpiringTodayHasExpired)
+{
+    const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
+    const OneValueCase cases[] = {
+        {QStringLiteral("3 March 2025"), true},  {QStringLiteral("4 March 2025"), true},
+        {QStringLiteral("5 March 2025"), false}, {QStringLiteral("12/01/2024"), true},
+        {QStringLiteral("12/01/24"), false}, // a two-digit year is not read, so no false warning
+        {QStringLiteral("no expiry"), false},    {std::nullopt, false},
+    };
+    for (const OneValueCase &c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::expiryWarning(c.value, clock), c.warns ? std::optional(kExpired) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
+{
+    const OneValueCase cases[] = {
+        {QStringLiteral("BHP"), false}, {QStringLiteral("CBA"), false}, {QStringLiteral("A2M"), false},
+        {QStringLiteral("ÄBC"), false}, // upper case outside A to Z
+        {QStringLiteral("bhp"), true},  {QStringLiteral("BH"), true},   {QStringLiteral("BHPGR1"), true},
+        {QStringLiteral("BHP."), true}, {QStringLiteral("BH P"), true}, {QString(), false},
+        {std::nullopt, false},
+    };
+    for (const OneValueCase &c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::asxCodeWarning(c.value), c.warns ? std::optional(kAsx) : std::nullopt);
+    }
+}

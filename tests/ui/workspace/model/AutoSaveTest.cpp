@@ -1,0 +1,232 @@
+#include "LogCapture.h"
+#include "WorkspaceFixture.h"
+
+#include "ui/workspace/model/UpdateSaveCompletionGate.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const QString kKey = QStringLiteral("property.lot");
+
+class AutoSaveTest : public WorkspaceTest
+{
+protected:
+    MatterViewModel &matter()
+    {
+        MatterMetadata metadata =
+            matterRecord(QStringLiteral("2025-00050"), QStringLiteral("Misc"), {{kKey, QStringLiteral("1")}});
+        metadata.userEditedKeys = {kKey};
+        m_folder = writeMatter(metadata);
+        return loadedModel(m_folder);
+    }
+
+    void edit(MatterViewModel &model, const QString &value)
+    {
+        model.updateField(kKey, value, MutationSource::userInput);
+    }
+
+    // Moves the clock in steps, so that what finishes on the way is seen by the model at once.
+    void advanceInSteps(milliseconds total, milliseconds step = milliseconds(50))
+    {
+        for (milliseconds done{0}; done < total; done += step)
+            advance(step);
+    }
+
+    QString m_folder;
+};
+
+TEST_F(AutoSaveTest, ABurstOfEditsSavesOnceAfterTheLast)
+{
+    MatterViewModel &model = matter();
+    for (const char *value : {"2", "3", "4"}) {
+        edit(model, QString::fromLatin1(value));
+        EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+        advance(seconds(1));
+    }
+    EXPECT_EQ(writer.writes, 0);
+    advance(milliseconds(1499));
+    EXPECT_EQ(writer.writes, 0);
+    advance(milliseconds(1));
+    EXPECT_EQ(writer.writes, 1);
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(model.lastSavedDate(), clock.now());
+    EXPECT_FALSE(model.actionFeedback().has_value());
+
+    advance(seconds(3));
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+}
+
+TEST_F(AutoSaveTest, NothingIsSavedWhenTheMatterIsCleanOrReadOnlyAtTheEndOfTheWait)
+{
+    MatterViewModel &reverted = matter();
+    edit(reverted, QStringLiteral("2"));
+    edit(reverted, QStringLiteral("1"));
+    advance(MatterViewModel::kAutoSaveDelay);
+    EXPECT_EQ(writer.writes, 0);
+
+    MatterViewModel &locked = matter();
+    writer.writes = 0;
+    edit(locked, QStringLiteral("2"));
+    locked.setReadOnly(true);
+    advance(MatterViewModel::kAutoSaveDelay);
+    EXPECT_EQ(writer.writes, 0);
+    EXPECT_EQ(locked.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+}
+
+TEST_F(AutoSaveTest, AnEditWhileSavedShowsPendingAndNoLaterIdle)
+{
+    MatterViewModel &model = matter();
+    edit(model, QStringLiteral("2"));
+    advance(MatterViewModel::kAutoSaveDelay);
+    ASSERT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    advance(seconds(1));
+    edit(model, QStringLiteral("3"));
+    advance(seconds(2));
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+}
+
+TEST_F(AutoSaveTest, AnImmediateSaveStaysSaved)
+{
+    MatterViewModel &model = matter();
+    edit(model, QStringLiteral("2"));
+    EXPECT_TRUE(await(model.saveNow()));
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Changes saved"));
+    advance(seconds(10));
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(writer.writes, 1); // the autosave it replaced never ran
+}
+
+TEST_F(AutoSaveTest, CancellingAPendingAutosaveReturnsToIdleOnlyFromPending)
+{
+    MatterViewModel &model = matter();
+    edit(model, QStringLiteral("2"));
+    model.cancelPendingAutoSave();
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    advance(MatterViewModel::kAutoSaveDelay);
+    EXPECT_EQ(writer.writes, 0);
+
+    writer.fail = true;
+    EXPECT_FALSE(await(model.saveNow()));
+    model.cancelPendingAutoSave();
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+}
+
+TEST_F(AutoSaveTest, PendingChangesAreWhatASaveWouldStillWrite)
+{
+    MatterViewModel &model = matter();
+    EXPECT_FALSE(model.hasPendingChanges());
+    edit(model, QStringLiteral("2"));
+    EXPECT_TRUE(model.hasPendingChanges());
+    model.setReadOnly(true);
+    EXPECT_FALSE(model.hasPendingChanges());
+    model.setReadOnly(false);
+
+    writer.delay = seconds(1);
+    const QFuture<bool> saving = model.save(true);
+    edit(model, QStringLiteral("1")); // back to the saved value: only the running save is pending
+    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_TRUE(model.hasPendingChanges());
+    advance(seconds(1));
+    EXPECT_TRUE(await(saving));
+}
+
+// ---- The save before an update ----
+
+TEST_F(AutoSaveTest, AFlushReturnsAtOnceForReadOnlyAndCleanMatters)
+{
+    MatterViewModel &locked = matter();
+    edit(locked, QStringLiteral("2"));
+    locked.setReadOnly(true);
+    EXPECT_TRUE(await(locked.flushPendingChangesForUpdate()));
+    EXPECT_EQ(locked.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+
+    MatterViewModel &clean = matter();
+    EXPECT_TRUE(await(clean.flushPendingChangesForUpdate()));
+    EXPECT_EQ(clean.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_EQ(writer.writes, 0);
+}
+
+TEST_F(AutoSaveTest, AFlushWaitsForARunningSaveAndSavesWhatIsLeft)
+{
+    MatterViewModel &model = matter();
+    writer.delay = seconds(3);
+    edit(model, QStringLiteral("2"));
+    const QFuture<bool> running = model.save(true);
+    edit(model, QStringLiteral("3"));
+    model.cancelPendingAutoSave();
+    const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
+    advanceInSteps(seconds(3));
+    EXPECT_TRUE(await(running));
+    // The edit made during the write is carried by the running save's follow-up, which the flush
+    // waits for too.
+    advanceInSteps(seconds(4));
+    EXPECT_TRUE(await(flushed));
+    EXPECT_FALSE(model.hasPendingChanges());
+    EXPECT_EQ(onDisk(m_folder).customData.value(kKey), QStringLiteral("3"));
+}
+
+TEST_F(AutoSaveTest, AFlushGivesUpOnASaveThatOutlastsTheDeadline)
+{
+    struct Case
+    {
+        const char *name;
+        bool saveRunningBefore;
+        const char *logLine;
+        AutoSaveStatus statusAtDeadline;
+    };
+    const Case cases[] = {
+        {"a save started elsewhere", true, "Timed out waiting for matter save before app update: 2025-00050",
+         AutoSaveStatus::pendingChanges()},
+        {"its own save", false, "Timed out saving matter before app update: 2025-00050",
+         AutoSaveStatus::failed(QStringLiteral("Save failed"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatterViewModel &model = matter();
+        writer.delay = seconds(20);
+        edit(model, QStringLiteral("2"));
+        if (c.saveRunningBefore)
+            model.save(true);
+        LogCapture log;
+        const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
+        advanceInSteps(seconds(15) + milliseconds(50));
+        EXPECT_FALSE(await(flushed));
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), QString::fromLatin1(c.logLine)), 1);
+        EXPECT_EQ(model.autoSaveStatus(), c.statusAtDeadline);
+
+        advanceInSteps(seconds(6));
+        if (!c.saveRunningBefore) {
+            // The save went on and succeeded: the indicator is put right.
+            EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+            EXPECT_EQ(model.lastSavedDate().isValid(), true);
+        }
+        writer.delay = {};
+        advanceInSteps(seconds(10));
+    }
+}
+
+TEST_F(AutoSaveTest, AFlushWhoseSaveFailsAnswersFalseWithoutATimeOut)
+{
+    MatterViewModel &model = matter();
+    edit(model, QStringLiteral("2"));
+    writer.fail = true;
+    LogCapture log;
+    EXPECT_FALSE(await(model.flushPendingChangesForUpdate()));
+    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Timed out")));
+}
+
+TEST_F(AutoSaveTest, TheGateHandsOnlyItsFirstValueToTheWaiter)
+{
+    UpdateSaveCompletionGate gate;
+    const QFuture<bool> waiter = gate.future();
+    EXPECT_TRUE(gate.resume(false));
+    EXPECT_FALSE(gate.resume(true));
+    EXPECT_FALSE(await(waiter));
+    EXPECT_EQ(waiter.resultCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "FakeDialogService.h"
+#include "LogCapture.h"
+#include "WorkspaceFixture.h"
+
+#include "foundation/time/TrailingRefreshCoalescer.h"
+#include "platform/UrlOpener.h"
+#include "reminders/MatterNotificationScheduler.h"
+
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const QByteArray kDatesTemplate = R"({
+  "name": "Dated",
+  "blocks": [{"id": "main", "name": "Main", "fields": [
+    {"key": "contract.exchange_date", "label": "Exchange", "type": "date"},
+    {"key": "settlement.date", "label": "Settlement", "type": "date"},
+    {"key": "property.lot", "label": "Lot", "type": "text"}
+  ]}],
+  "calendar": {"jurisdiction": "NSW", "timezone": "Australia/Sydney", "dates": [
+    {"id": "exchange", "title": "Exchange", "kind": "anchor", "source_field": "contract.exchange_date"},
+    {"id": "settlement", "title": "Settlement", "kind": "anchor", "source_field": "settlement.date"},
+    {"id": "finance", "title": "Finance approval", "kind": "anchor", "source_field": "contract.finance_date"}
+  ]}
+})";
+
+class NoUrlOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return true; }
+};
+
+class CriticalDatesTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        writeTemplate(QStringLiteral("Dated"), kDatesTemplate);
+    }
+
+    MatterViewModel &datedMatter(const QHash<QString, QString> &values = {
+                                     {QStringLiteral("settlement.date"), QStringLiteral("2026-03-02")}})
+    {
+        m_folder = writeMatter(matterRecord(QStringLiteral("2025-00020"), QStringLiteral("Dated"), values));
+        MatterViewModel &model = loadedModel(m_folder);
+        advance(MatterViewModel::kAutoSaveDelay); // the first compile's write-back, if any
+        writer.writes = 0;
+        return model;
+    }
+
+    static const CalendarEntry &entry(const MatterViewModel &model, const char *id)
+    {
+        for (const CalendarEntry &candidate : model.compiledCalendar()->entries) {
+            if (candidate.id == QLatin1String(id))
+                return candidate;
+        }
+        static const CalendarEntry none;
+        ADD_FAILURE() << "no entry " << id;
+        return none;
+    }
+
+    QString m_folder;
+};
+
+TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged)
+{
+    const QDateTime chosen(QDate(2026, 4, 1), QTime(1, 0), Qt::UTC); // 12:00 in Sydney
+    struct Case
+    {
+        const char *name;
+        std::function<void(MatterViewModel &)> act;
+        CalendarEntry::Status status;
+        bool completedAt;
+        std::optional<PlainDate> date;
+        bool manual;
+    };
+    const Case cases[] = {
+        {"toggle an active entry", [](MatterViewModel &m) { m.toggleCriticalDate(QStringLiteral("settlement")); },
+         CalendarEntry::Status::completed, true, PlainDate{2026, 3, 2}, false},
+        {"toggle it back",
+         [](MatterViewModel &m) {
+             m.toggleCriticalDate(QStringLiteral("settlement"));
+             m.toggleCriticalDate(QStringLiteral("settlement"));
+         },
+         CalendarEntry::Status::active, false, PlainDate{2026, 3, 2}, false},
+        {"override a completed entry reopens it",
+         [chosen](MatterViewModel &m) {
+             m.toggleCriticalDate(QStringLiteral("settlement"));
+             m.overrideCriticalDate(QStringLiteral("settlement"), chosen);
+         },
+         CalendarEntry::Status::active, false, PlainDate{2026, 4, 1}, true},
+        {"clearing an override brings the rule's date back",
+         [chosen](MatterViewModel &m) {
+             m.overrideCriticalDate(QStringLiteral("settlement"), chosen);
+             m.overrideCriticalDate(QStringLiteral("settlement"), std::nullopt);
+         },
+         CalendarEntry::Status::active, false, PlainDate{2026, 3, 2}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatterViewModel &model = datedMatter();
+        const std::optional<MatterCalendar> stored = model.metadata()->calendar;
+        c.act(model);
+        const CalendarEntry &settlement = entry(model, "settlement");
+        EXPECT_EQ(settlement.status, c.status);
+        EXPECT_EQ(settlement.completedAt.has_value(), c.completedAt);
+        EXPECT_EQ(settlement.date, c.date);
+        EXPECT_EQ(settlement.isManualOverride, c.manual);
+        EXPECT_TRUE(model.hasUnsavedChanges());
+        EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+        // The metadata's own calendar waits for the save.
+        EXPECT_EQ(model.metadata()->calendar, stored);
+
+        advance(MatterViewModel::kAutoSaveDelay);
+        EXPECT_EQ(writer.writes, 1);
+        const CalendarEntry saved = onDisk(m_folder).calendar->entries.at(1);
+        EXPECT_EQ(saved.status, c.status);
+        EXPECT_EQ(saved.date, c.date);
+        EXPECT_EQ(saved.isManualOverride, c.manual);
+    }
+}
+
+TEST_F(CriticalDatesTest, UnknownEntriesAndReadOnlyMattersAreLeftAlone)
+{
+    MatterViewModel &model = datedMatter();
+    const auto before = model.compiledCalendar();
+    model.toggleCriticalDate(QStringLiteral("nope"));
+    model.setReadOnly(true);
+    model.toggleCriticalDate(QStringLiteral("settlement"));
+    model.overrideCriticalDate(QStringLiteral("settlement"), clock.now());
+    EXPECT_EQ(model.compiledCalendar(), before);
+    EXPECT_FALSE(model.hasUnsavedChanges());
+}
+
+TEST_F(CriticalDatesTest, AnOverrideTakesTheSydneyDayOnAMachineInAnotherZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    MatterViewModel &model = datedMatter();
+    // 20:00 on 1 April in New York is already 2 April in Sydney.
+    model.overrideCriticalDate(QStringLiteral("settlement"),
+                               QDateTime(QDate(2026, 4, 1), QTime(20, 0), QTimeZone("America/New_York")));
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+    EXPECT_EQ(entry(model, "settlement").date, (PlainDate{2026, 4, 2}));
+}
+
+TEST_F(CriticalDatesTest, ABurstOfTogglesAsksForOneReconcileAfterTheLast)
+{
+    MatterViewModel &model = datedMatter();
+    advance(std::chrono::minutes(2)); // out of any earlier reconcile's minute
+    TrailingRefreshCoalescer &coalescer = app->reminderScheduler().saveReconcileCoalescer();
+    for (int i = 0; i < 10; ++i) {
+        model.toggleCriticalDate(QStringLiteral("settlement"));
+        advance(std::chrono::milliseconds(200));
+    }
+    advance(MatterViewModel::kReconcileDelay - std::chrono::milliseconds(201));
+    EXPECT_FALSE(coalescer.hasPendingRun());
+    advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(coalescer.hasPendingRun());
+}
+
+TEST_F(CriticalDatesTest, AnEmptyCalendarLogsItsAnchorsWithMissingValues)
+{
+    LogCapture log;
+    datedMatter({{QStringLiteral("contract.exchange_date"), QString()}});
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("compileCalendarNow: anchor 'exchange' "
+                                       "source_field='contract.exchange_date' formData value=''")),
+              1);
+    // No field of the form holds the finance date.
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("compileCalendarNow: anchor 'finance' source_field='contract.finance_date' "
+                                       "formData value='<missing>'")),
+              1);
+    EXPECT_TRUE(log.contains(QStringLiteral("compileCalendarNow: template 'Dated' compiled 3 entries (0 dated)")));
+}
+
+TEST_F(CriticalDatesTest, ExportReportsWhereItWroteOrWhyItFailed)
+{
+    FakeDialogService dialogs;
+    NoUrlOpener opener;
+
+    MatterViewModel &empty = newModel();
+    empty.exportCriticalDates(dialogs, opener);
+    ASSERT_TRUE(empty.actionFeedback().has_value());
+    EXPECT_EQ(empty.actionFeedback()->message, QStringLiteral("No critical dates to export"));
+    EXPECT_EQ(empty.actionFeedback()->type, ActionFeedback::FeedbackType::error);
+
+    MatterViewModel &model = datedMatter();
+    model.exportCriticalDates(dialogs, opener);
+    ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("dates.ics"))}));
+    ASSERT_TRUE(model.actionFeedback().has_value());
+    EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("dates.ics"))));
+
+    model.dismissFeedback();
+    model.exportCriticalDates(dialogs, opener);
+    ASSERT_TRUE(dialogs.answerFilePanel({}));
+    EXPECT_FALSE(model.actionFeedback().has_value());
+
+    model.exportCriticalDates(dialogs, opener);
+    ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("no such folder/dates.ics"))}));
+    ASSERT_TRUE(model.actionFeedback().has_value());
+    EXPECT_TRUE(model.actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
+}
+
+// A change the dirty test cannot see stays unsaved until a save, whatever edits come and go.
+TEST_F(CriticalDatesTest, ATogglePendingSaveSurvivesAnEditThatIsReverted)
+{
+    MatterViewModel &model = datedMatter();
+    model.toggleCriticalDate(QStringLiteral("settlement"));
+    model.updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
+    model.updateField(QStringLiteral("property.lot"), QString(), MutationSource::userInput);
+    advance(FormStore::kCascadeDebounce);
+    EXPECT_TRUE(model.hasUnsavedChanges());
+
+    advance(MatterViewModel::kAutoSaveDelay);
+    EXPECT_EQ(writer.writes, 1);
+    EXPECT_EQ(onDisk(m_folder).calendar->entries.at(1).status, CalendarEntry::Status::completed);
+    EXPECT_FALSE(model.hasUnsavedChanges());
+}
+
+} // namespace

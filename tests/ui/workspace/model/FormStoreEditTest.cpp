@@ -1,0 +1,131 @@
+#include "LogCapture.h"
+#include "WorkspaceFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// Matters whose template builds a form store: edits go through the store and come back.
+const QByteArray kSettlementTemplate = R"({
+  "name": "Settled",
+  "blocks": [{"id": "main", "name": "Main", "fields": [
+    {"key": "property.lot", "label": "Lot", "type": "text"},
+    {"key": "settlement.balance", "label": "Balance", "type": "text"},
+    {"key": "settlement.adjusted", "label": "Adjusted", "type": "text"},
+    {"key": "ledger.old", "label": "Old", "type": "text"},
+    {"key": "settlement.pexa_transfer_override", "label": "Transfer", "type": "text"},
+    {"key": "loop.a", "label": "Loop", "type": "text", "computed_from": "{loop.a}x"},
+    {"key": "calm.b", "label": "Calm", "type": "text", "computed_from": "{property.lot}!"}
+  ]}]
+})";
+
+class FormStoreEditTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        writeTemplate(QStringLiteral("Settled"), kSettlementTemplate);
+    }
+
+    MatterViewModel &settledMatter(const QHash<QString, QString> &values)
+    {
+        MatterViewModel &model =
+            loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00030"), QStringLiteral("Settled"), values)));
+        advance(MatterViewModel::kAutoSaveDelay); // a refreshed computed value is written back first
+        writer.writes = 0;
+        return model;
+    }
+};
+
+TEST_F(FormStoreEditTest, EditsGoThroughTheStoreAndARevertedEditIsClean)
+{
+    MatterViewModel &model = settledMatter({{QStringLiteral("property.lot"), QStringLiteral("1")}});
+    ASSERT_NE(model.formStore(), nullptr);
+    model.updateField(QStringLiteral("property.lot"), QStringLiteral("2"), MutationSource::userInput);
+    EXPECT_EQ(model.formData().value(QStringLiteral("property.lot")), QStringLiteral("2"));
+    EXPECT_TRUE(model.metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+    advance(FormStore::kCascadeDebounce);
+    EXPECT_EQ(model.formData().value(QStringLiteral("calm.b")), QStringLiteral("2!"));
+
+    model.restoreFieldForUndo(QStringLiteral("property.lot"), QStringLiteral("1"), false);
+    advance(FormStore::kCascadeDebounce);
+    EXPECT_EQ(model.formData().value(QStringLiteral("property.lot")), QStringLiteral("1"));
+    EXPECT_FALSE(model.metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
+    EXPECT_FALSE(model.hasUnsavedChanges());
+    advance(MatterViewModel::kAutoSaveDelay);
+    EXPECT_EQ(writer.writes, 0);
+}
+
+TEST_F(FormStoreEditTest, ACyclicTemplateWarnsAndItsUnsettledKeysKeepTheirValues)
+{
+    MatterViewModel &model = settledMatter({{QStringLiteral("loop.a"), QStringLiteral("1")}});
+    LogCapture log;
+    model.updateComputedFields();
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("Computed fields did not converge in 5 passes "
+                                       "\u2014 check template for cyclic computed_from "
+                                       "expressions.")),
+              1);
+    EXPECT_EQ(model.formData().value(QStringLiteral("loop.a")), QStringLiteral("1"));
+}
+
+TEST_F(FormStoreEditTest, TheSettlementWriteBackUpdatesClearsAndSparesTheUsersKeys)
+{
+    MatterViewModel &model = settledMatter({
+        {QStringLiteral("ledger.old"), QStringLiteral("5")},
+        {QStringLiteral("settlement.pexa_transfer_override"), QStringLiteral("7")},
+        {QStringLiteral("settlement.adjusted"), QStringLiteral("mine")},
+    });
+    model.setUserEdited(true, QStringLiteral("settlement.adjusted"));
+    model.applySettlementComputation({
+        {QStringLiteral("settlement.balance"), QStringLiteral("10")},
+        {QStringLiteral("settlement.adjusted"), QStringLiteral("computed")},
+        {QStringLiteral("settlement.override.balance"), QStringLiteral("99")},
+    });
+    const FieldValues &values = model.formData();
+    EXPECT_EQ(values.value(QStringLiteral("settlement.balance")), QStringLiteral("10"));
+    EXPECT_EQ(values.value(QStringLiteral("settlement.adjusted")), QStringLiteral("mine"));
+    EXPECT_EQ(values.value(QStringLiteral("ledger.old")), QString());
+    EXPECT_EQ(values.value(QStringLiteral("settlement.pexa_transfer_override")), QStringLiteral("7"));
+    EXPECT_FALSE(values.contains(QStringLiteral("settlement.override.balance")));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+}
+
+TEST_F(FormStoreEditTest, FeedbackBannersClearByTheirWords)
+{
+    MatterViewModel &model = newModel();
+    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    advance(std::chrono::seconds(2));
+    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    advance(std::chrono::seconds(1)); // the first banner's timer clears the second
+    EXPECT_FALSE(model.actionFeedback().has_value());
+
+    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    model.showFeedback(QStringLiteral("Broken"), ActionFeedback::FeedbackType::error);
+    advance(std::chrono::seconds(5));
+    ASSERT_TRUE(model.actionFeedback().has_value());
+    EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Broken"));
+}
+
+TEST_F(FormStoreEditTest, ObservedStateNotifiesOnlyOnChangeButTheDocumentsOnEveryListing)
+{
+    MatterViewModel &model = settledMatter({});
+    QSignalSpy formData(&model, &MatterViewModel::formDataChanged);
+    QSignalSpy documents(&model, &MatterViewModel::generatedDocumentsChanged);
+    QSignalSpy section(&model, &MatterViewModel::selectedSectionChanged);
+    model.setSelectedSection(MatterSection::overview);
+    await(model.refreshGeneratedDocuments());
+    model.updateField(QStringLiteral("property.lot"), model.formData().value(QStringLiteral("property.lot")),
+                      MutationSource::userInput);
+    EXPECT_EQ(section.count(), 0);
+    EXPECT_EQ(formData.count(), 0);
+    EXPECT_EQ(documents.count(), 1);
+
+    EXPECT_EQ(matterSectionFromName(QStringLiteral("details")), MatterSection::details);
+    EXPECT_EQ(matterSectionFromName(QStringLiteral("Details")), std::nullopt);
+    EXPECT_EQ(allMatterSections().size(), 7);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "WorkspaceFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// Two stages; the first holds a block without a stage and a block shown only for a sale.
+const QByteArray kStagedTemplate = R"({
+  "name": "Staged",
+  "workflow_stages": ["Intake", "Drafting"],
+  "blocks": [
+    {"id": "client", "name": "Client", "workflow_stage": "Intake", "fields": [
+      {"key": "property.lot", "label": "Lot", "type": "text"}]},
+    {"id": "loose", "name": "Loose", "fields": [
+      {"key": "property.kind", "label": "Kind", "type": "text"}]},
+    {"id": "sale", "name": "Sale", "workflow_stage": "Intake", "visible_when": "property.kind == sale", "fields": [
+      {"key": "sale.price", "label": "Price", "type": "text"}]},
+    {"id": "drafting", "name": "Drafting", "workflow_stage": "Drafting", "fields": [
+      {"key": "draft.note", "label": "Note", "type": "text"}]}
+  ]
+})";
+
+class NavigationTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        writeTemplate(QStringLiteral("Staged"), kStagedTemplate);
+    }
+
+    MatterViewModel &stagedMatter(const QHash<QString, QString> &values = {})
+    {
+        m_folder = writeMatter(matterRecord(QStringLiteral("2025-00060"), QStringLiteral("Staged"), values));
+        return loadedModel(m_folder);
+    }
+
+    static QStringList blockIDs(const QList<TemplateBlock> &blocks)
+    {
+        QStringList ids;
+        for (const TemplateBlock &block : blocks)
+            ids.append(block.id);
+        return ids;
+    }
+
+    QString m_folder;
+};
+
+TEST_F(NavigationTest, SelectingAStageShowsTheDetailsAndDropsAPendingScroll)
+{
+    MatterViewModel &model = stagedMatter();
+    model.scrollToBlock(QStringLiteral("drafting"), QStringLiteral("Drafting"), true);
+    EXPECT_EQ(model.selectedSection(), MatterSection::details);
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Drafting"));
+    EXPECT_FALSE(model.scrollToBlockID().has_value()); // 50 ms later
+    advance(MatterViewModel::kScrollDelay);
+    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("drafting"), true}));
+
+    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    model.selectStage(QStringLiteral("Intake"));
+    advance(MatterViewModel::kScrollDelay);
+    EXPECT_FALSE(model.scrollToBlockID().has_value());
+}
+
+TEST_F(NavigationTest, TheSameScrollRequestTwiceIsOneChange)
+{
+    MatterViewModel &model = stagedMatter();
+    QSignalSpy requests(&model, &MatterViewModel::scrollToBlockIDChanged);
+    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    advance(MatterViewModel::kScrollDelay);
+    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    advance(MatterViewModel::kScrollDelay);
+    EXPECT_EQ(requests.count(), 1);
+}
+
+TEST_F(NavigationTest, TheInterviewWalksTheFirstStagesVisibleBlocks)
+{
+    MatterViewModel &model = stagedMatter();
+    ASSERT_TRUE(model.showInterviewMode());
+    EXPECT_EQ(blockIDs(model.interviewBlocks()), (QStringList{QStringLiteral("client"), QStringLiteral("loose")}));
+
+    model.updateField(QStringLiteral("property.kind"), QStringLiteral("sale"), MutationSource::userInput);
+    EXPECT_EQ(blockIDs(model.interviewBlocks()),
+              (QStringList{QStringLiteral("client"), QStringLiteral("loose"), QStringLiteral("sale")}));
+    model.nextInterviewStep();
+    model.nextInterviewStep();
+    EXPECT_EQ(model.currentInterviewBlock()->id, QStringLiteral("sale"));
+    // The list shrinks when the condition stops holding: the step lies beyond it.
+    model.updateField(QStringLiteral("property.kind"), QStringLiteral("gift"), MutationSource::userInput);
+    EXPECT_FALSE(model.currentInterviewBlock().has_value());
+
+    model.previousInterviewStep();
+    model.previousInterviewStep();
+    model.previousInterviewStep();
+    EXPECT_EQ(model.interviewStepIndex(), 0);
+
+    model.nextInterviewStep();
+    model.nextInterviewStep(); // past the last step: the full form
+    EXPECT_FALSE(model.showInterviewMode());
+    EXPECT_EQ(model.selectedSection(), MatterSection::details);
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_TRUE(model.metadata()->interviewDismissed.value_or(false));
+}
+
+TEST_F(NavigationTest, ADismissedInterviewIsSavedUnlessTheMatterIsReadOnly)
+{
+    MatterViewModel &locked = stagedMatter();
+    locked.setReadOnly(true);
+    locked.skipInterviewToFullForm();
+    settle();
+    EXPECT_TRUE(locked.metadata()->interviewDismissed.value_or(false));
+    EXPECT_EQ(writer.writes, 0);
+    EXPECT_TRUE(loadedModel(m_folder).showInterviewMode());
+
+    MatterViewModel &model = stagedMatter();
+    model.dismissInterview();
+    settle();
+    EXPECT_EQ(writer.writes, 1);
+    EXPECT_FALSE(loadedModel(m_folder).showInterviewMode());
+}
+
+TEST_F(NavigationTest, ATemplateWithoutStagesInterviewsEveryVisibleBlock)
+{
+    writeTemplate(QStringLiteral("Flat"), R"({"name": "Flat", "blocks": [
+        {"id": "one", "name": "One", "workflow_stage": "Later", "fields": []},
+        {"id": "two", "name": "Two", "fields": []}]})");
+    MatterViewModel &model =
+        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00061"), QStringLiteral("Flat"))));
+    EXPECT_EQ(blockIDs(model.interviewBlocks()), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+
+    // Without a template there are no steps: the next step ends the interview.
+    MatterViewModel &empty =
+        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00062"), QStringLiteral("No pack"))));
+    empty.setShowInterviewMode(true);
+    empty.nextInterviewStep();
+    EXPECT_FALSE(empty.showInterviewMode());
+}
+
+TEST_F(NavigationTest, AnEditedClientAddressIsNotedUntilTheNextSave)
+{
+    MatterViewModel &model = stagedMatter();
+    model.noteClientAddressEdited(1);
+    model.noteClientAddressEdited(2);
+    EXPECT_EQ(model.clientAddressTouchedIndices(), (QSet<int>{1, 2}));
+    model.updateField(QStringLiteral("property.lot"), QStringLiteral("5"), MutationSource::userInput);
+    EXPECT_TRUE(await(model.save(true)));
+    EXPECT_TRUE(model.clientAddressTouchedIndices().isEmpty());
+}
+
+} // namespace
