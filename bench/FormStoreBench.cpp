@@ -5,6 +5,7 @@
 // counts), so there is no honest floor apart from it: the figures are absolute, the medians of 5
 // repetitions of 200 keystrokes or cascades, per call, in CPU and wall time.
 #include "FloorRatio.h"
+#include "IdleClock.h"
 #include "templates/FormStore.h"
 
 #include <benchmark/benchmark.h>
@@ -15,25 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Holds scheduled calls without ever running them: the benchmark runs the cascade itself.
-class IdleClock final : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    std::chrono::milliseconds continuousNow() const override { return {}; }
-    ScheduledCallPtr callAfter(std::chrono::milliseconds, QObject *, std::function<void()>) override
-    {
-        return std::make_shared<Idle>();
-    }
-
-private:
-    struct Idle final : ScheduledCall
-    {
-        void cancel() override { }
-        bool isPending() const override { return false; }
-    };
-};
 
 // 30 sections of 10 fields: every fifth field required, every seventh conditional, every tenth
 // computed from the field before it.

@@ -9,8 +9,10 @@ QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QL
     if (text.isEmpty())
         return {};
     QHash<QString, QString> labels;
-    for (const TemplateField &field : fields)
-        labels.insert(field.key, field.label);
+    for (const TemplateField &field : fields) {
+        if (!labels.contains(field.key)) // the first field of a repeated key names it
+            labels.insert(field.key, field.label);
+    }
 
     static const QRegularExpression dottedKey(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+"));
     QList<ComputedFieldSource> sources;

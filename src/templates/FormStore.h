@@ -62,6 +62,8 @@ public:
     // The field registered under `key`, or null.
     FormFieldModel *field(const QString &key) const { return m_fieldsByKey.value(key); }
     const Values &passthroughValues() const { return m_passthroughValues; }
+    // Each reference field's key and the key it mirrors, in block order.
+    const QList<std::pair<QString, QString>> &referenceSourceByKey() const { return m_referenceSourceByKey; }
 
     QSet<QString> userEditedKeys() const { return m_userEditedKeys; }
     bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }

@@ -427,6 +427,19 @@ TEST(ComputedFieldSourceTest, FindsTheFormFieldsAnExpressionNames)
     EXPECT_TRUE(helpTextFieldReferences(QString(), fields).isEmpty());
 }
 
+TEST(ComputedFieldSourceTest, RepeatsOnceAndTheFirstFieldOfAKeyNamesIt)
+{
+    TemplateField again = field(QStringLiteral("client.given_name"));
+    again.label = QStringLiteral("First name (again)");
+    const QList<TemplateField> fields{field(QStringLiteral("client.given_name")),
+                                      field(QStringLiteral("client.surname")), again, field(QStringLiteral("concat"))};
+    EXPECT_EQ(helpTextFieldReferences(
+                  QStringLiteral("concat(client.given_name, \" \", client.surname, client.given_name, client.unknown)"),
+                  fields),
+              (QList<ComputedFieldSource>{{QStringLiteral("client.given_name"), QStringLiteral("Given Name")},
+                                          {QStringLiteral("client.surname"), QStringLiteral("Surname")}}));
+}
+
 TEST_F(FormStoreTest, SectionRowsAreItsFieldsAndFollowTheirChanges)
 {
     auto store = make(sampleTemplate(), map({{"client.surname", "Nguyen"}}));

@@ -7,23 +7,15 @@ namespace UserDefaultKeys {
 std::span<const UserDefaultKey> all()
 {
     static constexpr std::array table{
-        hasAcceptedTerms,
-        termsAcceptedDate,
-        termsAcceptedVersion,
-        hasCompletedOnboarding,
-        matterNumberSequential,
-        matterNumbersByYear,
-        recentMatters,
-        pinnedMatters,
-        mainWindowFrame,
-        requestedSettingsSection,
-        notificationAuthorization,
-        estateDataLastRefresh,
-        securityScopedBookmarks,
-        recentMatterBookmarks,
-        pinnedMatterBookmarks,
-        earlierMatterNumbers,
-        splitViews,
+        hasAcceptedTerms,       termsAcceptedDate,
+        termsAcceptedVersion,   hasCompletedOnboarding,
+        matterNumberSequential, matterNumbersByYear,
+        recentMatters,          pinnedMatters,
+        mainWindowFrame,        requestedSettingsSection,
+        quickEntryOnly,         notificationAuthorization,
+        estateDataLastRefresh,  securityScopedBookmarks,
+        recentMatterBookmarks,  pinnedMatterBookmarks,
+        earlierMatterNumbers,   splitViews,
         windowFrames,
     };
     return table;

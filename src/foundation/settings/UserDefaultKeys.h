@@ -60,6 +60,8 @@ inline constexpr UserDefaultKey pinnedMatters{"pinnedMatters", Type::Data};
 // Window state and what the settings window opens on.
 inline constexpr UserDefaultKey mainWindowFrame{"MainWindowFrame", Type::String, Reset::Kept};
 inline constexpr UserDefaultKey requestedSettingsSection{"Preferences.requestedSection", Type::String, Reset::Kept};
+// The matter form's quick-entry filter, per template: "quickEntryOnly." followed by the template id.
+inline constexpr UserDefaultKey quickEntryOnly{"quickEntryOnly.", Type::Bool, Reset::Cleared, true};
 // The desktop notifications' authorisation, as last asked.
 inline constexpr UserDefaultKey notificationAuthorization{"notificationAuthorizationStatus", Type::Integer,
                                                           Reset::Kept};

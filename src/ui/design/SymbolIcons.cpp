@@ -51,6 +51,20 @@ constexpr std::array kSymbols{
     SymbolEntry{u"arrow.clockwise.circle.fill", u""},
     SymbolEntry{u"folder.badge.questionmark", u"folder-symbolic"},
     SymbolEntry{u"doc", u"text-x-generic-symbolic"},
+    SymbolEntry{u"doc.fill", u"text-x-generic-symbolic"},
+    SymbolEntry{u"doc.text.fill", u"x-office-document-symbolic"},
+    SymbolEntry{u"function", u"accessories-calculator-symbolic"},
+    SymbolEntry{u"link", u"insert-link-symbolic"},
+    SymbolEntry{u"info.circle", u"dialog-information-symbolic"},
+    SymbolEntry{u"bolt.fill", u""},
+    SymbolEntry{u"arrow.turn.up.right", u"go-jump-symbolic"},
+    SymbolEntry{u"doc.questionmark", u"dialog-question-symbolic"},
+    SymbolEntry{u"tray.and.arrow.down", u"folder-download-symbolic"},
+    SymbolEntry{u"pencil.and.outline", u"document-edit-symbolic"},
+    SymbolEntry{u"signature", u"document-send-symbolic"},
+    SymbolEntry{u"doc.text.magnifyingglass", u"edit-find-symbolic"},
+    SymbolEntry{u"checklist", u"view-list-bullet-symbolic"},
+    SymbolEntry{u"checkmark.seal", u"emblem-ok-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -1,0 +1,444 @@
+#include "ui/workspace/forms/MatterFormView.h"
+
+#include "foundation/settings/UserDefaultKeys.h"
+#include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
+#include "templates/FormFieldModel.h"
+#include "templates/FormSectionModel.h"
+#include "templates/FormStageModel.h"
+#include "templates/FormStore.h"
+#include "templates/model/MatterTemplate.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/workspace/forms/DynamicFieldView.h"
+#include "ui/workspace/forms/FieldDecorations.h"
+#include "ui/workspace/forms/FormFieldRow.h"
+#include "ui/workspace/forms/FormRules.h"
+#include "ui/workspace/forms/FormSectionView.h"
+#include "ui/workspace/forms/WorkflowTabButton.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The form's column is no wider than this, centred in a wider window.
+constexpr int kMaxColumnWidth = 640;
+
+} // namespace
+
+MatterFormView::MatterFormView(FormStore &store, const Options &options, const FormEditing &editing, Clock &clock,
+                               QWidget *parent)
+    : QWidget(parent), m_store(store), m_options(options), m_editing(editing), m_clock(clock)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->setSpacing(0);
+    if (!m_store.matterTemplate().quickEntryFields().isEmpty())
+        buildQuickEntryBar(layout);
+    if (isStaged() && m_options.showTabBar)
+        buildTabBar(layout);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("matter.form.scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_scroll, 1);
+
+    for (FormSectionModel *section : m_store.sections())
+        connect(section, &FormSectionModel::isVisibleChanged, this, &MatterFormView::rebuildSections);
+    rebuildSections();
+}
+
+MatterFormView::~MatterFormView() = default;
+
+bool MatterFormView::isStaged() const
+{
+    return FormRules::firstStage(m_store.matterTemplate()).has_value();
+}
+
+std::optional<QString> MatterFormView::stageForSections() const
+{
+    return isStaged() ? std::optional<QString>(m_selectedStage) : std::nullopt;
+}
+
+QString MatterFormView::quickEntryDefaultsKey() const
+{
+    return UserDefaultKeys::quickEntryOnly.key(m_store.matterTemplate().id);
+}
+
+void MatterFormView::buildQuickEntryBar(QVBoxLayout *layout)
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
+    row->addStretch();
+    m_quickEntryCount = new QLabel(bar);
+    m_quickEntryCount->setFont(DesignTokens::font(TypeToken::caption, font()));
+    FieldDecorations::tint(m_quickEntryCount, ColorToken::secondary);
+    row->addWidget(m_quickEntryCount);
+    m_quickEntryButton =
+        new QPushButton(SymbolIcons::icon(QStringLiteral("bolt.fill")), QStringLiteral("Quick Entry"), bar);
+    m_quickEntryButton->setObjectName(QStringLiteral("matter.form.quick_entry"));
+    m_quickEntryButton->setCheckable(true);
+    m_quickEntryButton->setFont(DesignTokens::font(TypeToken::subheadline, font()));
+    m_quickEntryButton->setToolTip(QStringLiteral("Show only the quick-entry fields (Ctrl+Shift+E)"));
+    row->addWidget(m_quickEntryButton);
+    layout->addWidget(bar);
+
+    if (m_options.defaults)
+        m_quickEntryOnly = m_options.defaults->boolValue(quickEntryDefaultsKey()).value_or(false);
+    m_quickEntryButton->setChecked(m_quickEntryOnly);
+    m_quickEntryCount->setText(quickEntryCountText());
+    m_quickEntryCount->setVisible(m_quickEntryOnly);
+    connect(m_quickEntryButton, &QPushButton::toggled, this, &MatterFormView::setQuickEntryOnly);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, m_quickEntryButton, &QPushButton::toggle);
+}
+
+void MatterFormView::buildTabBar(QVBoxLayout *layout)
+{
+    auto *strip = new QScrollArea(this);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    auto *tabsWidget = new QWidget(strip);
+    auto *row = new QHBoxLayout(tabsWidget);
+    row->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
+    row->addStretch();
+    for (FormStageModel *stage : m_store.stages().value_or(QList<FormStageModel *>())) {
+        auto *tab = new WorkflowTabButton(stage->name(), false, stage->completion(), tabsWidget);
+        tab->setObjectName(QStringLiteral("matter.form.stage.") + stage->id());
+        connect(tab, &WorkflowTabButton::clicked, this, [this, id = stage->id()] { setSelectedStage(id); });
+        connect(stage, &FormStageModel::completionChanged, tab,
+                [tab, stage] { tab->setCompletion(stage->completion()); });
+        row->addWidget(tab);
+        m_tabs.append(tab);
+    }
+    row->addStretch();
+    strip->setWidget(tabsWidget);
+    strip->setFixedHeight(tabsWidget->sizeHint().height());
+    layout->addWidget(strip);
+    layout->addWidget(horizontalDivider(this));
+
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left), this);
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right), this);
+    for (QShortcut *shortcut : {previous, next})
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { cycleStage(-1); });
+    connect(next, &QShortcut::activated, this, [this] { cycleStage(1); });
+}
+
+void MatterFormView::remeasure()
+{
+    // Sections measure their rows once built; every layout of the column measures again.
+    for (QLayout *inner : m_content->findChildren<QLayout *>())
+        inner->invalidate();
+    m_content->layout()->invalidate();
+}
+
+void MatterFormView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    remeasure();
+    if (const std::optional<QString> first = FormRules::firstStage(m_store.matterTemplate())) {
+        if (m_options.showTabBar || m_selectedStage.isEmpty())
+            setSelectedStage(*first);
+        focusFirstEmptyField();
+    }
+}
+
+void MatterFormView::setSelectedStage(const QString &stage)
+{
+    if (stage == m_selectedStage)
+        return;
+    m_selectedStage = stage;
+    refreshTabs();
+    rebuildSections();
+    if (!m_options.showTabBar)
+        emit selectedStageChanged(stage);
+    // The new stage's sections are laid out before it scrolls to the top and takes the focus.
+    m_clock.callAfter(kStageChangeDelay, this, [this] {
+        scrollTo(0, kStageScrollGlide);
+        clearFocusedField();
+        focusFirstEmptyField();
+    });
+}
+
+void MatterFormView::cycleStage(int step)
+{
+    QStringList ids;
+    for (const FormStageModel *stage : m_store.stages().value_or(QList<FormStageModel *>()))
+        ids << stage->id();
+    if (const std::optional<QString> stage = FormRules::cycledStage(ids, m_selectedStage, step))
+        setSelectedStage(*stage);
+}
+
+void MatterFormView::refreshTabs()
+{
+    for (WorkflowTabButton *tab : std::as_const(m_tabs))
+        tab->setSelected(tab->stage() == m_selectedStage);
+}
+
+QString MatterFormView::quickEntryCountText() const
+{
+    return QStringLiteral("%1 of %2 fields")
+        .arg(m_store.matterTemplate().quickEntryFields().size())
+        .arg(FormRules::editableFieldCount(m_store.matterTemplate()));
+}
+
+void MatterFormView::setQuickEntryOnly(bool on)
+{
+    if (!m_quickEntryButton || on == m_quickEntryOnly)
+        return;
+    m_quickEntryOnly = on;
+    m_quickEntryButton->setChecked(on);
+    m_quickEntryCount->setVisible(on);
+    if (m_options.defaults)
+        m_options.defaults->setBool(quickEntryDefaultsKey(), on);
+    rebuildSections();
+    clearFocusedField();
+    focusFirstEmptyField();
+}
+
+void MatterFormView::rebuildSections()
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    delete m_content;
+    m_sectionViews.clear();
+
+    m_content = new QWidget(m_scroll);
+    auto *centring = new QHBoxLayout(m_content);
+    centring->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    auto *column = new QWidget(m_content);
+    column->setMaximumWidth(kMaxColumnWidth);
+    m_sectionsLayout = new QVBoxLayout(column);
+    m_sectionsLayout->setContentsMargins({});
+    m_sectionsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+    // The column grows to its widest, and the space beyond is shared either side of it.
+    centring->addStretch();
+    centring->addWidget(column, 1);
+    centring->addStretch();
+
+    FormSectionView::Options options;
+    options.showQuickEntryOnly = m_quickEntryOnly;
+    options.isReadOnly = m_options.isReadOnly;
+    options.onCopyPersonToRole = m_options.onCopyPersonToRole;
+    options.offersReferenceNavigation = m_options.offersFieldNavigation;
+    for (FormSectionModel *section : FormRules::sectionsForStage(m_store, stageForSections())) {
+        auto *view = new FormSectionView(*section, m_store, options, m_editing, m_clock, column);
+        view->setObjectName(QStringLiteral("matter.form.section.") + section->id());
+        connect(view, &FormSectionView::focused, this, [this](const QString &key) { m_focusedKey = key; });
+        connect(view, &FormSectionView::advanceRequested, this, &MatterFormView::advanceFocus);
+        connect(view, &FormSectionView::navigateToFieldRequested, this, &MatterFormView::navigateToFieldRequested);
+        connect(view, &FormSectionView::navigateToSourceRequested, this, &MatterFormView::navigateToSource);
+        m_sectionsLayout->addWidget(view);
+        m_sectionViews.append(view);
+    }
+    m_sectionsLayout->addStretch();
+    m_scroll->setWidget(m_content);
+    m_content->show(); // a widget given to a shown scroll area is not shown with it
+    remeasure();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QList<FormSectionView *> MatterFormView::sectionViews() const
+{
+    return m_sectionViews;
+}
+
+FormFieldRow *MatterFormView::fieldRow(const QString &key) const
+{
+    for (const FormSectionView *view : m_sectionViews) {
+        if (FormFieldRow *row = view->row(key))
+            return row;
+    }
+    return nullptr;
+}
+
+void MatterFormView::clearFocusedField()
+{
+    if (m_focusedKey) {
+        if (FormFieldRow *row = fieldRow(*m_focusedKey)) {
+            if (QWidget *entry = row->editor()->focusTarget())
+                entry->clearFocus();
+        }
+    }
+    m_focusedKey.reset();
+}
+
+void MatterFormView::applyFocus()
+{
+    if (!m_focusedKey)
+        return;
+    if (FormFieldRow *row = fieldRow(*m_focusedKey)) {
+        row->takeFocus();
+        if (QWidget *entry = row->editor()->focusTarget())
+            m_scroll->ensureWidgetVisible(entry);
+    }
+}
+
+void MatterFormView::expandSectionHolding(const QString &key, bool *wasCollapsed)
+{
+    *wasCollapsed = false;
+    for (FormSectionModel *section : m_store.sections()) {
+        for (const FormFieldModel *field : section->fields()) {
+            if (field->key() != key)
+                continue;
+            if (section->isCollapsed()) {
+                section->setCollapsed(false);
+                *wasCollapsed = true;
+            }
+            return;
+        }
+    }
+}
+
+void MatterFormView::focusField(const QString &key)
+{
+    bool wasCollapsed = false;
+    expandSectionHolding(key, &wasCollapsed);
+    if (!wasCollapsed) {
+        m_focusedKey = key;
+        applyFocus();
+        return;
+    }
+    // The expanded section lays its rows out first.
+    m_clock.callAfter(kExpandDelay, this, [this, key] {
+        m_focusedKey = key;
+        applyFocus();
+    });
+}
+
+void MatterFormView::focusFirstEmptyField()
+{
+    if (m_focusedKey)
+        return;
+    const QList<FormFieldModel *> fields = FormRules::focusableFields(m_store, stageForSections(), m_quickEntryOnly);
+    if (fields.isEmpty())
+        return;
+    FormFieldModel *target = fields.first();
+    for (FormFieldModel *field : fields) {
+        if (field->value().trimmed().isEmpty()) {
+            target = field;
+            break;
+        }
+    }
+    focusField(target->key());
+}
+
+void MatterFormView::advanceFocus(const QString &key)
+{
+    const QList<FormFieldModel *> fields = FormRules::focusableFields(m_store, stageForSections(), m_quickEntryOnly);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i)->key() == key)
+            index = i;
+    }
+    if (index >= 0 && index + 1 < fields.size())
+        focusField(fields.at(index + 1)->key());
+    else
+        clearFocusedField();
+}
+
+void MatterFormView::scrollTo(int position, std::chrono::milliseconds glide)
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (!m_options.motion || m_options.motion->reduceMotion()) {
+        bar->setValue(position);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(bar, "value", bar);
+    animation->setDuration(int(glide.count()));
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEndValue(std::min(position, bar->maximum()));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MatterFormView::scrollToBlock(const QString &blockID, std::chrono::milliseconds glide)
+{
+    for (FormSectionView *view : std::as_const(m_sectionViews)) {
+        if (view->section().id() == blockID) {
+            scrollTo(view->mapTo(m_content, QPoint(0, 0)).y(), glide);
+            return;
+        }
+    }
+}
+
+void MatterFormView::requestScroll(const BlockScrollRequest &request)
+{
+    for (FormSectionModel *section : m_store.sections()) {
+        if (section->id() == request.blockID && section->isCollapsed())
+            section->setCollapsed(false);
+    }
+    m_clock.callAfter(kScrollRequestDelay, this, [this, request] {
+        scrollToBlock(request.blockID, kBlockScrollGlide);
+        emit scrollRequestServed();
+        if (request.focusFirstEmptyRequired)
+            focusFirstEmptyRequiredField(request.blockID);
+    });
+}
+
+void MatterFormView::focusFirstEmptyRequiredField(const QString &blockID)
+{
+    for (const FormSectionModel *section : m_store.sections()) {
+        if (section->id() != blockID)
+            continue;
+        const FormFieldModel *target = FormRules::firstEmptyRequiredField(*section, m_quickEntryOnly);
+        if (!target)
+            return;
+        focusField(target->key());
+        // Read out on focus by assistive technology.
+        const QString note = target->field().label + QStringLiteral(", next empty field");
+        if (FormFieldRow *row = fieldRow(target->key()); row && row->editor()->focusTarget())
+            row->editor()->focusTarget()->setAccessibleDescription(note);
+        return;
+    }
+}
+
+void MatterFormView::navigateToSource(const QString &key)
+{
+    const MatterTemplate &matterTemplate = m_store.matterTemplate();
+    for (const TemplateBlock &block : matterTemplate.blocks) {
+        const bool holds = std::any_of(block.fields.cbegin(), block.fields.cend(),
+                                       [&key](const TemplateField &field) { return field.key == key; });
+        if (!holds)
+            continue;
+        if (isStaged()) {
+            // A block without a stage shows under the first one.
+            const QString stage = block.workflowStage && !block.workflowStage->isEmpty()
+                ? *block.workflowStage
+                : *FormRules::firstStage(matterTemplate);
+            if (stage != m_selectedStage)
+                setSelectedStage(stage);
+        }
+        for (FormSectionModel *section : m_store.sections()) {
+            if (section->id() == block.id && section->isCollapsed())
+                section->setCollapsed(false);
+        }
+        m_clock.callAfter(kExpandDelay, this, [this, blockID = block.id, key] {
+            scrollToBlock(blockID, kBlockScrollGlide);
+            m_clock.callAfter(kNavigateFocusDelay, this, [this, key] {
+                m_focusedKey = key;
+                applyFocus();
+            });
+        });
+        return;
+    }
+}
