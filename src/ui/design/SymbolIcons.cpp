@@ -55,7 +55,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"doc.text.fill", u"x-office-document-symbolic"},
     SymbolEntry{u"function", u"accessories-calculator-symbolic"},
     SymbolEntry{u"link", u"insert-link-symbolic"},
-    SymbolEntry{u"info.circle", u"dialog-information-symbolic"},
+    SymbolEntry{u"info.circle", u""},
     SymbolEntry{u"bolt.fill", u""},
     SymbolEntry{u"arrow.turn.up.right", u"go-jump-symbolic"},
     SymbolEntry{u"doc.questionmark", u"dialog-question-symbolic"},
