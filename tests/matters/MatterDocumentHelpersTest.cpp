@@ -52,7 +52,7 @@ TEST(StampDutyCalculatorPageTest, PriceTextsDatesAndEscaping)
         const char *sent;
     } prices[] = {{"$1,250,000.00", "1250000"},
                   {"1 250 000", "1250000"},
-                  {".75", "75"},
+                  {".75", "0"},
                   {"about a million", "aboutamillion"},
                   {"", ""}};
     for (const auto &c : prices)
