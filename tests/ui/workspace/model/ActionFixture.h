@@ -91,6 +91,22 @@ protected:
         return metadata;
     }
 
+    // A matter folder whose metadata file (the plain "matter.json") holds `rawNumber` as the matter
+    // number as another machine might have written it.
+    QString writeMatterNumbered(const MatterMetadata &metadata, const QString &folderName, const QString &rawNumber)
+    {
+        const QString folder = writeMatter(metadata, folderName);
+        QFile file(folder + QLatin1Char('/') + metadata.matterNumber + QStringLiteral("-matter.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        file.remove();
+        json.insert(QStringLiteral("matterNumber"), rawNumber);
+        writeFile(QStringLiteral("Matters/") + folderName + QStringLiteral("/matter.json"),
+                  QJsonDocument(json).toJson());
+        return folder;
+    }
+
     // Runs the action to its end.
     void run(MatterViewModel &model, MatterAction action)
     {
