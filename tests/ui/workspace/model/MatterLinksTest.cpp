@@ -169,3 +169,84 @@ TEST_F(DeadNotionLinkBackTest, AnUnreachableNotionStillSavesTheFileWithOneWarnin
 }
 
 } // namespace
+
+namespace {
+
+using StampDutyTest = ActionTest;
+
+// The hidden fields of a bridge page, name and value, in order.
+QList<QPair<QString, QString>> hiddenFields(const QString &html)
+{
+    static const QRegularExpression input(
+        QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
+    QList<QPair<QString, QString>> fields;
+    for (auto it = input.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        fields.append({match.captured(1), match.captured(2)});
+    }
+    return fields;
+}
+
+TEST_F(StampDutyTest, TheBridgePageCarriesTheWholeDollarPriceFromThePrivateFolder)
+{
+    const struct
+    {
+        const char *number; // as the metadata file holds it
+        const char *price;
+        const char *file;
+        const char *feedback;
+        ActionFeedback::FeedbackType type;
+    } cases[] = {
+        {"2025-00001", "$950.75", "vellox-stampduty-2025-00001.html",
+         "Calculator open with purchase price 950 pre-filled.", ActionFeedback::FeedbackType::success},
+        {"2025-00002", "", "vellox-stampduty-2025-00002.html", "Calculator open — enter the purchase price manually.",
+         ActionFeedback::FeedbackType::info},
+        {"2025-00003", ".50", "vellox-stampduty-2025-00003.html", "Calculator open with purchase price 0 pre-filled.",
+         ActionFeedback::FeedbackType::success},
+        {"../../x/2025", "$1,250,000", "vellox-stampduty-x2025.html",
+         "Calculator open with purchase price 1250000 pre-filled.", ActionFeedback::FeedbackType::success},
+    };
+    const QString temporary = AppPaths::privateTempDirectory();
+    int i = 0;
+    for (const auto &c : cases) {
+        desk.opened.clear();
+        const QString folder = QStringLiteral("case %1").arg(i++);
+        MatterViewModel &model = loadedModel(writeMatterNumbered(
+            linkedPurchase({{QStringLiteral("transaction.purchase_price"), QString::fromUtf8(c.price)},
+                            {QStringLiteral("transaction.exchange_date"), QStringLiteral("2025-03-04")}}),
+            folder, QString::fromUtf8(c.number)));
+        model.setDesktop(desk.desktop());
+        run(model, MatterAction::stampDutyCalculator);
+        EXPECT_EQ(feedback(model), QString::fromUtf8(c.feedback)) << c.number;
+        EXPECT_EQ(model.actionFeedback()->type, c.type) << c.number;
+        const QString page = QDir(temporary).filePath(QString::fromUtf8(c.file));
+        EXPECT_EQ(desk.opened, QList<QUrl>{QUrl::fromLocalFile(page)}) << c.number;
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.number;
+        EXPECT_EQ(hiddenFields(QString::fromUtf8(file.readAll())),
+                  (QList<QPair<QString, QString>>{
+                      {QStringLiteral("js_enabled"), QStringLiteral("0")},
+                      {QStringLiteral("hiddenField"), QStringLiteral("first")},
+                      {QStringLiteral("executionDate"), QStringLiteral("04/03/2025")},
+                      {QStringLiteral("landOrBusiness"), QStringLiteral("L")},
+                      {QStringLiteral("purchasePrice"), wholeDollarPrice(QString::fromUtf8(c.price))},
+                      {QStringLiteral("liableToPremiumRateYN"), QStringLiteral("N")},
+                      {QStringLiteral("amountLiableAtPremiumRate"), QString()}}))
+            << c.number;
+    }
+}
+
+TEST_F(StampDutyTest, APageThatCannotBeWrittenOpensTheCalculatorItself)
+{
+    QDir().mkpath(QDir(AppPaths::privateTempDirectory()).filePath(QStringLiteral("vellox-stampduty-2025-00001.html")));
+    MatterViewModel &model =
+        actionModel(linkedPurchase({{QStringLiteral("transaction.purchase_price"), QStringLiteral("1")}}));
+    LogCapture log;
+    run(model, MatterAction::stampDutyCalculator);
+    EXPECT_EQ(desk.opened, QList<QUrl>{QUrl(QLatin1String(StampDutyCalculatorPage::kFormAction))});
+    EXPECT_EQ(feedback(model), QStringLiteral("Calculator open — enter values manually."));
+    EXPECT_EQ(model.actionFeedback()->type, ActionFeedback::FeedbackType::info);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Failed to write stamp duty bridge HTML: ")).size(), 1);
+}
+
+} // namespace
