@@ -49,7 +49,8 @@ bool makeFolder(const QString &folder, qint64 total)
     std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
     std::uniform_int_distribution<int> digit(0, 9);
     for (int index = 0; qint64(index) * kFileBytes < total; ++index) {
-        const QString sub = folder + (index % 2 ? QStringLiteral("/Working Documents") : QStringLiteral("/Correspondence"));
+        const QString sub =
+            folder + (index % 2 ? QStringLiteral("/Working Documents") : QStringLiteral("/Correspondence"));
         QDir().mkpath(sub);
         QFile file(sub + QStringLiteral("/document-%1.txt").arg(index));
         if (!file.open(QIODevice::WriteOnly))

@@ -3,9 +3,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QTimeZone>
 
 using M = MatterPageProperties;
 using S = Matter::MatterStatus;

@@ -1,5 +1,6 @@
 #include "ActionFixture.h"
 #include "FakeNotionServer.h"
+#include "HiddenInputs.h"
 #include "LogCapture.h"
 
 #include "foundation/files/AppPaths.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 
@@ -174,19 +174,6 @@ namespace {
 
 using StampDutyTest = ActionTest;
 
-// The hidden fields of a bridge page, name and value, in order.
-QList<QPair<QString, QString>> hiddenFields(const QString &html)
-{
-    static const QRegularExpression input(
-        QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
-    QList<QPair<QString, QString>> fields;
-    for (auto it = input.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        fields.append({match.captured(1), match.captured(2)});
-    }
-    return fields;
-}
-
 TEST_F(StampDutyTest, TheBridgePageCarriesTheWholeDollarPriceFromThePrivateFolder)
 {
     const struct
@@ -223,7 +210,7 @@ TEST_F(StampDutyTest, TheBridgePageCarriesTheWholeDollarPriceFromThePrivateFolde
         EXPECT_EQ(desk.opened, QList<QUrl>{QUrl::fromLocalFile(page)}) << c.number;
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.number;
-        EXPECT_EQ(hiddenFields(QString::fromUtf8(file.readAll())),
+        EXPECT_EQ(hiddenInputs(QString::fromUtf8(file.readAll())),
                   (QList<QPair<QString, QString>>{
                       {QStringLiteral("js_enabled"), QStringLiteral("0")},
                       {QStringLiteral("hiddenField"), QStringLiteral("first")},
