@@ -6,7 +6,7 @@
 // the archive's level into a buffer that is thrown away, which no archive of the same files can
 // undercut. Reports the medians of 3 repetitions in CPU and wall time and their ratios (target:
 // at most 1.3). The folder is made of 64 MiB files of text drawn from a fixed vocabulary, which
-// deflates to about a third, as letters and forms do.
+// deflates to about a sixth, as repetitive letters and forms do.
 #include "FloorRatio.h"
 #include "matters/MatterZipExporter.h"
 

@@ -390,7 +390,7 @@ private:
     QFuture<void> printMatterSummary(const CancellationToken &cancelled);
     QFuture<void> executeSaveNotionLinkAction(const CancellationToken &cancelled);
     QFuture<void> executeGenerateCDDReportAction(const CancellationToken &cancelled);
-    void executeStampDutyCalculatorAction();
+    QFuture<void> executeStampDutyCalculatorAction();
 
     WorkspaceServices m_services;
 

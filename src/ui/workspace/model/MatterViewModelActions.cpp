@@ -129,8 +129,7 @@ QFuture<void> MatterViewModel::performAction(MatterAction action, const Cancella
     case MatterAction::generateCDDReport:
         return executeGenerateCDDReportAction(cancelled);
     case MatterAction::stampDutyCalculator:
-        executeStampDutyCalculatorAction();
-        break;
+        return executeStampDutyCalculatorAction();
     case MatterAction::newDocument:  // the window opens the new-document wizard itself
     case MatterAction::runScreening: // the window opens the screening sheet itself
         break;

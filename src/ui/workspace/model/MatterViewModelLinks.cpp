@@ -75,7 +75,7 @@ QFuture<void> MatterViewModel::executeSaveNotionLinkAction(const CancellationTok
     });
 }
 
-void MatterViewModel::executeStampDutyCalculatorAction()
+QFuture<void> MatterViewModel::executeStampDutyCalculatorAction()
 {
     const StampDutyCalculatorPage page =
         stampDutyCalculatorPage(m_formData.value(QStringLiteral("transaction.purchase_price")),
@@ -85,21 +85,26 @@ void MatterViewModel::executeStampDutyCalculatorAction()
         QDir(AppPaths::privateTempDirectory())
             .filePath(QStringLiteral("vellox-stampduty-") + (number.isEmpty() ? QStringLiteral("matter") : number)
                       + QStringLiteral(".html"));
-    // A page of a few kilobytes in the private temporary folder: written before the browser is asked.
-    const auto written = writeFileAtomically(file, page.html.toUtf8(), FileAccess::OwnerOnly);
-    if (!written) {
-        Logger::shared().warning(QStringLiteral("Failed to write stamp duty bridge HTML: ") + written.error().text());
-        m_desktop->urls.openUrl(QUrl(QLatin1String(StampDutyCalculatorPage::kFormAction)));
-        showFeedback(QStringLiteral("Calculator open — enter values manually."), ActionFeedback::FeedbackType::info);
-        return;
-    }
-    m_desktop->urls.openUrl(QUrl::fromLocalFile(file));
-    if (page.wholeDollarPrice.isEmpty()) {
-        showFeedback(QStringLiteral("Calculator open — enter the purchase price manually."),
-                     ActionFeedback::FeedbackType::info);
-    } else {
-        showFeedback(QStringLiteral("Calculator open with purchase price ") + page.wholeDollarPrice
-                         + QStringLiteral(" pre-filled."),
-                     ActionFeedback::FeedbackType::success);
-    }
+    const QByteArray html = page.html.toUtf8();
+    const auto written =
+        m_work.run([file, html] { return failureOf(writeFileAtomically(file, html, FileAccess::OwnerOnly)); });
+    return continueOnContext(
+        this, written, [this, file, price = page.wholeDollarPrice](const std::optional<QString> &failure) {
+            if (failure) {
+                Logger::shared().warning(QStringLiteral("Failed to write stamp duty bridge HTML: ") + *failure);
+                m_desktop->urls.openUrl(QUrl(QLatin1String(StampDutyCalculatorPage::kFormAction)));
+                showFeedback(QStringLiteral("Calculator open — enter values manually."),
+                             ActionFeedback::FeedbackType::info);
+                return;
+            }
+            m_desktop->urls.openUrl(QUrl::fromLocalFile(file));
+            if (price.isEmpty()) {
+                showFeedback(QStringLiteral("Calculator open — enter the purchase price manually."),
+                             ActionFeedback::FeedbackType::info);
+            } else {
+                showFeedback(QStringLiteral("Calculator open with purchase price ") + price
+                                 + QStringLiteral(" pre-filled."),
+                             ActionFeedback::FeedbackType::success);
+            }
+        });
 }
