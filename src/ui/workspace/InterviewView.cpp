@@ -273,8 +273,15 @@ void InterviewView::refresh(bool stepChanged)
 
 void InterviewView::rebuildFields(const TemplateBlock &block, const QList<TemplateField> &visible)
 {
-    for (const QPointer<DynamicFieldView> &view : std::as_const(m_fieldViews))
-        delete view;
+    // The old editors go once control returns to the event loop: the edit or the Return that
+    // changed the step may still be running in one of them.
+    for (const QPointer<DynamicFieldView> &view : std::as_const(m_fieldViews)) {
+        if (!view)
+            continue;
+        m_cardLayout->removeWidget(view);
+        view->hide();
+        view->deleteLater();
+    }
     m_fieldViews.clear();
     m_cardBlockID = block.id;
     m_cardKeys.clear();
