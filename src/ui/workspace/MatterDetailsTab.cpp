@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -43,6 +44,17 @@ constexpr qreal kRawDataTitleSpacing = 0.3;
 QString noticeSymbolName()
 {
     return QStringLiteral("doc.questionmark");
+}
+
+// `widget` centred in a row of `column`, as wide as the row allows up to its maximum width.
+void addCentred(QVBoxLayout *column, QWidget *widget)
+{
+    auto *row = new QHBoxLayout();
+    row->setContentsMargins({});
+    row->addStretch();
+    row->addWidget(widget, 1);
+    row->addStretch();
+    column->addLayout(row);
 }
 
 } // namespace
@@ -181,10 +193,10 @@ QWidget *MatterDetailsTab::makeNotice()
     message->setWordWrap(true);
     message->setMaximumWidth(kNoticeTextWidth);
     FieldDecorations::tint(message, ColorToken::secondary);
-    column->addWidget(message, 0, Qt::AlignHCenter);
+    addCentred(column, message);
 
     if (m_model.metadata() && !m_model.metadata()->customData.isEmpty())
-        column->addWidget(makeRawDataList(notice), 0, Qt::AlignHCenter);
+        addCentred(column, makeRawDataList(notice));
     column->addStretch();
 
     m_noticeSymbol = symbol;
@@ -234,12 +246,14 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its rows, up to its maximum; scrolled beyond.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     scroll->setMaximumHeight(kRawDataHeight);
     scroll->viewport()->setAutoFillBackground(false);
     panelLayout->addWidget(scroll);
 
     auto *rows = new QWidget(scroll);
-    rows->setAutoFillBackground(false);
     auto *rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     rowsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -251,19 +265,20 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
     for (const auto &[key, value] : MatterDetailsRules::rawDataRows(m_model.metadata()->customData)) {
         auto *row = new QHBoxLayout();
         row->setSpacing(0);
-        auto *keyLabel = new QLabel(key, rows);
+        auto *keyLabel = new LineLimitedLabel(key, 1, rows);
         keyLabel->setFont(keyFont);
         keyLabel->setFixedWidth(kRawKeyWidth);
-        keyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        keyLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         FieldDecorations::tint(keyLabel, ColorToken::secondary);
-        row->addWidget(keyLabel, 0, Qt::AlignTop);
+        row->addWidget(keyLabel);
         auto *valueLabel = new LineLimitedLabel(value, kRawValueLines, rows);
         valueLabel->setFont(valueFont);
-        row->addWidget(valueLabel, 1, Qt::AlignTop);
+        row->addWidget(valueLabel, 1);
         rowsLayout->addLayout(row);
     }
-    rowsLayout->addStretch();
     scroll->setWidget(rows);
+    rows->setAutoFillBackground(false); // the panel's fill shows through
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(panel);
     return list;
 }

@@ -10,7 +10,6 @@
 #include "ui/workspace/forms/FormFieldRow.h"
 #include "ui/workspace/forms/MatterFormView.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QUndoStack>
 
@@ -56,16 +55,16 @@ protected:
         return made;
     }
 
-    QStringList rawKeys(const MatterDetailsTab &view) const
+    // The keys of the list of stored values, in order: each row is its key, then its value.
+    static QStringList rawKeys(const MatterDetailsTab &view)
     {
         QStringList keys;
         const QWidget *list = view.findChild<QWidget *>(QStringLiteral("matter.details.raw_data"));
         if (!list)
             return keys;
-        for (const QLabel *label : list->findChildren<QLabel *>()) {
-            if (label->minimumWidth() == label->maximumWidth() && !qobject_cast<const LineLimitedLabel *>(label))
-                keys << label->text();
-        }
+        const QList<LineLimitedLabel *> labels = list->findChildren<LineLimitedLabel *>();
+        for (qsizetype i = 0; i < labels.size(); i += 2)
+            keys << labels.at(i)->fullText();
         return keys;
     }
 };
@@ -100,9 +99,11 @@ TEST_F(MatterDetailsTabTest, TheNoticeListsTheStoredValuesSortedOnTwoLinesAtMost
         EXPECT_EQ(view->form(), nullptr);
         EXPECT_EQ(rawKeys(*view), c.keys);
         EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("matter.details.raw_data")) != nullptr, !c.keys.isEmpty());
-        for (const LineLimitedLabel *value : view->findChildren<LineLimitedLabel *>()) {
-            EXPECT_LE(value->text().count(QLatin1Char('\n')), 1);
-            EXPECT_EQ(value->isCut(), value->fullText() == longValue);
+        for (const LineLimitedLabel *shown : view->findChildren<LineLimitedLabel *>()) {
+            EXPECT_LE(shown->text().count(QLatin1Char('\n')), 1);
+            EXPECT_EQ(shown->isCut(), shown->fullText() == longValue);
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_GT(shown->width(), 0);
         }
     }
 }
