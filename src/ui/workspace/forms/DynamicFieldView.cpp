@@ -304,7 +304,8 @@ QWidget *DynamicFieldView::makeSourcesRow()
 {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space025), 0, 0);
+    // Set apart from the control above it.
+    layout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space075), 0, 0);
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont small = DesignTokens::font(TypeToken::caption, font());
     auto *title = new QLabel(QStringLiteral("Calculated from"), row);
@@ -319,8 +320,11 @@ QWidget *DynamicFieldView::makeSourcesRow()
             FieldDecorations::tint(dot, ColorToken::secondary, 0.5);
             layout->addWidget(dot);
         }
-        auto *link = new QPushButton(source.label, row);
-        link->setFlat(true);
+        // A link in the text, as wide as its words.
+        auto *link = new QToolButton(row);
+        link->setText(source.label);
+        link->setAutoRaise(true);
+        link->setToolButtonStyle(Qt::ToolButtonTextOnly);
         QFont linkFont = DesignTokens::font(TypeToken::caption, font(), QFont::Medium);
         linkFont.setUnderline(true);
         link->setFont(linkFont);
@@ -328,7 +332,7 @@ QWidget *DynamicFieldView::makeSourcesRow()
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(QStringLiteral("Jump to “%1” and focus for editing").arg(source.label));
         link->setProperty("sourceKey", source.key);
-        connect(link, &QPushButton::clicked, this, [this, key = source.key] { emit sourceNavigationRequested(key); });
+        connect(link, &QToolButton::clicked, this, [this, key = source.key] { emit sourceNavigationRequested(key); });
         layout->addWidget(link);
     }
     layout->addStretch();

@@ -6,6 +6,7 @@
 #include "ui/design/TypedDateFieldModel.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +117,7 @@ TEST(FieldEditorTest, ComputedReadOnlyAndReferenceDisplays)
     EXPECT_TRUE(badges.contains(QStringLiteral("Auto")));
     EXPECT_TRUE(badges.contains(QStringLiteral("Ref")));
     QSignalSpy sources(&view, &DynamicFieldView::sourceNavigationRequested);
-    for (QPushButton *button : view.findChildren<QPushButton *>()) {
+    for (QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
         if (button->text() == u"Price")
             button->click();
     }
