@@ -343,8 +343,18 @@ void DynamicFieldView::refreshControl()
 {
     if (m_display) {
         const bool empty = m_value.isEmpty();
-        if (m_options.isComputed || m_options.isReadOnly) {
+        const bool yesNoType =
+            m_field.type == TemplateFieldType::boolean || m_field.type == TemplateFieldType::checkbox;
+        if (m_options.isComputed) {
             m_display->setText(empty ? QStringLiteral("(will be calculated)") : m_value);
+        } else if (m_options.isReadOnly && yesNoType) {
+            // A yes/no field reads as the user set it, not as it is stored ("true", "1").
+            m_display->setText(FormRules::isOn(m_value) ? QStringLiteral("Yes") : QStringLiteral("No"));
+            FieldDecorations::tint(m_display, ColorToken::primary);
+            return;
+        } else if (m_options.isReadOnly) {
+            // Only a computed field is calculated; another one was simply not filled in.
+            m_display->setText(empty ? QStringLiteral("(not yet entered)") : m_value);
         } else {
             const QString lowered = m_value.toLower();
             const bool yesNo = lowered == u"true" || lowered == u"false" || m_value == u"1" || m_value == u"0";
