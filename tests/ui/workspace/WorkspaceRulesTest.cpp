@@ -1,6 +1,6 @@
 // The pure decisions of the details tab and the guided interview.
 
-#include "TemplateFields.h"
+#include "forms/FormFixture.h"
 
 #include "templates/model/MatterTemplate.h"
 #include "templates/model/TemplateBlock.h"
@@ -10,20 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-namespace {
-
-TemplateBlock block(const QString &id, QList<TemplateField> fields, std::optional<QString> stage = std::nullopt)
-{
-    TemplateBlock result;
-    result.id = id;
-    result.name = id;
-    result.fields = std::move(fields);
-    result.workflowStage = std::move(stage);
-    return result;
-}
-
-} // namespace
 
 TEST(InterviewStepsTest, StepTexts)
 {
@@ -59,7 +45,7 @@ TEST(InterviewStepsTest, VisibleFieldsFollowTheirConditions)
     TemplateField blankCondition = field(QStringLiteral("client.notes"));
     blankCondition.visibleWhen = QString();
     const TemplateBlock client =
-        block(QStringLiteral("client"), {field(QStringLiteral("client.given_name")), company, blankCondition});
+        formBlock(QStringLiteral("client"), {field(QStringLiteral("client.given_name")), company, blankCondition});
 
     const auto keys = [&client](const FieldValues &values) {
         QStringList found;
@@ -75,13 +61,11 @@ TEST(InterviewStepsTest, VisibleFieldsFollowTheirConditions)
 
 TEST(MatterDetailsRulesTest, FieldJumpLandsOnTheBlockAndTheStageItShowsUnder)
 {
-    MatterTemplate staged;
-    staged.blocks = {
-        block(QStringLiteral("client"), {field(QStringLiteral("client.surname"))}),
-        block(QStringLiteral("contract"), {field(QStringLiteral("sale.price"))}, QStringLiteral("contract")),
-        block(QStringLiteral("again"), {field(QStringLiteral("sale.price"))}, QStringLiteral("settlement"))};
-    staged.workflowStages =
-        QStringList{QStringLiteral("intake"), QStringLiteral("contract"), QStringLiteral("settlement")};
+    const MatterTemplate staged = formTemplate(
+        {formBlock(QStringLiteral("client"), {field(QStringLiteral("client.surname"))}),
+         formBlock(QStringLiteral("contract"), {field(QStringLiteral("sale.price"))}, QStringLiteral("contract")),
+         formBlock(QStringLiteral("again"), {field(QStringLiteral("sale.price"))}, QStringLiteral("settlement"))},
+        QStringList{QStringLiteral("intake"), QStringLiteral("contract"), QStringLiteral("settlement")});
     MatterTemplate unstaged = staged;
     unstaged.workflowStages.reset();
 
