@@ -180,7 +180,6 @@ QWidget *MatterDetailsTab::makeNotice()
     column->addStretch();
 
     auto *symbol = new QLabel(notice);
-    symbol->setObjectName(QStringLiteral("matter.details.notice.symbol"));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(QStringLiteral("No template available"), notice);

@@ -221,3 +221,18 @@ TEST_F(InterviewViewTest, WithoutBlocksItOffersTheFullForm)
     EXPECT_FALSE(model.showInterviewMode());
     EXPECT_TRUE(dismissed(model));
 }
+
+TEST_F(InterviewViewTest, AReadOnlyMatterIsShownButStillWalked)
+{
+    MatterViewModel &model = matter({{QStringLiteral("testator.name"), QStringLiteral("Ana Ng")}});
+    auto view = interview(model);
+    model.setReadOnly(true);
+    ASSERT_NE(view->fieldView(QStringLiteral("testator.name")), nullptr);
+    EXPECT_EQ(view->fieldView(QStringLiteral("testator.name"))->focusTarget(), nullptr);
+    EXPECT_EQ(view->fieldView(QStringLiteral("testator.name"))->displayLabel()->text(), QStringLiteral("Ana Ng"));
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.interview.field.testator.name")).has_value());
+    view->nextButton()->click();
+    EXPECT_EQ(model.interviewStepIndex(), 1);
+    view->backButton()->click();
+    EXPECT_EQ(model.interviewStepIndex(), 0);
+}
