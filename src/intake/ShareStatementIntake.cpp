@@ -59,8 +59,7 @@ RecordPatterns patterns()
     reading
         .text(QStringLiteral("registryName"),
               {P::labelled({QStringLiteral("Share registry"), QStringLiteral("Registry")}), registryLine})
-        .text(QStringLiteral("companyName"),
-              {P::labelled({QStringLiteral("Company name"), QStringLiteral("Company"), QStringLiteral("Issuer")})})
+        .text(QStringLiteral("companyName"), {P::labelled({QStringLiteral("Company name"), QStringLiteral("Company")})})
         .text(QStringLiteral("asxCode"),
               {P::labelled({QStringLiteral("ASX code"), QStringLiteral("ASX ticker")}, QStringLiteral("\\S+"))})
         .text(QStringLiteral("srn"),

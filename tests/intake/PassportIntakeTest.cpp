@@ -118,6 +118,7 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
     } cases[] = {
         {QStringLiteral("4 March 2025"), row("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpired)},
         {QStringLiteral("5/3/2025"), row("aml.primary_id_expiry", "Passport Expiry", "2025-03-05")},
+        {QStringLiteral("12 JAN 2030"), row("aml.primary_id_expiry", "Passport Expiry", "2030-01-12")},
         {QStringLiteral("12Jan2020"), std::nullopt},
         // A two-digit year is never taken as the year 24, so it proposes nothing and warns of nothing.
         {QStringLiteral("12/01/24"), std::nullopt},

@@ -176,20 +176,31 @@ TEST(WillIntakeTest, EveryRelationshipHasItsTextButOther)
                            QStringLiteral("Friend"), QStringLiteral("Charity"), QStringLiteral("-")}));
 }
 
-TEST(WillIntakeTest, ARelationshipOutsideItsSetFailsTheWholeExtraction)
+TEST(WillIntakeTest, ABeneficiaryOutsideItsSchemaFailsTheWholeExtraction)
 {
     const IntakeDocumentType *type = intakeDocumentType(DocumentKind::will);
     ASSERT_NE(type, nullptr);
-    FakeLanguageModelProvider model;
-    model.addAnswer(QJsonObject{
-        {QStringLiteral("willDate"), QStringLiteral("3 March 2021")},
-        {QStringLiteral("beneficiaries"),
-         QJsonArray{beneficiary(QStringLiteral("A"), QStringLiteral("child")),
-                    beneficiary(QStringLiteral("B"), QStringLiteral("cousin"))}},
-    });
-    const auto proposal = await(type->extract(model, QStringLiteral("text"), {}, {}));
-    ASSERT_FALSE(proposal.has_value());
-    EXPECT_EQ(proposal.error().kind(), LanguageModelError::Kind::decodingFailure);
-    EXPECT_EQ(proposal.error().debugDescription(),
-              QStringLiteral("Unexpected value \"cousin\" for ExtractedRelationship"));
+    const struct
+    {
+        QJsonArray beneficiaries;
+        QString failure;
+    } cases[] = {
+        {QJsonArray{beneficiary(QStringLiteral("A"), QStringLiteral("child")),
+                    beneficiary(QStringLiteral("B"), QStringLiteral("cousin"))},
+         QStringLiteral("Unexpected value \"cousin\" for ExtractedRelationship")},
+        {QJsonArray{QStringLiteral("A")},
+         QStringLiteral("Expected a list of records for \"beneficiaries\" of WillExtraction")},
+        {QJsonArray{QJsonObject{{QStringLiteral("share"), 2}}},
+         QStringLiteral("Expected text for \"share\" of Beneficiary")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        FakeLanguageModelProvider model;
+        model.addAnswer(QJsonObject{{QStringLiteral("willDate"), QStringLiteral("3 March 2021")},
+                                    {QStringLiteral("beneficiaries"), c.beneficiaries}});
+        const auto proposal = await(type->extract(model, QStringLiteral("text"), {}, {}));
+        ASSERT_FALSE(proposal.has_value());
+        EXPECT_EQ(proposal.error().kind(), LanguageModelError::Kind::decodingFailure);
+        EXPECT_EQ(proposal.error().debugDescription(), c.failure);
+    }
 }
