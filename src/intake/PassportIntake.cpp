@@ -1,6 +1,5 @@
 #include "intake/PassportIntake.h"
 
-#include "foundation/text/TextTrimming.h"
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
@@ -10,8 +9,6 @@
 
 #include <QJsonValue>
 #include <QList>
-#include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -85,12 +82,7 @@ IntakeProposal PassportIntake::proposal(const ModelRecord &record, const QHash<Q
     const std::optional<QString> givenNames = read("givenNames");
     const std::optional<QString> passportNumber = read("passportNumber");
     const std::optional<QString> expiryDate = read("expiryDate");
-    QStringList nameParts;
-    for (const std::optional<QString> &part : {givenNames, surname}) {
-        if (const QStringView trimmed = part ? trimmedSpacesAndTabs(*part) : QStringView(); !trimmed.isEmpty())
-            nameParts.append(trimmed.toString());
-    }
-    const QString fullName = nameParts.join(QLatin1Char(' '));
+    const QString fullName = joinedParts({givenNames, surname}, QStringLiteral(" "));
     const std::optional<QString> expiryWarning = IntakeChecks::expiryWarning(expiryDate, clock);
 
     IntakeProposal proposal;

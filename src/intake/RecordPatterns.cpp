@@ -196,6 +196,14 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
 }
 
+RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)
+{
+    return text(QStringLiteral("streetAddress"), {address(labels, AddressPart::street)})
+        .text(QStringLiteral("suburb"), {address(labels, AddressPart::suburb)})
+        .text(QStringLiteral("state"), {address(labels, AddressPart::state)})
+        .text(QStringLiteral("postcode"), {address(labels, AddressPart::postcode)});
+}
+
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)
 {
     // A word boundary only where the phrase starts or ends with a word character ("P<AUS" ends in one,

@@ -65,6 +65,9 @@ public:
     // One part of an Australian address after a label (as labelled()), written "12 Example Street,
     // SUBURB NSW 2000" on one line or with the street on a line of its own.
     static QRegularExpression address(const QStringList &labels, AddressPart part);
+    // The properties "streetAddress", "suburb", "state" and "postcode", each the part of the address
+    // after one of `labels` (address()).
+    RecordPatterns &addressParts(const QStringList &labels);
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);

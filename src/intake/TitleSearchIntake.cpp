@@ -51,10 +51,7 @@ RecordPatterns patterns()
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
               {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot, planNumber})
-        .text(QStringLiteral("streetAddress"), {P::address(address, P::AddressPart::street)})
-        .text(QStringLiteral("suburb"), {P::address(address, P::AddressPart::suburb)})
-        .text(QStringLiteral("state"), {P::address(address, P::AddressPart::state)})
-        .text(QStringLiteral("postcode"), {P::address(address, P::AddressPart::postcode)});
+        .addressParts(address);
     return reading;
 }
 

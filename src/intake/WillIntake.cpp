@@ -1,6 +1,5 @@
 #include "intake/WillIntake.h"
 
-#include "foundation/text/TextTrimming.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
 #include "intake/RecordPatterns.h"
@@ -14,7 +13,6 @@
 #include <QRegularExpressionMatch>
 #include <QRegularExpressionMatchIterator>
 #include <QStringList>
-#include <QStringView>
 
 namespace {
 
@@ -236,11 +234,7 @@ std::optional<QString> WillIntake::relationshipDisplayName(const QString &relati
 IntakeProposal WillIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing)
 {
     const std::optional<QString> willDate = record.text(QStringLiteral("willDate"));
-    QStringList executorNames;
-    for (const QString &executor : record.texts(QStringLiteral("executors"))) {
-        if (const QStringView trimmed = trimmedSpacesAndTabs(executor); !trimmed.isEmpty())
-            executorNames.append(trimmed.toString());
-    }
+    const QStringList executors = record.texts(QStringLiteral("executors"));
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::will;
@@ -255,7 +249,7 @@ IntakeProposal WillIntake::proposal(const ModelRecord &record, const QHash<QStri
     add(QStringLiteral("estate.will_date"), QStringLiteral("Will Date"), intakeISODate(willDate));
     add(QStringLiteral("estate.type"), QStringLiteral("Estate Type"), QStringLiteral("Probate"), false);
     add(QStringLiteral("executor.full_names"), QStringLiteral("Executor(s)"),
-        executorNames.join(QStringLiteral(" and ")));
+        joinedParts(QList<std::optional<QString>>(executors.cbegin(), executors.cend()), QStringLiteral(" and ")));
 
     const QList<ModelRecord> named = record.records(QStringLiteral("beneficiaries")).mid(0, kBeneficiaries);
     for (qsizetype index = 0; index < named.size(); ++index) {

@@ -27,12 +27,6 @@ IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QStri
     return PassportIntake::proposal(extractorRecord(DocumentKind::passport, values), existing, fixedClock());
 }
 
-FieldRow row(const char *key, const char *label, const char *value, const std::optional<QString> &warning = {})
-{
-    return FieldRow{
-        QString::fromLatin1(key), QString::fromLatin1(label), QString::fromLatin1(value), QString(), true, warning};
-}
-
 } // namespace
 
 TEST(PassportIntakeTest, ProposesTheClientAndThePassportAsPrimaryIdentity)
@@ -45,13 +39,13 @@ TEST(PassportIntakeTest, ProposesTheClientAndThePassportAsPrimaryIdentity)
         {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
     });
     const QList<FieldRow> expected{
-        row("client.full_name", "Full Name", "Mary Anne SAMPLE"),
-        row("client.given_names", "Given Names", "Mary Anne"),
-        row("client.surname", "Surname", "SAMPLE"),
-        row("client.dob", "Date of Birth", "1980-02-01"),
-        row("aml.primary_id_type", "ID Type", "Australian Passport"),
-        row("aml.primary_id_number", "Passport Number", "PA0000001"),
-        row("aml.primary_id_expiry", "Passport Expiry", "2020-01-12", kExpired),
+        tickedRow("client.full_name", "Full Name", "Mary Anne SAMPLE"),
+        tickedRow("client.given_names", "Given Names", "Mary Anne"),
+        tickedRow("client.surname", "Surname", "SAMPLE"),
+        tickedRow("client.dob", "Date of Birth", "1980-02-01"),
+        tickedRow("aml.primary_id_type", "ID Type", "Australian Passport"),
+        tickedRow("aml.primary_id_number", "Passport Number", "PA0000001"),
+        tickedRow("aml.primary_id_expiry", "Passport Expiry", "2020-01-12", kExpired),
     };
     EXPECT_EQ(fieldRows(proposal), expected);
     EXPECT_EQ(proposal.kind, DocumentKind::passport);
@@ -94,8 +88,8 @@ TEST(PassportIntakeTest, AnyPrimaryIdentityOnFileSendsThePassportToTheSecondaryS
         SCOPED_TRACE(onFile.toStdString());
         const IntakeProposal proposal = proposalFor(passport, {{QStringLiteral("aml.primary_id_type"), onFile}});
         const QList<FieldRow> expected{
-            row("aml.secondary_id_type", "Secondary ID Type", "Australian Passport"),
-            row("aml.secondary_id_number", "Passport Number", "PA0000001", kExpired),
+            tickedRow("aml.secondary_id_type", "Secondary ID Type", "Australian Passport"),
+            tickedRow("aml.secondary_id_number", "Passport Number", "PA0000001", kExpired),
         };
         EXPECT_EQ(fieldRows(proposal), expected);
     }
@@ -106,7 +100,7 @@ TEST(PassportIntakeTest, AnyPrimaryIdentityOnFileSendsThePassportToTheSecondaryS
                                 {QStringLiteral("expiryDate"), QStringLiteral("12 Jan 2020")}},
                     {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Australian Driver Licence")}});
     EXPECT_EQ(fieldRows(blankNumber),
-              QList<FieldRow>{row("aml.secondary_id_type", "Secondary ID Type", "Australian Passport")});
+              QList<FieldRow>{tickedRow("aml.secondary_id_type", "Secondary ID Type", "Australian Passport")});
 }
 
 TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirstDay)
@@ -116,9 +110,9 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
         QString expiry;
         std::optional<FieldRow> field;
     } cases[] = {
-        {QStringLiteral("4 March 2025"), row("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpired)},
-        {QStringLiteral("5/3/2025"), row("aml.primary_id_expiry", "Passport Expiry", "2025-03-05")},
-        {QStringLiteral("12 JAN 2030"), row("aml.primary_id_expiry", "Passport Expiry", "2030-01-12")},
+        {QStringLiteral("4 March 2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpired)},
+        {QStringLiteral("5/3/2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-05")},
+        {QStringLiteral("12 JAN 2030"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2030-01-12")},
         {QStringLiteral("12Jan2020"), std::nullopt},
         // A two-digit year is never taken as the year 24, so it proposes nothing and warns of nothing.
         {QStringLiteral("12/01/24"), std::nullopt},
@@ -126,7 +120,7 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expiry.toStdString());
         const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("expiryDate"), c.expiry}});
-        QList<FieldRow> expected{row("aml.primary_id_type", "ID Type", "Australian Passport")};
+        QList<FieldRow> expected{tickedRow("aml.primary_id_type", "ID Type", "Australian Passport")};
         if (c.field)
             expected.append(*c.field);
         EXPECT_EQ(fieldRows(proposal), expected);

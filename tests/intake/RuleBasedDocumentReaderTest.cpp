@@ -58,6 +58,16 @@ const QList<KindSample> &kindSamples()
     return samples;
 }
 
+// The record the rules reader fills from `text` for the extractor of `kind`.
+ModelExchange::Result readRecord(RuleBasedDocumentReader &reader, DocumentKind kind, const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    if (!type)
+        return tl::unexpected(LanguageModelError::generationFailed(QStringLiteral("No extractor")));
+    return await(
+        ModelExchange::request(reader, type->instruction, text, IntakeDocumentType::kMaxTextLength, type->schema));
+}
+
 // A letter that mentions a bank, a will and a passport in passing.
 QString unrelatedLetter()
 {
@@ -225,10 +235,7 @@ TEST(RuleBasedDocumentReaderTest, FillsEachExtractorsRecordFromItsLabelsAndNothi
     RuleBasedDocumentReader reader;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.left(60).toStdString());
-        const IntakeDocumentType *type = intakeDocumentType(c.kind);
-        ASSERT_NE(type, nullptr);
-        const auto record = await(ModelExchange::request(reader, type->instruction, c.text,
-                                                         IntakeDocumentType::kMaxTextLength, type->schema));
+        const auto record = readRecord(reader, c.kind, c.text);
         ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
         EXPECT_EQ(record->json(), c.record);
     }
@@ -314,10 +321,7 @@ TEST(RuleBasedDocumentReaderTest, ReadsOneDocumentOfEachOtherKindAndClassifiesIt
         const auto kind = await(DocumentClassifier::classify(reader, c.text));
         ASSERT_TRUE(kind.has_value());
         EXPECT_EQ(*kind, c.kind);
-        const IntakeDocumentType *type = intakeDocumentType(c.kind);
-        ASSERT_NE(type, nullptr);
-        const auto record = await(ModelExchange::request(reader, type->instruction, c.text,
-                                                         IntakeDocumentType::kMaxTextLength, type->schema));
+        const auto record = readRecord(reader, c.kind, c.text);
         ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
         EXPECT_EQ(record->json(), c.record);
     }
@@ -342,14 +346,10 @@ TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabel
         // A zone line cut short is no zone.
         {names + QStringLiteral("PA00000016AUS8002011F3001123\n"), QJsonObject{}},
     };
-    const IntakeDocumentType *type = intakeDocumentType(DocumentKind::passport);
-    ASSERT_NE(type, nullptr);
     RuleBasedDocumentReader reader;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.zone.toStdString());
-        const auto record =
-            await(ModelExchange::request(reader, type->instruction, QStringLiteral("PASSPORT\n") + c.zone,
-                                         IntakeDocumentType::kMaxTextLength, type->schema));
+        const auto record = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.zone);
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->json(), c.record);
     }

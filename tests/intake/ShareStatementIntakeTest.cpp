@@ -38,20 +38,12 @@ TEST(ShareStatementIntakeTest, ProposesTheHoldingAndTheRegistryAsANewInstitution
         {QStringLiteral("srn"), QStringLiteral("X0000000001")},
         {QStringLiteral("unitsHeld"), QStringLiteral("1,250 shares")},
     });
-    const auto row = [](const char *key, const char *label, const char *value) {
-        return FieldRow{QString::fromLatin1(key),
-                        QString::fromLatin1(label),
-                        QString::fromLatin1(value),
-                        QString(),
-                        true,
-                        std::nullopt};
-    };
     const QList<FieldRow> expected{
-        row("shares.company_name", "Company", "Example Ltd"),
-        row("shares.asx_code", "ASX Code", "EXL"),
-        row("shares.srn", "SRN/HIN", "X0000000001"),
-        row("shares.number_figures", "Number of Shares", "1250"),
-        row("shares.number_words", "Number in Words", "one thousand two hundred fifty"),
+        tickedRow("shares.company_name", "Company", "Example Ltd"),
+        tickedRow("shares.asx_code", "ASX Code", "EXL"),
+        tickedRow("shares.srn", "SRN/HIN", "X0000000001"),
+        tickedRow("shares.number_figures", "Number of Shares", "1250"),
+        tickedRow("shares.number_words", "Number in Words", "one thousand two hundred fifty"),
     };
     EXPECT_EQ(fieldRows(proposal), expected);
     EXPECT_EQ(proposal.kind, DocumentKind::shareStatement);

@@ -30,22 +30,14 @@ TEST(TitleSearchIntakeTest, ProposesThePropertyAsPrintedInTableOrder)
         {QStringLiteral("lot"), QStringLiteral(" 12 ")},
         {QStringLiteral("folioIdentifier"), QStringLiteral("12/848392")},
     });
-    const auto row = [](const char *key, const char *label, const char *value) {
-        return FieldRow{QString::fromLatin1(key),
-                        QString::fromLatin1(label),
-                        QString::fromLatin1(value),
-                        QString(),
-                        true,
-                        std::nullopt};
-    };
     const QList<FieldRow> expected{
-        row("property.title_reference", "Title Reference", "12/848392"),
-        row("property.lot", "Lot", "12"),
-        row("property.plan", "Plan", "DP848392"),
-        row("property.street_address", "Street Address", "12 EXAMPLE STREET"),
-        row("property.suburb", "Suburb", "CHATSWOOD"),
-        row("property.state", "State", "NSW"),
-        row("property.postcode", "Postcode", "2067"),
+        tickedRow("property.title_reference", "Title Reference", "12/848392"),
+        tickedRow("property.lot", "Lot", "12"),
+        tickedRow("property.plan", "Plan", "DP848392"),
+        tickedRow("property.street_address", "Street Address", "12 EXAMPLE STREET"),
+        tickedRow("property.suburb", "Suburb", "CHATSWOOD"),
+        tickedRow("property.state", "State", "NSW"),
+        tickedRow("property.postcode", "Postcode", "2067"),
     };
     EXPECT_EQ(fieldRows(proposal), expected);
     EXPECT_EQ(proposal.kind, DocumentKind::titleSearch);
