@@ -11,8 +11,8 @@
 #include "FloorRatio.h"
 #include "WorkspaceBench.h"
 #include "app/AppServices.h"
-#include "foundation/files/DirectoryListing.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/files/DirectoryListing.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
