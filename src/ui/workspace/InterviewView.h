@@ -67,6 +67,10 @@ public:
     // Leaves the interview for the full form, keeping the selected stage.
     void leaveInterview();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     QWidget *makeStepPage();
     QWidget *makeEmptyPage();
@@ -82,8 +86,6 @@ private:
     void next();
     void back();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void paintBackground();
     void paintEmptySymbol();
 
