@@ -64,10 +64,13 @@ void NewDocumentTest::TearDown()
 std::unique_ptr<NewDocumentViewModel> NewDocumentTest::makeModel(std::optional<QString> folder,
                                                                  std::optional<QString> preselected)
 {
-    return std::make_unique<NewDocumentViewModel>(NewDocumentViewModel::Services{*m_templates, *m_engine, *m_presets,
-                                                                                 *m_config, *m_clients, *m_matters,
-                                                                                 m_clock, m_dialogs},
-                                                  std::move(folder), std::move(preselected));
+    return std::make_unique<NewDocumentViewModel>(services(*m_engine), std::move(folder), std::move(preselected));
+}
+
+NewDocumentViewModel::Services NewDocumentTest::services(DocumentEngine &engine)
+{
+    return NewDocumentViewModel::Services{*m_templates, engine,     *m_presets, *m_config,
+                                          *m_clients,   *m_matters, m_clock,    m_dialogs};
 }
 
 QString NewDocumentTest::copySamplePack(const QString &name) const

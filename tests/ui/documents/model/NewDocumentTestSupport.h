@@ -46,6 +46,8 @@ protected:
     // A new model over the practice, on no folder.
     std::unique_ptr<NewDocumentViewModel> makeModel(std::optional<QString> folder = std::nullopt,
                                                     std::optional<QString> preselected = std::nullopt);
+    // The practice's services with `engine` as the document engine.
+    NewDocumentViewModel::Services services(DocumentEngine &engine);
 
     QString templatesRoot() const { return path(QStringLiteral("Templates")); }
     // Copies a pack of the sample practice under the templates root; its folder.
