@@ -27,15 +27,6 @@ RecordFileError diskFull(const QString &folder)
     return error;
 }
 
-MissingField missing(const char *key, QStringList foundIn)
-{
-    MissingField field;
-    field.key = QString::fromLatin1(key);
-    field.inferredType = QStringLiteral("text");
-    field.foundIn = std::move(foundIn);
-    return field;
-}
-
 // A matter whose record carries its template's blocks (the matter type has no pack), a model over a
 // fake engine whose scan reports blank fields, and a writer of the metadata file that counts its
 // writes and can be held up like a slow disk.
@@ -57,9 +48,9 @@ protected:
         metadata.customData = {{QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank")}};
         m_folder = writeMatter(QStringLiteral("2025-00042 Estate"), metadata);
         m_engine->scanAnswer = {
-            missing("deceased.full_name", {QStringLiteral("Letter.docx")}),
-            missing("institution.estates_email", {QStringLiteral("Letter.docx"), QStringLiteral("Notice.docx")}),
-            missing("institution.estates_phone", {QStringLiteral("Notice.docx")}),
+            missingField("deceased.full_name", {QStringLiteral("Letter.docx")}),
+            missingField("institution.estates_email", {QStringLiteral("Letter.docx"), QStringLiteral("Notice.docx")}),
+            missingField("institution.estates_phone", {QStringLiteral("Notice.docx")}),
         };
     }
 

@@ -107,6 +107,15 @@ MatterMetadata NewDocumentTest::matterOfType(const QString &type)
     return metadata;
 }
 
+MissingField NewDocumentTest::missingField(const char *key, const QStringList &foundIn, const char *type)
+{
+    MissingField field;
+    field.key = QString::fromLatin1(key);
+    field.inferredType = QString::fromLatin1(type);
+    field.foundIn = foundIn;
+    return field;
+}
+
 Client NewDocumentTest::annExample()
 {
     Client client;

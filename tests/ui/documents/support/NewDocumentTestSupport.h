@@ -56,6 +56,8 @@ protected:
     QString writeMatter(const QString &folderName, const MatterMetadata &metadata) const;
     // A matter record of `type` with the number 2025-00042.
     static MatterMetadata matterOfType(const QString &type);
+    // A field the scan reports missing, of the inferred type, in the precedents named.
+    static MissingField missingField(const char *key, const QStringList &foundIn, const char *type = "text");
     // The client Ann Example.
     static Client annExample();
     // Writes `values` (key to cell value) into the Value column of a copy of the pack's workbook.
