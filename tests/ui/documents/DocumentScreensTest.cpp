@@ -39,18 +39,9 @@ protected:
     {
         NewDocumentTest::SetUp();
         m_fakeEngine = std::make_unique<FakeDocumentEngine>(m_runner, *m_config);
-        MatterMetadata metadata = matterOfType(QStringLiteral("Estate Letters"));
-        TemplateBlock deceased;
-        deceased.id = QStringLiteral("deceased");
-        deceased.name = QStringLiteral("Deceased");
-        TemplateField name = field(QStringLiteral("deceased.full_name"));
-        name.required = true;
-        name.helpText = QStringLiteral("As it appears on the death certificate");
         TemplateField caps = field(QStringLiteral("deceased.surname_caps"));
         caps.label = QStringLiteral("Surname in capitals");
-        deceased.fields = {name, caps};
-        metadata.blocks = QList<TemplateBlock>{deceased};
-        metadata.customData = {{QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank")}};
+        const MatterMetadata metadata = estateMatter({caps});
         m_folder = writeMatter(QStringLiteral("2025-00042 Estate"), metadata);
         m_fakeEngine->scanAnswer = {
             missingField("deceased.full_name", {QStringLiteral("Letter to Institution.docx")}),

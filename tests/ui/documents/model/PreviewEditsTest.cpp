@@ -37,15 +37,7 @@ protected:
     {
         NewDocumentTest::SetUp();
         m_engine = std::make_unique<FakeDocumentEngine>(m_runner, *m_config);
-        MatterMetadata metadata = matterOfType(QStringLiteral("Estate Letters"));
-        TemplateBlock deceased;
-        deceased.id = QStringLiteral("deceased");
-        deceased.name = QStringLiteral("Deceased");
-        TemplateField name = field(QStringLiteral("deceased.full_name"));
-        name.required = true;
-        deceased.fields = {name, field(QStringLiteral("institution.estates_email"))};
-        metadata.blocks = QList<TemplateBlock>{deceased};
-        metadata.customData = {{QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank")}};
+        const MatterMetadata metadata = estateMatter({field(QStringLiteral("institution.estates_email"))});
         m_folder = writeMatter(QStringLiteral("2025-00042 Estate"), metadata);
         m_engine->scanAnswer = {
             missingField("deceased.full_name", {QStringLiteral("Letter.docx")}),

@@ -1,5 +1,7 @@
 #include "NewDocumentTestSupport.h"
 
+#include "TemplateFields.h"
+
 #include "foundation/events/NotificationHub.h"
 
 #include "vellox/SourcePaths.h"
@@ -104,6 +106,21 @@ MatterMetadata NewDocumentTest::matterOfType(const QString &type)
     metadata.matterTitle = QStringLiteral("Purchase of 7 Wattle Street");
     metadata.matterType = type;
     metadata.createdDate = QDateTime(QDate(2025, 10, 1), QTime(9, 0), Qt::UTC);
+    return metadata;
+}
+
+MatterMetadata NewDocumentTest::estateMatter(const QList<TemplateField> &fields)
+{
+    MatterMetadata metadata = matterOfType(QStringLiteral("Estate Letters"));
+    TemplateBlock deceased;
+    deceased.id = QStringLiteral("deceased");
+    deceased.name = QStringLiteral("Deceased");
+    TemplateField name = field(QStringLiteral("deceased.full_name"));
+    name.required = true;
+    name.helpText = QStringLiteral("As it appears on the death certificate");
+    deceased.fields = QList<TemplateField>{name} + fields;
+    metadata.blocks = QList<TemplateBlock>{deceased};
+    metadata.customData = {{QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank")}};
     return metadata;
 }
 

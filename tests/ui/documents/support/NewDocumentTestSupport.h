@@ -56,6 +56,9 @@ protected:
     QString writeMatter(const QString &folderName, const MatterMetadata &metadata) const;
     // A matter record of `type` with the number 2025-00042.
     static MatterMetadata matterOfType(const QString &type);
+    // A matter of a type without a pack, whose record carries the block "Deceased" with `fields`
+    // (the deceased's full name, required, first) and the e-mail "estates@bank" of its institution.
+    static MatterMetadata estateMatter(const QList<TemplateField> &fields);
     // A field the scan reports missing, of the inferred type, in the precedents named.
     static MissingField missingField(const char *key, const QStringList &foundIn, const char *type = "text");
     // The client Ann Example.
