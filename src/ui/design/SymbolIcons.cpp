@@ -66,6 +66,15 @@ constexpr std::array kSymbols{
     SymbolEntry{u"doc.text.magnifyingglass", u"edit-find-symbolic"},
     SymbolEntry{u"checklist", u"view-list-bullet-symbolic"},
     SymbolEntry{u"checkmark.seal", u"emblem-ok-symbolic"},
+    SymbolEntry{u"rectangle.and.pencil.and.ellipsis", u"document-edit-symbolic"},
+    SymbolEntry{u"tablecells.fill", u"x-office-spreadsheet-symbolic"},
+    SymbolEntry{u"chevron.up", u"pan-up-symbolic"},
+    SymbolEntry{u"chevron.down", u"pan-down-symbolic"},
+    SymbolEntry{u"questionmark.circle.fill", u"dialog-question-symbolic"},
+    SymbolEntry{u"pencil.circle", u"document-edit-symbolic"},
+    SymbolEntry{u"pencil", u"document-edit-symbolic"},
+    SymbolEntry{u"doc.text", u"x-office-document-symbolic"},
+    SymbolEntry{u"eye", u"view-reveal-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -1,6 +1,7 @@
 #include "ui/documents/model/NewDocumentViewModel.h"
 
 #include "engine/DocumentEngineError.h"
+#include "foundation/logging/Logger.h"
 #include "ui/documents/model/PrecedentPaths.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@
 
 NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
-    : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture())
+    : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture()),
+      m_previewSaver(services.configuration, services.writeMetadata)
 {
     connect(this, &ViewModel::busyChanged, this, &NewDocumentViewModel::isProcessingChanged);
     setMatterFolder(matterFolder);
@@ -23,6 +25,15 @@ NewDocumentViewModel::~NewDocumentViewModel()
     // dropped with it; the engine process itself is stopped here.
     if (m_engineCancellation)
         m_engineCancellation->cancel();
+    // Saves already taken finish; an open window of the matter still learns what they wrote.
+    m_previewSaver.waitForDone();
+    for (const PendingSave &save : std::as_const(m_pendingSaves)) {
+        if (save.outcome.resultCount() == 0 || !save.outcome.result())
+            continue;
+        logPreviewSave(save.batch, save.kind);
+        if (*save.outcome.result())
+            emit previewValuesSaved(save.folder, save.batch);
+    }
 }
 
 // ---- Setters ----
@@ -240,6 +251,10 @@ void NewDocumentViewModel::resetForNewRun()
     setRenderedDocuments({});
     setRenderErrors({});
     setIncompleteDocuments({});
+    setDocumentPreviews({});
+    m_previewStats.clear();
+    emit previewStatsChanged();
+    assign(m_previewTotalIssues, 0, &NewDocumentViewModel::previewTotalIssuesChanged);
     setMissingFields({});
     setEmptyFields({});
     setValidationErrors({});
@@ -319,6 +334,48 @@ QFuture<void> NewDocumentViewModel::startGeneration()
     return scanForMissingFields();
 }
 
+QFuture<void> NewDocumentViewModel::proceedFromPreview()
+{
+    if (!m_emptyFields.isEmpty()) {
+        setShowMissingFieldsConfirmation(true);
+        return QtFuture::makeReadyFuture();
+    }
+    return confirmAndRender();
+}
+
+QFuture<void> NewDocumentViewModel::confirmAndRender()
+{
+    setShowMissingFieldsConfirmation(false);
+    setCurrentStep(WizardStep::processing);
+    setProcessingPhase(ProcessingPhase::rendering);
+    return renderDocuments();
+}
+
+QFuture<void> NewDocumentViewModel::retryAfterFailure()
+{
+    if (!m_engineFailure)
+        return QtFuture::makeReadyFuture();
+    const ProcessingPhase phase = m_engineFailure->retryPhase;
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+    if (phase == ProcessingPhase::scanning)
+        return startGeneration();
+    setCurrentStep(WizardStep::processing);
+    setProcessingPhase(ProcessingPhase::rendering);
+    return renderDocuments();
+}
+
+QFuture<void> NewDocumentViewModel::retryFailedDocuments()
+{
+    const QStringList failed = failedTemplateURLs();
+    if (failed.isEmpty())
+        return QtFuture::makeReadyFuture();
+    setSelectedPrecedents(QSet<QString>(failed.begin(), failed.end()));
+    setCurrentStep(WizardStep::processing);
+    setProcessingPhase(ProcessingPhase::rendering);
+    return renderDocuments();
+}
+
 void NewDocumentViewModel::cancelEngineWork()
 {
     if (m_engineCancellation)
@@ -328,5 +385,12 @@ void NewDocumentViewModel::cancelEngineWork()
 void NewDocumentViewModel::tearDown()
 {
     stopNotionEnrichment();
+    if (m_previewStatsCall) {
+        m_previewStatsCall->cancel();
+        m_previewStatsCall.reset();
+    }
+    if (m_previewSaveCall)
+        m_previewSaveCall->cancel();
+    flushPendingPreviewEdits();
     cancelEngineWork();
 }

@@ -5,11 +5,14 @@
 #include "engine/PrecedentPreset.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterMetadata.h"
 #include "templates/model/MatterTemplate.h"
+#include "ui/documents/model/DocumentPreview.h"
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
+#include "ui/documents/model/PreviewEditSaver.h"
 
 #include <QFuture>
 #include <QHash>
@@ -21,7 +24,9 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -66,6 +71,9 @@ class NewDocumentViewModel final : public ViewModel
     Q_PROPERTY(QString newPresetName READ newPresetName WRITE setNewPresetName NOTIFY newPresetNameChanged)
     Q_PROPERTY(QStringList emptyFields READ emptyFields WRITE setEmptyFields NOTIFY emptyFieldsChanged)
     Q_PROPERTY(bool canCancelEngineWork READ canCancelEngineWork NOTIFY canCancelEngineWorkChanged)
+    Q_PROPERTY(int previewTotalIssues READ previewTotalIssues NOTIFY previewTotalIssuesChanged)
+    Q_PROPERTY(bool showMissingFieldsConfirmation READ showMissingFieldsConfirmation WRITE
+                   setShowMissingFieldsConfirmation NOTIFY showMissingFieldsConfirmationChanged)
 
 public:
     enum class WizardStep {
@@ -119,6 +127,14 @@ public:
         bool operator==(const IncompleteDoc &) const = default;
     };
 
+    // A previewed document's issues and readiness as the latest values stand.
+    struct PreviewDocumentStats
+    {
+        int issueCount = 0;
+        ReadinessStatus readiness = ReadinessStatus::ready;
+        bool operator==(const PreviewDocumentStats &) const = default;
+    };
+
     // What the model works with, made once by the composition root. The engine bridge is shared and
     // keeps no state between calls; Notion is asked only when the configuration says it is usable;
     // the dialogs choose the matter folder.
@@ -132,7 +148,13 @@ public:
         NotionMatterStore &notionMatters;
         Clock &clock;
         DialogService &dialogs;
+        // Writes the matter's metadata file when preview edits are saved.
+        PreviewEditSaver::Writer writeMetadata = &PreviewEditSaver::atomicWrite;
     };
+
+    // How long the preview waits after the last edit before it saves the edits and refreshes its
+    // statistics.
+    static constexpr std::chrono::milliseconds kPreviewEditDelay{500};
 
     NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                          std::optional<QString> preselectedPrecedentName, QObject *parent = nullptr);
@@ -199,6 +221,10 @@ public:
     // An engine run is awaited and cancelEngineWork() would stop it.
     bool canCancelEngineWork() const { return m_engineCancellation.has_value(); }
 
+    // The confirmation that fields are still blank is shown (the missing-fields sheet).
+    bool showMissingFieldsConfirmation() const { return m_showMissingFieldsConfirmation; }
+    void setShowMissingFieldsConfirmation(bool show);
+
     // ---- The wizard's flow ----
 
     // Precedents are selected, or a value was typed for a missing field.
@@ -220,9 +246,19 @@ public:
     void handleEngineError(const DocumentEngineFailure &failure, ProcessingPhase phase, const QString &action);
     // Scans the selection; with nothing selected only says so.
     QFuture<void> startGeneration();
+    // Leaves the preview: asks first (showMissingFieldsConfirmation) while fields are blank, else renders.
+    QFuture<void> proceedFromPreview();
+    // Renders the selection now.
+    QFuture<void> confirmAndRender();
+    // Repeats the phase the recorded engine failure names: the whole scan, or the render of the
+    // current selection. Does nothing without a recorded failure.
+    QFuture<void> retryAfterFailure();
+    // Renders again only the precedents of the last run that failed; does nothing when none did.
+    QFuture<void> retryFailedDocuments();
     // Stops the engine run being awaited, if any; the run then ends as cancelled.
     void cancelEngineWork();
-    // The sheet is going away: the Notion enrichment and the engine run are stopped.
+    // The sheet is going away: the Notion enrichment, the statistics refresh and the waiting save
+    // stop, the waiting preview edits are saved at once, and the engine run is stopped.
     void tearDown();
 
     // ---- The matter ----
@@ -267,6 +303,43 @@ public:
     // returns quietly to the selection; a failed one says why.
     QFuture<void> scanForMissingFields();
 
+    // ---- The preview ----
+
+    // Per selected precedent (in path order), its missing placeholders with their values and
+    // issues; the statistics follow later edits, the records do not.
+    const QList<DocumentPreview> &documentPreviews() const { return m_documentPreviews; }
+    // Template name to that document's issue count and readiness with the latest values.
+    const QHash<QString, PreviewDocumentStats> &previewStats() const { return m_previewStats; }
+    int previewTotalIssues() const { return m_previewTotalIssues; }
+    // Builds the preview records from the scan's missing fields, the statistics and emptyFields().
+    void generatePreviewData();
+    // The render context's value for `key` as text ("" without one), not reformatted for display.
+    QString currentDisplayValue(const QString &key) const;
+    void recomputePreviewStats();
+    // Refreshes the statistics kPreviewEditDelay after the last call.
+    void schedulePreviewStatsRecompute();
+
+    // ---- Preview edits ----
+
+    // Edits not yet taken by a save, the last value of each key.
+    const QHash<QString, QString> &pendingPreviewEdits() const { return m_pendingPreviewEdits; }
+    // A value typed for a placeholder: into the render context and emptyFields() at once, into the
+    // matter's metadata file kPreviewEditDelay after the last edit.
+    void updatePreviewValue(const QString &key, const QString &value);
+    // Starts saving the waiting edits now.
+    void flushPendingPreviewEdits();
+    // Adds `key` to, or removes it from, the context's sorted list of the keys the user typed.
+    static void markUserEdited(const QString &key, QJsonObject &context);
+    static void unmarkUserEdited(const QString &key, QJsonObject &context);
+
+    // ---- Rendering ----
+
+    // Renders the selection into the matter's "Working Documents", one engine run per precedent
+    // (per named beneficiary for a per-beneficiary one) in path order, per-beneficiary ones last,
+    // with progress; a failed precedent is recorded and the run goes on; a cancellation keeps what
+    // was written and returns to the selection.
+    QFuture<void> renderDocuments();
+
 signals:
     void currentStepChanged();
     void isProcessingChanged();
@@ -295,6 +368,14 @@ signals:
     void showingSavePresetChanged();
     void newPresetNameChanged();
     void canCancelEngineWorkChanged();
+    void documentPreviewsChanged();
+    void previewStatsChanged();
+    void previewTotalIssuesChanged();
+    void pendingPreviewEditsChanged();
+    void showMissingFieldsConfirmationChanged();
+    // A save of preview edits wrote these values into the metadata file in `folder`. An open
+    // window of that matter takes them as its own edits, so that its next save keeps them.
+    void previewValuesSaved(const QString &folder, const QHash<QString, QString> &values);
 
 private:
     void setCurrentStep(WizardStep step);
@@ -329,7 +410,32 @@ private:
     QFuture<QJsonObject> fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
                                                   const QString &folder);
 
-    void finishScan(const DocumentEngine::Result<ScanResponse> &result);
+    QFuture<void> finishScan(const DocumentEngine::Result<ScanResponse> &result);
+
+    void setDocumentPreviews(const QList<DocumentPreview> &previews);
+    void setPendingPreviewEdits(const QHash<QString, QString> &edits);
+    void runPreviewSave();
+    // Takes the waiting edits as a batch and applies it to the record in memory.
+    QHash<QString, QString> takePreviewBatch();
+    // Queues the batch's save; its outcome is applied on the main thread while the model lives.
+    enum class SaveKind {
+        debounced,
+        flush
+    };
+    void queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind);
+    void applyPreviewSaveOutcome(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind,
+                                 const PreviewEditSaver::Outcome &outcome);
+    static void logPreviewSave(const QHash<QString, QString> &batch, SaveKind kind);
+
+    struct RenderRun;
+    QFuture<void> renderNext(const std::shared_ptr<RenderRun> &run);
+    QFuture<void> renderBeneficiaries(const std::shared_ptr<RenderRun> &run, QList<QJsonObject> contexts);
+    QFuture<DocumentEngine::Result<RenderResult>> startEngineRun(const std::shared_ptr<RenderRun> &run,
+                                                                 const QJsonObject &context, const QString &precedent);
+    void finishRender(const std::shared_ptr<RenderRun> &run, const std::optional<DocumentEngineFailure> &stop);
+    void processResult(const RenderResult &result);
+    void recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
+                            const std::shared_ptr<RenderRun> &run);
 
     Services m_services;
 
@@ -358,6 +464,24 @@ private:
     QList<PrecedentPreset> m_availablePresets;
     bool m_showingSavePreset = false;
     QString m_newPresetName;
+    bool m_showMissingFieldsConfirmation = false;
+    QList<DocumentPreview> m_documentPreviews;
+    QHash<QString, PreviewDocumentStats> m_previewStats;
+    int m_previewTotalIssues = 0;
+    QHash<QString, QString> m_pendingPreviewEdits;
+    ScheduledCallPtr m_previewStatsCall;
+    ScheduledCallPtr m_previewSaveCall;
+    // Saves whose outcome has not reached the model yet; the model going away hands them over.
+    struct PendingSave
+    {
+        std::uint64_t id = 0;
+        QFuture<PreviewEditSaver::Outcome> outcome;
+        QHash<QString, QString> batch;
+        QString folder;
+        SaveKind kind = SaveKind::debounced;
+    };
+    QList<PendingSave> m_pendingSaves;
+    std::uint64_t m_lastSaveId = 0;
 
     std::optional<MatterTemplate> m_resolvedTemplate;
     std::optional<QString> m_precedentsRoot;
@@ -367,6 +491,8 @@ private:
     std::uint64_t m_enrichmentRun = 0;
     QFuture<void> m_notionEnrichment;
 
+    // The serial queue of preview-edit saves: batches reach the file in the order they were taken.
+    PreviewEditSaver m_previewSaver;
     // Last: the metadata reads and precedent scans are waited for before anything else goes.
     FutureSynchronizer m_work;
 };

@@ -24,11 +24,11 @@ QFuture<void> NewDocumentViewModel::scanForMissingFields()
     const QStringList paths = PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values());
     const CancellationToken cancellation;
     setEngineCancellation(cancellation);
-    return continueOnContext(this, m_services.engine.scanDocuments(m_matterContext, paths, cancellation),
-                             [this](const DocumentEngine::Result<ScanResponse> &result) { finishScan(result); });
+    return chainOnContext(this, m_services.engine.scanDocuments(m_matterContext, paths, cancellation),
+                          [this](const DocumentEngine::Result<ScanResponse> &result) { return finishScan(result); });
 }
 
-void NewDocumentViewModel::finishScan(const DocumentEngine::Result<ScanResponse> &result)
+QFuture<void> NewDocumentViewModel::finishScan(const DocumentEngine::Result<ScanResponse> &result)
 {
     setEngineCancellation(std::nullopt);
     if (!result) {
@@ -41,7 +41,7 @@ void NewDocumentViewModel::finishScan(const DocumentEngine::Result<ScanResponse>
         }
         setCurrentStep(WizardStep::selectPrecedents);
         setIsProcessing(false);
-        return;
+        return QtFuture::makeReadyFuture();
     }
 
     setMissingFields(
@@ -50,13 +50,15 @@ void NewDocumentViewModel::finishScan(const DocumentEngine::Result<ScanResponse>
     Logger::shared().info(QStringLiteral("Found ") + QString::number(missing) + QStringLiteral(" missing fields"));
     if (missing > 0 && !m_skipPreview) {
         Logger::shared().info(QString::number(missing) + QStringLiteral(" missing fields — going to preview"));
+        generatePreviewData();
         setCurrentStep(WizardStep::previewDocuments);
         setIsProcessing(false);
-        return;
+        return QtFuture::makeReadyFuture();
     }
     if (missing == 0)
         Logger::shared().info(QStringLiteral("No missing fields found, proceeding to render"));
     // The render run takes the wizard on from the rendering phase.
     setProcessingPhase(ProcessingPhase::rendering);
     setIsProcessing(false);
+    return renderDocuments();
 }

@@ -30,6 +30,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPromise>
@@ -206,6 +207,10 @@ public:
     // ---- Edits ----
 
     void updateField(const QString &key, const QString &value, MutationSource source);
+    // Values another screen of this process typed for the matter and has already saved into its
+    // file (the new-document preview): taken as the user's edits, so that this model's next save
+    // writes them again instead of what it held before.
+    void takeValuesSavedElsewhere(const QHash<QString, QString> &values);
     void recomputeUnsavedChanges();
     void setUserEdited(bool edited, const QString &key);
     void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited);

@@ -65,6 +65,12 @@ void MatterViewModel::updateField(const QString &key, const QString &value, Muta
     recomputeUnsavedChanges();
 }
 
+void MatterViewModel::takeValuesSavedElsewhere(const QHash<QString, QString> &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        updateField(it.key(), it.value(), MutationSource::programmaticUser);
+}
+
 void MatterViewModel::markUserEditedInMetadata(const QString &key, bool edited)
 {
     if (!m_metadata || m_metadata->userEditedKeys.contains(key) == edited)

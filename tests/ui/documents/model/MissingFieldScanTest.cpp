@@ -129,10 +129,13 @@ TEST_F(MissingFieldScanTest, SkippingThePreviewGoesStraightToRendering)
     auto model = selectedLetters();
     model->setSkipPreview(true);
     await(model->startGeneration());
-    EXPECT_EQ(model->currentStep(), Step::processing);
+    // The render run took the wizard on: both letters are written, with their fields still missing.
     EXPECT_EQ(model->processingPhase(), Phase::rendering);
+    EXPECT_EQ(model->currentStep(), Step::complete);
+    EXPECT_EQ(model->renderedDocuments().size(), 2);
     EXPECT_FALSE(model->isProcessing());
     EXPECT_FALSE(model->missingFields().isEmpty());
+    EXPECT_TRUE(model->documentPreviews().isEmpty());
 }
 
 TEST_F(MissingFieldScanTest, ACancelledScanReturnsQuietlyToTheSelection)

@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include "matters/RolePersonMapper.h"
+#include "ui/workspace/model/SavedValuesHandOver.h"
 #include "ui/workspace/model/SettlementWriteBack.h"
 
 #include <QSignalSpy>
@@ -256,3 +257,22 @@ TEST_F(MatterEditTest, TheSettlementWriteBackTakesOnlyItsKeys)
 }
 
 } // namespace
+
+TEST_F(MatterEditTest, ValuesSavedByAnotherScreenAreKeptByTheNextSave)
+{
+    MatterViewModel &model = plainMatter({{kKey, QStringLiteral("12")}});
+    const QList<QPointer<MatterViewModel>> open{&model, nullptr};
+    EXPECT_FALSE(SavedValuesHandOver::handOver(open, model.matterFolder() + QStringLiteral("-other"), {{kKey, {}}}));
+    // The shell finds the model of the folder the values were saved in, however the path is written.
+    ASSERT_TRUE(SavedValuesHandOver::handOver(
+        open, model.matterFolder() + QStringLiteral("/."),
+        {{QStringLiteral("estate.grant_number"), QStringLiteral("2025/123")}, {kKey, QStringLiteral("14")}}));
+    EXPECT_EQ(model.formData().value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(userEdited(model, kKey));
+
+    ASSERT_TRUE(await(model.saveNow()));
+    const MatterMetadata written = writer.written.last();
+    EXPECT_EQ(written.customData.value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
+    EXPECT_EQ(written.customData.value(kKey), QStringLiteral("14"));
+}

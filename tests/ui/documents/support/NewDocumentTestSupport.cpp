@@ -1,5 +1,7 @@
 #include "NewDocumentTestSupport.h"
 
+#include "TemplateFields.h"
+
 #include "foundation/events/NotificationHub.h"
 
 #include "vellox/SourcePaths.h"
@@ -64,10 +66,13 @@ void NewDocumentTest::TearDown()
 std::unique_ptr<NewDocumentViewModel> NewDocumentTest::makeModel(std::optional<QString> folder,
                                                                  std::optional<QString> preselected)
 {
-    return std::make_unique<NewDocumentViewModel>(NewDocumentViewModel::Services{*m_templates, *m_engine, *m_presets,
-                                                                                 *m_config, *m_clients, *m_matters,
-                                                                                 m_clock, m_dialogs},
-                                                  std::move(folder), std::move(preselected));
+    return std::make_unique<NewDocumentViewModel>(services(*m_engine), std::move(folder), std::move(preselected));
+}
+
+NewDocumentViewModel::Services NewDocumentTest::services(DocumentEngine &engine)
+{
+    return NewDocumentViewModel::Services{*m_templates, engine,     *m_presets, *m_config,
+                                          *m_clients,   *m_matters, m_clock,    m_dialogs};
 }
 
 QString NewDocumentTest::copySamplePack(const QString &name) const
@@ -102,6 +107,30 @@ MatterMetadata NewDocumentTest::matterOfType(const QString &type)
     metadata.matterType = type;
     metadata.createdDate = QDateTime(QDate(2025, 10, 1), QTime(9, 0), Qt::UTC);
     return metadata;
+}
+
+MatterMetadata NewDocumentTest::estateMatter(const QList<TemplateField> &fields)
+{
+    MatterMetadata metadata = matterOfType(QStringLiteral("Estate Letters"));
+    TemplateBlock deceased;
+    deceased.id = QStringLiteral("deceased");
+    deceased.name = QStringLiteral("Deceased");
+    TemplateField name = field(QStringLiteral("deceased.full_name"));
+    name.required = true;
+    name.helpText = QStringLiteral("As it appears on the death certificate");
+    deceased.fields = QList<TemplateField>{name} + fields;
+    metadata.blocks = QList<TemplateBlock>{deceased};
+    metadata.customData = {{QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank")}};
+    return metadata;
+}
+
+MissingField NewDocumentTest::missingField(const char *key, const QStringList &foundIn, const char *type)
+{
+    MissingField field;
+    field.key = QString::fromLatin1(key);
+    field.inferredType = QString::fromLatin1(type);
+    field.foundIn = foundIn;
+    return field;
 }
 
 Client NewDocumentTest::annExample()

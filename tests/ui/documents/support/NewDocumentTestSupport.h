@@ -46,6 +46,8 @@ protected:
     // A new model over the practice, on no folder.
     std::unique_ptr<NewDocumentViewModel> makeModel(std::optional<QString> folder = std::nullopt,
                                                     std::optional<QString> preselected = std::nullopt);
+    // The practice's services with `engine` as the document engine.
+    NewDocumentViewModel::Services services(DocumentEngine &engine);
 
     QString templatesRoot() const { return path(QStringLiteral("Templates")); }
     // Copies a pack of the sample practice under the templates root; its folder.
@@ -54,6 +56,11 @@ protected:
     QString writeMatter(const QString &folderName, const MatterMetadata &metadata) const;
     // A matter record of `type` with the number 2025-00042.
     static MatterMetadata matterOfType(const QString &type);
+    // A matter of a type without a pack, whose record carries the block "Deceased" with `fields`
+    // (the deceased's full name, required, first) and the e-mail "estates@bank" of its institution.
+    static MatterMetadata estateMatter(const QList<TemplateField> &fields);
+    // A field the scan reports missing, of the inferred type, in the precedents named.
+    static MissingField missingField(const char *key, const QStringList &foundIn, const char *type = "text");
     // The client Ann Example.
     static Client annExample();
     // Writes `values` (key to cell value) into the Value column of a copy of the pack's workbook.

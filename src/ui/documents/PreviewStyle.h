@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/design/DesignTokens.h"
+
+#include <QLabel>
+#include <QString>
+
+class QEvent;
+
+// A label of plain text in a colour token (at an opacity), drawn again in the new colour when the
+// palette changes.
+class TintedLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TintedLabel)
+
+public:
+    TintedLabel(const QString &text, TypeToken type, ColorToken color, QWidget *parent = nullptr, double opacity = 1.0,
+                QFont::Weight weight = QFont::Normal);
+
+    void setColor(ColorToken color, double opacity = 1.0);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+
+    ColorToken m_color;
+    double m_opacity;
+};
+
+// A symbol of the symbol table in a colour token, drawn again when the palette changes.
+class SymbolLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SymbolLabel)
+
+public:
+    SymbolLabel(const QString &symbol, TypeToken size, ColorToken color, QWidget *parent = nullptr,
+                double opacity = 1.0);
+
+    void setSymbol(const QString &symbol, ColorToken color, double opacity = 1.0);
+    const QString &symbol() const { return m_symbol; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+
+    QString m_symbol;
+    TypeToken m_size;
+    ColorToken m_color;
+    double m_opacity;
+};
+
+// A box on a rounded rectangle filled with a colour token (at an opacity).
+class RoundedBox final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RoundedBox)
+
+public:
+    RoundedBox(ColorToken fill, double opacity, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ColorToken m_fill;
+    double m_opacity;
+};
+
+namespace PreviewStyle {
+// The colour of `token` for `widget`'s palette.
+QColor color(const QWidget *widget, ColorToken token, double opacity = 1.0);
+} // namespace PreviewStyle

@@ -1,0 +1,285 @@
+// The preview's data: per selected precedent its missing placeholders with their values and
+// issues, the statistics that follow the user's edits, and the saving of those edits.
+
+#include "ui/documents/model/NewDocumentViewModel.h"
+
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "ui/documents/model/PrecedentPaths.h"
+#include "ui/documents/model/PreviewValueRules.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kUserEditedKeys = QStringLiteral("_user_edited_keys");
+
+QStringList userEditedKeys(const QJsonObject &context)
+{
+    const QJsonValue stored = context.value(kUserEditedKeys);
+    if (!stored.isArray())
+        return {};
+    QStringList keys;
+    for (const QJsonValue &key : stored.toArray()) {
+        if (!key.isString())
+            return {};
+        keys.append(key.toString());
+    }
+    return keys;
+}
+
+void storeUserEditedKeys(QStringList keys, QJsonObject &context)
+{
+    keys.removeDuplicates();
+    context.insert(kUserEditedKeys, QJsonArray::fromStringList(PrecedentPaths::sortedByCodePoint(keys)));
+}
+
+QString sortedKeyList(const QHash<QString, QString> &batch)
+{
+    return PrecedentPaths::sortedByCodePoint(batch.keys()).join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void NewDocumentViewModel::setDocumentPreviews(const QList<DocumentPreview> &previews)
+{
+    m_documentPreviews = previews;
+    emit documentPreviewsChanged();
+}
+
+void NewDocumentViewModel::setPendingPreviewEdits(const QHash<QString, QString> &edits)
+{
+    assign(m_pendingPreviewEdits, edits, &NewDocumentViewModel::pendingPreviewEditsChanged);
+}
+
+void NewDocumentViewModel::setShowMissingFieldsConfirmation(bool show)
+{
+    assign(m_showMissingFieldsConfirmation, show, &NewDocumentViewModel::showMissingFieldsConfirmationChanged);
+}
+
+// ---- The records ----
+
+void NewDocumentViewModel::generatePreviewData()
+{
+    Logger::shared().info(QStringLiteral("Generating per-template readiness data for ")
+                          + QString::number(m_selectedPrecedents.size()) + QStringLiteral(" documents"));
+
+    QHash<QString, QSet<QString>> keysByFile;
+    QSet<QString> requiredKeys;
+    QHash<QString, MissingField> fieldByKey;
+    for (const MissingField &field : std::as_const(m_missingFields)) {
+        for (const QString &file : field.foundIn)
+            keysByFile[file].insert(field.key);
+        if (field.required)
+            requiredKeys.insert(field.key);
+        fieldByKey.insert(field.key, field);
+    }
+
+    QHash<QString, QString> templateLabels;
+    QHash<QString, QString> blockNames;
+    if (m_resolvedTemplate) {
+        for (const TemplateBlock &block : m_resolvedTemplate->blocks) {
+            for (const TemplateField &field : block.fields) {
+                templateLabels.insert(field.key, field.label);
+                blockNames.insert(field.key, block.name);
+            }
+        }
+        for (const TemplateField &field : m_resolvedTemplate->hiddenFields.value_or(QList<TemplateField>()))
+            templateLabels.insert(field.key, field.label);
+    }
+
+    QList<DocumentPreview> previews;
+    QSet<QString> blank;
+    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values())) {
+        const QString name = QFileInfo(precedent).fileName();
+        QList<PlaceholderMapping> placeholders;
+        for (const QString &key : PrecedentPaths::sortedByCodePoint(keysByFile.value(name).values())) {
+            const auto entry = m_matterContext.constFind(key);
+            const bool present = entry != m_matterContext.constEnd();
+            const auto field = fieldByKey.constFind(key);
+            const bool hasField = field != fieldByKey.constEnd();
+
+            PlaceholderMapping mapping;
+            mapping.placeholder = key;
+            mapping.value = present ? PreviewValueRules::valueText(*entry) : QString();
+            mapping.displayValue = present ? PreviewValueRules::displayText(key, *entry) : QString();
+            mapping.issueType = PreviewValueRules::issue(key, mapping.value);
+            mapping.isRequired = requiredKeys.contains(key);
+            if (const auto label = templateLabels.constFind(key); label != templateLabels.constEnd())
+                mapping.label = *label;
+            else if (hasField)
+                mapping.label = field->label;
+            if (const auto block = blockNames.constFind(key); block != blockNames.constEnd())
+                mapping.blockName = *block;
+            if (hasField) {
+                mapping.inferredType = field->inferredType;
+                mapping.helpText = field->helpText;
+            }
+            if (mapping.issueType == PlaceholderMapping::IssueType::empty)
+                blank.insert(key);
+            placeholders.append(mapping);
+        }
+        previews.append(DocumentPreview(name, placeholders));
+    }
+
+    setDocumentPreviews(previews);
+    recomputePreviewStats();
+    setEmptyFields(PrecedentPaths::sortedByCodePoint(blank.values()));
+    Logger::shared().info(QStringLiteral("Generated per-template readiness: ") + QString::number(previews.size())
+                          + QStringLiteral(" documents"));
+}
+
+QString NewDocumentViewModel::currentDisplayValue(const QString &key) const
+{
+    const auto entry = m_matterContext.constFind(key);
+    return entry == m_matterContext.constEnd() ? QString() : PreviewValueRules::valueText(*entry);
+}
+
+void NewDocumentViewModel::recomputePreviewStats()
+{
+    QHash<QString, PreviewDocumentStats> stats;
+    int total = 0;
+    for (const DocumentPreview &preview : std::as_const(m_documentPreviews)) {
+        QList<PreviewValueRules::PlaceholderState> states;
+        int issues = 0;
+        for (const PlaceholderMapping &mapping : preview.placeholders) {
+            const auto issue = PreviewValueRules::issue(mapping.placeholder, currentDisplayValue(mapping.placeholder));
+            states.append({issue, mapping.isRequired});
+            if (issue)
+                ++issues;
+        }
+        stats.insert(preview.templateName, {issues, PreviewValueRules::readiness(states)});
+        total += issues;
+    }
+    m_previewStats = stats;
+    emit previewStatsChanged();
+    assign(m_previewTotalIssues, total, &NewDocumentViewModel::previewTotalIssuesChanged);
+}
+
+void NewDocumentViewModel::schedulePreviewStatsRecompute()
+{
+    if (m_previewStatsCall)
+        m_previewStatsCall->cancel();
+    m_previewStatsCall = m_services.clock.callAfter(kPreviewEditDelay, this, [this] { recomputePreviewStats(); });
+}
+
+// ---- Edits ----
+
+void NewDocumentViewModel::markUserEdited(const QString &key, QJsonObject &context)
+{
+    QStringList keys = userEditedKeys(context);
+    keys.append(key);
+    storeUserEditedKeys(keys, context);
+}
+
+void NewDocumentViewModel::unmarkUserEdited(const QString &key, QJsonObject &context)
+{
+    QStringList keys = userEditedKeys(context);
+    keys.removeAll(key);
+    storeUserEditedKeys(keys, context);
+}
+
+void NewDocumentViewModel::updatePreviewValue(const QString &key, const QString &value)
+{
+    m_matterContext.insert(key, value);
+    QStringList blank = m_emptyFields;
+    if (!value.isEmpty()) {
+        markUserEdited(key, m_matterContext);
+        blank.removeAll(key);
+    } else {
+        unmarkUserEdited(key, m_matterContext);
+        if (!blank.contains(key))
+            blank.append(key);
+    }
+    emit matterContextChanged();
+    setEmptyFields(blank);
+
+    QHash<QString, QString> pending = m_pendingPreviewEdits;
+    pending.insert(key, value);
+    setPendingPreviewEdits(pending);
+
+    if (m_previewSaveCall)
+        m_previewSaveCall->cancel();
+    m_previewSaveCall = m_services.clock.callAfter(kPreviewEditDelay, this, [this] { runPreviewSave(); });
+    schedulePreviewStatsRecompute();
+}
+
+QHash<QString, QString> NewDocumentViewModel::takePreviewBatch()
+{
+    const QHash<QString, QString> batch = m_pendingPreviewEdits;
+    setPendingPreviewEdits({});
+    if (m_matterMetadata && !batch.isEmpty()) {
+        for (auto it = batch.begin(); it != batch.end(); ++it)
+            m_matterMetadata->customData.insert(it.key(), it.value());
+        emit matterMetadataChanged();
+    }
+    return batch;
+}
+
+void NewDocumentViewModel::runPreviewSave()
+{
+    if (!m_matterFolder)
+        return;
+    const QHash<QString, QString> batch = takePreviewBatch();
+    if (batch.isEmpty()) {
+        Logger::shared().debug(QStringLiteral("Preview edits saved: "));
+        return;
+    }
+    queuePreviewSave(batch, *m_matterFolder, SaveKind::debounced);
+}
+
+void NewDocumentViewModel::flushPendingPreviewEdits()
+{
+    if (m_pendingPreviewEdits.isEmpty() || !m_matterFolder)
+        return;
+    const QHash<QString, QString> batch = takePreviewBatch();
+    // Without a record in memory there is nothing to merge into should the file be unreadable,
+    // and nothing was loaded to save: the values stay in the render context only.
+    if (!m_matterMetadata)
+        return;
+    queuePreviewSave(batch, *m_matterFolder, SaveKind::flush);
+}
+
+void NewDocumentViewModel::queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind)
+{
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(batch, folder, m_matterMetadata);
+    const std::uint64_t id = ++m_lastSaveId;
+    m_pendingSaves.append({id, outcome, batch, folder, kind});
+    whenFinished(this, outcome, [this, id, batch, folder, kind](const QFuture<PreviewEditSaver::Outcome> &finished) {
+        m_pendingSaves.removeIf([id](const PendingSave &save) { return save.id == id; });
+        if (finished.resultCount() > 0)
+            applyPreviewSaveOutcome(batch, folder, kind, finished.result());
+    });
+}
+
+void NewDocumentViewModel::logPreviewSave(const QHash<QString, QString> &batch, SaveKind kind)
+{
+    Logger::shared().debug((kind == SaveKind::flush ? QStringLiteral("Flushed pending preview edits: ")
+                                                    : QStringLiteral("Preview edits saved: "))
+                           + sortedKeyList(batch));
+}
+
+void NewDocumentViewModel::applyPreviewSaveOutcome(const QHash<QString, QString> &batch, const QString &folder,
+                                                   SaveKind kind, const PreviewEditSaver::Outcome &outcome)
+{
+    const bool flush = kind == SaveKind::flush;
+    if (!outcome) {
+        if (flush) {
+            Logger::shared().error(QStringLiteral("Failed to flush preview edits: ") + outcome.error());
+        } else {
+            Logger::shared().error(QStringLiteral("Failed to save preview edit: ") + outcome.error());
+            setErrorMessage(QStringLiteral("Failed to save: ") + outcome.error());
+        }
+        return;
+    }
+    if (*outcome && m_matterFolder == folder)
+        setMatterMetadata(**outcome);
+    logPreviewSave(batch, kind);
+    if (*outcome)
+        emit previewValuesSaved(folder, batch);
+}

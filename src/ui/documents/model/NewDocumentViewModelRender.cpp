@@ -1,0 +1,219 @@
+// The rendering run: the selected precedents into the matter's "Working Documents", one engine run
+// per precedent (per named beneficiary for a per-beneficiary precedent).
+
+#include "ui/documents/model/NewDocumentViewModel.h"
+
+#include "engine/DocumentEngineError.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "ui/documents/model/PerBeneficiaryContexts.h"
+#include "ui/documents/model/PrecedentPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kWorkingDocuments = QStringLiteral("Working Documents");
+
+bool isCancellation(const DocumentEngineFailure &failure)
+{
+    const DocumentEngineError *engineError = failure.engineError();
+    return engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled;
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+// What one run works with, fixed when it starts, and how far it has come.
+struct NewDocumentViewModel::RenderRun
+{
+    QString outputFolder;
+    QJsonObject context;
+    std::optional<QString> precedentsRoot;
+    // Standard precedents first, then the per-beneficiary ones, each in path order.
+    QStringList precedents;
+    int standardCount = 0;
+    int next = 0;
+    std::optional<DocumentEngineFailure> firstFailure;
+};
+
+QFuture<void> NewDocumentViewModel::renderDocuments()
+{
+    if (isProcessing())
+        return QtFuture::makeReadyFuture();
+    setIsProcessing(true);
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+    setRenderErrors({});
+    setRenderedDocuments({});
+    setIncompleteDocuments({});
+    if (!m_matterFolder) {
+        setErrorMessage(QStringLiteral("Matter folder not found"));
+        setIsProcessing(false);
+        return QtFuture::makeReadyFuture();
+    }
+    Logger::shared().info(QStringLiteral("Rendering ") + QString::number(m_selectedPrecedents.size())
+                          + QStringLiteral(" documents"));
+
+    auto run = std::make_shared<RenderRun>();
+    run->outputFolder = QDir(*m_matterFolder).filePath(kWorkingDocuments);
+    run->context = m_matterContext;
+    run->precedentsRoot = m_precedentsRoot;
+    QStringList perBeneficiary;
+    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values())) {
+        if (PerBeneficiaryContexts::isPerBeneficiary(precedent))
+            perBeneficiary.append(precedent);
+        else
+            run->precedents.append(precedent);
+    }
+    run->standardCount = static_cast<int>(run->precedents.size());
+    run->precedents.append(perBeneficiary);
+    return renderNext(run);
+}
+
+QFuture<void> NewDocumentViewModel::renderNext(const std::shared_ptr<RenderRun> &run)
+{
+    if (run->next >= run->precedents.size()) {
+        finishRender(run, std::nullopt);
+        return QtFuture::makeReadyFuture();
+    }
+    const int index = run->next++;
+    const QString &precedent = run->precedents.at(index);
+    setRenderProgress(
+        RenderProgress{index, static_cast<int>(run->precedents.size()), QFileInfo(precedent).completeBaseName()});
+
+    if (index >= run->standardCount) {
+        const QList<QJsonObject> contexts = PerBeneficiaryContexts::contexts(run->context, precedent);
+        if (contexts.isEmpty()) {
+            QList<RenderError> errors = m_renderErrors;
+            errors.append({precedent,
+                           fileName(precedent)
+                               + QStringLiteral(": no beneficiaries entered — add beneficiary names on "
+                                                "the Details tab first")});
+            setRenderErrors(errors);
+            return renderNext(run);
+        }
+        return renderBeneficiaries(run, contexts);
+    }
+
+    return chainOnContext(this, startEngineRun(run, run->context, precedent),
+                          [this, run, precedent](const DocumentEngine::Result<RenderResult> &result) {
+                              if (result) {
+                                  processResult(*result);
+                              } else if (isCancellation(result.error())) {
+                                  finishRender(run, result.error());
+                                  return QtFuture::makeReadyFuture();
+                              } else {
+                                  recordChunkFailure(result.error(), precedent, run);
+                              }
+                              return renderNext(run);
+                          });
+}
+
+QFuture<void> NewDocumentViewModel::renderBeneficiaries(const std::shared_ptr<RenderRun> &run,
+                                                        QList<QJsonObject> contexts)
+{
+    const QString precedent = run->precedents.at(run->next - 1);
+    const QJsonObject context = contexts.takeFirst();
+    return chainOnContext(this, startEngineRun(run, context, precedent),
+                          [this, run, precedent, contexts](const DocumentEngine::Result<RenderResult> &result) {
+                              if (!result && isCancellation(result.error())) {
+                                  finishRender(run, result.error());
+                                  return QtFuture::makeReadyFuture();
+                              }
+                              if (!result) {
+                                  // The first failed beneficiary ends the precedent.
+                                  recordChunkFailure(result.error(), precedent, run);
+                                  return renderNext(run);
+                              }
+                              processResult(*result);
+                              return contexts.isEmpty() ? renderNext(run) : renderBeneficiaries(run, contexts);
+                          });
+}
+
+QFuture<DocumentEngine::Result<RenderResult>> NewDocumentViewModel::startEngineRun(
+    const std::shared_ptr<RenderRun> &run, const QJsonObject &context, const QString &precedent)
+{
+    const CancellationToken cancellation;
+    setEngineCancellation(cancellation);
+    return m_services.engine.renderDocuments(context, {precedent}, run->outputFolder, run->precedentsRoot, {},
+                                             cancellation);
+}
+
+void NewDocumentViewModel::processResult(const RenderResult &result)
+{
+    QStringList rendered = m_renderedDocuments;
+    QList<IncompleteDoc> incomplete = m_incompleteDocuments;
+    QList<RenderError> errors = m_renderErrors;
+    for (const GeneratedDocument &document : result.generated) {
+        if (document.success) {
+            rendered.append(document.output);
+            if (document.completeness && !document.completeness->complete) {
+                IncompleteDoc record;
+                record.url = document.output;
+                for (const auto &dropped : document.completeness->droppedParagraphs)
+                    record.droppedAnchors.append(dropped.anchor);
+                for (const auto &missing : document.completeness->missingFields)
+                    record.missingKeys.append(missing.key);
+                for (const auto &malformed : document.completeness->malformedTags)
+                    record.malformedTags.append(malformed.key);
+                incomplete.append(record);
+            }
+            Logger::shared().info(QStringLiteral("Successfully rendered: ") + fileName(document.output));
+        } else {
+            const QString reason = document.error.value_or(QStringLiteral("Unknown error"));
+            errors.append({document.templatePath, fileName(document.templatePath) + QStringLiteral(": ") + reason});
+            Logger::shared().error(QStringLiteral("Failed to render ") + fileName(document.templatePath)
+                                   + QStringLiteral(": ") + reason);
+        }
+    }
+    setRenderedDocuments(rendered);
+    setIncompleteDocuments(incomplete);
+    setRenderErrors(errors);
+}
+
+void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
+                                              const std::shared_ptr<RenderRun> &run)
+{
+    const DocumentEngineError *engineError = failure.engineError();
+    const QString reason = engineError ? engineError->chunkFailureMessage() : failure.description();
+    QList<RenderError> errors = m_renderErrors;
+    errors.append({templatePath, fileName(templatePath) + QStringLiteral(": ") + reason});
+    setRenderErrors(errors);
+    if (!run->firstFailure)
+        run->firstFailure = failure;
+    Logger::shared().error(QStringLiteral("Failed to render ") + fileName(templatePath) + QStringLiteral(": ")
+                           + failure.description());
+}
+
+void NewDocumentViewModel::finishRender(const std::shared_ptr<RenderRun> &run,
+                                        const std::optional<DocumentEngineFailure> &stop)
+{
+    std::optional<DocumentEngineFailure> failure = stop;
+    if (!failure && m_renderedDocuments.isEmpty() && run->firstFailure)
+        failure = run->firstFailure;
+    setEngineCancellation(std::nullopt);
+    setRenderProgress(std::nullopt);
+    if (!failure) {
+        if (!m_renderErrors.isEmpty()) {
+            setErrorMessage(QStringLiteral("Some documents failed to render. See details below."));
+        } else {
+            Logger::shared().info(QStringLiteral("All documents rendered successfully"));
+        }
+        setCurrentStep(WizardStep::complete);
+    } else if (isCancellation(*failure)) {
+        Logger::shared().info(QStringLiteral("Render cancelled by user"));
+        noteCancellation();
+        setCurrentStep(WizardStep::selectPrecedents);
+    } else {
+        Logger::shared().error(QStringLiteral("Failed to render documents: ") + failure->description());
+        handleEngineError(*failure, ProcessingPhase::rendering, QStringLiteral("render documents"));
+        setCurrentStep(WizardStep::selectPrecedents);
+    }
+    setIsProcessing(false);
+}

@@ -1,0 +1,26 @@
+#include "ui/workspace/model/SavedValuesHandOver.h"
+
+#include "matters/MatterFileSupport.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+MatterViewModel *SavedValuesHandOver::modelShowing(const QList<QPointer<MatterViewModel>> &openModels,
+                                                   const QString &folder)
+{
+    const QString wanted = MatterFileSupport::standardisedPath(folder);
+    for (const QPointer<MatterViewModel> &model : openModels) {
+        if (model && !model->matterFolder().isEmpty()
+            && MatterFileSupport::standardisedPath(model->matterFolder()) == wanted)
+            return model;
+    }
+    return nullptr;
+}
+
+bool SavedValuesHandOver::handOver(const QList<QPointer<MatterViewModel>> &openModels, const QString &folder,
+                                   const QHash<QString, QString> &values)
+{
+    MatterViewModel *model = modelShowing(openModels, folder);
+    if (!model)
+        return false;
+    model->takeValuesSavedElsewhere(values);
+    return true;
+}

@@ -1,0 +1,205 @@
+#include "FakeDocumentEngine.h"
+#include "NewDocumentTestSupport.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
+#include "TemplateFields.h"
+
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/UrlOpener.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/documents/DocumentPreviewCard.h"
+#include "ui/documents/DocumentPreviewView.h"
+#include "ui/documents/MissingFieldsSummarySheet.h"
+#include "ui/documents/PlaceholderRow.h"
+#include "ui/screen/WindowScreenContext.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using ReferencePictures::matchesReference;
+
+namespace {
+
+class NoUrlOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+// The preview of an estate matter: a letter and a notice that both lack values and a receipt that
+// lacks none, in a window with its screen context.
+class DocumentScreensTest : public NewDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        m_fakeEngine = std::make_unique<FakeDocumentEngine>(m_runner, *m_config);
+        TemplateField caps = field(QStringLiteral("deceased.surname_caps"));
+        caps.label = QStringLiteral("Surname in capitals");
+        const MatterMetadata metadata = estateMatter({caps});
+        m_folder = writeMatter(QStringLiteral("2025-00042 Estate"), metadata);
+        m_fakeEngine->scanAnswer = {
+            missingField("deceased.full_name", {QStringLiteral("Letter to Institution.docx")}),
+            missingField("deceased.surname_caps", {QStringLiteral("Letter to Institution.docx")}),
+            missingField("institution.estates_email", {QStringLiteral("Letter to Institution.docx")}, "email"),
+            missingField("estate.is_insolvent", {QStringLiteral("Notice of Probate.docx")}, "bool"),
+            missingField("probate.notice_date", {QStringLiteral("Notice of Probate.docx")}, "date"),
+        };
+        m_model = std::make_unique<NewDocumentViewModel>(services(*m_fakeEngine), std::nullopt, std::nullopt);
+        load(*m_model, m_folder);
+        m_model->setSelectedPrecedents({QStringLiteral("/packs/Letter to Institution.docx"),
+                                        QStringLiteral("/packs/Notice of Probate.docx"),
+                                        QStringLiteral("/packs/Receipt.xlsx")});
+        await(m_model->startGeneration());
+        ASSERT_EQ(m_model->currentStep(), NewDocumentViewModel::WizardStep::previewDocuments);
+    }
+
+    void TearDown() override
+    {
+        m_model.reset();
+        NewDocumentTest::TearDown();
+    }
+
+    PlaceholderRow *row(DocumentPreviewView &view, const char *key) const
+    {
+        for (PlaceholderRow *found : view.findChildren<PlaceholderRow *>()) {
+            if (found->mapping().placeholder == QLatin1String(key))
+                return found;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<FakeDocumentEngine> m_fakeEngine;
+    std::unique_ptr<NewDocumentViewModel> m_model;
+    QString m_folder;
+    TestControlRegistry m_controls{true, m_clock};
+    MotionPreference m_motion;
+    NoUrlOpener m_urlOpener;
+    WindowScreenContext m_window{WindowScreenContext::Shared{m_controls, m_motion, m_clock, m_urlOpener}};
+};
+
+} // namespace
+
+TEST_F(DocumentScreensTest, TheFirstDocumentWithIssuesOpensAloneAndAHeaderOpensOnlyItsCard)
+{
+    DocumentPreviewView view(*m_model, m_window.context());
+    ASSERT_EQ(view.cards().size(), 3);
+    EXPECT_EQ(view.expandedDocuments(), QSet<QString>{QStringLiteral("Letter to Institution.docx")});
+    EXPECT_TRUE(view.cards().at(0)->isExpanded());
+    EXPECT_FALSE(view.cards().at(1)->isExpanded());
+    EXPECT_EQ(view.summaryItems(),
+              (QStringList{QStringLiteral("Documents: 3"), QStringLiteral("Missing fields: 5"),
+                           QStringLiteral("Issues: 5")}));
+    EXPECT_EQ(DocumentPreviewCard::fileSymbol(QStringLiteral("Receipt.xlsx")), QStringLiteral("tablecells.fill"));
+    EXPECT_EQ(DocumentPreviewCard::fileSymbol(QStringLiteral("Letter.DOCX")), QStringLiteral("doc.fill"));
+
+    view.cards().at(1)->header()->click();
+    EXPECT_TRUE(view.cards().at(0)->isExpanded());
+    EXPECT_TRUE(view.cards().at(1)->isExpanded());
+    view.cards().at(0)->header()->click();
+    EXPECT_FALSE(view.cards().at(0)->isExpanded());
+}
+
+TEST_F(DocumentScreensTest, RowsOfferTheirEditorAndHandEveryChangeToTheModel)
+{
+    DocumentPreviewView view(*m_model, m_window.context());
+    view.show();
+    view.cards().at(1)->header()->click();
+
+    PlaceholderRow *caps = row(view, "deceased.surname_caps");
+    ASSERT_NE(caps, nullptr);
+    ASSERT_NE(caps->textField(), nullptr);
+    EXPECT_EQ(caps->textField()->objectName(), QStringLiteral("new_document.preview.deceased.surname_caps"));
+    EXPECT_TRUE(m_controls.entry(QStringLiteral("new_document.preview.deceased.surname_caps")).has_value());
+    QTest::keyClicks(caps->textField(), QStringLiteral("abc"));
+    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("deceased.surname_caps")), QStringLiteral("ABC"));
+    EXPECT_EQ(caps->textField()->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(caps->statusSymbol(), QStringLiteral("checkmark.circle.fill"));
+
+    // A value the preview recorded is shown as it stands, with its type's message.
+    PlaceholderRow *email = row(view, "institution.estates_email");
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(email->textField(), nullptr);
+    EXPECT_EQ(email->validationText(), QStringLiteral("Invalid email format"));
+    EXPECT_EQ(email->statusSymbol(), QStringLiteral("questionmark.circle.fill"));
+
+    PlaceholderRow *insolvent = row(view, "estate.is_insolvent");
+    ASSERT_NE(insolvent, nullptr);
+    ASSERT_NE(insolvent->yesButton(), nullptr);
+    EXPECT_FALSE(insolvent->yesButton()->isChecked());
+    insolvent->noButton()->click();
+    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
+    EXPECT_TRUE(insolvent->noButton()->isChecked());
+    insolvent->noButton()->click();
+    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
+
+    PlaceholderRow *notice = row(view, "probate.notice_date");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->dateChip(), nullptr);
+    EXPECT_EQ(notice->inputKind(), PlaceholderInput::Kind::date);
+}
+
+TEST_F(DocumentScreensTest, TheSheetListsTenKeysOffersTheRestAndItsButtonsAreTheDialogsOwn)
+{
+    QStringList keys;
+    for (int i = 1; i <= 11; ++i)
+        keys.append(QStringLiteral("estate.asset_") + QString::number(i));
+    int proceeded = 0;
+    int cancelled = 0;
+    MissingFieldsSummarySheet sheet(
+        keys, [&] { ++proceeded; }, [&] { ++cancelled; }, [](const QString &key) { return key; }, m_controls);
+    EXPECT_EQ(sheet.height(), 414);
+    EXPECT_EQ(sheet.listedLabels().size(), 10);
+    EXPECT_EQ(sheet.listedLabels().first(), QStringLiteral("Estate — Asset 1"));
+    ASSERT_FALSE(sheet.showMoreButton()->isHidden());
+    EXPECT_EQ(sheet.showMoreButton()->text(), QStringLiteral("Show 1 more..."));
+    sheet.showMoreButton()->click();
+    EXPECT_EQ(sheet.listedLabels().size(), 11);
+    EXPECT_TRUE(sheet.showMoreButton()->isHidden());
+
+    sheet.open();
+    EXPECT_TRUE(sheet.generateButton()->isDefault());
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    sheet.open();
+    m_controls.entry(QStringLiteral("missing_fields.generate_anyway"))->invoke();
+    EXPECT_EQ(proceeded, 1);
+    EXPECT_EQ(cancelled, 1);
+}
+
+namespace {
+
+QImage renderPreview(DocumentScreensTest *, NewDocumentViewModel &model, const ScreenContext &screen,
+                     RenderAppearance appearance)
+{
+    DocumentPreviewView view(model, screen);
+    view.setFixedSize(720, 640);
+    view.show();
+    return renderInAppearance(view, QStringLiteral("document-preview"), appearance);
+}
+
+} // namespace
+
+TEST_F(DocumentScreensTest, ReferencePictures)
+{
+    EXPECT_TRUE(matchesReference(renderPreview(this, *m_model, m_window.context(), RenderAppearance::light),
+                                 QStringLiteral("document-preview-light")));
+    EXPECT_TRUE(matchesReference(renderPreview(this, *m_model, m_window.context(), RenderAppearance::dark),
+                                 QStringLiteral("document-preview-dark")));
+
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        MissingFieldsSummarySheet sheet(
+            m_model->emptyFields(), [] {}, [] {}, [this](const QString &key) { return m_model->displayLabel(key); },
+            m_controls);
+        sheet.show();
+        const bool dark = appearance == RenderAppearance::dark;
+        EXPECT_TRUE(
+            matchesReference(renderInAppearance(sheet, QStringLiteral("missing-fields"), appearance),
+                             dark ? QStringLiteral("missing-fields-dark") : QStringLiteral("missing-fields-light")));
+    }
+}
