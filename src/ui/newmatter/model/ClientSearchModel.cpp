@@ -6,8 +6,7 @@
 #include "notion/CRMClient.h"
 #include "notion/NotionFailure.h"
 
-ClientSearchModel::ClientSearchModel(CRMClient &crm, ConfigurationService &configuration, Clock &clock,
-                                     QObject *parent)
+ClientSearchModel::ClientSearchModel(CRMClient &crm, ConfigurationService &configuration, Clock &clock, QObject *parent)
     : ViewModel(parent), m_crm(crm), m_configuration(configuration), m_clock(clock)
 { }
 
@@ -55,14 +54,14 @@ void ClientSearchModel::search()
             Logger::shared().warning(QStringLiteral("Cannot search clients: Notion not configured"));
             return;
         }
-        if (m_query != query)
-            return;
-        m_isSearching = true;
-        m_searchError.reset();
-        emit changed();
-        continueOnContext(this, m_crm.searchClients(query), [this, query](const NotionResult<QList<Client>> &found) {
-            finishSearch(query, found);
-        });
+        // The field may have changed meanwhile: the search still runs, and its answer is dropped.
+        if (m_query == query) {
+            m_isSearching = true;
+            m_searchError.reset();
+            emit changed();
+        }
+        continueOnContext(this, m_crm.searchClients(query),
+                          [this, query](const NotionResult<QList<Client>> &found) { finishSearch(query, found); });
     });
 }
 

@@ -374,13 +374,13 @@ std::optional<QString> NewMatterViewModel::skippedFilesNote(int skipped)
     if (skipped <= 0)
         return std::nullopt;
     return QString::number(skipped) + (skipped == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
-           + QStringLiteral(" skipped — PDFs and photos only");
+        + QStringLiteral(" skipped — PDFs and photos only");
 }
 
 QString NewMatterViewModel::readyDocumentsNote(qsizetype documents)
 {
     return QString::number(documents) + (documents == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"))
-           + QStringLiteral(" ready to read — open the matter to review");
+        + QStringLiteral(" ready to read — open the matter to review");
 }
 
 bool NewMatterViewModel::hasUnusedInput() const
