@@ -64,7 +64,7 @@ ClientSelectionStep::ClientSelectionStep(NewMatterViewModel &model, ClientSearch
 
     auto *create = new QPushButton(this);
     create->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("person.badge.plus"), 14,
-                                                    DesignTokens::color(ColorToken::white), devicePixelRatioF())));
+                                                    DesignTokens::color(ColorToken::accent), devicePixelRatioF())));
     create->setAutoDefault(false);
     m_create = create;
     column->addWidget(create, 0, Qt::AlignHCenter);
@@ -99,7 +99,7 @@ void ClientSelectionStep::showNotion(bool configured)
                                 ColorToken::secondary, panel),
                           0, Qt::AlignHCenter);
         auto *notice = new NewMatterCard(panel, RadiusToken::small);
-        notice->setMaximumWidth(400);
+        notice->setFixedWidth(400);
         auto *noticeColumn = new QVBoxLayout(notice);
         noticeColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         noticeColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -110,10 +110,14 @@ void ClientSelectionStep::showNotion(bool configured)
                                       TypeToken::caption, ColorToken::secondary, notice, true));
         auto *joint = label(QStringLiteral("You can add multiple clients for joint matters (e.g., couples)"),
                             TypeToken::caption, ColorToken::accent, notice, true);
-        joint->setVisible(m_model.selectedClients().isEmpty());
-        connect(&m_model, &NewMatterViewModel::selectedClientsChanged, joint,
-                [joint, this] { joint->setVisible(m_model.selectedClients().isEmpty()); });
         noticeColumn->addWidget(joint);
+        // Wrapped lines take the height they need at the notice's width.
+        const auto fit = [this, joint, notice, noticeColumn] {
+            joint->setVisible(m_model.selectedClients().isEmpty());
+            notice->setFixedHeight(noticeColumn->heightForWidth(notice->width()));
+        };
+        fit();
+        connect(&m_model, &NewMatterViewModel::selectedClientsChanged, joint, fit);
         column->addWidget(notice, 0, Qt::AlignHCenter);
         column->addStretch(1);
         m_searchSlot->addWidget(panel, 1);
@@ -152,6 +156,7 @@ void ClientSelectionStep::refreshSelected()
     if (clients.isEmpty())
         return;
     auto *card = new NewMatterCard(this);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));

@@ -42,7 +42,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
         painter.fillPath(shape, m_fill);
-        if (m_outline.alpha() > 0) {
+        if (m_outline.isValid() && m_outline.alpha() > 0) {
             painter.setPen(QPen(m_outline, 1));
             painter.drawPath(shape);
         }
@@ -96,15 +96,14 @@ MatterDetailsStep::MatterDetailsStep(NewMatterViewModel &model, UserDefaults *de
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("monospace"));
     m_preview->setFont(mono);
-    m_preview->setParent(previewCard);
+    auto *previewBox = new NewMatterCard(previewCard, RadiusToken::small);
+    auto *previewPadding = new QVBoxLayout(previewBox);
+    previewPadding->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    m_preview->setParent(previewBox);
     m_preview->setObjectName(QStringLiteral("new_matter.folder_preview"));
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_preview->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
-    m_preview->setAutoFillBackground(true);
-    QPalette field = m_preview->palette();
-    field.setColor(QPalette::Window, DesignTokens::color(ColorToken::canvasBackground));
-    m_preview->setPalette(field);
-    previewColumn->addWidget(m_preview);
+    previewPadding->addWidget(m_preview);
+    previewColumn->addWidget(previewBox);
     previewColumn->addWidget(label(QStringLiteral("This is how your matter folder will be named"), TypeToken::caption,
                                    ColorToken::secondary, previewCard));
     column->addWidget(previewCard);

@@ -10,6 +10,7 @@
 #include "RenderCheck.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
+#include "ui/design/CompactErrorBanner.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/newmatter/CreateClientForm.h"
 #include "ui/newmatter/MatterCompleteStep.h"
@@ -22,12 +23,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,11 +69,13 @@ protected:
     }
 
     // A shown wizard over a fresh model, its start-up run.
-    std::unique_ptr<NewMatterWizardSheet> openSheet(NewMatterWizardSheet::Actions actions = {})
+    std::unique_ptr<NewMatterWizardSheet> openSheet(NewMatterWizardSheet::Actions actions = {},
+                                                    const QString &parent = {})
     {
         auto sheet = std::make_unique<NewMatterWizardSheet>(
-            makeModel().release(), NewMatterWizardSheet::Services{*m_templates, *m_configuration, *m_crm, nullptr},
-            std::move(actions), m_context);
+            makeModel(std::nullopt, parent).release(),
+            NewMatterWizardSheet::Services{*m_templates, *m_configuration, *m_crm, nullptr}, std::move(actions),
+            m_context);
         sheet->show();
         (void)QTest::qWaitFor([&] { return !m_templates->isLoading() && sheet->model().previewMatterNumber(); });
         return sheet;
@@ -248,6 +253,52 @@ TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(cancels, 0);
     EXPECT_EQ(created.size(), 1);
+}
+
+TEST_F(NewMatterWizardSheetTest, TheCreationFailureOutranksTheClientWarningWhichShowsOnlyOnTheClientStep)
+{
+    useNotion();
+    installPack(QStringLiteral("Wills"));
+    m_server.on(QStringLiteral("POST"), QStringLiteral("/pages"), FakeNotionServer::error(400));
+    const QString fileAsParent = path(QStringLiteral("not-a-folder"));
+    QFile file(fileAsParent);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto sheet = openSheet({}, fileAsParent);
+    NewMatterViewModel &model = sheet->model();
+    const auto bannerTitle = [&] {
+        QCoreApplication::processEvents();
+        const auto *banner = qobject_cast<CompactErrorBanner *>(sheet->banner());
+        return banner ? banner->error().title : QString();
+    };
+
+    invoke(QStringLiteral("newmatter.create_client"));
+    type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Lee"));
+    type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ann"));
+    invoke(QStringLiteral("new_matter.next"));
+    ASSERT_TRUE(settle([&] { return model.currentStep() == Step::selectClient; }));
+    EXPECT_EQ(bannerTitle(), QStringLiteral("Client not synced to Notion"));
+    qobject_cast<CompactErrorBanner *>(sheet->banner())->dismissButton()->click();
+    EXPECT_EQ(bannerTitle(), QString());
+
+    // Another client kept only locally brings it back; it never shows past the client step.
+    model.startCreatingClient();
+    model.setNewClientData(
+        {{QStringLiteral("surname"), QStringLiteral("Tan")}, {QStringLiteral("givenName"), QStringLiteral("Bob")}});
+    invoke(QStringLiteral("new_matter.next"));
+    ASSERT_TRUE(settle([&] { return model.selectedClients().size() == 2; }));
+    EXPECT_EQ(bannerTitle(), QStringLiteral("Client not synced to Notion"));
+    invoke(QStringLiteral("new_matter.next"));
+    EXPECT_EQ(bannerTitle(), QString());
+
+    invoke(QStringLiteral("new_matter.type.Wills"));
+    nameMatter(model);
+    invoke(QStringLiteral("new_matter.next"));
+    ASSERT_TRUE(settle([&] { return !model.isProcessing() && model.error().has_value(); }));
+    EXPECT_EQ(model.currentStep(), Step::fillMatterDetails);
+    EXPECT_EQ(bannerTitle(), QStringLiteral("Cannot Create Matter"));
+    model.setCurrentStep(Step::selectClient);
+    EXPECT_EQ(bannerTitle(), QStringLiteral("Cannot Create Matter")) << "the failure outranks the warning";
 }
 
 TEST_F(NewMatterWizardSheetTest, TheClientFormKeepsTheNameAcrossTypesAndWarnsOnLeavingAField)
@@ -490,7 +541,7 @@ TEST_F(NewMatterWizardSheetTest, ReferencePicturesOfEachStep)
         NewMatterViewModel &model = sheet->model();
         // Builds the step anew in this appearance and compares the whole sheet.
         const auto check = [&](const QString &name) {
-            QCoreApplication::processEvents();
+            QTest::qWait(100); // the step's own start (the Notion set-up it reads)
             const QImage picture = renderForCheck(*sheet, name + appearance);
             EXPECT_TRUE(matchesReference(picture, name + appearance)) << name.toStdString();
         };
@@ -501,7 +552,8 @@ TEST_F(NewMatterWizardSheetTest, ReferencePicturesOfEachStep)
         model.setCurrentStep(Step::selectClient);
         model.setCurrentStep(Step::createClient);
         check(QStringLiteral("new-matter-new-client"));
-        model.addClient(client(QStringLiteral("Ada"), QStringLiteral("Quill"), QStringLiteral("c0ffee00-0000-4000-8000-000000000001")));
+        model.addClient(client(QStringLiteral("Ada"), QStringLiteral("Quill"),
+                               QStringLiteral("c0ffee00-0000-4000-8000-000000000001")));
         model.setCurrentStep(Step::selectClient);
         check(QStringLiteral("new-matter-client-selected"));
         model.proceedFromClientSelection();
