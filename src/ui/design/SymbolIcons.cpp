@@ -75,6 +75,17 @@ constexpr std::array kSymbols{
     SymbolEntry{u"pencil", u"document-edit-symbolic"},
     SymbolEntry{u"doc.text", u"x-office-document-symbolic"},
     SymbolEntry{u"eye", u"view-reveal-symbolic"},
+    SymbolEntry{u"folder.badge.plus", u"folder-new-symbolic"},
+    SymbolEntry{u"folder.fill", u"folder-symbolic"},
+    SymbolEntry{u"person.badge.plus", u"contact-new-symbolic"},
+    SymbolEntry{u"person.crop.circle.badge.plus", u"contact-new-symbolic"},
+    SymbolEntry{u"person.slash", u"avatar-default-symbolic"},
+    SymbolEntry{u"exclamationmark.triangle", u"dialog-warning-symbolic"},
+    SymbolEntry{u"doc.text.viewfinder", u"x-office-document-symbolic"},
+    SymbolEntry{u"square.grid.2x2", u"view-grid-symbolic"},
+    SymbolEntry{u"gearshape", u"emblem-system-symbolic"},
+    SymbolEntry{u"note.text", u"accessories-text-editor-symbolic"},
+    SymbolEntry{u"lightbulb.fill", u"dialog-information-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -15,6 +15,7 @@
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/newmatter/NewMatterSheetFactory.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -78,16 +79,12 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
                                            return m_matterPickers->build(sheet, window, m_mainScreens->context());
                                        });
+    registerNewMatterSheet();
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
     connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);
-    connect(&menus, &MenuCommandModel::preferencesRequested, this, [this] {
-        SettingsWindow &window = settingsWindow();
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    connect(&menus, &MenuCommandModel::preferencesRequested, this, &ShellApplication::showSettingsWindow);
     connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &ShellApplication::lastWindowClosed);
     qApp->installEventFilter(this);
@@ -170,6 +167,24 @@ SettingsWindow &ShellApplication::settingsWindow()
     if (!m_settingsWindow)
         m_settingsWindow = new SettingsWindow();
     return *m_settingsWindow;
+}
+
+void ShellApplication::showSettingsWindow()
+{
+    SettingsWindow &window = settingsWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void ShellApplication::registerNewMatterSheet()
+{
+    m_newMatterSheets =
+        std::make_unique<NewMatterSheetFactory>(m_root->services(), m_root->state(), [this] { showSettingsWindow(); });
+    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::newMatter,
+                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                                           return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
+                                       });
 }
 
 void ShellApplication::openMainWindow()

@@ -23,6 +23,7 @@ class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
+class NewMatterSheetFactory;
 class NotificationHub;
 class ReminderTrayIcon;
 class SettingsWindow;
@@ -99,6 +100,9 @@ private:
     QWidget *controlWindow(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
+    void showSettingsWindow();
+    // The main window's new-matter wizard, presented for the router's newMatter sheet.
+    void registerNewMatterSheet();
     void lastWindowClosed();
     void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<AppRoot> m_root;
     std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
+    std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;

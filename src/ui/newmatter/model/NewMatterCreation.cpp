@@ -112,6 +112,7 @@ QFuture<void> NewMatterViewModel::createMatter()
         return QtFuture::makeReadyFuture();
     // A retry starts without the failure of the last run.
     setError(std::nullopt);
+    setMatterNotionWarning(std::nullopt);
     setBusy(true);
     setCurrentStep(WizardStep::creating);
 
@@ -227,7 +228,7 @@ void NewMatterViewModel::createRecord(const std::shared_ptr<Run> &run)
                 Logger::shared().error(QStringLiteral("Notion matter creation FAILED for ") + run->matter.matterNumber
                                        + QStringLiteral(" (") + run->matter.matterType + QStringLiteral("): ")
                                        + created.error().description());
-                setNotionCreationWarning(
+                setMatterNotionWarning(
                     QStringLiteral("Matter created locally — it isn't in the Notion register yet. Open "
                                    "the matter and use \"Link to Notion\" to retry."));
             }

@@ -127,6 +127,11 @@ void NewMatterViewModel::setNotionCreationWarning(const std::optional<QString> &
     assign(m_notionCreationWarning, warning, &NewMatterViewModel::notionCreationWarningChanged);
 }
 
+void NewMatterViewModel::setMatterNotionWarning(const std::optional<QString> &warning)
+{
+    assign(m_matterNotionWarning, warning, &NewMatterViewModel::matterNotionWarningChanged);
+}
+
 void NewMatterViewModel::setHeldIntakeFiles(const QStringList &files)
 {
     assign(m_heldIntakeFiles, files, &NewMatterViewModel::heldIntakeFilesChanged);
@@ -151,9 +156,9 @@ void NewMatterViewModel::applySeed(const LeadSeed &seed)
 
 QFuture<void> NewMatterViewModel::loadInitialData()
 {
-    const QFuture<void> previewed =
-        chainOnContext(this, m_services.templates.loadTemplates(), [this] { return fetchPreviewMatterNumber(); });
-    return continueOnContext(this, previewed, [this] { setCurrentStep(WizardStep::selectClient); });
+    // The wizard opens on the client step and the step is left alone here: a user who went on
+    // while the library loaded stays where they are.
+    return chainOnContext(this, m_services.templates.loadTemplates(), [this] { return fetchPreviewMatterNumber(); });
 }
 
 QFuture<void> NewMatterViewModel::fetchPreviewMatterNumber()
@@ -343,6 +348,39 @@ int NewMatterViewModel::holdIntakeFiles(const QStringList &files)
         }
     }
     return int(files.size()) - accepted;
+}
+
+void NewMatterViewModel::removeHeldIntakeFile(const QString &file)
+{
+    QStringList kept = m_heldIntakeFiles;
+    kept.removeAll(file);
+    setHeldIntakeFiles(kept);
+}
+
+bool NewMatterViewModel::acceptsDocumentIntake(const MatterTemplate &matterType)
+{
+    if (const std::optional<bool> listed = matterType.hasFeature(QStringLiteral("document_intake")))
+        return *listed;
+    return matterType.field(QStringLiteral("deceased.full_name")).has_value();
+}
+
+bool NewMatterViewModel::handsOnIntakeFiles() const
+{
+    return !m_heldIntakeFiles.isEmpty() && m_selectedMatterType && acceptsDocumentIntake(*m_selectedMatterType);
+}
+
+std::optional<QString> NewMatterViewModel::skippedFilesNote(int skipped)
+{
+    if (skipped <= 0)
+        return std::nullopt;
+    return QString::number(skipped) + (skipped == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
+        + QStringLiteral(" skipped — PDFs and photos only");
+}
+
+QString NewMatterViewModel::readyDocumentsNote(qsizetype documents)
+{
+    return QString::number(documents) + (documents == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"))
+        + QStringLiteral(" ready to read — open the matter to review");
 }
 
 bool NewMatterViewModel::hasUnusedInput() const

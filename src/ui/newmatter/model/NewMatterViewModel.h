@@ -101,6 +101,7 @@ private:
     Q_PROPERTY(QString sharedNote READ sharedNote WRITE setSharedNote NOTIFY sharedNoteChanged)
     Q_PROPERTY(std::optional<QString> notionCreationWarning READ notionCreationWarning WRITE setNotionCreationWarning
                    NOTIFY notionCreationWarningChanged)
+    Q_PROPERTY(std::optional<QString> matterNotionWarning READ matterNotionWarning NOTIFY matterNotionWarningChanged)
     Q_PROPERTY(std::optional<NewMatterViewModel::CreatedMatter> lastCreatedMatter READ lastCreatedMatter NOTIFY
                    lastCreatedMatterChanged)
     Q_PROPERTY(QStringList heldIntakeFiles READ heldIntakeFiles WRITE setHeldIntakeFiles NOTIFY heldIntakeFilesChanged)
@@ -135,6 +136,9 @@ public:
     void setSharedNote(const QString &note);
     const std::optional<QString> &notionCreationWarning() const { return m_notionCreationWarning; }
     void setNotionCreationWarning(const std::optional<QString> &warning);
+    // Set when the last creation made the matter but not its Notion page; the client's warning
+    // stays in notionCreationWarning.
+    const std::optional<QString> &matterNotionWarning() const { return m_matterNotionWarning; }
     const std::optional<CreatedMatter> &lastCreatedMatter() const { return m_lastCreatedMatter; }
     const QStringList &heldIntakeFiles() const { return m_heldIntakeFiles; }
     void setHeldIntakeFiles(const QStringList &files);
@@ -147,7 +151,7 @@ public:
 
     // Takes the lead's attempt, likely type, practitioner, name and contact into the model.
     void applySeed(const LeadSeed &seed);
-    // Reloads the template library, previews the number, shows the client step.
+    // Reloads the template library and previews the number; the step stays as the user left it.
     QFuture<void> loadInitialData();
     // Sets previewMatterNumber: the folder scan's next number, or the configured next number
     // without a matters root or when the scan fails.
@@ -172,6 +176,17 @@ public:
     void chooseMatterType(const MatterTemplate &matterType);
     // Holds the PDFs and images among `files` (once each); gives how many were refused by type.
     int holdIntakeFiles(const QStringList &files);
+    // Lets go of every held entry equal to `file`.
+    void removeHeldIntakeFile(const QString &file);
+    // Whether a matter of the type reads documents handed in: its "document_intake" feature, or,
+    // for a type that lists no features, a "deceased.full_name" field.
+    static bool acceptsDocumentIntake(const MatterTemplate &matterType);
+    // The held files go to the new matter: some are held and the chosen type reads them.
+    bool handsOnIntakeFiles() const;
+    // "1 file skipped — PDFs and photos only"; none for no file.
+    static std::optional<QString> skippedFilesNote(int skipped);
+    // "3 documents ready to read — open the matter to review".
+    static QString readyDocumentsNote(qsizetype documents);
     // Whether cancelling would discard something entered.
     bool hasUnusedInput() const;
 
@@ -210,6 +225,7 @@ signals:
     void previewMatterNumberChanged();
     void sharedNoteChanged();
     void notionCreationWarningChanged();
+    void matterNotionWarningChanged();
     void lastCreatedMatterChanged();
     void heldIntakeFilesChanged();
     void localOnlyClientIdsChanged();
@@ -229,6 +245,7 @@ private:
 
     void setSelectedMatterType(const std::optional<MatterTemplate> &matterType);
     void setPreviewMatterNumber(const std::optional<QString> &number);
+    void setMatterNotionWarning(const std::optional<QString> &warning);
     QString previewNumberOrPlaceholder() const;
     QString matterTypeText() const;
 
@@ -264,6 +281,7 @@ private:
     std::optional<QString> m_previewMatterNumber;
     QString m_sharedNote;
     std::optional<QString> m_notionCreationWarning;
+    std::optional<QString> m_matterNotionWarning;
     std::optional<CreatedMatter> m_lastCreatedMatter;
     QStringList m_heldIntakeFiles;
     QSet<QString> m_localOnlyClientIds;

@@ -40,6 +40,8 @@ void StandaloneFormView::buildStore(const MatterTemplate &matterTemplate)
         store->setValue(value, key, wasUserEdited);
     };
     editing.undoStack = m_options.undoStack;
+    editing.controls = m_options.controls;
+    editing.controlPrefix = m_options.controlPrefix;
     MatterFormView::Options formOptions;
     formOptions.showTabBar = true;
     formOptions.defaults = m_options.defaults;

@@ -3,6 +3,7 @@
 #include "templates/model/FieldValueText.h"
 #include "templates/model/MatterTemplate.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@ class FormStore;
 class MatterFormView;
 class QUndoStack;
 class QVBoxLayout;
+class TestControlRegistry;
 class UserDefaults;
 
 // The matter form over a plain map of field values that its host owns, outside any open matter
@@ -27,6 +29,9 @@ public:
     {
         UserDefaults *defaults = nullptr;
         QUndoStack *undoStack = nullptr;
+        // In test mode: the registry the editable fields enter under `controlPrefix` and their key.
+        TestControlRegistry *controls = nullptr;
+        QString controlPrefix;
     };
 
     StandaloneFormView(const MatterTemplate &matterTemplate, const FieldValues &formData, const Options &options,

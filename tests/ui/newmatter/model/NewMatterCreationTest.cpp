@@ -108,6 +108,7 @@ TEST_F(NewMatterCreationTest, ALocalMatterGetsItsFolderStarterFilesMetadataAndWo
     EXPECT_FALSE(model->isProcessing());
     EXPECT_FALSE(model->error().has_value());
     EXPECT_FALSE(model->notionCreationWarning().has_value());
+    EXPECT_FALSE(model->matterNotionWarning().has_value());
     ASSERT_TRUE(model->createdMatterFolder().has_value());
     const QString folder = *model->createdMatterFolder();
     EXPECT_EQ(matterFolders(), QStringList{QFileInfo(folder).fileName()});
@@ -337,7 +338,8 @@ TEST_P(NewMatterCreationFailureTest, LeavesNoFolderAndArchivesOnlyAPageItMade)
     EXPECT_EQ(matterFolders(), before);
     EXPECT_EQ(requestsTo(QStringLiteral("POST")).size(), c.pagesCreated);
     EXPECT_EQ(archiveRequests(), c.pagesArchived);
-    EXPECT_EQ(model->notionCreationWarning().has_value(), c.notionWarning);
+    EXPECT_EQ(model->matterNotionWarning().has_value(), c.notionWarning);
+    EXPECT_FALSE(model->notionCreationWarning().has_value()) << "the matter's warning is not the client's";
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Failed to create matter: ") + model->error()->message),
               1);
 }

@@ -97,10 +97,10 @@ void NewMatterTest::useNotion()
                         {QStringLiteral("Email"), QStringLiteral("email")}}));
 }
 
-void NewMatterTest::installPack(const QString &name, const QJsonObject &edit)
+void NewMatterTest::installPack(const QString &name, const QJsonObject &edit, const QString &as)
 {
     const QDir source(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
-    const QString destination = path(QStringLiteral("Templates/") + name);
+    const QString destination = path(QStringLiteral("Templates/") + (as.isEmpty() ? name : as));
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();

@@ -71,9 +71,9 @@ protected:
 
     // Notion set up: a token, both database ids, and the matters and clients schemas served.
     void useNotion();
-    // Copies a pack of the sample practice into the templates root, with its matter.json changed by
-    // `edit` (keys replaced or added).
-    void installPack(const QString &name, const QJsonObject &edit = {});
+    // Copies a pack of the sample practice into the templates root (under the folder name `as`, when
+    // given), with its matter.json changed by `edit` (keys replaced or added).
+    void installPack(const QString &name, const QJsonObject &edit = {}, const QString &as = {});
     // A model over the services, making its folders under `parent` (the matters root when empty).
     std::unique_ptr<NewMatterViewModel> makeModel(std::optional<QString> preselectedTypeId = std::nullopt,
                                                   const QString &parent = {});

@@ -212,6 +212,20 @@ TEST_F(NewMatterViewModelTest, APreselectedTypeSurvivesTheLibraryReloadAndIsUsed
     EXPECT_EQ(unknown->currentStep(), Step::selectMatterType);
 }
 
+TEST_F(NewMatterViewModelTest, AUserWhoWentOnWhileTheLibraryLoadedIsNotMovedBack)
+{
+    installPack(QStringLiteral("Wills"));
+    auto model = makeModel();
+    const QFuture<void> loading = model->loadInitialData();
+    model->startCreatingClient();
+    await(loading);
+    EXPECT_EQ(model->currentStep(), Step::createClient);
+
+    auto fresh = makeModel();
+    await(fresh->loadInitialData());
+    EXPECT_EQ(fresh->currentStep(), Step::selectClient);
+}
+
 TEST_F(NewMatterViewModelTest, DroppedFilesAreHeldOnceByTypeAndTheRefusedAreCounted)
 {
     auto model = makeModel();

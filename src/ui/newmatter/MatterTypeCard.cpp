@@ -1,0 +1,136 @@
+#include "ui/newmatter/MatterTypeCard.h"
+
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolIcons.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+namespace {
+
+constexpr int kMinimumHeight = 140;
+constexpr int kMinimumWidth = 200;
+
+} // namespace
+
+MatterTypeCard::MatterTypeCard(const MatterTemplate &matterTemplate, bool selected, bool placeholder, QWidget *parent)
+    : QAbstractButton(parent), m_template(matterTemplate), m_selected(selected), m_placeholder(placeholder)
+{
+    setCursor(placeholder ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    setEnabled(!placeholder);
+    setAccessibleName(matterTemplate.name + QStringLiteral(" matter type"));
+    setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
+    setToolTip(placeholder ? QString() : QStringLiteral("Select this matter type"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+}
+
+QString MatterTypeCard::blockCountText(qsizetype blocks)
+{
+    return blocks == 1 ? QStringLiteral("1 block") : QString::number(blocks) + QStringLiteral(" blocks");
+}
+
+QSize MatterTypeCard::sizeHint() const
+{
+    return {kMinimumWidth, kMinimumHeight};
+}
+
+QSize MatterTypeCard::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void MatterTypeCard::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MatterTypeCard::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MatterTypeCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = DesignTokens::color(ColorToken::accent);
+    const QColor primary = DesignTokens::color(ColorToken::primary);
+    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const qreal corner = DesignTokens::radius(RadiusToken::medium);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
+    if (m_selected)
+        painter.fillPath(shape, DesignTokens::withOpacity(accent, 0.08));
+    else if (m_hovered)
+        painter.fillPath(shape, DesignTokens::withOpacity(primary, 0.04));
+    painter.setPen(QPen(m_selected ? accent : DesignTokens::withOpacity(primary, 0.06), 1));
+    painter.drawPath(shape);
+
+    const int pad = DesignTokens::spacing(SpaceToken::space200);
+    const QRect inner = rect().adjusted(pad, pad, -pad, -pad);
+    const QFont title2 = DesignTokens::font(TypeToken::title2, font());
+    const QFont headline = DesignTokens::font(TypeToken::headline, font());
+    const QFont caption = DesignTokens::font(TypeToken::caption, font());
+    const int symbolExtent = QFontMetrics(title2).height();
+    const int gap = DesignTokens::spacing(SpaceToken::space150);
+    const qreal dpr = devicePixelRatioF();
+    const QColor placeholderFill = DesignTokens::withOpacity(primary, 0.12);
+    const auto bar = [&](const QRect &area) {
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(area), area.height() / 2.0, area.height() / 2.0);
+        painter.fillPath(capsule, placeholderFill);
+    };
+
+    int y = inner.top();
+    if (m_placeholder) {
+        bar(QRect(inner.left(), y, symbolExtent, symbolExtent));
+    } else {
+        painter.drawPixmap(inner.left(), y,
+                           SymbolIcons::tintedPixmap(QStringLiteral("doc.text.fill"), symbolExtent, accent, dpr));
+        if (m_selected)
+            painter.drawPixmap(
+                inner.right() - symbolExtent, y,
+                SymbolIcons::tintedPixmap(QStringLiteral("checkmark.circle.fill"), symbolExtent, accent, dpr));
+    }
+    y += symbolExtent + gap;
+
+    const QFontMetrics headlineMetrics(headline);
+    const int nameHeight = headlineMetrics.lineSpacing() * 2;
+    const QFontMetrics captionMetrics(caption);
+    const int blockLine = captionMetrics.height();
+    if (m_placeholder) {
+        bar(QRect(inner.left(), y, inner.width() * 2 / 3, headlineMetrics.height()));
+        y += headlineMetrics.height() + gap;
+        bar(QRect(inner.left(), y, inner.width() * 3 / 4, captionMetrics.height()));
+        bar(QRect(inner.left(), inner.bottom() - blockLine, inner.width() / 3, blockLine));
+        return;
+    }
+    painter.setFont(headline);
+    painter.setPen(primary);
+    const QString name = headlineMetrics.elidedText(m_template.name, Qt::ElideRight, inner.width() * 2);
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WordWrap);
+    painter.drawText(QRectF(inner.left(), y, inner.width(), nameHeight), name, wrap);
+    y += nameHeight + gap;
+
+    painter.setFont(caption);
+    painter.setPen(secondary);
+    const int descriptionHeight = std::max(0, inner.bottom() - blockLine - gap - y);
+    const int twoLines = captionMetrics.lineSpacing() * 2;
+    painter.drawText(QRectF(inner.left(), y, inner.width(), std::min(descriptionHeight, twoLines)),
+                     m_template.description.value_or(QString()), wrap);
+
+    const QRect blocks(inner.left(), inner.bottom() - blockLine, inner.width(), blockLine);
+    painter.drawPixmap(blocks.left(), blocks.top(),
+                       SymbolIcons::tintedPixmap(QStringLiteral("square.grid.2x2"), blockLine, secondary, dpr));
+    painter.drawText(blocks.adjusted(blockLine + DesignTokens::spacing(SpaceToken::space050), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, blockCountText(m_template.blocks.size()));
+}

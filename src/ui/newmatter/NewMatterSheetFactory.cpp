@@ -1,0 +1,60 @@
+#include "ui/newmatter/NewMatterSheetFactory.h"
+
+#include "app/AppServices.h"
+#include "app/state/AppState.h"
+#include "matters/MatterManager.h"
+#include "notion/NotionCRMClient.h"
+#include "platform/DialogService.h"
+#include "ui/newmatter/NewMatterWizardSheet.h"
+#include "ui/newmatter/model/NewMatterViewModel.h"
+#include "ui/screen/ScreenContext.h"
+
+#include <QDialog>
+#include <QPointer>
+
+NewMatterSheetFactory::NewMatterSheetFactory(AppServices &services, AppState &state,
+                                             std::function<void()> openPreferences)
+    : m_services(services), m_state(state), m_openPreferences(std::move(openPreferences))
+{ }
+
+QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context)
+{
+    const std::optional<QString> type = sheet.preselectedTypeID();
+    if (!sheet.folder()) {
+        FilePanelRequest request;
+        request.mode = FilePanelRequest::Mode::openFolder;
+        request.message = QStringLiteral("Choose the folder the new matter goes in");
+        request.prompt = QStringLiteral("Choose");
+        AppState *state = &m_state;
+        context.dialogs.choosePath(request, &m_state, [state, type](const std::optional<QString> &folder) {
+            if (folder)
+                state->presentNewMatter(*folder, type);
+            else
+                state->router().setPresentedSheet(std::nullopt);
+        });
+        return nullptr;
+    }
+
+    AppServices &services = m_services;
+    auto *model =
+        new NewMatterViewModel(*sheet.folder(),
+                               NewMatterViewModel::Services{
+                                   services.configuration(), services.templates(), services.matters(), services.locks(),
+                                   services.matterSearch(), services.recentMatters(), services.documentEngine(),
+                                   services.notionCRM(), services.notionCRM(), m_dashboard, services.clock()},
+                               type);
+    NewMatterWizardSheet::Actions actions;
+    AppState *state = &m_state;
+    actions.openMatter = [state](const QString &folder, const QStringList &intakeFiles) {
+        if (!intakeFiles.isEmpty())
+            state->pendingIntakeFiles = AppState::PendingIntakeFiles{folder, intakeFiles};
+        state->openMatterFolder(folder);
+    };
+    MatterManager *matters = &services.matters();
+    actions.showInFiles = [matters](const QString &folder) { matters->openInFinder(folder); };
+    actions.openPreferences = m_openPreferences;
+    return new NewMatterWizardSheet(model,
+                                    NewMatterWizardSheet::Services{services.templates(), services.configuration(),
+                                                                   services.notionCRM(), &services.userDefaults()},
+                                    std::move(actions), context, window);
+}
