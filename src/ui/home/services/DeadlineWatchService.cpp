@@ -1,0 +1,104 @@
+#include "ui/home/services/DeadlineWatchService.h"
+
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
+#include "records/CalendarEntry.h"
+#include "records/MatterCalendar.h"
+#include "records/MatterMetadata.h"
+
+#include <QPromise>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+DeadlineWatchService::DeadlineWatchService(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
+{
+    MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
+}
+
+DeadlineWatchService::~DeadlineWatchService()
+{
+    m_work.cancelAndWait();
+}
+
+tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(const QString &root,
+                                                                      const MattersRootScan::RuleMap &rules,
+                                                                      const PlainDate &today,
+                                                                      const CancellationToken &token)
+{
+    QList<DeadlineItem> items;
+    const auto collect = [&](const QString &folder, const MatterMetadata &metadata) {
+        if (!metadata.calendar)
+            return;
+        for (const CalendarEntry &entry : metadata.calendar->entries) {
+            if (!entry.hardDeadline.value_or(false) || entry.status != CalendarEntry::Status::active || !entry.date)
+                continue;
+            if (entry.ruleID && !MattersRootScan::ruleStillExists(rules, metadata.matterType, *entry.ruleID))
+                continue;
+            const long days = PlainDate::days(today, *entry.date);
+            if (days < -kLookbackDays)
+                continue;
+            items.append(DeadlineItem{.id = metadata.matterNumber + QLatin1Char(':') + entry.id,
+                                      .matterNumber = metadata.matterNumber,
+                                      .matterFolder = folder,
+                                      .matterTitle = metadata.matterTitle,
+                                      .entryTitle = entry.title,
+                                      .date = *entry.date,
+                                      .daysUntil = days});
+        }
+    };
+    if (auto scanned = MattersRootScan::scan(root, collect, token); !scanned)
+        return tl::unexpected(scanned.error());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DeadlineItem &a, const DeadlineItem &b) { return a.date < b.date; });
+    return items;
+}
+
+QFuture<void> DeadlineWatchService::refresh()
+{
+    m_coalescer->setLastScanAttemptAt(m_services.clock.now());
+    const quint64 generation = ++m_generation;
+    const std::optional<QString> root = m_services.configuration.mattersRootPath();
+    if (!root) {
+        publish({});
+        return QtFuture::makeReadyFuture();
+    }
+
+    const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
+    const PlainDate today = PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone());
+    const QFuture<tl::expected<QList<DeadlineItem>, QString>> scanned =
+        m_work.run([root = *root, rules, today, token = m_work.token()] { return scan(root, rules, today, token); });
+
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    whenFinished(this, scanned, [this, generation, done](const auto &finished) {
+        // A refresh started later owns the list now; this one's result is out of date.
+        if (finished.resultCount() > 0 && generation == m_generation) {
+            const tl::expected<QList<DeadlineItem>, QString> &result = finished.result();
+            if (result)
+                publish(*result);
+            else
+                Logger::shared().warning(
+                    QStringLiteral("DeadlineWatchService: matters scan failed, keeping previous items (")
+                    + result.error() + QLatin1Char(')'));
+        }
+        done->finish();
+    });
+    return done->future();
+}
+
+void DeadlineWatchService::publish(const QList<DeadlineItem> &items)
+{
+    if (items == m_items)
+        return;
+    m_items = items;
+    emit itemsChanged();
+}
