@@ -19,6 +19,7 @@
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
 #include "matters/PersonalMatterStore.h"
 #include "records/PlainDate.h"
 #include "ui/home/services/DeadlineWatchService.h"

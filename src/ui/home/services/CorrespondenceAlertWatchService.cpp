@@ -88,8 +88,12 @@ void CorrespondenceAlertWatchService::announce(const std::optional<QByteArray> &
         return;
 
     NotificationCenter &center = m_services.notifications;
-    if (center.authorizationStatus() == NotificationAuthorizationStatus::notDetermined)
-        (void)center.requestAuthorization(); // the answer shows in the add below
+    // Asked only while the user has not decided; a refusal shows in the add below.
+    if (center.authorizationStatus() == NotificationAuthorizationStatus::notDetermined) {
+        if (const auto asked = center.requestAuthorization(); !asked)
+            Logger::shared().warning(QStringLiteral("CorrespondenceAlertWatchService: authorization request failed: ")
+                                     + asked.error().message);
+    }
     NotificationRequest request{.identifier = QLatin1String(kIdentifierPrefix) + alert->runId,
                                 .title = QLatin1String(kTitle),
                                 .body = alert->body,

@@ -74,21 +74,36 @@ QFuture<void> DeadlineWatchService::refresh()
 
     const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
     const PlainDate today = PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone());
-    const QFuture<tl::expected<QList<DeadlineItem>, QString>> scanned =
-        m_work.run([root = *root, rules, today, token = m_work.token()] { return scan(root, rules, today, token); });
+    // The comparison with the list shown is made on the worker too: the main thread only swaps lists.
+    struct Outcome
+    {
+        tl::expected<QList<DeadlineItem>, QString> items;
+        bool unchanged = false;
+    };
+    const QFuture<std::shared_ptr<Outcome>> scanned =
+        m_work.run([root = *root, rules, today, current = m_items, token = m_work.token()] {
+            auto outcome = std::make_shared<Outcome>(Outcome{scan(root, rules, today, token)});
+            outcome->unchanged = outcome->items && *outcome->items == current;
+            return outcome;
+        });
 
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    whenFinished(this, scanned, [this, generation, done](const auto &finished) {
-        // A refresh started later owns the list now; this one's result is out of date.
-        if (finished.resultCount() > 0 && generation == m_generation) {
-            const tl::expected<QList<DeadlineItem>, QString> &result = finished.result();
-            if (result)
-                publish(*result);
-            else
-                Logger::shared().warning(
-                    QStringLiteral("DeadlineWatchService: matters scan failed, keeping previous items (")
-                    + result.error() + QLatin1Char(')'));
+    whenFinished(this, scanned, [this, generation, done](const QFuture<std::shared_ptr<Outcome>> &finished) {
+        if (finished.resultCount() > 0) {
+            Outcome outcome = std::move(*finished.result());
+            if (!outcome.items) {
+                // A refresh started later owns the list now; this one's failure is out of date too.
+                if (generation == m_generation)
+                    Logger::shared().warning(
+                        QStringLiteral("DeadlineWatchService: matters scan failed, keeping previous items (")
+                        + outcome.items.error() + QLatin1Char(')'));
+            } else if (generation != m_generation || outcome.unchanged) {
+                MattersRootScan::releaseOnWorker(m_work, std::move(*outcome.items));
+            } else {
+                MattersRootScan::releaseOnWorker(m_work, std::exchange(m_items, std::move(*outcome.items)));
+                emit itemsChanged();
+            }
         }
         done->finish();
     });

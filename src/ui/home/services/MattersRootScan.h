@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "templates/model/MatterTemplate.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 class CancellationToken;
 class NotificationHub;
@@ -45,5 +47,13 @@ tl::expected<void, QString> scan(const QString &root, const Collector &collect, 
 // sender nor the user info is read. Ends with the coalescer.
 void rescanOnMatterChanges(NotificationHub &hub, TrailingRefreshCoalescer &coalescer,
                            std::chrono::milliseconds minimumInterval, std::function<void()> refresh);
+
+// Lets go of `value` on a worker of `work`: freeing the tens of thousands of items of a large
+// practice takes longer than a frame, and nothing on the main thread waits for it.
+template <typename T>
+void releaseOnWorker(FutureSynchronizer &work, T value)
+{
+    (void)work.run([value = std::move(value)]() mutable { value = T(); });
+}
 
 } // namespace MattersRootScan

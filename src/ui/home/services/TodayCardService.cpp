@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -147,18 +148,33 @@ void TodayCardService::scanAndPublish(const QString &root, const QSet<QString> &
 {
     const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
     const Windows windows = Windows::at(m_services.clock.now());
-    const QFuture<tl::expected<TodaySummary, QString>> scanned = m_work.run(
-        [root, rules, windows, triaged, token = m_work.token()] { return scan(root, rules, windows, triaged, token); });
-    whenFinished(this, scanned, [this, done](const auto &finished) {
+    // The comparison with the summary shown is made on the worker too: the main thread only swaps.
+    struct Outcome
+    {
+        tl::expected<TodaySummary, QString> summary;
+        bool unchanged = false;
+    };
+    const QFuture<std::shared_ptr<Outcome>> scanned =
+        m_work.run([root, rules, windows, triaged, current = m_summary, token = m_work.token()] {
+            auto outcome = std::make_shared<Outcome>(Outcome{scan(root, rules, windows, triaged, token)});
+            outcome->unchanged = outcome->summary && *outcome->summary == current;
+            return outcome;
+        });
+    whenFinished(this, scanned, [this, done](const QFuture<std::shared_ptr<Outcome>> &finished) {
         if (finished.resultCount() > 0) {
-            const tl::expected<TodaySummary, QString> &result = finished.result();
-            if (result) {
-                setSummary(*result);
-                setLastRefreshedAt(m_services.clock.now());
-            } else {
+            Outcome outcome = std::move(*finished.result());
+            if (!outcome.summary) {
                 Logger::shared().warning(
-                    QStringLiteral("TodayCardService: matters scan failed, keeping previous summary (") + result.error()
-                    + QLatin1Char(')'));
+                    QStringLiteral("TodayCardService: matters scan failed, keeping previous summary (")
+                    + outcome.summary.error() + QLatin1Char(')'));
+            } else {
+                if (outcome.unchanged) {
+                    MattersRootScan::releaseOnWorker(m_work, std::move(*outcome.summary));
+                } else {
+                    MattersRootScan::releaseOnWorker(m_work, std::exchange(m_summary, std::move(*outcome.summary)));
+                    emit summaryChanged();
+                }
+                setLastRefreshedAt(m_services.clock.now());
             }
         }
         finish(done);
