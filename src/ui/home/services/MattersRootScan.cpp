@@ -5,8 +5,7 @@
 #include "foundation/files/DirectoryListing.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/TemplateCalendar.h"
-#include "templates/model/TemplateCalendarRule.h"
+#include "templates/StaleCalendarSweep.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,16 +16,7 @@ namespace MattersRootScan {
 
 RuleMap ruleMap(const QList<MatterTemplate> &templates)
 {
-    RuleMap rules;
-    for (const MatterTemplate &matterTemplate : templates) {
-        if (!matterTemplate.calendar)
-            continue;
-        QSet<QString> ids;
-        for (const TemplateCalendarRule &rule : matterTemplate.calendar->dates)
-            ids.insert(rule.id);
-        rules.insert(matterTemplate.name, ids);
-    }
-    return rules;
+    return StaleCalendarSweep::ruleIDsByMatterType(templates);
 }
 
 bool ruleStillExists(const RuleMap &rules, const QString &matterType, const QString &id)

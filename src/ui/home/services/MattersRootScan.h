@@ -24,8 +24,8 @@ struct MatterMetadata;
 // from its template.
 namespace MattersRootScan {
 
-// Template name to the ids of all its calendar rules; templates without a calendar are absent, and
-// of two templates with one name the later wins.
+// Template name to the ids of all its calendar rules, as the stale-entry sweep reads them: templates
+// without a calendar are absent, and of two templates with one name the later wins.
 using RuleMap = QHash<QString, QSet<QString>>;
 
 RuleMap ruleMap(const QList<MatterTemplate> &templates);
