@@ -14,6 +14,7 @@
 // search/N, paletteQuery/N: a search, and a command-palette query (target: under 16 ms at 50,000),
 // over the built index, per query.
 #include "FloorRatio.h"
+#include "PlainListing.h"
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -37,7 +38,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -46,6 +46,9 @@
 #include <memory>
 
 namespace {
+
+using PlainListing::endsWith;
+using PlainListing::listFolder;
 
 constexpr const char *kPeakMemoryMode = "--index-peak-memory";
 
@@ -83,27 +86,6 @@ struct Index
     // Waits for the workers that free the index a build replaced: that work is the build's too.
     static void settle() { QThreadPool::globalInstance()->waitForDone(); }
 };
-
-// The names in a folder, as readdir gives them, without "." and "..".
-template <typename Each>
-void listFolder(const QByteArray &path, Each &&each)
-{
-    DIR *dir = ::opendir(path.constData());
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            each(entry->d_name);
-    }
-    ::closedir(dir);
-}
-
-bool endsWith(const char *name, const char *suffix)
-{
-    const std::size_t length = std::strlen(name);
-    const std::size_t suffixLength = std::strlen(suffix);
-    return length >= suffixLength && std::strcmp(name + length - suffixLength, suffix) == 0;
-}
 
 // The floor: every metadata file found, dated, read and parsed, with nothing kept.
 qsizetype floorParse(const QString &root)

@@ -16,6 +16,7 @@
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
+#include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
@@ -83,6 +84,14 @@ void AppDelegate::applicationDidFinishLaunching()
     observe(&SystemEventMonitor::dayChanged, ReminderReconcileTriggers::kDayChange);
     observe(&SystemEventMonitor::wokeFromSleep, ReminderReconcileTriggers::kWakeFromSleep);
     m_monitor.start();
+
+    // The filing run's correspondence: checked now, every five minutes and on each wake.
+    if (!m_options.noNotifications && !m_options.unitTestHost) {
+        CorrespondenceAlertWatchService *watch = m_services.dashboard().correspondenceWatch.get();
+        watch->start();
+        m_systemObservers.append(
+            connect(&m_monitor, &SystemEventMonitor::wokeFromSleep, watch, [watch] { (void)watch->tick(); }));
+    }
 }
 
 void AppDelegate::startLockUpkeepAfterFirstIndex()

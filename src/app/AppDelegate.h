@@ -19,7 +19,8 @@ class SystemEventMonitor;
 // engine's leftover exchange files, the lock heartbeat and stale-lock sweep (again on every wake),
 // (the first after the first matter index, which it would otherwise compete with at start-up),
 // the reminder reconcile triggers, notification clicks and new-document requests handed to the
-// external entry points, and the launch log lines; at quit the orderly shutdown that releases every
+// external entry points, the correspondence watch (unless notifications are off or a unit-test
+// host runs it), and the launch log lines; at quit the orderly shutdown that releases every
 // editing lock this process holds. Main thread.
 class AppDelegate final : public QObject
 {

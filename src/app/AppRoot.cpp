@@ -32,7 +32,8 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
                  QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_services(servicesSetup(m_options), clock, hub),
       m_testControls(TestServerLaunchFlags(m_options.arguments).testServerEnabled(), clock), m_inbox(windows),
-      m_stateServices(m_services), m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
+      m_stateServices(m_services, LiveAppStateServices::Seams{.dashboard = &m_services.dashboard()}),
+      m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
       m_startupStatus(m_state.router()), m_menus(m_services.recentMatters(), hub),
       m_entries(
           ExternalEntryPoints::Actions{

@@ -59,6 +59,8 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
     notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
                                     .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
                                     .unitTestHost = setup.unitTestHost};
+    dashboard = DashboardServices::Places{.processingFeedsBaseUrl = std::move(setup.processingFeedsBaseUrl),
+                                          .unitTestHost = setup.unitTestHost};
 }
 
 AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
@@ -66,7 +68,8 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
-      m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock)
+      m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock),
+      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_places.flags, m_places.dashboard, clock, hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);

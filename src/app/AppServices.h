@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/CoreServices.h"
+#include "app/services/DashboardServices.h"
 #include "app/services/EngineServices.h"
 #include "app/services/EstateServices.h"
 #include "app/services/MatterServices.h"
@@ -49,7 +50,7 @@ class TemplateValidator;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
-// matters, templates, engine, reminders, estate, Notion), and handed out by reference. Only the logger, the
+// matters, templates, engine, reminders, estate, Notion, dashboard), and handed out by reference. Only the logger, the
 // notification hub and the clock are process-wide; everything else lives here and goes, area by
 // area in the reverse order, with this object (each service stopping its own background work on
 // the way).
@@ -71,6 +72,7 @@ public:
         // Local fake servers for Notion and the geocoder, honoured only in a test run.
         std::optional<QUrl> notionBaseUrl;
         std::optional<QUrl> geocoderBaseUrl;
+        std::optional<QUrl> processingFeedsBaseUrl;
         // Hands a URL to the desktop (the mail fallback); the caller supplies the desktop's opener.
         EmailService::UrlOpener openUrl;
     };
@@ -117,6 +119,8 @@ public:
     NotionMatterStore &notionMatters() const;
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
+    // The dashboard's services; the object also refreshes them for the end of start-up.
+    DashboardServices &dashboard() { return m_dashboard; }
 
 private:
     // The setup with every empty place filled in.
@@ -130,6 +134,7 @@ private:
         TestServerLaunchFlags flags;
         EmailService::UrlOpener openUrl;
         NotionServices::Places notion;
+        DashboardServices::Places dashboard;
     };
 
     Clock &m_clock;
@@ -143,4 +148,5 @@ private:
     ReminderServices m_reminders;
     EstateServices m_estate;
     NotionServices m_notion;
+    DashboardServices m_dashboard;
 };

@@ -12,6 +12,7 @@
 #include "matters/MatterSearchService.h"
 #include "platform/NotificationCenter.h"
 #include "reminders/NotificationStateStore.h"
+#include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -90,6 +91,18 @@ TEST_F(AppDelegateTest, LaunchCleansUpPlacesTheWindowAndRoutesNotificationClicks
         1);
     emit monitor->clockChanged();
     EXPECT_TRUE(delegate->reconcileTriggers().hasPendingSystemReconcile());
+}
+
+TEST_F(AppDelegateTest, TheCorrespondenceWatchStartsUnlessNotificationsAreOff)
+{
+    CorrespondenceAlertWatchService &watch = *services->dashboard().correspondenceWatch;
+    delegate->applicationDidFinishLaunching(); // --no-notifications
+    EXPECT_FALSE(watch.isStarted());
+    delegate.reset();
+
+    AppDelegate launched(*services, *entries, *monitor, AppDelegate::Options{});
+    launched.applicationDidFinishLaunching();
+    EXPECT_TRUE(watch.isStarted());
 }
 
 TEST_F(AppDelegateTest, TheFirstLockSweepWaitsForTheFirstMatterIndex)

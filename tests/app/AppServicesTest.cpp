@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "FakeClock.h"
 #include "FakeNotionServer.h"
+#include "MatterFixtureWriter.h"
 #include "TestEnvironment.h"
 
 #include "app/AppServices.h"
@@ -19,10 +20,13 @@
 #include "notion/NotionMatterStore.h"
 #include "notion/NotionTransport.h"
 #include "platform/NotificationCenter.h"
+#include "records/MatterCalendar.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
 #include "reminders/ScheduledReminder.h"
 #include "templates/TemplateManager.h"
+#include "ui/home/services/DeadlineWatchService.h"
+#include "ui/home/services/TodayCardService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +124,26 @@ TEST_F(AppServicesTest, TheApplicationStateReadsTheCompositionRootsServicesAndIt
     QFuture<void> built = live.buildMatterIndex();
     ASSERT_TRUE(QTest::qWaitFor([&] { return built.isFinished(); }, 10000));
     EXPECT_TRUE(live.indexedMatters().isEmpty());
+}
+
+TEST_F(AppServicesTest, StartUpRefreshesTheDashboardsTodayCardAndDeadlineWatch)
+{
+    MatterFixtureWriter writer(path(QStringLiteral("Matters")));
+    MatterMetadata metadata =
+        MatterFixtureWriter::matter(QStringLiteral("2025-00001"), QStringLiteral("Probate"), clock.now());
+    metadata.calendar = MatterCalendar::empty();
+    metadata.calendar->entries = {MatterFixtureWriter::entry(
+        QStringLiteral("filing"), PlainDate::fromDate(clock.now(), PlainDate::sydneyTimeZone()).adding(3), true)};
+    writer.write(QStringLiteral("2025-00001 - Ashby"), metadata);
+
+    AppServices app(setup(), clock, NotificationHub::shared());
+    app.configuration().assignMattersRootPath(writer.root());
+    LiveAppStateServices live(app, LiveAppStateServices::Seams{.dashboard = &app.dashboard()});
+    await(live.refreshTodayCard());
+    EXPECT_EQ(app.dashboard().todayCard->summary().recentlyCreated.size(), 1);
+    await(live.refreshDeadlineWatch());
+    ASSERT_EQ(app.dashboard().deadlines->items().size(), 1);
+    EXPECT_EQ(app.dashboard().deadlines->items().first().daysUntil, 3);
 }
 
 TEST_F(AppServicesTest, TearingDownDuringEngineRunsStopsTheirChildrenInsteadOfWaitingForThem)

@@ -111,6 +111,8 @@ TEST_F(SamplePracticeTest, WritesMattersTheApplicationReadsWithoutAWarning)
     });
     EXPECT_LE(own, 4);
     EXPECT_EQ(calendarDate(wills, QStringLiteral("signing")), day(-3));
+    // An ordinary date years ahead, for the dashboard's later dates.
+    EXPECT_EQ(calendarDate(wills, QStringLiteral("review")), day(1092));
 
     // Two lead folders are anchored to their leads, two have none.
     const QDir leads(path(QStringLiteral("practice/") + kLeadFolders));

@@ -79,6 +79,8 @@ class ConfigurationService final : public QObject
     Q_PROPERTY(QString weatherCity READ weatherCity WRITE setWeatherCity NOTIFY weatherCityChanged)
     Q_PROPERTY(QString screeningDataBaseURL READ screeningDataBaseURL WRITE setScreeningDataBaseURL NOTIFY
                    screeningDataBaseURLChanged)
+    Q_PROPERTY(QString processingFeedsBaseURL READ processingFeedsBaseURL WRITE setProcessingFeedsBaseURL NOTIFY
+                   processingFeedsBaseURLChanged)
     Q_PROPERTY(bool validateTemplatesOnStartup READ validateTemplatesOnStartup WRITE setValidateTemplatesOnStartup
                    NOTIFY validateTemplatesOnStartupChanged)
     Q_PROPERTY(bool matterRemindersEnabled READ matterRemindersEnabled WRITE setMatterRemindersEnabled NOTIFY
@@ -203,6 +205,7 @@ public:
     QString folderNamingTemplate() const { return m_settings.folderNamingTemplate; }
     QString weatherCity() const { return m_settings.weatherCity; }
     QString screeningDataBaseURL() const { return m_settings.screeningDataBaseURL; }
+    QString processingFeedsBaseURL() const { return m_settings.processingFeedsBaseURL; }
     bool validateTemplatesOnStartup() const { return m_settings.validateTemplatesOnStartup; }
     bool matterRemindersEnabled() const { return m_settings.matterRemindersEnabled; }
     bool institutionRemindersEnabled() const { return m_settings.institutionRemindersEnabled; }
@@ -288,6 +291,11 @@ public:
     {
         assign(&ConfigurationSettings::screeningDataBaseURL, value, &ConfigurationService::screeningDataBaseURLChanged);
     }
+    void setProcessingFeedsBaseURL(const QString &value)
+    {
+        assign(&ConfigurationSettings::processingFeedsBaseURL, value,
+               &ConfigurationService::processingFeedsBaseURLChanged);
+    }
     void setValidateTemplatesOnStartup(bool value)
     {
         assign(&ConfigurationSettings::validateTemplatesOnStartup, value,
@@ -335,6 +343,7 @@ signals:
     void folderNamingTemplateChanged();
     void weatherCityChanged();
     void screeningDataBaseURLChanged();
+    void processingFeedsBaseURLChanged();
     void validateTemplatesOnStartupChanged();
     void matterRemindersEnabledChanged();
     void institutionRemindersEnabledChanged();

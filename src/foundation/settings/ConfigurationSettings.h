@@ -17,6 +17,8 @@ struct ConfigurationSettings
     static constexpr auto kDefaultFolderNamingTemplate = "{matterNumber} - {surname} {givenName} - {matter.name}";
     static constexpr auto kDefaultWeatherCity = "Sydney, Australia";
     static constexpr auto kDefaultScreeningDataBaseURL = "https://screening-data.brenquist.net/v1/";
+    // The practice's web site, which publishes the court and land-registry processing-time feeds.
+    static constexpr auto kDefaultProcessingFeedsBaseURL = "https://brenquist.net/";
     static QStringList defaultMatterFoldersList();
 
     std::optional<QString> mattersRootPath;
@@ -36,6 +38,7 @@ struct ConfigurationSettings
     QString folderNamingTemplate = QLatin1String(kDefaultFolderNamingTemplate);
     QString weatherCity = QLatin1String(kDefaultWeatherCity);
     QString screeningDataBaseURL = QLatin1String(kDefaultScreeningDataBaseURL);
+    QString processingFeedsBaseURL = QLatin1String(kDefaultProcessingFeedsBaseURL); // https only
     bool validateTemplatesOnStartup = false;
     bool matterRemindersEnabled = true;
     bool institutionRemindersEnabled = true;

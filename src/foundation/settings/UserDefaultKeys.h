@@ -65,6 +65,8 @@ inline constexpr UserDefaultKey quickEntryOnly{"quickEntryOnly.", Type::Bool, Re
 // The desktop notifications' authorisation, as last asked.
 inline constexpr UserDefaultKey notificationAuthorization{"notificationAuthorizationStatus", Type::Integer,
                                                           Reset::Kept};
+// The filing run whose correspondence was last announced.
+inline constexpr UserDefaultKey corroLastNotifiedRunId{"corroLastNotifiedRunId", Type::String, Reset::Kept};
 // When the estate library's reference data was last refreshed.
 inline constexpr UserDefaultKey estateDataLastRefresh{"net.brenquist.Tallyworth.dataLastRefreshAt", Type::DateTime,
                                                       Reset::Kept};

@@ -1,0 +1,50 @@
+#include "app/services/DashboardServices.h"
+
+#include "app/services/CoreServices.h"
+#include "app/services/MatterServices.h"
+#include "app/services/ReminderServices.h"
+#include "app/services/TemplateServices.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "matters/PersonalMatterStore.h"
+#include "platform/NotificationCenter.h"
+#include "templates/TemplateManager.h"
+#include "ui/home/services/CorrespondenceAlertWatchService.h"
+#include "ui/home/services/CourtUpdateService.h"
+#include "ui/home/services/DeadlineWatchService.h"
+#include "ui/home/services/DocumentActivityService.h"
+#include "ui/home/services/LRSUpdateService.h"
+#include "ui/home/services/TodayCardService.h"
+
+DashboardServices::DashboardServices(const CoreServices &core, const MatterServices &matters,
+                                     const TemplateServices &templates, const ReminderServices &reminders,
+                                     const TestServerLaunchFlags &flags, const Places &places, Clock &clock,
+                                     NotificationHub &hub)
+{
+    ConfigurationService &configuration = *core.configuration;
+    const auto availableTemplates = [library = templates.templates.get()] { return library->availableTemplates(); };
+    deadlines = std::make_unique<DeadlineWatchService>(
+        DeadlineWatchService::Services{configuration, availableTemplates, hub, clock});
+    todayCard = std::make_unique<TodayCardService>(
+        TodayCardService::Services{configuration, availableTemplates, *matters.personalMatters, hub, clock});
+    documentActivity = std::make_unique<DocumentActivityService>(configuration, clock);
+    correspondenceWatch = std::make_unique<CorrespondenceAlertWatchService>(CorrespondenceAlertWatchService::Services{
+        configuration, *reminders.notificationCenter, *core.userDefaults, clock});
+    const ProcessingFeedService::Options feeds{
+        .testBaseUrl = places.processingFeedsBaseUrl, .launchFlags = flags, .unitTestHost = places.unitTestHost};
+    courtUpdates = std::make_unique<CourtUpdateService>(configuration, clock, feeds);
+    lrsUpdates = std::make_unique<LRSUpdateService>(configuration, clock, feeds);
+}
+
+DashboardServices::~DashboardServices() = default;
+
+QFuture<void> DashboardServices::refreshTodayCard()
+{
+    return todayCard->refresh();
+}
+
+QFuture<void> DashboardServices::refreshDeadlineWatch()
+{
+    return deadlines->refresh();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/state/StartupSeams.h"
+
+#include <QFuture>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class CorrespondenceAlertWatchService;
+class CourtUpdateService;
+class DeadlineWatchService;
+class DocumentActivityService;
+class LRSUpdateService;
+class NotificationHub;
+class TestServerLaunchFlags;
+class TodayCardService;
+struct CoreServices;
+struct MatterServices;
+struct ReminderServices;
+struct TemplateServices;
+
+// The dashboard's services, made once over the settings, the templates, the personal matters and
+// the notification centre: the deadline watch, the today card, the document activity count, the
+// correspondence watch and the two processing-time feeds. It also refreshes the today card and then
+// the deadline watch for the end of start-up.
+struct DashboardServices final : public DashboardStartupRefresh
+{
+    struct Places
+    {
+        // A local fake server for the processing-time feeds, honoured only in a test run.
+        std::optional<QUrl> processingFeedsBaseUrl;
+        bool unitTestHost = false;
+    };
+
+    DashboardServices(const CoreServices &core, const MatterServices &matters, const TemplateServices &templates,
+                      const ReminderServices &reminders, const TestServerLaunchFlags &flags, const Places &places,
+                      Clock &clock, NotificationHub &hub);
+    ~DashboardServices() override;
+    DashboardServices(const DashboardServices &) = delete;
+    DashboardServices &operator=(const DashboardServices &) = delete;
+
+    QFuture<void> refreshTodayCard() override;
+    QFuture<void> refreshDeadlineWatch() override;
+
+    std::unique_ptr<DeadlineWatchService> deadlines;
+    std::unique_ptr<TodayCardService> todayCard;
+    std::unique_ptr<DocumentActivityService> documentActivity;
+    std::unique_ptr<CorrespondenceAlertWatchService> correspondenceWatch;
+    std::unique_ptr<CourtUpdateService> courtUpdates;
+    std::unique_ptr<LRSUpdateService> lrsUpdates;
+};
