@@ -41,7 +41,7 @@ QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *wi
                                NewMatterViewModel::Services{
                                    services.configuration(), services.templates(), services.matters(), services.locks(),
                                    services.matterSearch(), services.recentMatters(), services.documentEngine(),
-                                   services.notionCRM(), services.notionCRM(), m_dashboard, services.clock()},
+                                   services.notionCRM(), services.notionCRM(), services.dashboard(), services.clock()},
                                type);
     NewMatterWizardSheet::Actions actions;
     AppState *state = &m_state;

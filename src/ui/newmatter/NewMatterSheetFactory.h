@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/state/AppRouter.h"
-#include "app/state/StartupSeams.h"
 
 #include <functional>
 
@@ -26,6 +25,4 @@ private:
     AppServices &m_services;
     AppState &m_state;
     std::function<void()> m_openPreferences;
-    // The today card has no refresh of its own yet.
-    DefaultDashboardStartupRefresh m_dashboard;
 };
