@@ -16,7 +16,7 @@ std::span<const UserDefaultKey> all()
         estateDataLastRefresh,  securityScopedBookmarks,
         recentMatterBookmarks,  pinnedMatterBookmarks,
         earlierMatterNumbers,   splitViews,
-        windowFrames,
+        windowFrames,           matterCriticalDatesInspectorVisible,
     };
     return table;
 }

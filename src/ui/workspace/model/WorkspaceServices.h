@@ -49,4 +49,6 @@ struct WorkspaceServices final
     // symbolic link between the configured root that holds the folder (matters or finalised
     // matters; else the folder's parent) and the file.
     static MetadataWriter backgroundWriter(ConfigurationService &configuration);
+    // The configured root that holds the folder (matters or finalised matters), else its parent.
+    static QString rootHolding(const ConfigurationService &configuration, const QString &folder);
 };
