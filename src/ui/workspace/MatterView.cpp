@@ -24,6 +24,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A foreign lock older than this, and not yet stale, may belong to someone who has gone.
@@ -333,6 +335,7 @@ void MatterView::refreshPane()
     m_paneView =
         m_services.sections.create(key.section, {*m_model, m_screen, m_undoStack, &m_services.defaults}, m_pane);
     m_paneLayout->addWidget(m_paneView);
+    m_paneView->show();
 }
 
 void MatterView::refreshInspector()
@@ -340,6 +343,9 @@ void MatterView::refreshInspector()
     const bool shown = m_session->showsCriticalDatesInspector();
     m_inspector->setVisible(shown);
     setMinimumSize(shown ? kMinimumWidthWithInspector : kMinimumWidth, kMinimumHeight);
+    // The window grows to make room for the inspector rather than cutting it off.
+    if (QWidget *host = window(); host != this && isVisible() && width() < minimumWidth())
+        host->resize(host->width() + minimumWidth() - width(), std::max(host->height(), kMinimumHeight));
     if (!shown || m_inspectorLayout->count() > 0)
         return;
     // The critical-dates card takes this place once it is built.
