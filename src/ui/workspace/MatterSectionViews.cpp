@@ -2,9 +2,8 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/screen/ScreenContext.h"
-#include "ui/workspace/forms/FormEditing.h"
-#include "ui/workspace/forms/MatterFormView.h"
-#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/InterviewView.h"
+#include "ui/workspace/MatterDetailsTab.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,67 +24,17 @@ QWidget *emptyPane(MatterSection section, QWidget *parent)
     return pane;
 }
 
-// ---- The Details section ----
-//
-// The matter's form, editing the window's model. The details tab takes this place once it is built.
-QWidget *formDetailsView(const MatterSectionViews::Context &context, QWidget *parent)
-{
-    MatterViewModel &model = context.model;
-    FormStore *store = model.formStore();
-    if (!store)
-        return nullptr;
-    FormEditing editing;
-    editing.commit = [&model](const QString &key, const QString &value, MutationSource source) {
-        model.updateField(key, value, source);
-    };
-    editing.queryUserEdited = [&model](const QString &key) {
-        return model.metadata() && model.metadata()->userEditedKeys.contains(key);
-    };
-    editing.undoRestore = [&model](const QString &key, const QString &value, bool wasUserEdited) {
-        model.restoreFieldForUndo(key, value, wasUserEdited);
-    };
-    editing.undoStack = context.undoStack;
-    editing.controls = &context.screen.controls;
-    editing.controlPrefix = QStringLiteral("matter.field.");
-    MatterFormView::Options options;
-    options.isReadOnly = model.isReadOnly();
-    options.onCopyPersonToRole = [&model](int clientIndex, const QString &stem, const QString &rolePrefix) {
-        model.copyPerson(clientIndex, stem, rolePrefix);
-    };
-    options.offersFieldNavigation = true;
-    options.defaults = context.defaults;
-    options.motion = &context.screen.motion;
-    auto *form = new MatterFormView(*store, options, editing, context.screen.clock, parent);
-    form->setObjectName(QStringLiteral("matter.section.details"));
-
-    // The sidebar chooses the stage and the block; the form serves the requests.
-    if (!model.selectedStage().isEmpty())
-        form->setSelectedStage(model.selectedStage());
-    QObject::connect(&model, &MatterViewModel::selectedStageChanged, form, [form, &model] {
-        if (!model.selectedStage().isEmpty())
-            form->setSelectedStage(model.selectedStage());
-    });
-    QObject::connect(form, &MatterFormView::selectedStageChanged, &model,
-                     [&model](const QString &stage) { model.setSelectedStage(stage); });
-    const auto serve = [form, &model] {
-        if (const auto &request = model.scrollToBlockID())
-            form->requestScroll({request->blockID, request->focusFirstEmptyRequired});
-    };
-    QObject::connect(&model, &MatterViewModel::scrollToBlockIDChanged, form, serve);
-    QObject::connect(form, &MatterFormView::scrollRequestServed, &model,
-                     [&model] { model.setScrollToBlockID(std::nullopt); });
-    QObject::connect(form, &MatterFormView::navigateToFieldRequested, form,
-                     [form](const QString &key) { form->navigateToSource(key); });
-    serve();
-    return form;
-}
-
 } // namespace
 
 MatterSectionViews MatterSectionViews::standard()
 {
     MatterSectionViews views;
-    views.add(MatterSection::details, formDetailsView);
+    views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
+        return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);
+    });
+    views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
+        return new InterviewView(context.model, context.screen, parent);
+    });
     return views;
 }
 

@@ -29,7 +29,7 @@ public:
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Details (and the interview when there is one).
+    // The views built so far: Details and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);
