@@ -10,6 +10,7 @@
 #include "matters/MatterFileSupport.h"
 #include "matters/RecentMattersService.h"
 #include "platform/DialogService.h"
+#include "records/MatterAction.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -75,7 +76,7 @@ MatterSession::MatterSession(std::shared_ptr<MatterViewModel> model, const Servi
         connect(&m_services.hub, &NotificationHub::refreshMatterDocumentsRequest, this,
                 [this] { (void)m_model->refreshGeneratedDocuments(); });
         connect(&m_services.hub, &NotificationHub::emailMatterClientRequest, this,
-                &MatterSession::emailClientRequested);
+                [this] { (void)m_model->executeAction(MatterAction::emailClient); });
     }
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -167,7 +168,7 @@ QFuture<void> MatterSession::startSessionAfterLoad()
             m_services.missedReminders.dismissAll(metadata->matterNumber);
     }
     m_acquire =
-        m_services.locks.acquireLock(m_folder, WorkspaceServices::rootHolding(m_services.configuration, m_folder));
+        m_services.locks.acquireLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
     return continueOnContext(this, m_acquire,
                              [this](const MatterLockManager::AcquireResult &result) { postLoadChecks(result); });
 }
@@ -331,7 +332,10 @@ void MatterSession::requestClose()
     if (m_model->isExecutingAction()) {
         askToClose(kOperationInProgressAlert, QStringLiteral("An operation is in progress"),
                    QStringLiteral("Closing now may interrupt the current operation. Are you sure?"),
-                   QStringLiteral("Close Anyway"), QStringLiteral("Cancel"), [this] { close(); });
+                   QStringLiteral("Close Anyway"), QStringLiteral("Cancel"), [this] {
+                       m_model->cancelCurrentAction();
+                       close();
+                   });
         return;
     }
     if (m_model->isReadOnly() && m_model->hasUnsavedChanges()) {
@@ -408,6 +412,7 @@ QFuture<void> MatterSession::tearDown()
     m_reminderCheck.reset();
     if (m_services.editors.remove)
         m_services.editors.remove(*m_model);
+    m_model->cancelCurrentAction();
     if (!isOwnWindow() && m_services.activeMatterModel() == m_model.get())
         m_services.setActiveMatterModel(nullptr);
     return finishSession(m_model, m_services.locks, m_folder, m_skipFlushOnDisappear, m_acquire);

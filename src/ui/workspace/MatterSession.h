@@ -57,7 +57,7 @@ public:
         MissedRemindersService &missedReminders;
         MatterNotificationScheduler &reminders;
         NotificationHub &hub;
-        const ConfigurationService &configuration;
+        ConfigurationService &configuration;
         UserDefaults &defaults;
         Clock &clock;
         OpenMatterWindowsRegistry &openWindows;
@@ -142,8 +142,6 @@ signals:
     void matterFolderChanged();
     // Files to read into the matter (the intake).
     void intakeRequested(const QStringList &files);
-    // The menu's e-mail request for the matter in the main window.
-    void emailClientRequested();
 
 private:
     QFuture<void> load();

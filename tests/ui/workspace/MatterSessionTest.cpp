@@ -173,15 +173,8 @@ TEST_F(MatterSessionTest, MenuRequestsReachOnlyTheMatterInTheMainWindow)
 {
     const QString folder = plainFolder();
     router.openWorkspace(folder);
-    MatterSession &own = opened(folder, true);
-    MatterSession &main = opened(folder);
-    QSignalSpy ownEmail(&own, &MatterSession::emailClientRequested);
-    QSignalSpy mainEmail(&main, &MatterSession::emailClientRequested);
-
-    hub.postEmailMatterClientRequest();
-    EXPECT_EQ(mainEmail.count(), 1);
-    EXPECT_EQ(ownEmail.count(), 0);
-
+    opened(folder, true);
+    opened(folder);
     hub.postCloseMatterRequest();
     settle();
     EXPECT_FALSE(router.workspace().has_value()); // the main window went back to the dashboard

@@ -22,20 +22,20 @@ bool isInside(const QString &folder, const std::optional<QString> &root)
 
 } // namespace
 
-QString WorkspaceServices::rootHolding(const ConfigurationService &configuration, const QString &folder)
+WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(ConfigurationService &configuration)
+{
+    return [&configuration](const MatterMetadata &metadata, const QString &folder) {
+        const QString root = writeRoot(configuration, folder);
+        return QtConcurrent::run(QThreadPool::globalInstance(),
+                                 [metadata, folder, root]() -> WriteResult { return metadata.save(folder, root); });
+    };
+}
+
+QString WorkspaceServices::writeRoot(ConfigurationService &configuration, const QString &folder)
 {
     if (isInside(folder, configuration.mattersRootPath()))
         return *configuration.mattersRootPath();
     if (isInside(folder, configuration.finalisedMattersRootPath()))
         return *configuration.finalisedMattersRootPath();
     return QFileInfo(QDir::cleanPath(folder)).absolutePath();
-}
-
-WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(ConfigurationService &configuration)
-{
-    return [&configuration](const MatterMetadata &metadata, const QString &folder) {
-        const QString root = rootHolding(configuration, folder);
-        return QtConcurrent::run(QThreadPool::globalInstance(),
-                                 [metadata, folder, root]() -> WriteResult { return metadata.save(folder, root); });
-    };
 }
