@@ -608,6 +608,17 @@ void MatterLockManager::releaseAllLocks()
     }
 }
 
+void MatterLockManager::lockMoved(const QString &from, const QString &to)
+{
+    if (from == to || !m_activeLocks.contains(from))
+        return;
+    // A heartbeat pass still rewriting the old path finds it no longer held and leaves it alone.
+    m_activeLocks.insert(to, m_activeLocks.take(from));
+    m_mattersRoots.insert(to, m_mattersRoots.take(from));
+    Logger::shared().info(QStringLiteral("Lock followed renamed matter folder: ") + folderName(from)
+                          + QStringLiteral(" \u2192 ") + folderName(to));
+}
+
 QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::foreignLock(const QString &folder)
 {
     const Identity identity = currentIdentity();

@@ -120,6 +120,9 @@ public:
     virtual QFuture<void> releaseLock(const QString &folder);
     // Releases every held folder at once; used while the application terminates.
     virtual void releaseAllLocks();
+    // A held folder was renamed and our lock file went with it: the heartbeat, the release and the
+    // lost-lock report follow it to `to`. Nothing happens for a folder that is not held.
+    virtual void lockMoved(const QString &from, const QString &to);
     // The live foreign lock of a folder, without taking anything.
     virtual QFuture<std::optional<LockInfo>> foreignLock(const QString &folder);
     // Deletes every lock file of the folder, then acquires.

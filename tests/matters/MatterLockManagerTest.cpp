@@ -396,6 +396,37 @@ TEST_F(MatterLockTest, ReleaseAllLocksDeletesEveryHeldLock)
     EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), other)));
 }
 
+TEST_F(MatterLockTest, AMovedLockIsRewrittenAndReleasedAtTheFolderItMovedTo)
+{
+    auto alice = thisProcess();
+    ASSERT_TRUE(settled(alice->acquireLock(matter, root)).has_value());
+    const QString renamed = QDir(root).filePath(QStringLiteral("2025-00001 Smith - Purchase"));
+    ASSERT_TRUE(QDir().rename(matter, renamed));
+    alice->lockMoved(matter, renamed);
+    EXPECT_EQ(alice->activeLocks().keys(), QStringList{renamed});
+
+    // The heartbeat keeps the moved lock fresh: after 900 seconds it is not stale to anyone else.
+    for (int minute = 1; minute <= 16; ++minute) {
+        advanceSeconds(60);
+        settled(alice->refreshActiveLocks());
+    }
+    ASSERT_TRUE(lockOnDisk(QStringLiteral("alice"), renamed).has_value());
+    EXPECT_EQ(lockOnDisk(QStringLiteral("alice"), renamed)->timestamp, clock.now());
+    auto carol = manager(QStringLiteral("carol"), kOtherHost, 9);
+    const auto blocked = settled(carol->acquireLock(renamed, root));
+    ASSERT_TRUE(blocked.has_value());
+    EXPECT_TRUE(blocked->has_value());
+    EXPECT_FALSE(QDir(matter).exists());
+
+    settled(alice->releaseLock(renamed));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), renamed)));
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+
+    // A folder that is not held stays not held.
+    alice->lockMoved(matter, renamed);
+    EXPECT_TRUE(alice->activeLocks().isEmpty());
+}
+
 TEST_F(MatterLockTest, SchedulerRewritesHeldLocksEveryMinuteAndSweepsEvery900Seconds)
 {
     LogCapture log;

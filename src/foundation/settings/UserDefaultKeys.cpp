@@ -27,6 +27,7 @@ std::span<const UserDefaultKey> all()
         earlierMatterNumbers,
         splitViews,
         windowFrames,
+        matterCriticalDatesInspectorVisible,
     };
     return table;
 }

@@ -62,6 +62,8 @@ inline constexpr UserDefaultKey mainWindowFrame{"MainWindowFrame", Type::String,
 inline constexpr UserDefaultKey requestedSettingsSection{"Preferences.requestedSection", Type::String, Reset::Kept};
 // The matter form's quick-entry filter, per template: "quickEntryOnly." followed by the template id.
 inline constexpr UserDefaultKey quickEntryOnly{"quickEntryOnly.", Type::Bool, Reset::Cleared, true};
+// Whether matter windows show the critical-dates inspector; missing means shown.
+inline constexpr UserDefaultKey matterCriticalDatesInspectorVisible{"matterCriticalDatesInspectorVisible", Type::Bool};
 // The desktop notifications' authorisation, as last asked.
 inline constexpr UserDefaultKey notificationAuthorization{"notificationAuthorizationStatus", Type::Integer,
                                                           Reset::Kept};

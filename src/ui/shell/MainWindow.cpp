@@ -43,7 +43,22 @@ MainWindow::MainWindow(MenuCommandModel &menus, const StartupStatusModel &startu
 void MainWindow::showStartupStatus()
 {
     m_startupView->titleLabel()->setText(m_startup.title());
-    m_content->setCurrentWidget(m_startup.busy() ? static_cast<QWidget *>(m_startupView) : m_frame);
+    QWidget *content = m_workspace ? m_workspace.data() : m_frame;
+    m_content->setCurrentWidget(m_startup.busy() ? static_cast<QWidget *>(m_startupView) : content);
+}
+
+void MainWindow::showWorkspace(QWidget *view)
+{
+    if (m_workspace == view)
+        return;
+    if (m_workspace) {
+        m_content->removeWidget(m_workspace);
+        m_workspace->setParent(nullptr);
+    }
+    m_workspace = view;
+    if (view)
+        m_content->addWidget(view);
+    showStartupStatus();
 }
 
 MainWindow::~MainWindow() = default;

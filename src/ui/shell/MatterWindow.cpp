@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,8 +31,9 @@ QPixmap unavailablePixmap(const QWidget &widget)
 
 } // namespace
 
-MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_model(model), m_screens(std::move(screens))
+MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens,
+                           MatterViewFactory makeView, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_screens(std::move(screens)), m_makeView(std::move(makeView))
 {
     m_screens->attach(this);
     m_model->setParent(this);
@@ -51,6 +53,8 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     // The matter's frame; the workspace view fills it.
     m_matter = new QWidget(this);
     m_matter->setObjectName(QStringLiteral("vellox.matter.content"));
+    auto *matterLayout = new QVBoxLayout(m_matter);
+    matterLayout->setContentsMargins({});
 
     m_unavailable = new QWidget(this);
     auto *unavailableLayout = new QVBoxLayout(m_unavailable);
@@ -80,15 +84,27 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     showContent();
 }
 
-MatterWindow::~MatterWindow() = default;
+MatterWindow::~MatterWindow()
+{
+    // The view goes before the screen context it was given.
+    delete m_view.data();
+}
 
 void MatterWindow::showContent()
 {
+    // Once shown, the matter stays: its folder may be renamed under the index's feet.
+    if (m_view)
+        return;
     switch (m_model->content()) {
     case MatterWindowModel::Content::Loading:
         m_stack->setCurrentWidget(m_loading);
         break;
     case MatterWindowModel::Content::Matter:
+        if (m_makeView) {
+            m_view = m_makeView(
+                m_screens->context(), m_model->matterFolder(), [this] { close(); }, {}, m_matter);
+            m_matter->layout()->addWidget(m_view);
+        }
         m_stack->setCurrentWidget(m_matter);
         break;
     case MatterWindowModel::Content::NoMatter:

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/shell/MatterViewFactory.h"
+#include "ui/workspace/MatterView.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -10,21 +14,25 @@ class QStackedLayout;
 class QLabel;
 
 // A matter's own window (800 by 900, at least 700 by 500): a progress indicator while the first
-// index build runs, the matter's frame once its folder is known, or the reason it cannot be shown.
-// Titled by the model. Its screens are given its own screen context, whose sheets and dialogs it
-// hosts. Deletes itself when closed.
+// index build runs, the matter's view once its folder is known (made once: it follows a rename of
+// the folder itself), or the reason it cannot be shown. Titled by the model. Its screens are given
+// its own screen context, whose sheets and dialogs it hosts. The matter view's Back closes it.
+// Deletes itself when closed.
 class MatterWindow final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterWindow)
 
 public:
-    // Takes ownership of `model` and `screens`.
-    MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens, QWidget *parent = nullptr);
+    // Takes ownership of `model` and `screens`. Without `makeView` the matter's frame stays empty.
+    MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScreenContext> screens,
+                 MatterViewFactory makeView = {}, QWidget *parent = nullptr);
     ~MatterWindow() override;
 
     MatterWindowModel &model() const { return *m_model; }
     WindowScreenContext &screens() const { return *m_screens; }
+    // The matter's view once it is shown.
+    MatterView *matterView() const { return m_view; }
 
 signals:
     void closed();
@@ -37,6 +45,8 @@ private:
 
     MatterWindowModel *m_model;
     std::unique_ptr<WindowScreenContext> m_screens;
+    MatterViewFactory m_makeView;
+    QPointer<MatterView> m_view;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_matter = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
+#include "matters/MatterLockManager.h"
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
@@ -21,11 +22,13 @@
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/MainWorkspaceHost.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
+#include "ui/workspace/MatterView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -119,6 +122,7 @@ ShellApplication::~ShellApplication()
     for (const QPointer<MatterWindow> &window : std::as_const(m_matterWindows))
         delete window.data();
     delete m_settingsWindow.data();
+    m_mainWorkspace.reset();
     delete m_mainWindow.data();
 }
 
@@ -195,6 +199,11 @@ void ShellApplication::openMainWindow()
         (void)m_root->services().institutionCatalog().loadIfNeeded();
         m_mainWindow =
             new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
+        m_mainWorkspace = std::make_unique<MainWorkspaceHost>(
+            m_root->state(), *m_mainWindow,
+            [this](const ScreenContext &screen, const QString &folder, std::function<void()> close,
+                   const QStringList &dropped,
+                   QWidget *parent) { return makeMatterView(screen, folder, std::move(close), dropped, parent); });
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -218,7 +227,11 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
     // The window's own registry, which the control socket addresses as "matter:<number>"; the
     // window takes it over, and it outlives the window's screen context.
     auto *controls = new TestControlRegistry(m_root->testControls().enabled(), m_clock);
-    auto *window = new MatterWindow(model, makeScreenContext(*controls));
+    auto *window = new MatterWindow(model, makeScreenContext(*controls),
+                                    [this](const ScreenContext &screen, const QString &folder,
+                                           std::function<void()> close, const QStringList &dropped, QWidget *parent) {
+                                        return makeMatterView(screen, folder, std::move(close), dropped, parent);
+                                    });
     controls->setParent(window);
     m_matterWindows.insert(matterNumber, window);
     if (TestControlServer *server = m_root->controlServer())
@@ -333,6 +346,31 @@ std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestCon
 {
     return std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
         .controls = controls, .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener});
+}
+
+MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const QString &folder,
+                                             std::function<void()> onRequestClose, const QStringList &droppedFiles,
+                                             QWidget *parent)
+{
+    AppServices &services = m_root->services();
+    AppState &state = m_root->state();
+    MatterSession::Services session{services.locks(),
+                                    services.recentMatters(),
+                                    services.missedReminders(),
+                                    services.reminderScheduler(),
+                                    services.notificationHub(),
+                                    services.configuration(),
+                                    services.userDefaults(),
+                                    m_clock,
+                                    m_root->openMatterWindows(),
+                                    state.router(),
+                                    [&state] { return state.activeMatterViewModel(); },
+                                    [&state](QObject *model) { state.setActiveMatterViewModel(model); },
+                                    screen.dialogs,
+                                    {}};
+    const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
+                                            MatterSectionViews::standard()};
+    return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 
 MainWindow *ShellApplication::mainWindow() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AboutDialog;
@@ -19,6 +20,8 @@ class Clock;
 class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
+class MainWorkspaceHost;
+class MatterView;
 class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
@@ -31,6 +34,7 @@ class ShellControlWindows;
 class TestControlRegistry;
 class WidgetDialogService;
 class WindowScreenContext;
+struct ScreenContext;
 
 // The running application's windows over its composition root: makes the root (services, state,
 // menus, delegate), then builds the windows it asks for. The application draws in the desktop's
@@ -106,6 +110,9 @@ private:
     void lastWindowClosed();
     void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
+    // The view of one open matter, over the root's services, for a window with `screen`.
+    MatterView *makeMatterView(const ScreenContext &screen, const QString &folder, std::function<void()> onRequestClose,
+                               const QStringList &droppedFiles, QWidget *parent);
 
     Options m_options;
     Clock &m_clock;
@@ -126,6 +133,8 @@ private:
     QPointer<AboutDialog> m_about;
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
+    // Shows the router's workspace route in the main window.
+    std::unique_ptr<MainWorkspaceHost> m_mainWorkspace;
     bool m_shutDown = false;
     // A quit closes every window first; the last one closing then is no reason to run on.
     bool m_quitting = false;

@@ -352,6 +352,8 @@ private:
     // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
     void markChangedDirectly();
     void markUserEditedInMetadata(const QString &key, bool edited);
+    // updateField() for one key.
+    void applyFieldEdit(const QString &key, const QString &value, MutationSource source);
     // Changes the entry of the compiled calendar with that id; false when there is none to change.
     bool changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change);
     // The save indicator after a save on command: saved (now), or failed.

@@ -1,11 +1,15 @@
 #include "foundation/logging/Logger.h"
 #include "matters/RolePersonMapper.h"
+#include "records/Client.h"
 #include "templates/ComputedFieldsEngine.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementWriteBack.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,10 +45,35 @@ bool marksUserEdited(MutationSource source)
 
 } // namespace
 
+namespace {
+
+// The first client's fields are held twice, numbered ("client1.surname") and not ("client.surname"),
+// and a save reads the numbered one first: the other key of the pair, for a client field.
+std::optional<QString> firstClientTwin(const QString &key)
+{
+    static const QString unnumbered = QStringLiteral("client.");
+    static const QString numbered = QStringLiteral("client1.");
+    for (const auto &[from, to] : {std::pair{unnumbered, numbered}, std::pair{numbered, unnumbered}}) {
+        if (key.startsWith(from) && Client::fieldNames().contains(key.mid(from.size())))
+            return to + key.mid(from.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void MatterViewModel::updateField(const QString &key, const QString &value, MutationSource source)
 {
     if (m_isReadOnly)
         return;
+    applyFieldEdit(key, value, source);
+    // An edit of one key of the first client's pair is an edit of both.
+    if (const auto twin = firstClientTwin(key); twin && m_formData.contains(*twin))
+        applyFieldEdit(*twin, value, source);
+}
+
+void MatterViewModel::applyFieldEdit(const QString &key, const QString &value, MutationSource source)
+{
     if (m_formStore) {
         // The store applies the blank and matter-type rules and reports back through syncFromFormStore().
         m_formStore->updateValue(value, key, source);

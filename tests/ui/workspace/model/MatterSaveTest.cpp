@@ -299,6 +299,19 @@ TEST_F(MatterSaveTest, ASurnameChangeRenamesTheFolderTitleAndRecentEntry)
     EXPECT_FALSE(model.hasUnsavedChanges()); // the title is what the file holds
 }
 
+TEST_F(MatterSaveTest, AnEditOfEitherKeyOfTheFirstClientIsSavedAsTheFirstClients)
+{
+    for (const char *key : {"client.surname", "client1.surname"}) {
+        SCOPED_TRACE(key);
+        MatterViewModel &model = clientMatter(QStringLiteral("2025-0004") + QLatin1Char(key[6] == '1' ? '3' : '2'));
+        model.updateField(QLatin1String(key), QStringLiteral("Lowe"), MutationSource::userInput);
+        EXPECT_EQ(model.formData().value(QStringLiteral("client.surname")), QStringLiteral("Lowe"));
+        EXPECT_EQ(model.formData().value(QStringLiteral("client1.surname")), QStringLiteral("Lowe"));
+        EXPECT_TRUE(await(model.saveNow()));
+        EXPECT_EQ(onDisk(model.matterFolder()).clients->first().surname, QStringLiteral("Lowe"));
+    }
+}
+
 TEST_F(MatterSaveTest, ARenameBlockedByAnExistingFolderIsTriedAgainNextSave)
 {
     MatterViewModel &model = clientMatter();

@@ -1,0 +1,84 @@
+#include "ui/workspace/MatterSectionViews.h"
+
+#include "ui/design/DesignTokens.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/InterviewView.h"
+#include "ui/workspace/MatterDetailsTab.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *emptyPane(MatterSection section, QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("matter.section.") + matterSectionName(section));
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
+    auto *title = new QLabel(MatterSectionViews::title(section), pane);
+    title->setObjectName(QStringLiteral("matter.section.title"));
+    title->setFont(DesignTokens::font(TypeToken::title2, pane->font(), QFont::DemiBold));
+    layout->addWidget(title);
+    layout->addStretch();
+    return pane;
+}
+
+} // namespace
+
+MatterSectionViews MatterSectionViews::standard()
+{
+    MatterSectionViews views;
+    views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
+        return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);
+    });
+    views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
+        return new InterviewView(context.model, context.screen, parent);
+    });
+    return views;
+}
+
+void MatterSectionViews::add(MatterSection section, Factory factory)
+{
+    m_factories.insert(section, std::move(factory));
+}
+
+void MatterSectionViews::setInterview(Factory factory)
+{
+    m_interview = std::move(factory);
+}
+
+QWidget *MatterSectionViews::create(MatterSection section, const Context &context, QWidget *parent) const
+{
+    if (const Factory factory = m_factories.value(section)) {
+        if (QWidget *view = factory(context, parent))
+            return view;
+    }
+    return emptyPane(section, parent);
+}
+
+QWidget *MatterSectionViews::createInterview(const Context &context, QWidget *parent) const
+{
+    return m_interview ? m_interview(context, parent) : nullptr;
+}
+
+QString MatterSectionViews::title(MatterSection section)
+{
+    switch (section) {
+    case MatterSection::overview:
+        return QStringLiteral("Overview");
+    case MatterSection::details:
+        return QStringLiteral("Details");
+    case MatterSection::settlement:
+        return QStringLiteral("Settlement");
+    case MatterSection::institutions:
+        return QStringLiteral("Institutions");
+    case MatterSection::estate:
+        return QStringLiteral("Estate");
+    case MatterSection::documents:
+        return QStringLiteral("Documents");
+    case MatterSection::invoices:
+        return QStringLiteral("Invoices");
+    }
+    return {};
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/workspace/model/MatterSection.h"
+
+#include <QMap>
+
+#include <functional>
+
+class MatterViewModel;
+class QUndoStack;
+class QWidget;
+class UserDefaults;
+struct ScreenContext;
+
+// The views the section pane of a matter window shows, by section, registered by the areas that
+// build them. A section without a view shows an empty pane titled with the section. The guided
+// interview, once registered, replaces the sidebar and pane while the model asks for it.
+class MatterSectionViews final
+{
+public:
+    // What a section view is made with: the window's one model, its screen context, its undo stack
+    // and the per-user defaults. The view is parented to `parent`.
+    struct Context
+    {
+        MatterViewModel &model;
+        const ScreenContext &screen;
+        QUndoStack *undoStack = nullptr;
+        UserDefaults *defaults = nullptr;
+    };
+    using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
+
+    // The views built so far: Details and the guided interview.
+    static MatterSectionViews standard();
+
+    void add(MatterSection section, Factory factory);
+    void setInterview(Factory factory);
+    bool hasView(MatterSection section) const { return m_factories.contains(section); }
+    bool hasInterview() const { return bool(m_interview); }
+
+    // The section's view, or the empty pane titled with the section.
+    QWidget *create(MatterSection section, const Context &context, QWidget *parent) const;
+    // The interview's view; null without one.
+    QWidget *createInterview(const Context &context, QWidget *parent) const;
+
+    // "Overview", "Details", ...
+    static QString title(MatterSection section);
+
+private:
+    QMap<MatterSection, Factory> m_factories;
+    Factory m_interview;
+};

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "foundation/time/Clock.h"
+#include "matters/MatterLockManager.h"
+#include "platform/NotificationCenter.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppRouter;
+class ConfigurationService;
+class DialogService;
+class MatterNotificationScheduler;
+class MatterViewModel;
+class MissedRemindersService;
+class NotificationHub;
+class OpenMatterWindowsRegistry;
+class RecentMattersService;
+class UserDefaults;
+
+// The editing session of one open matter window, over its workspace model: opening (load, recent
+// entry, missed reminders, the editing lock), the lock's states and its loss to another user, the
+// retries of a failed load or save, the reminder check after opening, the pending section, files
+// dropped before the matter was ready, the critical-dates inspector's visibility, and closing: the
+// close decision with its dialogs, then the teardown, whose final save and lock release outlive
+// the window. Hosted in the main window (no close action: it answers the menu's matter requests and
+// closes by clearing the router's workspace) or in a matter window of its own (closed by its
+// action). When a save renames the matter's folder, the session, the lock, the open-windows
+// registry and the router follow it. Main thread.
+class MatterSession final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterSession)
+
+public:
+    using LockInfo = MatterLockManager::LockInfo;
+
+    // Where an application update finds the open matters to save first; filled by its subsystem.
+    struct EditorRegistry
+    {
+        std::function<void(MatterViewModel &)> add;
+        std::function<void(MatterViewModel &)> remove;
+    };
+
+    struct Services
+    {
+        MatterLockManager &locks;
+        RecentMattersService &recentMatters;
+        MissedRemindersService &missedReminders;
+        MatterNotificationScheduler &reminders;
+        NotificationHub &hub;
+        ConfigurationService &configuration;
+        UserDefaults &defaults;
+        Clock &clock;
+        OpenMatterWindowsRegistry &openWindows;
+        AppRouter &router;
+        // The application state's matter model on screen in the main window.
+        std::function<QObject *()> activeMatterModel;
+        std::function<void(QObject *model)> setActiveMatterModel;
+        DialogService &dialogs;
+        EditorRegistry editors;
+    };
+
+    static constexpr std::chrono::milliseconds kReminderCheckDelay{1000};
+
+    // `onRequestClose` is given only in a matter window of its own, and closes it.
+    MatterSession(std::shared_ptr<MatterViewModel> model, const Services &services, const QString &matterFolder,
+                  std::function<void()> onRequestClose, QObject *parent = nullptr);
+    ~MatterSession() override;
+
+    MatterViewModel &model() const { return *m_model; }
+    bool isOwnWindow() const { return bool(m_onRequestClose); }
+    const QString &matterFolder() const { return m_folder; }
+
+    // ---- Lock state ----
+
+    bool isLockHeld() const { return m_isLockHeld; }
+    // The other user who holds the matter.
+    const std::optional<LockInfo> &lockConflict() const { return m_lockConflict; }
+    // Set once the inactivity release gives the lock up; cleared when the lock is taken again.
+    bool lockReleasedForInactivity() const { return m_lockReleasedForInactivity; }
+    // "<user> on <host>": who took the lock while this window had unsaved edits.
+    const std::optional<QString> &strandedEditsLockHolder() const { return m_strandedEditsLockHolder; }
+    // Our lock file could not be written: the matter is not locked by this window.
+    const std::optional<QString> &lockFailure() const { return m_lockFailure; }
+    bool hasLoadedSession() const { return m_hasLoadedSession; }
+    const std::optional<NotificationAuthorizationStatus> &notificationAuthStatus() const { return m_authStatus; }
+    const QDateTime &viewOpenedAt() const { return m_viewOpenedAt; }
+
+    // The template declares a calendar / reads dropped documents.
+    bool hasCalendar() const;
+    bool supportsIntake() const;
+
+    // The inspector column shows: the flag, for a matter with a calendar.
+    bool showsCriticalDatesInspector() const { return m_showingInspector && hasCalendar(); }
+    // The toolbar's toggle: inverts the flag and remembers it for every matter window.
+    void toggleCriticalDatesInspector();
+    // Shows the inspector without changing what is remembered.
+    void showCriticalDates();
+
+    // ---- Opening and retries ----
+
+    // The opening sequence; the future ends when the session has started (or the load failed).
+    QFuture<void> start();
+    QFuture<void> retryLoad();
+    void retrySave();
+    void dismissLoadError();
+    // Files dropped on the matter: handed to intake once the session has loaded, if the matter
+    // takes documents and is editable; dropped before that, they wait for it.
+    void dropFiles(const QStringList &files);
+
+    // ---- Closing ----
+
+    // Every close request of the window goes through here.
+    void requestClose();
+    bool isFlushingBeforeClose() const { return m_isFlushingBeforeClose; }
+    // The window went away: stops the session's own work, unregisters the model and, in the
+    // background, saves what is pending (unless the user discarded it) and releases the lock. The
+    // future ends after the release; it does not need the session.
+    QFuture<void> tearDown();
+
+    // Dialog identifiers.
+    static constexpr auto kOperationInProgressAlert = "matter.close.operation_in_progress";
+    static constexpr auto kSaveFailedAlert = "matter.close.save_failed";
+    static constexpr auto kStrandedEditsAlert = "matter.close.stranded_edits";
+    // "matterView.appear"
+    static QString reconcileReason();
+
+signals:
+    void lockStateChanged();
+    void hasLoadedSessionChanged();
+    void notificationAuthStatusChanged();
+    void inspectorChanged();
+    void matterFolderChanged();
+    // Files to read into the matter (the intake).
+    void intakeRequested(const QStringList &files);
+
+private:
+    QFuture<void> load();
+    QFuture<void> startSessionAfterLoad();
+    void postLoadChecks(const MatterLockManager::AcquireResult &result);
+    void scheduleReminderCheck();
+    void readAuthorizationStatus();
+    void selectPendingSection();
+    void selectPendingSectionFromRegistry();
+    void handleLockLost(const QVariantMap &userInfo);
+    void followRename(const QString &from, const QString &to);
+    void close();
+    void discardChangesAndClose();
+    void askToClose(const char *identifier, const QString &title, const QString &message, const QString &destructive,
+                    const QString &cancel, std::function<void()> confirmed);
+    void setLockState(bool held, const std::optional<LockInfo> &conflict);
+    void setAuthStatus(NotificationAuthorizationStatus status);
+
+    std::shared_ptr<MatterViewModel> m_model;
+    Services m_services;
+    QString m_folder;
+    std::function<void()> m_onRequestClose;
+
+    bool m_isLockHeld = false;
+    std::optional<LockInfo> m_lockConflict;
+    bool m_lockReleasedForInactivity = false;
+    std::optional<QString> m_strandedEditsLockHolder;
+    std::optional<QString> m_lockFailure;
+    bool m_hasLoadedSession = false;
+    std::optional<NotificationAuthorizationStatus> m_authStatus;
+    QDateTime m_viewOpenedAt;
+    bool m_showingInspector = false;
+    std::optional<QStringList> m_deferredDrop;
+
+    bool m_isFlushingBeforeClose = false;
+    bool m_skipFlushOnDisappear = false;
+    // Closed: the host is taking the window away; later requests find nothing to close.
+    bool m_closing = false;
+    bool m_tornDown = false;
+    ScheduledCallPtr m_reminderCheck;
+    // The lock being taken: the release at teardown waits for it.
+    QFuture<MatterLockManager::AcquireResult> m_acquire;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ui/workspace/MatterSectionViews.h"
+#include "ui/workspace/MatterSession.h"
+#include "ui/workspace/model/WorkspaceServices.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class MatterSaveBar;
+class MatterSidebar;
+class MatterSidebarModel;
+class MatterViewModel;
+class QLabel;
+class QStackedWidget;
+class QUndoStack;
+class QVBoxLayout;
+class UserDefaults;
+struct ScreenContext;
+
+// One open matter in a window: its header with the Back button, the banners of its editing
+// session, the sidebar beside the selected section's view (or the guided interview), the
+// critical-dates inspector at the right edge, and the status bar with the save controls. It makes
+// and owns the matter's workspace model, the session over it and the window's undo stack of form
+// edits.
+//
+// Hosted in the main window (no close action) or as the whole content of a matter window of its
+// own (`onRequestClose` closes that window). Closing goes through requestClose(); when the host
+// removes the view, tearDown() (also run by the destructor) stops the session, clears the undo
+// stack and leaves the final save and the lock release running in the background.
+class MatterView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterView)
+
+public:
+    struct Services
+    {
+        WorkspaceServices workspace;
+        MatterSession::Services session;
+        UserDefaults &defaults;
+        MatterSectionViews sections;
+    };
+
+    static constexpr int kSidebarWidth = 240;
+    static constexpr int kPaneMinimumWidth = 400;
+    static constexpr int kInspectorWidth = 330;
+    static constexpr int kMinimumWidth = 800;
+    static constexpr int kMinimumWidthWithInspector = 1130;
+    static constexpr int kMinimumHeight = 600;
+
+    // Starts opening the matter at once. `droppedFiles` were dropped on the host for this matter.
+    MatterView(const Services &services, const ScreenContext &screen, const QString &matterFolder,
+               std::function<void()> onRequestClose, const QStringList &droppedFiles = {}, QWidget *parent = nullptr);
+    ~MatterView() override;
+
+    MatterViewModel &model() const { return *m_model; }
+    MatterSession &session() const { return *m_session; }
+    QUndoStack &undoStack() const { return *m_undoStack; }
+    // The folder shown now (it follows a rename).
+    QString matterFolder() const;
+
+    // Every close request: Back, the menu's close, the host.
+    void requestClose();
+    // The final save and the lock release; the future ends after the release, outliving the view.
+    QFuture<void> tearDown();
+    // The opening sequence, for whoever waits for the matter to be ready.
+    QFuture<void> opened() const { return m_opened; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    void refreshHeader();
+    void refreshBanners();
+    void refreshBody();
+    void refreshPane();
+    void refreshInspector();
+    void scheduleRefresh();
+
+    const ScreenContext &m_screen;
+    Services m_services;
+    std::shared_ptr<MatterViewModel> m_model;
+    MatterSession *m_session = nullptr;
+    MatterSidebarModel *m_sidebarModel = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    QFuture<void> m_opened;
+
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_banners = nullptr;
+    QVBoxLayout *m_bannersLayout = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_loading = nullptr;
+    QWidget *m_split = nullptr;
+    MatterSidebar *m_sidebar = nullptr;
+    QWidget *m_pane = nullptr;
+    QVBoxLayout *m_paneLayout = nullptr;
+    QWidget *m_paneView = nullptr;
+    QWidget *m_interview = nullptr;
+    QWidget *m_inspector = nullptr;
+    QVBoxLayout *m_inspectorLayout = nullptr;
+    MatterSaveBar *m_saveBar = nullptr;
+
+    // What the pane shows, to replace its view only when that changes.
+    struct PaneKey
+    {
+        bool loading = true;
+        MatterSection section = MatterSection::overview;
+        bool readOnly = false;
+        const void *store = nullptr;
+        bool operator==(const PaneKey &) const = default;
+    };
+    std::optional<PaneKey> m_paneKey;
+    bool m_refreshPending = false;
+};

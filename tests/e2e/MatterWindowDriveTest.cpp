@@ -1,0 +1,102 @@
+// The real vellox executable on a copy of the sample practice: a matter opened by a forwarded link
+// shows in the main window, is edited and saved through its controls, and its folder, renamed by
+// the save, is left without a lock file when the matter is closed.
+
+#include "RunningApplication.h"
+
+#include "matters/MatterLockManager.h"
+#include "records/MatterMetadata.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The folder of the matter in the matters root whose name begins with `number`, or empty.
+QString matterFolder(const QString &mattersRoot, const QString &number)
+{
+    const QStringList names =
+        QDir(mattersRoot).entryList({number + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return names.size() == 1 ? QDir(mattersRoot).filePath(names.first()) : QString();
+}
+
+bool holdsLockFile(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(names.cbegin(), names.cend(), &MatterLockManager::isLockFileName);
+}
+
+QStringList listedIds(ControlSocketClient &control)
+{
+    QStringList ids;
+    const QJsonArray controls =
+        control.ask({{QStringLiteral("command"), QStringLiteral("list")}}).value(QStringLiteral("entries")).toArray();
+    for (const QJsonValue &entry : controls)
+        ids.append(entry.toObject().value(QStringLiteral("id")).toString());
+    return ids;
+}
+
+TEST(MatterWindowDriveTest, AMatterOpenedByALinkIsEditedSavedAndClosedWithoutItsLock)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString root = app.path(QStringLiteral("practice/matters"));
+    const QString original = matterFolder(root, QStringLiteral("2025-00001"));
+    ASSERT_FALSE(original.isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    // The workspace's controls are listed once the sidebar has counted its stages.
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));
+    const QStringList ids = listedIds(control);
+    for (const char *id : {"matter.header.back", "matter.save", "matter.sidebar.overview", "matter.sidebar.documents"})
+        EXPECT_TRUE(ids.contains(QLatin1String(id))) << id;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(original); }, 10000));
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.field.client.surname"), 20000));
+    ASSERT_TRUE(control.type(QStringLiteral("matter.field.client.surname"), QStringLiteral("ton")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.save")));
+
+    // Saved, and the folder renamed after the new surname, with the lock moved along.
+    QString renamed;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            renamed = matterFolder(root, QStringLiteral("2025-00001"));
+            return !renamed.isEmpty() && renamed != original;
+        },
+        20000))
+        << app.logText().toStdString();
+    ASSERT_FALSE(renamed.isEmpty());
+    EXPECT_TRUE(QFileInfo(renamed).fileName().contains(QStringLiteral("HARPERTON")));
+    const auto saved = MatterMetadata::load(renamed);
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved->clients.has_value());
+    EXPECT_EQ(saved->clients->first().surname, QStringLiteral("Harperton"));
+    EXPECT_TRUE(holdsLockFile(renamed));
+
+    // Back: the main window goes back to its frame and the renamed folder holds no lock file.
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.back")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holdsLockFile(renamed); }, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !control.read(QStringLiteral("matter.save")).value(QStringLiteral("ok")).toBool(); }, 10000));
+
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The matter view on the sample practice's matters: what it shows while loading, on each matter,
+// read-only and with the inspector (compared with reference pictures, light and dark), and the
+// wiring of its Back and Save controls.
+
+#include "RenderCheck.h"
+#include "SessionFixture.h"
+
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/UrlOpener.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterSaveBar.h"
+#include "ui/workspace/MatterView.h"
+#include "vellox/SamplePracticeToolPath.h"
+#include "vellox/SourcePaths.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+class NoUrlOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+class MatterViewTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        // The sample matters dated from a fixed day, so that their pictures stay the same.
+        QProcess tool;
+        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
+                    QStringLiteral("--today"), QStringLiteral("2026-01-15")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+        app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));
+        clock.setWallClock(QDateTime(QDate(2026, 1, 15), QTime(1, 0), Qt::UTC));
+    }
+
+    void TearDown() override
+    {
+        views.clear();
+        SessionTest::TearDown();
+    }
+
+    QString sample(const QString &number) const
+    {
+        const QDir root(path(QStringLiteral("Practice/matters")));
+        const QStringList found = root.entryList({number + QStringLiteral(" - *")}, QDir::Dirs);
+        EXPECT_EQ(found.size(), 1);
+        return found.isEmpty() ? QString() : root.filePath(found.first());
+    }
+
+    MatterView &view(const QString &folder, bool ownWindow = false)
+    {
+        std::function<void()> close;
+        if (ownWindow)
+            close = [this] { ++closes; };
+        views.push_back(std::make_unique<MatterView>(
+            MatterView::Services{services(), sessionServices(), app->userDefaults(), MatterSectionViews::standard()},
+            screens.context(), folder, close));
+        MatterView &made = *views.back();
+        made.resize(MatterView::kMinimumWidthWithInspector, 700);
+        return made;
+    }
+
+    MatterView &opened(const QString &folder, bool ownWindow = false)
+    {
+        MatterView &made = view(folder, ownWindow);
+        made.show();
+        await(made.opened());
+        advance(std::chrono::milliseconds(200)); // the sidebar counts its stages
+        return made;
+    }
+
+    // Acts on the control as the control socket does; false when it is not registered.
+    bool invoke(const QString &id)
+    {
+        const auto entry = controls.entry(id);
+        if (!entry || !entry->invoke)
+            return false;
+        entry->invoke();
+        return true;
+    }
+
+    void compare(MatterView &made, const QString &name)
+    {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const QImage image = renderInAppearance(made, name, appearance);
+            EXPECT_TRUE(ReferencePictures::matchesReference(
+                image,
+                name + (appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
+        }
+    }
+
+    TestControlRegistry controls{true, clock};
+    MotionPreference motion;
+    NoUrlOpener opener;
+    WindowScreenContext screens{{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}};
+    std::vector<std::unique_ptr<MatterView>> views;
+};
+
+TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
+{
+    MatterView &made = view(sample(QStringLiteral("2025-00001")), true);
+    made.show();
+    EXPECT_EQ(made.findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("matter.loading"));
+    await(made.opened());
+    advance(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.sidebar.block.purchase-purchaser")).has_value());
+    EXPECT_TRUE(invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(made.model().selectedSection(), MatterSection::details);
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.field.client.surname")).has_value());
+    EXPECT_EQ(made.minimumWidth(), MatterView::kMinimumWidthWithInspector); // a calendar: the inspector shows
+
+    // An edit shows "Editing..."; Save writes it.
+    made.model().updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
+    auto *bar = made.findChild<MatterSaveBar *>();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->statusText()->text(), QStringLiteral("Editing..."));
+    EXPECT_TRUE(invoke(QStringLiteral("matter.save")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !made.model().hasUnsavedChanges(); }, 5000));
+    EXPECT_EQ(onDisk(made.matterFolder()).customData.value(QStringLiteral("property.lot")), QStringLiteral("12"));
+
+    // Read-only replaces the pill and Save (and its shortcut) with the badge.
+    made.model().setReadOnly(true);
+    EXPECT_TRUE(bar->readOnlyBadge()->isVisible());
+    EXPECT_FALSE(bar->saveButton()->isVisible());
+    EXPECT_FALSE(bar->statusText()->isVisible());
+
+    EXPECT_TRUE(invoke(QStringLiteral("matter.header.back")));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(MatterViewTest, ASectionWithoutItsViewShowsAnEmptyPaneTitledWithIt)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00002")));
+    EXPECT_TRUE(invoke(QStringLiteral("matter.sidebar.documents")));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the pane it replaced
+    auto *title = made.findChild<QLabel *>(QStringLiteral("matter.section.title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Documents"));
+    EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
+{
+    compare(view(sample(QStringLiteral("2025-00001"))), QStringLiteral("matter-view-loading"));
+
+    MatterView &purchase = opened(sample(QStringLiteral("2025-00001")));
+    invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser"));
+    advance(std::chrono::milliseconds(500));
+    compare(purchase, QStringLiteral("matter-view-purchase"));
+
+    compare(opened(sample(QStringLiteral("2025-00002"))), QStringLiteral("matter-view-probate"));
+    compare(opened(sample(QStringLiteral("2025-00003"))), QStringLiteral("matter-view-wills"));
+
+    locks->answer = std::optional(carol(clock.now().addSecs(-400)));
+    MatterView &readOnly = opened(sample(QStringLiteral("2025-00002")));
+    compare(readOnly, QStringLiteral("matter-view-read-only"));
+
+    readOnly.session().toggleCriticalDatesInspector();
+    QCoreApplication::processEvents();
+    compare(readOnly, QStringLiteral("matter-view-no-inspector"));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "FakeDialogService.h"
+#include "model/WorkspaceFixture.h"
+
+#include "app/state/AppRouter.h"
+#include "app/state/OpenMatterWindowsRegistry.h"
+#include "matters/MatterLockManager.h"
+#include "matters/ProcessIdentity.h"
+#include "ui/workspace/MatterSession.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A template without a calendar: nothing is pending once a matter of it has opened.
+inline const QByteArray kPlainTemplate = R"({
+  "name": "Plain",
+  "blocks": [{"id": "main", "name": "Main", "fields": [
+    {"key": "property.lot", "label": "Lot", "type": "text"}
+  ]}]
+})";
+
+// A lock manager that takes nothing on disk: each acquire answers what the test set, and every
+// acquire, release and move is recorded in order.
+class FakeLockManager final : public MatterLockManager
+{
+public:
+    FakeLockManager(Clock &clock, NotificationHub &hub)
+        : MatterLockManager(std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("mac-1"), 1),
+                            clock, hub)
+    { }
+
+    // The answer of the next acquires: none (ours), another's lock, or a write failure.
+    AcquireResult answer = std::optional<LockInfo>();
+    QStringList calls; // "acquire <folder>", "release <folder>", "move <from> <to>"
+
+    QFuture<AcquireResult> acquireLock(const QString &folder, const QString &) override
+    {
+        calls.append(QStringLiteral("acquire ") + folder);
+        return QtFuture::makeReadyFuture(answer);
+    }
+    QFuture<void> releaseLock(const QString &folder) override
+    {
+        calls.append(QStringLiteral("release ") + folder);
+        return QtFuture::makeReadyFuture();
+    }
+    void lockMoved(const QString &from, const QString &to) override
+    {
+        calls.append(QStringLiteral("move ") + from + QLatin1Char(' ') + to);
+    }
+};
+
+// The workspace services over temporary folders with a fake lock manager, the main window's router,
+// the open-windows registry and a dialog service the test answers; sessions made in the main window
+// or in a window of their own.
+class SessionTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        locks = std::make_unique<FakeLockManager>(clock, hub);
+    }
+
+    void TearDown() override
+    {
+        sessions.clear();
+        sessionModels.clear();
+        locks.reset();
+        WorkspaceTest::TearDown();
+    }
+
+    MatterSession::Services sessionServices()
+    {
+        return {*locks,
+                app->recentMatters(),
+                app->missedReminders(),
+                app->reminderScheduler(),
+                hub,
+                app->configuration(),
+                app->userDefaults(),
+                clock,
+                registry,
+                router,
+                [this] { return activeModel.data(); },
+                [this](QObject *model) { activeModel = model; },
+                dialogs,
+                {}};
+    }
+
+    // A session for the folder, in the main window, or in an own window when `ownWindow`.
+    MatterSession &session(const QString &folder, bool ownWindow = false)
+    {
+        auto model = std::make_shared<MatterViewModel>(services());
+        sessionModels.push_back(model);
+        std::function<void()> close;
+        if (ownWindow)
+            close = [this] { ++closes; };
+        sessions.push_back(std::make_unique<MatterSession>(model, sessionServices(), folder, close));
+        return *sessions.back();
+    }
+
+    // A session that has opened the folder.
+    MatterSession &opened(const QString &folder, bool ownWindow = false)
+    {
+        MatterSession &made = session(folder, ownWindow);
+        await(made.start());
+        settle();
+        return made;
+    }
+
+    // Moves the clock on in small steps, letting what each step finishes continue.
+    void runFor(std::chrono::milliseconds duration)
+    {
+        constexpr std::chrono::milliseconds step{50};
+        for (std::chrono::milliseconds done{0}; done < duration; done += step)
+            advance(step);
+    }
+
+    static MatterLockManager::LockInfo carol(const QDateTime &at)
+    {
+        return {QStringLiteral("carol"), QStringLiteral("mac-2"), at, 9, {}};
+    }
+
+    std::unique_ptr<FakeLockManager> locks;
+    AppRouter router;
+    OpenMatterWindowsRegistry registry;
+    FakeDialogService dialogs;
+    QPointer<QObject> activeModel;
+    int closes = 0;
+    std::vector<std::shared_ptr<MatterViewModel>> sessionModels;
+    std::vector<std::unique_ptr<MatterSession>> sessions;
+};
