@@ -7,16 +7,27 @@ namespace UserDefaultKeys {
 std::span<const UserDefaultKey> all()
 {
     static constexpr std::array table{
-        hasAcceptedTerms,       termsAcceptedDate,
-        termsAcceptedVersion,   hasCompletedOnboarding,
-        matterNumberSequential, matterNumbersByYear,
-        recentMatters,          pinnedMatters,
-        mainWindowFrame,        requestedSettingsSection,
-        quickEntryOnly,         notificationAuthorization,
-        estateDataLastRefresh,  securityScopedBookmarks,
-        recentMatterBookmarks,  pinnedMatterBookmarks,
-        earlierMatterNumbers,   splitViews,
+        hasAcceptedTerms,
+        termsAcceptedDate,
+        termsAcceptedVersion,
+        hasCompletedOnboarding,
+        matterNumberSequential,
+        matterNumbersByYear,
+        recentMatters,
+        pinnedMatters,
+        mainWindowFrame,
+        requestedSettingsSection,
+        quickEntryOnly,
+        notificationAuthorization,
+        estateDataLastRefresh,
+        securityScopedBookmarks,
+        recentMatterBookmarks,
+        pinnedMatterBookmarks,
+        earlierMatterNumbers,
+        splitViews,
         windowFrames,
+        dashboardProcessingTimesExpanded,
+        dashboardLeadsHintDismissed,
     };
     return table;
 }

@@ -65,6 +65,12 @@ constexpr std::array kSymbols{
     SymbolEntry{u"doc.text.magnifyingglass", u"edit-find-symbolic"},
     SymbolEntry{u"checklist", u"view-list-bullet-symbolic"},
     SymbolEntry{u"checkmark.seal", u"emblem-ok-symbolic"},
+    SymbolEntry{u"rectangle.3.group", u"view-grid-symbolic"},
+    SymbolEntry{u"person.crop.circle.badge.questionmark", u"avatar-default-symbolic"},
+    SymbolEntry{u"books.vertical", u"accessories-dictionary-symbolic"},
+    SymbolEntry{u"plus", u"list-add-symbolic"},
+    SymbolEntry{u"doc.badge.plus", u"document-new-symbolic"},
+    SymbolEntry{u"exclamationmark.icloud", u"network-offline-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -6,6 +6,8 @@
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/home/ContentView.h"
+#include "ui/home/HomeToolbar.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MenuBarBuilder.h"
 
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(MenuCommandModel &menus, const StartupStatusModel &startup, UserDefaults &defaults,
                        WindowScreenContext &screens, QWidget *parent)
@@ -47,6 +50,15 @@ void MainWindow::showStartupStatus()
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setHome(ContentView *home)
+{
+    m_home = home;
+    auto *layout = new QVBoxLayout(m_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(home);
+    addToolBar(Qt::TopToolBarArea, home->toolbar());
+}
 
 void MainWindow::place()
 {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class ContentView;
 class LoadingStateView;
 class MenuCommandModel;
 class QStackedLayout;
@@ -9,7 +10,8 @@ class StartupStatusModel;
 class UserDefaults;
 class WindowScreenContext;
 
-// The main window: the application's menu bar and the frame that the home window fills; while
+// The main window: the application's menu bar and the frame that the home window fills (its
+// content, with the content's toolbar on the window); while
 // start-up holds the File and Go commands back, the start-up state (what runs, what waits for it)
 // in the frame's place. It remembers its frame under "MainWindowFrame" whenever it moves, is resized or closes, once it
 // has been placed at launch. Its screens are given its screen context, whose sheets and dialogs it
@@ -29,6 +31,10 @@ public:
     void place();
     bool isRememberingFrame() const { return m_rememberFrame; }
     WindowScreenContext &screens() const { return m_screens; }
+    // Fills the frame with the home window's content and puts its toolbar on the window; the window
+    // takes it over.
+    void setHome(ContentView *home);
+    ContentView *home() const { return m_home; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -45,5 +51,6 @@ private:
     QStackedLayout *m_content;
     LoadingStateView *m_startupView;
     QWidget *m_frame;
+    ContentView *m_home = nullptr;
     bool m_rememberFrame = false;
 };

@@ -12,9 +12,13 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
+#include "matters/FolderRevealer.h"
+#include "matters/MatterManager.h"
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/home/ContentView.h"
+#include "ui/home/HomeSheets.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -78,6 +82,13 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
                                            return m_matterPickers->build(sheet, window, m_mainScreens->context());
                                        });
+    // Files shows a revealed folder; without a file manager on the bus the folder opens instead.
+    m_root->services().matters().folderRevealer().setUrlOpener(
+        [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); });
+    HomeSheets::install(m_mainScreens->sheets(),
+                        HomeSheets::Services{.router = router,
+                                             .dialogs = m_mainScreens->dialogs(),
+                                             .controls = &m_mainScreens->context().controls});
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
@@ -178,8 +189,15 @@ void ShellApplication::openMainWindow()
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
+        AppServices &services = m_root->services();
         m_mainWindow =
-            new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
+            new MainWindow(m_root->menus(), m_root->startupStatus(), services.userDefaults(), *m_mainScreens);
+        m_mainWindow->setHome(new ContentView(ContentView::Services{.state = m_root->state(),
+                                                                    .windows = *this,
+                                                                    .defaults = services.userDefaults(),
+                                                                    .matterSearch = services.matterSearch(),
+                                                                    .revealer = services.matters().folderRevealer()},
+                                              m_mainScreens->context()));
     }
     m_mainWindow->show();
     m_mainWindow->raise();
