@@ -55,7 +55,9 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     model->setParent(this);
     setObjectName(QStringLiteral("new_matter.folder_prompt"));
     setWindowTitle(QLatin1String(MattersFolderPromptModel::kTitle));
-    setFixedSize(500, 450);
+    // 500 wide and 450 high, or as high as the tip needs in a large font.
+    setFixedWidth(500);
+    setMinimumHeight(450);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
@@ -87,7 +89,7 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     column->addWidget(horizontalDivider(this));
 
     auto *tip = new TipBox(this);
-    tip->setMaximumWidth(400);
+    tip->setFixedWidth(400);
     auto *tipColumn = new QVBoxLayout(tip);
     tipColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     tipColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -100,6 +102,9 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     tipText->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::setForeground(tipText, DesignTokens::color(ColorToken::secondary));
     tipColumn->addWidget(tipText);
+    // The wrapped tip keeps all its lines: a fixed-width box does not ask its label for its height.
+    tipText->setMinimumHeight(tipText->heightForWidth(tip->width() - tipColumn->contentsMargins().left()
+                                                      - tipColumn->contentsMargins().right()));
     column->addWidget(tip, 0, Qt::AlignHCenter);
 
     connect(m_choose, &QPushButton::clicked, model, &MattersFolderPromptModel::chooseFolder);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -132,6 +133,7 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);
     columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setStretchLastSection(false);
     columns->setMinimumSectionSize(80);
     columns->setSectionResizeMode(QHeaderView::Interactive);
@@ -166,6 +168,14 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     connect(m_showFinalised, &QCheckBox::toggled, model, &MattersTableModel::setShowFinalised);
     connect(model, &MattersTableModel::summaryTextChanged, m_summary,
             [this] { m_summary->setText(m_model->summaryText()); });
+    connect(model, &MattersTableModel::showFinalisedChanged, m_showFinalised, [this] {
+        const QSignalBlocker quiet(m_showFinalised);
+        m_showFinalised->setChecked(m_model->showFinalised());
+    });
+    connect(model, &MattersTableModel::filterChanged, m_filter, [this] {
+        if (m_filter->text() != m_model->filter())
+            m_filter->setText(m_model->filter());
+    });
     connect(model, &MattersTableModel::emptyStateChanged, this, &MattersTableView::showEmptyState);
     connect(model, &MattersTableModel::filterChanged, this, &MattersTableView::showEmptyState);
     connect(model, &MattersTableModel::sortOrderChanged, this, &MattersTableView::followSort);
