@@ -3,7 +3,8 @@
 // calendar, about 200 KB of metadata and 500 working documents.
 //
 // Each open is interleaved with its floor, the least any open must do: read and parse the metadata
-// file and the template pack with QJsonDocument and walk the working documents once. Reports the
+// file and the template pack with QJsonDocument and walk the working documents once, reading each
+// one's modification time. Reports the
 // medians of 7 repetitions in CPU (every thread of the process) and wall time, their ratios, and the
 // longest stretch the main thread spent without returning to its event loop during an open.
 // Targets: a ratio of at most 2, no main-thread stretch over 16 ms.
@@ -11,6 +12,7 @@
 #include "WorkspaceBench.h"
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/files/DirectoryListing.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
@@ -141,10 +143,8 @@ struct Practice
         const QJsonDocument parsedPack = QJsonDocument::fromJson(pack.readAll());
         int documents = 0;
         QDirIterator walk(folder + QStringLiteral("/Working Documents"), QDir::Files, QDirIterator::Subdirectories);
-        while (walk.hasNext()) {
-            walk.next();
-            documents += walk.fileInfo().lastModified().isValid() ? 1 : 0;
-        }
+        while (walk.hasNext())
+            documents += fileModificationTimeUtc(walk.next()).isValid() ? 1 : 0;
         return parsedMetadata.isObject() && parsedPack.isObject() && documents == kDocuments;
     }
 

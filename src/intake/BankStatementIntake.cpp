@@ -1,6 +1,5 @@
 #include "intake/BankStatementIntake.h"
 
-#include "foundation/text/TextTrimming.h"
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionMatcher.h"
@@ -9,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QStringView>
 
 #include <utility>
 
@@ -95,12 +93,7 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
 {
     const QString bankName = record.text(QStringLiteral("institutionName")).value_or(QString()).trimmed();
     const std::optional<QString> bsb = record.text(QStringLiteral("bsb"));
-    QStringList identifierParts;
-    for (const std::optional<QString> &part : {bsb, record.text(QStringLiteral("accountNumber"))}) {
-        if (const QStringView trimmed = part ? trimmedSpacesAndTabs(*part) : QStringView(); !trimmed.isEmpty())
-            identifierParts.append(trimmed.toString());
-    }
-    const QString identifier = identifierParts.join(QLatin1Char(' '));
+    const QString identifier = joinedParts({bsb, record.text(QStringLiteral("accountNumber"))}, QStringLiteral(" "));
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::bankStatement;

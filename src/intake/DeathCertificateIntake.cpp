@@ -108,10 +108,7 @@ RecordPatterns patterns()
         .text(QStringLiteral("dateOfDeath"), {P::labelled({QStringLiteral("Date of death")})})
         .text(QStringLiteral("dateOfBirth"), {P::labelled({QStringLiteral("Date of birth")})})
         .text(QStringLiteral("placeOfDeath"), {P::labelled({QStringLiteral("Place of death")})})
-        .text(QStringLiteral("streetAddress"), {P::address(residence, P::AddressPart::street)})
-        .text(QStringLiteral("suburb"), {P::address(residence, P::AddressPart::suburb)})
-        .text(QStringLiteral("state"), {P::address(residence, P::AddressPart::state)})
-        .text(QStringLiteral("postcode"), {P::address(residence, P::AddressPart::postcode)})
+        .addressParts(residence)
         .oneOf(QStringLiteral("maritalStatus"),
                {P::labelled({QStringLiteral("Marital status"), QStringLiteral("Conjugal status")})}, maritalChoices)
         .text(QStringLiteral("spouseName"),

@@ -1,6 +1,5 @@
 #include "intake/DriverLicenceIntake.h"
 
-#include "foundation/text/TextTrimming.h"
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
@@ -9,7 +8,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -55,10 +53,7 @@ RecordPatterns patterns()
                             QStringLiteral("Expires")})})
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("DOB")})})
-        .text(QStringLiteral("streetAddress"), {P::address(address, P::AddressPart::street)})
-        .text(QStringLiteral("suburb"), {P::address(address, P::AddressPart::suburb)})
-        .text(QStringLiteral("state"), {P::address(address, P::AddressPart::state)})
-        .text(QStringLiteral("postcode"), {P::address(address, P::AddressPart::postcode)});
+        .addressParts(address);
     return reading;
 }
 
@@ -85,12 +80,7 @@ IntakeProposal DriverLicenceIntake::proposal(const ModelRecord &record, const QH
     const std::optional<QString> surname = read("surname");
     const std::optional<QString> givenNames = read("givenNames");
     const std::optional<QString> expiryDate = read("expiryDate");
-    QStringList nameParts;
-    for (const std::optional<QString> &part : {givenNames, surname}) {
-        if (const QStringView trimmed = part ? trimmedSpacesAndTabs(*part) : QStringView(); !trimmed.isEmpty())
-            nameParts.append(trimmed.toString());
-    }
-    const QString fullName = nameParts.join(QLatin1Char(' '));
+    const QString fullName = joinedParts({givenNames, surname}, QStringLiteral(" "));
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::driverLicence;

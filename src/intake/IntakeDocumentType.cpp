@@ -5,6 +5,11 @@
 #include "intake/DriverLicenceIntake.h"
 #include "intake/InsurancePolicyIntake.h"
 #include "intake/ModelExchange.h"
+#include "intake/PassportIntake.h"
+#include "intake/ShareStatementIntake.h"
+#include "intake/SuperStatementIntake.h"
+#include "intake/TitleSearchIntake.h"
+#include "intake/WillIntake.h"
 
 QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelProvider &model, const QString &text,
                                                                 const QHash<QString, QString> &existing,
@@ -24,12 +29,13 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
 
 const QList<IntakeDocumentType> &intakeDocumentTypes()
 {
-    // One entry per kind but other, in the kinds' order, as each kind's extractor is written.
+    // One entry per kind but other, in the kinds' order.
     static const QList<IntakeDocumentType> types{
-        DeathCertificateIntake::type(),
-        DriverLicenceIntake::type(),
-        BankStatementIntake::type(),
-        InsurancePolicyIntake::type(),
+        DeathCertificateIntake::type(), WillIntake::type(),
+        DriverLicenceIntake::type(),    PassportIntake::type(),
+        BankStatementIntake::type(),    SuperStatementIntake::type(),
+        ShareStatementIntake::type(),   InsurancePolicyIntake::type(),
+        TitleSearchIntake::type(),
     };
     return types;
 }

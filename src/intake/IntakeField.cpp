@@ -2,6 +2,9 @@
 
 #include "foundation/text/TextTrimming.h"
 
+#include <QStringList>
+#include <QStringView>
+
 bool IntakeField::isConflict() const
 {
     return !existingValue.isEmpty() && trimmedSpacesAndTabs(existingValue) != trimmedSpacesAndTabs(proposedValue);
@@ -19,4 +22,14 @@ std::optional<IntakeField> makeField(const QString &key, const QString &label, c
     return IntakeField{
         QUuid::createUuid(), key, label, proposed, current, current.isEmpty() || current.trimmed() == proposed, warning,
     };
+}
+
+QString joinedParts(const QList<std::optional<QString>> &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const std::optional<QString> &part : parts) {
+        if (const QStringView trimmed = part ? trimmedSpacesAndTabs(*part) : QStringView(); !trimmed.isEmpty())
+            kept.append(trimmed.toString());
+    }
+    return kept.join(separator);
 }

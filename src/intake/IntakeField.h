@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -31,3 +32,7 @@ struct IntakeField
 std::optional<IntakeField> makeField(const QString &key, const QString &label, const std::optional<QString> &value,
                                      const QHash<QString, QString> &existing,
                                      const std::optional<QString> &warning = std::nullopt);
+
+// The present parts, each trimmed of spaces and tabs, without those left blank, joined by
+// `separator`: given names " Mary Anne " and surname "SAMPLE" give "Mary Anne SAMPLE".
+QString joinedParts(const QList<std::optional<QString>> &parts, const QString &separator);

@@ -50,6 +50,23 @@ tl::expected<ModelRecord, LanguageModelError> ModelRecord::decode(const QJsonObj
             }
             break;
         }
+        case SchemaProperty::Type::recordList: {
+            if (!value.isArray())
+                return tl::unexpected(wrongType(schema, property, QStringLiteral("a list of records")));
+            const RecordSchema listed = property.listedRecord();
+            QJsonArray records;
+            const QJsonArray items = value.toArray();
+            for (const QJsonValue &item : items) {
+                if (!item.isObject())
+                    return tl::unexpected(wrongType(schema, property, QStringLiteral("a list of records")));
+                const auto record = decode(item.toObject(), listed);
+                if (!record)
+                    return tl::unexpected(record.error());
+                records.append(record->json());
+            }
+            values.insert(property.name, records);
+            continue;
+        }
         case SchemaProperty::Type::closedSet: {
             const QString offered = value.isString() ? value.toString() : jsonText(value);
             if (!value.isString() || !property.closedSet.values.contains(offered))
@@ -77,6 +94,15 @@ std::optional<bool> ModelRecord::truthValue(const QString &name) const
     if (!value.isBool())
         return std::nullopt;
     return value.toBool();
+}
+
+QList<ModelRecord> ModelRecord::records(const QString &name) const
+{
+    QList<ModelRecord> list;
+    const QJsonArray items = m_values.value(name).toArray();
+    for (const QJsonValue &item : items)
+        list.append(ModelRecord(item.toObject()));
+    return list;
 }
 
 QStringList ModelRecord::texts(const QString &name) const

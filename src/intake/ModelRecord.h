@@ -4,6 +4,7 @@
 #include "intake/RecordSchema.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,9 @@ class ModelRecord final
 public:
     ModelRecord() = default;
 
-    // The answer read as a record of `schema`. Keys the schema does not name are dropped. A value of
-    // the wrong type, or outside its closed set, fails as a decoding failure; for a closed set with
-    // the set's own text (`Unexpected value "x" for ExtractedSex`).
+    // The answer read as a record of `schema`. Keys the schema does not name are dropped, in listed
+    // records too. A value of the wrong type, or outside its closed set, fails as a decoding failure;
+    // for a closed set with the set's own text (`Unexpected value "x" for ExtractedSex`).
     static tl::expected<ModelRecord, LanguageModelError> decode(const QJsonObject &answer, const RecordSchema &schema);
 
     // A text or closed-set property, as given (untrimmed); absent when left out.
@@ -28,6 +29,8 @@ public:
     std::optional<bool> truthValue(const QString &name) const;
     // A list-of-text property; empty when left out.
     QStringList texts(const QString &name) const;
+    // A list-of-records property, each record checked against its own schema; empty when left out.
+    QList<ModelRecord> records(const QString &name) const;
 
     const QJsonObject &json() const { return m_values; }
 

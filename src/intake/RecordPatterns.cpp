@@ -1,10 +1,12 @@
 #include "intake/RecordPatterns.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QRegularExpressionMatch>
 #include <QRegularExpressionMatchIterator>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,33 +40,40 @@ QString labelPrefix(const QStringList &labels)
 
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)
 {
-    m_rules.append({property, Kind::text, patterns, {}});
+    m_rules.append({property, Kind::text, patterns, {}, {}});
     return *this;
 }
 
 RecordPatterns &RecordPatterns::textList(const QString &property, const QList<QRegularExpression> &patterns)
 {
-    m_rules.append({property, Kind::textList, patterns, {}});
+    m_rules.append({property, Kind::textList, patterns, {}, {}});
     return *this;
 }
 
 RecordPatterns &RecordPatterns::oneOf(const QString &property, const QList<QRegularExpression> &patterns,
                                       const QList<Choice> &choices)
 {
-    m_rules.append({property, Kind::oneOf, patterns, choices});
+    m_rules.append({property, Kind::oneOf, patterns, choices, {}});
     return *this;
 }
 
 RecordPatterns &RecordPatterns::flag(const QString &property, const QList<QRegularExpression> &patterns)
 {
-    m_rules.append({property, Kind::flag, patterns, {}});
+    m_rules.append({property, Kind::flag, patterns, {}, {}});
     return *this;
 }
 
 RecordPatterns &RecordPatterns::block(const QString &property, const QRegularExpression &heading,
                                       const QRegularExpression &line)
 {
-    m_rules.append({property, Kind::block, {heading, line}, {}});
+    m_rules.append({property, Kind::block, {heading, line}, {}, {}});
+    return *this;
+}
+
+RecordPatterns &RecordPatterns::computed(const QString &property,
+                                         std::function<QJsonValue(const QString &documentText)> read)
+{
+    m_rules.append({property, Kind::computed, {}, {}, std::move(read)});
     return *this;
 }
 
@@ -137,6 +146,16 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 record.insert(rule.property, values);
             break;
         }
+        case Kind::computed: {
+            if (record.contains(rule.property))
+                break;
+            const QJsonValue value = rule.read(documentText);
+            const bool empty = value.isNull() || value.isUndefined() || (value.isString() && value.toString().isEmpty())
+                || (value.isArray() && value.toArray().isEmpty());
+            if (!empty)
+                record.insert(rule.property, value);
+            break;
+        }
         case Kind::flag:
             for (const QRegularExpression &pattern : rule.patterns) {
                 if (pattern.match(documentText).hasMatch()) {
@@ -175,6 +194,14 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
             + group(AddressPart::state, QStringLiteral("NSW|VIC|QLD|SA|WA|TAS|ACT|NT")) + QStringLiteral("[ \\t]+")
             + group(AddressPart::postcode, QStringLiteral("\\d{4}")) + QStringLiteral("\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+}
+
+RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)
+{
+    return text(QStringLiteral("streetAddress"), {address(labels, AddressPart::street)})
+        .text(QStringLiteral("suburb"), {address(labels, AddressPart::suburb)})
+        .text(QStringLiteral("state"), {address(labels, AddressPart::state)})
+        .text(QStringLiteral("postcode"), {address(labels, AddressPart::postcode)});
 }
 
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 // How the rules-based document reader fills one record from a document's text: for each property,
@@ -38,6 +40,10 @@ public:
     // A list of text read from a block: the lines after the first line `heading` matches, up to the
     // first blank line or the first line `line` does not match; each line's value, without repeats.
     RecordPatterns &block(const QString &property, const QRegularExpression &heading, const QRegularExpression &line);
+    // A reading no pattern expresses (one that tests a check digit, or splits a sentence into names):
+    // what `read` gives for the whole text, unless a rule before it has filled the property. A null,
+    // an empty text and an empty list are left out. `read` must be safe on any thread.
+    RecordPatterns &computed(const QString &property, std::function<QJsonValue(const QString &documentText)> read);
 
     // The record read from `documentText`.
     QJsonObject read(const QString &documentText) const;
@@ -59,6 +65,9 @@ public:
     // One part of an Australian address after a label (as labelled()), written "12 Example Street,
     // SUBURB NSW 2000" on one line or with the street on a line of its own.
     static QRegularExpression address(const QStringList &labels, AddressPart part);
+    // The properties "streetAddress", "suburb", "state" and "postcode", each the part of the address
+    // after one of `labels` (address()).
+    RecordPatterns &addressParts(const QStringList &labels);
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
@@ -70,6 +79,7 @@ private:
         oneOf,
         flag,
         block,
+        computed,
     };
     struct Rule
     {
@@ -77,6 +87,7 @@ private:
         Kind kind = Kind::text;
         QList<QRegularExpression> patterns;
         QList<Choice> choices;
+        std::function<QJsonValue(const QString &)> read; // Kind::computed only
     };
 
     QList<Rule> m_rules;

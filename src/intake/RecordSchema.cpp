@@ -11,22 +11,34 @@ QString ClosedSet::unexpectedValueText(const QString &offending) const
 
 SchemaProperty SchemaProperty::text(QString name, QString description)
 {
-    return {std::move(name), std::move(description), Type::text, {}};
+    return {std::move(name), std::move(description), Type::text, {}, {}, {}};
 }
 
 SchemaProperty SchemaProperty::truthValue(QString name, QString description)
 {
-    return {std::move(name), std::move(description), Type::truthValue, {}};
+    return {std::move(name), std::move(description), Type::truthValue, {}, {}, {}};
 }
 
 SchemaProperty SchemaProperty::textList(QString name, QString description)
 {
-    return {std::move(name), std::move(description), Type::textList, {}};
+    return {std::move(name), std::move(description), Type::textList, {}, {}, {}};
 }
 
 SchemaProperty SchemaProperty::oneOf(QString name, QString description, ClosedSet set)
 {
-    return {std::move(name), std::move(description), Type::closedSet, std::move(set)};
+    return {std::move(name), std::move(description), Type::closedSet, std::move(set), {}, {}};
+}
+
+SchemaProperty SchemaProperty::recordList(QString name, QString description, const RecordSchema &record)
+{
+    SchemaProperty property{std::move(name), std::move(description), Type::recordList, {}, record.name, {}};
+    property.recordFields.assign(record.properties.cbegin(), record.properties.cend());
+    return property;
+}
+
+RecordSchema SchemaProperty::listedRecord() const
+{
+    return RecordSchema{recordName, QList<SchemaProperty>(recordFields.cbegin(), recordFields.cend())};
 }
 
 const SchemaProperty *RecordSchema::property(const QString &propertyName) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // A closed set of strings a record property takes one of: the set's type name, its values in order,
 // and how a value outside it is reported. Sets of stored raw values (the document kinds) report
 // `Unexpected rawValue "x" for DocumentKind`; the extractors' own sets report
@@ -37,6 +39,8 @@ struct ClosedSet
     bool operator==(const ClosedSet &) const = default;
 };
 
+struct RecordSchema;
+
 // One property of a record the document reader fills: its name, what it holds (the description the
 // reader is given) and its type.
 struct SchemaProperty
@@ -46,17 +50,26 @@ struct SchemaProperty
         truthValue,
         textList,
         closedSet,
+        recordList,
     };
 
     QString name;
     QString description;
     Type type = Type::text;
     ClosedSet closedSet; // for Type::closedSet only
+    QString recordName;  // for Type::recordList only: the listed records' name
+    // and their properties, in order (a standard vector: it may hold the type it is a member of)
+    std::vector<SchemaProperty> recordFields;
 
     static SchemaProperty text(QString name, QString description);
     static SchemaProperty truthValue(QString name, QString description);
     static SchemaProperty textList(QString name, QString description);
     static SchemaProperty oneOf(QString name, QString description, ClosedSet set);
+    // A list of smaller records, each of `record`'s properties.
+    static SchemaProperty recordList(QString name, QString description, const RecordSchema &record);
+
+    // The schema of each listed record (Type::recordList).
+    RecordSchema listedRecord() const;
 
     bool operator==(const SchemaProperty &) const = default;
 };

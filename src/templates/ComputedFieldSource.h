@@ -2,6 +2,7 @@
 
 #include "templates/model/TemplateField.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,3 +20,8 @@ struct ComputedFieldSource final
 // ("client.surname", "transaction.sale_price") that is the key of one of `fields`, in order of
 // first appearance, each once.
 QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QList<TemplateField> &fields);
+
+// The label of every key among `fields`; the first field of a repeated key names it. Built once for
+// a form, it serves every computed field's look-up.
+QHash<QString, QString> fieldLabelsByKey(const QList<TemplateField> &fields);
+QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QHash<QString, QString> &labels);

@@ -48,10 +48,11 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
     }
 
     const QList<TemplateField> allFields = m_template.allFields();
+    const QHash<QString, QString> labels = fieldLabelsByKey(allFields);
     for (const TemplateField &templateField : allFields) {
         if (templateField.computedFrom)
             m_computedSourcesByKey.insert(templateField.key,
-                                          helpTextFieldReferences(*templateField.computedFrom, allFields));
+                                          helpTextFieldReferences(*templateField.computedFrom, labels));
     }
 
     if (m_template.workflowStages && !m_template.workflowStages->isEmpty()) {

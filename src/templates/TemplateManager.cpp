@@ -494,6 +494,10 @@ QString TemplateManager::cacheFileURL(const QString &folderName)
 
 void TemplateManager::cacheTemplateData(const QByteArray &data, const QString &folderName)
 {
+    const auto cached = m_cachedData.constFind(folderName);
+    if (cached != m_cachedData.constEnd() && *cached == data)
+        return;
+    m_cachedData.insert(folderName, data);
     const QString directory = templateCacheDirectory();
     const QString filePath = cacheFileURL(folderName);
     m_cacheWrites.post(

@@ -10,7 +10,9 @@
 #include "templates/model/MatterTemplate.h"
 #include "templates/model/TemplateError.h"
 
+#include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -128,4 +130,7 @@ private:
     FutureSynchronizer m_work;
     // Cache writes: low priority, awaited by nobody but waitForCacheWrites().
     SerialExecutor m_cacheWrites{QThread::LowPriority};
+    // What this run last cached for each template folder: a template loaded again unchanged is not
+    // written again (each open of a matter loads its template).
+    QHash<QString, QByteArray> m_cachedData;
 };

@@ -1,8 +1,12 @@
+#include "foundation/files/DirectoryListing.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/numbers/SplitMix64Random.h"
 #include "foundation/text/OverviewCardColumns.h"
 #include "foundation/text/TaglinePicker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +110,19 @@ TEST(SplitMix64RandomTest, IsRepeatableFromTheSameState)
     const quint64 big = (quint64(1) << 63) + 12345;
     for (int i = 0; i < 200; ++i)
         EXPECT_LT(splitMix64Random(big, a), big);
+}
+
+TEST(FileModificationTimeUtcTest, ReadsTheFileTimeInUtcAndNothingForAMissingFile)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Letter.docx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QDateTime stamp(QDate(2025, 3, 1), QTime(23, 30, 15, 250), Qt::UTC);
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    const QDateTime read = fileModificationTimeUtc(file.fileName());
+    EXPECT_EQ(read, stamp);
+    EXPECT_EQ(read.timeSpec(), Qt::UTC);
+    EXPECT_FALSE(fileModificationTimeUtc(dir.filePath(QStringLiteral("Missing.docx"))).isValid());
 }

@@ -39,26 +39,18 @@ TEST(DriverLicenceIntakeTest, ProposesTheClientAndTheLicenceAsPrimaryIdentity)
         {QStringLiteral("state"), QStringLiteral("NSW")},
         {QStringLiteral("postcode"), QStringLiteral("2067")},
     });
-    const auto row = [](const char *key, const char *label, const char *value) {
-        return FieldRow{QString::fromLatin1(key),
-                        QString::fromLatin1(label),
-                        QString::fromLatin1(value),
-                        QString(),
-                        true,
-                        std::nullopt};
-    };
     const QList<FieldRow> expected{
-        row("client.full_name", "Full Name", "JANE MARY CITIZEN"),
-        row("client.given_names", "Given Names", "JANE MARY"),
-        row("client.surname", "Surname", "CITIZEN"),
-        row("client.dob", "Date of Birth", "1980-02-01"),
-        row("client.street_address", "Street Address", "12 EXAMPLE ST"),
-        row("client.suburb", "Suburb", "CHATSWOOD"),
-        row("client.state", "State", "NSW"),
-        row("client.postcode", "Postcode", "2067"),
-        row("aml.primary_id_type", "ID Type", "Australian Driver Licence"),
-        row("aml.primary_id_number", "Licence Number", "12345678"),
-        row("aml.primary_id_expiry", "Licence Expiry", "2029-08-12"),
+        tickedRow("client.full_name", "Full Name", "JANE MARY CITIZEN"),
+        tickedRow("client.given_names", "Given Names", "JANE MARY"),
+        tickedRow("client.surname", "Surname", "CITIZEN"),
+        tickedRow("client.dob", "Date of Birth", "1980-02-01"),
+        tickedRow("client.street_address", "Street Address", "12 EXAMPLE ST"),
+        tickedRow("client.suburb", "Suburb", "CHATSWOOD"),
+        tickedRow("client.state", "State", "NSW"),
+        tickedRow("client.postcode", "Postcode", "2067"),
+        tickedRow("aml.primary_id_type", "ID Type", "Australian Driver Licence"),
+        tickedRow("aml.primary_id_number", "Licence Number", "12345678"),
+        tickedRow("aml.primary_id_expiry", "Licence Expiry", "2029-08-12"),
     };
     EXPECT_EQ(fieldRows(proposal), expected);
     EXPECT_EQ(proposal.kind, DocumentKind::driverLicence);

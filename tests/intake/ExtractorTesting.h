@@ -42,6 +42,14 @@ struct FieldRow
     bool operator==(const FieldRow &) const = default;
 };
 
+// A field proposed ticked against a matter that holds nothing under its key.
+inline FieldRow tickedRow(const char *key, const char *label, const char *value,
+                          const std::optional<QString> &warning = std::nullopt)
+{
+    return FieldRow{
+        QString::fromLatin1(key), QString::fromLatin1(label), QString::fromLatin1(value), QString(), true, warning};
+}
+
 inline void PrintTo(const FieldRow &row, std::ostream *out)
 {
     *out << row.key.toStdString() << " \"" << row.label.toStdString() << "\" = \"" << row.proposedValue.toStdString()

@@ -105,3 +105,34 @@ TEST(IntakeDocumentTypeTest, TheRegistryHasNoExtractorForOther)
         previous = type.kind;
     }
 }
+
+TEST(IntakeDocumentTypeTest, TheRegistryHoldsOneExtractorForEveryKindButOtherInTheirOrder)
+{
+    QList<DocumentKind> kinds;
+    for (const IntakeDocumentType &type : intakeDocumentTypes())
+        kinds.append(type.kind);
+    QList<DocumentKind> expected = allCases<DocumentKind>();
+    expected.removeAll(DocumentKind::other);
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(kinds.size(), 9);
+    EXPECT_EQ(intakeDocumentType(DocumentKind::passport), &intakeDocumentTypes().at(3));
+}
+
+TEST(IntakeDocumentTypeTest, EveryExtractorSendsItsInstructionAndAtMost8000Clusters)
+{
+    // "é" written as e and a combining accent: two code units, one cluster.
+    QString text;
+    for (int i = 0; i < 8001; ++i)
+        text += QStringLiteral("e\u0301");
+    for (const IntakeDocumentType &type : intakeDocumentTypes()) {
+        SCOPED_TRACE(rawValue(type.kind).toStdString());
+        FakeLanguageModelProvider model;
+        model.addAnswer(QJsonObject{});
+        const auto proposal = await(type.extract(model, text, {}, {}));
+        ASSERT_TRUE(proposal.has_value());
+        EXPECT_EQ(proposal->kind, type.kind);
+        ASSERT_EQ(model.prompts().size(), 1);
+        EXPECT_EQ(model.prompts().at(0), type.instruction + text.chopped(2));
+        EXPECT_TRUE(type.instruction.endsWith(QStringLiteral("\n\n")));
+    }
+}

@@ -58,6 +58,16 @@ const QList<KindSample> &kindSamples()
     return samples;
 }
 
+// The record the rules reader fills from `text` for the extractor of `kind`.
+ModelExchange::Result readRecord(RuleBasedDocumentReader &reader, DocumentKind kind, const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    if (!type)
+        return tl::unexpected(LanguageModelError::generationFailed(QStringLiteral("No extractor")));
+    return await(
+        ModelExchange::request(reader, type->instruction, text, IntakeDocumentType::kMaxTextLength, type->schema));
+}
+
 // A letter that mentions a bank, a will and a passport in passing.
 QString unrelatedLetter()
 {
@@ -225,11 +235,122 @@ TEST(RuleBasedDocumentReaderTest, FillsEachExtractorsRecordFromItsLabelsAndNothi
     RuleBasedDocumentReader reader;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.left(60).toStdString());
-        const IntakeDocumentType *type = intakeDocumentType(c.kind);
-        ASSERT_NE(type, nullptr);
-        const auto record = await(ModelExchange::request(reader, type->instruction, c.text,
-                                                         IntakeDocumentType::kMaxTextLength, type->schema));
+        const auto record = readRecord(reader, c.kind, c.text);
         ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json(), c.record);
+    }
+}
+
+TEST(RuleBasedDocumentReaderTest, ReadsOneDocumentOfEachOtherKindAndClassifiesItAsThatKind)
+{
+    const struct
+    {
+        DocumentKind kind;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        {DocumentKind::passport,
+         QStringLiteral("AUSTRALIA\nPASSPORT\nType P Code AUS\nPassport No. PA0000001\nSurname SAMPLE\nGiven names "
+                        "Mary Anne\nNationality AUSTRALIAN\nDate of birth 01 FEB 1980\nSex F\nDate of expiry 12 JAN "
+                        "2030\nP<AUSSAMPLE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n"
+                        "PA00000016AUS8002011F3001123<<<<<<<<<<<<<<08\n"),
+         QJsonObject{
+             {QStringLiteral("surname"), QStringLiteral("SAMPLE")},
+             {QStringLiteral("givenNames"), QStringLiteral("Mary Anne")},
+             {QStringLiteral("passportNumber"), QStringLiteral("PA0000001")},
+             {QStringLiteral("expiryDate"), QStringLiteral("12 JAN 2030")},
+             {QStringLiteral("dateOfBirth"), QStringLiteral("01 FEB 1980")},
+         }},
+        {DocumentKind::superStatement,
+         QStringLiteral("Example Retirement Super\nMember statement for the year ended 30 June 2025\nMember number "
+                        "99887766\nYour superannuation balance $123,456.78\n"),
+         QJsonObject{
+             {QStringLiteral("fundName"), QStringLiteral("Example Retirement Super")},
+             {QStringLiteral("memberNumber"), QStringLiteral("99887766")},
+         }},
+        {DocumentKind::shareStatement,
+         QStringLiteral("Computershare Investor Services Pty Limited\nIssuer Sponsored Holding Statement\nCompany "
+                        "Example Resources Limited\nASX code EXR\nSecurityholder Reference Number (SRN) I0000000002\n"
+                        "Holding balance 1,250\n"),
+         QJsonObject{
+             {QStringLiteral("registryName"), QStringLiteral("Computershare Investor Services Pty Limited")},
+             {QStringLiteral("companyName"), QStringLiteral("Example Resources Limited")},
+             {QStringLiteral("asxCode"), QStringLiteral("EXR")},
+             {QStringLiteral("srn"), QStringLiteral("I0000000002")},
+             {QStringLiteral("unitsHeld"), QStringLiteral("1,250")},
+         }},
+        {DocumentKind::titleSearch,
+         QStringLiteral("LAND REGISTRY SERVICES - TITLE SEARCH\nFOLIO IDENTIFIER 12/848392\nSEARCH DATE 01/05/2025\n"
+                        "LAND\nLOT 12 IN DEPOSITED PLAN 848392\nAT CHATSWOOD\nProperty address 12 Example Street, "
+                        "Chatswood NSW 2067\nFIRST SCHEDULE\nRegistered proprietor MARY ANNE SAMPLE\nSECOND "
+                        "SCHEDULE\n"),
+         QJsonObject{
+             {QStringLiteral("folioIdentifier"), QStringLiteral("12/848392")},
+             {QStringLiteral("lot"), QStringLiteral("12")},
+             {QStringLiteral("plan"), QStringLiteral("DEPOSITED PLAN 848392")},
+             {QStringLiteral("streetAddress"), QStringLiteral("12 Example Street")},
+             {QStringLiteral("suburb"), QStringLiteral("Chatswood")},
+             {QStringLiteral("state"), QStringLiteral("NSW")},
+             {QStringLiteral("postcode"), QStringLiteral("2067")},
+         }},
+        {DocumentKind::will,
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of Mary Anne Sample of 12 Example Street, Chatswood.\n"
+                        "1. I revoke all former wills.\n2. I appoint my husband John Sample of 12 Example Street, "
+                        "Chatswood and my friend Alex Example as executors of this my will.\n3. I give one half of my "
+                        "estate to my niece Casey Example.\n4. I give the rest of my estate to the charity Example "
+                        "Foundation.\nDated 3 March 2021\nSigned by the willmaker in the presence of Dana Witness and "
+                        "Eli Witness.\n"),
+         QJsonObject{
+             {QStringLiteral("willDate"), QStringLiteral("3 March 2021")},
+             {QStringLiteral("executors"), QJsonArray{QStringLiteral("John Sample"), QStringLiteral("Alex Example")}},
+             {QStringLiteral("beneficiaries"),
+              QJsonArray{
+                  QJsonObject{{QStringLiteral("fullName"), QStringLiteral("Casey Example")},
+                              {QStringLiteral("relationship"), QStringLiteral("nieceOrNephew")},
+                              {QStringLiteral("share"), QStringLiteral("one half of my estate")}},
+                  QJsonObject{{QStringLiteral("fullName"), QStringLiteral("Example Foundation")},
+                              {QStringLiteral("relationship"), QStringLiteral("charity")},
+                              {QStringLiteral("share"), QStringLiteral("the rest of my estate")}},
+              }},
+             {QStringLiteral("witnesses"), QJsonArray{QStringLiteral("Dana Witness"), QStringLiteral("Eli Witness")}},
+         }},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rawValue(c.kind).toStdString());
+        const auto kind = await(DocumentClassifier::classify(reader, c.text));
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(*kind, c.kind);
+        const auto record = readRecord(reader, c.kind, c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json(), c.record);
+    }
+}
+
+TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabelsAreNotRead)
+{
+    const QString names = QStringLiteral("P<AUSSAMPLE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n");
+    const struct
+    {
+        QString zone;
+        QJsonObject record;
+    } cases[] = {
+        {names + QStringLiteral("  PA00000016AUS8002011F3001123<<<<<<<<<<<<<<08  \n"),
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("SAMPLE")},
+                     {QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")},
+                     {QStringLiteral("passportNumber"), QStringLiteral("PA0000001")}}},
+        // A number misread (its check digit no longer fits) is left out; the names are still taken.
+        {names + QStringLiteral("PA00000026AUS8002011F3001123<<<<<<<<<<<<<<08\n"),
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("SAMPLE")},
+                     {QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")}}},
+        // A zone line cut short is no zone.
+        {names + QStringLiteral("PA00000016AUS8002011F3001123\n"), QJsonObject{}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone.toStdString());
+        const auto record = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.zone);
+        ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->json(), c.record);
     }
 }

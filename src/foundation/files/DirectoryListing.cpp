@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 
 tl::expected<QStringList, int> listDirectoryNames(const QString &folder, bool includeHidden)
 {
@@ -25,4 +26,14 @@ tl::expected<QStringList, int> listDirectoryNames(const QString &folder, bool in
     if (readError != 0)
         return tl::make_unexpected(readError);
     return names;
+}
+
+QDateTime fileModificationTimeUtc(const QString &path)
+{
+    struct stat info
+    { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    const qint64 msecs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }

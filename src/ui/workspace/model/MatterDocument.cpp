@@ -1,8 +1,11 @@
 #include "ui/workspace/model/MatterDocument.h"
 
+#include "foundation/files/DirectoryListing.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
 
 #include <algorithm>
@@ -30,17 +33,19 @@ std::optional<QList<MatterDocument>> MatterDocument::listWorkingDocuments(const 
         return std::nullopt;
 
     // The walk's own order depends on the file system; paths in order make equal dates come out the
-    // same way every time.
-    QStringList paths;
+    // same way every time. The walk's file information already holds what the filter read, so each
+    // file is looked at once.
+    QList<QFileInfo> entries;
     QDirIterator walk(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext())
-        paths.append(walk.next());
-    paths.sort();
+        entries.append(walk.nextFileInfo());
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.filePath() < b.filePath(); });
 
     const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
     QList<MatterDocument> documents;
-    for (const QString &path : std::as_const(paths)) {
-        const QFileInfo info(path);
+    documents.reserve(entries.size());
+    for (const QFileInfo &info : std::as_const(entries)) {
         const QString type = info.suffix().toLower();
         if (!kTypes.contains(type))
             continue;
@@ -49,7 +54,7 @@ std::optional<QList<MatterDocument>> MatterDocument::listWorkingDocuments(const 
         document.id = QUuid::createUuid();
         document.name = absolute.startsWith(prefix) ? absolute.mid(prefix.size()) : info.fileName();
         document.path = absolute;
-        const QDateTime modified = info.lastModified().toUTC();
+        const QDateTime modified = fileModificationTimeUtc(absolute);
         document.generatedDate = modified.isValid() ? modified : now;
         document.fileType = type;
         documents.append(document);

@@ -1,0 +1,163 @@
+#include "intake/ShareStatementIntake.h"
+
+#include "foundation/text/TextTrimming.h"
+#include "intake/GraphemeText.h"
+#include "intake/IntakeChecks.h"
+#include "intake/IntakeField.h"
+#include "intake/IntakeInstitutionMatcher.h"
+#include "intake/RecordPatterns.h"
+#include "intake/RecordSchema.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QStringView>
+
+#include <unicode/fieldpos.h>
+#include <unicode/fmtable.h>
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace {
+
+RecordSchema schema()
+{
+    return RecordSchema{
+        QStringLiteral("ShareStatementExtraction"),
+        {
+            SchemaProperty::text(
+                QStringLiteral("registryName"),
+                QStringLiteral("the share registry's name (Computershare, Link, MUFG, Boardroom), if printed")),
+            SchemaProperty::text(QStringLiteral("companyName"), QStringLiteral("the company whose shares are held")),
+            SchemaProperty::text(QStringLiteral("asxCode"), QStringLiteral("the ASX ticker code, e.g. CBA")),
+            SchemaProperty::text(QStringLiteral("srn"),
+                                 QStringLiteral("the SRN or HIN, e.g. I1234567890 or X1234567890")),
+            SchemaProperty::text(QStringLiteral("unitsHeld"),
+                                 QStringLiteral("the number of shares/units held, digits only")),
+        },
+    };
+}
+
+RecordPatterns patterns()
+{
+    using P = RecordPatterns;
+    // A line that starts with a registry's name, as statements print it in their letterhead.
+    const QRegularExpression registryLine(
+        QStringLiteral("^[ \\t]*(?<value>(?:Computershare|Link Market Services|Link Group|MUFG|Boardroom)\\b[^\\n]*?)"
+                       "[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    // A holder number is "X" (CHESS) or "I" (issuer sponsored) and ten digits; statements print
+    // "(SRN)" or "(HIN)" after the label.
+    const QRegularExpression holderNumber(
+        QStringLiteral("^[ \\t]*(?:Securityholder|Security|Shareholder|Holder)[ \\t]+(?:Reference|Identification)"
+                       "[ \\t]+Number(?:[ \\t]*\\((?:SRN|HIN)\\))?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?"
+                       "(?<value>(?-i:[XI])\\d{10})\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    P reading;
+    reading
+        .text(QStringLiteral("registryName"),
+              {P::labelled({QStringLiteral("Share registry"), QStringLiteral("Registry")}), registryLine})
+        .text(QStringLiteral("companyName"), {P::labelled({QStringLiteral("Company name"), QStringLiteral("Company")})})
+        .text(QStringLiteral("asxCode"),
+              {P::labelled({QStringLiteral("ASX code"), QStringLiteral("ASX ticker")}, QStringLiteral("\\S+"))})
+        .text(QStringLiteral("srn"),
+              {holderNumber,
+               P::labelled({QStringLiteral("SRN"), QStringLiteral("HIN")}, QStringLiteral("(?-i:[XI])\\d{10}\\b"))})
+        .text(QStringLiteral("unitsHeld"),
+              {P::labelled({QStringLiteral("Holding balance"), QStringLiteral("Units held"), QStringLiteral("Units"),
+                            QStringLiteral("Shares held")},
+                           QStringLiteral("\\d[\\d,]*"))});
+    return reading;
+}
+
+// The spell-out rules of en_AU; each thread makes its own (ICU formats are not for sharing between
+// threads). Null when ICU has no such rules.
+const icu::RuleBasedNumberFormat *spellOut()
+{
+    thread_local const std::unique_ptr<icu::RuleBasedNumberFormat> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale("en", "AU"), status);
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return format.get();
+}
+
+} // namespace
+
+IntakeDocumentType ShareStatementIntake::type()
+{
+    IntakeDocumentType type;
+    type.kind = DocumentKind::shareStatement;
+    type.instruction = QStringLiteral(
+        "The following is the OCR text of an Australian shareholding statement (CHESS or issuer-sponsored). "
+        "Extract only what is explicitly printed. If a value is not present, leave it blank — never infer or "
+        "guess.\n\n");
+    type.schema = schema();
+    type.patterns = patterns();
+    type.propose = &ShareStatementIntake::proposal;
+    return type;
+}
+
+std::optional<QString> ShareStatementIntake::numberInFigures(const std::optional<QString> &unitsHeld)
+{
+    if (!unitsHeld)
+        return std::nullopt;
+    QString figures;
+    const QStringList clusters = GraphemeText::clusters(*unitsHeld);
+    for (const QString &cluster : clusters) {
+        if (GraphemeText::isDigit(cluster))
+            figures += cluster;
+    }
+    return figures;
+}
+
+std::optional<QString> ShareStatementIntake::numberInWords(const std::optional<QString> &unitsHeld)
+{
+    const QString figures = numberInFigures(unitsHeld).value_or(QString());
+    bool read = false;
+    const qint64 count = figures.toLongLong(&read);
+    const icu::RuleBasedNumberFormat *format = spellOut();
+    if (figures.isEmpty() || !read || count <= 0 || !format)
+        return std::nullopt;
+    icu::UnicodeString words;
+    icu::FieldPosition position;
+    format->format(int64_t(count), words, position);
+    return QString(reinterpret_cast<const QChar *>(words.getBuffer()), words.length());
+}
+
+IntakeProposal ShareStatementIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
+                                              const QList<MatterInstitution> &institutions)
+{
+    const std::optional<QString> companyName = record.text(QStringLiteral("companyName"));
+    const std::optional<QString> asxCode = record.text(QStringLiteral("asxCode"));
+    const std::optional<QString> srn = record.text(QStringLiteral("srn"));
+    const std::optional<QString> unitsHeld = record.text(QStringLiteral("unitsHeld"));
+
+    IntakeProposal proposal;
+    proposal.kind = DocumentKind::shareStatement;
+    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
+                                            const std::optional<QString> &warning = std::nullopt) {
+        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, warning));
+    };
+    add("shares.company_name", "Company", companyName);
+    add("shares.asx_code", "ASX Code", asxCode, IntakeChecks::asxCodeWarning(asxCode));
+    add("shares.srn", "SRN/HIN", srn);
+    add("shares.number_figures", "Number of Shares", numberInFigures(unitsHeld));
+    add("shares.number_words", "Number in Words", numberInWords(unitsHeld));
+
+    // The registry when the statement names one, else the company itself.
+    const QString registryName = record.text(QStringLiteral("registryName")).value_or(QString());
+    const QStringView registry = trimmedSpacesAndTabs(registryName);
+    const std::optional<QString> institutionName = !registry.isEmpty() ? registry.toString() : companyName;
+    proposal.institution =
+        IntakeInstitutionMatcher::makeInstitutionProposal(institutionName, srn, InstitutionType::shareRegistry,
+                                                          InstitutionIdentifier::Kind::referenceNumber, institutions);
+
+    proposal.filename = QStringLiteral("Share Statement");
+    if (companyName && !companyName->isEmpty())
+        proposal.filename += QStringLiteral(" - ") + *companyName;
+    proposal.folderName = QStringLiteral("Correspondence");
+    return proposal;
+}

@@ -1,0 +1,78 @@
+#include "intake/SuperStatementIntake.h"
+
+#include "intake/IntakeField.h"
+#include "intake/IntakeInstitutionMatcher.h"
+#include "intake/RecordPatterns.h"
+#include "intake/RecordSchema.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+RecordSchema schema()
+{
+    return RecordSchema{
+        QStringLiteral("SuperStatementExtraction"),
+        {
+            SchemaProperty::text(QStringLiteral("fundName"),
+                                 QStringLiteral("the superannuation fund's name as printed")),
+            SchemaProperty::text(QStringLiteral("memberNumber"), QStringLiteral("the member number")),
+        },
+    };
+}
+
+RecordPatterns patterns()
+{
+    using P = RecordPatterns;
+    // A line that is a fund's name: capitalised words ending in "Super", "Superannuation Fund" or
+    // "Super Fund".
+    const QRegularExpression fundLine(
+        QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Super))[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    P reading;
+    reading
+        .text(QStringLiteral("fundName"),
+              {P::labelled({QStringLiteral("Fund name"), QStringLiteral("Name of fund"), QStringLiteral("Fund")}),
+               fundLine})
+        .text(QStringLiteral("memberNumber"),
+              {P::labelled({QStringLiteral("Member number"), QStringLiteral("Member No."), QStringLiteral("Member No"),
+                            QStringLiteral("Member ID")},
+                           QStringLiteral("[A-Z0-9][A-Z0-9\\-]*"))});
+    return reading;
+}
+
+} // namespace
+
+IntakeDocumentType SuperStatementIntake::type()
+{
+    IntakeDocumentType type;
+    type.kind = DocumentKind::superStatement;
+    type.instruction = QStringLiteral(
+        "The following is the OCR text of a superannuation statement (first page). Extract only what is explicitly "
+        "printed: the fund's name and the member number. If a value is not present, leave it blank — never infer "
+        "or guess. Do not extract balances.\n\n");
+    type.schema = schema();
+    type.patterns = patterns();
+    type.propose = &SuperStatementIntake::proposal;
+    return type;
+}
+
+IntakeProposal SuperStatementIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
+                                              const QList<MatterInstitution> &institutions)
+{
+    const QString fundName = record.text(QStringLiteral("fundName")).value_or(QString()).trimmed();
+    const QString memberNumber = record.text(QStringLiteral("memberNumber")).value_or(QString()).trimmed();
+
+    IntakeProposal proposal;
+    proposal.kind = DocumentKind::superStatement;
+    proposal.addField(makeField(QStringLiteral("super.fund_name"), QStringLiteral("Fund"), fundName, existing));
+    proposal.addField(
+        makeField(QStringLiteral("super.member_number"), QStringLiteral("Member Number"), memberNumber, existing));
+    proposal.filename = QStringLiteral("Superannuation Statement");
+    if (!fundName.isEmpty())
+        proposal.filename += QStringLiteral(" - ") + fundName;
+    proposal.folderName = QStringLiteral("Correspondence");
+    proposal.institution = IntakeInstitutionMatcher::makeInstitutionProposal(
+        fundName, memberNumber, InstitutionType::superFund, InstitutionIdentifier::Kind::memberNumber, institutions);
+    return proposal;
+}

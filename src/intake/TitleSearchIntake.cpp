@@ -1,0 +1,98 @@
+#include "intake/TitleSearchIntake.h"
+
+#include "intake/IntakeField.h"
+#include "intake/RecordPatterns.h"
+#include "intake/RecordSchema.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+RecordSchema schema()
+{
+    return RecordSchema{
+        QStringLiteral("TitleSearchExtraction"),
+        {
+            SchemaProperty::text(QStringLiteral("folioIdentifier"),
+                                 QStringLiteral("the folio identifier / title reference, e.g. 12/848392")),
+            SchemaProperty::text(QStringLiteral("lot"), QStringLiteral("the lot number only")),
+            SchemaProperty::text(QStringLiteral("plan"), QStringLiteral("the plan, e.g. DP848392 or SP1234")),
+            SchemaProperty::text(QStringLiteral("streetAddress"),
+                                 QStringLiteral("property street number and name only")),
+            SchemaProperty::text(QStringLiteral("suburb"), QStringLiteral("property suburb only")),
+            SchemaProperty::text(QStringLiteral("state"), QStringLiteral("property state, e.g. NSW")),
+            SchemaProperty::text(QStringLiteral("postcode"), QStringLiteral("property postcode only")),
+        },
+    };
+}
+
+RecordPatterns patterns()
+{
+    using P = RecordPatterns;
+    const QStringList address{QStringLiteral("Property address"), QStringLiteral("Address of property"),
+                              QStringLiteral("Street address")};
+    // Searches describe the land as "LOT 12 IN DEPOSITED PLAN 848392" or "LOT 1 IN STRATA PLAN 1234".
+    const QRegularExpression lotInPlan(QStringLiteral("\\bLOT[ \\t]+(?<value>\\d+[A-Z]?)[ \\t]+IN[ \\t]+"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression planOfLot(
+        QStringLiteral(
+            "\\bLOT[ \\t]+\\d+[A-Z]?[ \\t]+IN[ \\t]+(?<value>(?:DEPOSITED|STRATA)[ \\t]+PLAN[ \\t]+\\d+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression planNumber(QStringLiteral("\\b(?<value>(?:DP|SP)[ \\t]?\\d+)\\b"));
+    P reading;
+    reading
+        .text(QStringLiteral("folioIdentifier"),
+              {P::labelled({QStringLiteral("Folio identifier"), QStringLiteral("Title reference")},
+                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
+        .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
+        .text(QStringLiteral("plan"),
+              {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot, planNumber})
+        .addressParts(address);
+    return reading;
+}
+
+} // namespace
+
+IntakeDocumentType TitleSearchIntake::type()
+{
+    IntakeDocumentType type;
+    type.kind = DocumentKind::titleSearch;
+    type.instruction = QStringLiteral(
+        "The following is the OCR text of a NSW land title search. Extract only what is explicitly printed. If a "
+        "value is not present, leave it blank — never infer or guess.\n\n");
+    type.schema = schema();
+    type.patterns = patterns();
+    type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
+                      const QList<MatterInstitution> &) { return proposal(record, existing); };
+    return type;
+}
+
+IntakeProposal TitleSearchIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing)
+{
+    const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
+    const std::optional<QString> folioIdentifier = read("folioIdentifier");
+
+    IntakeProposal proposal;
+    proposal.kind = DocumentKind::titleSearch;
+    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value) {
+        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing));
+    };
+    add("property.title_reference", "Title Reference", folioIdentifier);
+    add("property.lot", "Lot", read("lot"));
+    add("property.plan", "Plan", read("plan"));
+    add("property.street_address", "Street Address", read("streetAddress"));
+    add("property.suburb", "Suburb", read("suburb"));
+    add("property.state", "State", read("state"));
+    add("property.postcode", "Postcode", read("postcode"));
+
+    proposal.filename = QStringLiteral("Title Search");
+    if (folioIdentifier && !folioIdentifier->isEmpty())
+        proposal.filename +=
+            QStringLiteral(" - ") + QString(*folioIdentifier).replace(QLatin1Char('/'), QLatin1Char('-'));
+    proposal.folderName = QStringLiteral("Important Documents");
+    return proposal;
+}

@@ -1,0 +1,131 @@
+#include "intake/ShareStatementIntake.h"
+#include "ExtractorTesting.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kAsxWarning = QStringLiteral("Doesn't look like an ASX code — check the document");
+
+IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
+{
+    return ShareStatementIntake::proposal(extractorRecord(DocumentKind::shareStatement, values), {}, institutions);
+}
+
+MatterInstitution institutionNamed(const QString &name)
+{
+    MatterInstitution institution;
+    institution.id = QUuid::createUuid();
+    institution.name = name;
+    return institution;
+}
+
+} // namespace
+
+TEST(ShareStatementIntakeTest, ProposesTheHoldingAndTheRegistryAsANewInstitution)
+{
+    const IntakeProposal proposal = proposalFor(QJsonObject{
+        {QStringLiteral("registryName"), QStringLiteral("Computershare")},
+        {QStringLiteral("companyName"), QStringLiteral("Example Ltd")},
+        {QStringLiteral("asxCode"), QStringLiteral("EXL")},
+        {QStringLiteral("srn"), QStringLiteral("X0000000001")},
+        {QStringLiteral("unitsHeld"), QStringLiteral("1,250 shares")},
+    });
+    const QList<FieldRow> expected{
+        tickedRow("shares.company_name", "Company", "Example Ltd"),
+        tickedRow("shares.asx_code", "ASX Code", "EXL"),
+        tickedRow("shares.srn", "SRN/HIN", "X0000000001"),
+        tickedRow("shares.number_figures", "Number of Shares", "1250"),
+        tickedRow("shares.number_words", "Number in Words", "one thousand two hundred fifty"),
+    };
+    EXPECT_EQ(fieldRows(proposal), expected);
+    EXPECT_EQ(proposal.kind, DocumentKind::shareStatement);
+    EXPECT_EQ(proposal.filename, QStringLiteral("Share Statement - Example Ltd"));
+    EXPECT_EQ(proposal.folderName, QStringLiteral("Correspondence"));
+    ASSERT_TRUE(proposal.institution.has_value());
+    EXPECT_EQ(proposal.institution->name, QStringLiteral("Computershare"));
+    EXPECT_EQ(proposal.institution->type, InstitutionType::shareRegistry);
+    EXPECT_EQ(proposal.institution->identifierKind, InstitutionIdentifier::Kind::referenceNumber);
+    EXPECT_EQ(proposal.institution->identifierValue, QStringLiteral("X0000000001"));
+    EXPECT_TRUE(proposal.institution->apply);
+}
+
+TEST(ShareStatementIntakeTest, WritesTheNumberInWordsOnlyForACountAboveZeroThatFits)
+{
+    const struct
+    {
+        QString unitsHeld;
+        QString figures;
+        std::optional<QString> words;
+    } cases[] = {
+        {QStringLiteral("1,250 shares"), QStringLiteral("1250"), QStringLiteral("one thousand two hundred fifty")},
+        {QStringLiteral("0"), QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("-7"), QStringLiteral("7"), QStringLiteral("seven")},
+        // Twenty digits: more than a 64-bit count holds.
+        {QStringLiteral("12345678901234567890"), QStringLiteral("12345678901234567890"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unitsHeld.toStdString());
+        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("unitsHeld"), c.unitsHeld}});
+        QStringList expected{c.figures};
+        if (c.words)
+            expected.append(*c.words);
+        QStringList proposed;
+        for (const IntakeField &field : proposal.fields)
+            proposed.append(field.proposedValue);
+        EXPECT_EQ(proposed, expected);
+    }
+    EXPECT_EQ(ShareStatementIntake::numberInWords(std::nullopt), std::nullopt);
+    EXPECT_EQ(ShareStatementIntake::numberInWords(QStringLiteral("shares")), std::nullopt);
+}
+
+TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndProposesItTrimmed)
+{
+    const struct
+    {
+        QString code;
+        bool warned;
+    } cases[] = {
+        {QStringLiteral("CBA"), false},   {QStringLiteral("cba"), true},  {QStringLiteral("CB"), true},
+        {QStringLiteral("CBAXYZ"), true}, {QStringLiteral("CB-A"), true}, {QStringLiteral(" CBA"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("asxCode"), c.code}});
+        ASSERT_EQ(proposal.fields.size(), 1);
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.code.trimmed());
+        EXPECT_EQ(proposal.fields.at(0).warning, c.warned ? std::optional<QString>(kAsxWarning) : std::nullopt);
+    }
+}
+
+TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
+{
+    const MatterInstitution held = institutionNamed(QStringLiteral("Example Ltd"));
+    const IntakeProposal company =
+        proposalFor(QJsonObject{{QStringLiteral("registryName"), QStringLiteral(" \t")},
+                                {QStringLiteral("companyName"), QStringLiteral("Example Ltd")}},
+                    {held});
+    ASSERT_TRUE(company.institution.has_value());
+    EXPECT_EQ(company.institution->name, QStringLiteral("Example Ltd"));
+    EXPECT_EQ(company.institution->matchedInstitutionID, held.id);
+    EXPECT_FALSE(company.institution->apply);
+
+    // A holder number alone: an institution not yet known, and a file name without a company.
+    const IntakeProposal holderOnly =
+        proposalFor(QJsonObject{{QStringLiteral("srn"), QStringLiteral("I0000000002")}}, {held});
+    EXPECT_EQ(fieldLabels(holderOnly), QStringList{QStringLiteral("SRN/HIN")});
+    EXPECT_EQ(holderOnly.filename, QStringLiteral("Share Statement"));
+    ASSERT_TRUE(holderOnly.institution.has_value());
+    EXPECT_EQ(holderOnly.institution->name, QStringLiteral("Unknown Institution"));
+    EXPECT_EQ(holderOnly.institution->identifierValue, QStringLiteral("I0000000002"));
+    EXPECT_TRUE(holderOnly.institution->apply);
+
+    EXPECT_EQ(proposalFor(QJsonObject{{QStringLiteral("asxCode"), QStringLiteral("EXL")}}).institution, std::nullopt);
+}

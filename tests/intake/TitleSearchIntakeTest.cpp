@@ -1,0 +1,100 @@
+#include "intake/TitleSearchIntake.h"
+#include "ExtractorTesting.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+{
+    return TitleSearchIntake::proposal(extractorRecord(DocumentKind::titleSearch, values), existing);
+}
+
+} // namespace
+
+TEST(TitleSearchIntakeTest, ProposesThePropertyAsPrintedInTableOrder)
+{
+    // Given in another order than the fields come.
+    const IntakeProposal proposal = proposalFor(QJsonObject{
+        {QStringLiteral("postcode"), QStringLiteral("2067")},
+        {QStringLiteral("state"), QStringLiteral("NSW")},
+        {QStringLiteral("suburb"), QStringLiteral("CHATSWOOD")},
+        {QStringLiteral("streetAddress"), QStringLiteral("12 EXAMPLE STREET")},
+        {QStringLiteral("plan"), QStringLiteral("DP848392")},
+        {QStringLiteral("lot"), QStringLiteral(" 12 ")},
+        {QStringLiteral("folioIdentifier"), QStringLiteral("12/848392")},
+    });
+    const QList<FieldRow> expected{
+        tickedRow("property.title_reference", "Title Reference", "12/848392"),
+        tickedRow("property.lot", "Lot", "12"),
+        tickedRow("property.plan", "Plan", "DP848392"),
+        tickedRow("property.street_address", "Street Address", "12 EXAMPLE STREET"),
+        tickedRow("property.suburb", "Suburb", "CHATSWOOD"),
+        tickedRow("property.state", "State", "NSW"),
+        tickedRow("property.postcode", "Postcode", "2067"),
+    };
+    EXPECT_EQ(fieldRows(proposal), expected);
+    EXPECT_EQ(proposal.kind, DocumentKind::titleSearch);
+    EXPECT_EQ(proposal.filename, QStringLiteral("Title Search - 12-848392"));
+    EXPECT_EQ(proposal.folderName, QStringLiteral("Important Documents"));
+    EXPECT_EQ(proposal.institution, std::nullopt);
+}
+
+TEST(TitleSearchIntakeTest, NamesTheFileAfterTheFolioIdentifier)
+{
+    const struct
+    {
+        QJsonObject values;
+        QStringList labels;
+        QString filename;
+    } cases[] = {
+        {{}, {}, QStringLiteral("Title Search")},
+        {{{QStringLiteral("folioIdentifier"), QStringLiteral("1/SP1234")}},
+         {QStringLiteral("Title Reference")},
+         QStringLiteral("Title Search - 1-SP1234")},
+        {{{QStringLiteral("plan"), QStringLiteral("SP1234")}, {QStringLiteral("suburb"), QStringLiteral("RYDE")}},
+         {QStringLiteral("Plan"), QStringLiteral("Suburb")},
+         QStringLiteral("Title Search")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filename.toStdString());
+        const IntakeProposal proposal = proposalFor(c.values);
+        EXPECT_EQ(fieldLabels(proposal), c.labels);
+        EXPECT_EQ(proposal.filename, c.filename);
+        EXPECT_EQ(proposal.folderName, QStringLiteral("Important Documents"));
+    }
+    EXPECT_EQ(proposalFor(QJsonObject{{QStringLiteral("folioIdentifier"), QStringLiteral("1/SP1234")}})
+                  .fields.at(0)
+                  .proposedValue,
+              QStringLiteral("1/SP1234"));
+}
+
+TEST(TitleSearchIntakeTest, APostcodeEqualButForSpacesStaysTicked)
+{
+    const struct
+    {
+        std::optional<QString> existing;
+        bool ticked;
+    } cases[] = {
+        {QStringLiteral(" 2067 "), true},
+        {QStringLiteral("2000"), false},
+        {QString(), true},
+        {std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.existing.value_or(QStringLiteral("(none)")).toStdString());
+        QHash<QString, QString> existing;
+        if (c.existing)
+            existing.insert(QStringLiteral("property.postcode"), *c.existing);
+        const IntakeProposal proposal =
+            proposalFor(QJsonObject{{QStringLiteral("postcode"), QStringLiteral("2067")}}, existing);
+        ASSERT_EQ(proposal.fields.size(), 1);
+        EXPECT_EQ(proposal.fields.at(0).apply, c.ticked);
+    }
+}
