@@ -12,9 +12,12 @@
 #include "ui/home/model/MattersTableModel.h"
 #include "ui/screen/ScreenContext.h"
 
+#include <QEvent>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QSize>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -60,8 +63,7 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     layout->addWidget(m_split);
 
     for (const SidebarDestination destination : HomeWindowState::sidebarDestinations()) {
-        auto *row = new QStandardItem(SymbolIcons::icon(HomeWindowState::sidebarSymbol(destination)),
-                                      HomeWindowState::sidebarLabel(destination));
+        auto *row = new QStandardItem(HomeWindowState::sidebarLabel(destination));
         row->setData(int(destination), kDestinationRole);
         row->setEditable(false);
         m_destinations->appendRow(row);
@@ -74,7 +76,9 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
     m_sidebar->setMaximumWidth(kSidebarMaximumWidth);
-    m_sidebar->setBackgroundRole(QPalette::Window);
+    const int iconExtent = m_sidebar->fontMetrics().height();
+    m_sidebar->setIconSize(QSize(iconExtent, iconExtent));
+    tintSymbols();
 
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     m_detail->addWidget(m_pageHolder);
@@ -105,6 +109,24 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintSymbols();
+}
+
+void ContentView::tintSymbols()
+{
+    const QColor ink = DesignTokens::color(ColorToken::primary);
+    for (int row = 0; row < m_destinations->rowCount(); ++row) {
+        QStandardItem *item = m_destinations->item(row);
+        const auto destination = SidebarDestination(item->data(kDestinationRole).toInt());
+        item->setIcon(QIcon(SymbolIcons::tintedPixmap(HomeWindowState::sidebarSymbol(destination),
+                                                      m_sidebar->iconSize().width(), ink, devicePixelRatioF())));
+    }
+}
 
 void ContentView::setPageFactory(SidebarDestination destination, PageFactory factory)
 {

@@ -66,7 +66,12 @@ public:
     // table is the home window's own.
     void setPageFactory(SidebarDestination destination, PageFactory factory);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The sidebar's symbols in the palette's text colour.
+    void tintSymbols();
     void showDestination();
     void followWorkspace();
     void selectCurrentDestination();

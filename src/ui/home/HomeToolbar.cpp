@@ -8,7 +8,10 @@
 #include "ui/home/model/HomeWindowState.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QSize>
 #include <QSizePolicy>
 
 #include <functional>
@@ -35,7 +38,7 @@ ToolbarActionButton *quickActionButton(const QuickAction &action, std::function<
                                        TestControlRegistry *controls, QWidget *parent)
 {
     auto *button = new ToolbarActionButton(QLatin1String(action.text), parent);
-    button->setIcon(SymbolIcons::icon(QLatin1String(action.symbol)));
+    button->setProperty("symbol", QLatin1String(action.symbol));
     button->setToolTip(QLatin1String(action.help));
     QObject::connect(button, &QAbstractButton::clicked, button, run);
     TestRegisteredModifier::attach(button, QLatin1String(action.identifier), TestControlKind::button, run, controls);
@@ -75,12 +78,31 @@ HomeToolbar::HomeToolbar(HomeWindowState &state, TestControlRegistry *controls, 
     row->addWidget(m_open);
     m_quickActions = addWidget(group);
 
+    tintSymbols();
     connect(&m_state, &HomeWindowState::quickActionsShownChanged, this, &HomeToolbar::followState);
     connect(&m_state, &HomeWindowState::quickActionsEnabledChanged, this, &HomeToolbar::followState);
     followState();
 }
 
 HomeToolbar::~HomeToolbar() = default;
+
+void HomeToolbar::changeEvent(QEvent *event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintSymbols();
+}
+
+void HomeToolbar::tintSymbols()
+{
+    const int extent = fontMetrics().height();
+    for (ToolbarActionButton *button : {m_newMatter, m_newDocument, m_open}) {
+        button->setIcon(
+            QIcon(SymbolIcons::tintedPixmap(button->property("symbol").toString(), extent,
+                                            DesignTokens::color(ColorToken::primary), devicePixelRatioF())));
+        button->setIconSize(QSize(extent, extent));
+    }
+}
 
 void HomeToolbar::followState()
 {

@@ -24,8 +24,13 @@ public:
     // Where the update badge goes.
     QWidget *badgeSlot() const { return m_badgeSlot; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void followState();
+    // The buttons' symbols in the palette's text colour.
+    void tintSymbols();
 
     HomeWindowState &m_state;
     QWidget *m_badgeSlot;

@@ -44,6 +44,7 @@ MatterWorkspaceFactory MatterWorkspaceHost::placeholderFactory()
                 title->setTextFormat(Qt::PlainText);
                 title->setFont(DesignTokens::font(TypeToken::title2, page->font(), QFont::Bold));
                 title->setAlignment(Qt::AlignCenter);
+                title->setWordWrap(true);
                 column->addStretch();
                 column->addWidget(title);
                 column->addStretch();

@@ -117,6 +117,17 @@ TEST_F(ContentViewTest, TheWorkspaceReplacesTheDestinationAndFoldsTheSidebarAndT
     EXPECT_NE(qobject_cast<MattersTableView *>(home().page()), nullptr);
 }
 
+TEST_F(ContentViewTest, WithMotionTheSidebarFoldsAwayAndComesBack)
+{
+    motion.setReduceMotion(false);
+    QListView *sidebar = home().sidebar();
+    router().openWorkspace(path(QStringLiteral("m1")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->isVisible(); }, 5000));
+    router().setWorkspace(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sidebar->isVisible() && sidebar->width() >= ContentView::kSidebarMinimumWidth; }, 5000));
+}
+
 TEST_F(ContentViewTest, TheQuickActionsAreRegisteredDisabledDuringAStartUpSheet)
 {
     home();
