@@ -72,7 +72,7 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
     m_sidebar->setModel(m_destinations);
     m_sidebar->setFrameShape(QFrame::NoFrame);
-    m_sidebar->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    m_sidebar->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
     m_sidebar->setMaximumWidth(kSidebarMaximumWidth);

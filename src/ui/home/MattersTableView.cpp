@@ -51,7 +51,7 @@ EmptyMessage messageFor(MattersTableModel::EmptyState state, const QString &filt
     using State = MattersTableModel::EmptyState;
     switch (state) {
     case State::noSearchResults:
-        return {QStringLiteral("magnifyingglass"), QStringLiteral("No Results for \u201c%1\u201d").arg(filter),
+        return {QStringLiteral("magnifyingglass"), QStringLiteral("No results for \u201c%1\u201d").arg(filter),
                 QStringLiteral("Check the spelling or try a new search.")};
     case State::noActiveMatters:
         return {QStringLiteral("folder"), QStringLiteral("No active matters"),
