@@ -33,6 +33,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"scope", u"find-location-symbolic"},
     SymbolEntry{u"xmark.circle", u""},
     SymbolEntry{u"chevron.right", u"pan-end-symbolic"},
+    SymbolEntry{u"chevron.left", u"pan-start-symbolic"},
     SymbolEntry{u"arrow.clockwise", u"view-refresh-symbolic"},
     SymbolEntry{u"person.crop.circle", u"avatar-default-symbolic"},
     SymbolEntry{u"folder", u"folder-symbolic"},

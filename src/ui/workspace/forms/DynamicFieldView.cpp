@@ -304,7 +304,8 @@ QWidget *DynamicFieldView::makeSourcesRow()
 {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space025), 0, 0);
+    // Set apart from the control above it.
+    layout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space075), 0, 0);
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont small = DesignTokens::font(TypeToken::caption, font());
     auto *title = new QLabel(QStringLiteral("Calculated from"), row);
@@ -319,8 +320,11 @@ QWidget *DynamicFieldView::makeSourcesRow()
             FieldDecorations::tint(dot, ColorToken::secondary, 0.5);
             layout->addWidget(dot);
         }
-        auto *link = new QPushButton(source.label, row);
-        link->setFlat(true);
+        // A link in the text, as wide as its words.
+        auto *link = new QToolButton(row);
+        link->setText(source.label);
+        link->setAutoRaise(true);
+        link->setToolButtonStyle(Qt::ToolButtonTextOnly);
         QFont linkFont = DesignTokens::font(TypeToken::caption, font(), QFont::Medium);
         linkFont.setUnderline(true);
         link->setFont(linkFont);
@@ -328,7 +332,7 @@ QWidget *DynamicFieldView::makeSourcesRow()
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(QStringLiteral("Jump to “%1” and focus for editing").arg(source.label));
         link->setProperty("sourceKey", source.key);
-        connect(link, &QPushButton::clicked, this, [this, key = source.key] { emit sourceNavigationRequested(key); });
+        connect(link, &QToolButton::clicked, this, [this, key = source.key] { emit sourceNavigationRequested(key); });
         layout->addWidget(link);
     }
     layout->addStretch();
@@ -339,8 +343,18 @@ void DynamicFieldView::refreshControl()
 {
     if (m_display) {
         const bool empty = m_value.isEmpty();
-        if (m_options.isComputed || m_options.isReadOnly) {
+        const bool yesNoType =
+            m_field.type == TemplateFieldType::boolean || m_field.type == TemplateFieldType::checkbox;
+        if (m_options.isComputed) {
             m_display->setText(empty ? QStringLiteral("(will be calculated)") : m_value);
+        } else if (m_options.isReadOnly && yesNoType) {
+            // A yes/no field reads as the user set it, not as it is stored ("true", "1").
+            m_display->setText(FormRules::isOn(m_value) ? QStringLiteral("Yes") : QStringLiteral("No"));
+            FieldDecorations::tint(m_display, ColorToken::primary);
+            return;
+        } else if (m_options.isReadOnly) {
+            // Only a computed field is calculated; another one was simply not filled in.
+            m_display->setText(empty ? QStringLiteral("(not yet entered)") : m_value);
         } else {
             const QString lowered = m_value.toLower();
             const bool yesNo = lowered == u"true" || lowered == u"false" || m_value == u"1" || m_value == u"0";

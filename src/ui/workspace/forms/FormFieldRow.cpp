@@ -4,6 +4,7 @@
 #include "templates/FormFieldModel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
+#include "ui/workspace/forms/FormRules.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -11,16 +12,11 @@
 
 namespace {
 
-bool isBoundReference(const TemplateField &field)
-{
-    return field.type == TemplateFieldType::reference && field.referenceKey;
-}
-
 DynamicFieldView::Options editorOptions(const FormFieldModel &field, bool isReadOnly, const FormFieldRow::Links &links)
 {
     DynamicFieldView::Options options;
     options.isComputed = field.field().computedFrom.has_value();
-    options.isReference = isBoundReference(field.field());
+    options.isReference = FormRules::isBoundReference(field.field());
     options.isReadOnly = isReadOnly;
     options.offersReferenceNavigation = options.isReference && links.offersReferenceNavigation;
     options.computedSources = links.computedSources;
@@ -64,10 +60,7 @@ FormFieldRow::~FormFieldRow() = default;
 
 QString FormFieldRow::targetKey() const
 {
-    // Only a reference field mirrors another key; a stray reference key on another type is ignored,
-    // as the store ignores it, so that a field never writes a key other than the one it shows.
-    const TemplateField &definition = m_field->field();
-    return isBoundReference(definition) ? *definition.referenceKey : definition.key;
+    return FormRules::editedKey(m_field->field());
 }
 
 bool FormFieldRow::takeFocus()

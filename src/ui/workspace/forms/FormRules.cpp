@@ -44,6 +44,16 @@ std::optional<double> rowShare(const TemplateField &field)
 
 } // namespace
 
+bool isBoundReference(const TemplateField &field)
+{
+    return field.type == TemplateFieldType::reference && field.referenceKey;
+}
+
+QString editedKey(const TemplateField &field)
+{
+    return isBoundReference(field) ? *field.referenceKey : field.key;
+}
+
 bool isTextLike(TemplateFieldType type)
 {
     switch (type) {
@@ -195,7 +205,7 @@ int editableFieldCount(const MatterTemplate &matterTemplate)
     int count = 0;
     for (const TemplateBlock &block : matterTemplate.blocks) {
         for (const TemplateField &field : block.fields) {
-            const bool boundReference = field.type == TemplateFieldType::reference && field.referenceKey;
+            const bool boundReference = isBoundReference(field);
             if (!field.computedFrom && !boundReference)
                 ++count;
         }

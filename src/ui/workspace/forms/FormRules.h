@@ -21,6 +21,13 @@ namespace FormRules {
 // The field types that take the keyboard focus: the ones edited by typing.
 bool isTextLike(TemplateFieldType type);
 
+// A reference field bound to the key it mirrors.
+bool isBoundReference(const TemplateField &field);
+// The key an edit of `field` writes: the mirrored key of a bound reference field, else its own. A
+// stray reference key on another type is ignored, as the store ignores it, so that a field never
+// writes a key other than the one it shows.
+QString editedKey(const TemplateField &field);
+
 // Typed text of a number or currency field as it is stored: "$" and "," removed and blanks trimmed,
 // kept only when what is left is digits apart from "." and "-"; anything else is stored as typed,
 // for validation to report ("$ 2,000" gives "2000", "12 apples" stays).

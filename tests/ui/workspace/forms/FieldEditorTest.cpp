@@ -6,6 +6,7 @@
 #include "ui/design/TypedDateFieldModel.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,37 @@ TEST(FieldEditorTest, TheLabelOfAYesNoFieldFlipsIt)
     }
 }
 
+TEST(FieldEditorTest, AReadOnlyFieldReadsAsTheUserSetIt)
+{
+    FakeClock clock;
+    DynamicFieldView::Options readOnly;
+    readOnly.isReadOnly = true;
+    DynamicFieldView::Options computed = readOnly;
+    computed.isComputed = true;
+    const struct
+    {
+        TemplateFieldType type;
+        const DynamicFieldView::Options *options;
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {TemplateFieldType::boolean, &readOnly, "true", "Yes"},
+        {TemplateFieldType::checkbox, &readOnly, "1", "Yes"},
+        {TemplateFieldType::boolean, &readOnly, "false", "No"},
+        {TemplateFieldType::checkbox, &readOnly, "", "No"},
+        {TemplateFieldType::text, &readOnly, "", "(not yet entered)"},
+        {TemplateFieldType::text, &readOnly, "Nguyen", "Nguyen"},
+        {TemplateFieldType::currency, &computed, "", "(will be calculated)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        DynamicFieldView view(field(QStringLiteral("client.field"), c.type), QString::fromUtf8(c.stored), std::nullopt,
+                              *c.options, clock);
+        ASSERT_NE(view.displayLabel(), nullptr);
+        EXPECT_EQ(view.displayLabel()->text(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST(FieldEditorTest, DatePlaceholderCarriesTheYearInSydney)
 {
     // 31 December 14:00 UTC is already New Year's Day in Sydney.
@@ -116,7 +148,7 @@ TEST(FieldEditorTest, ComputedReadOnlyAndReferenceDisplays)
     EXPECT_TRUE(badges.contains(QStringLiteral("Auto")));
     EXPECT_TRUE(badges.contains(QStringLiteral("Ref")));
     QSignalSpy sources(&view, &DynamicFieldView::sourceNavigationRequested);
-    for (QPushButton *button : view.findChildren<QPushButton *>()) {
+    for (QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
         if (button->text() == u"Price")
             button->click();
     }

@@ -4,6 +4,8 @@
 
 #include "ui/workspace/forms/MatterFormView.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using ReferencePictures::matchesReference;
@@ -61,6 +63,8 @@ QImage render(RenderAppearance appearance)
     MatterFormView view(store, {}, {}, clock);
     view.setFixedSize(720, 1320);
     view.show();
+    // The sections' rows are measured once built: the layouts they ask for are run before the picture.
+    QCoreApplication::processEvents();
     // Built in the desktop's palette and drawn in another: the form follows the palette it is given.
     return renderInAppearance(view, QStringLiteral("form-every-field-type"), appearance);
 }

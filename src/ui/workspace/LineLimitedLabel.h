@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// A label that wraps its text at word boundaries to at most a given number of lines and ends the
+// last line with an ellipsis when the text goes on. The whole text is its tooltip when cut.
+class LineLimitedLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LineLimitedLabel)
+
+public:
+    LineLimitedLabel(const QString &text, int maxLines, QWidget *parent = nullptr);
+
+    const QString &fullText() const { return m_fullText; }
+    // Whether the shown text is cut short at the current width.
+    bool isCut() const { return m_isCut; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void relayout();
+
+    const QString m_fullText;
+    const int m_maxLines;
+    bool m_isCut = false;
+    int m_laidOutWidth = -1;
+};

@@ -1,0 +1,283 @@
+#include "ui/workspace/MatterDetailsTab.h"
+
+#include "records/MatterMetadata.h"
+#include "templates/FormStore.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/workspace/LineLimitedLabel.h"
+#include "ui/workspace/MatterDetailsRules.h"
+#include "ui/workspace/forms/FieldDecorations.h"
+#include "ui/workspace/forms/FormEditing.h"
+#include "ui/workspace/forms/MatterFormView.h"
+#include "ui/workspace/forms/RoundedPanel.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QSizePolicy>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+// The notice's explanation and its list of stored values are no wider than these.
+constexpr int kNoticeTextWidth = 280;
+constexpr int kRawDataWidth = 450;
+constexpr int kRawDataHeight = 180;
+// The column of keys in the list of stored values.
+constexpr int kRawKeyWidth = 140;
+// A stored value shows on at most this many lines.
+constexpr int kRawValueLines = 2;
+
+constexpr double kNoticeSymbolOpacity = 0.6;
+constexpr double kRawDataFillOpacity = 0.08;
+constexpr qreal kRawDataTitleSpacing = 0.3;
+
+QString noticeSymbolName()
+{
+    return QStringLiteral("doc.questionmark");
+}
+
+// `widget` centred in a row of `column`, as wide as the row allows up to its maximum width.
+void addCentred(QVBoxLayout *column, QWidget *widget)
+{
+    auto *row = new QHBoxLayout();
+    row->setContentsMargins({});
+    row->addStretch();
+    row->addWidget(widget, 1);
+    row->addStretch();
+    column->addLayout(row);
+}
+
+} // namespace
+
+MatterDetailsTab::MatterDetailsTab(MatterViewModel &model, const ScreenContext &context, QUndoStack *undoStack,
+                                   UserDefaults *defaults, QWidget *parent)
+    : QWidget(parent), m_model(model), m_context(context), m_undoStack(undoStack), m_defaults(defaults)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins({});
+    m_layout->setSpacing(0);
+
+    connect(&m_model, &MatterViewModel::formStoreChanged, this, &MatterDetailsTab::rebuild);
+    connect(&m_model, &MatterViewModel::isReadOnlyChanged, this, &MatterDetailsTab::rebuild);
+    connect(&m_model, &MatterViewModel::matterTemplateChanged, this, [this] {
+        // The form stays over its store until the store itself is replaced.
+        const bool wantsForm = m_model.matterTemplate() && m_model.formStore();
+        if (wantsForm != !m_form.isNull())
+            rebuild();
+    });
+    connect(&m_model, &MatterViewModel::metadataChanged, this, &MatterDetailsTab::refreshNotice);
+    connect(&m_model, &MatterViewModel::selectedStageChanged, this, &MatterDetailsTab::followSelectedStage);
+    connect(&m_model, &MatterViewModel::scrollToBlockIDChanged, this, &MatterDetailsTab::followScrollRequest);
+    rebuild();
+}
+
+MatterDetailsTab::~MatterDetailsTab() = default;
+
+void MatterDetailsTab::rebuild()
+{
+    // The old form goes first: its rows refer to the models of the store it was built over.
+    delete m_form;
+    delete m_notice;
+    if (m_model.matterTemplate() && m_model.formStore()) {
+        m_layout->addWidget(makeForm());
+        followScrollRequest();
+    } else {
+        m_notice = makeNotice();
+        m_layout->addWidget(m_notice);
+    }
+}
+
+QWidget *MatterDetailsTab::makeForm()
+{
+    const QPointer<MatterViewModel> model(&m_model);
+    FormEditing editing;
+    editing.commit = [model](const QString &key, const QString &value, MutationSource source) {
+        if (model)
+            model->updateField(key, value, source);
+    };
+    editing.queryUserEdited = [model](const QString &key) {
+        return model && model->metadata() && model->metadata()->userEditedKeys.contains(key);
+    };
+    editing.undoRestore = [model](const QString &key, const QString &value, bool wasUserEdited) {
+        if (model)
+            model->restoreFieldForUndo(key, value, wasUserEdited);
+    };
+    editing.undoStack = m_undoStack;
+    editing.controls = &m_context.controls;
+    editing.controlPrefix = kFieldPrefix;
+
+    MatterFormView::Options options;
+    options.showTabBar = false; // the sidebar chooses the stage, through the model
+    options.isReadOnly = m_model.isReadOnly();
+    options.onCopyPersonToRole = [model](int clientIndex, const QString &stem, const QString &rolePrefix) {
+        if (model)
+            model->copyPerson(clientIndex, stem, rolePrefix);
+    };
+    options.offersFieldNavigation = true;
+    options.defaults = m_defaults;
+    options.motion = &m_context.motion;
+
+    m_form = new MatterFormView(*m_model.formStore(), options, editing, m_context.clock, this);
+    m_form->setObjectName(QStringLiteral("matter.details.form"));
+    if (!m_model.selectedStage().isEmpty())
+        m_form->setSelectedStage(m_model.selectedStage());
+    connect(m_form, &MatterFormView::selectedStageChanged, &m_model, &MatterViewModel::setSelectedStage);
+    connect(m_form, &MatterFormView::scrollRequestServed, &m_model,
+            [model = &m_model] { model->setScrollToBlockID(std::nullopt); });
+    connect(m_form, &MatterFormView::navigateToFieldRequested, this, &MatterDetailsTab::jumpToField);
+    return m_form;
+}
+
+void MatterDetailsTab::followSelectedStage()
+{
+    // An empty stage is none chosen yet: the form keeps showing its own.
+    if (m_form && !m_model.selectedStage().isEmpty())
+        m_form->setSelectedStage(m_model.selectedStage());
+}
+
+void MatterDetailsTab::followScrollRequest()
+{
+    if (m_form && m_model.scrollToBlockID()) {
+        const BlockScrollRequest &request = *m_model.scrollToBlockID();
+        m_form->requestScroll({request.blockID, request.focusFirstEmptyRequired});
+    }
+}
+
+void MatterDetailsTab::jumpToField(const QString &key)
+{
+    if (!m_model.matterTemplate())
+        return;
+    if (const auto jump = MatterDetailsRules::fieldJump(*m_model.matterTemplate(), key))
+        m_model.scrollToBlock(jump->blockID, jump->stage, false);
+}
+
+void MatterDetailsTab::refreshNotice()
+{
+    if (!m_notice)
+        return;
+    delete m_notice;
+    m_notice = makeNotice();
+    m_layout->addWidget(m_notice);
+}
+
+QWidget *MatterDetailsTab::makeNotice()
+{
+    auto *notice = new QWidget(this);
+    notice->setObjectName(QStringLiteral("matter.details.notice"));
+    auto *column = new QVBoxLayout(notice);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+    column->addStretch();
+
+    auto *symbol = new QLabel(notice);
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(QStringLiteral("No template available"), notice);
+    title->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+
+    auto *message = new QLabel(QStringLiteral("A matching template is required to edit matter details."), notice);
+    message->setFont(DesignTokens::font(TypeToken::caption, font()));
+    message->setAlignment(Qt::AlignHCenter);
+    message->setWordWrap(true);
+    message->setMaximumWidth(kNoticeTextWidth);
+    FieldDecorations::tint(message, ColorToken::secondary);
+    addCentred(column, message);
+
+    if (m_model.metadata() && !m_model.metadata()->customData.isEmpty())
+        addCentred(column, makeRawDataList(notice));
+    column->addStretch();
+
+    m_noticeSymbol = symbol;
+    paintNoticeSymbol();
+    return notice;
+}
+
+void MatterDetailsTab::paintNoticeSymbol()
+{
+    if (!m_noticeSymbol)
+        return;
+    const QPalette colours = palette();
+    const QColor tint = DesignTokens::withOpacity(
+        DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(colours), colours), kNoticeSymbolOpacity);
+    const int extent = QFontMetrics(DesignTokens::font(TypeToken::largeTitle, font())).height();
+    m_noticeSymbol->setPixmap(SymbolIcons::tintedPixmap(noticeSymbolName(), extent, tint, devicePixelRatioF()));
+}
+
+void MatterDetailsTab::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintNoticeSymbol(); // drawn in the palette's colours
+}
+
+QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
+{
+    auto *list = new QWidget(parent);
+    list->setObjectName(QStringLiteral("matter.details.raw_data"));
+    list->setMaximumWidth(kRawDataWidth);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins({});
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space075));
+
+    auto *title = new QLabel(QStringLiteral("Raw data"), list);
+    QFont titleFont = DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, kRawDataTitleSpacing);
+    title->setFont(titleFont);
+    FieldDecorations::tint(title, ColorToken::secondary);
+    column->addWidget(title);
+
+    auto *panel = new RoundedPanel(
+        {ColorToken::secondary, kRawDataFillOpacity, ColorToken::primary, 0, RadiusToken::small}, list);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins({});
+    auto *scroll = new QScrollArea(panel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its rows, up to its maximum; scrolled beyond.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    scroll->setMaximumHeight(kRawDataHeight);
+    scroll->viewport()->setAutoFillBackground(false);
+    panelLayout->addWidget(scroll);
+
+    auto *rows = new QWidget(scroll);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
+    rowsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    QFont keyFont = font();
+    keyFont.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    keyFont.setStyleHint(QFont::Monospace);
+    keyFont = DesignTokens::font(TypeToken::caption, keyFont);
+    const QFont valueFont = DesignTokens::font(TypeToken::caption, font());
+    for (const auto &[key, value] : MatterDetailsRules::rawDataRows(m_model.metadata()->customData)) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(0);
+        auto *keyLabel = new LineLimitedLabel(key, 1, rows);
+        keyLabel->setFont(keyFont);
+        keyLabel->setFixedWidth(kRawKeyWidth);
+        keyLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        FieldDecorations::tint(keyLabel, ColorToken::secondary);
+        row->addWidget(keyLabel);
+        auto *valueLabel = new LineLimitedLabel(value, kRawValueLines, rows);
+        valueLabel->setFont(valueFont);
+        row->addWidget(valueLabel, 1);
+        rowsLayout->addLayout(row);
+    }
+    scroll->setWidget(rows);
+    rows->setAutoFillBackground(false); // the panel's fill shows through
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->addWidget(panel);
+    return list;
+}

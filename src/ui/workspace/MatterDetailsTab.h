@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/forms/MatterFormView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class MatterViewModel;
+class QUndoStack;
+class QVBoxLayout;
+class UserDefaults;
+
+// The matter's details: the staged form over the matter's form store, bound to the matter's model,
+// or, while the matter has no template or no store, a notice that lists the stored values as they
+// are. The model chooses the stage (the sidebar sets it) and posts scroll requests; every edit, undo,
+// person copy and jump goes through the model. Follows the model: the form is built again when the
+// store is replaced or the matter turns read-only or writable.
+//
+// In test mode the form's editable fields register as "matter.field.<key>".
+class MatterDetailsTab final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterDetailsTab)
+
+public:
+    static inline const QString kFieldPrefix = QStringLiteral("matter.field.");
+
+    // Form edits register their undo on `undoStack` when given; the quick-entry filter is kept per
+    // template in `defaults` when given.
+    MatterDetailsTab(MatterViewModel &model, const ScreenContext &context, QUndoStack *undoStack,
+                     UserDefaults *defaults = nullptr, QWidget *parent = nullptr);
+    ~MatterDetailsTab() override;
+
+    // The form, or null while the notice shows.
+    MatterFormView *form() const { return m_form; }
+    // The no-template notice, or null while the form shows.
+    QWidget *notice() const { return m_notice; }
+
+    // Brings the block holding the field `key` into view through the model: its stage is selected
+    // and the block scrolled to. Nothing for a key no block holds.
+    void jumpToField(const QString &key);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void refreshNotice();
+    QWidget *makeForm();
+    QWidget *makeNotice();
+    QWidget *makeRawDataList(QWidget *parent);
+    void paintNoticeSymbol();
+    void followSelectedStage();
+    void followScrollRequest();
+
+    MatterViewModel &m_model;
+    const ScreenContext m_context;
+    QUndoStack *m_undoStack;
+    UserDefaults *m_defaults;
+    QVBoxLayout *m_layout;
+    QPointer<MatterFormView> m_form;
+    QPointer<QWidget> m_notice;
+    QPointer<QLabel> m_noticeSymbol;
+};

@@ -1,0 +1,192 @@
+// The details tab over an open matter's model: the form bound to the model, the stage and scroll
+// requests shared with it, and the notice of a matter without a template.
+
+#include "WorkspaceViewFixture.h"
+
+#include "templates/FormStore.h"
+#include "ui/workspace/LineLimitedLabel.h"
+#include "ui/workspace/MatterDetailsTab.h"
+#include "ui/workspace/forms/DynamicFieldView.h"
+#include "ui/workspace/forms/FormFieldRow.h"
+#include "ui/workspace/forms/MatterFormView.h"
+
+#include <QLineEdit>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two stages; the buyer block names none, so it shows under the first.
+const QByteArray kConveyanceTemplate = R"({
+  "name": "Conveyance",
+  "workflow_stages": ["Intake", "Contract"],
+  "blocks": [
+    {"id": "buyer", "name": "Buyer", "fields": [
+      {"key": "buyer.name", "label": "Buyer", "type": "text"},
+      {"key": "buyer.phone", "label": "Phone", "type": "phone"}]},
+    {"id": "contract", "name": "Contract", "workflow_stage": "Contract", "fields": [
+      {"key": "sale.price", "label": "Price", "type": "currency", "required": true},
+      {"key": "sale.buyer", "label": "Buyer on contract", "type": "reference", "reference_key": "buyer.name"}]}
+  ]
+})";
+
+class MatterDetailsTabTest : public WorkspaceViewTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceViewTest::SetUp();
+        writeTemplate(QStringLiteral("Conveyance"), kConveyanceTemplate);
+    }
+
+    MatterViewModel &conveyance(const QHash<QString, QString> &values = {})
+    {
+        return loadedModel(
+            writeMatter(matterRecord(QStringLiteral("2025-00070"), QStringLiteral("Conveyance"), values)));
+    }
+
+    std::unique_ptr<MatterDetailsTab> tab(MatterViewModel &model, QUndoStack *undo = nullptr)
+    {
+        auto made = std::make_unique<MatterDetailsTab>(model, context(), undo);
+        made->resize(700, 600);
+        made->show();
+        advance(std::chrono::milliseconds(200));
+        return made;
+    }
+
+    // The keys of the list of stored values, in order: each row is its key, then its value.
+    static QStringList rawKeys(const MatterDetailsTab &view)
+    {
+        QStringList keys;
+        const QWidget *list = view.findChild<QWidget *>(QStringLiteral("matter.details.raw_data"));
+        if (!list)
+            return keys;
+        const QList<LineLimitedLabel *> labels = list->findChildren<LineLimitedLabel *>();
+        for (qsizetype i = 0; i < labels.size(); i += 2)
+            keys << labels.at(i)->fullText();
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(MatterDetailsTabTest, TheNoticeListsTheStoredValuesSortedOnTwoLinesAtMost)
+{
+    struct Case
+    {
+        const char *name;
+        QHash<QString, QString> values;
+        QStringList keys;
+    };
+    const QString longValue = QStringLiteral("A note that runs on well past the width of the list, ").repeated(6);
+    const Case cases[] = {
+        {"stored values",
+         {{QStringLiteral("property.lot"), QStringLiteral("12")},
+          {QStringLiteral("Property.title"), longValue},
+          {QStringLiteral("estate.value"), QStringLiteral("850000")}},
+         {QStringLiteral("Property.title"), QStringLiteral("estate.value"), QStringLiteral("property.lot")}},
+        {"nothing stored", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatterViewModel &model = loadedModel(
+            writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("No Such Type"), c.values),
+                        QString::fromUtf8(c.name)));
+        ASSERT_FALSE(model.matterTemplate().has_value());
+        auto view = tab(model);
+        ASSERT_NE(view->notice(), nullptr);
+        EXPECT_EQ(view->form(), nullptr);
+        EXPECT_EQ(rawKeys(*view), c.keys);
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("matter.details.raw_data")) != nullptr, !c.keys.isEmpty());
+        for (const LineLimitedLabel *shown : view->findChildren<LineLimitedLabel *>()) {
+            EXPECT_LE(shown->text().count(QLatin1Char('\n')), 1);
+            EXPECT_EQ(shown->isCut(), shown->fullText() == longValue);
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_GT(shown->width(), 0);
+        }
+    }
+}
+
+TEST_F(MatterDetailsTabTest, TheFormReplacesTheNoticeOnceTheMatterHasItsStore)
+{
+    const QString folder = writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Conveyance")));
+    MatterViewModel &model = newModel();
+    auto view = tab(model);
+    EXPECT_NE(view->notice(), nullptr);
+    await(model.load(folder));
+    ASSERT_NE(view->form(), nullptr);
+    EXPECT_EQ(view->notice(), nullptr);
+    EXPECT_EQ(&view->form()->store(), model.formStore());
+}
+
+TEST_F(MatterDetailsTabTest, TheStageIsSharedWithTheModel)
+{
+    MatterViewModel &model = conveyance();
+    auto view = tab(model);
+    ASSERT_NE(view->form(), nullptr);
+    // No stage chosen yet: the form starts on the first and tells the model.
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+
+    model.selectStage(QStringLiteral("Contract")); // as the sidebar does
+    EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Contract"));
+    EXPECT_NE(view->form()->fieldRow(QStringLiteral("sale.price")), nullptr);
+
+    view->form()->cycleStage(1);
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+}
+
+TEST_F(MatterDetailsTabTest, AnEditGoesThroughTheModelWithItsUndo)
+{
+    MatterViewModel &model = conveyance();
+    QUndoStack undo;
+    auto view = tab(model, &undo);
+    const std::optional<TestControlEntry> entry = controls.entry(QStringLiteral("matter.field.buyer.name"));
+    ASSERT_TRUE(entry.has_value());
+    entry->access.type(QStringLiteral("Ng"));
+    EXPECT_EQ(model.formData().value(QStringLiteral("buyer.name")), QStringLiteral("Ng"));
+    EXPECT_TRUE(model.metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_EQ(undo.undoText(), QStringLiteral("Edit Buyer"));
+
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_EQ(model.formData().value(QStringLiteral("buyer.name")), QString());
+    EXPECT_FALSE(model.metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
+}
+
+TEST_F(MatterDetailsTabTest, GoingToAReferencesSourceSelectsItsStageAndScrollsToItsBlock)
+{
+    MatterViewModel &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
+    auto view = tab(model);
+    model.selectStage(QStringLiteral("Contract"));
+    FormFieldRow *reference = view->form()->fieldRow(QStringLiteral("sale.buyer"));
+    ASSERT_NE(reference, nullptr);
+    emit reference->editor()->referenceNavigationRequested();
+    // The source's block names no stage: it is shown under the first.
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Intake"));
+    advance(MatterViewModel::kScrollDelay);
+    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
+    advance(MatterFormView::kScrollRequestDelay);
+    EXPECT_FALSE(model.scrollToBlockID().has_value()); // served
+
+    view->jumpToField(QStringLiteral("no.such.key"));
+    advance(MatterViewModel::kScrollDelay);
+    EXPECT_FALSE(model.scrollToBlockID().has_value());
+    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+}
+
+TEST_F(MatterDetailsTabTest, AReadOnlyMatterShowsTheFormReadOnly)
+{
+    MatterViewModel &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
+    auto view = tab(model);
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.field.buyer.name")).has_value());
+    model.setReadOnly(true);
+    ASSERT_NE(view->form(), nullptr);
+    FormFieldRow *row = view->form()->fieldRow(QStringLiteral("buyer.name"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->editor()->focusTarget(), nullptr);
+    EXPECT_EQ(row->editor()->displayLabel()->text(), QStringLiteral("Ng"));
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.field.buyer.name")).has_value());
+}
