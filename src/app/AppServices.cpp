@@ -91,10 +91,17 @@ NotionMatterStore &AppServices::notionMatters() const
 
 WorkspaceServices AppServices::workspaceServices() const
 {
-    return WorkspaceServices{templates(),     email(),
-                             configuration(), matters(),
-                             recentMatters(), reminderScheduler(),
-                             notionClients(), notionClientSync(),
-                             m_hub,           m_clock,
-                             m_places.flags,  WorkspaceServices::backgroundWriter(configuration())};
+    return WorkspaceServices{templates(),
+                             email(),
+                             configuration(),
+                             matters(),
+                             recentMatters(),
+                             reminderScheduler(),
+                             notionClients(),
+                             notionClientSync(),
+                             notionMatters(),
+                             m_hub,
+                             m_clock,
+                             m_places.flags,
+                             WorkspaceServices::backgroundWriter(configuration())};
 }

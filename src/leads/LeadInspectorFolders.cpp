@@ -9,6 +9,7 @@
 #include "leads/LeadAnchorWriter.h"
 #include "leads/LeadFolders.h"
 #include "leads/LeadStore.h"
+#include "matters/NotionLinkFile.h"
 #include "notion/ClientLookup.h"
 #include "platform/UrlOpener.h"
 
@@ -161,22 +162,12 @@ void LeadInspectorViewModel::attachFolder(const QString &folder)
 
 QUrl LeadInspectorViewModel::notionAppUrl(const QString &pageId)
 {
-    QString id = pageId;
-    id.remove(u'-');
-    static const QRegularExpression hex(u"^[0-9a-fA-F]{32}$"_s);
-    if (!hex.match(id).hasMatch())
-        return {};
-    return QUrl(u"notion://www.notion.so/"_s + id);
+    return notionPageAppUrl(pageId);
 }
 
 QUrl LeadInspectorViewModel::notionWebUrl(const QString &pageId)
 {
-    const QUrl app = notionAppUrl(pageId);
-    if (app.isEmpty())
-        return {};
-    QUrl web = app;
-    web.setScheme(u"https"_s);
-    return web;
+    return notionPageWebUrl(pageId);
 }
 
 void LeadInspectorViewModel::openInNotion()

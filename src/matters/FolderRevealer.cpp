@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 
 FolderRevealer::FolderRevealer(UrlOpener opener, ShowItems showItems, QObject *parent)
     : QObject(parent), m_opener(std::move(opener)), m_showItems(showItems ? std::move(showItems) : &showItemsOverDBus)
@@ -33,8 +34,11 @@ void FolderRevealer::showItemsOverDBus(const QStringList &uris, QObject *context
 
 void FolderRevealer::reveal(const QString &folder)
 {
-    const QUrl url = QUrl::fromLocalFile(folder);
-    m_showItems({url.toString(QUrl::FullyEncoded)}, this, [this, url](bool shown) {
+    const QUrl item = QUrl::fromLocalFile(folder);
+    // Without the file manager's answer a file is shown by opening the folder that holds it.
+    const QFileInfo info(folder);
+    const QUrl url = info.exists() && !info.isDir() ? QUrl::fromLocalFile(info.absolutePath()) : item;
+    m_showItems({item.toString(QUrl::FullyEncoded)}, this, [this, url](bool shown) {
         if (shown)
             return;
         if (!m_opener || !m_opener(url))

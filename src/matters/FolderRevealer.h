@@ -6,9 +6,10 @@
 
 #include <functional>
 
-// Shows a folder in the desktop's file manager: through org.freedesktop.FileManager1.ShowItems on
-// the session bus, and when that is not answered, by opening the folder's URL with the injected
-// opener (the application passes QDesktopServices::openUrl; this area has no GUI).
+// Shows a folder or file in the desktop's file manager: through org.freedesktop.FileManager1.ShowItems
+// on the session bus, and when that is not answered, by opening the folder's URL (a file's own
+// folder) with the injected opener (the application passes QDesktopServices::openUrl; this area has
+// no GUI).
 class FolderRevealer final : public QObject
 {
     Q_OBJECT

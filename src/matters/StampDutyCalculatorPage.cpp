@@ -10,8 +10,9 @@ QString wholeDollarPrice(const QString &purchasePrice)
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     if (dot < 0)
         return digits;
+    // Nothing before the point is no whole dollars: ".50" is fifty cents, not fifty dollars.
     const QString whole = digits.left(dot);
-    return whole.isEmpty() ? digits.mid(dot + 1) : whole;
+    return whole.isEmpty() ? QStringLiteral("0") : whole;
 }
 
 QString escapedHtml(const QString &text)

@@ -18,7 +18,8 @@ struct StampDutyCalculatorPage final
 StampDutyCalculatorPage stampDutyCalculatorPage(const QString &purchasePrice, const QString &exchangeDate,
                                                 const QDateTime &now);
 
-// "1,250,000.50" -> "1250000": "$", "," and spaces removed, then the part before the first ".".
+// "1,250,000.50" -> "1250000": "$", "," and spaces removed, then the part before the first "."
+// ("0" when nothing stands before it).
 QString wholeDollarPrice(const QString &purchasePrice);
 
 // & < > " ' as character references.

@@ -4,6 +4,7 @@
 #include "notion/NotionPropertyValues.h"
 
 #include <QJsonArray>
+#include <QUrl>
 
 #include <charconv>
 #include <cmath>
@@ -79,7 +80,9 @@ bool MatterPageProperties::isWellFormedPageId(const QString &id)
 
 QString MatterPageProperties::openMatterLink(const QString &matterNumber, const MatterPageNaming &naming)
 {
-    return QStringLiteral("https://") + naming.siteHost + QStringLiteral("/open?matter=") + matterNumber;
+    // Percent-encoded as a query value, so that "&" or "#" in a number cannot change the link.
+    return QStringLiteral("https://") + naming.siteHost + QStringLiteral("/open?matter=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(matterNumber));
 }
 
 NotionResult<Matter> MatterPageProperties::matterFromPage(const QJsonObject &page, const MatterPageNaming &naming)

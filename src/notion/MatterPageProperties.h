@@ -51,7 +51,7 @@ public:
     static QString matterNumberText(double number);
     // Lower-case hexadecimal, 32 digits once the dashes are removed.
     static bool isWellFormedPageId(const QString &id);
-    // https://<host>/open?matter=<number as held>
+    // https://<host>/open?matter=<number, percent-encoded as a query value>
     static QString openMatterLink(const QString &matterNumber, const MatterPageNaming &naming = {});
 
     MatterPageProperties() = delete;

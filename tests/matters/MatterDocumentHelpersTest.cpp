@@ -1,26 +1,14 @@
+#include "HiddenInputs.h"
 #include "MattersTestSupport.h"
 
 #include "matters/NotionLinkFile.h"
 #include "matters/StampDutyCalculatorPage.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QList<QPair<QString, QString>> hiddenInputs(const QString &html)
-{
-    static const QRegularExpression input(
-        QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
-    QList<QPair<QString, QString>> inputs;
-    for (auto it = input.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        inputs.append({match.captured(1), match.captured(2)});
-    }
-    return inputs;
-}
 
 TEST(StampDutyCalculatorPageTest, SendsWholeDollarsAndTheExchangeDateInOrder)
 {
@@ -52,7 +40,7 @@ TEST(StampDutyCalculatorPageTest, PriceTextsDatesAndEscaping)
         const char *sent;
     } prices[] = {{"$1,250,000.00", "1250000"},
                   {"1 250 000", "1250000"},
-                  {".75", "75"},
+                  {".75", "0"},
                   {"about a million", "aboutamillion"},
                   {"", ""}};
     for (const auto &c : prices)

@@ -338,9 +338,16 @@ TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).toLocalFile(), QStringLiteral("/srv/Matters/2025-00042 Ashby"));
 
+    // A file is shown by opening the folder that holds it.
+    const QString archive = makeFolder(QDir(root).filePath(QStringLiteral("Exports"))) + QStringLiteral("/a.zip");
+    QFile(archive).open(QIODevice::WriteOnly);
+    revealer.reveal(archive);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(1).toLocalFile(), QFileInfo(archive).absolutePath());
+
     answer = true;
     revealer.reveal(QStringLiteral("/srv/Matters/x"));
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.size(), 2);
 
     manager->folderRevealer().setUrlOpener([&](const QUrl &url) {
         opened.append(url);

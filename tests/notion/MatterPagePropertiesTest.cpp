@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
 
 using M = MatterPageProperties;
 using S = Matter::MatterStatus;
@@ -157,6 +159,25 @@ TEST(MatterPagePropertiesTest, BareMatterWritesOnlyTheAlwaysPresentProperties)
             R"({"Ann Date":{"date":{"start":"2026-03-08"}},"Bea Date":{"date":{"start":"2026-03-08"}},)"
             R"("Description":{"title":[{"text":{"content":""}}]},)"
             R"("Link to Vellox":{"url":"https://example.test/open?matter="},"Status":{"select":{"name":"Active"}}})"));
+}
+
+TEST(MatterPagePropertiesTest, TheOpenMatterLinkCarriesTheNumberAsOneQueryValue)
+{
+    const struct
+    {
+        const char *number;
+        const char *link;
+    } cases[] = {
+        {"2025-00001", "https://vellox.brenquist.net/open?matter=2025-00001"},
+        {"2025-1&x=2", "https://vellox.brenquist.net/open?matter=2025-1%26x%3D2"},
+        {"A 1#top", "https://vellox.brenquist.net/open?matter=A%201%23top"},
+    };
+    for (const auto &c : cases) {
+        const QString link = MatterPageProperties::openMatterLink(QString::fromUtf8(c.number));
+        EXPECT_EQ(link, QString::fromUtf8(c.link)) << c.number;
+        EXPECT_EQ(QUrlQuery(QUrl(link)).queryItemValue(QStringLiteral("matter"), QUrl::FullyDecoded),
+                  QString::fromUtf8(c.number));
+    }
 }
 
 TEST(MatterPagePropertiesTest, ReadingAPage)

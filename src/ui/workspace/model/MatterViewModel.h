@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/logging/Perf.h"
 #include "foundation/time/Clock.h"
@@ -7,6 +8,7 @@
 #include "records/ActionFeedback.h"
 #include "records/InvoiceDevoz.h"
 #include "records/InvoiceRecord.h"
+#include "records/MatterAction.h"
 #include "records/MatterCalendar.h"
 #include "records/MatterDestination.h"
 #include "records/MatterInstitution.h"
@@ -20,6 +22,7 @@
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/DocumentGenerationPhase.h"
+#include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
 #include "ui/workspace/model/MatterSection.h"
 #include "ui/workspace/model/MatterViewError.h"
@@ -32,6 +35,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
@@ -257,6 +261,20 @@ public:
     void dismissInterview();
     void noteClientAddressEdited(int clientNumber);
 
+    // ---- Actions ----
+    // One action at a time, each reporting through the feedback banner. The window supplies the
+    // desktop they reach; until it has, every action reports itself not available.
+
+    void setDesktop(const MatterDesktop &desktop);
+    bool isActionAvailable(MatterAction action) const;
+    // Runs the action unless one is running (then nothing happens); the future finishes when it
+    // has ended, or at once.
+    QFuture<void> executeAction(MatterAction action);
+    // Lets a new action start at once; the cancelled one stops at its next step, reporting nothing.
+    void cancelCurrentAction();
+    // What "Copy Email Subject" copies: "<number> - <matter.name, else the title>", or either alone.
+    QString copiedEmailSubject() const;
+
 signals:
     void matterFolderChanged();
     void metadataChanged();
@@ -360,6 +378,20 @@ private:
 
     static void resolve(const SavePromises &promises, bool result);
 
+    // Actions (MatterViewModelActions.cpp and the files beside it). Each reports nothing once
+    // `cancelled` is cancelled.
+    void setIsExecutingAction(bool executing);
+    QFuture<void> performAction(MatterAction action, const CancellationToken &cancelled);
+    QFuture<void> composeClientEmail(const CancellationToken &cancelled);
+    void openFolderAction(const QString &folder, const QString &feedback);
+    void openNotionPage();
+    void copyToClipboard(const QString &text, const QString &emptyMessage);
+    QFuture<void> executeExportZIPAction(const CancellationToken &cancelled);
+    QFuture<void> printMatterSummary(const CancellationToken &cancelled);
+    QFuture<void> executeSaveNotionLinkAction(const CancellationToken &cancelled);
+    QFuture<void> executeGenerateCDDReportAction(const CancellationToken &cancelled);
+    QFuture<void> executeStampDutyCalculatorAction();
+
     WorkspaceServices m_services;
 
     QString m_matterFolder;
@@ -417,6 +449,10 @@ private:
     // Requests made while a save runs, answered by the follow-up save that carries them.
     SavePromises m_queuedSaves;
     Perf::IntervalState m_openInterval;
+    std::optional<MatterDesktop> m_desktop;
+    // The running action's identity and cancellation; none while idle.
+    std::optional<QUuid> m_currentActionID;
+    CancellationToken m_currentActionToken;
 
     // Declared last so that it goes first: the model's background reads and writes end before
     // anything they report to is destroyed.

@@ -25,12 +25,17 @@ bool isInside(const QString &folder, const std::optional<QString> &root)
 WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(ConfigurationService &configuration)
 {
     return [&configuration](const MatterMetadata &metadata, const QString &folder) {
-        QString root = QFileInfo(QDir::cleanPath(folder)).absolutePath();
-        if (isInside(folder, configuration.mattersRootPath()))
-            root = *configuration.mattersRootPath();
-        else if (isInside(folder, configuration.finalisedMattersRootPath()))
-            root = *configuration.finalisedMattersRootPath();
+        const QString root = writeRoot(configuration, folder);
         return QtConcurrent::run(QThreadPool::globalInstance(),
                                  [metadata, folder, root]() -> WriteResult { return metadata.save(folder, root); });
     };
+}
+
+QString WorkspaceServices::writeRoot(ConfigurationService &configuration, const QString &folder)
+{
+    if (isInside(folder, configuration.mattersRootPath()))
+        return *configuration.mattersRootPath();
+    if (isInside(folder, configuration.finalisedMattersRootPath()))
+        return *configuration.finalisedMattersRootPath();
+    return QFileInfo(QDir::cleanPath(folder)).absolutePath();
 }

@@ -16,6 +16,7 @@ class MatterManager;
 class MatterNotificationScheduler;
 class NotionClientStore;
 class NotionClientSyncCoordinator;
+class NotionMatterStore;
 class NotificationHub;
 class RecentMattersService;
 class TemplateManager;
@@ -40,6 +41,8 @@ struct WorkspaceServices final
     // The first client's page: read when a linked matter opens, written back after a save.
     NotionClientStore &notionClients;
     NotionClientSyncCoordinator &clientSync;
+    // The matter's page: the link back to the matter written by "Save Notion Link".
+    NotionMatterStore &notionMatters;
     NotificationHub &hub;
     Clock &clock;
     const TestServerLaunchFlags &flags;
@@ -49,4 +52,7 @@ struct WorkspaceServices final
     // symbolic link between the configured root that holds the folder (matters or finalised
     // matters; else the folder's parent) and the file.
     static MetadataWriter backgroundWriter(ConfigurationService &configuration);
+    // The folder below which writes into the matter folder check for symbolic links: the configured
+    // matters or finalised-matters root that holds it, else the folder's parent. Main thread.
+    static QString writeRoot(ConfigurationService &configuration, const QString &folder);
 };

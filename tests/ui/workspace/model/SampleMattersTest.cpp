@@ -1,5 +1,6 @@
 // The sample practice's matters open in the workspace as a user opens them: without an error or a
-// warning, the purchase and the probate matter on their forms, the wills matter in the interview.
+// warning, the purchase and the probate matter on their forms, the wills matter in the interview;
+// the purchase offers its due-diligence report and screening.
 
 #include "LogCapture.h"
 #include "WorkspaceFixture.h"
@@ -41,12 +42,13 @@ TEST_F(SampleMattersTest, EverySampleMatterOpensWithoutAWarning)
         const char *folderStart; // the folder's name starts with it
         const char *root;
         bool interview;
+        bool compliance; // offers the CDD report and screening
     };
     const Case cases[] = {
-        {"2025-00001 - ", "matters", false},
-        {"2025-00002 - ", "matters", false},
-        {"2025-00003 - ", "matters", true},
-        {"2024-00187 - ", "finalised", false},
+        {"2025-00001 - ", "matters", false, true},
+        {"2025-00002 - ", "matters", false, false},
+        {"2025-00003 - ", "matters", true, false},
+        {"2024-00187 - ", "finalised", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folderStart);
@@ -60,6 +62,8 @@ TEST_F(SampleMattersTest, EverySampleMatterOpensWithoutAWarning)
         EXPECT_TRUE(model.matterTemplate().has_value());
         EXPECT_FALSE(model.documentsLoadFailed());
         EXPECT_EQ(model.showInterviewMode(), c.interview);
+        EXPECT_EQ(model.isActionAvailable(MatterAction::generateCDDReport), c.compliance);
+        EXPECT_EQ(model.isActionAvailable(MatterAction::runScreening), c.compliance);
         EXPECT_FALSE(log.contains(QStringLiteral("[WARNING]")));
         EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]")));
     }

@@ -1,0 +1,185 @@
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/files/AtomicFile.h"
+#include "foundation/files/FileNameSanitizer.h"
+#include "foundation/logging/Logger.h"
+#include "matters/FolderRevealer.h"
+#include "matters/MatterZipExporter.h"
+#include "matters/summarypdf/MatterSummaryPdf.h"
+#include "platform/DialogService.h"
+#include "platform/PdfPrinter.h"
+#include "ui/workspace/model/CddReport.h"
+#include "ui/workspace/model/MatterSummaryReport.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPromise>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// What drawing a report gave.
+struct DrawnPdf
+{
+    std::optional<QByteArray> data; // none or empty: nothing was drawn
+    bool readable = false;          // the data opens as a PDF with pages
+};
+
+DrawnPdf drawReport(const MatterSummaryPDFSnapshot &snapshot)
+{
+    DrawnPdf drawn{MatterSummaryPdf::pdfData(snapshot), false};
+    if (drawn.data && !drawn.data->isEmpty()) {
+        QBuffer buffer(&*drawn.data);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        drawn.readable = document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0;
+    }
+    return drawn;
+}
+
+// Writes the report into `folder` below `root`, creating the folder when nothing is there; the
+// failure's description, or nothing.
+std::optional<QString> saveReport(const QString &root, const QString &folder, const QString &fileName,
+                                  const QByteArray &pdf)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status
+    { };
+    if (::lstat(path.constData(), &status) != 0 && ::mkdir(path.constData(), 0777) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const auto written = writeFileAtomicallyWithin(root, QDir(folder).filePath(fileName), pdf);
+    if (!written)
+        return written.error().text();
+    return std::nullopt;
+}
+
+} // namespace
+
+QFuture<void> MatterViewModel::executeExportZIPAction(const CancellationToken &cancelled)
+{
+    if (m_matterFolder.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const QString number = sanitizeFileNameComponent(matterNumber());
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::saveFile;
+    request.title = QStringLiteral("Export as ZIP");
+    request.prompt = QStringLiteral("Export");
+    request.nameFieldLabel = QStringLiteral("File name:");
+    request.suggestedName = (number.isEmpty() ? QStringLiteral("Matter") : number) + QStringLiteral(".zip");
+    request.nameFilters = {QStringLiteral("ZIP archives (*.zip)")};
+
+    auto ended = std::make_shared<QPromise<void>>();
+    ended->start();
+    const QString folder = m_matterFolder;
+    m_desktop->dialogs.choosePath(request, this, [this, folder, cancelled, ended](const std::optional<QString> &path) {
+        if (!path || path->isEmpty() || cancelled.isCancelled()) {
+            ended->finish();
+            return;
+        }
+        // Stopped by the action's cancellation, the time limit or the model going away.
+        const CancellationToken deadline;
+        const CancellationToken shutdown = m_work.token();
+        const auto stopped = [cancelled, deadline, shutdown] {
+            return cancelled.isCancelled() || deadline.isCancelled() || shutdown.isCancelled();
+        };
+        const ScheduledCallPtr limit =
+            m_services.clock.callAfter(MatterZipExporter::kTimeLimit, this, [deadline] { deadline.cancel(); });
+        const QString archive = *path;
+        const auto written = m_work.run(
+            [folder, archive, stopped] { return MatterZipExporter::writeArchive(folder, archive, stopped); });
+        forwardFuture(
+            this,
+            continueOnContext(this, written,
+                              [this, archive, cancelled, deadline, limit](const MatterZipExporter::Result &result) {
+                                  limit->cancel();
+                                  if (cancelled.isCancelled())
+                                      return;
+                                  if (result) {
+                                      showFeedback(QStringLiteral("Exported to ") + QFileInfo(archive).fileName(),
+                                                   ActionFeedback::FeedbackType::success);
+                                      m_desktop->folders.reveal(archive);
+                                  } else if (deadline.isCancelled()) {
+                                      showFeedback(QStringLiteral("Export stopped after two minutes. Check "
+                                                                  "that the matter folder is available "
+                                                                  "offline."),
+                                                   ActionFeedback::FeedbackType::error);
+                                  } else if (result.error().kind == MatterZipExporter::Failure::Kind::failed) {
+                                      Logger::shared().warning(QStringLiteral("ZIP export failed: ")
+                                                               + result.error().message);
+                                      showFeedback(QStringLiteral("Export failed: ") + result.error().message,
+                                                   ActionFeedback::FeedbackType::error);
+                                  }
+                              }),
+            ended);
+    });
+    return ended->future();
+}
+
+QFuture<void> MatterViewModel::printMatterSummary(const CancellationToken &cancelled)
+{
+    // Built in one step before any waiting: later edits do not reach a summary being drawn.
+    const MatterSummaryPDFSnapshot snapshot = MatterSummaryReport::snapshot(
+        m_metadata, m_formData, propertyAddress(), m_generatedDocuments, m_services.clock.now());
+    const QString jobName = QStringLiteral("Matter Summary ") + matterNumber();
+    return continueOnContext(
+        this, m_work.run([snapshot] { return drawReport(snapshot); }),
+        [this, cancelled, jobName](const DrawnPdf &drawn) {
+            if (cancelled.isCancelled())
+                return;
+            if (!drawn.data || drawn.data->isEmpty()) {
+                showFeedback(QStringLiteral("Failed to generate print preview"), ActionFeedback::FeedbackType::error);
+            } else if (!drawn.readable) {
+                showFeedback(QStringLiteral("Failed to create PDF for printing"), ActionFeedback::FeedbackType::error);
+            } else {
+                m_desktop->printer.printPdf(*drawn.data, jobName);
+            }
+        });
+}
+
+QFuture<void> MatterViewModel::executeGenerateCDDReportAction(const CancellationToken &cancelled)
+{
+    if (m_matterFolder.isEmpty()) {
+        showFeedback(QStringLiteral("No matter folder"), ActionFeedback::FeedbackType::error);
+        return QtFuture::makeReadyFuture();
+    }
+    const MatterSummaryPDFSnapshot snapshot = CddReport::snapshot(
+        matterNumber(), matterType(), m_metadata ? m_metadata->matterTitle : QStringLiteral("Matter"), m_formData,
+        m_services.clock.now().toLocalTime().date());
+    const QString root = WorkspaceServices::writeRoot(m_services.configuration, m_matterFolder);
+    const QString folder = QDir(m_matterFolder).filePath(QLatin1String(CddReport::kFolderName));
+    const QString fileName = CddReport::fileName(matterNumber());
+
+    const auto drawn = m_work.run([snapshot] { return MatterSummaryPdf::pdfData(snapshot); });
+    return chainOnContext(this, drawn, [this, cancelled, root, folder, fileName](const std::optional<QByteArray> &pdf) {
+        if (cancelled.isCancelled())
+            return QtFuture::makeReadyFuture();
+        if (!pdf || pdf->isEmpty()) {
+            showFeedback(QStringLiteral("Failed to generate CDD report"), ActionFeedback::FeedbackType::error);
+            return QtFuture::makeReadyFuture();
+        }
+        const QByteArray bytes = *pdf;
+        const auto saved =
+            m_work.run([root, folder, fileName, bytes] { return saveReport(root, folder, fileName, bytes); });
+        return continueOnContext(this, saved, [this, cancelled, fileName](const std::optional<QString> &failure) {
+            if (cancelled.isCancelled())
+                return;
+            if (failure) {
+                showFeedback(QStringLiteral("Failed to save CDD report: ") + *failure,
+                             ActionFeedback::FeedbackType::error);
+                return;
+            }
+            showFeedback(QStringLiteral("CDD Report saved to Client ID"), ActionFeedback::FeedbackType::success);
+            Logger::shared().info(QStringLiteral("Generated CDD report: ") + fileName);
+        });
+    });
+}
