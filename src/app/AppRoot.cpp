@@ -51,7 +51,6 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
                                       .placeMainWindow = [windows = &windows] { windows->placeMainWindow(); }})
 {
     connectMenus();
-    connectInbox();
     runPythonSetupWhenAsked();
 }
 
@@ -83,19 +82,6 @@ void AppRoot::connectMenus()
     followRouter();
     m_menus.registerControls(m_testControls);
     new TestControlPruner(*router, m_testControls, menus);
-}
-
-void AppRoot::connectInbox()
-{
-    // A waiting external request is carried out as soon as the state can take it.
-    AppState *state = &m_state;
-    auto drain = [inbox = &m_inbox, state] {
-        if (const std::optional<VelloxIntentRoute> route = inbox->takePending(state->canHandleExternalNavigation()))
-            inbox->dispatch(*route, *state);
-    };
-    connect(&m_inbox, &VelloxIntentInbox::pendingChanged, this, drain, Qt::QueuedConnection);
-    connect(state, &AppState::externalNavigationReadyChanged, this, drain, Qt::QueuedConnection);
-    connect(&state->router(), &AppRouter::presentedSheetChanged, this, drain, Qt::QueuedConnection);
 }
 
 void AppRoot::runPythonSetupWhenAsked()

@@ -78,7 +78,6 @@ public:
 private:
     static AppServices::Setup servicesSetup(const Options &options);
     void connectMenus();
-    void connectInbox();
     void runPythonSetupWhenAsked();
 
     Options m_options;

@@ -2,9 +2,9 @@
 // shows in the main window, is edited and saved through its controls, and its folder, renamed by
 // the save, is left without a lock file when the matter is closed.
 
+#include "PracticeFolders.h"
 #include "RunningApplication.h"
 
-#include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
 
 #include <QDir>
@@ -20,19 +20,8 @@
 
 namespace {
 
-// The folder of the matter in the matters root whose name begins with `number`, or empty.
-QString matterFolder(const QString &mattersRoot, const QString &number)
-{
-    const QStringList names =
-        QDir(mattersRoot).entryList({number + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    return names.size() == 1 ? QDir(mattersRoot).filePath(names.first()) : QString();
-}
-
-bool holdsLockFile(const QString &folder)
-{
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    return std::any_of(names.cbegin(), names.cend(), &MatterLockManager::isLockFileName);
-}
+using PracticeFolders::holdsLockFile;
+using PracticeFolders::matterFolder;
 
 QStringList listedIds(ControlSocketClient &control)
 {

@@ -28,6 +28,8 @@ std::span<const UserDefaultKey> all()
         splitViews,
         windowFrames,
         matterCriticalDatesInspectorVisible,
+        dashboardProcessingTimesExpanded,
+        dashboardLeadsHintDismissed,
     };
     return table;
 }

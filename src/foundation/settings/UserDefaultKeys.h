@@ -60,6 +60,9 @@ inline constexpr UserDefaultKey pinnedMatters{"pinnedMatters", Type::Data};
 // Window state and what the settings window opens on.
 inline constexpr UserDefaultKey mainWindowFrame{"MainWindowFrame", Type::String, Reset::Kept};
 inline constexpr UserDefaultKey requestedSettingsSection{"Preferences.requestedSection", Type::String, Reset::Kept};
+// The home window's dashboard: the processing-times card expanded, the leads hint dismissed for good.
+inline constexpr UserDefaultKey dashboardProcessingTimesExpanded{"dashboardProcessingTimesExpanded", Type::Bool};
+inline constexpr UserDefaultKey dashboardLeadsHintDismissed{"dashboardLeadsHintDismissed", Type::Bool};
 // The matter form's quick-entry filter, per template: "quickEntryOnly." followed by the template id.
 inline constexpr UserDefaultKey quickEntryOnly{"quickEntryOnly.", Type::Bool, Reset::Cleared, true};
 // Whether matter windows show the critical-dates inspector; missing means shown.

@@ -86,6 +86,12 @@ constexpr std::array kSymbols{
     SymbolEntry{u"gearshape", u"emblem-system-symbolic"},
     SymbolEntry{u"note.text", u"accessories-text-editor-symbolic"},
     SymbolEntry{u"lightbulb.fill", u"dialog-information-symbolic"},
+    SymbolEntry{u"rectangle.3.group", u"view-grid-symbolic"},
+    SymbolEntry{u"person.crop.circle.badge.questionmark", u"avatar-default-symbolic"},
+    SymbolEntry{u"books.vertical", u"accessories-dictionary-symbolic"},
+    SymbolEntry{u"plus", u"list-add-symbolic"},
+    SymbolEntry{u"doc.badge.plus", u"document-new-symbolic"},
+    SymbolEntry{u"exclamationmark.icloud", u"network-offline-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -3,6 +3,8 @@
 #include "foundation/logging/Logger.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <utility>
@@ -88,11 +90,29 @@ bool SheetHost::present(const AppRouter::Sheet &sheet)
         dialog->setParent(m_window, dialog->windowFlags());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    if (sheet.isStartupSheet()) {
+        dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        dialog->installEventFilter(this);
+    }
     m_dialog = dialog;
     m_sheet = sheet;
     connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });
     dialog->open();
     return true;
+}
+
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the start-up sheets are watched.
+    if (watched == m_dialog.data()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SheetHost::dismiss()

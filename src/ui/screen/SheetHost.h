@@ -17,7 +17,8 @@
 // opens the sheet the router presents, closes the open one when the router's sheet changes or is
 // dismissed, and dismisses the router's sheet when the user closes it (unless the router has moved
 // on). A window without a router presents sheets itself. A kind without a factory is logged once
-// and left to whoever handles it otherwise. Main thread.
+// and left to whoever handles it otherwise. A start-up sheet (terms, Python setup, onboarding) closes
+// only through its own screen: Escape and the window's close button do nothing to it. Main thread.
 class SheetHost final : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
 
     QDialog *openDialog() const { return m_dialog; }
     std::optional<AppRouter::Sheet> openSheet() const { return m_sheet; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void followRouter();

@@ -6,6 +6,8 @@
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/home/ContentView.h"
+#include "ui/home/HomeToolbar.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MenuBarBuilder.h"
 
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(MenuCommandModel &menus, const StartupStatusModel &startup, UserDefaults &defaults,
                        WindowScreenContext &screens, QWidget *parent)
@@ -43,25 +46,19 @@ MainWindow::MainWindow(MenuCommandModel &menus, const StartupStatusModel &startu
 void MainWindow::showStartupStatus()
 {
     m_startupView->titleLabel()->setText(m_startup.title());
-    QWidget *content = m_workspace ? m_workspace.data() : m_frame;
-    m_content->setCurrentWidget(m_startup.busy() ? static_cast<QWidget *>(m_startupView) : content);
-}
-
-void MainWindow::showWorkspace(QWidget *view)
-{
-    if (m_workspace == view)
-        return;
-    if (m_workspace) {
-        m_content->removeWidget(m_workspace);
-        m_workspace->setParent(nullptr);
-    }
-    m_workspace = view;
-    if (view)
-        m_content->addWidget(view);
-    showStartupStatus();
+    m_content->setCurrentWidget(m_startup.busy() ? static_cast<QWidget *>(m_startupView) : m_frame);
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setHome(ContentView *home)
+{
+    m_home = home;
+    auto *layout = new QVBoxLayout(m_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(home);
+    addToolBar(Qt::TopToolBarArea, home->toolbar());
+}
 
 void MainWindow::place()
 {

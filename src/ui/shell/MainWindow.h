@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
+class ContentView;
 class LoadingStateView;
 class MenuCommandModel;
 class QStackedLayout;
@@ -10,11 +10,12 @@ class StartupStatusModel;
 class UserDefaults;
 class WindowScreenContext;
 
-// The main window: the application's menu bar and the frame that the home window fills, or the
-// matter of the router's workspace route in its place; while start-up holds the File and Go
-// commands back, the start-up state (what runs, what waits for it) in the frame's place. It remembers its frame under
-// "MainWindowFrame" whenever it moves, is resized or closes, once it has been placed at launch. Its screens are given
-// its screen context, whose sheets and dialogs it hosts.
+// The main window: the application's menu bar and the frame that the home window fills (its
+// content, with the content's toolbar on the window); while
+// start-up holds the File and Go commands back, the start-up state (what runs, what waits for it)
+// in the frame's place. It remembers its frame under "MainWindowFrame" whenever it moves, is resized or closes, once it
+// has been placed at launch. Its screens are given its screen context, whose sheets and dialogs it
+// hosts.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -30,10 +31,10 @@ public:
     void place();
     bool isRememberingFrame() const { return m_rememberFrame; }
     WindowScreenContext &screens() const { return m_screens; }
-    // Shows `view` (a matter's, which the window takes) in the frame's place; null shows the frame
-    // again and gives the view back to its caller.
-    void showWorkspace(QWidget *view);
-    QWidget *workspaceView() const { return m_workspace; }
+    // Fills the frame with the home window's content and puts its toolbar on the window; the window
+    // takes it over.
+    void setHome(ContentView *home);
+    ContentView *home() const { return m_home; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -50,6 +51,6 @@ private:
     QStackedLayout *m_content;
     LoadingStateView *m_startupView;
     QWidget *m_frame;
-    QPointer<QWidget> m_workspace;
+    ContentView *m_home = nullptr;
     bool m_rememberFrame = false;
 };

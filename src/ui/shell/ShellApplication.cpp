@@ -12,17 +12,21 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
+#include "matters/FolderRevealer.h"
 #include "matters/MatterLockManager.h"
+#include "matters/MatterManager.h"
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/home/ContentView.h"
+#include "ui/home/HomeSheets.h"
+#include "ui/home/MatterWorkspaceHost.h"
 #include "ui/newmatter/NewMatterSheetFactory.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/MainWorkspaceHost.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/ReminderTrayIcon.h"
@@ -82,7 +86,18 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
                                            return m_matterPickers->build(sheet, window, m_mainScreens->context());
                                        });
-    registerNewMatterSheet();
+    // Files shows a revealed folder; without a file manager on the bus the folder opens instead.
+    m_root->services().matters().folderRevealer().setUrlOpener(
+        [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); });
+    m_newMatterSheets =
+        std::make_unique<NewMatterSheetFactory>(m_root->services(), m_root->state(), [this] { showSettingsWindow(); });
+    HomeSheets::install(m_mainScreens->sheets(),
+                        HomeSheets::Services{.router = router,
+                                             .dialogs = m_mainScreens->dialogs(),
+                                             .controls = &m_mainScreens->context().controls},
+                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                            return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
+                        });
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
@@ -122,7 +137,6 @@ ShellApplication::~ShellApplication()
     for (const QPointer<MatterWindow> &window : std::as_const(m_matterWindows))
         delete window.data();
     delete m_settingsWindow.data();
-    m_mainWorkspace.reset();
     delete m_mainWindow.data();
 }
 
@@ -181,29 +195,38 @@ void ShellApplication::showSettingsWindow()
     window.activateWindow();
 }
 
-void ShellApplication::registerNewMatterSheet()
-{
-    m_newMatterSheets =
-        std::make_unique<NewMatterSheetFactory>(m_root->services(), m_root->state(), [this] { showSettingsWindow(); });
-    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::newMatter,
-                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
-                                           return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
-                                       });
-}
-
 void ShellApplication::openMainWindow()
 {
     hideTrayIcon();
     if (!m_mainWindow) {
         // The institution catalog is read once, the first time the main window appears.
         (void)m_root->services().institutionCatalog().loadIfNeeded();
+        AppServices &services = m_root->services();
         m_mainWindow =
-            new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
-        m_mainWorkspace = std::make_unique<MainWorkspaceHost>(
-            m_root->state(), *m_mainWindow,
-            [this](const ScreenContext &screen, const QString &folder, std::function<void()> close,
-                   const QStringList &dropped,
-                   QWidget *parent) { return makeMatterView(screen, folder, std::move(close), dropped, parent); });
+            new MainWindow(m_root->menus(), m_root->startupStatus(), services.userDefaults(), *m_mainScreens);
+        m_mainWindow->setHome(new ContentView(ContentView::Services{.state = m_root->state(),
+                                                                    .windows = *this,
+                                                                    .defaults = services.userDefaults(),
+                                                                    .matterSearch = services.matterSearch(),
+                                                                    .revealer = services.matters().folderRevealer()},
+                                              m_mainScreens->context()));
+        m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
+            .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
+                return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);
+            },
+            .tearDown =
+                [](QWidget *view, std::function<void()> done) {
+                    // The final save and the lock's release run on in the background after the view has
+                    // left the screen.
+                    if (auto *matterView = qobject_cast<MatterView *>(view))
+                        (void)matterView->tearDown();
+                    done();
+                },
+            .folderOf = [](QWidget *view) -> QString {
+                auto *matterView = qobject_cast<MatterView *>(view);
+                return matterView ? matterView->matterFolder() : QString();
+            },
+        });
     }
     m_mainWindow->show();
     m_mainWindow->raise();

@@ -20,7 +20,6 @@ class Clock;
 class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
-class MainWorkspaceHost;
 class MatterView;
 class MatterPickerSheets;
 class MatterWindow;
@@ -106,7 +105,6 @@ private:
     void showAbout();
     void showSettingsWindow();
     // The main window's new-matter wizard, presented for the router's newMatter sheet.
-    void registerNewMatterSheet();
     void lastWindowClosed();
     void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
@@ -134,7 +132,6 @@ private:
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     // Shows the router's workspace route in the main window.
-    std::unique_ptr<MainWorkspaceHost> m_mainWorkspace;
     bool m_shutDown = false;
     // A quit closes every window first; the last one closing then is no reason to run on.
     bool m_quitting = false;

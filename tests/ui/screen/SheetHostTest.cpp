@@ -140,3 +140,25 @@ TEST_F(SheetHostTest, AWindowWithoutARouterPresentsItsOwnSheets)
     host->dismiss();
     EXPECT_TRUE(goneSoon(built.at(1)));
 }
+
+TEST_F(SheetHostTest, AStartUpSheetIgnoresEscapeAndHasNoCloseButtonWhileOthersClose)
+{
+    host->setFactory(Sheet::Kind::termsAcceptance, [this](const Sheet &, QWidget *parent) {
+        auto *dialog = new CountingSheet(parent);
+        built.append(dialog);
+        return dialog;
+    });
+    host->follow(router);
+    router.present(Sheet::termsAcceptance());
+    ASSERT_EQ(built.size(), 1);
+    const QPointer<CountingSheet> terms = built.first();
+    EXPECT_FALSE(terms->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QTest::keyClick(terms, Qt::Key_Escape);
+    EXPECT_EQ(terms->rejects, 0);
+    EXPECT_TRUE(terms->isVisible());
+    EXPECT_EQ(router.presentedSheet(), Sheet::termsAcceptance());
+
+    // Its own screen closes it.
+    router.setPresentedSheet(std::nullopt);
+    EXPECT_TRUE(goneSoon(terms));
+}

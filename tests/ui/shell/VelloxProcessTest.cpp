@@ -33,14 +33,18 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
     for (const QJsonValue &entry :
          ask({{QStringLiteral("command"), QStringLiteral("list")}}).value(QStringLiteral("entries")).toArray()) {
         const QJsonObject object = entry.toObject();
-        EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
         ids.append(object.value(QStringLiteral("id")).toString());
+        if (ids.constLast().startsWith(QLatin1String("menu.")))
+            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
+        else // the home window's toolbar
+            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("button"));
         enabled.insert(ids.constLast(), object.value(QStringLiteral("enabled")).toBool());
     }
     for (const char *id : {"menu.app.about", "menu.file.new_matter", "menu.file.new_document", "menu.file.open_matter",
                            "menu.file.command_palette", "menu.file.open_recent.clear", "menu.matter.close_matter",
                            "menu.matter.refresh_documents", "menu.matter.email_client", "menu.go.dashboard",
-                           "menu.go.matters", "menu.go.leads", "menu.go.reference", "menu.help.help"})
+                           "menu.go.matters", "menu.go.leads", "menu.go.reference", "menu.help.help",
+                           "dashboard.new_matter", "dashboard.new_document", "dashboard.open"})
         EXPECT_TRUE(ids.contains(QLatin1String(id))) << id;
     EXPECT_FALSE(enabled.value(QStringLiteral("menu.matter.close_matter"))); // no workspace shown
     EXPECT_TRUE(waitForLog(QStringLiteral("Onboarding already completed, skipping")));

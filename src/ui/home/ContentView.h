@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/state/SidebarDestination.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class AppState;
+class AppWindows;
+class FolderRevealer;
+class HomeToolbar;
+class HomeWindowState;
+class MatterSearchService;
+class MatterWorkspaceHost;
+class QListView;
+class QSplitter;
+class QStackedWidget;
+class QStandardItemModel;
+class QVariantAnimation;
+class QVBoxLayout;
+class UserDefaults;
+struct ScreenContext;
+
+// The home window's content: a sidebar of destinations beside the detail column, which shows the
+// chosen destination's page or, while a matter is open in the window, that matter's workspace (the
+// sidebar folds away meanwhile, with motion unless reduced). Over its own HomeWindowState, which it
+// owns; the toolbar it makes goes on the main window. Each destination's page is built anew each
+// time it is shown, from the factory registered for it (an empty titled page until one is).
+class ContentView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContentView)
+
+public:
+    struct Services
+    {
+        AppState &state;
+        AppWindows &windows;
+        UserDefaults &defaults;
+        MatterSearchService &matterSearch;
+        FolderRevealer &revealer;
+    };
+
+    using PageFactory = std::function<QWidget *(QWidget *parent)>;
+
+    static constexpr int kSidebarMinimumWidth = 180;
+    static constexpr int kSidebarIdealWidth = 210;
+    static constexpr int kSidebarMaximumWidth = 280;
+    static constexpr int kDetailMinimumWidth = 760;
+    static constexpr int kDetailMinimumHeight = 640;
+
+    ContentView(const Services &services, const ScreenContext &screens, QWidget *parent = nullptr);
+    ~ContentView() override;
+
+    HomeWindowState &state() const { return *m_state; }
+    HomeToolbar *toolbar() const { return m_toolbar; }
+    MatterWorkspaceHost &workspaceHost() const { return *m_workspace; }
+    QListView *sidebar() const { return m_sidebar; }
+    // The page of the current destination (null while a matter's workspace shows).
+    QWidget *page() const { return m_page; }
+
+    // The page of a destination (the dashboard, the leads list, the reference page); the matters
+    // table is the home window's own.
+    void setPageFactory(SidebarDestination destination, PageFactory factory);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The sidebar's symbols in the palette's text colour.
+    void tintSymbols();
+    void showDestination();
+    void followWorkspace();
+    void selectCurrentDestination();
+    void foldSidebar(bool shown);
+    QWidget *makePage(SidebarDestination destination, QWidget *parent);
+    QWidget *makeMattersPage(QWidget *parent);
+
+    Services m_services;
+    const ScreenContext &m_screens;
+    HomeWindowState *m_state;
+    HomeToolbar *m_toolbar;
+    QSplitter *m_split;
+    QListView *m_sidebar;
+    QStandardItemModel *m_destinations;
+    QStackedWidget *m_detail;
+    QWidget *m_pageHolder;
+    QVBoxLayout *m_pageLayout;
+    QPointer<QWidget> m_page;
+    MatterWorkspaceHost *m_workspace;
+    QVariantAnimation *m_fold = nullptr;
+    std::map<SidebarDestination, PageFactory> m_pageFactories;
+};

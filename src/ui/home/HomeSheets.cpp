@@ -1,0 +1,35 @@
+#include "ui/home/HomeSheets.h"
+
+#include "app/state/AppRouter.h"
+#include "ui/home/MattersFolderPrompt.h"
+#include "ui/home/model/MattersFolderPromptModel.h"
+
+#include <QDialog>
+#include <QSize>
+
+void HomeSheets::install(SheetHost &host, const Services &services, SheetHost::Factory wizard,
+                         SheetHost::Factory tester)
+{
+    using Kind = AppRouter::Sheet::Kind;
+    host.setFactory(
+        Kind::newMatter,
+        [services, wizard = std::move(wizard)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
+            if (!sheet.folder()) {
+                auto *model =
+                    new MattersFolderPromptModel(services.router, services.dialogs, sheet.preselectedTypeID());
+                return new MattersFolderPrompt(model, services.controls, window);
+            }
+            return wizard ? wizard(sheet, window) : nullptr;
+        });
+    if (tester) {
+        host.setFactory(Kind::templateTest,
+                        [tester = std::move(tester)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
+                            QDialog *dialog = tester(sheet, window);
+                            if (dialog) {
+                                dialog->setMinimumSize(dialog->minimumSize().expandedTo(
+                                    QSize(kTemplateTesterMinimumWidth, kTemplateTesterMinimumHeight)));
+                            }
+                            return dialog;
+                        });
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/screen/SheetHost.h"
+
+class AppRouter;
+class DialogService;
+class TestControlRegistry;
+
+// The main window's sheets that the home window makes: the new-matter sheet (the matters-folder
+// prompt when the request carries no folder, else the new-matter wizard, once a factory for it is
+// given) and the template tester, at least 900 by 600. Each presentation builds its screen and model
+// anew. Main thread.
+class HomeSheets final
+{
+public:
+    struct Services
+    {
+        AppRouter &router;
+        DialogService &dialogs;
+        TestControlRegistry *controls;
+    };
+
+    static constexpr int kTemplateTesterMinimumWidth = 900;
+    static constexpr int kTemplateTesterMinimumHeight = 600;
+
+    // Registers the home window's kinds with `host`. `wizard` builds the new-matter wizard for a
+    // request with a folder and `tester` the template tester; either may be empty (nothing shows).
+    static void install(SheetHost &host, const Services &services, SheetHost::Factory wizard = {},
+                        SheetHost::Factory tester = {});
+};

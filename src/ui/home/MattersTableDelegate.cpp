@@ -1,0 +1,92 @@
+#include "ui/home/MattersTableDelegate.h"
+
+#include "ui/design/DesignTokens.h"
+#include "ui/home/model/MattersTableModel.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont badgeFont(const QFont &base)
+{
+    return DesignTokens::font(TypeToken::caption, base);
+}
+
+} // namespace
+
+MattersTableDelegate::MattersTableDelegate(QObject *parent) : QStyledItemDelegate(parent) { }
+
+MattersTableDelegate::~MattersTableDelegate() = default;
+
+void MattersTableDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideRight;
+    const bool selected = option->state & QStyle::State_Selected;
+    QColor text;
+    switch (index.column()) {
+    case MattersTableModel::numberColumn: {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(option->font.pointSizeF());
+        option->font = fixed;
+        text = DesignTokens::color(ColorToken::accent);
+        break;
+    }
+    case MattersTableModel::clientColumn:
+        text = DesignTokens::color(ColorToken::primary);
+        break;
+    default:
+        text = DesignTokens::color(ColorToken::secondary);
+        if (index.data(MattersTableModel::MissingRole).toBool())
+            text = DesignTokens::withOpacity(text, 0.4);
+        break;
+    }
+    if (!selected)
+        option->palette.setColor(QPalette::Text, text);
+}
+
+QRect MattersTableDelegate::badgeRect(const QStyleOptionViewItem &option)
+{
+    const QFontMetrics metrics(badgeFont(option.font));
+    const int width =
+        metrics.horizontalAdvance(QLatin1String(kFinalisedBadge)) + 2 * DesignTokens::spacing(SpaceToken::space075);
+    const int height = metrics.height() + DesignTokens::spacing(SpaceToken::space025);
+    const int right = option.rect.right() - DesignTokens::spacing(SpaceToken::space075);
+    return QRect(right - width + 1, option.rect.center().y() - height / 2, width, height);
+}
+
+void MattersTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() != MattersTableModel::clientColumn || !index.data(MattersTableModel::FinalisedRole).toBool()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The client's text stops short of the badge.
+    const QRect badge = badgeRect(option);
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(badge.left() - DesignTokens::spacing(SpaceToken::space075));
+    QStyledItemDelegate::paint(painter, text, index);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    QPainterPath capsule;
+    const qreal radius = badge.height() / 2.0;
+    capsule.addRoundedRect(QRectF(badge), radius, radius);
+    painter->fillPath(capsule, DesignTokens::withOpacity(secondary, 0.15));
+    painter->setFont(badgeFont(option.font));
+    painter->setPen(secondary);
+    painter->drawText(badge, Qt::AlignCenter, QLatin1String(kFinalisedBadge));
+    painter->restore();
+}
+
+QSize MattersTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() == MattersTableModel::clientColumn && index.data(MattersTableModel::FinalisedRole).toBool())
+        size.rwidth() += badgeRect(option).width() + DesignTokens::spacing(SpaceToken::space075);
+    return size;
+}

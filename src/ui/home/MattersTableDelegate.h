@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the matters table's cells: the number in a fixed-width face in the accent colour, the other
+// texts in the secondary colour (a missing date fainter still) and, after a finalised matter's
+// client, a "Finalised" badge on a capsule.
+class MattersTableDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MattersTableDelegate)
+
+public:
+    explicit MattersTableDelegate(QObject *parent = nullptr);
+    ~MattersTableDelegate() override;
+
+    static constexpr auto kFinalisedBadge = "Finalised";
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    static QRect badgeRect(const QStyleOptionViewItem &option);
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "app/state/SidebarDestination.h"
+#include "foundation/viewmodel/ViewModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class AppState;
+class AppWindows;
+class DialogService;
+class UserDefaults;
+
+// The state the home window's screens share and the window-level behaviour around them: moving
+// between sidebar destinations (asking first when the open matter is running an operation), the
+// sidebar folded while a matter's workspace shows, the toolbar's quick actions, the "Matter Not
+// Found" alert, and carrying out waiting external requests once start-up allows. It follows the
+// application state's router; alerts go through the dialog seam. Main thread.
+class HomeWindowState final : public ViewModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeWindowState)
+    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY sidebarShownChanged)
+    Q_PROPERTY(bool quickActionsShown READ quickActionsShown NOTIFY quickActionsShownChanged)
+    Q_PROPERTY(bool quickActionsEnabled READ quickActionsEnabled NOTIFY quickActionsEnabledChanged)
+    Q_PROPERTY(
+        bool showingNavCloseConfirmation READ showingNavCloseConfirmation NOTIFY showingNavCloseConfirmationChanged)
+    Q_PROPERTY(bool processingTimesExpanded READ processingTimesExpanded WRITE setProcessingTimesExpanded NOTIFY
+                   processingTimesExpandedChanged)
+    Q_PROPERTY(
+        bool leadsHintDismissed READ leadsHintDismissed WRITE setLeadsHintDismissed NOTIFY leadsHintDismissedChanged)
+
+public:
+    struct Services
+    {
+        AppState &state;
+        AppWindows &windows;    // opens a matter in its own window
+        DialogService &dialogs; // the confirmation and the alert, over the main window
+        UserDefaults &defaults; // the two flags that outlive a restart
+    };
+
+    static constexpr auto kNavCloseTitle = "An operation is in progress";
+    static constexpr auto kNavCloseMessage =
+        "Leaving the matter now may interrupt the current operation. Are you sure?";
+    static constexpr auto kNavCloseConfirm = "Close Anyway";
+    static constexpr auto kMatterNotFoundTitle = "Matter Not Found";
+    static constexpr auto kOpenPickerTitle = "Open Matter";
+    static constexpr auto kOpenPickerPrompt = "Search by matter number or client name";
+
+    // Carries out a request already waiting, once the event loop turns.
+    explicit HomeWindowState(const Services &services, QObject *parent = nullptr);
+    ~HomeWindowState() override;
+
+    // ---- Sidebar and detail ----
+    // The sidebar's rows, in order, with their labels and symbols.
+    static QList<SidebarDestination> sidebarDestinations();
+    static QString sidebarLabel(SidebarDestination destination);
+    static QString sidebarSymbol(SidebarDestination destination);
+
+    SidebarDestination destination() const;
+    // The folder of the matter shown in the window, when one is, and its canonical path (what
+    // tells one matter's workspace from another's).
+    std::optional<QString> workspaceFolder() const;
+    std::optional<QString> workspaceId() const;
+    // A new selection in the sidebar; none (a cleared selection) changes nothing.
+    void handleSidebarSelection(std::optional<SidebarDestination> selection);
+    // Moves to the destination, closing the open matter first, or asking first while it runs an
+    // operation.
+    void navigate(SidebarDestination destination);
+    // The confirmation's answers.
+    void closeAnyway();
+    void cancelNavigation();
+    bool showingNavCloseConfirmation() const { return m_showingNavCloseConfirmation; }
+    std::optional<SidebarDestination> pendingDestination() const { return m_pendingDestination; }
+    // Folded while a matter's workspace shows.
+    bool sidebarShown() const { return m_sidebarShown; }
+    // The files held for document intake on this folder, handed over once.
+    QStringList takeIntakeFiles(const QString &folder);
+    // Files dropped on the workspace of the matter in `folder`, for the dropped-files routing.
+    void filesDropped(const QStringList &files, const QString &folder);
+
+    // ---- Toolbar ----
+    // Shown while no matter's workspace is open; enabled unless a start-up sheet shows.
+    bool quickActionsShown() const { return m_quickActionsShown; }
+    bool quickActionsEnabled() const { return m_quickActionsEnabled; }
+    void newMatter();
+    void newDocument();
+    // The matter picker; the chosen matter opens in its own window when it has one, else here.
+    void openMatter();
+
+    // ---- The matters table's actions ----
+    void openMatterFolder(const QString &folder);
+    void openMatterInOwnWindow(const QString &matterNumber);
+
+    // ---- Start-up ----
+    // The terms sheet's answer: acceptance moves start-up on (once); anything else changes nothing.
+    void termsAnswered(bool accepted);
+    // One pass over the inbox: its request is carried out when the application can take it.
+    void drainInbox();
+
+    // ---- Persisted flags ----
+    bool processingTimesExpanded() const { return m_processingTimesExpanded; }
+    void setProcessingTimesExpanded(bool expanded);
+    bool leadsHintDismissed() const { return m_leadsHintDismissed; }
+    void setLeadsHintDismissed(bool dismissed);
+
+signals:
+    void workspaceChanged();
+    void destinationChanged();
+    void filesDroppedOnMatter(const QStringList &files, const QString &folder);
+    void sidebarShownChanged();
+    void quickActionsShownChanged();
+    void quickActionsEnabledChanged();
+    void showingNavCloseConfirmationChanged();
+    void processingTimesExpandedChanged();
+    void leadsHintDismissedChanged();
+
+private:
+    void followWorkspace();
+    void followSheet();
+    void followNavRequest();
+    void followMatterOpenError();
+    void followReadiness();
+    void askBeforeLeaving();
+    bool matterIsBusy() const;
+
+    AppState &m_state;
+    AppWindows &m_windows;
+    DialogService &m_dialogs;
+    UserDefaults &m_defaults;
+    std::optional<SidebarDestination> m_pendingDestination;
+    bool m_showingNavCloseConfirmation = false;
+    bool m_showingMatterNotFound = false;
+    bool m_sidebarShown = true;
+    bool m_quickActionsShown = true;
+    bool m_quickActionsEnabled = true;
+    bool m_canHandleExternalNavigation = false;
+    bool m_processingTimesExpanded = false;
+    bool m_leadsHintDismissed = false;
+};

@@ -1,0 +1,29 @@
+#include "ui/home/model/MattersFolderPromptModel.h"
+
+#include "app/state/AppRouter.h"
+#include "platform/DialogService.h"
+
+MattersFolderPromptModel::MattersFolderPromptModel(AppRouter &router, DialogService &dialogs,
+                                                   std::optional<QString> preselectedTypeID, QObject *parent)
+    : ViewModel(parent), m_router(router), m_dialogs(dialogs), m_preselectedTypeID(std::move(preselectedTypeID))
+{ }
+
+MattersFolderPromptModel::~MattersFolderPromptModel() = default;
+
+void MattersFolderPromptModel::chooseFolder()
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.title = QLatin1String(kTitle);
+    request.message = QLatin1String(kPanelMessage);
+    request.prompt = QStringLiteral("Choose");
+    m_dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
+        if (folder && !folder->isEmpty())
+            m_router.present(AppRouter::Sheet::newMatter(*folder, m_preselectedTypeID));
+    });
+}
+
+void MattersFolderPromptModel::cancel()
+{
+    m_router.setPresentedSheet(std::nullopt);
+}

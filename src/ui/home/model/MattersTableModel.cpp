@@ -1,0 +1,361 @@
+#include "ui/home/model/MattersTableModel.h"
+
+#include "foundation/text/SearchFolding.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
+#include "matters/MatterSearchService.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Compares as Files sorts names: ignoring case, digit runs by value. The C locale compares code
+// units alone, so a session without a locale of its own sorts as English does.
+QCollator fileNameCollator()
+{
+    const QLocale user;
+    QCollator collator{user.language() == QLocale::C ? QLocale(QLocale::English) : user};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+int compareDates(const std::optional<QDateTime> &one, const std::optional<QDateTime> &other)
+{
+    // A missing date stands for the distant past: first ascending, last descending.
+    if (!one || !other)
+        return int(one.has_value()) - int(other.has_value());
+    return *one < *other ? -1 : (*other < *one ? 1 : 0);
+}
+
+} // namespace
+
+MattersTableModel::MattersTableModel(const MatterSearchService &search, QObject *parent)
+    : QAbstractTableModel(parent), m_search(search)
+{
+    connect(&search, &MatterSearchService::indexedMattersChanged, this, [this] {
+        beginResetModel();
+        readIndex();
+        sortEntries();
+        refilter();
+        endResetModel();
+        updateSummary();
+        updateEmptyState();
+    });
+    connect(&search, &MatterSearchService::isIndexingChanged, this, &MattersTableModel::updateEmptyState);
+    connect(&search, &MatterSearchService::hasFinishedInitialIndexChanged, this, &MattersTableModel::updateEmptyState);
+    connect(&search, &MatterSearchService::mattersRootUnreachableChanged, this, &MattersTableModel::updateEmptyState);
+    readIndex();
+    sortEntries();
+    refilter();
+    updateSummary();
+    updateEmptyState();
+}
+
+MattersTableModel::~MattersTableModel() = default;
+
+int MattersTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+int MattersTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : columnTotal;
+}
+
+QVariant MattersTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const MatterSearchResult &matter = matterAt(index.row());
+    switch (role) {
+    case FolderRole:
+        return matter.folderURL;
+    case MatterNumberRole:
+        return matter.matterNumber;
+    case IdRole:
+        return matter.id;
+    case FinalisedRole:
+        return matter.isFinalised;
+    case MissingRole:
+        return index.column() == createdColumn && !matter.createdDate;
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        break;
+    default:
+        return QVariant();
+    }
+    switch (index.column()) {
+    case numberColumn:
+        return role == Qt::DisplayRole ? QVariant(matter.matterNumber) : QVariant();
+    case clientColumn:
+        return matter.clientNames.isEmpty() ? matter.matterTitle : matter.clientNames;
+    case typeColumn:
+        return role == Qt::DisplayRole ? QVariant(shownType(matter.matterType)) : QVariant();
+    case createdColumn:
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return matter.createdDate ? shownDate(matter.createdDate) : QString::fromUtf8(kMissingDate);
+    case nextDateColumn:
+        return role == Qt::DisplayRole ? QVariant(shownDate(matter.nextDate)) : QVariant();
+    case lastActivityColumn:
+        return role == Qt::DisplayRole ? QVariant(shownDate(matter.lastActivity)) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MattersTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnTotal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case numberColumn:
+        return QStringLiteral("Number");
+    case clientColumn:
+        return QStringLiteral("Client");
+    case typeColumn:
+        return QStringLiteral("Type");
+    case createdColumn:
+        return QStringLiteral("Created");
+    case nextDateColumn:
+        return QStringLiteral("Next date");
+    case lastActivityColumn:
+        return QStringLiteral("Last activity");
+    default:
+        return QVariant();
+    }
+}
+
+bool MattersTableModel::isSortable(int column)
+{
+    return column == numberColumn || column == clientColumn || column == typeColumn || column == createdColumn;
+}
+
+void MattersTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (!isSortable(column))
+        return;
+    const SortKey key{Column(column), order};
+    if (!m_sortOrder.isEmpty() && m_sortOrder.first() == key)
+        return;
+    m_sortOrder.removeIf([column](const SortKey &kept) { return kept.column == column; });
+    m_sortOrder.prepend(key);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<QUuid> ids;
+    ids.reserve(before.size());
+    for (const QModelIndex &index : before)
+        ids.append(m_entries[size_t(m_visible[size_t(index.row())])].matter.id);
+    sortEntries();
+    refilter();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::optional<int> row = rowOf(ids[i]);
+        after.append(row ? index(*row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit sortOrderChanged();
+}
+
+void MattersTableModel::headerClicked(int column)
+{
+    if (!isSortable(column))
+        return;
+    if (!m_sortOrder.isEmpty() && m_sortOrder.first().column == column) {
+        const Qt::SortOrder reversed =
+            m_sortOrder.first().order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sort(column, reversed);
+        return;
+    }
+    sort(column, Qt::AscendingOrder);
+}
+
+void MattersTableModel::setFilter(const QString &filter)
+{
+    if (m_filter == filter)
+        return;
+    beginResetModel();
+    m_filter = filter;
+    refilter();
+    endResetModel();
+    emit filterChanged();
+    updateEmptyState();
+}
+
+void MattersTableModel::setShowFinalised(bool show)
+{
+    if (m_showFinalised == show)
+        return;
+    beginResetModel();
+    m_showFinalised = show;
+    refilter();
+    endResetModel();
+    emit showFinalisedChanged();
+    updateSummary();
+    updateEmptyState();
+}
+
+const MatterSearchResult &MattersTableModel::matterAt(int row) const
+{
+    return m_entries[size_t(m_visible[size_t(row)])].matter;
+}
+
+std::optional<int> MattersTableModel::rowOf(const QUuid &id) const
+{
+    for (size_t row = 0; row < m_visible.size(); ++row) {
+        if (m_entries[size_t(m_visible[row])].matter.id == id)
+            return int(row);
+    }
+    return std::nullopt;
+}
+
+std::optional<MatterSearchResult> MattersTableModel::firstVisible(const QSet<QUuid> &ids) const
+{
+    for (const int position : m_visible) {
+        if (ids.contains(m_entries[size_t(position)].matter.id))
+            return m_entries[size_t(position)].matter;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MattersTableModel::folderForReturn(const std::optional<QUuid> &selected) const
+{
+    if (!selected)
+        return std::nullopt;
+    const std::optional<MatterSearchResult> matter = firstVisible({*selected});
+    return matter ? std::optional<QString>(matter->folderURL) : std::nullopt;
+}
+
+QList<MattersTableModel::RowAction> MattersTableModel::rowActions(const MatterSearchResult &matter)
+{
+    QList<RowAction> actions{RowAction::openMatter};
+    if (!matter.matterNumber.isEmpty())
+        actions.append(RowAction::openInNewWindow);
+    actions.append(RowAction::showInFiles);
+    return actions;
+}
+
+QString MattersTableModel::shownType(const QString &type)
+{
+    return type == QLatin1String(kLegacyType) ? QLatin1String(kLegacyTypeShown) : type;
+}
+
+QString MattersTableModel::shownDate(const std::optional<QDateTime> &date)
+{
+    return date ? QLocale().toString(date->toLocalTime().date(), QLatin1String(kDateFormat)) : QString();
+}
+
+void MattersTableModel::readIndex()
+{
+    const QList<MatterSearchResult> matters = m_search.indexedMatters();
+    const QCollator collator = fileNameCollator();
+    std::vector<Entry> entries;
+    entries.reserve(size_t(matters.size()));
+    for (const MatterSearchResult &matter : matters) {
+        entries.push_back(Entry{
+            .matter = matter,
+            .folded = FoldedTextFields{matter.matterNumber, matter.clientNames, matter.matterTitle, matter.matterType},
+            .number = collator.sortKey(matter.matterNumber),
+            .clients = collator.sortKey(matter.clientNames),
+            .type = collator.sortKey(matter.matterType),
+        });
+    }
+    m_entries = std::move(entries);
+}
+
+int MattersTableModel::compare(const Entry &one, const Entry &other, const SortKey &key) const
+{
+    int result = 0;
+    switch (key.column) {
+    case numberColumn:
+        result = one.number.compare(other.number);
+        break;
+    case clientColumn:
+        result = one.clients.compare(other.clients);
+        break;
+    case typeColumn:
+        result = one.type.compare(other.type);
+        break;
+    case createdColumn:
+        result = compareDates(one.matter.createdDate, other.matter.createdDate);
+        break;
+    default:
+        break;
+    }
+    return key.order == Qt::DescendingOrder ? -result : result;
+}
+
+void MattersTableModel::sortEntries()
+{
+    std::vector<int> sorted(m_entries.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = int(i);
+    std::stable_sort(sorted.begin(), sorted.end(), [this](int one, int other) {
+        for (const SortKey &key : std::as_const(m_sortOrder)) {
+            const int order = compare(m_entries[size_t(one)], m_entries[size_t(other)], key);
+            if (order != 0)
+                return order < 0;
+        }
+        return false;
+    });
+    m_sorted = std::move(sorted);
+}
+
+void MattersTableModel::refilter()
+{
+    const QString query = foldedForSearch(m_filter);
+    std::vector<int> visible;
+    visible.reserve(m_sorted.size());
+    for (const int position : m_sorted) {
+        const Entry &entry = m_entries[size_t(position)];
+        if (!m_showFinalised && entry.matter.isFinalised)
+            continue;
+        if (!m_filter.isEmpty() && !entry.folded.anyContains(query))
+            continue;
+        visible.push_back(position);
+    }
+    m_visible = std::move(visible);
+}
+
+void MattersTableModel::updateSummary()
+{
+    qsizetype active = 0;
+    for (const Entry &entry : m_entries)
+        active += entry.matter.isFinalised ? 0 : 1;
+    const qsizetype finalised = qsizetype(m_entries.size()) - active;
+    const QString summary = m_showFinalised
+        ? QStringLiteral("%1 active \u00b7 %2 finalised. Double-click to open.").arg(active).arg(finalised)
+        : QStringLiteral("%1 active matters. Double-click to open.").arg(active);
+    assignAndNotify(*this, m_summaryText, summary, &MattersTableModel::summaryTextChanged);
+}
+
+void MattersTableModel::updateEmptyState()
+{
+    EmptyState state = EmptyState::none;
+    if (m_visible.empty()) {
+        const bool anyFinalised = std::any_of(m_entries.begin(), m_entries.end(),
+                                              [](const Entry &entry) { return entry.matter.isFinalised; });
+        if (!m_filter.isEmpty())
+            state = EmptyState::noSearchResults;
+        else if (!m_showFinalised && anyFinalised)
+            state = EmptyState::noActiveMatters;
+        else if (m_search.isIndexing() || !m_search.hasFinishedInitialIndex())
+            state = EmptyState::indexing;
+        else if (m_search.mattersRootUnreachable())
+            state = EmptyState::unreachable;
+        else
+            state = EmptyState::noMatters;
+    }
+    assignAndNotify(*this, m_emptyState, state, &MattersTableModel::emptyStateChanged);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "foundation/text/FoldedTextFields.h"
+#include "matters/MatterSearchResult.h"
+
+#include <QAbstractTableModel>
+#include <QCollatorSortKey>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+class MatterSearchService;
+
+// Every matter of the search index as a table to narrow, sort and open: active matters only unless
+// finalised ones are asked for, narrowed by a filter text (ignoring case and diacritics, in the
+// number, clients, title and type, never the address), sorted by an ordered list of keys (the first
+// decides, later ones break ties, equal rows keep their index order). Text keys compare as file
+// names do in the user's locale: ignoring case, digit runs by value. It reads the index and never
+// changes it. Main thread.
+//
+// The sorted order is kept between index changes, so that typing a filter only narrows it.
+class MattersTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MattersTableModel)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(bool showFinalised READ showFinalised WRITE setShowFinalised NOTIFY showFinalisedChanged)
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY summaryTextChanged)
+    Q_PROPERTY(EmptyState emptyState READ emptyState NOTIFY emptyStateChanged)
+
+public:
+    enum Column {
+        numberColumn,
+        clientColumn,
+        typeColumn,
+        createdColumn,
+        nextDateColumn,
+        lastActivityColumn,
+        columnTotal,
+    };
+
+    enum Role {
+        FolderRole = Qt::UserRole + 1, // the matter folder's path
+        MatterNumberRole,
+        IdRole,        // the index entry's id
+        FinalisedRole, // the row's matter is finalised
+        MissingRole,   // the cell stands for a value that is missing (a created date shown as a dash)
+    };
+
+    // What a table with no visible row shows over it, the first that applies.
+    enum class EmptyState {
+        none,            // rows are visible
+        noSearchResults, // the filter matches nothing
+        noActiveMatters, // only finalised matters, hidden
+        indexing,        // the index is being built
+        unreachable,     // the matters root could not be read
+        noMatters,       // nothing indexed
+    };
+    Q_ENUM(EmptyState)
+
+    struct SortKey
+    {
+        Column column = numberColumn;
+        Qt::SortOrder order = Qt::AscendingOrder;
+
+        bool operator==(const SortKey &other) const = default;
+    };
+
+    // What a row's context menu offers, in order (a divider before showInFiles).
+    enum class RowAction {
+        openMatter,
+        openInNewWindow, // only for a row with a number
+        showInFiles,
+    };
+
+    static constexpr auto kLegacyType = "Legacy";
+    static constexpr auto kLegacyTypeShown = "Pre-Vellox";
+    static constexpr auto kMissingDate = "\u2014";
+    static constexpr auto kDateFormat = "d MMM yyyy";
+
+    explicit MattersTableModel(const MatterSearchService &search, QObject *parent = nullptr);
+    ~MattersTableModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Makes the column the primary key in `order`; the keys before stay behind it.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    const QString &filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+    bool showFinalised() const { return m_showFinalised; }
+    void setShowFinalised(bool show);
+    QString summaryText() const { return m_summaryText; }
+    EmptyState emptyState() const { return m_emptyState; }
+
+    static bool isSortable(int column);
+    const QList<SortKey> &sortOrder() const { return m_sortOrder; }
+    // A click on the column's header: the primary key reverses its order; another sortable column
+    // becomes the primary key in ascending order.
+    void headerClicked(int column);
+
+    // The visible row's matter.
+    const MatterSearchResult &matterAt(int row) const;
+    // The visible row of the entry, when it is visible.
+    std::optional<int> rowOf(const QUuid &id) const;
+    // The first visible row, in display order, among the entries; for a double-click and a context
+    // menu.
+    std::optional<MatterSearchResult> firstVisible(const QSet<QUuid> &ids) const;
+    // The folder Return opens for the selected entry: none when nothing is selected or the selected
+    // row is not visible.
+    std::optional<QString> folderForReturn(const std::optional<QUuid> &selected) const;
+    static QList<RowAction> rowActions(const MatterSearchResult &matter);
+
+    // The type as shown ("Legacy" as "Pre-Vellox"), a date as shown in the user's locale.
+    static QString shownType(const QString &type);
+    static QString shownDate(const std::optional<QDateTime> &date);
+
+signals:
+    void filterChanged();
+    void showFinalisedChanged();
+    void summaryTextChanged();
+    void emptyStateChanged();
+    void sortOrderChanged();
+
+private:
+    // The index as read once per change, with what sorting and filtering need of each entry.
+    struct Entry
+    {
+        MatterSearchResult matter;
+        FoldedTextFields folded; // number, clients, title, type
+        QCollatorSortKey number;
+        QCollatorSortKey clients;
+        QCollatorSortKey type;
+    };
+
+    void readIndex();
+    void sortEntries();
+    void refilter();
+    void updateSummary();
+    void updateEmptyState();
+    int compare(const Entry &one, const Entry &other, const SortKey &key) const;
+
+    const MatterSearchService &m_search;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_sorted;  // m_entries' positions in sort order
+    std::vector<int> m_visible; // the visible ones, in sort order
+    QString m_filter;
+    bool m_showFinalised = false;
+    QList<SortKey> m_sortOrder{SortKey{numberColumn, Qt::DescendingOrder}};
+    QString m_summaryText;
+    EmptyState m_emptyState = EmptyState::indexing;
+};

@@ -1,0 +1,70 @@
+// The home window's matters table in the real vellox on the sample practice: go to Matters, read
+// the summary, narrow the list by a client's name, open the matter from its row in the main window
+// and go back to the dashboard.
+
+#include "PracticeFolders.h"
+#include "RunningApplication.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool registered(ControlSocketClient &control, const QString &id)
+{
+    return control.read(id).value(QStringLiteral("ok")).toBool();
+}
+
+TEST(HomeMattersTableTest, FilterAndOpenAMatterFromTheTableThenGoBackToTheDashboard)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.matters")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matters.summary")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matters.row.2025-00001")));
+    const QString summary = control.read(QStringLiteral("matters.summary")).value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+ active matters\. Double-click to open\.$)"))
+                    .match(summary)
+                    .hasMatch())
+        << summary.toStdString();
+
+    // The client's name narrows the rows to that matter.
+    ASSERT_TRUE(control.type(QStringLiteral("matters.filter"), QStringLiteral("harper")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("matters.row.2025-00002")); }, 10000));
+    ASSERT_TRUE(registered(control, QStringLiteral("matters.row.2025-00001")));
+    EXPECT_EQ(control.read(QStringLiteral("matters.summary")).value(QStringLiteral("text")).toString(), summary);
+
+    // Its row opens the matter in the main window: the table and the quick actions make way for it,
+    // and its folder holds this user's lock file.
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00001"));
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(control.invoke(QStringLiteral("matters.row.2025-00001")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("matters.summary")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("dashboard.new_matter")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PracticeFolders::holdsLockFile(folder); }, 20000))
+        << app.logText().toStdString();
+
+    // The dashboard closes the matter: the lock file is gone.
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.dashboard")));
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.new_matter")));
+    EXPECT_FALSE(registered(control, QStringLiteral("matters.summary")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PracticeFolders::holdsLockFile(folder); }, 20000))
+        << app.logText().toStdString();
+
+    const QJsonObject grabbed = control.ask({{QStringLiteral("command"), QStringLiteral("grab")},
+                                             {QStringLiteral("window"), QStringLiteral("main")},
+                                             {QStringLiteral("path"), app.path(QStringLiteral("home.png"))}});
+    EXPECT_TRUE(grabbed.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(QFile::exists(app.path(QStringLiteral("home.png"))));
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

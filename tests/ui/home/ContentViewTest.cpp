@@ -1,0 +1,175 @@
+#include "HomeWindowFixture.h"
+
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/ToolbarActionButton.h"
+#include "ui/home/HomeToolbar.h"
+#include "ui/home/MatterWorkspaceHost.h"
+#include "ui/home/MattersTableView.h"
+#include "ui/home/model/HomeWindowState.h"
+#include "ui/home/model/MattersTableModel.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sheet = AppRouter::Sheet;
+
+class ContentViewTest : public HomeWindowFixture
+{
+protected:
+    // A workspace factory whose views record their folder and whose tear-downs are recorded.
+    void recordWorkspaces()
+    {
+        home().workspaceHost().setFactory(MatterWorkspaceFactory{
+            .make =
+                [this](const QString &folder, const QStringList &intake, QWidget *parent) {
+                    made.append(folder);
+                    intakes.append(intake);
+                    auto *view = new QLabel(folder, parent);
+                    view->setObjectName(folder);
+                    return view;
+                },
+            .tearDown =
+                [this](QWidget *view, std::function<void()> done) {
+                    tornDown.append(view->objectName());
+                    done();
+                },
+        });
+    }
+
+    QStringList made;
+    QList<QStringList> intakes;
+    QStringList tornDown;
+};
+
+TEST_F(ContentViewTest, TheSidebarListsTheDestinationsAndFollowsTheRouter)
+{
+    QAbstractItemModel *rows = home().sidebar()->model();
+    ASSERT_EQ(rows->rowCount(), 4);
+    QStringList labels;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        labels.append(rows->index(row, 0).data().toString());
+    EXPECT_EQ(labels,
+              QStringList({QStringLiteral("Dashboard"), QStringLiteral("Matters"), QStringLiteral("Leads"),
+                           QStringLiteral("Reference")}));
+
+    QTest::mouseClick(home().sidebar()->viewport(), Qt::LeftButton, {},
+                      home().sidebar()->visualRect(rows->index(1, 0)).center());
+    EXPECT_EQ(router().destination(), SidebarDestination::matters);
+    EXPECT_NE(qobject_cast<MattersTableView *>(home().page()), nullptr);
+
+    router().setPendingNavRequest(SidebarDestination::leads); // a menu command
+    EXPECT_EQ(home().sidebar()->currentIndex().row(), 2);
+}
+
+TEST_F(ContentViewTest, RegisteredPagesAreBuiltAnewOnEachVisitAndOthersAreTitledPages)
+{
+    int builds = 0;
+    home().setPageFactory(SidebarDestination::reference, [&builds](QWidget *parent) {
+        ++builds;
+        return new QLabel(QStringLiteral("Tools"), parent);
+    });
+    for (const SidebarDestination destination :
+         {SidebarDestination::reference, SidebarDestination::leads, SidebarDestination::reference}) {
+        home().state().navigate(destination);
+    }
+    EXPECT_EQ(builds, 2);
+    home().state().navigate(SidebarDestination::leads);
+    const auto *title = home().page()->findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Leads"));
+}
+
+TEST_F(ContentViewTest, TheWorkspaceReplacesTheDestinationAndFoldsTheSidebarAndTheQuickActions)
+{
+    recordWorkspaces();
+    state().pendingIntakeFiles = AppState::PendingIntakeFiles{path(QStringLiteral("m1")), {QStringLiteral("a.pdf")}};
+    HomeToolbar &toolbar = *home().toolbar();
+    EXPECT_TRUE(toolbar.newMatterButton()->isVisible());
+
+    router().openWorkspace(path(QStringLiteral("m1")));
+    ASSERT_EQ(made, QStringList{path(QStringLiteral("m1"))});
+    EXPECT_EQ(intakes.first(), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_TRUE(home().workspaceHost().view()->isVisible());
+    EXPECT_FALSE(home().sidebar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.newMatterButton()->isVisible(); }, 5000));
+
+    // The same folder keeps its view; another one replaces it after the old one's tear-down.
+    router().openWorkspace(path(QStringLiteral("m1")));
+    EXPECT_EQ(made.size(), 1);
+    router().openWorkspace(path(QStringLiteral("m2")));
+    EXPECT_EQ(tornDown, QStringList{path(QStringLiteral("m1"))});
+    EXPECT_EQ(made.last(), path(QStringLiteral("m2")));
+    EXPECT_TRUE(intakes.last().isEmpty()); // handed over once, to its own folder only
+
+    router().setPendingNavRequest(SidebarDestination::matters);
+    EXPECT_EQ(tornDown.last(), path(QStringLiteral("m2")));
+    EXPECT_EQ(home().workspaceHost().view(), nullptr);
+    EXPECT_TRUE(home().sidebar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar.newMatterButton()->isVisible(); }, 5000));
+    EXPECT_NE(qobject_cast<MattersTableView *>(home().page()), nullptr);
+}
+
+TEST_F(ContentViewTest, WithMotionTheSidebarFoldsAwayAndComesBack)
+{
+    motion.setReduceMotion(false);
+    QListView *sidebar = home().sidebar();
+    router().openWorkspace(path(QStringLiteral("m1")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->isVisible(); }, 5000));
+    router().setWorkspace(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sidebar->isVisible() && sidebar->width() >= ContentView::kSidebarMinimumWidth; }, 5000));
+}
+
+TEST_F(ContentViewTest, TheQuickActionsAreRegisteredDisabledDuringAStartUpSheet)
+{
+    home();
+    ASSERT_TRUE(controls.entry(QStringLiteral("dashboard.new_matter")));
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.new_matter"))->isEnabled);
+    router().setPresentedSheet(Sheet::onboarding());
+    for (const char *id : {"dashboard.new_matter", "dashboard.new_document", "dashboard.open"})
+        EXPECT_FALSE(controls.entry(QLatin1String(id))->isEnabled) << id;
+    router().setPresentedSheet(std::nullopt);
+    controls.entry(QStringLiteral("dashboard.new_matter"))->invoke();
+    ASSERT_TRUE(router().presentedSheet());
+    EXPECT_EQ(router().presentedSheet()->kind(), Sheet::Kind::newMatter);
+}
+
+TEST_F(ContentViewTest, TheMattersTableOpensRowsAndReturnIgnoresAFilteredOutSelection)
+{
+    const MatterSearchResult ann = indexed(QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"));
+    indexed(QStringLiteral("2025-0002"), QStringLiteral("Bo Jones"));
+    home().state().navigate(SidebarDestination::matters);
+    auto *table = qobject_cast<MattersTableView *>(home().page());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->summaryLabel()->text(), QStringLiteral("2 active matters. Double-click to open."));
+
+    // In test mode each row is registered; invoking it opens the matter here.
+    ASSERT_TRUE(controls.entry(QStringLiteral("matters.row.2025-0001")));
+    controls.entry(QStringLiteral("matters.row.2025-0001"))->invoke();
+    ASSERT_TRUE(router().workspace());
+    EXPECT_EQ(router().workspace()->folder, ann.folderURL);
+    EXPECT_FALSE(controls.entry(QStringLiteral("matters.row.2025-0001"))); // the table left the screen
+
+    router().setPendingNavRequest(SidebarDestination::matters);
+    table = qobject_cast<MattersTableView *>(home().page());
+    ASSERT_NE(table, nullptr);
+    table->table()->selectRow(*table->model().rowOf(ann.id));
+    QTest::keyClicks(table->filterField(), QStringLiteral("jones"));
+    table->table()->setFocus();
+    QTest::keyClick(table->table(), Qt::Key_Return);
+    EXPECT_FALSE(router().workspace());
+    table->filterField()->clear();
+    QTest::keyClick(table->table(), Qt::Key_Return);
+    ASSERT_TRUE(router().workspace());
+    EXPECT_EQ(router().workspace()->folder, ann.folderURL);
+}
+
+} // namespace

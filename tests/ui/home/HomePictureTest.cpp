@@ -1,0 +1,157 @@
+#include "HomeWindowFixture.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
+
+#include "ui/home/MattersFolderPrompt.h"
+#include "ui/home/MattersTableView.h"
+#include "ui/home/model/MattersFolderPromptModel.h"
+#include "ui/home/model/MattersTableModel.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using ReferencePictures::matchesReference;
+
+namespace {
+
+// The matters table and the matters-folder prompt in their main states, light and dark. Each is built
+// in the palette it is drawn in, as it is when the application starts in that appearance.
+class HomePictureTest : public HomeWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeWindowFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        HomeWindowFixture::TearDown();
+    }
+
+    void fillIndex()
+    {
+        struct Row
+        {
+            const char *number;
+            const char *clients;
+            const char *type;
+            int createdDay;
+            bool finalised;
+        };
+        const Row rows[] = {
+            {"2025-00003", "RAMAN Priya", "Wills", 12, false},
+            {"2025-00002", "ELLIS Thomas", "Estate", 3, false},
+            {"2025-00001", "HARPER Olivia & HARPER Daniel", "Conveyancing", 1, false},
+            {"FRA0419", "", "Legacy", 0, false},
+            {"2024-00187", "NGUYEN Linh", "Conveyancing", 20, true},
+        };
+        for (const Row &row : rows) {
+            MatterSearchResult matter;
+            matter.id = QUuid::createUuid();
+            matter.matterNumber = QLatin1String(row.number);
+            matter.clientNames = QString::fromUtf8(row.clients);
+            matter.matterTitle = QStringLiteral("Fraser Jean - Estate");
+            matter.matterType = QLatin1String(row.type);
+            matter.isFinalised = row.finalised;
+            matter.folderURL = path(QStringLiteral("Matters/") + matter.matterNumber);
+            if (row.createdDay > 0)
+                matter.createdDate = QDateTime(QDate(2025, 2, row.createdDay), QTime(10, 0));
+            if (row.createdDay == 3)
+                matter.nextDate = QDateTime(QDate(2025, 6, 30), QTime(0, 0));
+            matter.lastActivity = QDateTime(QDate(2025, 5, 14), QTime(9, 0));
+            search->upsert(matter);
+        }
+    }
+
+    // The table in `appearance`, after `prepare` put the index in its state.
+    QImage table(RenderAppearance appearance, const QString &name, const std::function<void()> &prepare = {},
+                 bool showFinalised = false)
+    {
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(appearance == RenderAppearance::dark ? ReferencePictures::darkPalette()
+                                                                      : ReferencePictures::lightPalette());
+        search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
+        if (prepare)
+            prepare();
+        MattersTableView view(new MattersTableModel(*search), {}, *revealer, screens->context());
+        view.model().setShowFinalised(showFinalised);
+        view.setFixedSize(960, 360);
+        view.show();
+        const QImage image = renderInAppearance(view, name, appearance);
+        QApplication::setPalette(before);
+        return image;
+    }
+};
+
+TEST_F(HomePictureTest, TheMattersTableListed)
+{
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const QString name = appearance == RenderAppearance::dark ? QStringLiteral("matters-listed-dark")
+                                                                  : QStringLiteral("matters-listed-light");
+        const QImage image = table(
+            appearance, QStringLiteral("matters-listed"),
+            [this] {
+                fillIndex();
+                search->setHasFinishedInitialIndex(true);
+            },
+            true);
+        EXPECT_TRUE(matchesReference(image, name));
+    }
+}
+
+TEST_F(HomePictureTest, TheMattersTableEmptyStates)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"matters-no-active",
+         [this] {
+             MatterSearchResult matter;
+             matter.id = QUuid::createUuid();
+             matter.matterNumber = QStringLiteral("2024-00187");
+             matter.folderURL = path(QStringLiteral("Matters/2024-00187"));
+             matter.isFinalised = true;
+             search->upsert(matter);
+             search->setHasFinishedInitialIndex(true);
+         }},
+        {"matters-indexing", [this] { search->setIsIndexing(true); }},
+        {"matters-unreachable",
+         [this] {
+             search->setHasFinishedInitialIndex(true);
+             search->setMattersRootUnreachable(true);
+         }},
+    };
+    for (const Case &each : cases) {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const QString name = QLatin1String(each.name)
+                + (appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            EXPECT_TRUE(matchesReference(table(appearance, QLatin1String(each.name), each.prepare), name));
+        }
+    }
+}
+
+TEST_F(HomePictureTest, TheMattersFolderPrompt)
+{
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(appearance == RenderAppearance::dark ? ReferencePictures::darkPalette()
+                                                                      : ReferencePictures::lightPalette());
+        MattersFolderPrompt prompt(new MattersFolderPromptModel(router(), dialogs, std::nullopt), nullptr);
+        prompt.show();
+        const QImage image = renderInAppearance(prompt, QStringLiteral("matters-folder-prompt"), appearance);
+        QApplication::setPalette(before);
+        EXPECT_TRUE(matchesReference(image,
+                                     appearance == RenderAppearance::dark
+                                         ? QStringLiteral("matters-folder-prompt-dark")
+                                         : QStringLiteral("matters-folder-prompt-light")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "TestEnvironment.h"
+
+#include "foundation/settings/ConfigurationService.h"
+#include "matters/MatterSearchService.h"
+#include "matters/MatterSpotlightIndexer.h"
+#include "ui/home/model/MattersTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using EmptyState = MattersTableModel::EmptyState;
+
+class MattersTableModelTest : public TempFolderTest
+{
+protected:
+    class SilentIndexer final : public MatterSpotlightIndexer
+    {
+    public:
+        void refresh(const QList<MatterSearchResult> &) override { }
+    };
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        config = std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")),
+                                                        ConfigurationEnvironment{.unitTestHost = false});
+        search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
+    }
+
+    void TearDown() override
+    {
+        tester.reset();
+        table.reset();
+        search.reset();
+        config.reset();
+        TempFolderTest::TearDown();
+    }
+
+    MattersTableModel &model()
+    {
+        if (!table) {
+            table = std::make_unique<MattersTableModel>(*search);
+            tester = std::make_unique<QAbstractItemModelTester>(table.get(),
+                                                                QAbstractItemModelTester::FailureReportingMode::Fatal);
+        }
+        return *table;
+    }
+
+    MatterSearchResult &add(const QString &number, const QString &clients,
+                            const QString &type = QStringLiteral("Wills"))
+    {
+        MatterSearchResult matter;
+        matter.id = QUuid::createUuid();
+        matter.matterNumber = number;
+        matter.folderURL = path(QStringLiteral("Matters/%1 %2").arg(++folders).arg(number));
+        matter.matterTitle = QStringLiteral("Matter of ") + clients;
+        matter.matterType = type;
+        matter.clientNames = clients;
+        pending.append(matter);
+        return pending.last();
+    }
+
+    // Puts the added matters in the index, in the order added, as a finished build.
+    void publish()
+    {
+        for (const MatterSearchResult &matter : std::as_const(pending))
+            search->upsert(matter);
+        pending.clear();
+        search->setHasFinishedInitialIndex(true);
+    }
+
+    QStringList column(int column = MattersTableModel::numberColumn)
+    {
+        QStringList texts;
+        for (int row = 0; row < model().rowCount(); ++row)
+            texts.append(model().index(row, column).data().toString());
+        return texts;
+    }
+
+    static QDateTime day(int year, int month, int dayOfMonth)
+    {
+        return QDateTime(QDate(year, month, dayOfMonth), QTime(12, 0), QTimeZone::utc());
+    }
+
+    SilentIndexer indexer;
+    std::unique_ptr<ConfigurationService> config;
+    std::unique_ptr<MatterSearchService> search;
+    std::unique_ptr<MattersTableModel> table;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QList<MatterSearchResult> pending;
+    int folders = 0;
+};
+
+TEST_F(MattersTableModelTest, TheFilterIgnoresCaseAndAccentsKeepsABlankAndNeverSearchesTheAddress)
+{
+    add(QStringLiteral("2025-0001"), QStringLiteral("Zoë Ångström"));
+    add(QStringLiteral("2025-0002"), QStringLiteral("Ann Lee")).propertyAddress = QStringLiteral("1 Zoe Street");
+    add(QStringLiteral("2025-0003"), QStringLiteral("Bo")).matterTitle = QStringLiteral("Estate of CAFÉ Owner");
+    add(QStringLiteral("2025-0004"), QStringLiteral("Cy")).matterTitle = QStringLiteral("NoBlanks");
+    publish();
+
+    struct Case
+    {
+        QString filter;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {QStringLiteral("zoe angstrom"), {QStringLiteral("2025-0001")}},
+        {QStringLiteral("cafe"), {QStringLiteral("2025-0003")}},
+        {QStringLiteral("zoe"), {QStringLiteral("2025-0001")}}, // not the address
+        {QStringLiteral(" "), {QStringLiteral("2025-0003"), QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
+        {QStringLiteral("0004"), {QStringLiteral("2025-0004")}},
+        {QStringLiteral("wills"),
+         {QStringLiteral("2025-0004"), QStringLiteral("2025-0003"), QStringLiteral("2025-0002"),
+          QStringLiteral("2025-0001")}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.filter.toStdString());
+        model().setFilter(each.filter);
+        EXPECT_EQ(column(), each.numbers);
+    }
+}
+
+TEST_F(MattersTableModelTest, FinalisedMattersShowOnlyWhenAskedAndTheSummaryCountsTheWholeIndex)
+{
+    add(QStringLiteral("2025-0001"), QStringLiteral("Ann"));
+    add(QStringLiteral("2025-0002"), QStringLiteral("Bo")).isFinalised = true;
+    add(QStringLiteral("2025-0003"), QStringLiteral("Cy")).isFinalised = true;
+    publish();
+
+    EXPECT_EQ(column(), QStringList{QStringLiteral("2025-0001")});
+    EXPECT_EQ(model().summaryText(), QStringLiteral("1 active matters. Double-click to open."));
+    model().setFilter(QStringLiteral("nothing like it"));
+    EXPECT_EQ(model().summaryText(), QStringLiteral("1 active matters. Double-click to open."));
+    model().setFilter(QString());
+
+    model().setShowFinalised(true);
+    EXPECT_EQ(column().size(), 3);
+    EXPECT_EQ(model().summaryText(), QStringLiteral("1 active \u00b7 2 finalised. Double-click to open."));
+    const int finalisedRow = *model().rowOf(search->indexedMatters().at(1).id);
+    EXPECT_TRUE(model().index(finalisedRow, 0).data(MattersTableModel::FinalisedRole).toBool());
+}
+
+TEST_F(MattersTableModelTest, NumbersSortByValueLegacySortsWithTheLsAndMissingDatesComeFirstAscending)
+{
+    add(QStringLiteral("2025-999"), QStringLiteral("Ann"), QStringLiteral("Probate")).createdDate = day(2025, 3, 5);
+    add(QStringLiteral("2025-1000"), QStringLiteral("bo"), QStringLiteral("Legacy"));
+    add(QStringLiteral("2025-0998"), QStringLiteral("Cy"), QStringLiteral("Leases")).createdDate = day(2024, 1, 2);
+    add(QStringLiteral("2025-1001"), QStringLiteral("Al"), QStringLiteral("Lodgement")).createdDate = day(2026, 1, 2);
+    publish();
+
+    // Descending by number at first.
+    EXPECT_EQ(column(),
+              QStringList({QStringLiteral("2025-1001"), QStringLiteral("2025-1000"), QStringLiteral("2025-999"),
+                           QStringLiteral("2025-0998")}));
+    model().headerClicked(MattersTableModel::numberColumn);
+    EXPECT_EQ(column(),
+              QStringList({QStringLiteral("2025-0998"), QStringLiteral("2025-999"), QStringLiteral("2025-1000"),
+                           QStringLiteral("2025-1001")}));
+
+    model().headerClicked(MattersTableModel::typeColumn);
+    EXPECT_EQ(column(MattersTableModel::typeColumn),
+              QStringList({QStringLiteral("Leases"), QStringLiteral("Pre-Vellox"), QStringLiteral("Lodgement"),
+                           QStringLiteral("Probate")}));
+
+    model().headerClicked(MattersTableModel::clientColumn); // case ignored
+    EXPECT_EQ(column(MattersTableModel::clientColumn),
+              QStringList({QStringLiteral("Al"), QStringLiteral("Ann"), QStringLiteral("bo"), QStringLiteral("Cy")}));
+
+    model().headerClicked(MattersTableModel::createdColumn);
+    const QStringList ascending = column(MattersTableModel::createdColumn);
+    EXPECT_EQ(ascending.first(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(model().index(0, MattersTableModel::createdColumn).data(MattersTableModel::MissingRole).toBool());
+    EXPECT_EQ(column().mid(1),
+              QStringList({QStringLiteral("2025-0998"), QStringLiteral("2025-999"), QStringLiteral("2025-1001")}));
+    model().headerClicked(MattersTableModel::createdColumn);
+    EXPECT_EQ(column(MattersTableModel::createdColumn).last(), QStringLiteral("\u2014"));
+    EXPECT_EQ(model().sortOrder().first(),
+              (MattersTableModel::SortKey{MattersTableModel::createdColumn, Qt::DescendingOrder}));
+    // The keys chosen before stay behind as tie-breakers; unsortable columns change nothing.
+    EXPECT_EQ(model().sortOrder().size(), 4);
+    model().headerClicked(MattersTableModel::nextDateColumn);
+    EXPECT_EQ(model().sortOrder().size(), 4);
+}
+
+TEST_F(MattersTableModelTest, EqualKeysFallBackOnEarlierKeysThenOnIndexOrder)
+{
+    add(QStringLiteral("B-2"), QStringLiteral("Same"));
+    add(QStringLiteral("A-1"), QStringLiteral("Same"));
+    add(QStringLiteral("B-2"), QStringLiteral("Other"));
+    publish();
+    model().headerClicked(MattersTableModel::clientColumn); // clients, then number descending
+    EXPECT_EQ(column(), QStringList({QStringLiteral("B-2"), QStringLiteral("B-2"), QStringLiteral("A-1")}));
+    EXPECT_EQ(column(MattersTableModel::clientColumn),
+              QStringList({QStringLiteral("Other"), QStringLiteral("Same"), QStringLiteral("Same")}));
+}
+
+TEST_F(MattersTableModelTest, EmptyStatesInTheirOrder)
+{
+    model();
+    EXPECT_EQ(model().emptyState(), EmptyState::indexing); // before the first build
+    search->setHasFinishedInitialIndex(true);
+    search->setMattersRootUnreachable(true);
+    EXPECT_EQ(model().emptyState(), EmptyState::unreachable);
+    search->setMattersRootUnreachable(false);
+    EXPECT_EQ(model().emptyState(), EmptyState::noMatters);
+
+    add(QStringLiteral("2025-0001"), QStringLiteral("Ann")).isFinalised = true;
+    publish();
+    search->setIsIndexing(true);
+    EXPECT_EQ(model().emptyState(), EmptyState::noActiveMatters); // ahead of indexing
+    model().setFilter(QStringLiteral("zzz"));
+    EXPECT_EQ(model().emptyState(), EmptyState::noSearchResults);
+    model().setFilter(QString());
+    model().setShowFinalised(true);
+    EXPECT_EQ(model().emptyState(), EmptyState::none);
+    model().setShowFinalised(false);
+    search->setIsIndexing(false);
+    EXPECT_EQ(model().emptyState(), EmptyState::noActiveMatters);
+}
+
+TEST_F(MattersTableModelTest, ReturnOpensOnlyAVisibleSelectionAndAMatterWithoutANumberHasNoOwnWindow)
+{
+    const QUuid ann = add(QStringLiteral("2025-0001"), QStringLiteral("Ann")).id;
+    add(QString(), QStringLiteral("Legacy folder"), QStringLiteral("Legacy"));
+    publish();
+
+    EXPECT_EQ(model().folderForReturn(ann), path(QStringLiteral("Matters/1 2025-0001")));
+    EXPECT_FALSE(model().folderForReturn(std::nullopt));
+    model().setFilter(QStringLiteral("legacy"));
+    EXPECT_FALSE(model().folderForReturn(ann));
+    model().setFilter(QString());
+
+    using Action = MattersTableModel::RowAction;
+    EXPECT_EQ(MattersTableModel::rowActions(model().matterAt(0)),
+              QList<Action>({Action::openMatter, Action::openInNewWindow, Action::showInFiles}));
+    const int legacy = model().matterAt(0).matterNumber.isEmpty() ? 0 : 1;
+    EXPECT_EQ(MattersTableModel::rowActions(model().matterAt(legacy)),
+              QList<Action>({Action::openMatter, Action::showInFiles}));
+}
+
+TEST_F(MattersTableModelTest, DatesShowDayAbbreviatedMonthAndYearInTheUsersLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    EXPECT_EQ(MattersTableModel::shownDate(QDateTime(QDate(2025, 3, 5), QTime(12, 0))), QStringLiteral("5 Mar 2025"));
+    EXPECT_EQ(MattersTableModel::shownDate(std::nullopt), QString());
+    QLocale::setDefault(before);
+}
+
+} // namespace
