@@ -4,13 +4,11 @@
 #include "app/state/AppState.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
-#include "platform/DialogService.h"
 #include "ui/newmatter/NewMatterWizardSheet.h"
 #include "ui/newmatter/model/NewMatterViewModel.h"
 #include "ui/screen/ScreenContext.h"
 
 #include <QDialog>
-#include <QPointer>
 
 NewMatterSheetFactory::NewMatterSheetFactory(AppServices &services, AppState &state,
                                              std::function<void()> openPreferences)
@@ -20,20 +18,9 @@ NewMatterSheetFactory::NewMatterSheetFactory(AppServices &services, AppState &st
 QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context)
 {
     const std::optional<QString> type = sheet.preselectedTypeID();
-    if (!sheet.folder()) {
-        FilePanelRequest request;
-        request.mode = FilePanelRequest::Mode::openFolder;
-        request.message = QStringLiteral("Choose the folder the new matter goes in");
-        request.prompt = QStringLiteral("Choose");
-        AppState *state = &m_state;
-        context.dialogs.choosePath(request, &m_state, [state, type](const std::optional<QString> &folder) {
-            if (folder)
-                state->presentNewMatter(*folder, type);
-            else
-                state->router().setPresentedSheet(std::nullopt);
-        });
+    // The home sheets ask for a folder first (the matters-folder prompt); nothing shows without one.
+    if (!sheet.folder())
         return nullptr;
-    }
 
     AppServices &services = m_services;
     auto *model =

@@ -11,14 +11,14 @@ class QWidget;
 struct ScreenContext;
 
 // Builds the router's new-matter sheet: a wizard over a fresh model whose matters go under the
-// sheet's parent folder (the matters root when none was named). With no folder at all it asks for
-// one through the window's file panels first and presents the sheet again over the answer.
+// sheet's parent folder (the matters root when none was named). A request without any folder is
+// answered by the home sheets' matters-folder prompt before it reaches here.
 class NewMatterSheetFactory final
 {
 public:
     NewMatterSheetFactory(AppServices &services, AppState &state, std::function<void()> openPreferences);
 
-    // Null when the folder has to be asked for first.
+    // Null for a request without a folder.
     QDialog *build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context);
 
 private:
