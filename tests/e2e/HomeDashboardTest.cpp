@@ -4,6 +4,7 @@
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 
@@ -33,8 +34,13 @@ TEST(HomeDashboardTest, SearchAMatterByItsNumberAndOpenItFromTheResults)
 
 TEST(HomeDashboardTest, AMattersRootThatIsNotThereShowsTheBanner)
 {
+    // A test run makes its matters root when it is missing; under a file it cannot, as when the
+    // synced folder has gone from under its parent.
     RunningApplication app;
-    ASSERT_TRUE(app.start({QStringLiteral("--test-matters-root"), app.path(QStringLiteral("practice/moved-away"))}))
+    QFile blocker(app.path(QStringLiteral("moved-away")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(app.start({QStringLiteral("--test-matters-root"), app.path(QStringLiteral("moved-away/matters"))}))
         << app.error().toStdString();
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
