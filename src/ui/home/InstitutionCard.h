@@ -2,6 +2,7 @@
 
 #include "records/InstitutionEnumerations.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 
