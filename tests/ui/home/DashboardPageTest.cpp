@@ -10,6 +10,7 @@
 #include "ui/home/model/HomeMatterSearch.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -264,6 +265,28 @@ TEST_F(DashboardPageTest, AGroupRowExpandsWhileItsNumberOpensTheMatter)
 
     card.findChild<QToolButton *>(QStringLiteral("matterNumber"))->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("2025-00002")});
+}
+
+TEST_F(DashboardPageTest, AGroupsDotIsDrawnInThePhaseColourOfItsLongestWaitingInstitution)
+{
+    start();
+    // The later phase (ready for grant, orange) waits less than the reply (accent).
+    listInstitutions(
+        {item(QStringLiteral("2025-00002"), QStringLiteral("ANZ"), InstitutionPhase::readyForGrant, 3),
+         item(QStringLiteral("2025-00002"), QStringLiteral("NAB"), InstitutionPhase::awaitingResponse, 30)});
+    InstitutionCard card(*institutions, [](const QString &) {});
+    card.show();
+    settle();
+
+    QWidget *dot = card.findChild<QWidget *>(QStringLiteral("groupDot"));
+    ASSERT_NE(dot, nullptr);
+    const QImage drawn = dot->grab().toImage();
+    const QColor centre = drawn.pixelColor(drawn.rect().center());
+    const QColor accent = InstitutionCard::phaseColor(InstitutionPhase::awaitingResponse);
+    EXPECT_NEAR(centre.red(), accent.red(), 8);
+    EXPECT_NEAR(centre.green(), accent.green(), 8);
+    EXPECT_NEAR(centre.blue(), accent.blue(), 8);
+    EXPECT_NE(accent, InstitutionCard::phaseColor(InstitutionPhase::readyForGrant));
 }
 
 TEST_F(DashboardPageTest, TheValidationOverlayFollowsTheProgress)
