@@ -273,6 +273,8 @@ TEST_F(NewDocumentWizardTest, TakingTheSheetAwayMidRenderStopsTheEngine)
     auto *processing = qobject_cast<ProcessingStep *>(wizard.stepView());
     ASSERT_NE(processing, nullptr);
     EXPECT_EQ(processing->statusLine(), QStringLiteral("Rendering Will (1 of 1)…"));
+    // The last document finished: the position stays at the total.
+    EXPECT_EQ(ProcessingStep::statusLineFor(3, 3, QStringLiteral("Will")), QStringLiteral("Rendering Will (3 of 3)…"));
 
     // Escape does nothing while the engine works; the presenter taking the sheet down stops it.
     QTest::keyClick(&wizard, Qt::Key_Escape);
