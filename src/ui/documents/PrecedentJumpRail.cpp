@@ -125,7 +125,7 @@ void PrecedentJumpRailRow::paintEvent(QPaintEvent *)
         QPainterPath marker;
         const QRectF bar(DesignTokens::spacing(SpaceToken::space075), area.center().y() - kMarkerHeight / 2.0,
                          kMarkerWidth, kMarkerHeight);
-        marker.addRoundedRect(bar, 1, 1);
+        marker.addRoundedRect(bar, kMarkerWidth / 2.0, kMarkerWidth / 2.0);
         painter.fillPath(marker, PreviewStyle::color(this, ColorToken::accent));
     }
     const QFont font = railFont(this->font());

@@ -288,7 +288,9 @@ void TemplateValidationSheet::rebuild()
             }
             issueRow->addLayout(lines, 1);
             auto *indented = new QHBoxLayout;
-            indented->setContentsMargins(40, 0, 0, 0);
+            // Under the card's text, past its status symbol.
+            indented->setContentsMargins(
+                DesignTokens::spacing(SpaceToken::space400) + DesignTokens::spacing(SpaceToken::space100), 0, 0, 0);
             indented->addWidget(issueBox);
             list->addLayout(indented);
             m_shownIssues.append(issue.displayText());
