@@ -257,7 +257,7 @@ QString NewDocumentWizardView::trailStep() const
 QString NewDocumentWizardView::description() const
 {
     return DocumentRunText::stepDescription(m_model->currentStep(), m_model->processingPhase(),
-                                            DocumentRunText::outcome(*m_model));
+                                            DocumentRunText::outcome(*m_model), m_model->incompleteDocuments().size());
 }
 
 QString NewDocumentWizardView::progressText() const

@@ -161,12 +161,12 @@ TEST(DocumentRunTextTest, TheHeaderFollowsTheStepAndTheCompleteStepSaysHowTheRun
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trail);
         EXPECT_EQ(DocumentRunText::trailStep(c.step, c.phase), QLatin1String(c.trail));
-        EXPECT_EQ(DocumentRunText::stepDescription(c.step, c.phase, c.outcome), QString::fromUtf8(c.description));
+        EXPECT_EQ(DocumentRunText::stepDescription(c.step, c.phase, c.outcome, 0), QString::fromUtf8(c.description));
         EXPECT_EQ(DocumentRunText::stepPercent(c.step, c.phase), c.percent);
     }
     // A run with documents to review says so in the header too, not "successfully".
-    EXPECT_TRUE(DocumentRunText::stepDescription(Step::complete, Phase::rendering, Outcome::review)
-                    .startsWith(QStringLiteral("Documents generated — ")));
+    EXPECT_EQ(DocumentRunText::stepDescription(Step::complete, Phase::rendering, Outcome::review, 1),
+              QStringLiteral("Documents generated — 1 needs review"));
 }
 
 TEST(DocumentRunTextTest, TheReportCountsWithItsOwnSingularsAndPlurals)

@@ -43,7 +43,7 @@ QString trailStep(Step step, Phase phase)
     return {};
 }
 
-QString stepDescription(Step step, Phase phase, Outcome finished)
+QString stepDescription(Step step, Phase phase, Outcome finished, qsizetype incomplete)
 {
     switch (step) {
     case Step::loadMatter:
@@ -57,7 +57,7 @@ QString stepDescription(Step step, Phase phase, Outcome finished)
         return QStringLiteral("Review placeholder values before rendering");
     case Step::complete:
         return finished == Outcome::success ? QStringLiteral("Documents generated successfully")
-                                            : outcomeTitle(finished, 0);
+                                            : outcomeTitle(finished, incomplete);
     }
     return {};
 }

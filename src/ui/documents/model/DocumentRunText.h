@@ -25,8 +25,9 @@ Outcome outcome(const NewDocumentViewModel &model);
 
 // The step's name in the header's trail ("Select Matter", "Scanning", ...).
 QString trailStep(Step step, Phase phase);
-// The line under the header's title; in the complete step it says how the run went.
-QString stepDescription(Step step, Phase phase, Outcome finished);
+// The line under the header's title; in the complete step it says how the run went (`incomplete`
+// documents need review).
+QString stepDescription(Step step, Phase phase, Outcome finished, qsizetype incomplete);
 // How far the run is, in whole percent: 0, 17, 34 (scanning), 65 (preview), 75 (rendering), 100.
 int stepPercent(Step step, Phase phase);
 
