@@ -94,6 +94,13 @@ constexpr std::array kSymbols{
     SymbolEntry{u"books.vertical", u"accessories-dictionary-symbolic"},
     SymbolEntry{u"plus", u"list-add-symbolic"},
     SymbolEntry{u"doc.badge.plus", u"document-new-symbolic"},
+    SymbolEntry{u"doc.badge.gearshape", u"document-properties-symbolic"},
+    SymbolEntry{u"doc.badge.ellipsis", u"document-edit-symbolic"},
+    SymbolEntry{u"minus.circle.fill", u""},
+    SymbolEntry{u"forward.fill", u"media-seek-forward-symbolic"},
+    SymbolEntry{u"plus.circle", u"list-add-symbolic"},
+    SymbolEntry{u"checkmark.seal.fill", u"emblem-ok-symbolic"},
+    SymbolEntry{u"checkmark.circle", u"emblem-ok-symbolic"},
     SymbolEntry{u"exclamationmark.icloud", u"network-offline-symbolic"},
 };
 

@@ -18,6 +18,7 @@
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -34,6 +35,7 @@
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -99,6 +101,9 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                         [this](const AppRouter::Sheet &sheet, QWidget *window) {
                             return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
                         });
+    m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
+                                                                    [this] { return openMatterModels(); });
+    m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
@@ -401,6 +406,18 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
     const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                             MatterSectionViews::standard()};
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
+}
+
+QList<QPointer<MatterViewModel>> ShellApplication::openMatterModels() const
+{
+    QList<QPointer<MatterViewModel>> models;
+    if (auto *shown = qobject_cast<MatterViewModel *>(m_root->state().activeMatterViewModel()))
+        models.append(shown);
+    for (const QPointer<MatterWindow> &window : m_matterWindows) {
+        if (window && window->matterView())
+            models.append(&window->matterView()->model());
+    }
+    return models;
 }
 
 MainWindow *ShellApplication::mainWindow() const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,10 +22,12 @@ class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
 class MatterView;
+class MatterViewModel;
 class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
+class NewDocumentSheetFactory;
 class NewMatterSheetFactory;
 class NotificationHub;
 class ReminderTrayIcon;
@@ -81,6 +84,8 @@ public:
     // The main window's screen context (its dialogs and sheets), which outlives the window.
     WindowScreenContext &mainScreens() const { return *m_mainScreens; }
     SettingsWindow &settingsWindow();
+    // Builds the New Document wizard (the main window's sheets and each matter window use it).
+    NewDocumentSheetFactory &newDocumentSheets() const { return *m_newDocumentSheets; }
 
     // AppWindows
     void openMainWindow() override;
@@ -108,6 +113,8 @@ private:
     void lastWindowClosed();
     void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
+    // The matter models open in the main window and the matter windows.
+    QList<QPointer<MatterViewModel>> openMatterModels() const;
     // The view of one open matter, over the root's services, for a window with `screen`.
     MatterView *makeMatterView(const ScreenContext &screen, const QString &folder, std::function<void()> onRequestClose,
                                const QStringList &droppedFiles, QWidget *parent);
@@ -126,6 +133,7 @@ private:
     std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
+    std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;
