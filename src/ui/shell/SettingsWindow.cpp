@@ -21,8 +21,8 @@ SettingsWindow::SettingsWindow(SettingsWindowModel *model, SetupPackInstaller &i
     m_view = new SettingsView({*m_model, installer}, m_screens->context(), this);
     column->addWidget(m_view);
     // Room for the sidebar and a pane's rows without clipping.
-    setMinimumSize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 32);
-    resize(fontMetrics().averageCharWidth() * 125, fontMetrics().height() * 38);
+    setMinimumSize(fontMetrics().averageCharWidth() * 116, fontMetrics().height() * 37);
+    resize(fontMetrics().averageCharWidth() * 130, fontMetrics().height() * 44);
 }
 
 SettingsWindow::~SettingsWindow()
