@@ -26,6 +26,7 @@
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/MainWindow.h"
@@ -67,7 +68,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_mainDialogs = std::make_unique<WidgetDialogService>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
-                                   .open = [this](const QString &name) { return openControlWindow(name); }},
+                                   .open = [this](const QString &name) { return openControlWindow(name); },
+                                   .dialogs = [this](const QString &name) { return controlDialogs(name); }},
         *m_colorScheme);
 
     AppRoot::Options root{.arguments = m_options.arguments,
@@ -188,8 +190,14 @@ TestControlRegistry &ShellApplication::testControls() const
 
 SettingsWindow &ShellApplication::settingsWindow()
 {
-    if (!m_settingsWindow)
-        m_settingsWindow = new SettingsWindow();
+    if (!m_settingsWindow) {
+        AppServices &services = m_root->services();
+        auto *model = new SettingsWindowModel({.configuration = services.configuration(),
+                                               .defaults = services.userDefaults(),
+                                               .hub = services.notificationHub(),
+                                               .clock = m_clock});
+        m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
+    }
     return *m_settingsWindow;
 }
 
@@ -298,6 +306,19 @@ QWidget *ShellApplication::controlWindow(const QString &name) const
         return m_about.data();
     if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
         return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
+    return nullptr;
+}
+
+DialogService *ShellApplication::controlDialogs(const QString &name) const
+{
+    if (name == QLatin1String("main"))
+        return m_mainDialogs.get();
+    if (name == QLatin1String("settings") && m_settingsWindow)
+        return &m_settingsWindow->screens().dialogs();
+    if (name.startsWith(QLatin1String(kMatterWindowPrefix))) {
+        if (MatterWindow *window = m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data())
+            return &window->screens().dialogs();
+    }
     return nullptr;
 }
 

@@ -18,6 +18,7 @@ class AppRoot;
 class AppServices;
 class AppState;
 class Clock;
+class DialogService;
 class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
@@ -106,6 +107,8 @@ private:
     void openMatterWindowFor(const QString &matterNumber);
     // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
+    // The dialogs of the window the control socket names, or null when it is not open.
+    DialogService *controlDialogs(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
     void showSettingsWindow();
