@@ -82,8 +82,7 @@ void MatterViewModel::updateInstitution(const MatterInstitution &institution)
 void MatterViewModel::updateInstitutionFromCatalog(const MatterInstitution &institution)
 {
     if (m_isReadOnly) {
-        showFeedback(QStringLiteral("This matter is read-only — another Mac is editing it"),
-                     ActionFeedback::FeedbackType::error);
+        showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
         return;
     }
     const std::optional<InstitutionCatalogEntry> entry =

@@ -228,8 +228,7 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
     if (!m_pendingScreening)
         return QtFuture::makeReadyFuture();
     if (m_isReadOnly) {
-        showFeedback(QStringLiteral("This matter is read-only — another Mac is editing it"),
-                     ActionFeedback::FeedbackType::error);
+        showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     if (m_matterFolder.isEmpty() || !m_metadata) {

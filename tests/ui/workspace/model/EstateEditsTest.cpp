@@ -292,7 +292,7 @@ TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
     EXPECT_TRUE(model.destinations().isEmpty());
     EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
     model.updateInstitutionFromCatalog(listed);
-    EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another Mac is editing it"));
+    EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(ScreeningDecisionTest, AReadOnlyMatterOnlySaysSo)
     model.setReadOnly(true);
     const FieldValues before = model.formData();
     await(model.confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded));
-    EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another Mac is editing it"));
+    EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
     EXPECT_EQ(model.formData(), before);
     EXPECT_TRUE(model.metadata()->screeningChecks.isEmpty());
     EXPECT_TRUE(model.pendingScreening().has_value());
