@@ -6,6 +6,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionCRMClient.h"
+#include "screening/ScreeningTools.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -106,5 +107,7 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_hub,
                              m_clock,
                              m_places.flags,
-                             WorkspaceServices::backgroundWriter(configuration())};
+                             WorkspaceServices::backgroundWriter(configuration()),
+                             institutionCatalog(),
+                             ScreeningTools::unavailable()};
 }
