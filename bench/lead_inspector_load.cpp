@@ -1,13 +1,13 @@
 // bench-libs: vellox_leads_model
 // Opening the lead inspector on a practice with 2,000 dated lead folders, each with its lead.json,
-// the lead's own folder listed last: the loader lists the folders and reads anchors off the main
-// thread until it finds the lead's.
+// only one of them the lead's: the loader lists the folders and reads anchors off the main thread
+// until it finds the lead's.
 //
 // Each load is interleaved with its floor, the least any load must do: list the lead folders root
 // once and read and parse every folder's lead.json once. Reports the medians of 7 repetitions in
 // CPU (every thread of the process) and wall time, their ratios, and the longest the main thread's
-// event loop was kept from turning during a load. Targets: a ratio of at most 2, no main-thread
-// stall over 16 ms.
+// event loop was kept from turning during a load, with the main thread's own work over that gap.
+// Targets: a ratio of at most 2, no main-thread stall over 16 ms.
 #include "FloorRatio.h"
 #include "PlainListing.h"
 #include "StallWatchdog.h"
@@ -129,6 +129,7 @@ void BM_LeadInspectorLoad(benchmark::State &state)
     NoMatters matters;
     FloorRatio::Samples samples;
     std::vector<double> stalls;
+    std::vector<double> busyStalls;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 7; ++repetition) {
             int anchors = 0;
@@ -150,10 +151,12 @@ void BM_LeadInspectorLoad(benchmark::State &state)
             }
             samples.add(load, floor);
             stalls.push_back(watch.longestStallMs());
+            busyStalls.push_back(watch.longestBusyStallMs());
         }
     }
     state.counters["folders"] = kFolders;
     state.counters["longest_main_thread_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["longest_main_thread_busy_ms"] = *std::max_element(busyStalls.begin(), busyStalls.end());
     samples.report(state, "load");
 }
 

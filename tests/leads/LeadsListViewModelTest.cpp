@@ -1,12 +1,11 @@
 #include "leads/LeadsListViewModel.h"
+#include "ScopedTimeZone.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -295,9 +294,7 @@ TEST_F(LeadsListViewModelTest, PractitionersAndQuietAssignments)
 // A next action picked for 4 March is stored as midnight in Sydney, which is still 3 March in Perth.
 TEST_F(LeadsListViewModelTest, OverdueAndTheNextActionDayAreSydneyDaysOnAMachineInPerth)
 {
-    const QByteArray savedZone = qgetenv("TZ");
-    qputenv("TZ", "Australia/Perth");
-    tzset();
+    const ScopedTimeZone perth("Australia/Perth");
     const QTimeZone sydney("Australia/Sydney");
     const QDateTime now(QDate(2026, 3, 4), QTime(10, 0), sydney);
     const struct
@@ -320,11 +317,6 @@ TEST_F(LeadsListViewModelTest, OverdueAndTheNextActionDayAreSydneyDaysOnAMachine
     }
     EXPECT_FALSE(LeadsListViewModel::isOverdue(lead(u"undated"_s), now));
     EXPECT_EQ(LeadsListViewModel::nextActionText(lead(u"undated"_s)), u"\u2014"_s);
-    if (savedZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", savedZone);
-    tzset();
 }
 
 TEST_F(LeadsListViewModelTest, CellsNameUntitledLeadsAndUnassignedPractitioners)

@@ -15,6 +15,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/LeadInspectorLoader.h"
 #include "ui/screen/ScreenContext.h"
 
@@ -61,12 +62,42 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-// One of the inspector's sections: a rounded card on the regular material, faintly outlined, with a
-// section header over its content.
-class SectionCard final : public QFrame
+// A rounded panel filled and outlined in one colour each: the sections' cards and the orange box of
+// a lead without a folder.
+class RoundedPanel : public QFrame
 {
 public:
-    SectionCard(const QString &title, const QString &symbol, QWidget *content, QWidget *parent) : QFrame(parent)
+    RoundedPanel(QColor fill, QColor outline, qreal radius, QWidget *parent)
+        : QFrame(parent), m_fill(fill), m_outline(outline), m_radius(radius)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        painter.fillPath(shape, m_fill);
+        painter.setPen(QPen(m_outline, 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+    qreal m_radius;
+};
+
+// One of the inspector's sections: a rounded card on the regular material, faintly outlined, with a
+// section header over its content.
+class SectionCard final : public RoundedPanel
+{
+public:
+    SectionCard(const QString &title, const QString &symbol, QWidget *content, QWidget *parent)
+        : RoundedPanel(DesignTokens::color(ColorToken::controlBackground),
+                       DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06),
+                       DesignTokens::radius(RadiusToken::medium), parent)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
@@ -74,40 +105,6 @@ public:
         column->addWidget(new SectionHeader(title, symbol, this));
         content->setParent(this);
         column->addWidget(content);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = DesignTokens::radius(RadiusToken::medium);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
-        painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06), 1));
-        painter.drawPath(shape);
-    }
-};
-
-// The orange box of a lead without a folder.
-class WarningBox final : public QFrame
-{
-public:
-    explicit WarningBox(QWidget *parent) : QFrame(parent) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor orange = DesignTokens::color(ColorToken::systemOrange);
-        const qreal radius = DesignTokens::spacing(SpaceToken::space100);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.fillPath(shape, DesignTokens::withOpacity(orange, 0.1));
-        painter.setPen(QPen(DesignTokens::withOpacity(orange, 0.35), 1));
-        painter.drawPath(shape);
     }
 };
 
@@ -144,18 +141,6 @@ QString titleCase(const QString &raw)
     for (QString &word : words)
         word = word.left(1).toUpper() + word.mid(1).toLower();
     return words.join(u' ');
-}
-
-void registerButton(QAbstractButton *button, const QString &id, TestControlRegistry &controls)
-{
-    QPointer<QAbstractButton> target(button);
-    TestRegisteredModifier::attach(
-        button, id, TestControlKind::button,
-        [target] {
-            if (target)
-                target->click();
-        },
-        &controls);
 }
 
 void setTextQuietly(QLineEdit *field, const QString &text)
@@ -301,7 +286,9 @@ QWidget *LeadInspectorView::makeDetails()
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     // The row of a lead that has no folder yet.
-    auto *box = new WarningBox(details);
+    const QColor orange = DesignTokens::color(ColorToken::systemOrange);
+    auto *box = new RoundedPanel(DesignTokens::withOpacity(orange, 0.1), DesignTokens::withOpacity(orange, 0.35),
+                                 DesignTokens::spacing(SpaceToken::space100), details);
     m_noFolder = box;
     box->setObjectName(u"lead_inspector.no_folder_row"_s);
     auto *boxColumn = new QVBoxLayout(box);

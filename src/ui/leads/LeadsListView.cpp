@@ -13,6 +13,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/leads/LeadInspectorSheet.h"
+#include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/LeadsListScreenModel.h"
 #include "ui/screen/ScreenContext.h"
 
@@ -355,22 +356,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     connect(m_table, &QWidget::customContextMenuRequested, this, &LeadsListView::showContextMenu);
     m_table->installEventFilter(this);
 
-    QPointer<QToolButton> refresh(m_refresh);
-    TestRegisteredModifier::attach(
-        m_refresh, u"leads.refresh"_s, TestControlKind::button,
-        [refresh] {
-            if (refresh)
-                refresh->click();
-        },
-        &screens.controls);
-    QPointer<QPushButton> clear(m_clearFilters);
-    TestRegisteredModifier::attach(
-        m_clearFilters, u"leads.clear_filters"_s, TestControlKind::button,
-        [clear] {
-            if (clear)
-                clear->click();
-        },
-        &screens.controls);
+    registerButton(m_refresh, u"leads.refresh"_s, screens.controls);
+    registerButton(m_clearFilters, u"leads.clear_filters"_s, screens.controls);
     TestRegisteredModifier::attach(m_search, u"leads.search"_s, TestControlKind::textField, {}, &screens.controls);
     TestRegisteredModifier::attach(m_count, u"leadsList.count"_s, TestControlKind::action, {}, &screens.controls);
 

@@ -1,5 +1,6 @@
 #include "ui/leads/LeadInspectorView.h"
 #include "LeadScreensFixture.h"
+#include "ScopedTimeZone.h"
 #include "leads/LeadInspectorViewModel.h"
 #include "ui/design/CalendarDateChip.h"
 #include "ui/design/CalendarDateChipModel.h"
@@ -12,8 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -141,9 +140,7 @@ TEST_F(LeadInspectorViewTest, ThePractitionerMenuOffersUnassignOnlyToAnUnassigne
 // in Perth too, and the chip shows that same day.
 TEST_F(LeadInspectorViewTest, SetDateStoresNowAndAPickedDayIsMidnightInSydney)
 {
-    const QByteArray savedZone = qgetenv("TZ");
-    qputenv("TZ", "Australia/Perth");
-    tzset();
+    const ScopedTimeZone perth("Australia/Perth");
     LeadInspectorView &view = open();
     EXPECT_TRUE(view.setDateButton()->isVisibleTo(&view));
     ASSERT_TRUE(invoke(u"lead.set_next_action"_s));
@@ -164,11 +161,6 @@ TEST_F(LeadInspectorViewTest, SetDateStoresNowAndAPickedDayIsMidnightInSydney)
     ASSERT_TRUE(invoke(u"lead.clear_next_action"_s));
     EXPECT_FALSE(model().lead().nextActionBy);
     EXPECT_TRUE(view.setDateButton()->isVisibleTo(&view));
-    if (savedZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", savedZone);
-    tzset();
 }
 
 TEST_F(LeadInspectorViewTest, ABlankMatterTypeIsNoneAndOneBurstOfTypingIsOnePush)
