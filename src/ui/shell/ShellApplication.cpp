@@ -32,6 +32,7 @@
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/AboutDialog.h"
+#include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
@@ -216,6 +217,12 @@ void ShellApplication::openMainWindow()
                                                                     .matterSearch = services.matterSearch(),
                                                                     .revealer = services.matters().folderRevealer()},
                                               m_mainScreens->context()));
+        DashboardPageFactory::install(*m_mainWindow->home(),
+                                      DashboardPageFactory::Services{.services = services,
+                                                                     .state = m_root->state(),
+                                                                     .screens = m_mainScreens->context(),
+                                                                     .openSettings = [this] { showSettingsWindow(); },
+                                                                     .unitTestHost = m_options.unitTestHost});
         // The leads list keeps its leads and the user's choices while the window lives.
         ContentView *home = m_mainWindow->home();
         auto *leads = new LeadsListViewModel(home);
