@@ -322,6 +322,52 @@ void LeadInspectorViewModel::unlinkClient()
     setLinkedClient(std::nullopt);
 }
 
+void LeadInspectorViewModel::setNextActionNow()
+{
+    Lead dated = m_lead;
+    dated.nextActionBy = m_services.clock.now();
+    setLead(dated);
+    setManualNextActionTouched();
+}
+
+void LeadInspectorViewModel::pickNextActionDay(const PlainDate &day)
+{
+    const std::optional<QDateTime> midnight = day.date(std::nullopt, PlainDate::sydneyTimeZone());
+    if (!midnight)
+        return;
+    Lead dated = m_lead;
+    dated.nextActionBy = midnight;
+    setLead(dated);
+    setManualNextActionTouched();
+}
+
+void LeadInspectorViewModel::clearNextAction()
+{
+    Lead undated = m_lead;
+    undated.nextActionBy.reset();
+    setLead(undated);
+    setManualNextActionTouched();
+}
+
+std::optional<PlainDate> LeadInspectorViewModel::nextActionDay() const
+{
+    if (!m_lead.nextActionBy)
+        return std::nullopt;
+    return PlainDate::fromDate(*m_lead.nextActionBy, PlainDate::sydneyTimeZone());
+}
+
+void LeadInspectorViewModel::setLikelyMatterType(const QString &typed)
+{
+    Lead typedLead = m_lead;
+    typedLead.likelyMatterType = typed.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(typed);
+    setLead(typedLead);
+}
+
+void LeadInspectorViewModel::showFetchedLead(const Lead &fetched)
+{
+    assign(m_lead, fetched, &LeadInspectorViewModel::leadChanged);
+}
+
 QFuture<void> LeadInspectorViewModel::flushSync()
 {
     if (m_notionSteps > 0 || m_leadUnknownInNotion) {

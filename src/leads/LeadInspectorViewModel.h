@@ -9,6 +9,7 @@
 #include "records/Lead.h"
 #include "records/LeadAnchor.h"
 #include "records/LeadSeed.h"
+#include "records/PlainDate.h"
 
 #include <QFuture>
 #include <QList>
@@ -146,6 +147,9 @@ public:
     const std::optional<QString> &pnmRoot() const { return m_pnmRoot; }
     // Set by the screen whenever the user sets, picks or clears the next-action date.
     void setManualNextActionTouched() { m_manualNextActionTouched = true; }
+    // The lead as read again from Notion, shown as it is there: no edit rule runs and nothing is
+    // pushed back. The caller pushes any waiting edit first.
+    void showFetchedLead(const Lead &fetched);
 
     // ---- Derived ----
     bool canConvert() const;
@@ -159,6 +163,15 @@ public:
     void markDeclined(LeadDeclineReason reason);
     void resurrect();
     void unlinkClient();
+    // The next action: now (this time of day); the start of a day picked in the calendar, in Sydney;
+    // or none. Each marks the date as set by hand, so stage changes leave it alone.
+    void setNextActionNow();
+    void pickNextActionDay(const PlainDate &day);
+    void clearNextAction();
+    // The day of the next action in Sydney, as the date chip shows it.
+    std::optional<PlainDate> nextActionDay() const;
+    // Blank text (spaces, line breaks) stores no matter type; anything else is kept as typed.
+    void setLikelyMatterType(const QString &typed);
     // Puts "<d/M>: <text>" at the top of the notes.
     void prependNoteLine(const QString &text);
     // A follow-up log entry typed by the user: trimmed; "Call — " or "Email — " before calls and e-mails.

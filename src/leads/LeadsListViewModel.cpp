@@ -1,10 +1,13 @@
 #include "leads/LeadsListViewModel.h"
 
+#include "foundation/time/DateFormatter.h"
 #include "foundation/time/SharedFormatters.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
+#include "records/PlainDate.h"
 
 #include <QCollator>
 #include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <set>
@@ -187,18 +190,57 @@ QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
         || role != Qt::DisplayRole)
         return {};
     const Lead &lead = m_rows.at(index.row());
-    const auto &dates = SharedFormatters::australianDayMonthYear();
     switch (SortColumn(index.column())) {
     case SortColumn::nextActionBy:
-        return lead.nextActionBy ? dates.string(*lead.nextActionBy) : QString();
+        return nextActionText(lead);
     case SortColumn::lastEdited:
-        return dates.string(lead.lastEdited);
+        return SharedFormatters::australianDayMonthYear().string(lead.lastEdited);
     case SortColumn::name:
-        return lead.name;
+        return lead.name.isEmpty() ? u"Untitled lead"_s : lead.name;
     case SortColumn::stage:
-        return rawValue(lead.stage);
+        return stageTitle(lead.stage);
     case SortColumn::practitioner:
-        return lead.practitionerWithCarriage;
+        return lead.practitionerWithCarriage.isEmpty() ? u"\u2014"_s : lead.practitionerWithCarriage;
     }
     return {};
+}
+
+QVariant LeadsListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    switch (SortColumn(section)) {
+    case SortColumn::nextActionBy:
+        return u"Next action"_s;
+    case SortColumn::lastEdited:
+        return u"Last edited"_s;
+    case SortColumn::name:
+        return u"Name"_s;
+    case SortColumn::stage:
+        return u"Stage"_s;
+    case SortColumn::practitioner:
+        return u"Practitioner"_s;
+    }
+    return {};
+}
+
+bool LeadsListViewModel::isOverdue(const Lead &lead, const QDateTime &now)
+{
+    if (!lead.nextActionBy || !isOpenStage(lead.stage))
+        return false;
+    const QTimeZone &sydney = PlainDate::sydneyTimeZone();
+    return PlainDate::fromDate(*lead.nextActionBy, sydney) < PlainDate::fromDate(now, sydney);
+}
+
+QString LeadsListViewModel::nextActionText(const Lead &lead)
+{
+    static const DateFormatter days(u"d MMM yyyy"_s, QLocale(QLocale::English, QLocale::Australia),
+                                    PlainDate::sydneyTimeZone());
+    return lead.nextActionBy ? days.string(*lead.nextActionBy) : u"\u2014"_s;
+}
+
+QString LeadsListViewModel::stageTitle(LeadStage stage)
+{
+    const QString raw = rawValue(stage);
+    return raw.left(1).toUpper() + raw.mid(1);
 }

@@ -5,6 +5,7 @@
 #include "records/Lead.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,18 +66,29 @@ public:
     // The non-empty practitioners of every loaded lead, once each, in plain text order.
     QStringList practitioners() const;
 
+    // Whether an open lead's next action fell on a day before today, both days taken in Sydney, so
+    // that a next action due today is never overdue, wherever the machine is.
+    static bool isOverdue(const Lead &lead, const QDateTime &now);
+    // The next action's day in Sydney ("5 Mar 2026"), or "—" without one.
+    static QString nextActionText(const Lead &lead);
+    // "New", "Contacted" ...
+    static QString stageTitle(LeadStage stage);
+
     // The current column again flips the direction; another column is sorted ascending.
     void toggleSort(SortColumn column);
     // Puts `lead` in place of the first loaded lead of the same Notion page; a lead without a page,
     // or of a page not loaded, is not added.
     void upsert(const Lead &lead);
 
-    // The visible lead shown in `row`.
+    // The visible lead shown in `row`. The cells show the name ("Untitled lead" when empty), the
+    // stage's title, the practitioner ("—" when none), the next action's day and the day last edited.
     const Lead &leadAt(int row) const { return m_rows.at(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // "Next action", "Last edited", "Name", "Stage", "Practitioner".
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     void leadsChanged();

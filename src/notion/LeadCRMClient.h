@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notion/LeadListing.h"
 #include "notion/LeadPageProperties.h"
 #include "notion/NotionDatabaseRef.h"
 #include "notion/NotionResult.h"
@@ -20,7 +21,7 @@ public:
     virtual NotionFuture<bool> updateLead(const Lead &lead) = 0;
     virtual NotionFuture<bool> appendLeadNote(const QString &note, const QString &pageId) = 0;
     virtual NotionFuture<QList<Lead>> fetchOpenLeads() = 0;
-    virtual NotionFuture<QList<Lead>> fetchAllLeads() = 0;
+    virtual NotionFuture<LeadListing> fetchAllLeads() = 0;
     virtual NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() = 0;
     virtual NotionFuture<NotionParent> getDatabaseParent(const QString &databaseId) = 0;
     virtual NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &query) = 0;

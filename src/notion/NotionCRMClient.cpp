@@ -68,9 +68,9 @@ NotionFuture<QList<Lead>> NotionCRMClient::fetchOpenLeads()
     return withRateLimitRetry<QList<Lead>>([this] { return m_leadStore.fetchOpenLeads(); });
 }
 
-NotionFuture<QList<Lead>> NotionCRMClient::fetchAllLeads()
+NotionFuture<LeadListing> NotionCRMClient::fetchAllLeads()
 {
-    return withRateLimitRetry<QList<Lead>>([this] { return m_leadStore.fetchAllLeads(); });
+    return withRateLimitRetry<LeadListing>([this] { return m_leadStore.fetchAllLeads(); });
 }
 
 NotionFuture<bool> NotionCRMClient::appendLeadNote(const QString &note, const QString &pageId)

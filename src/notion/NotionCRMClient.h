@@ -89,7 +89,7 @@ public:
     NotionFuture<Lead> fetchLead(const QString &pageId) override;
     NotionFuture<bool> updateLead(const Lead &lead) override;
     NotionFuture<QList<Lead>> fetchOpenLeads() override;
-    NotionFuture<QList<Lead>> fetchAllLeads() override;
+    NotionFuture<LeadListing> fetchAllLeads() override;
     // Puts "dd/MM/yyyy: note" (today, the machine's zone) on top of the lead's notes.
     NotionFuture<bool> appendLeadNote(const QString &note, const QString &pageId) override;
 

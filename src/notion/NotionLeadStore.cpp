@@ -91,9 +91,18 @@ NotionFuture<QList<Lead>> NotionLeadStore::fetchOpenLeads()
     return queryLeads(openLeadsFilter());
 }
 
-NotionFuture<QList<Lead>> NotionLeadStore::fetchAllLeads()
+NotionFuture<LeadListing> NotionLeadStore::fetchAllLeads()
 {
-    return queryLeads(std::nullopt);
+    return notion::then(m_transport.readToken(), this, [this](const QString &token) {
+        const auto databaseId = m_configuration.notionLeadsDatabaseId();
+        if (!databaseId)
+            return notion::failed<LeadListing>(CRMError::notConfigured());
+        return notion::map(m_transport.queryDatabaseListing<Lead>(*databaseId, token, std::nullopt,
+                                                                  &LeadPageProperties::leadFromPage, kSendOnce),
+                           this, [](const NotionTransport::Listing<Lead> &read) -> NotionResult<LeadListing> {
+                               return LeadListing{read.items, read.truncated};
+                           });
+    });
 }
 
 NotionFuture<QList<Lead>> NotionLeadStore::queryLeads(const std::optional<QJsonObject> &filter)

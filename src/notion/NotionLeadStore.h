@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notion/LeadListing.h"
 #include "notion/LeadPageProperties.h"
 #include "notion/NotionResult.h"
 #include "records/Lead.h"
@@ -27,7 +28,7 @@ public:
     NotionFuture<bool> updateLead(const Lead &lead);
     // Leads whose stage is neither "instructed" nor "declined".
     NotionFuture<QList<Lead>> fetchOpenLeads();
-    NotionFuture<QList<Lead>> fetchAllLeads();
+    NotionFuture<LeadListing> fetchAllLeads();
 
     // The filter of the open-leads query.
     static QJsonObject openLeadsFilter();

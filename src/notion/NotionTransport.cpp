@@ -271,7 +271,7 @@ NotionFuture<bool> NotionTransport::queryPage(const std::shared_ptr<PagedQuery> 
                 Logger::shared().warning(
                     QStringLiteral("queryDatabasePaginated hit the %1-page safety cap for database ").arg(kPageCap)
                     + query->databaseId + QStringLiteral(" — results truncated"));
-                return notion::ready<bool>(true);
+                return notion::ready<bool>(false);
             }
             return queryPage(query, next.toString());
         });

@@ -102,11 +102,30 @@ public:
     // The whole common form: reads the token, then perform().
     NotionFuture<QJsonObject> perform(const NotionRequest &request, int maxRetries = kDefaultRetries);
 
+    // The results of a paged query, and whether pages were left unread at the page cap.
+    template <typename T>
+    struct Listing
+    {
+        QList<T> items;
+        bool truncated = false;
+    };
+
     // Every result of a database query, page after page (at most kPageCap pages; a WARNING names a
     // truncated result). `parser` turns one result object into one element; its first failure
     // fails the whole query.
     template <typename T>
     NotionFuture<QList<T>> queryDatabasePaginated(const QString &databaseId, const QString &token,
+                                                  const std::optional<QJsonObject> &filter,
+                                                  std::function<NotionResult<T>(const QJsonObject &)> parser,
+                                                  int maxRetries = kDefaultRetries)
+    {
+        return notion::map(queryDatabaseListing<T>(databaseId, token, filter, std::move(parser), maxRetries), this,
+                           [](const Listing<T> &listing) -> NotionResult<QList<T>> { return listing.items; });
+    }
+
+    // The same query, telling the caller whether the page cap left results out.
+    template <typename T>
+    NotionFuture<Listing<T>> queryDatabaseListing(const QString &databaseId, const QString &token,
                                                   const std::optional<QJsonObject> &filter,
                                                   std::function<NotionResult<T>(const QJsonObject &)> parser,
                                                   int maxRetries = kDefaultRetries)
@@ -120,7 +139,9 @@ public:
             return std::nullopt;
         };
         return notion::map(queryPages(databaseId, token, filter, std::move(accept), maxRetries), this,
-                           [items](const bool &) -> NotionResult<QList<T>> { return *items; });
+                           [items](const bool &complete) -> NotionResult<Listing<T>> {
+                               return Listing<T>{*items, !complete};
+                           });
     }
 
     // The status mapping of every answer: nothing for a 2xx status, else the CRM error.
@@ -136,6 +157,7 @@ signals:
 private:
     using Accept = std::function<std::optional<NotionFailure>(const QJsonObject &)>;
     struct PagedQuery;
+    // True when every page was read, false when the page cap stopped the query.
     NotionFuture<bool> queryPages(const QString &databaseId, const QString &token,
                                   const std::optional<QJsonObject> &filter, Accept accept, int maxRetries);
     NotionFuture<bool> queryPage(const std::shared_ptr<PagedQuery> &query, const std::optional<QString> &cursor);

@@ -95,6 +95,18 @@ TEST_F(ConfigurationServiceTest, LoadingAppliesTheFileAndLogsIt)
     EXPECT_FALSE(log.contains(QStringLiteral("Configuration saved")));
 }
 
+TEST_F(ConfigurationServiceTest, ThePractitionersAreAListInTheFileKeptOnlyWhileThereAreAny)
+{
+    writeConfig(R"({"practitioner_names": ["Sam Brenquist", "Alex Moreau"]})");
+    ConfigurationService config(folder());
+    EXPECT_EQ(config.practitionerNames(),
+              (QStringList{QStringLiteral("Sam Brenquist"), QStringLiteral("Alex Moreau")}));
+    EXPECT_FALSE(config.shareableSettings().toCompactJson().contains("practitioner")) << "this machine's own";
+    config.setPractitionerNames({});
+    ASSERT_TRUE(config.save());
+    EXPECT_FALSE(savedObject().contains(QStringLiteral("practitioner_names")));
+}
+
 TEST_F(ConfigurationServiceTest, MissingPatternWarnsAndDoesNotSave)
 {
     const QByteArray original = R"({"weather_city": "Hobart"})";

@@ -67,7 +67,7 @@ public:
         fetchingOpenLeads.push_back(promise);
         return promise->future();
     }
-    NotionFuture<QList<Lead>> fetchAllLeads() override { return unused<QList<Lead>>(); }
+    NotionFuture<LeadListing> fetchAllLeads() override { return unused<LeadListing>(); }
     NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() override { return unused<QList<NotionUser>>(); }
     NotionFuture<NotionParent> getDatabaseParent(const QString &) override { return unused<NotionParent>(); }
     NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &) override

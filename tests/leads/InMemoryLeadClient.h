@@ -10,7 +10,7 @@
 
 // Notion's lead pages held in memory: an update replaces the page's properties with the lead's
 // (notes included), a note goes on top of the notes as Notion has them. Each call can be made to
-// fail, and fetching a client can be held until the test answers it.
+// fail, and fetching a client or every lead is held until the test answers it.
 class InMemoryLeadClient final
     : public LeadCRMClient
     , public ClientLookup
@@ -23,6 +23,7 @@ public:
     int failAppends = 0;
     QString noteDate = QStringLiteral("04/03/2025");
     QList<std::shared_ptr<QPromise<NotionResult<Client>>>> clientFetches;
+    QList<std::shared_ptr<QPromise<NotionResult<LeadListing>>>> listings; // every fetch of all leads, unanswered
 
     NotionFuture<Lead> fetchLead(const QString &pageId) override
     {
@@ -65,7 +66,18 @@ public:
     NotionFuture<QList<Client>> searchClients(const QString &) override { return unused<QList<Client>>(); }
     NotionFuture<QString> createLead(const NewLeadValues &) override { return unused<QString>(); }
     NotionFuture<QList<Lead>> fetchOpenLeads() override { return unused<QList<Lead>>(); }
-    NotionFuture<QList<Lead>> fetchAllLeads() override { return unused<QList<Lead>>(); }
+    NotionFuture<LeadListing> fetchAllLeads() override
+    {
+        auto promise = std::make_shared<QPromise<NotionResult<LeadListing>>>();
+        promise->start();
+        listings.append(promise);
+        return promise->future();
+    }
+    void answerListing(int index, NotionResult<LeadListing> result)
+    {
+        listings.at(index)->addResult(std::move(result));
+        listings.at(index)->finish();
+    }
     NotionFuture<QList<NotionUser>> fetchWorkspaceUsers() override { return unused<QList<NotionUser>>(); }
     NotionFuture<NotionParent> getDatabaseParent(const QString &) override { return unused<NotionParent>(); }
     NotionFuture<QList<NotionDatabaseRef>> searchDatabases(const QString &) override

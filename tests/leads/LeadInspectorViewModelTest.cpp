@@ -185,4 +185,25 @@ TEST_F(LeadInspectorViewModelTest, FailedPushShowsTheSyncBannerAndIsRecordedInTh
     EXPECT_EQ(inNotion().rawCallerPhone, u"0400 000 000"_s);
 }
 
+TEST(LeadNoteEntriesTest, DatedLinesStartEntriesAndOtherLinesJoinTheEntryAbove)
+{
+    using Entry = LeadInspectorViewModel::NoteEntry;
+    const struct
+    {
+        const char *notes;
+        QList<Entry> entries;
+    } cases[] = {
+        {"", {}},
+        {"\n \r\n\t\n", {}},
+        {"7/3: Call \u2014 booked\ncall back Friday", {{0, u"7/3"_s, u"Call \u2014 booked\ncall back Friday"_s}}},
+        {"before any date\n6/3: emailed", {{0, std::nullopt, u"before any date"_s}, {1, u"6/3"_s, u"emailed"_s}}},
+        {"12/12/2025:   year and all", {{0, u"12/12/2025"_s, u"year and all"_s}}},
+        {"5/3: first\n1/2/3: a one-digit year", {{0, u"5/3"_s, u"first\n1/2/3: a one-digit year"_s}}},
+        {"1/2/3: alone", {{0, std::nullopt, u"1/2/3: alone"_s}}},
+        {"  4/3:\r\n  3/3: spaced  ", {{0, u"4/3"_s, QString()}, {1, u"3/3"_s, u"spaced"_s}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LeadInspectorViewModel::noteEntries(QString::fromUtf8(c.notes)), c.entries) << c.notes;
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "leads/LeadsListViewModel.h"
+#include "ScopedTimeZone.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +289,46 @@ TEST_F(LeadsListViewModelTest, PractitionersAndQuietAssignments)
     m_model.setPractitionerFilter(std::nullopt);
     m_model.setPractitionerFilter(u""_s);
     EXPECT_EQ(filterSpy.count(), 2);
+}
+
+// A next action picked for 4 March is stored as midnight in Sydney, which is still 3 March in Perth.
+TEST_F(LeadsListViewModelTest, OverdueAndTheNextActionDayAreSydneyDaysOnAMachineInPerth)
+{
+    const ScopedTimeZone perth("Australia/Perth");
+    const QTimeZone sydney("Australia/Sydney");
+    const QDateTime now(QDate(2026, 3, 4), QTime(10, 0), sydney);
+    const struct
+    {
+        QDateTime nextAction;
+        LeadStage stage;
+        bool overdue;
+        const char *text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 4), QTime(0, 0), sydney), LeadStage::quoted, false, "4 Mar 2026"},
+        {QDateTime(QDate(2026, 3, 3), QTime(23, 59), sydney), LeadStage::quoted, true, "3 Mar 2026"},
+        {QDateTime(QDate(2026, 3, 3), QTime(23, 59), sydney), LeadStage::declined, false, "3 Mar 2026"},
+        {QDateTime(QDate(2026, 3, 3), QTime(23, 59), sydney), LeadStage::instructed, false, "3 Mar 2026"},
+    };
+    for (const auto &c : cases) {
+        Lead dated = lead(u"p"_s, c.stage);
+        dated.nextActionBy = c.nextAction;
+        EXPECT_EQ(LeadsListViewModel::isOverdue(dated, now), c.overdue) << c.text;
+        EXPECT_EQ(LeadsListViewModel::nextActionText(dated), QLatin1String(c.text));
+    }
+    EXPECT_FALSE(LeadsListViewModel::isOverdue(lead(u"undated"_s), now));
+    EXPECT_EQ(LeadsListViewModel::nextActionText(lead(u"undated"_s)), u"\u2014"_s);
+}
+
+TEST_F(LeadsListViewModelTest, CellsNameUntitledLeadsAndUnassignedPractitioners)
+{
+    Lead untitled = lead(u"p1"_s, LeadStage::contacted);
+    untitled.name.clear();
+    m_model.setLeads({untitled});
+    const auto cell = [this](Column column) { return m_model.data(m_model.index(0, int(column))).toString(); };
+    EXPECT_EQ(cell(Column::name), u"Untitled lead"_s);
+    EXPECT_EQ(cell(Column::stage), u"Contacted"_s);
+    EXPECT_EQ(cell(Column::practitioner), u"\u2014"_s);
+    EXPECT_EQ(cell(Column::nextActionBy), u"\u2014"_s);
 }
 
 } // namespace

@@ -108,8 +108,9 @@ TEST_F(NotionCRMClientTest, OpenLeadsSendTheStageFilterAndAllLeadsEveryPage)
     m_server.onList(QStringLiteral("POST"), leadsQueryPath(), rows, 2);
     auto all = awaitAdvancing(m_crm.fetchAllLeads(), 50ms);
     ASSERT_TRUE(all.has_value());
-    ASSERT_EQ(all->size(), 5);
-    EXPECT_EQ(all->at(3).stage, LeadStage::declined);
+    ASSERT_EQ(all->leads.size(), 5);
+    EXPECT_FALSE(all->truncated);
+    EXPECT_EQ(all->leads.at(3).stage, LeadStage::declined);
     EXPECT_EQ(m_server.requestCount(), 3);
     EXPECT_FALSE(m_server.request(0).json().contains(QLatin1String("filter")));
 
@@ -119,6 +120,18 @@ TEST_F(NotionCRMClientTest, OpenLeadsSendTheStageFilterAndAllLeadsEveryPage)
         compact(m_server.request(0).json().value(QLatin1String("filter"))),
         QByteArray(
             R"j({"and":[{"property":"Stage","select":{"does_not_equal":"instructed"}},{"property":"Stage","select":{"does_not_equal":"declined"}}]})j"));
+}
+
+TEST_F(NotionCRMClientTest, AllLeadsPastThePageCapAreMarkedTruncated)
+{
+    QJsonArray rows;
+    for (int i = 0; i < 12; ++i)
+        rows.append(leadRow(QStringLiteral("lead-%1").arg(i), QStringLiteral("new")));
+    m_server.onList(QStringLiteral("POST"), leadsQueryPath(), rows, 1);
+    auto all = awaitAdvancing(m_crm.fetchAllLeads(), 50ms);
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->leads.size(), 10);
+    EXPECT_TRUE(all->truncated);
 }
 
 TEST_F(NotionCRMClientTest, AppendingANotePutsTheDatedEntryOnTop)

@@ -59,7 +59,9 @@ protected:
 
 TEST_F(SampleNotionWorkspaceTest, ALeadWrittenByTheStoreIsThereWhenItReadsAgain)
 {
-    EXPECT_EQ(openLeadNames(), (QStringList{QStringLiteral("Chen Wei"), QStringLiteral("Okafor Grace")}));
+    EXPECT_EQ(openLeadNames(),
+              (QStringList{QStringLiteral("Chen Wei"), QStringLiteral("Lease review, Newtown"),
+                           QStringLiteral("Morris Jane"), QStringLiteral("Okafor Grace")}));
 
     NewLeadValues values;
     values.name = QStringLiteral("Ashby Pia");
@@ -67,8 +69,10 @@ TEST_F(SampleNotionWorkspaceTest, ALeadWrittenByTheStoreIsThereWhenItReadsAgain)
     values.rawCallerEmail = QStringLiteral("pia@example.com");
     const auto created = awaitAdvancing(m_leads.createLead(values));
     ASSERT_TRUE(created.has_value()) << created.error().description().toStdString();
-    EXPECT_EQ(openLeadNames(),
-              (QStringList{QStringLiteral("Ashby Pia"), QStringLiteral("Chen Wei"), QStringLiteral("Okafor Grace")}));
+    EXPECT_EQ(
+        openLeadNames(),
+        (QStringList{QStringLiteral("Ashby Pia"), QStringLiteral("Chen Wei"), QStringLiteral("Lease review, Newtown"),
+                     QStringLiteral("Morris Jane"), QStringLiteral("Okafor Grace")}));
 
     // Declined, it leaves the open leads; fetched again, it carries what was written.
     auto lead = awaitAdvancing(m_leads.fetchLead(*created));
@@ -78,7 +82,9 @@ TEST_F(SampleNotionWorkspaceTest, ALeadWrittenByTheStoreIsThereWhenItReadsAgain)
     lead->declineReason = LeadDeclineReason::outOfScope;
     const auto updated = awaitAdvancing(m_leads.updateLead(*lead));
     ASSERT_TRUE(updated.has_value()) << updated.error().description().toStdString();
-    EXPECT_EQ(openLeadNames(), (QStringList{QStringLiteral("Chen Wei"), QStringLiteral("Okafor Grace")}));
+    EXPECT_EQ(openLeadNames(),
+              (QStringList{QStringLiteral("Chen Wei"), QStringLiteral("Lease review, Newtown"),
+                           QStringLiteral("Morris Jane"), QStringLiteral("Okafor Grace")}));
     EXPECT_EQ(awaitAdvancing(m_leads.fetchLead(*created))->stage, LeadStage::declined);
 }
 
@@ -113,8 +119,8 @@ TEST_F(SampleNotionWorkspaceTest, MattersAreFilteredSortedAndPaged)
             break;
         cursor = answer->value(QLatin1String("next_cursor")).toString();
     }
-    EXPECT_EQ(ids.size(), 6);
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 6);
+    EXPECT_EQ(ids.size(), 8);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 8);
 }
 
 TEST_F(SampleNotionWorkspaceTest, ARequestWithAnotherTokenIsRefused)

@@ -147,6 +147,11 @@ QList<SettingDescriptor> makeTable()
                                     .importWhen = Import::WhenNotEmpty,
                                     .importGroup = "Starter files",
                                     .changed = &Service::starterFilesChanged}),
+        // This machine's config.json names them; settings exports leave them out.
+        describe<&S::practitionerNames>({.name = "practitionerNames",
+                                         .storedKey = "practitioner_names",
+                                         .flags = D::StoredWhenNotEmpty,
+                                         .changed = &Service::practitionerNamesChanged}),
     };
 }
 } // namespace

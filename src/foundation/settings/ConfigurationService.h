@@ -92,6 +92,8 @@ class ConfigurationService final : public QObject
     Q_PROPERTY(QStringList defaultMatterFolders READ defaultMatterFolders WRITE setDefaultMatterFolders NOTIFY
                    defaultMatterFoldersChanged)
     Q_PROPERTY(StarterFiles starterFiles READ starterFiles WRITE setStarterFiles NOTIFY starterFilesChanged)
+    Q_PROPERTY(
+        QStringList practitionerNames READ practitionerNames WRITE setPractitionerNames NOTIFY practitionerNamesChanged)
 
 public:
     using ColourLabels = QMap<QString, int>;
@@ -212,6 +214,8 @@ public:
     bool expandPrecedentFoldersByDefault() const { return m_settings.expandPrecedentFoldersByDefault; }
     QStringList defaultMatterFolders() const { return m_settings.defaultMatterFolders; }
     StarterFiles starterFiles() const { return m_settings.starterFiles; }
+    // The practice's practitioners, whom a lead can be given to.
+    QStringList practitionerNames() const { return m_settings.practitionerNames; }
 
     // Plain writers: memory only, no save; they notify only on a change. (The three roots' saving
     // setters are above.)
@@ -320,6 +324,10 @@ public:
     {
         assign(&ConfigurationSettings::defaultMatterFolders, value, &ConfigurationService::defaultMatterFoldersChanged);
     }
+    void setPractitionerNames(const QStringList &value)
+    {
+        assign(&ConfigurationSettings::practitionerNames, value, &ConfigurationService::practitionerNamesChanged);
+    }
     void setStarterFiles(const StarterFiles &value)
     {
         assign(&ConfigurationSettings::starterFiles, value, &ConfigurationService::starterFilesChanged);
@@ -350,6 +358,7 @@ signals:
     void expandPrecedentFoldersByDefaultChanged();
     void defaultMatterFoldersChanged();
     void starterFilesChanged();
+    void practitionerNamesChanged();
 
 private:
     template <typename T>

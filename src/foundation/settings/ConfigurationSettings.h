@@ -45,6 +45,7 @@ struct ConfigurationSettings
     bool expandPrecedentFoldersByDefault = false;
     QStringList defaultMatterFolders = defaultMatterFoldersList();
     QList<StarterFile> starterFiles = StarterFile::defaultStarterFiles();
+    QStringList practitionerNames;
 
     friend bool operator==(const ConfigurationSettings &, const ConfigurationSettings &) = default;
 };

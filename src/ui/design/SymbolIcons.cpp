@@ -108,6 +108,15 @@ constexpr std::array kSymbols{
     SymbolEntry{u"checkmark.seal.fill", u"emblem-ok-symbolic"},
     SymbolEntry{u"checkmark.circle", u"emblem-ok-symbolic"},
     SymbolEntry{u"exclamationmark.icloud", u"network-offline-symbolic"},
+    SymbolEntry{u"person.crop.rectangle.stack", u"system-users-symbolic"},
+    SymbolEntry{u"person.fill", u"avatar-default-symbolic"},
+    SymbolEntry{u"person.text.rectangle", u"x-office-address-book-symbolic"},
+    SymbolEntry{u"list.bullet.rectangle", u"view-list-bullet-symbolic"},
+    SymbolEntry{u"checkmark.circle", u"emblem-ok-symbolic"},
+    SymbolEntry{u"tray", u"mail-unread-symbolic"},
+    SymbolEntry{u"pin", u"view-pin-symbolic"},
+    SymbolEntry{u"phone", u"call-start-symbolic"},
+    SymbolEntry{u"envelope", u"mail-unread-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

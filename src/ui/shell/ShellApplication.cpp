@@ -8,13 +8,17 @@
 #include "app/TestControlServer.h"
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
+#include "app/state/SidebarDestination.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
+#include "leads/LeadsListViewModel.h"
+#include "leads/MatterManagerLookup.h"
 #include "matters/FolderRevealer.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterManager.h"
+#include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
@@ -22,6 +26,8 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
+#include "ui/leads/LeadScreenServices.h"
+#include "ui/leads/LeadsListView.h"
 #include "ui/newmatter/NewMatterSheetFactory.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
@@ -230,6 +236,16 @@ void ShellApplication::openMainWindow()
                                                                      .screens = m_mainScreens->context(),
                                                                      .openSettings = [this] { showSettingsWindow(); },
                                                                      .unitTestHost = m_options.unitTestHost});
+        // The leads list keeps its leads and the user's choices while the window lives.
+        ContentView *home = m_mainWindow->home();
+        auto *leads = new LeadsListViewModel(home);
+        const LeadScreenServices leadServices{.client = &services.notionCRM(),
+                                              .clients = &services.notionCRM(),
+                                              .matters = new MatterManagerLookup(services.matters(), home),
+                                              .configuration = &services.configuration()};
+        home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
+            return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
+        });
         m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
             .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
                 return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);

@@ -1,0 +1,123 @@
+#include "ui/leads/LeadsListView.h"
+#include "LeadScreensFixture.h"
+#include "leads/LeadsListViewModel.h"
+#include "ui/leads/LeadInspectorSheet.h"
+#include "ui/leads/model/LeadsListScreenModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Column = LeadsListViewModel::SortColumn;
+
+class LeadsListViewTest : public LeadScreensTest
+{
+protected:
+    LeadsListView &show()
+    {
+        m_view = std::make_unique<LeadsListView>(m_list, m_services, m_context);
+        m_view->resize(1000, 700);
+        m_view->show();
+        return *m_view;
+    }
+    void answer(NotionResult<LeadListing> result)
+    {
+        m_client.answerListing(int(m_client.listings.size()) - 1, std::move(result));
+        QCoreApplication::processEvents();
+    }
+    QStringList names() const
+    {
+        QStringList shown;
+        for (int row = 0; row < m_list.rowCount(); ++row)
+            shown.append(m_list.leadAt(row).name);
+        return shown;
+    }
+
+    LeadsListViewModel m_list;
+    std::unique_ptr<LeadsListView> m_view;
+};
+
+TEST_F(LeadsListViewTest, ShowingTheScreenFetchesAndAHeaderClickAsksTheModelToSort)
+{
+    LeadsListView &view = show();
+    EXPECT_EQ(view.currentContent()->objectName(), u"leadsList.loading"_s);
+    ASSERT_EQ(m_client.listings.size(), 1);
+    answer(LeadListing{{lead(u"Beta"_s), lead(u"alpha"_s), lead(u"Gamma"_s, LeadStage::declined)}, false});
+    EXPECT_EQ(view.currentContent(), view.table());
+    EXPECT_EQ(view.countLabel()->text(), u"2 leads"_s);
+
+    QHeaderView *header = view.table()->horizontalHeader();
+    EXPECT_EQ(header->logicalIndex(0), int(Column::name)) << "name first";
+    emit header->sectionClicked(int(Column::name));
+    EXPECT_EQ(names(), (QStringList{u"alpha"_s, u"Beta"_s}));
+    EXPECT_EQ(header->sortIndicatorSection(), int(Column::name));
+    emit header->sectionClicked(int(Column::name));
+    EXPECT_EQ(names(), (QStringList{u"Beta"_s, u"alpha"_s}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(LeadsListViewTest, ABlankSearchOnAnEmptyTabOffersToClearTheFilters)
+{
+    m_list.setLeads({lead(u"Open one"_s)});
+    LeadsListView &view = show();
+    EXPECT_TRUE(m_client.listings.isEmpty()) << "leads held: no fetch";
+    view.tabs()->setCurrentIndex(1);
+    QTest::keyClicks(view.searchField(), u"   "_s);
+    EXPECT_EQ(view.emptyTitle()->text(), u"No leads match your filters"_s);
+    EXPECT_TRUE(view.clearFiltersButton()->isVisibleTo(&view));
+    EXPECT_EQ(view.countLabel()->text(), u"0 leads"_s);
+    ASSERT_TRUE(invoke(u"leads.clear_filters"_s));
+    EXPECT_EQ(view.searchField()->text(), QString());
+    EXPECT_EQ(view.emptyTitle()->text(), u"No closed leads yet"_s);
+    EXPECT_FALSE(view.clearFiltersButton()->isVisibleTo(&view));
+}
+
+TEST_F(LeadsListViewTest, AFailedRefreshWithLeadsHeldSaysCouldntRefreshAndATruncatedOneSaysSo)
+{
+    m_list.setLeads({lead(u"Kept"_s)});
+    LeadsListView &view = show();
+    EXPECT_FALSE(view.staleWarning()->isVisibleTo(&view));
+    ASSERT_TRUE(invoke(u"leads.refresh"_s));
+    EXPECT_FALSE(view.refreshButton()->isEnabled());
+    answer(tl::unexpected(NotionFailure::network(u"offline"_s)));
+    EXPECT_TRUE(view.staleWarning()->isVisibleTo(&view));
+    EXPECT_EQ(view.currentContent(), view.table());
+    EXPECT_TRUE(view.refreshButton()->isEnabled());
+
+    ASSERT_TRUE(invoke(u"leads.refresh"_s));
+    answer(LeadListing{m_list.leads(), true});
+    EXPECT_FALSE(view.staleWarning()->isVisibleTo(&view));
+    EXPECT_TRUE(view.truncationLabel()->isVisibleTo(&view));
+    EXPECT_FALSE(view.truncationLabel()->text().isEmpty());
+}
+
+TEST_F(LeadsListViewTest, ARowOpensItsInspectorAndItsEditsComeBackWithoutAFetch)
+{
+    const Lead chen = lead(u"Chen Wei"_s, LeadStage::contacted);
+    m_list.setLeads({chen});
+    QWidget window;
+    new LeadsListView(m_list, m_services, m_context, &window);
+    window.show();
+    const QString row = u"leadsList.row."_s + chen.id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(invoke(row));
+    auto *sheet = window.findChild<LeadInspectorSheet *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->inspector() != nullptr; }, 5000));
+    ASSERT_TRUE(type(u"lead_inspector.name"_s, u" (purchase)"_s));
+    ASSERT_TRUE(invoke(u"lead_inspector.close"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names() == QStringList{u"Chen Wei (purchase)"_s}; }, 5000));
+    EXPECT_TRUE(m_client.listings.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_client.updates.isEmpty(); }, 5000));
+    EXPECT_EQ(m_client.updates.size(), 1);
+    EXPECT_EQ(m_client.updates.last().name, u"Chen Wei (purchase)"_s);
+}
+
+} // namespace
