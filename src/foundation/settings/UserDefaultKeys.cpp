@@ -28,6 +28,7 @@ std::span<const UserDefaultKey> all()
         splitViews,
         windowFrames,
         matterCriticalDatesInspectorVisible,
+        intakeHintDismissed,
         dashboardProcessingTimesExpanded,
         dashboardLeadsHintDismissed,
     };
