@@ -132,8 +132,9 @@ TEST_F(WidgetDialogServiceTest, WhileAnAlertShowsItsButtonsAreRegisteredByRole)
         const QPointer<QMessageBox> box = openDialog<QMessageBox>();
         ASSERT_TRUE(box) << testCase.name;
         for (qsizetype index = 0; index < testCase.ids.size(); ++index) {
-            if (!testCase.ids.at(index).isEmpty())
+            if (!testCase.ids.at(index).isEmpty()) {
                 EXPECT_TRUE(controls.entry(testCase.ids.at(index))) << testCase.name << index;
+            }
         }
         // Invoking the accept entry answers as a click on its button.
         const qsizetype accept = testCase.ids.indexOf(QStringLiteral("alert.accept"));
