@@ -228,6 +228,23 @@ TEST(MatterOverviewRulesTest, TheDayCountGivesTheWordsSymbolAndUrgency)
         qputenv("TZ", zone);
 }
 
+TEST(MatterOverviewRulesTest, OutsideSydneyTheColourFollowsTheMachinesOwnDay)
+{
+    // Noon on 5 March in Sydney is 1 a.m. in UTC; the entry's day begins at 1 p.m. on 5 March UTC.
+    const FakeClock clock(QDateTime(QDate(2025, 3, 5), QTime(12, 0), QTimeZone("Australia/Sydney")));
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    const auto deadline = nextDeadline(calendarOf({entry(QStringLiteral("Due"), PlainDate{2025, 3, 6})}), clock);
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ASSERT_TRUE(deadline);
+    EXPECT_EQ(deadline->relativeText, QStringLiteral("Tomorrow"));
+    EXPECT_EQ(deadline->dateText, QStringLiteral("Thu 6 Mar 2025"));
+    EXPECT_EQ(deadline->urgency, DueUrgency::today);
+}
+
 TEST(MatterOverviewRulesTest, StagesShowCapitalisedWordsAndRegisterLowerCasedNames)
 {
     const QList<std::array<QString, 3>> cases{
