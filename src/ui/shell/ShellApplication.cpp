@@ -26,6 +26,7 @@
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/AboutDialog.h"
+#include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
@@ -210,6 +211,12 @@ void ShellApplication::openMainWindow()
                                                                     .matterSearch = services.matterSearch(),
                                                                     .revealer = services.matters().folderRevealer()},
                                               m_mainScreens->context()));
+        DashboardPageFactory::install(*m_mainWindow->home(),
+                                      DashboardPageFactory::Services{.services = services,
+                                                                     .state = m_root->state(),
+                                                                     .screens = m_mainScreens->context(),
+                                                                     .openSettings = [this] { showSettingsWindow(); },
+                                                                     .unitTestHost = m_options.unitTestHost});
         m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
             .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
                 return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);
