@@ -66,6 +66,7 @@ TEST(OverviewCardColumnsTest, RoundRobinWithoutEmptyColumns)
 {
     using Columns = QList<QList<int>>;
     EXPECT_EQ(OverviewCardColumns::assign(5, 2), (Columns{{0, 2, 4}, {1, 3}}));
+    EXPECT_EQ(OverviewCardColumns::assign(4, 3), (Columns{{0, 3}, {1}, {2}}));
     EXPECT_EQ(OverviewCardColumns::assign(1, 3), (Columns{{0}}));
     EXPECT_EQ(OverviewCardColumns::assign(2, 0), (Columns{{0, 1}}));
     EXPECT_EQ(OverviewCardColumns::assign(0, 3), Columns{});

@@ -30,6 +30,7 @@ std::span<const UserDefaultKey> all()
         splitViews,
         windowFrames,
         matterCriticalDatesInspectorVisible,
+        intakeHintDismissed,
         dashboardProcessingTimesExpanded,
         dashboardLeadsHintDismissed,
     };

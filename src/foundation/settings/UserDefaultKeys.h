@@ -71,6 +71,8 @@ inline constexpr UserDefaultKey dashboardLeadsHintDismissed{"dashboardLeadsHintD
 inline constexpr UserDefaultKey quickEntryOnly{"quickEntryOnly.", Type::Bool, Reset::Cleared, true};
 // Whether matter windows show the critical-dates inspector; missing means shown.
 inline constexpr UserDefaultKey matterCriticalDatesInspectorVisible{"matterCriticalDatesInspectorVisible", Type::Bool};
+// The matter overview's document-intake hint, dismissed once for every matter.
+inline constexpr UserDefaultKey intakeHintDismissed{"intakeHintDismissed", Type::Bool};
 // The desktop notifications' authorisation, as last asked.
 inline constexpr UserDefaultKey notificationAuthorization{"notificationAuthorizationStatus", Type::Integer,
                                                           Reset::Kept};

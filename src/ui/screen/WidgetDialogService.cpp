@@ -1,10 +1,16 @@
 #include "ui/screen/WidgetDialogService.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/TestRegisteredModifier.h"
+
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -58,6 +64,26 @@ void configure(QFileDialog &dialog, FilePanelRequest::Mode mode)
     }
 }
 
+// The identifier an alert's button registers under; empty for a plain button beside a default one.
+QString controlIdFor(const QList<AlertButton> &buttons, qsizetype index)
+{
+    switch (buttons.at(index).role) {
+    case AlertButton::Role::defaultAction:
+        return QStringLiteral("alert.accept");
+    case AlertButton::Role::destructive:
+        return QStringLiteral("alert.destructive");
+    case AlertButton::Role::cancel:
+        return QStringLiteral("alert.cancel");
+    case AlertButton::Role::normal: {
+        const auto plain = std::count_if(buttons.cbegin(), buttons.cend(), [](const AlertButton &button) {
+            return button.role == AlertButton::Role::normal || button.role == AlertButton::Role::defaultAction;
+        });
+        return plain == 1 ? QStringLiteral("alert.accept") : QString();
+    }
+    }
+    return {};
+}
+
 } // namespace
 
 WidgetDialogService::WidgetDialogService(QWidget *window) : m_window(window) { }
@@ -91,6 +117,9 @@ void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *con
             box->setDefaultButton(button);
         if (index == cancel)
             box->setEscapeButton(button);
+        if (const QString id = controlIdFor(buttons, index); m_controls && m_controls->enabled() && !id.isEmpty())
+            TestRegisteredModifier::attach(
+                button, id, TestControlKind::button, [button] { button->click(); }, m_controls);
         made.append(button);
     }
     QObject::connect(box, &QMessageBox::finished, box, [box, made, cancel, done = std::move(done)] {

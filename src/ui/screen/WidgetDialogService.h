@@ -5,9 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class TestControlRegistry;
+
 // The desktop's dialogs: window-modal message boxes and file dialogs, opened with open() and deleted
 // when they close. Each is shown over the window of the caller's context when that is a widget (a
 // sheet asking for a folder gets the panel over itself), else over the window this service serves.
+// While an alert shows, its buttons are registered as "alert.accept" (the default button, else the
+// only plain one), "alert.destructive" and "alert.cancel", so that automated runs can answer it.
 class WidgetDialogService final : public DialogService
 {
 public:
@@ -16,6 +20,8 @@ public:
 
     QWidget *window() const { return m_window; }
     void setWindow(QWidget *window) { m_window = window; }
+    // Where alert buttons register; none: they do not.
+    void setControls(TestControlRegistry *controls) { m_controls = controls; }
 
 protected:
     void presentAlert(const AlertRequest &request, QObject *context, AlertAnswer done) override;
@@ -25,4 +31,5 @@ private:
     QWidget *windowFor(QObject *context) const;
 
     QPointer<QWidget> m_window;
+    TestControlRegistry *m_controls = nullptr;
 };

@@ -17,7 +17,9 @@ WindowScreenContext::WindowScreenContext(const Shared &shared, std::unique_ptr<W
                                                                  .dialogs = m_dialogs,
                                                                  .urlOpener = shared.urlOpener,
                                                                  .sheets = m_sheets}
-{ }
+{
+    m_dialogs.setControls(&shared.controls);
+}
 
 WindowScreenContext::~WindowScreenContext() = default;
 

@@ -1,9 +1,12 @@
 #include "ui/workspace/MatterSectionViews.h"
 
+#include "foundation/settings/ConfigurationService.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/InterviewView.h"
 #include "ui/workspace/MatterDetailsTab.h"
+#include "ui/workspace/MatterOverviewSection.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,6 +32,27 @@ QWidget *emptyPane(MatterSection section, QWidget *parent)
 MatterSectionViews MatterSectionViews::standard()
 {
     MatterSectionViews views;
+    views.add(MatterSection::overview, [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.defaults)
+            return nullptr;
+        // Holds nothing of its own: every window copies through the desktop's one clipboard.
+        static DesktopClipboard clipboard;
+        ConfigurationService *configuration = context.configuration;
+        MatterOverviewViewModel::Services services{
+            .matter = context.model,
+            .defaults = *context.defaults,
+            .dialogs = context.screen.dialogs,
+            .clipboard = clipboard,
+            .clock = context.screen.clock,
+            .isNotionConfigured =
+                [configuration] {
+                    return configuration ? configuration->isNotionConfigured() : QtFuture::makeReadyFuture(false);
+                },
+            .showCriticalDates = context.showCriticalDates,
+            .linkToNotion = {},
+        };
+        return new MatterOverviewSection(services, context.screen, parent);
+    });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
         return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);
     });

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ConfigurationService;
 class MatterViewModel;
 class QUndoStack;
 class QWidget;
@@ -18,18 +19,22 @@ struct ScreenContext;
 class MatterSectionViews final
 {
 public:
-    // What a section view is made with: the window's one model, its screen context, its undo stack
-    // and the per-user defaults. The view is parented to `parent`.
+    // What a section view is made with: the window's one model, its screen context, its undo stack,
+    // the per-user defaults, the settings (whether Notion is usable) and the action that opens the
+    // critical-dates inspector (none for a matter without a calendar). The view is parented to
+    // `parent`.
     struct Context
     {
         MatterViewModel &model;
         const ScreenContext &screen;
         QUndoStack *undoStack = nullptr;
         UserDefaults *defaults = nullptr;
+        ConfigurationService *configuration = nullptr;
+        std::function<void()> showCriticalDates;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Details and the guided interview.
+    // The views built so far: Overview, Details and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

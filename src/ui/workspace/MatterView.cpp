@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -332,8 +333,14 @@ void MatterView::refreshPane()
     }
     if (key.loading)
         return;
-    m_paneView =
-        m_services.sections.create(key.section, {*m_model, m_screen, m_undoStack, &m_services.defaults}, m_pane);
+    MatterSectionViews::Context context{*m_model, m_screen, m_undoStack, &m_services.defaults,
+                                        &m_services.workspace.configuration};
+    if (m_session->hasCalendar())
+        context.showCriticalDates = [session = QPointer(m_session)] {
+            if (session)
+                session->showCriticalDates();
+        };
+    m_paneView = m_services.sections.create(key.section, context, m_pane);
     m_paneLayout->addWidget(m_paneView);
     m_paneView->show();
 }

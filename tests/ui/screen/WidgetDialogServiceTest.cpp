@@ -1,4 +1,7 @@
+#include "FakeClock.h"
 #include "TestEnvironment.h"
+
+#include "foundation/testcontrol/TestControlRegistry.h"
 
 #include "ui/screen/WidgetDialogService.h"
 
@@ -93,6 +96,52 @@ TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
         }
         EXPECT_EQ(answer, expected) << way.toStdString();
         EXPECT_TRUE(goneSoon(box));
+    }
+}
+
+TEST_F(WidgetDialogServiceTest, WhileAnAlertShowsItsButtonsAreRegisteredByRole)
+{
+    FakeClock clock;
+    TestControlRegistry controls(true, clock);
+    dialogs.setControls(&controls);
+    struct Case
+    {
+        const char *name;
+        QList<AlertButton> buttons;
+        QStringList ids; // in button order; empty: not registered
+    };
+    const QList<Case> cases{
+        {"default and cancel",
+         {{QStringLiteral("Move Stage"), AlertButton::Role::defaultAction},
+          {QStringLiteral("Cancel"), AlertButton::Role::cancel}},
+         {QStringLiteral("alert.accept"), QStringLiteral("alert.cancel")}},
+        {"one plain button and a destructive one",
+         {{QStringLiteral("Discard"), AlertButton::Role::destructive},
+          {QStringLiteral("Keep"), AlertButton::Role::normal}},
+         {QStringLiteral("alert.destructive"), QStringLiteral("alert.accept")}},
+        {"a plain button beside the default",
+         {{QStringLiteral("Later"), AlertButton::Role::normal},
+          {QStringLiteral("Now"), AlertButton::Role::defaultAction}},
+         {QString(), QStringLiteral("alert.accept")}},
+    };
+    for (const Case &testCase : cases) {
+        AlertRequest request;
+        request.buttons = testCase.buttons;
+        std::optional<int> answer;
+        dialogs.alert(request, nullptr, [&](int button) { answer = button; });
+        const QPointer<QMessageBox> box = openDialog<QMessageBox>();
+        ASSERT_TRUE(box) << testCase.name;
+        for (qsizetype index = 0; index < testCase.ids.size(); ++index) {
+            if (!testCase.ids.at(index).isEmpty()) {
+                EXPECT_TRUE(controls.entry(testCase.ids.at(index))) << testCase.name << index;
+            }
+        }
+        // Invoking the accept entry answers as a click on its button.
+        const qsizetype accept = testCase.ids.indexOf(QStringLiteral("alert.accept"));
+        controls.entry(QStringLiteral("alert.accept"))->invoke();
+        EXPECT_EQ(answer, int(accept)) << testCase.name;
+        EXPECT_TRUE(goneSoon(box));
+        EXPECT_TRUE(controls.entries().isEmpty()) << testCase.name;
     }
 }
 

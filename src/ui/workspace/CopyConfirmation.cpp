@@ -1,0 +1,42 @@
+#include "ui/workspace/CopyConfirmation.h"
+
+#include "platform/Clipboard.h"
+
+CopyConfirmation::CopyConfirmation(Clipboard &clipboard, Clock &clock, QObject *parent)
+    : QObject(parent), m_clipboard(clipboard), m_clock(clock)
+{ }
+
+CopyConfirmation::~CopyConfirmation() = default;
+
+void CopyConfirmation::copy(const QString &text)
+{
+    m_clipboard.setText(text);
+    setCopied(text);
+    // Each copy ends only its own confirmation: one that finds another text leaves it alone.
+    m_clock.callAfter(kConfirmation, this, [this, text] {
+        if (m_copied == text)
+            setCopied(std::nullopt);
+    });
+}
+
+void CopyConfirmation::setHovered(bool entered, const QString &text)
+{
+    if (entered) {
+        if (m_hovered == text)
+            return;
+        m_hovered = text;
+    } else {
+        if (m_hovered != text)
+            return;
+        m_hovered.reset();
+    }
+    emit changed();
+}
+
+void CopyConfirmation::setCopied(const std::optional<QString> &text)
+{
+    if (m_copied == text)
+        return;
+    m_copied = text;
+    emit changed();
+}

@@ -1,0 +1,354 @@
+#include "ui/workspace/MatterOverviewCards.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/RelativeDateFormatter.h"
+#include "foundation/time/SharedFormatters.h"
+#include "ui/design/BusySpinner.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SectionHeader.h"
+#include "ui/design/StatusDot.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/CopyButton.h"
+#include "ui/workspace/MatterOverviewViewModel.h"
+#include "ui/workspace/WorkflowTimeline.h"
+#include "ui/workspace/forms/RoundedPanel.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using MatterOverviewRules::NotionLinkState;
+
+constexpr double kCardOutlineOpacity = 0.12;
+constexpr double kDeadlineFillOpacity = 0.06;
+constexpr double kDeadlineEdgeOpacity = 0.2;
+constexpr double kDeadlineCapsuleOpacity = 0.12;
+constexpr int kNotionDot = 7;
+
+QColor tokenColor(const QWidget *widget, ColorToken token)
+{
+    return DesignTokens::color(token, DesignTokens::schemeOf(widget->palette()), widget->palette());
+}
+
+QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(DesignTokens::font(type, parent->font(), weight));
+    return label;
+}
+
+QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent)
+{
+    QLabel *label = textLabel(text, type, parent);
+    TextStyles::setForeground(label, tokenColor(parent, ColorToken::secondary));
+    return label;
+}
+
+// A symbol at the height of `type`'s text, in `colour`.
+QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const int extent = QFontInfo(DesignTokens::font(type, parent->font())).pixelSize();
+    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, colour, parent->devicePixelRatioF()));
+    label->setFixedSize(extent, extent);
+    return label;
+}
+
+QHBoxLayout *row(SpaceToken spacing)
+{
+    auto *layout = new QHBoxLayout();
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(spacing));
+    return layout;
+}
+
+// A symbol and a footnote-sized line in the secondary colour.
+QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QString &objectName, QWidget *parent)
+{
+    QHBoxLayout *line = row(SpaceToken::space050);
+    line->addWidget(symbolLabel(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), parent));
+    QLabel *label = secondaryLabel(text, TypeToken::caption, parent);
+    label->setObjectName(objectName);
+    line->addWidget(label);
+    line->addStretch();
+    return line;
+}
+
+QVBoxLayout *cardLayout(QWidget *card)
+{
+    return static_cast<QVBoxLayout *>(card->layout());
+}
+
+} // namespace
+
+// ---- NextDeadlineCard ----
+
+NextDeadlineCard::NextDeadlineCard(const MatterOverviewRules::NextDeadline &deadline, bool leadsToPanel,
+                                   QWidget *parent)
+    : QAbstractButton(parent), m_deadline(deadline)
+{
+    setObjectName(QStringLiteral("matter.overview.next_deadline"));
+    setEnabled(leadsToPanel);
+    setCursor(leadsToPanel ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setToolTip(QStringLiteral("Show the Critical Dates panel"));
+    setAccessibleDescription(QStringLiteral("Shows the Critical Dates panel"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    const QColor urgency = urgencyColor();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    QLabel *icon = symbolLabel(deadline.symbol, TypeToken::title3, urgency, this);
+    icon->setObjectName(QStringLiteral("matter.overview.next_deadline.symbol"));
+    icon->setProperty("symbol", deadline.symbol);
+    layout->addWidget(icon);
+
+    auto *text = new QVBoxLayout();
+    text->setSpacing(1);
+    QHBoxLayout *titleRow = row(SpaceToken::space075);
+    QLabel *title = textLabel(deadline.title, TypeToken::subheadline, this, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("matter.overview.next_deadline.title"));
+    titleRow->addWidget(title);
+    QLabel *relative = textLabel(deadline.relativeText, TypeToken::caption, this, QFont::DemiBold);
+    relative->setObjectName(QStringLiteral("matter.overview.next_deadline.relative"));
+    relative->setContentsMargins(DesignTokens::spacing(SpaceToken::space075), 1,
+                                 DesignTokens::spacing(SpaceToken::space075), 1);
+    TextStyles::setForeground(relative, urgency);
+    const QColor capsule = DesignTokens::withOpacity(urgency, kDeadlineCapsuleOpacity);
+    relative->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
+                                .arg(capsule.name(QColor::HexArgb))
+                                .arg(relative->sizeHint().height() / 2));
+    titleRow->addWidget(relative);
+    titleRow->addStretch();
+    text->addLayout(titleRow);
+    QLabel *date = secondaryLabel(deadline.dateText, TypeToken::caption, this);
+    date->setObjectName(QStringLiteral("matter.overview.next_deadline.date"));
+    text->addWidget(date);
+    layout->addLayout(text, 1);
+    if (leadsToPanel) {
+        layout->addWidget(symbolLabel(QStringLiteral("chevron.right"), TypeToken::caption,
+                                      tokenColor(this, ColorToken::secondary), this));
+    }
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_row = layout;
+}
+
+NextDeadlineCard::~NextDeadlineCard() = default;
+
+QColor NextDeadlineCard::urgencyColor() const
+{
+    return tokenColor(this, DueUrgencies::colorToken(m_deadline.urgency));
+}
+
+QSize NextDeadlineCard::sizeHint() const
+{
+    return m_row->sizeHint();
+}
+
+QSize NextDeadlineCard::minimumSizeHint() const
+{
+    return m_row->minimumSize();
+}
+
+void NextDeadlineCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor urgency = urgencyColor();
+    const qreal radius = DesignTokens::radius(RadiusToken::medium);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(shape, DesignTokens::withOpacity(urgency, kDeadlineFillOpacity));
+    painter.setPen(QPen(DesignTokens::withOpacity(urgency, kDeadlineEdgeOpacity), 1));
+    painter.drawPath(shape);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawPath(shape);
+    }
+}
+
+namespace MatterOverviewCards {
+
+QWidget *cardFrame(const QString &objectName, QWidget *parent)
+{
+    auto *card = new RoundedPanel(
+        {ColorToken::controlBackground, 1.0, ColorToken::primary, kCardOutlineOpacity, RadiusToken::small}, parent);
+    card->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    layout->setAlignment(Qt::AlignTop);
+    return card;
+}
+
+QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = cardFrame(QStringLiteral("matter.overview.matter_card"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    layout->addWidget(new SectionHeader(QStringLiteral("Matter"), QStringLiteral("folder.fill"), card));
+    auto *rows = new QVBoxLayout();
+    rows->setSpacing(DesignTokens::spacing(SpaceToken::space075));
+    layout->addLayout(rows);
+
+    const MatterViewModel &matter = model.matter();
+    const auto &metadata = matter.metadata();
+    const auto addRow = [&](const QString &label, const QString &value, const QString &key, bool copyable) {
+        auto *line = new QWidget(card);
+        line->setObjectName(QStringLiteral("matter.overview.matter_card.") + key);
+        QHBoxLayout *pair = row(SpaceToken::space100);
+        line->setLayout(pair);
+        pair->addWidget(secondaryLabel(label, TypeToken::subheadline, line));
+        pair->addStretch();
+        QLabel *shown = textLabel(value, TypeToken::subheadline, line);
+        shown->setObjectName(QStringLiteral("value"));
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        pair->addWidget(shown);
+        if (copyable) {
+            pair->setSpacing(DesignTokens::spacing(SpaceToken::space050));
+            pair->addWidget(
+                new CopyButton(model.copies(), screen.motion, value, QStringLiteral("Copy matter number"), line));
+            CopyButton::trackHover(line, model.copies(), value);
+        }
+        rows->addWidget(line);
+    };
+    if (metadata && !metadata->matterNumber.isEmpty())
+        addRow(QStringLiteral("Number"), metadata->matterNumber, QStringLiteral("number"), true);
+    if (metadata && !metadata->matterType.isEmpty())
+        addRow(QStringLiteral("Type"), metadata->matterType, QStringLiteral("type"), false);
+    const FieldValues &values = matter.formData();
+    if (const QString solicitor = values.value(QStringLiteral("matter.person_acting")); !solicitor.isEmpty())
+        addRow(QStringLiteral("Solicitor"), solicitor, QStringLiteral("solicitor"), false);
+    if (const QString support = values.value(QStringLiteral("matter.person_assisting")); !support.isEmpty())
+        addRow(QStringLiteral("Support"), support, QStringLiteral("support"), false);
+    if (metadata) {
+        addRow(QStringLiteral("Created"), SharedFormatters::mediumDate().string(metadata->createdDate),
+               QStringLiteral("created"), false);
+    }
+    return card;
+}
+
+QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = cardFrame(QStringLiteral("matter.overview.status_card"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    layout->addWidget(new SectionHeader(QStringLiteral("Status"), QStringLiteral("chart.bar.fill"), card));
+    auto *column = new QVBoxLayout();
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space075));
+    layout->addLayout(column);
+    const MatterViewModel &matter = model.matter();
+
+    if (const QStringList stages = model.stages(); !stages.isEmpty()) {
+        column->addWidget(new WorkflowTimeline(
+            stages, model.currentStageIndex(), [&model](const QString &stage) { model.selectStage(stage); },
+            &screen.controls, card));
+    }
+
+    const NotionLinkState state = model.notionLinkState();
+    const bool linked = state == NotionLinkState::linked;
+    QHBoxLayout *notion = row(SpaceToken::space050);
+    notion->addWidget(new StatusDot(linked ? tokenColor(card, ColorToken::systemGreen)
+                                           : DesignTokens::withOpacity(tokenColor(card, ColorToken::secondary), 0.3),
+                                    linked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.slash"),
+                                    kNotionDot, card),
+                      0, Qt::AlignVCenter);
+    QLabel *notionText = linked ? textLabel(QStringLiteral("Linked to Notion"), TypeToken::caption, card)
+                                : secondaryLabel(QStringLiteral("Not linked to CRM"), TypeToken::caption, card);
+    notionText->setObjectName(QStringLiteral("matter.overview.notion_status"));
+    notion->addWidget(notionText);
+    if (state == NotionLinkState::linking) {
+        auto *spinner = new BusySpinner(QFontInfo(notionText->font()).pixelSize(), card);
+        spinner->setObjectName(QStringLiteral("matter.overview.linking_notion"));
+        notion->addWidget(spinner);
+    } else if (model.offersNotionLink()) {
+        auto *link = new QPushButton(QStringLiteral("Link to Notion"), card);
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setFont(DesignTokens::font(TypeToken::caption, card->font()));
+        TextStyles::setForeground(link, tokenColor(card, ColorToken::accent));
+        link->setEnabled(!matter.isReadOnly());
+        link->setToolTip(matter.isReadOnly() ? QStringLiteral("Another Mac is editing this matter")
+                                             : QStringLiteral("Create the Notion register entry for this matter"));
+        QObject::connect(link, &QPushButton::clicked, card, [&model] { model.linkToNotion(); });
+        TestRegisteredModifier::attach(
+            link, QStringLiteral("matter.overview.link_notion"), TestControlKind::button,
+            [&model] { model.linkToNotion(); }, &screen.controls);
+        notion->addWidget(link);
+    }
+    notion->addStretch();
+    column->addLayout(notion);
+
+    if (const auto &error = matter.notionLinkError()) {
+        QLabel *line = textLabel(*error, TypeToken::caption, card);
+        line->setObjectName(QStringLiteral("matter.overview.notion_error"));
+        line->setWordWrap(true);
+        TextStyles::setForeground(line, tokenColor(card, ColorToken::systemOrange));
+        column->addWidget(line);
+    }
+
+    column->addLayout(captionRow(QStringLiteral("doc.fill"),
+                                 MatterOverviewRules::documentCountText(matter.generatedDocuments().size()),
+                                 QStringLiteral("matter.overview.document_count"), card));
+    if (const auto &metadata = matter.metadata()) {
+        const QString created =
+            QStringLiteral("Created ") + RelativeDateFormatter().string(metadata->createdDate, screen.clock.now());
+        column->addLayout(
+            captionRow(QStringLiteral("clock"), created, QStringLiteral("matter.overview.created"), card));
+    }
+    return card;
+}
+
+QWidget *intakeHint(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = cardFrame(QStringLiteral("matter.overview.intake_hint"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    QHBoxLayout *line = row(SpaceToken::space100);
+    layout->addLayout(line);
+    line->addWidget(symbolLabel(QStringLiteral("doc.text.viewfinder"), TypeToken::title3,
+                                tokenColor(card, ColorToken::secondary), card),
+                    0, Qt::AlignTop);
+    auto *text = new QVBoxLayout();
+    text->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    text->addWidget(textLabel(QStringLiteral("Drop documents on this matter and Vellox reads them"), TypeToken::callout,
+                              card, QFont::DemiBold));
+    QLabel *detail = secondaryLabel(
+        model.intakeExamples()
+            + QStringLiteral(
+                " \u2014 as PDF or photo. You confirm every value before it's saved. Also in \u22EF \u2192 "
+                "Read Document\u2026"),
+        TypeToken::caption, card);
+    detail->setWordWrap(true);
+    text->addWidget(detail);
+    line->addLayout(text, 1);
+
+    auto *dismiss = new QPushButton(card);
+    dismiss->setFlat(true);
+    dismiss->setCursor(Qt::PointingHandCursor);
+    const int extent = QFontInfo(DesignTokens::font(TypeToken::caption, card->font())).pixelSize();
+    dismiss->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("xmark"), extent, tokenColor(card, ColorToken::secondary), card->devicePixelRatioF())));
+    dismiss->setIconSize({extent, extent});
+    dismiss->setToolTip(QStringLiteral("Dismiss"));
+    QObject::connect(dismiss, &QPushButton::clicked, card, [&model] { model.dismissIntakeHint(); });
+    TestRegisteredModifier::attach(
+        dismiss, QStringLiteral("matter.overview.dismiss_intake_hint"), TestControlKind::button,
+        [&model] { model.dismissIntakeHint(); }, &screen.controls);
+    dismiss->setAccessibleName(QStringLiteral("Dismiss intake hint"));
+    line->addWidget(dismiss, 0, Qt::AlignTop);
+    return card;
+}
+
+} // namespace MatterOverviewCards

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "records/MatterCalendar.h"
+#include "records/MatterMetadata.h"
+#include "templates/model/FieldValueText.h"
+#include "templates/model/MatterTemplate.h"
+#include "ui/design/DueUrgency.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Clock;
+
+// The decisions of the matter's overview tab that need no widget.
+namespace MatterOverviewRules {
+
+// ---- Page ----
+
+// The card grid's columns for the tab's width: 3 from 1000 pixels, 2 from 620, else 1.
+int columnCount(int width);
+
+// One card of the grid, in page order.
+struct GridCard
+{
+    enum class Kind {
+        matter,
+        templateCard, // the template's own card at `templateIndex`
+        client,
+        property,
+        status,
+    };
+    Kind kind = Kind::matter;
+    int templateIndex = -1;
+    bool operator==(const GridCard &) const = default;
+};
+
+// The matter card, then the template's own cards when it has any (they replace the client, property
+// and status cards), else the client card, the property card when the matter has property details,
+// and the status card.
+QList<GridCard> gridCards(const std::optional<MatterTemplate> &matterTemplate, const FieldValues &values);
+
+// The property address (a present "property.address", even empty, masks "property.full_address"),
+// the title reference or the lot number is not empty (spaces count).
+bool hasPropertyDetails(const FieldValues &values);
+
+// The intake hint: not dismissed, and the template reads documents: its features list names
+// "document_intake", or, without a features list, it has a "deceased.full_name" field.
+bool showsIntakeHint(const std::optional<MatterTemplate> &matterTemplate, bool dismissed);
+// The documents the hint names: an estate's for a template with "deceased.full_name", else a client's ID.
+QString intakeExamples(const MatterTemplate &matterTemplate);
+
+// ---- Next deadline ----
+
+struct NextDeadline
+{
+    QString title;
+    int dayCount = 0;     // whole days from today in Sydney, negative when overdue
+    QString relativeText; // "3 days overdue", "Today", "In 8 days"
+    QString dateText;     // "Sun 2 Mar 2025"
+    DueUrgency urgency = DueUrgency::today;
+    QString symbol; // follows the day count
+    bool operator==(const NextDeadline &) const = default;
+};
+
+// The earliest open dated entry (ties keep calendar order; overdue ones are not skipped). Day count
+// and date text in Australia/Sydney; the urgency in the machine's own zone. An entry whose day cannot
+// be formed counts as due now.
+std::optional<NextDeadline> nextDeadline(const std::optional<MatterCalendar> &calendar, const Clock &clock);
+// "2 days overdue", "1 day overdue", "Today", "Tomorrow", "In 3 days".
+QString relativeDayText(int dayCount);
+
+// ---- Status and timeline ----
+
+// "pre_settlement" reads "Pre Settlement"; "ID_check" reads "Id Check".
+QString stageDisplayText(const QString &stage);
+// "matter.overview.set_stage.<stage>", the stage lower-cased with spaces as "_".
+QString stageControlId(const QString &stage);
+// "matter.current_stage" when the form has the key (even empty), else the first stage.
+QString currentStage(const QStringList &stages, const FieldValues &values);
+// The first stage equal to the current one; 0 when none is.
+int currentStageIndex(const QStringList &stages, const FieldValues &values);
+
+enum class StageMark {
+    done,
+    current,
+    upcoming,
+};
+StageMark stageMark(int index, int currentIndex);
+// The connector leading into the stage at `index` is drawn in the accent colour.
+bool connectorReached(int index, int currentIndex);
+
+// The Notion row of the status card.
+enum class NotionLinkState {
+    linked,
+    notConfigured,     // Notion is off: no button
+    recordWithoutPage, // a Notion record without a matter page: the link operation leaves it alone
+    unlinked,          // "Link to Notion" offered
+    linking,
+};
+NotionLinkState notionLinkState(const std::optional<MatterMetadata> &metadata, bool notionConfigured, bool isLinking);
+
+// "0 documents", "1 document", "12 documents".
+QString documentCountText(qsizetype count);
+
+} // namespace MatterOverviewRules

@@ -1,0 +1,167 @@
+#include "ui/workspace/MatterOverviewSection.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/text/OverviewCardColumns.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/MatterOverviewCards.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+using MatterOverviewRules::GridCard;
+
+QVBoxLayout *stack(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    return layout;
+}
+
+} // namespace
+
+MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Services &services,
+                                             const ScreenContext &screen, QWidget *parent)
+    : QWidget(parent), m_screen(screen), m_model(new MatterOverviewViewModel(services, this)),
+      m_scroll(new QScrollArea(this))
+{
+    setObjectName(QStringLiteral("matter.section.overview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_scroll);
+    connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
+    m_columns = MatterOverviewRules::columnCount(width());
+    rebuild();
+}
+
+MatterOverviewSection::~MatterOverviewSection() = default;
+
+void MatterOverviewSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int columns = MatterOverviewRules::columnCount(event->size().width());
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    rebuild();
+}
+
+void MatterOverviewSection::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The cards take their colours from the appearance: a new one draws them anew.
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
+void MatterOverviewSection::rebuild()
+{
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    // The old page may hold the button whose press led here: it goes once control is back in the loop.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(makePage());
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget *MatterOverviewSection::makePage()
+{
+    auto *page = new QWidget();
+    page->setObjectName(QStringLiteral("matter.overview.page"));
+    QVBoxLayout *layout = stack(page);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+
+    if (const auto deadline = m_model->nextDeadline()) {
+        auto *card = new NextDeadlineCard(*deadline, m_model->canShowCriticalDates(), page);
+        MatterOverviewViewModel *model = m_model;
+        connect(card, &QAbstractButton::clicked, this, [model] { model->showCriticalDates(); });
+        TestRegisteredModifier::attach(
+            card, card->objectName(), TestControlKind::button, [model] { model->showCriticalDates(); },
+            &m_screen.controls);
+        card->setAccessibleName(QStringLiteral("Next deadline: ") + deadline->title + QStringLiteral(" \u2014 ")
+                                + deadline->relativeText);
+        layout->addWidget(card);
+    }
+    // The quick actions, the institutions summary, the shared note and the recent documents take
+    // their places in this order as they are built.
+    m_grid = makeGrid(page);
+    layout->addWidget(m_grid);
+    if (m_model->showsIntakeHint())
+        layout->addWidget(MatterOverviewCards::intakeHint(*m_model, m_screen, page));
+    layout->addStretch();
+    return page;
+}
+
+QWidget *MatterOverviewSection::makeGrid(QWidget *parent)
+{
+    auto *grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("matter.overview.grid"));
+    // As tall as its tallest column, never taller: the page's spare height stays below the page.
+    grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    const QList<GridCard> cards = m_model->gridCards();
+    const QList<QList<int>> assignment = OverviewCardColumns::assign(int(cards.size()), m_columns);
+    auto *row = new QHBoxLayout(grid);
+    row->setContentsMargins({});
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    for (const QList<int> &positions : assignment) {
+        auto *column = new QWidget(grid);
+        column->setObjectName(QStringLiteral("matter.overview.column"));
+        QVBoxLayout *cardsLayout = stack(column);
+        for (const int position : positions) {
+            // A card stretches to fill its column, so that the columns of a row end level.
+            if (QWidget *card = makeGridCard(cards.at(position), column))
+                cardsLayout->addWidget(card, 1);
+        }
+        if (cardsLayout->isEmpty())
+            cardsLayout->addStretch();
+        row->addWidget(column, 1);
+    }
+    return grid;
+}
+
+QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *parent)
+{
+    switch (card.kind) {
+    case GridCard::Kind::matter:
+        return MatterOverviewCards::matterCard(*m_model, m_screen, parent);
+    case GridCard::Kind::status:
+        return MatterOverviewCards::statusCard(*m_model, m_screen, parent);
+    case GridCard::Kind::templateCard:
+    case GridCard::Kind::client:
+    case GridCard::Kind::property:
+        // Drawn by their own cards once those are built; the grid keeps their places.
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QList<QStringList> MatterOverviewSection::gridColumns() const
+{
+    QList<QStringList> columns;
+    if (!m_grid)
+        return columns;
+    for (QWidget *column :
+         m_grid->findChildren<QWidget *>(QStringLiteral("matter.overview.column"), Qt::FindDirectChildrenOnly)) {
+        QStringList names;
+        auto *layout = column->layout();
+        for (int index = 0; index < layout->count(); ++index) {
+            if (QWidget *card = layout->itemAt(index)->widget())
+                names.append(card->objectName());
+        }
+        columns.append(names);
+    }
+    return columns;
+}

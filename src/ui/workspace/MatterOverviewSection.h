@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/workspace/MatterOverviewViewModel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+struct ScreenContext;
+
+// The matter window's Overview tab: one scrolling page of the next critical date, the quick
+// actions, a grid of one to three columns of cards (three from 1000 pixels of the tab's width, two
+// from 620), the institutions summary, the shared note, the recent documents and the intake hint.
+// Cards are dealt to the columns round-robin; columns take equal shares of the width and the cards
+// of a row grow to the height of its tallest column. The page is drawn again whenever the matter
+// changes what it shows, and the grid when the width crosses a column step.
+class MatterOverviewSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterOverviewSection)
+
+public:
+    MatterOverviewSection(const MatterOverviewViewModel::Services &services, const ScreenContext &screen,
+                          QWidget *parent = nullptr);
+    ~MatterOverviewSection() override;
+
+    MatterOverviewViewModel &model() const { return *m_model; }
+    int columnCount() const { return m_columns; }
+    // The grid as drawn: per column, the object names of its cards.
+    QList<QStringList> gridColumns() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *makePage();
+    QWidget *makeGrid(QWidget *parent);
+    QWidget *makeGridCard(const MatterOverviewRules::GridCard &card, QWidget *parent);
+
+    const ScreenContext &m_screen;
+    MatterOverviewViewModel *m_model;
+    QScrollArea *m_scroll;
+    QPointer<QWidget> m_grid;
+    int m_columns = 1;
+};

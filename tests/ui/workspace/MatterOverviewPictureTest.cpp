@@ -1,0 +1,160 @@
+// Reference pictures of the overview tab, light and dark: the probate matter's default cards at one
+// and three columns, a matter whose template draws its own cards, the next deadline in each urgency
+// and the confirmation before the stage moves.
+
+#include "FakeDialogService.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
+#include "WorkspaceViewFixture.h"
+
+#include "platform/Clipboard.h"
+#include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/MatterOverviewSection.h"
+
+#include "vellox/SamplePracticeToolPath.h"
+#include "vellox/SourcePaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using ReferencePictures::matchesReference;
+
+namespace {
+
+class NoClipboard final : public Clipboard
+{
+public:
+    void setText(const QString &) override { }
+};
+
+class MatterOverviewPictureTest : public WorkspaceViewTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceViewTest::SetUp();
+        app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+        clock.setWallClock(QDateTime(QDate(2026, 5, 1), QTime(2, 0), QTimeZone::utc()));
+    }
+
+    // The sample practice's matter `number`, written as of the fake clock's day.
+    MatterViewModel &sampleMatter(const char *number)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
+                    QStringLiteral("--today"), QStringLiteral("2026-05-01")});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));
+        const QDir root(path(QStringLiteral("Practice/matters")));
+        const QStringList found =
+            root.entryList({QLatin1String(number) + QStringLiteral(" - *")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(found.size(), 1);
+        return loadedModel(root.filePath(found.value(0)));
+    }
+
+    std::unique_ptr<MatterOverviewSection> overview(MatterViewModel &matter, DialogService &alerts)
+    {
+        return std::make_unique<MatterOverviewSection>(
+            MatterOverviewViewModel::Services{.matter = matter,
+                                              .defaults = app->userDefaults(),
+                                              .dialogs = alerts,
+                                              .clipboard = clipboard,
+                                              .clock = clock,
+                                              .isNotionConfigured = [] { return QtFuture::makeReadyFuture(false); },
+                                              .showCriticalDates = [] {},
+                                              .linkToNotion = {}},
+            context());
+    }
+
+    void expectPictures(QWidget &view, const QString &name, QSize size)
+    {
+        view.setFixedSize(size);
+        view.show();
+        advance(std::chrono::milliseconds(500));
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        EXPECT_TRUE(
+            matchesReference(renderInAppearance(view, name, RenderAppearance::light), name + QStringLiteral("-light")));
+        EXPECT_TRUE(
+            matchesReference(renderInAppearance(view, name, RenderAppearance::dark), name + QStringLiteral("-dark")));
+    }
+
+    NoClipboard clipboard;
+    FakeDialogService fakeDialogs;
+};
+
+} // namespace
+
+TEST_F(MatterOverviewPictureTest, TheProbateMatterInOneColumn)
+{
+    MatterViewModel &matter = sampleMatter("2025-00002");
+    const auto view = overview(matter, fakeDialogs);
+    expectPictures(*view, QStringLiteral("overview-one-column"), {560, 760});
+}
+
+TEST_F(MatterOverviewPictureTest, TheProbateMatterInThreeColumns)
+{
+    MatterViewModel &matter = sampleMatter("2025-00002");
+    const auto view = overview(matter, fakeDialogs);
+    expectPictures(*view, QStringLiteral("overview-three-columns"), {1040, 620});
+}
+
+TEST_F(MatterOverviewPictureTest, AMatterWithTemplateCards)
+{
+    MatterViewModel &matter = sampleMatter("2025-00003");
+    const auto view = overview(matter, fakeDialogs);
+    expectPictures(*view, QStringLiteral("overview-template-cards"), {760, 520});
+}
+
+TEST_F(MatterOverviewPictureTest, TheNextDeadlineInEachUrgency)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    const QList<std::tuple<int, DueUrgency, QString>> states{
+        {-3, DueUrgency::overdue, QStringLiteral("exclamationmark.triangle.fill")},
+        {0, DueUrgency::today, QStringLiteral("calendar.badge.exclamationmark")},
+        {3, DueUrgency::soon, QStringLiteral("calendar")},
+        {20, DueUrgency::later, QStringLiteral("calendar")},
+    };
+    for (const auto &[days, urgency, symbol] : states) {
+        MatterOverviewRules::NextDeadline deadline;
+        deadline.title = QStringLiteral("Lodge the probate application");
+        deadline.dayCount = days;
+        deadline.relativeText = MatterOverviewRules::relativeDayText(days);
+        deadline.dateText = QStringLiteral("Sun 2 Mar 2025");
+        deadline.urgency = urgency;
+        deadline.symbol = symbol;
+        layout->addWidget(new NextDeadlineCard(deadline, days != 20, &page));
+    }
+    layout->addStretch();
+    expectPictures(page, QStringLiteral("overview-deadlines"), {560, 260});
+}
+
+TEST_F(MatterOverviewPictureTest, TheConfirmationBeforeTheStageMoves)
+{
+    MatterViewModel &matter = sampleMatter("2025-00002");
+    const auto view = overview(matter, screens->dialogs());
+    view->resize(700, 600);
+    view->show();
+    screens->attach(view.get());
+    view->model().selectStage(QStringLiteral("Distribution"));
+    settle();
+    auto *box = view->findChild<QMessageBox *>(QString(), Qt::FindChildrenRecursively);
+    if (!box)
+        box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!box)
+            box = qobject_cast<QMessageBox *>(top);
+    }
+    ASSERT_TRUE(box);
+    box->adjustSize();
+    expectPictures(*box, QStringLiteral("overview-move-stage"), box->size());
+    box->reject();
+}

@@ -1,0 +1,324 @@
+// The overview tab over an open matter: moving the stage through the confirmation, the intake
+// hint's one dismissal for every matter, the copy confirmation, the grid by width and the status
+// card's rows.
+
+#include "FakeDialogService.h"
+#include "WorkspaceViewFixture.h"
+
+#include "foundation/settings/UserDefaultKeys.h"
+#include "foundation/settings/UserDefaults.h"
+#include "platform/Clipboard.h"
+#include "ui/screen/WidgetDialogService.h"
+#include "ui/workspace/CopyButton.h"
+#include "ui/workspace/CopyConfirmation.h"
+#include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/MatterOverviewSection.h"
+#include "ui/workspace/WorkflowTimeline.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray kConveyanceTemplate = R"({
+  "name": "Conveyance",
+  "workflow_stages": ["intake", "pre_settlement", "Settlement Booked"],
+  "blocks": [
+    {"id": "buyer", "name": "Buyer", "fields": [{"key": "buyer.name", "label": "Buyer", "type": "text"}]}
+  ]
+})";
+
+const QByteArray kCardsTemplate = R"({
+  "name": "Lease",
+  "workflow_stages": ["intake"],
+  "overview": [{"id": "lease", "title": "Lease", "icon": "doc", "fields": []}],
+  "blocks": [
+    {"id": "lease", "name": "Lease", "fields": [{"key": "lease.term", "label": "Term", "type": "text"}]}
+  ]
+})";
+
+class RecordingClipboard final : public Clipboard
+{
+public:
+    void setText(const QString &text) override { copied.append(text); }
+    QStringList copied;
+};
+
+class MatterOverviewTest : public WorkspaceViewTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceViewTest::SetUp();
+        writeTemplate(QStringLiteral("Conveyance"), kConveyanceTemplate);
+        writeTemplate(QStringLiteral("Lease"), kCardsTemplate);
+    }
+
+    QString conveyanceFolder(const QHash<QString, QString> &values = {})
+    {
+        return writeMatter(matterRecord(QStringLiteral("2025-00070"), QStringLiteral("Conveyance"), values));
+    }
+
+    MatterOverviewViewModel::Services overviewServices(MatterViewModel &matter, DialogService &dialogs,
+                                                       bool notionConfigured = false)
+    {
+        return {.matter = matter,
+                .defaults = app->userDefaults(),
+                .dialogs = dialogs,
+                .clipboard = clipboard,
+                .clock = clock,
+                .isNotionConfigured = [notionConfigured] { return QtFuture::makeReadyFuture(notionConfigured); },
+                .showCriticalDates = {},
+                .linkToNotion = [this] { ++linkRequests; }};
+    }
+
+    std::unique_ptr<MatterOverviewSection> section(MatterViewModel &matter, int width, bool notionConfigured = false)
+    {
+        auto made = std::make_unique<MatterOverviewSection>(
+            overviewServices(matter, screens->dialogs(), notionConfigured), context());
+        made->resize(width, 700);
+        made->show();
+        settle();
+        return made;
+    }
+
+    static QString labelText(const QWidget &root, const QString &name)
+    {
+        const auto *label = root.findChild<QLabel *>(name);
+        return label ? label->text() : QString();
+    }
+
+    RecordingClipboard clipboard;
+    FakeDialogService fakeDialogs;
+    int linkRequests = 0;
+};
+
+} // namespace
+
+TEST_F(MatterOverviewTest, MovingTheStageStoresTheIdentifierOnlyAfterConfirmation)
+{
+    const QString folder = conveyanceFolder();
+    MatterViewModel &matter = loadedModel(folder);
+    MatterOverviewViewModel overview(overviewServices(matter, fakeDialogs));
+
+    // The first stage is current while none is stored: picking it asks nothing.
+    overview.selectStage(QStringLiteral("intake"));
+    EXPECT_TRUE(fakeDialogs.alerts().isEmpty());
+
+    overview.selectStage(QStringLiteral("pre_settlement"));
+    ASSERT_EQ(fakeDialogs.alerts().size(), 1);
+    EXPECT_EQ(fakeDialogs.alerts().first().message, QStringLiteral("Move this matter to \u201CPre Settlement\u201D?"));
+    EXPECT_EQ(overview.pendingStageChange(), QStringLiteral("pre_settlement"));
+    fakeDialogs.answerAlert(1); // Cancel
+    EXPECT_FALSE(overview.pendingStageChange());
+    EXPECT_FALSE(matter.formData().contains(QStringLiteral("matter.current_stage")));
+    EXPECT_FALSE(matter.hasUnsavedChanges());
+
+    overview.selectStage(QStringLiteral("Settlement Booked"));
+    fakeDialogs.answerAlert(0); // Move Stage
+    EXPECT_EQ(matter.formData().value(QStringLiteral("matter.current_stage")), QStringLiteral("Settlement Booked"));
+    EXPECT_TRUE(matter.hasUnsavedChanges());
+    EXPECT_EQ(overview.currentStageIndex(), 2);
+    advance(MatterViewModel::kAutoSaveDelay + 100ms);
+    EXPECT_EQ(onDisk(folder).customData.value(QStringLiteral("matter.current_stage")),
+              QStringLiteral("Settlement Booked"));
+}
+
+TEST_F(MatterOverviewTest, AStoredStageOutsideTheListAsksEvenForTheFirstStage)
+{
+    MatterViewModel &matter =
+        loadedModel(conveyanceFolder({{QStringLiteral("matter.current_stage"), QStringLiteral("archived")}}));
+    MatterOverviewViewModel overview(overviewServices(matter, fakeDialogs));
+    EXPECT_EQ(overview.currentStageIndex(), 0);
+    overview.selectStage(QStringLiteral("intake"));
+    EXPECT_EQ(fakeDialogs.alerts().size(), 1);
+}
+
+TEST_F(MatterOverviewTest, DismissingTheIntakeHintHidesItOnEveryMatterAndAfterARestart)
+{
+    writeTemplate(QStringLiteral("Estate"), R"({"name": "Estate", "features": ["document_intake"],
+        "blocks": [{"id": "d", "name": "Deceased", "fields": [{"key": "deceased.full_name", "label": "Name", "type": "text"}]}]})");
+    MatterViewModel &first =
+        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("Estate"))));
+    MatterViewModel &second =
+        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Estate"))));
+    MatterOverviewViewModel one(overviewServices(first, fakeDialogs));
+    MatterOverviewViewModel other(overviewServices(second, fakeDialogs));
+    ASSERT_TRUE(one.showsIntakeHint());
+    EXPECT_EQ(one.intakeExamples(), QStringLiteral("Death certificate, will, ID, statements or a title search"));
+
+    one.dismissIntakeHint();
+    EXPECT_FALSE(one.showsIntakeHint());
+    MatterOverviewViewModel reopened(overviewServices(second, fakeDialogs));
+    EXPECT_FALSE(reopened.showsIntakeHint());
+
+    ASSERT_TRUE(app->userDefaults().sync());
+    const UserDefaults afterRestart(path(QStringLiteral("defaults.ini")));
+    EXPECT_EQ(afterRestart.boolValue(UserDefaultKeys::intakeHintDismissed.key()), true);
+    Q_UNUSED(other);
+}
+
+TEST_F(MatterOverviewTest, ACopyShowsItsCheckMarkForOneAndAHalfSecondsFromTheFirstCopy)
+{
+    CopyConfirmation copies(clipboard, clock);
+    copies.copy(QStringLiteral("A"));
+    advance(500ms);
+    copies.copy(QStringLiteral("B"));
+    EXPECT_EQ(copies.copiedText(), QStringLiteral("B")); // A's mark moved at once
+    advance(1000ms);
+    EXPECT_EQ(copies.copiedText(), QStringLiteral("B")); // A's end leaves B alone
+    advance(500ms);
+    EXPECT_FALSE(copies.copiedText());
+
+    copies.copy(QStringLiteral("C"));
+    advance(1000ms);
+    copies.copy(QStringLiteral("C"));
+    advance(500ms);
+    EXPECT_FALSE(copies.copiedText()); // the second copy does not lengthen it
+    EXPECT_EQ(clipboard.copied,
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C")}));
+}
+
+TEST_F(MatterOverviewTest, RowsWithOneTextLightUpTogetherAndALateLeaveKeepsTheNewRow)
+{
+    CopyConfirmation copies(clipboard, clock);
+    QWidget host;
+    CopyButton first(copies, motion, QStringLiteral("2025-00070"), QStringLiteral("Copy matter number"), &host);
+    CopyButton same(copies, motion, QStringLiteral("2025-00070"), QStringLiteral("Copy"), &host);
+    CopyButton other(copies, motion, QStringLiteral("other"), QStringLiteral("Copy"), &host);
+    EXPECT_DOUBLE_EQ(first.targetOpacity(), CopyButton::kFaintOpacity);
+
+    copies.setHovered(true, QStringLiteral("2025-00070"));
+    EXPECT_TRUE(first.isHighlighted());
+    EXPECT_TRUE(same.isHighlighted());
+    EXPECT_FALSE(other.isHighlighted());
+
+    // The pointer enters the other row before the first row reports its leave.
+    copies.setHovered(true, QStringLiteral("other"));
+    copies.setHovered(false, QStringLiteral("2025-00070"));
+    EXPECT_TRUE(other.isHighlighted());
+
+    same.click();
+    EXPECT_TRUE(first.showsCopied());
+    EXPECT_EQ(first.accessibleName(), QStringLiteral("Copied"));
+    EXPECT_DOUBLE_EQ(first.targetOpacity(), 1.0);
+    advance(CopyConfirmation::kConfirmation);
+    EXPECT_EQ(first.accessibleName(), QStringLiteral("Copy matter number"));
+}
+
+TEST_F(MatterOverviewTest, TheGridDealsCardsToColumnsByTheTabsWidth)
+{
+    MatterViewModel &matter = loadedModel(conveyanceFolder());
+    const QString matterCard = QStringLiteral("matter.overview.matter_card");
+    const QString statusCard = QStringLiteral("matter.overview.status_card");
+    struct Case
+    {
+        int width;
+        int columns;
+        QList<QStringList> grid; // the client card's place stays empty until that card is drawn
+    };
+    const QList<Case> cases{
+        {619, 1, {{matterCard, statusCard}}},
+        {620, 2, {{matterCard, statusCard}, {}}},
+        {1000, 3, {{matterCard}, {}, {statusCard}}},
+    };
+    for (const Case &testCase : cases) {
+        const auto tab = section(matter, testCase.width);
+        EXPECT_EQ(tab->columnCount(), testCase.columns) << testCase.width;
+        EXPECT_EQ(tab->gridColumns(), testCase.grid) << testCase.width;
+    }
+    // Widening the tab across a step deals the cards again.
+    const auto tab = section(matter, 700);
+    tab->resize(1200, 700);
+    EXPECT_EQ(tab->columnCount(), 3);
+}
+
+TEST_F(MatterOverviewTest, TemplateCardsLeaveNoStatusCard)
+{
+    MatterViewModel &matter =
+        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("Lease"))));
+    const auto tab = section(matter, 1000);
+    EXPECT_EQ(tab->gridColumns(), (QList<QStringList>{{QStringLiteral("matter.overview.matter_card")}, {}}));
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.status_card")));
+}
+
+TEST_F(MatterOverviewTest, TheMatterCardShowsOnlyFilledRows)
+{
+    MatterViewModel &matter =
+        loadedModel(conveyanceFolder({{QStringLiteral("matter.person_acting"), QStringLiteral("R. Okafor")}}));
+    const auto tab = section(matter, 700);
+    const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card"));
+    ASSERT_TRUE(card);
+    for (const char *row : {"number", "type", "solicitor", "created"})
+        EXPECT_TRUE(card->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card.") + QLatin1String(row)))
+            << row;
+    EXPECT_FALSE(card->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card.support")));
+
+    matter.updateField(QStringLiteral("matter.person_acting"), QString(), MutationSource::userInput);
+    settle();
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card.solicitor")));
+}
+
+TEST_F(MatterOverviewTest, TheStatusCardCountsDocumentsAndOffersALinkOnlyWhenNotionIsOn)
+{
+    MatterViewModel &matter = loadedModel(conveyanceFolder());
+    {
+        const auto off = section(matter, 700);
+        EXPECT_EQ(labelText(*off, QStringLiteral("matter.overview.document_count")), QStringLiteral("0 documents"));
+        EXPECT_EQ(labelText(*off, QStringLiteral("matter.overview.notion_status")),
+                  QStringLiteral("Not linked to CRM"));
+        EXPECT_TRUE(labelText(*off, QStringLiteral("matter.overview.created")).startsWith(QStringLiteral("Created ")));
+        EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.link_notion")));
+    }
+    const auto on = section(matter, 700, true);
+    const auto link = controls.entry(QStringLiteral("matter.overview.link_notion"));
+    ASSERT_TRUE(link);
+    link->invoke();
+    EXPECT_EQ(linkRequests, 1);
+
+    matter.setReadOnly(true);
+    settle();
+    auto *button = on->findChild<QPushButton *>(QStringLiteral("matter.overview.link_notion"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Another Mac is editing this matter"));
+}
+
+TEST_F(MatterOverviewTest, TheTimelineRegistersEachStageAndAnInvokeAsksThroughTheWindowsAlert)
+{
+    const QString folder =
+        conveyanceFolder({{QStringLiteral("matter.current_stage"), QStringLiteral("pre_settlement")}});
+    MatterViewModel &matter = loadedModel(folder);
+    const auto tab = section(matter, 700);
+    const auto *timeline = tab->findChild<WorkflowTimeline *>();
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->markAt(0), MatterOverviewRules::StageMark::done);
+    EXPECT_EQ(timeline->markAt(1), MatterOverviewRules::StageMark::current);
+    EXPECT_EQ(timeline->markAt(2), MatterOverviewRules::StageMark::upcoming);
+
+    const auto stage = controls.entry(QStringLiteral("matter.overview.set_stage.settlement_booked"));
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.overview.set_stage.pre_settlement")));
+    screens->dialogs().setNextAlertAnswer(0);
+    stage->invoke();
+    settle();
+    EXPECT_EQ(matter.formData().value(QStringLiteral("matter.current_stage")), QStringLiteral("Settlement Booked"));
+}
+
+TEST_F(MatterOverviewTest, ADeadlineCardWithoutThePanelHasNoChevronAndCannotBePressed)
+{
+    MatterOverviewRules::NextDeadline deadline;
+    deadline.title = QStringLiteral("Exchange");
+    deadline.relativeText = QStringLiteral("Tomorrow");
+    deadline.symbol = QStringLiteral("calendar");
+    deadline.urgency = DueUrgency::soon;
+    const NextDeadlineCard without(deadline, false);
+    const NextDeadlineCard with(deadline, true);
+    EXPECT_FALSE(without.isEnabled());
+    EXPECT_TRUE(with.isEnabled());
+    EXPECT_EQ(without.findChildren<QLabel *>().size() + 1, with.findChildren<QLabel *>().size());
+}
