@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -22,6 +23,23 @@ qint64 wholeMonths(const QDate &from, const QDate &to)
         ++months;
     return months;
 }
+
+struct ShortUnit
+{
+    qint64 seconds;
+    const char *one;
+    const char *many;
+};
+
+// Largest first; under a minute is "now".
+constexpr std::array<ShortUnit, 6> kShortUnits{{
+    {365 * kDay, "yr", "yr"},
+    {30 * kDay, "mo", "mo"},
+    {7 * kDay, "wk", "wk"},
+    {kDay, "day", "days"},
+    {kHour, "hr", "hr"},
+    {kMinute, "min", "min"},
+}};
 
 } // namespace
 
@@ -75,4 +93,19 @@ QString RelativeDateFormatter::string(const QDateTime &date, const QDateTime &no
     if (years == 1)
         return past ? QStringLiteral("last year") : QStringLiteral("next year");
     return count(years, "year", past);
+}
+
+QString RelativeDateFormatter::abbreviated(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 offset = date.secsTo(now);
+    const qint64 distance = std::llabs(offset);
+    for (const ShortUnit &unit : kShortUnits) {
+        const qint64 amount = distance / unit.seconds;
+        if (amount == 0)
+            continue;
+        const QString text =
+            QString::number(amount) + QLatin1Char(' ') + QLatin1StringView(amount == 1 ? unit.one : unit.many);
+        return offset >= 0 ? text + QStringLiteral(" ago") : QStringLiteral("in ") + text;
+    }
+    return QStringLiteral("now");
 }

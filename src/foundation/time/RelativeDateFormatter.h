@@ -18,6 +18,11 @@ public:
 
     QString string(const QDateTime &date, const QDateTime &now) const;
 
+    // The short words of a list column, from the elapsed time alone: "now", "5 min ago", "3 hr ago",
+    // "1 day ago", "2 wk ago", "4 mo ago", "1 yr ago"; "in 2 days" ahead. Whole units, rounded down;
+    // plain digits.
+    static QString abbreviated(const QDateTime &date, const QDateTime &now);
+
 private:
     QString count(qint64 amount, const char *unit, bool past) const;
 

@@ -3,7 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
-#include "foundation/time/RelativeTime.h"
+#include "foundation/time/RelativeDateFormatter.h"
 #include "leads/LeadsListViewModel.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
@@ -147,7 +147,7 @@ protected:
         }
         case Column::lastEdited:
             option->font = DesignTokens::font(TypeToken::caption, option->font);
-            option->text = RelativeTime::abbreviated(lead.lastEdited, m_clock.now());
+            option->text = RelativeDateFormatter::abbreviated(lead.lastEdited, m_clock.now());
             option->palette.setColor(QPalette::Text, DesignTokens::withOpacity(secondary, 0.7));
             break;
         case Column::stage:
