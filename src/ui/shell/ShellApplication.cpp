@@ -33,6 +33,7 @@
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/RemindersPrimerState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -62,6 +63,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     }
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
+    m_remindersPrimer = std::make_unique<RemindersPrimerState>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
                                    .open = [this](const QString &name) { return openControlWindow(name); }},
@@ -390,6 +392,8 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     [&state] { return state.activeMatterViewModel(); },
                                     [&state](QObject *model) { state.setActiveMatterViewModel(model); },
                                     screen.dialogs,
+                                    {},
+                                    *m_remindersPrimer,
                                     {}};
     const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                             MatterSectionViews::standard()};

@@ -28,6 +28,7 @@ class MotionPreference;
 class NewMatterSheetFactory;
 class NotificationHub;
 class ReminderTrayIcon;
+class RemindersPrimerState;
 class SettingsWindow;
 class ShellControlWindows;
 class TestControlRegistry;
@@ -126,6 +127,8 @@ private:
     std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
+    // The matter windows' reminders primer, dismissed in one, stays hidden in all until quitting.
+    std::unique_ptr<RemindersPrimerState> m_remindersPrimer;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;
