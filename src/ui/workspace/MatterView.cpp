@@ -8,8 +8,10 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/MatterBanners.h"
 #include "ui/workspace/MatterSaveBar.h"
 #include "ui/workspace/MatterSidebar.h"
+#include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -27,9 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-// A foreign lock older than this, and not yet stale, may belong to someone who has gone.
-constexpr qint64 kMayBeStaleSeconds = 300;
 
 QFrame *verticalDivider(QWidget *parent)
 {
@@ -49,15 +49,6 @@ void clearLayout(QVBoxLayout *layout)
         }
         delete item;
     }
-}
-
-QString lockDetail(const MatterLockManager::LockInfo &lock, const QDateTime &now)
-{
-    QString detail = QStringLiteral("Last seen ") + lock.ageText(now);
-    const qint64 age = lock.ageSeconds(now);
-    if (age > kMayBeStaleSeconds && age <= MatterLockManager::kStaleAgeSeconds)
-        detail += QStringLiteral(" — may be stale");
-    return detail;
 }
 
 } // namespace
@@ -131,6 +122,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(m_model.get(), &ViewModel::errorChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::lockStateChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::inspectorChanged, this, &MatterView::scheduleRefresh);
+    connect(m_session, &MatterSession::notificationAuthStatusChanged, this, &MatterView::scheduleRefresh);
+    connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
 
     refreshHeader();
     refreshBanners();
@@ -248,31 +241,35 @@ void MatterView::refreshBanners()
         m_bannersLayout->addWidget(banner);
         banner->show();
     };
-    if (const auto &conflict = m_session->lockConflict()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::warning;
-        content.icon = QStringLiteral("lock.fill");
-        content.message = QStringLiteral("Read-only — ") + conflict->username + QStringLiteral(" on ")
-            + conflict->hostname + QStringLiteral(" is editing this matter");
-        content.detail = lockDetail(*conflict, m_screen.clock.now());
-        add(new TintedBanner(content, QStringLiteral("matter.lock.conflict"), &m_screen.controls, m_banners));
-    }
-    if (const auto &holder = m_session->strandedEditsLockHolder()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::error;
-        content.message = QStringLiteral("Your latest edits can't be saved — ") + *holder
-            + QStringLiteral(" took over this matter. They'll be discarded when you close.");
-        add(new TintedBanner(content, QStringLiteral("matter.lock.stranded"), &m_screen.controls, m_banners));
-    }
-    if (const auto &failure = m_session->lockFailure()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::warning;
-        content.icon = QStringLiteral("lock.open.fill");
-        content.message = QStringLiteral("This matter isn't locked for editing — another computer may open it too");
-        content.detail = *failure;
-        add(new TintedBanner(content, QStringLiteral("matter.lock.failure"), &m_screen.controls, m_banners));
-    }
     MatterSession *session = m_session;
+    for (MatterBanner banner : MatterBanners::tinted(*m_session, m_screen.clock.now())) {
+        switch (banner.kind) {
+        case MatterBanner::Kind::lockConflict:
+            banner.content.action = [session] { session->confirmTakeOver(); };
+            break;
+        case MatterBanner::Kind::lockReleased:
+            banner.content.action = [session] { (void)session->reacquireEditingLock(); };
+            break;
+        case MatterBanner::Kind::remindersOff:
+            banner.content.action = [session] { session->openNotificationSettings(); };
+            break;
+        case MatterBanner::Kind::remindersPrimer:
+            banner.content.action = [session] { session->turnOnReminders(); };
+            banner.content.onDismiss = [session] { session->primer().dismiss(); };
+            break;
+        case MatterBanner::Kind::strandedEdits:
+        case MatterBanner::Kind::lockFailure:
+            break;
+        }
+        auto *tinted = new TintedBanner(banner.content, QString(), nullptr, m_banners);
+        if (QWidget *button = tinted->actionButton())
+            TestRegisteredModifier::attach(button, banner.actionIdentifier, TestControlKind::button,
+                                           banner.content.action, &m_screen.controls);
+        if (QWidget *dismiss = tinted->dismissButton())
+            TestRegisteredModifier::attach(dismiss, banner.dismissIdentifier, TestControlKind::button,
+                                           banner.content.onDismiss, &m_screen.controls);
+        add(tinted);
+    }
     if (const auto &error = m_model->error()) {
         auto *banner = new ErrorBannerView(
             *error, [session] { session->dismissLoadError(); }, [session] { (void)session->retryLoad(); }, std::nullopt,
