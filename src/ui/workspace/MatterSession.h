@@ -150,6 +150,7 @@ public:
     // Every close request of the window goes through here.
     void requestClose();
     bool isFlushingBeforeClose() const { return m_isFlushingBeforeClose; }
+    bool isTornDown() const { return m_tornDown; }
     // The window went away: stops the session's own work, unregisters the model and, in the
     // background, saves what is pending (unless the user discarded it) and releases the lock. The
     // future ends after the release; it does not need the session.

@@ -1,5 +1,6 @@
 #include "ui/workspace/MatterView.h"
 
+#include "matters/MatterManager.h"
 #include "records/MatterLoadFailure.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ErrorBannerView.h"
@@ -9,8 +10,12 @@
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterBanners.h"
+#include "ui/workspace/MatterHeader.h"
+#include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
 #include "ui/workspace/MatterSidebar.h"
+#include "ui/workspace/MatterToolbar.h"
+#include "ui/workspace/MatterWindowDesktop.h"
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -18,16 +23,19 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +70,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_session = new MatterSession(m_model, m_services.session, matterFolder, std::move(onRequestClose), this);
     m_sidebarModel = new MatterSidebarModel(*m_model, screen.clock, this);
     m_undoStack = new QUndoStack(this);
+    m_desktop = std::make_unique<MatterWindowDesktop>(*this, screen, m_services.workspace.matters.folderRevealer());
+    m_model->setDesktop(m_desktop->desktop());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins({});
@@ -70,7 +80,11 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins({});
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(buildHeader());
+    m_toolbar = new MatterToolbar(*m_model, *m_session, m_services.session.recentMatters, screen,
+                                  {[this] { openNewDocument(); }, {}}, column);
+    columnLayout->addWidget(m_toolbar);
+    m_header = new MatterHeader(*m_model, column);
+    columnLayout->addWidget(m_header);
 
     m_banners = new QWidget(column);
     m_bannersLayout = new QVBoxLayout(m_banners);
@@ -125,7 +139,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(m_session, &MatterSession::notificationAuthStatusChanged, this, &MatterView::scheduleRefresh);
     connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
 
-    refreshHeader();
+    addHiddenCommands();
     refreshBanners();
     refreshBody();
     refreshInspector();
@@ -152,45 +166,8 @@ QFuture<void> MatterView::tearDown()
 {
     // Form edits of this window cannot be undone once it has gone.
     m_undoStack->clear();
+    delete std::exchange(m_interactionMonitor, nullptr);
     return m_session->tearDown();
-}
-
-QWidget *MatterView::buildHeader()
-{
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("matter.header"));
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
-    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-
-    auto *back = new QToolButton(header);
-    back->setText(QStringLiteral("Back"));
-    back->setIcon(SymbolIcons::icon(QStringLiteral("chevron.left")));
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setAutoRaise(true);
-    back->setToolTip(m_session->isOwnWindow() ? QStringLiteral("Close this matter window")
-                                              : QStringLiteral("Back to dashboard"));
-    MatterSession *session = m_session;
-    connect(back, &QToolButton::clicked, session, [session] { session->requestClose(); });
-    TestRegisteredModifier::attach(
-        back, QStringLiteral("matter.header.back"), TestControlKind::button, [session] { session->requestClose(); },
-        &m_screen.controls);
-    back->setAccessibleName(QStringLiteral("Back to dashboard"));
-    layout->addWidget(back);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(DesignTokens::spacing(SpaceToken::space025));
-    m_title = new QLabel(header);
-    m_title->setObjectName(QStringLiteral("matter.header.title"));
-    m_title->setFont(DesignTokens::font(TypeToken::headline, font()));
-    m_subtitle = new QLabel(header);
-    m_subtitle->setObjectName(QStringLiteral("matter.header.subtitle"));
-    m_subtitle->setFont(DesignTokens::font(TypeToken::caption, font()));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    layout->addLayout(titles, 1);
-    return header;
 }
 
 void MatterView::changeEvent(QEvent *event)
@@ -199,6 +176,60 @@ void MatterView::changeEvent(QEvent *event)
     // The banners take their colours from the appearance: a new one draws them anew.
     if (event->type() == QEvent::PaletteChange)
         refreshBanners();
+}
+
+void MatterView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // One monitor, however often the view comes on screen.
+    if (!m_interactionMonitor && !m_session->isTornDown()) {
+        MatterSession *session = m_session;
+        m_interactionMonitor = new MatterInteractionMonitor(
+            *this, [session] { session->recordInteraction(); }, this);
+    }
+}
+
+void MatterView::addHiddenCommands()
+{
+    MatterSession *session = m_session;
+    MatterViewModel *model = m_model.get();
+    const struct
+    {
+        const char *id;
+        QKeySequence keys;
+        std::function<void()> run;
+    } commands[] = {
+        {"matter.close", QKeySequence(Qt::CTRL | Qt::Key_W), [session] { session->requestClose(); }},
+        {"matter.refresh_documents", QKeySequence(Qt::CTRL | Qt::Key_R),
+         [model] { (void)model->refreshGeneratedDocuments(); }},
+        {"matter.email_client", QKeySequence(Qt::CTRL | Qt::Key_E),
+         [model] { (void)model->executeAction(MatterAction::emailClient); }},
+    };
+    for (const auto &command : commands) {
+        // In the main window the menu holds these keys and reaches the matter through its requests.
+        if (m_session->isOwnWindow()) {
+            auto *shortcut = new QShortcut(command.keys, this);
+            shortcut->setObjectName(QLatin1String(command.id) + QStringLiteral(".shortcut"));
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, command.run);
+        }
+        // Never seen: it stands for the command in the control registry.
+        auto *anchor = new QWidget(this);
+        anchor->setFixedSize(0, 0);
+        TestRegisteredModifier::attach(anchor, QLatin1String(command.id), TestControlKind::button, command.run,
+                                       &m_screen.controls);
+    }
+}
+
+void MatterView::openNewDocument()
+{
+    if (!m_services.newDocument)
+        return;
+    const std::weak_ptr<MatterViewModel> model = m_model;
+    m_services.newDocument(m_session->matterFolder(), *this, [model] {
+        if (const auto shown = model.lock())
+            (void)shown->refreshGeneratedDocuments();
+    });
 }
 
 void MatterView::scheduleRefresh()
@@ -211,27 +242,11 @@ void MatterView::scheduleRefresh()
         this,
         [this] {
             m_refreshPending = false;
-            refreshHeader();
             refreshBanners();
             refreshBody();
             refreshInspector();
         },
         Qt::QueuedConnection);
-}
-
-void MatterView::refreshHeader()
-{
-    const auto &metadata = m_model->metadata();
-    QString title = metadata ? m_model->clientNames() : QString();
-    if (title.isEmpty())
-        title = metadata ? metadata->matterTitle : QStringLiteral("Matter");
-    m_title->setText(title);
-    QStringList subtitle;
-    if (metadata && !metadata->matterNumber.isEmpty())
-        subtitle.append(metadata->matterNumber);
-    if (metadata && !metadata->matterType.isEmpty())
-        subtitle.append(metadata->matterType);
-    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
 }
 
 void MatterView::refreshBanners()
