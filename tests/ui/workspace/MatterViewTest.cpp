@@ -9,16 +9,22 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
+#include "ui/workspace/MatterSidebar.h"
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
 #include "vellox/SourcePaths.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -153,6 +159,59 @@ TEST_F(MatterViewTest, ASectionWithoutItsViewShowsAnEmptyPaneTitledWithIt)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Documents"));
     EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(MatterViewTest, OnlyKeysAndScrollsInTheViewsOwnWindowCountAsUse)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")), true);
+    // Coming on screen again installs no second monitor.
+    made.hide();
+    made.show();
+    EXPECT_EQ(made.findChildren<MatterInteractionMonitor *>().size(), 1);
+
+    QWidget elsewhere;
+    auto *otherField = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    const QDateTime before = made.session().lastInteraction();
+    advance(std::chrono::milliseconds(1000));
+    QTest::keyClick(otherField, Qt::Key_A);
+    QWheelEvent otherWheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(otherField, &otherWheel);
+    EXPECT_EQ(made.session().lastInteraction(), before);
+
+    QWidget *inView = made.findChild<MatterSidebar *>();
+    ASSERT_NE(inView, nullptr);
+    QTest::keyClick(inView, Qt::Key_Down);
+    EXPECT_EQ(made.session().lastInteraction(), clock.now());
+    advance(std::chrono::milliseconds(1000));
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(inView, &wheel);
+    EXPECT_EQ(made.session().lastInteraction(), clock.now());
+
+    // Gone with the view's teardown.
+    (void)made.tearDown();
+    EXPECT_TRUE(made.findChildren<MatterInteractionMonitor *>().isEmpty());
+}
+
+TEST_F(MatterViewTest, TheHiddenCommandsTakeTheirKeysOnlyInAnOwnWindow)
+{
+    for (const bool ownWindow : {true, false}) {
+        SCOPED_TRACE(ownWindow ? "own window" : "main window");
+        MatterView &made = opened(sample(QStringLiteral("2025-00002")), ownWindow);
+        const int shortcuts = int(made.findChildren<QShortcut *>().size());
+        EXPECT_EQ(shortcuts, ownWindow ? 3 : 0);
+        for (const char *id : {"matter.close", "matter.refresh_documents", "matter.email_client"})
+            EXPECT_TRUE(controls.entry(QLatin1String(id)).has_value()) << id;
+        if (!ownWindow)
+            continue;
+        QTest::keyClick(&made, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(closes, 1);
+        made.model().cancelCurrentAction();
+        QTest::keyClick(&made, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(made.model().isExecutingAction() || made.model().actionFeedback().has_value());
+    }
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
