@@ -1,5 +1,6 @@
 #include "ui/workspace/MatterHeader.h"
 
+#include "foundation/text/TextTrimming.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MatterTypeAppearance.h"
 #include "ui/design/SymbolIcons.h"
@@ -18,23 +19,6 @@ constexpr double kBadgeFillOpacity = 0.18;
 constexpr double kPillFillOpacity = 0.04;
 constexpr double kRuleOpacity = 0.06;
 constexpr int kPillDotSize = 6;
-
-bool isBlank(QChar character)
-{
-    return character == QLatin1Char(' ') || character == QLatin1Char('\t');
-}
-
-// Spaces and tabs trimmed from both ends; line breaks stay.
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // A rounded capsule drawn behind its content in a colour of the palette's text at some opacity.
 class Capsule final : public QWidget
@@ -165,7 +149,7 @@ QString MatterHeader::titleText(const std::optional<MatterMetadata> &metadata, c
         if (!name.isEmpty()) {
             if (!type.isEmpty() && name.endsWith(typeSuffix))
                 name.chop(typeSuffix.size());
-            name = trimmedOfBlanks(name);
+            name = trimmedSpacesAndTabs(name).toString();
             if (!name.isEmpty())
                 return name;
         }

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 #include <QToolButton>
 
@@ -167,9 +168,14 @@ QMenu *MatterToolbar::addMenu(const QString &id, const QString &title, const QSt
         button->setAccessibleName(title);
         TestRegisteredModifier::attach(
             button, kPrefix + id, TestControlKind::button,
-            [button] {
-                if (button->isEnabled())
-                    button->showMenu();
+            [button, menu] {
+                // Opened without waiting for it to close, as a click leaves it open.
+                if (!button->isEnabled())
+                    return;
+                if (menu->isVisible())
+                    menu->hide();
+                else
+                    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
             },
             &m_screen.controls);
     }

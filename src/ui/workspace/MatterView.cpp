@@ -1,6 +1,8 @@
 #include "ui/workspace/MatterView.h"
 
+#include "foundation/files/ImageFileTypes.h"
 #include "matters/MatterManager.h"
+#include "platform/DialogService.h"
 #include "records/MatterLoadFailure.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ErrorBannerView.h"
@@ -9,8 +11,10 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/IntakeFlashHold.h"
 #include "ui/workspace/MatterBanners.h"
 #include "ui/workspace/MatterHeader.h"
+#include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
 #include "ui/workspace/MatterSidebar.h"
@@ -80,8 +84,13 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins({});
     columnLayout->setSpacing(0);
+    if (m_services.makeIntake)
+        m_intake = m_services.makeIntake(this);
+    std::function<void()> readDocument;
+    if (m_intake)
+        readDocument = [this] { readDocuments(); };
     m_toolbar = new MatterToolbar(*m_model, *m_session, m_services.session.recentMatters, screen,
-                                  {[this] { openNewDocument(); }, {}}, column);
+                                  {[this] { openNewDocument(); }, readDocument}, column);
     columnLayout->addWidget(m_toolbar);
     m_header = new MatterHeader(*m_model, column);
     columnLayout->addWidget(m_header);
@@ -140,6 +149,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
 
     addHiddenCommands();
+    connectIntake();
     refreshBanners();
     refreshBody();
     refreshInspector();
@@ -230,6 +240,78 @@ void MatterView::openNewDocument()
         if (const auto shown = model.lock())
             (void)shown->refreshGeneratedDocuments();
     });
+}
+
+void MatterView::connectIntake()
+{
+    if (!m_intake)
+        return;
+    m_flashHold = new IntakeFlashHold(m_screen.clock, this);
+    m_intakeStatus = new QLabel(this);
+    m_intakeStatus->setObjectName(QStringLiteral("matter.intake.status"));
+    m_intakeStatus->setAlignment(Qt::AlignCenter);
+    m_intakeStatus->setAutoFillBackground(true);
+    m_intakeStatus->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
+    m_intakeStatus->hide();
+    connect(m_session, &MatterSession::intakeRequested, this,
+            [this](const QStringList &files) { m_intake->enqueue(files, *m_model, m_session->matterFolder()); });
+    connect(m_intake, &MatterIntake::failureChanged, this, &MatterView::showIntakeFailure);
+    connect(m_intake, &MatterIntake::statusFlashChanged, this, [this] {
+        m_flashHold->flashChanged(m_intake->statusFlash(), m_intake->canUndoLastApply());
+        refreshIntakeStatus();
+    });
+    connect(m_flashHold, &IntakeFlashHold::heldChanged, this, &MatterView::refreshIntakeStatus);
+}
+
+void MatterView::readDocuments()
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFiles;
+    request.title = QStringLiteral("Read Document");
+    request.prompt = QStringLiteral("Read");
+    QStringList patterns{QStringLiteral("*.pdf")};
+    for (const QString &extension : intakeImageExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    request.nameFilters = {QStringLiteral("PDF documents and images (") + patterns.join(QLatin1Char(' '))
+                           + QLatin1Char(')')};
+    m_screen.dialogs.choosePaths(request, this, [this](const QStringList &files) {
+        // A cancelled panel reads nothing and says nothing.
+        if (!files.isEmpty() && m_intake)
+            m_intake->enqueue(files, *m_model, m_session->matterFolder());
+    });
+}
+
+void MatterView::showIntakeFailure()
+{
+    const auto failure = m_intake->failure();
+    if (!failure)
+        return;
+    AlertRequest request;
+    request.identifier = QStringLiteral("matter.intake.failure");
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Couldn't read the document");
+    request.message = MatterIntake::failureText(*failure);
+    request.buttons = {{QStringLiteral("File to Correspondence"), AlertButton::Role::defaultAction},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    const QString source = failure->sourceFile;
+    m_screen.dialogs.alert(request, this, [this, source](int button) {
+        if (button == 0)
+            m_intake->fileAsIs(source);
+        else
+            m_intake->dismissFailure();
+    });
+}
+
+void MatterView::refreshIntakeStatus()
+{
+    const auto shown = m_flashHold->shown(m_intake->statusFlash());
+    m_intakeStatus->setVisible(shown.has_value());
+    if (!shown)
+        return;
+    m_intakeStatus->setText(*shown);
+    m_intakeStatus->adjustSize();
+    m_intakeStatus->move((width() - m_intakeStatus->width()) / 2, DesignTokens::spacing(SpaceToken::space150));
+    m_intakeStatus->raise();
 }
 
 void MatterView::scheduleRefresh()

@@ -13,8 +13,11 @@
 #include <memory>
 
 class MatterHeader;
+class IntakeFlashHold;
+class MatterIntake;
 class MatterInteractionMonitor;
 class MatterSaveBar;
+class QLabel;
 class MatterToolbar;
 class MatterWindowDesktop;
 class MatterSidebar;
@@ -51,6 +54,8 @@ public:
         // Opens the new-document wizard for the matter folder and calls `closed` when it goes; none:
         // New Document shows nothing.
         std::function<void(const QString &folder, QWidget &window, std::function<void()> closed)> newDocument;
+        // The window's document intake, made once for it; none: documents are not read in.
+        std::function<MatterIntake *(QObject *parent)> makeIntake;
     };
 
     static constexpr int kSidebarWidth = 240;
@@ -88,6 +93,10 @@ protected:
 private:
     void addHiddenCommands();
     void openNewDocument();
+    void connectIntake();
+    void readDocuments();
+    void showIntakeFailure();
+    void refreshIntakeStatus();
     void refreshBanners();
     void refreshBody();
     void refreshPane();
@@ -106,6 +115,9 @@ private:
     MatterToolbar *m_toolbar = nullptr;
     MatterHeader *m_header = nullptr;
     MatterInteractionMonitor *m_interactionMonitor = nullptr;
+    MatterIntake *m_intake = nullptr;
+    IntakeFlashHold *m_flashHold = nullptr;
+    QLabel *m_intakeStatus = nullptr;
     QWidget *m_banners = nullptr;
     QVBoxLayout *m_bannersLayout = nullptr;
     QStackedWidget *m_body = nullptr;

@@ -9,9 +9,11 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
 #include "ui/workspace/MatterSidebar.h"
+#include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
 #include "vellox/SourcePaths.h"
@@ -32,6 +34,31 @@ class NoUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &) override { return false; }
+};
+
+// An intake that records what it is handed and shows what the test sets.
+class FakeIntake final : public MatterIntake
+{
+public:
+    using MatterIntake::MatterIntake;
+
+    QList<QStringList> enqueued;
+    QStringList filedAsIs;
+    int dismissed = 0;
+    std::optional<Failure> failed;
+
+    void enqueue(const QStringList &files, MatterViewModel &, const QString &) override { enqueued.append(files); }
+    std::optional<Failure> failure() const override { return failed; }
+    void fileAsIs(const QString &source) override { filedAsIs.append(source); }
+    void dismissFailure() override { ++dismissed; }
+    std::optional<QString> statusFlash() const override { return std::nullopt; }
+    bool canUndoLastApply() const override { return false; }
+
+    void fail(const Failure &failure)
+    {
+        failed = failure;
+        emit failureChanged();
+    }
 };
 
 class MatterViewTest : public SessionTest
@@ -66,14 +93,20 @@ protected:
         return found.isEmpty() ? QString() : root.filePath(found.first());
     }
 
-    MatterView &view(const QString &folder, bool ownWindow = false)
+    MatterView &view(const QString &folder, bool ownWindow = false, bool withIntake = false)
     {
         std::function<void()> close;
         if (ownWindow)
             close = [this] { ++closes; };
-        views.push_back(std::make_unique<MatterView>(
-            MatterView::Services{services(), sessionServices(), app->userDefaults(), MatterSectionViews::standard()},
-            screens.context(), folder, close));
+        MatterView::Services viewServices{services(), sessionServices(), app->userDefaults(),
+                                          MatterSectionViews::standard()};
+        if (withIntake) {
+            viewServices.makeIntake = [this](QObject *parent) {
+                intake = new FakeIntake(parent);
+                return intake;
+            };
+        }
+        views.push_back(std::make_unique<MatterView>(viewServices, screens.context(), folder, close));
         MatterView &made = *views.back();
         made.resize(MatterView::kMinimumWidthWithInspector, 700);
         return made;
@@ -113,6 +146,7 @@ protected:
     NoUrlOpener opener;
     WindowScreenContext screens{{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}};
     std::vector<std::unique_ptr<MatterView>> views;
+    FakeIntake *intake = nullptr;
 };
 
 TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
@@ -212,6 +246,43 @@ TEST_F(MatterViewTest, TheHiddenCommandsTakeTheirKeysOnlyInAnOwnWindow)
         QTest::keyClick(&made, Qt::Key_E, Qt::ControlModifier);
         EXPECT_TRUE(made.model().isExecutingAction() || made.model().actionFeedback().has_value());
     }
+}
+
+TEST_F(MatterViewTest, DocumentsPickedOrDroppedGoToIntakeAndAnUnreadableOneIsAskedAbout)
+{
+    // Without an intake, Read Document… is off.
+    MatterView &without = opened(sample(QStringLiteral("2025-00002")));
+    EXPECT_TRUE(without.toolbar().state().readDocument.shown);
+    EXPECT_FALSE(without.toolbar().state().readDocument.enabled);
+    (void)without.tearDown();
+
+    MatterView &made = view(sample(QStringLiteral("2025-00002")), false, true);
+    made.show();
+    made.session().dropFiles({path(QStringLiteral("will.pdf"))}); // while loading: kept
+    await(made.opened());
+    settle();
+    ASSERT_NE(intake, nullptr);
+    EXPECT_EQ(intake->enqueued, QList<QStringList>{{path(QStringLiteral("will.pdf"))}});
+    ASSERT_TRUE(made.toolbar().state().readDocument.enabled);
+
+    const QString scan = path(QStringLiteral("scan.jpg"));
+    screens.dialogs().setNextFileAnswer({scan});
+    EXPECT_TRUE(invoke(QStringLiteral("matter.header.read_death_cert")));
+    settle();
+    EXPECT_EQ(intake->enqueued.last(), QStringList{scan});
+    screens.dialogs().setNextFileAnswer({}); // cancelled: nothing happens
+    EXPECT_TRUE(invoke(QStringLiteral("matter.header.read_death_cert")));
+    settle();
+    EXPECT_EQ(intake->enqueued.size(), 2);
+
+    screens.dialogs().setNextAlertAnswer(0); // File to Correspondence
+    intake->fail({QStringLiteral("1"), QStringLiteral("No text found."), scan, QStringLiteral("Try a clearer scan.")});
+    settle();
+    EXPECT_EQ(intake->filedAsIs, QStringList{scan});
+    screens.dialogs().setNextAlertAnswer(1); // Cancel
+    intake->fail({QStringLiteral("2"), QStringLiteral("No text found."), scan, std::nullopt});
+    settle();
+    EXPECT_EQ(intake->dismissed, 1);
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
