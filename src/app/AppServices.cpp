@@ -6,6 +6,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionCRMClient.h"
+#include "screening/ScreeningTools.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -69,7 +70,7 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
       m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock),
-      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_places.flags, m_places.dashboard, clock, hub)
+      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);
@@ -106,5 +107,7 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_hub,
                              m_clock,
                              m_places.flags,
-                             WorkspaceServices::backgroundWriter(configuration())};
+                             WorkspaceServices::backgroundWriter(configuration()),
+                             institutionCatalog(),
+                             ScreeningTools::unavailable()};
 }

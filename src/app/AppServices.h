@@ -45,6 +45,7 @@ class PrecedentPresetService;
 class ProcessRunner;
 class PythonEnvironmentManager;
 class RecentMattersService;
+class SetupPackInstaller;
 class TemplateManager;
 class TemplateValidator;
 class UserDefaults;
@@ -87,6 +88,7 @@ public:
     UserDefaults &userDefaults() const { return *m_core.userDefaults; }
     KeychainService &keychain() const { return *m_core.keychain; }
     ConfigurationService &configuration() const { return *m_core.configuration; }
+    SetupPackInstaller &setupPacks() const { return *m_core.setupPacks; }
     ProcessRunner &processRunner() const { return *m_core.processRunner; }
     PythonEnvironmentManager &pythonEnvironment() const { return *m_core.python; }
     MatterLockManager &locks() const { return *m_matters.locks; }

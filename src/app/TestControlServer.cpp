@@ -149,6 +149,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = open(request);
     } else if (command == QLatin1String("close")) {
         answer = close(request);
+    } else if (command == QLatin1String("answer")) {
+        answer = answerFilePanel(request);
     } else if (command == QLatin1String("appearance")) {
         answer = setAppearance(request);
     } else if (command == QLatin1String("grab")) {
@@ -331,6 +333,17 @@ QJsonObject TestControlServer::close(const QJsonObject &request)
     if (!m_windows)
         return failure(QStringLiteral("No windows in this application"));
     const std::optional<QString> error = m_windows->closeWindow(windowOf(request));
+    return error ? failure(*error) : success();
+}
+
+QJsonObject TestControlServer::answerFilePanel(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    QStringList paths;
+    for (const QJsonValue &path : request.value(QStringLiteral("paths")).toArray())
+        paths.append(path.toString());
+    const std::optional<QString> error = m_windows->answerFilePanel(windowOf(request), paths);
     return error ? failure(*error) : success();
 }
 

@@ -38,6 +38,8 @@ struct TestControlEntry;
 //   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
 //   {"command":"close","window":".."}        -> {"ok":true} at once; the window closes afterwards, as its
 //                                               close button would close it
+//   {"command":"answer","window":"..","paths":[".."]} -> {"ok":true} once the window's next file panel is
+//                                               answered with the paths (none: cancelled) without showing it
 //   {"command":"appearance","appearance":"light" or "dark"} -> {"ok":true} once the application is drawn
 //                                               in it from now on (sheets built later are built in it)
 //   {"command":"quit"}                       -> {"ok":true}, then the application quits
@@ -108,6 +110,7 @@ private:
     QJsonObject open(const QJsonObject &request);
     QJsonObject close(const QJsonObject &request);
     QJsonObject setAppearance(const QJsonObject &request);
+    QJsonObject answerFilePanel(const QJsonObject &request);
     QJsonObject grab(const QJsonObject &request);
 
     TestControlRegistry &m_registry;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,10 @@ public:
     // Writes the named window as it shows now, with its open menus and sheets drawn over it, as a PNG
     // at `path`; an error text when it is not open or the file cannot be written.
     virtual std::optional<QString> grabWindow(const QString &window, const QString &path) = 0;
+
+    // Answers the named window's next file panel with `paths` (absolute; none: as if cancelled)
+    // without showing it; an error text when the window is not open.
+    virtual std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) = 0;
 
     // The appearance the application is drawn in: "light" or "dark".
     virtual QString appearance() const = 0;

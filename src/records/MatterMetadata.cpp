@@ -64,6 +64,26 @@ tl::expected<DecodedFieldValues, JsonDecodeError> decodeFieldValues(const QJsonV
     return fields;
 }
 
+// `customData` checked as decodeFieldValues() checks it, keeping nothing: the same files fail, with
+// the same error, without the cost of copying every key and value out of the object.
+tl::expected<DecodedFieldValues, JsonDecodeError> checkFieldValues(const QJsonValue &value, const QStringList &path)
+{
+    if (value.isNull())
+        return tl::unexpected(JsonDecodeError::valueNotFound(path, JsonObjectReader::objectTypeName()));
+    if (!value.isObject())
+        return tl::unexpected(JsonDecodeError::typeMismatch(path, JsonObjectReader::objectTypeName(),
+                                                            JsonObjectReader::foundText(value)));
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValueConstRef entry = it.value();
+        if (!entry.isString()) {
+            const auto failure = JsonObjectReader::decodeString(entry, QStringList(path) << it.key());
+            return tl::unexpected(failure.error());
+        }
+    }
+    return DecodedFieldValues{};
+}
+
 // Older files hold the clients under `clientsV2` or as one `client`; `clientsV2` wins when present,
 // and `client` is read only when no list holds a client.
 std::optional<QList<Client>> readClients(JsonObjectReader &reader)
@@ -139,6 +159,12 @@ tl::expected<MatterMetadata::CRMMetadata, JsonDecodeError> MatterMetadata::CRMMe
 
 tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJsonValue &value, const QStringList &path)
 {
+    return fromJson(value, path, FieldValues::kept);
+}
+
+tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJsonValue &value, const QStringList &path,
+                                                                       FieldValues fieldValuesRead)
+{
     JsonObjectReader reader(value, path);
     MatterMetadata metadata;
     metadata.version = reader.string("version"_L1);
@@ -165,7 +191,8 @@ tl::expected<MatterMetadata, JsonDecodeError> MatterMetadata::fromJson(const QJs
     metadata.grantNumber = reader.optionalString("grantNumber"_L1);
     metadata.calendar = reader.optional("calendar"_L1, &MatterCalendar::fromJson);
     metadata.interviewDismissed = reader.optionalBool("interviewDismissed"_L1);
-    DecodedFieldValues fieldValues = reader.required(fieldValuesKey, &decodeFieldValues);
+    DecodedFieldValues fieldValues =
+        reader.required(fieldValuesKey, fieldValuesRead == FieldValues::kept ? &decodeFieldValues : &checkFieldValues);
     metadata.customData = std::move(fieldValues.values);
     metadata.customDataKeyOrder = std::move(fieldValues.keyOrder);
     metadata.originalLeadAttemptId = reader.optional("originalLeadAttemptId"_L1, &decodeUuidText);
@@ -316,20 +343,24 @@ bool MatterMetadata::exists(const QString &folder)
     return metadataFileURL(folder).has_value();
 }
 
-tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::load(const QString &folder)
+tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::load(const QString &folder,
+                                                                           FieldValues fieldValues)
 {
     const std::optional<QString> path = metadataFileURL(folder);
     if (!path)
         return tl::unexpected(MatterMetadataError::fileNotFound(folder));
-    return loadFile(*path);
+    return loadFile(*path, fieldValues);
 }
 
-tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(const QString &path)
+tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(const QString &path,
+                                                                               FieldValues fieldValues)
 {
     const auto data = RecordFile::read(path);
     if (!data)
         return tl::unexpected(data.error());
-    auto metadata = decoded(*data);
+    const auto value = JsonObjectReader::parse(*data);
+    auto metadata = value ? fromJson(*value, {}, fieldValues)
+                          : tl::expected<MatterMetadata, JsonDecodeError>(tl::unexpected(value.error()));
     if (!metadata)
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
     metadata->sourceFileName = QFileInfo(path).fileName();

@@ -125,11 +125,21 @@ struct MatterMetadata
     // Whether metadataFileURL() finds a file.
     static bool exists(const QString &folder);
 
+    // What a read keeps of the field values. `checkedOnly` fails on exactly the files `kept` fails
+    // on, but leaves `customData` and `customDataKeyOrder` empty: for scans over many matters that
+    // read everything else, where copying out thousands of values would cost more than the parse.
+    enum class FieldValues {
+        kept,
+        checkedOnly
+    };
+
     // Locates, reads and decodes the folder's metadata file: fileNotFound when there is none,
     // invalidFormat with readableDecodingError() when it does not decode, the read failure as it is.
-    static tl::expected<MatterMetadata, MatterMetadataLoadError> load(const QString &folder);
+    static tl::expected<MatterMetadata, MatterMetadataLoadError> load(const QString &folder,
+                                                                      FieldValues fieldValues = FieldValues::kept);
     // Reads and decodes one metadata file already located (see metadataFileURL()).
-    static tl::expected<MatterMetadata, MatterMetadataLoadError> loadFile(const QString &path);
+    static tl::expected<MatterMetadata, MatterMetadataLoadError> loadFile(const QString &path,
+                                                                          FieldValues fieldValues = FieldValues::kept);
     // The listing of one metadata file already located, failing as loadFile() fails on the members it
     // reads; `fieldKeys` are the field values to keep.
     static tl::expected<Listing, MatterMetadataLoadError> loadListing(const QString &path,
@@ -157,6 +167,8 @@ struct MatterMetadata
     tl::expected<QJsonObject, JsonEncodeError> toJson() const;
     static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value,
                                                                   const QStringList &path = {});
+    static tl::expected<MatterMetadata, JsonDecodeError> fromJson(const QJsonValue &value, const QStringList &path,
+                                                                  FieldValues fieldValues);
     static tl::expected<Listing, JsonDecodeError> listingFromJson(const QJsonValue &value,
                                                                   const QStringList &fieldKeys);
     // The file's bytes: pretty-printed, keys sorted.

@@ -66,6 +66,13 @@ public:
         file.write((window + QLatin1Char(' ') + m_appearance).toUtf8());
         return std::nullopt;
     }
+    std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override
+    {
+        if (window != QLatin1String("main"))
+            return QStringLiteral("No open window ") + window;
+        answered.append(paths);
+        return std::nullopt;
+    }
     QString appearance() const override { return m_appearance; }
     bool setAppearance(const QString &appearance) override
     {
@@ -77,6 +84,7 @@ public:
 
     int opened = 0;
     int closed = 0;
+    QList<QStringList> answered;
 
 private:
     QString m_appearance = QStringLiteral("light");
@@ -297,6 +305,10 @@ TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheApp
     const QJsonObject notOpen = send(client, R"({"command":"close","window":"settings"})");
     EXPECT_EQ(notOpen.value(QStringLiteral("error")).toString(), QStringLiteral("No open window settings"));
     EXPECT_EQ(pictures.closed, 1);
+    EXPECT_TRUE(ok(send(client, R"({"command":"answer","window":"main","paths":["/tmp/firm.velloxsetup"]})")));
+    EXPECT_TRUE(ok(send(client, R"({"command":"answer","window":"main"})")));
+    EXPECT_FALSE(ok(send(client, R"({"command":"answer","window":"settings","paths":[]})")));
+    EXPECT_EQ(pictures.answered, (QList<QStringList>{{QStringLiteral("/tmp/firm.velloxsetup")}, {}}));
     EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
                          {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));

@@ -119,6 +119,22 @@ TEST(PerFieldDebouncerTest, FlushAllRunsEveryPendingActionOnce)
     EXPECT_EQ(runs.size(), 3);
 }
 
+TEST(PerFieldDebouncerTest, ACancelledKeyNeverRunsAndTheOthersDo)
+{
+    FakeClock clock;
+    PerFieldDebouncer debouncer(clock);
+    QStringList runs;
+    for (const char *key : {"a", "b"})
+        debouncer.schedule(QString::fromLatin1(key), [&runs, key] { runs << QString::fromLatin1(key); });
+
+    debouncer.cancel(QStringLiteral("b"));
+    debouncer.cancel(QStringLiteral("none"));
+    EXPECT_EQ(debouncer.pendingCount(), 1);
+    clock.advance(1s);
+    debouncer.flushAll();
+    EXPECT_EQ(runs, QStringList{QStringLiteral("a")});
+}
+
 TEST(PerFieldDebouncerTest, ActionsStillRunAfterTheDebouncerIsGone)
 {
     FakeClock clock;

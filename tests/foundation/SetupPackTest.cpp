@@ -152,11 +152,26 @@ TEST_F(SetupPackTest, EachDefectGivesItsOwnError)
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind(), c.expected);
     }
+}
 
-    // A precomposed and a decomposed accented letter are different passphrases.
-    const QByteArray accented = *SetupPack::seal(samplePayload(), QStringLiteral("caf\u00e9"));
-    EXPECT_EQ(SetupPack::open(accented, QStringLiteral("cafe\u0301")), tl::unexpected(PackError::wrongPassphrase()));
-    EXPECT_EQ(SetupPack::open(accented, QStringLiteral("caf\u00e9")), samplePayload());
+TEST_F(SetupPackTest, APassphraseOpensItsPackInEitherUnicodeForm)
+{
+    // Sealed here, under either form, it opens under both: the key comes from the composed form.
+    const QString composed = QStringLiteral("caf\u00e9 cr\u00e8me");
+    const QString decomposed = QStringLiteral("cafe\u0301 cre\u0300me");
+    for (const QString &sealedWith : {composed, decomposed}) {
+        const QByteArray pack = *SetupPack::seal(samplePayload(), sealedWith);
+        EXPECT_EQ(SetupPack::open(pack, composed), samplePayload());
+        EXPECT_EQ(SetupPack::open(pack, decomposed), samplePayload());
+        EXPECT_EQ(SetupPack::open(pack, QStringLiteral("cafe creme")), tl::unexpected(PackError::wrongPassphrase()));
+    }
+
+    // A pack whose key was made from the decomposed bytes as typed (as earlier versions sealed)
+    // still opens with the passphrase typed that way.
+    const ProcessResult sealed = runPackTool({QStringLiteral("seal"), QString::number(SetupPack::kMinimumIterations)},
+                                             decomposed, samplePayload().toJson());
+    ASSERT_EQ(sealed.exitStatus, 0) << sealed.stderrData.toStdString();
+    EXPECT_EQ(SetupPack::open(sealed.stdoutData, decomposed), samplePayload());
 }
 
 TEST_F(SetupPackTest, PacksOpenBothWaysWithAnIndependentImplementation)

@@ -178,6 +178,35 @@ TEST(MatterMetadataTest, TheListingFailsAsTheRecordDoesOnTheMembersItReadsAndOnl
     }
 }
 
+TEST(MatterMetadataTest, ACheckedOnlyReadFailsWhereTheFullReadFailsAndKeepsNoFieldValues)
+{
+    const QJsonObject values{{QStringLiteral("property.address"), QStringLiteral("1 Main St")},
+                             {QStringLiteral("matter.current_stage"), QStringLiteral("Exchange")}};
+    const QByteArray files[] = {
+        minimalWith(QStringLiteral("customData"), values),
+        minimalWith(QStringLiteral("customData"), QJsonValue::Undefined),
+        minimalWith(QStringLiteral("customData"), QJsonArray()),
+        minimalWith(QStringLiteral("customData"),
+                    QJsonObject{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("flag"), true}}),
+        minimalWith(QStringLiteral("invoices"), QJsonArray{QJsonObject()}),
+    };
+    for (const QByteArray &file : files) {
+        const auto full = MatterMetadata::fromJson(parsedObject(file));
+        const auto checked = MatterMetadata::fromJson(parsedObject(file), {}, MatterMetadata::FieldValues::checkedOnly);
+        ASSERT_EQ(bool(checked), bool(full)) << file.toStdString();
+        if (!full) {
+            EXPECT_EQ(MatterMetadata::readableDecodingError(checked.error()),
+                      MatterMetadata::readableDecodingError(full.error()));
+            continue;
+        }
+        EXPECT_EQ(full->customData.size(), 2);
+        EXPECT_TRUE(checked->customData.isEmpty());
+        EXPECT_TRUE(checked->customDataKeyOrder.isEmpty());
+        EXPECT_EQ(checked->matterNumber, full->matterNumber);
+        EXPECT_EQ(checked->createdDate, full->createdDate);
+    }
+}
+
 TEST_F(MatterMetadataFileTest, TheListingReadsWhatTheRecordReadsOfItsMembers)
 {
     const QString folder = matterFolder();

@@ -3,6 +3,7 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "foundation/security/KeychainService.h"
+#include "foundation/security/SetupPackInstaller.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
@@ -17,6 +18,7 @@ CoreServices::CoreServices(const Places &places, const TestServerLaunchFlags &fl
                                                                                     .keychain = keychain.get(),
                                                                                     .userDefaults = userDefaults.get(),
                                                                                     .clock = &clock})),
+      setupPacks(std::make_unique<SetupPackInstaller>(*configuration, *keychain)),
       processRunner(std::make_unique<SystemProcessRunner>(clock)),
       python(std::make_unique<PythonEnvironmentManager>(
           *processRunner,

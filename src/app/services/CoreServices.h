@@ -10,11 +10,13 @@ class ConfigurationService;
 class KeychainService;
 class ProcessRunner;
 class PythonEnvironmentManager;
+class SetupPackInstaller;
 class TestServerLaunchFlags;
 class UserDefaults;
 
 // What every area stands on, made in this order: the per-user defaults, the keychain, the
-// practice's settings, the process runner and the Python runtime over it. Destroyed in the
+// practice's settings, the setup packs' installer over both, the process runner and the Python
+// runtime over it. Destroyed in the
 // reverse order, the runner stopping the children still running.
 struct CoreServices final
 {
@@ -35,6 +37,7 @@ struct CoreServices final
     std::unique_ptr<UserDefaults> userDefaults;
     std::unique_ptr<KeychainService> keychain;
     std::unique_ptr<ConfigurationService> configuration;
+    std::unique_ptr<SetupPackInstaller> setupPacks;
     std::unique_ptr<ProcessRunner> processRunner;
     std::unique_ptr<PythonEnvironmentManager> python;
 };

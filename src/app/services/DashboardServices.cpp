@@ -2,12 +2,16 @@
 
 #include "app/services/CoreServices.h"
 #include "app/services/MatterServices.h"
+#include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "matters/PersonalMatterStore.h"
+#include "notion/NotionCRMClient.h"
+#include "notion/RecentLeadsService.h"
+#include "notion/RecentNotionMattersService.h"
 #include "platform/NotificationCenter.h"
 #include "templates/TemplateManager.h"
 #include "ui/home/services/CorrespondenceAlertWatchService.h"
@@ -19,8 +23,8 @@
 
 DashboardServices::DashboardServices(const CoreServices &core, const MatterServices &matters,
                                      const TemplateServices &templates, const ReminderServices &reminders,
-                                     const TestServerLaunchFlags &flags, const Places &places, Clock &clock,
-                                     NotificationHub &hub)
+                                     const NotionServices &notion, const TestServerLaunchFlags &flags,
+                                     const Places &places, Clock &clock, NotificationHub &hub)
 {
     ConfigurationService &configuration = *core.configuration;
     const auto availableTemplates = [library = templates.templates.get()] { return library->availableTemplates(); };
@@ -35,6 +39,9 @@ DashboardServices::DashboardServices(const CoreServices &core, const MatterServi
         .testBaseUrl = places.processingFeedsBaseUrl, .launchFlags = flags, .unitTestHost = places.unitTestHost};
     courtUpdates = std::make_unique<CourtUpdateService>(configuration, clock, feeds);
     lrsUpdates = std::make_unique<LRSUpdateService>(configuration, clock, feeds);
+    recentNotionMatters = std::make_unique<RecentNotionMattersService>(
+        notion.crm->matterStore(), clock, [&configuration] { return configuration.isNotionConfigured(); });
+    recentLeads = std::make_unique<RecentLeadsService>(*notion.crm, clock);
 }
 
 DashboardServices::~DashboardServices() = default;

@@ -15,16 +15,20 @@ class DeadlineWatchService;
 class DocumentActivityService;
 class LRSUpdateService;
 class NotificationHub;
+class RecentLeadsService;
+class RecentNotionMattersService;
 class TestServerLaunchFlags;
 class TodayCardService;
 struct CoreServices;
 struct MatterServices;
+struct NotionServices;
 struct ReminderServices;
 struct TemplateServices;
 
-// The dashboard's services, made once over the settings, the templates, the personal matters and
-// the notification centre: the deadline watch, the today card, the document activity count, the
-// correspondence watch and the two processing-time feeds. It also refreshes the today card and then
+// The dashboard's services, made once over the settings, the templates, the personal matters, Notion
+// and the notification centre: the deadline watch, the today card, the document activity count, the
+// correspondence watch, the two processing-time feeds, and the recent matters and open leads read
+// from Notion. It also refreshes the today card and then
 // the deadline watch for the end of start-up.
 struct DashboardServices final : public DashboardStartupRefresh
 {
@@ -36,8 +40,8 @@ struct DashboardServices final : public DashboardStartupRefresh
     };
 
     DashboardServices(const CoreServices &core, const MatterServices &matters, const TemplateServices &templates,
-                      const ReminderServices &reminders, const TestServerLaunchFlags &flags, const Places &places,
-                      Clock &clock, NotificationHub &hub);
+                      const ReminderServices &reminders, const NotionServices &notion,
+                      const TestServerLaunchFlags &flags, const Places &places, Clock &clock, NotificationHub &hub);
     ~DashboardServices() override;
     DashboardServices(const DashboardServices &) = delete;
     DashboardServices &operator=(const DashboardServices &) = delete;
@@ -51,4 +55,6 @@ struct DashboardServices final : public DashboardStartupRefresh
     std::unique_ptr<CorrespondenceAlertWatchService> correspondenceWatch;
     std::unique_ptr<CourtUpdateService> courtUpdates;
     std::unique_ptr<LRSUpdateService> lrsUpdates;
+    std::unique_ptr<RecentNotionMattersService> recentNotionMatters;
+    std::unique_ptr<RecentLeadsService> recentLeads;
 };

@@ -178,8 +178,10 @@ SetupPack::SealResult SetupPack::seal(const Payload &payload, const QString &pas
     QByteArray salt(kSaltLength, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1)
         return tl::unexpected(PackError::sealFailed());
+    // Sealed under the composed form, so that the pack opens however the passphrase's accented
+    // letters arrive when it is typed again.
     KeyGuard guard;
-    if (!deriveKey(passphrase, salt, kIterations, guard.key))
+    if (!deriveKey(passphrase.normalized(QString::NormalizationForm_C), salt, kIterations, guard.key))
         return tl::unexpected(PackError::sealFailed());
 
     QByteArray plaintext = payload.toJson();
@@ -213,12 +215,23 @@ SetupPack::OpenResult SetupPack::open(const QByteArray &bytes, const QString &pa
     if (!salt || !combined)
         return tl::unexpected(PackError::badFormat());
 
-    KeyGuard guard;
-    if (!deriveKey(passphrase, *salt, envelope->iterations, guard.key))
-        return tl::unexpected(PackError::sealFailed());
     if (combined->size() < kNonceLength + kTagLength)
         return tl::unexpected(PackError::wrongPassphrase());
-    std::optional<QByteArray> plaintext = openBytes(guard.key, *combined);
+    // The composed form first (how packs are sealed), then the text exactly as typed, which packs
+    // sealed before the passphrase was composed need.
+    const QString composed = passphrase.normalized(QString::NormalizationForm_C);
+    QStringList candidates{composed};
+    if (composed != passphrase)
+        candidates.append(passphrase);
+    std::optional<QByteArray> plaintext;
+    for (const QString &candidate : std::as_const(candidates)) {
+        KeyGuard guard;
+        if (!deriveKey(candidate, *salt, envelope->iterations, guard.key))
+            return tl::unexpected(PackError::sealFailed());
+        plaintext = openBytes(guard.key, *combined);
+        if (plaintext)
+            break;
+    }
     if (!plaintext)
         return tl::unexpected(PackError::wrongPassphrase());
     OpenResult payload = Payload::fromJson(*plaintext);

@@ -27,9 +27,11 @@
 //   format   "vellox-setup-pack"
 //   kdf      {"iterations": PBKDF2-HMAC-SHA256 rounds, "salt": Base64 of the salt}
 //   version  1
-// The key is PBKDF2-HMAC-SHA256 over the passphrase's UTF-8 bytes as typed; the plaintext is the
-// payload's compact JSON. seal() and open() are pure and safe on any thread, but the key
-// derivation is slow: never call them on the main thread (use runOffMain()). Neither logs.
+// The key is PBKDF2-HMAC-SHA256 over the UTF-8 bytes of the passphrase's composed Unicode form
+// (NFC); opening tries that form and then the passphrase as typed, which packs sealed before the
+// passphrase was composed need. The plaintext is the payload's compact JSON. seal() and open() are
+// pure and safe on any thread, but the key derivation is slow: never call them on the main thread
+// (use runOffMain()). Neither logs.
 class SetupPack final
 {
 public:

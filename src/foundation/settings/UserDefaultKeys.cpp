@@ -11,6 +11,8 @@ std::span<const UserDefaultKey> all()
         termsAcceptedDate,
         termsAcceptedVersion,
         hasCompletedOnboarding,
+        skippedOnboardingOnce,
+        userDisplayName,
         matterNumberSequential,
         matterNumbersByYear,
         recentMatters,

@@ -51,6 +51,10 @@ inline constexpr UserDefaultKey hasAcceptedTerms{"hasAcceptedTerms", Type::Bool}
 inline constexpr UserDefaultKey termsAcceptedDate{"termsAcceptedDate", Type::DateTime};
 inline constexpr UserDefaultKey termsAcceptedVersion{"termsAcceptedVersion", Type::String};
 inline constexpr UserDefaultKey hasCompletedOnboarding{"hasCompletedOnboarding", Type::Bool};
+// The first "Skip for Now" of the onboarding; a full reset leaves it.
+inline constexpr UserDefaultKey skippedOnboardingOnce{"skippedOnboardingOnce", Type::Bool, Reset::Kept};
+// The name the home page greets the user with; empty or absent: none.
+inline constexpr UserDefaultKey userDisplayName{"userDisplayName", Type::String};
 // Local matter numbering: the running number, and the numbers issued per year.
 inline constexpr UserDefaultKey matterNumberSequential{"matterNumberSequential", Type::Integer};
 inline constexpr UserDefaultKey matterNumbersByYear{"matterNumbersByYear_", Type::Integer, Reset::Cleared, true};

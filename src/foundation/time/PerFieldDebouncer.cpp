@@ -32,6 +32,14 @@ void PerFieldDebouncer::flushAll()
     }
 }
 
+void PerFieldDebouncer::cancel(const QString &key)
+{
+    if (const auto entry = m_pending->constFind(key); entry != m_pending->constEnd()) {
+        entry->task->cancel();
+        m_pending->erase(entry);
+    }
+}
+
 int PerFieldDebouncer::pendingCount() const
 {
     return int(m_pending->size());

@@ -25,6 +25,8 @@ public:
     void schedule(const QString &key, std::function<void()> action);
     // Runs every pending action now (in key order), each once.
     void flushAll();
+    // Drops the pending action of `key`, if there is one: it never runs.
+    void cancel(const QString &key);
 
     int pendingCount() const;
 

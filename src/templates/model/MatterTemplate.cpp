@@ -91,7 +91,12 @@ QByteArray MatterTemplate::toJsonData() const
 
 QList<TemplateField> MatterTemplate::allFields() const
 {
+    // Counted first: hundreds of fields appended block by block would be moved again at each growth.
+    qsizetype count = hiddenFields ? hiddenFields->size() : 0;
+    for (const TemplateBlock &block : blocks)
+        count += block.fields.size();
     QList<TemplateField> fields;
+    fields.reserve(count);
     for (const TemplateBlock &block : blocks)
         fields.append(block.fields);
     if (hiddenFields)

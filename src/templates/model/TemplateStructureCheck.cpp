@@ -12,6 +12,7 @@ tl::expected<void, TemplateError> validateTemplate(const MatterTemplate &matterT
 
     const QList<TemplateField> fields = matterTemplate.allFields();
     QSet<QString> keys;
+    keys.reserve(fields.size());
     for (const TemplateField &field : fields)
         keys.insert(field.key);
     if (keys.size() != fields.size())

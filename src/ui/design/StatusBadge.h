@@ -35,6 +35,8 @@ public:
     static QString spokenPrefix(Kind kind);
 
     QString text() const;
+    // The label showing the text (automation reads it).
+    QLabel *textLabel() const { return m_text; }
 
 private:
     QLabel *m_icon;

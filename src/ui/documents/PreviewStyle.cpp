@@ -7,11 +7,21 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 QColor PreviewStyle::color(const QWidget *widget, ColorToken token, double opacity)
 {
     const QPalette &palette = widget->palette();
     return DesignTokens::withOpacity(DesignTokens::color(token, DesignTokens::schemeOf(palette), palette), opacity);
+}
+
+QPushButton *PreviewStyle::symbolButton(const QString &text, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    const int extent = QFontMetrics(button->font()).height();
+    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, extent, button->palette().color(QPalette::ButtonText),
+                                                    button->devicePixelRatioF())));
+    return button;
 }
 
 TintedLabel::TintedLabel(const QString &text, TypeToken type, ColorToken color, QWidget *parent, double opacity,

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QEvent;
+class QPushButton;
 
 // A label of plain text in a colour token (at an opacity), drawn again in the new colour when the
 // palette changes.
@@ -75,4 +76,18 @@ private:
 namespace PreviewStyle {
 // The colour of `token` for `widget`'s palette.
 QColor color(const QWidget *widget, ColorToken token, double opacity = 1.0);
+// A push button of `text` led by `symbol` in the button's text colour.
+QPushButton *symbolButton(const QString &text, const QString &symbol, QWidget *parent);
+
+// Takes a widget off the screen now and deletes it once control is back in the event loop (it may
+// be the sender of the signal being handled); sets the pointer to null.
+template <typename W>
+void discard(W *&widget)
+{
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    widget = nullptr;
+}
 } // namespace PreviewStyle

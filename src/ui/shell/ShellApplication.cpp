@@ -18,6 +18,7 @@
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -25,7 +26,9 @@
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
+#include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
@@ -34,6 +37,7 @@
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -66,7 +70,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_remindersPrimer = std::make_unique<RemindersPrimerState>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
-                                   .open = [this](const QString &name) { return openControlWindow(name); }},
+                                   .open = [this](const QString &name) { return openControlWindow(name); },
+                                   .dialogs = [this](const QString &name) { return controlDialogs(name); }},
         *m_colorScheme);
 
     AppRoot::Options root{.arguments = m_options.arguments,
@@ -100,6 +105,9 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                         [this](const AppRouter::Sheet &sheet, QWidget *window) {
                             return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
                         });
+    m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
+                                                                    [this] { return openMatterModels(); });
+    m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
@@ -184,8 +192,14 @@ TestControlRegistry &ShellApplication::testControls() const
 
 SettingsWindow &ShellApplication::settingsWindow()
 {
-    if (!m_settingsWindow)
-        m_settingsWindow = new SettingsWindow();
+    if (!m_settingsWindow) {
+        AppServices &services = m_root->services();
+        auto *model = new SettingsWindowModel({.configuration = services.configuration(),
+                                               .defaults = services.userDefaults(),
+                                               .hub = services.notificationHub(),
+                                               .clock = m_clock});
+        m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
+    }
     return *m_settingsWindow;
 }
 
@@ -212,6 +226,12 @@ void ShellApplication::openMainWindow()
                                                                     .matterSearch = services.matterSearch(),
                                                                     .revealer = services.matters().folderRevealer()},
                                               m_mainScreens->context()));
+        DashboardPageFactory::install(*m_mainWindow->home(),
+                                      DashboardPageFactory::Services{.services = services,
+                                                                     .state = m_root->state(),
+                                                                     .screens = m_mainScreens->context(),
+                                                                     .openSettings = [this] { showSettingsWindow(); },
+                                                                     .unitTestHost = m_options.unitTestHost});
         m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
             .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
                 return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);
@@ -288,6 +308,19 @@ QWidget *ShellApplication::controlWindow(const QString &name) const
         return m_about.data();
     if (name.startsWith(QLatin1String(kMatterWindowPrefix)))
         return m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data();
+    return nullptr;
+}
+
+DialogService *ShellApplication::controlDialogs(const QString &name) const
+{
+    if (name == QLatin1String("main"))
+        return m_mainDialogs.get();
+    if (name == QLatin1String("settings") && m_settingsWindow)
+        return &m_settingsWindow->screens().dialogs();
+    if (name.startsWith(QLatin1String(kMatterWindowPrefix))) {
+        if (MatterWindow *window = m_matterWindows.value(name.mid(qsizetype(qstrlen(kMatterWindowPrefix)))).data())
+            return &window->screens().dialogs();
+    }
     return nullptr;
 }
 
@@ -398,6 +431,18 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
     const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                             MatterSectionViews::standard()};
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
+}
+
+QList<QPointer<MatterViewModel>> ShellApplication::openMatterModels() const
+{
+    QList<QPointer<MatterViewModel>> models;
+    if (auto *shown = qobject_cast<MatterViewModel *>(m_root->state().activeMatterViewModel()))
+        models.append(shown);
+    for (const QPointer<MatterWindow> &window : m_matterWindows) {
+        if (window && window->matterView())
+            models.append(&window->matterView()->model());
+    }
+    return models;
 }
 
 MainWindow *ShellApplication::mainWindow() const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,14 +18,17 @@ class AppRoot;
 class AppServices;
 class AppState;
 class Clock;
+class DialogService;
 class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
 class MatterView;
+class MatterViewModel;
 class MatterPickerSheets;
 class MatterWindow;
 class MenuCommandModel;
 class MotionPreference;
+class NewDocumentSheetFactory;
 class NewMatterSheetFactory;
 class NotificationHub;
 class ReminderTrayIcon;
@@ -82,6 +86,8 @@ public:
     // The main window's screen context (its dialogs and sheets), which outlives the window.
     WindowScreenContext &mainScreens() const { return *m_mainScreens; }
     SettingsWindow &settingsWindow();
+    // Builds the New Document wizard (the main window's sheets and each matter window use it).
+    NewDocumentSheetFactory &newDocumentSheets() const { return *m_newDocumentSheets; }
 
     // AppWindows
     void openMainWindow() override;
@@ -102,6 +108,8 @@ private:
     void openMatterWindowFor(const QString &matterNumber);
     // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
+    // The dialogs of the window the control socket names, or null when it is not open.
+    DialogService *controlDialogs(const QString &name) const;
     bool openControlWindow(const QString &name);
     void showAbout();
     void showSettingsWindow();
@@ -109,6 +117,8 @@ private:
     void lastWindowClosed();
     void hideTrayIcon();
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
+    // The matter models open in the main window and the matter windows.
+    QList<QPointer<MatterViewModel>> openMatterModels() const;
     // The view of one open matter, over the root's services, for a window with `screen`.
     MatterView *makeMatterView(const ScreenContext &screen, const QString &folder, std::function<void()> onRequestClose,
                                const QStringList &droppedFiles, QWidget *parent);
@@ -129,6 +139,7 @@ private:
     std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
     // The matter windows' reminders primer, dismissed in one, stays hidden in all until quitting.
     std::unique_ptr<RemindersPrimerState> m_remindersPrimer;
+    std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;

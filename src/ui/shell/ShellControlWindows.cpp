@@ -1,5 +1,6 @@
 #include "ui/shell/ShellControlWindows.h"
 
+#include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/WidgetPicture.h"
@@ -24,6 +25,15 @@ std::optional<QString> ShellControlWindows::closeWindow(const QString &window)
     if (!found || !found->isVisible())
         return QStringLiteral("No open window ") + window;
     QMetaObject::invokeMethod(found, &QWidget::close, Qt::QueuedConnection);
+    return std::nullopt;
+}
+
+std::optional<QString> ShellControlWindows::answerFilePanel(const QString &window, const QStringList &paths)
+{
+    DialogService *dialogs = m_hooks.dialogs ? m_hooks.dialogs(window) : nullptr;
+    if (!dialogs)
+        return QStringLiteral("No open window ") + window;
+    dialogs->setNextFileAnswer(paths);
     return std::nullopt;
 }
 

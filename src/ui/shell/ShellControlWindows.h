@@ -5,6 +5,7 @@
 #include <functional>
 
 class ColorSchemePreference;
+class DialogService;
 class QWidget;
 
 // The shell's windows for the control socket: opened and closed by name, pictured, and drawn in the light or
@@ -18,6 +19,8 @@ public:
         std::function<QWidget *(const QString &window)> find;
         // Opens the window of a name; false for a name that is none.
         std::function<bool(const QString &window)> open;
+        // The dialogs of the open window of a name, or null.
+        std::function<DialogService *(const QString &window)> dialogs;
     };
 
     // `colorScheme` outlives this.
@@ -26,6 +29,7 @@ public:
     std::optional<QString> openWindow(const QString &window) override;
     std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
+    std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override;
     QString appearance() const override;
     bool setAppearance(const QString &appearance) override;
 

@@ -15,6 +15,8 @@
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
@@ -392,10 +394,20 @@ TEST_F(ShellWindowsTest, TheDesktopEntryNamesTheIconAndTheWindowClassAndTheIconI
     }
 }
 
-TEST_F(ShellWindowsTest, TheSettingsWindowIsAnEmptyFrameForThePanes)
+TEST_F(ShellWindowsTest, TheSettingsWindowOpensOnTheRequestedSection)
 {
-    SettingsWindow window;
+    services->userDefaults().setString(QStringLiteral("Preferences.requestedSection"), QStringLiteral("Firm Setup"));
+    SettingsWindow window(new SettingsWindowModel({.configuration = services->configuration(),
+                                                   .defaults = services->userDefaults(),
+                                                   .hub = hub,
+                                                   .clock = clock}),
+                          services->setupPacks(), screenContext());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
+    window.show();
+    EXPECT_EQ(window.model().selectedSection(), PreferenceSection::firmSetup);
+    EXPECT_FALSE(services->userDefaults().contains(QStringLiteral("Preferences.requestedSection")));
+    window.showSection(PreferenceSection::general);
+    EXPECT_EQ(window.view().currentPane()->objectName(), QStringLiteral("prefs.general"));
     render(window, QStringLiteral("settings-window"));
 }
 

@@ -36,6 +36,8 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
         ids.append(object.value(QStringLiteral("id")).toString());
         if (ids.constLast().startsWith(QLatin1String("menu.")))
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
+        else if (ids.constLast() == QLatin1String("dashboard.search")) // the dashboard's search box
+            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("textField"));
         else // the home window's toolbar
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("button"));
         enabled.insert(ids.constLast(), object.value(QStringLiteral("enabled")).toBool());

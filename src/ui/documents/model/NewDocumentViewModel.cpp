@@ -53,6 +53,12 @@ void NewDocumentViewModel::setErrorMessage(const std::optional<QString> &message
     assign(m_errorMessage, message, &NewDocumentViewModel::errorMessageChanged);
 }
 
+void NewDocumentViewModel::dismissError()
+{
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+}
+
 void NewDocumentViewModel::setEngineFailure(const std::optional<EngineFailure> &failure)
 {
     // A failure has no equality: every write notifies.

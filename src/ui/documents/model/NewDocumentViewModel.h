@@ -168,6 +168,8 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const std::optional<QString> &message);
     const std::optional<EngineFailure> &engineFailure() const { return m_engineFailure; }
+    // The banner was dismissed: the message and the engine failure go together.
+    void dismissError();
     const std::optional<QString> &matterFolder() const { return m_matterFolder; }
     void setMatterFolder(const std::optional<QString> &folder);
     const std::optional<MatterMetadata> &matterMetadata() const { return m_matterMetadata; }
@@ -206,6 +208,7 @@ public:
     const std::optional<RenderProgress> &renderProgress() const { return m_renderProgress; }
     const QList<IncompleteDoc> &incompleteDocuments() const { return m_incompleteDocuments; }
     const std::optional<QString> &cancellationNotice() const { return m_cancellationNotice; }
+    void clearCancellationNotice() { setCancellationNotice(std::nullopt); }
 
     ProcessingPhase processingPhase() const { return m_processingPhase; }
     bool skipPreview() const { return m_skipPreview; }

@@ -73,8 +73,9 @@ void NewDocumentViewModel::generatePreviewData()
     QSet<QString> requiredKeys;
     QHash<QString, MissingField> fieldByKey;
     for (const MissingField &field : std::as_const(m_missingFields)) {
+        // The engine names the precedents as it was given them (paths); the preview goes by file name.
         for (const QString &file : field.foundIn)
-            keysByFile[file].insert(field.key);
+            keysByFile[QFileInfo(file).fileName()].insert(field.key);
         if (field.required)
             requiredKeys.insert(field.key);
         fieldByKey.insert(field.key, field);

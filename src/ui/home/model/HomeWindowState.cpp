@@ -295,3 +295,8 @@ void HomeWindowState::setLeadsHintDismissed(bool dismissed)
     if (assign(m_leadsHintDismissed, dismissed, &HomeWindowState::leadsHintDismissedChanged))
         m_defaults.setBool(UserDefaultKeys::dashboardLeadsHintDismissed.key(), dismissed);
 }
+
+void HomeWindowState::setEngineBannerDismissed(bool dismissed)
+{
+    assign(m_engineBannerDismissed, dismissed, &HomeWindowState::engineBannerDismissedChanged);
+}

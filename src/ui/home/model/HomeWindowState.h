@@ -32,6 +32,8 @@ class HomeWindowState final : public ViewModel
                    processingTimesExpandedChanged)
     Q_PROPERTY(
         bool leadsHintDismissed READ leadsHintDismissed WRITE setLeadsHintDismissed NOTIFY leadsHintDismissedChanged)
+    Q_PROPERTY(bool engineBannerDismissed READ engineBannerDismissed WRITE setEngineBannerDismissed NOTIFY
+                   engineBannerDismissedChanged)
 
 public:
     struct Services
@@ -101,11 +103,14 @@ public:
     // One pass over the inbox: its request is carried out when the application can take it.
     void drainInbox();
 
-    // ---- Persisted flags ----
+    // ---- The dashboard's flags (the first two saved) ----
     bool processingTimesExpanded() const { return m_processingTimesExpanded; }
     void setProcessingTimesExpanded(bool expanded);
     bool leadsHintDismissed() const { return m_leadsHintDismissed; }
     void setLeadsHintDismissed(bool dismissed);
+    // Put away for as long as this window's state lasts; not saved.
+    bool engineBannerDismissed() const { return m_engineBannerDismissed; }
+    void setEngineBannerDismissed(bool dismissed);
 
 signals:
     void workspaceChanged();
@@ -117,6 +122,7 @@ signals:
     void showingNavCloseConfirmationChanged();
     void processingTimesExpandedChanged();
     void leadsHintDismissedChanged();
+    void engineBannerDismissedChanged();
 
 private:
     void followWorkspace();
@@ -140,4 +146,5 @@ private:
     bool m_canHandleExternalNavigation = false;
     bool m_processingTimesExpanded = false;
     bool m_leadsHintDismissed = false;
+    bool m_engineBannerDismissed = false;
 };

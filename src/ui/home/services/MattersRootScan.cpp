@@ -37,7 +37,8 @@ tl::expected<void, QString> scan(const QString &root, const Collector &collect, 
         const QString folder = rootDir.filePath(name);
         if (!QFileInfo(folder).isDir())
             continue;
-        const auto metadata = MatterMetadata::load(folder);
+        // The collectors read no field values; a file whose values do not decode is still skipped.
+        const auto metadata = MatterMetadata::load(folder, MatterMetadata::FieldValues::checkedOnly);
         if (metadata)
             collect(folder, *metadata);
     }

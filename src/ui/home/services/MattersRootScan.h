@@ -37,7 +37,9 @@ bool ruleStillExists(const RuleMap &rules, const QString &matterType, const QStr
 using Collector = std::function<void(const QString &folder, const MatterMetadata &metadata)>;
 
 // Hands each folder directly under `root` (listing order, hidden names skipped, a link to a folder
-// counted) that has readable metadata to `collect`; folders without it are skipped silently. Fails
+// counted) that has readable metadata to `collect`, without its field values (`customData` is
+// empty; a file whose values do not decode is skipped all the same); folders without readable
+// metadata are skipped silently. Fails
 // only when the root cannot be listed, with the reason. Stops early, without failing, once `token`
 // is cancelled. Blocking: run it on a worker.
 tl::expected<void, QString> scan(const QString &root, const Collector &collect, const CancellationToken &token);

@@ -7,6 +7,8 @@ QString MatterViewError::description() const
         return QStringLiteral("No matter loaded");
     case Kind::actionFailed:
         return QStringLiteral("Action failed: ") + reason;
+    case Kind::readOnly:
+        return QStringLiteral("This matter is read-only — another computer is editing it");
     }
     return {};
 }

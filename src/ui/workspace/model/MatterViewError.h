@@ -8,6 +8,7 @@ struct MatterViewError
     enum class Kind {
         noMetadataLoaded,
         actionFailed,
+        readOnly, // another computer holds the editing lock
     };
 
     Kind kind = Kind::noMetadataLoaded;
@@ -15,8 +16,10 @@ struct MatterViewError
 
     static MatterViewError noMetadataLoaded() { return {}; }
     static MatterViewError actionFailed(const QString &reason) { return {Kind::actionFailed, reason}; }
+    static MatterViewError readOnly() { return {Kind::readOnly, {}}; }
 
-    // "No matter loaded"; "Action failed: " and the reason.
+    // "No matter loaded"; "Action failed: " and the reason; "This matter is read-only — another
+    // computer is editing it".
     QString description() const;
 
     bool operator==(const MatterViewError &) const = default;

@@ -3,9 +3,12 @@
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/logging/Perf.h"
+#include "foundation/numbers/Decimal.h"
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "matters/MatterSummaryPDFSnapshot.h"
 #include "records/ActionFeedback.h"
+#include "records/AddressVerificationSource.h"
 #include "records/InvoiceDevoz.h"
 #include "records/InvoiceRecord.h"
 #include "records/MatterAction.h"
@@ -14,6 +17,8 @@
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "records/MatterMetadataLoadError.h"
+#include "records/ScreeningCheckRecord.h"
+#include "screening/ScreeningRun.h"
 #include "templates/FormStore.h"
 #include "templates/MutationSource.h"
 #include "templates/model/FieldValueText.h"
@@ -21,6 +26,7 @@
 #include "templates/model/TemplateBlock.h"
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
+#include "ui/workspace/model/ClientFieldBinding.h"
 #include "ui/workspace/model/DocumentGenerationPhase.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
@@ -36,12 +42,14 @@
 #include <QPromise>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DialogService;
 class UrlOpener;
@@ -94,6 +102,7 @@ class MatterViewModel final : public ViewModel
     Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
     Q_PROPERTY(bool isLinkingToNotion READ isLinkingToNotion NOTIFY isLinkingToNotionChanged)
     Q_PROPERTY(std::optional<QString> notionLinkError READ notionLinkError NOTIFY notionLinkErrorChanged)
+    Q_PROPERTY(std::optional<ScreeningRun> pendingScreening READ pendingScreening NOTIFY pendingScreeningChanged)
 
 public:
     // One client person offered by a role block's person picker: its number (1 or 2) and name.
@@ -162,6 +171,8 @@ public:
     int interviewStepIndex() const { return m_interviewStepIndex; }
     bool isLinkingToNotion() const { return m_isLinkingToNotion; }
     const std::optional<QString> &notionLinkError() const { return m_notionLinkError; }
+    // The last screening run, waiting for the operator's decision; none once recorded.
+    const std::optional<ScreeningRun> &pendingScreening() const { return m_pendingScreening; }
     // Numbers (from 1) of the clients whose address was edited since the load or the last save.
     const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
 
@@ -285,6 +296,68 @@ public:
     // What "Copy Email Subject" copies: "<number> - <matter.name, else the title>", or either alone.
     QString copiedEmailSubject() const;
 
+    // ---- Institutions, destinations and the estate (MatterViewModelEstate.cpp) ----
+    // Every change is refused without a word on a read-only matter, except the catalog refresh,
+    // which says so. List edits leave the dirty flag to the comparison with the saved lists.
+
+    void addInstitution(const MatterInstitution &institution);
+    // Removes every institution with that id.
+    void removeInstitution(const QUuid &id);
+    // Replaces the first institution with the same id (nothing without one), then brings the
+    // estate figures in the form up to date.
+    void updateInstitution(const MatterInstitution &institution);
+    // Refreshes the institution's contact details from its catalog entry and says how it went.
+    void updateInstitutionFromCatalog(const MatterInstitution &institution);
+    // Whether the institution's catalog entry is in the catalog (so that it can be refreshed).
+    bool institutionHasCatalogEntry(const MatterInstitution &institution) const;
+    void addDestination(const MatterDestination &destination);
+    void removeDestination(const QUuid &id);
+    void updateDestination(const MatterDestination &destination);
+    // The sum of the destinations' amounts; an amount that does not read as a number adds nothing.
+    Decimal destinationsTotal() const;
+    // The template's "estate_distribution" feature when it lists features; otherwise whether the
+    // matter type contains "Estate" (any case).
+    bool hasEstateDistribution() const;
+    // Writes the estate totals and beneficiaries' entitlements into the form (keys the user typed
+    // over stay) and empties those the distribution no longer gives.
+    void syncEstateEntitlements();
+    void markNoticeSent(const MatterInstitution &institution, const QDateTime &date);
+    // Marks the notice sent for every institution still to be notified and says how many.
+    void markNoticesSentForAll(const QDateTime &date);
+    void markFundsReceived(const MatterInstitution &institution, const QDateTime &date);
+    // Stores the grant date and writes its Sydney calendar day into "estate.probate_date".
+    void setEstateGrantDate(const QDateTime &date);
+    void clearEstateGrantDate();
+
+    // ---- Client field bindings (MatterViewModelBindings.cpp) ----
+    // A client field is read from "client<n>.<field>", falling back to "client.<field>" when that
+    // is empty, and written to both; without a number only "client.<field>" is used. Main thread.
+
+    // The main key and the fallback key, if any.
+    static std::pair<QString, std::optional<QString>> clientFieldKeys(const QString &field, std::optional<int> index);
+    QString clientFieldValue(const QString &field, std::optional<int> index) const;
+    ClientFieldBinding<QString> clientBinding(std::optional<int> index, const QString &field);
+    // Empty text reads and writes as none.
+    ClientFieldBinding<std::optional<QString>> clientOptionalTextBinding(std::optional<int> index,
+                                                                         const QString &field);
+    // "true" exactly; anything else reads false.
+    ClientFieldBinding<bool> clientFlagBinding(std::optional<int> index, const QString &field);
+    // A stored word; any other text reads unknown.
+    ClientFieldBinding<std::optional<AddressVerificationSource>> clientVerificationSourceBinding(
+        std::optional<int> index, const QString &field);
+    // ISO 8601 in UTC with whole seconds and "Z"; other text reads none.
+    ClientFieldBinding<std::optional<QDateTime>> clientDateBinding(std::optional<int> index, const QString &field);
+    // Written with seven decimals; text that is not wholly a plain decimal number reads none.
+    ClientFieldBinding<std::optional<double>> clientNumberBinding(std::optional<int> index, const QString &field);
+
+    // ---- Screening (MatterViewModelScreening.cpp) ----
+
+    // Records the operator's decision on the pending run: the aml.* fields, the PDF report and the
+    // JSON evidence in "Client ID", the check record, then a save. The future finishes when done.
+    QFuture<void> confirmScreening(const QString &operatorName, ScreeningDisposition disposition);
+    // The printed report of a run and the record made of it, for the loaded matter.
+    MatterSummaryPDFSnapshot screeningReport(const ScreeningRun &run, const ScreeningCheckRecord &record) const;
+
 signals:
     void matterFolderChanged();
     void metadataChanged();
@@ -316,6 +389,7 @@ signals:
     void interviewStepIndexChanged();
     void isLinkingToNotionChanged();
     void notionLinkErrorChanged();
+    void pendingScreeningChanged();
     // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
     void matterFolderRenamed(const QString &from, const QString &to);
 
@@ -403,6 +477,13 @@ private:
     QFuture<void> executeSaveNotionLinkAction(const CancellationToken &cancelled);
     QFuture<void> executeGenerateCDDReportAction(const CancellationToken &cancelled);
     QFuture<void> executeStampDutyCalculatorAction();
+    QFuture<void> executeRunScreeningAction(const CancellationToken &cancelled);
+    // The names a screening run searches: the clients' full names, else the form's, trimmed,
+    // without blanks or repeats.
+    QStringList screeningNames() const;
+    // Records `record`, made of the run `runID`, once its evidence is on disk, and saves.
+    QFuture<void> recordScreening(const ScreeningCheckRecord &record, const QUuid &runID);
+    void setPendingScreening(const std::optional<ScreeningRun> &run);
 
     WorkspaceServices m_services;
 
@@ -438,6 +519,7 @@ private:
     int m_interviewStepIndex = 0;
     bool m_isLinkingToNotion = false;
     std::optional<QString> m_notionLinkError;
+    std::optional<ScreeningRun> m_pendingScreening;
 
     // Baselines of the dirty test: as last loaded or saved.
     FieldValues m_originalFormData;

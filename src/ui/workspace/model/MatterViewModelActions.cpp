@@ -130,8 +130,9 @@ QFuture<void> MatterViewModel::performAction(MatterAction action, const Cancella
         return executeGenerateCDDReportAction(cancelled);
     case MatterAction::stampDutyCalculator:
         return executeStampDutyCalculatorAction();
-    case MatterAction::newDocument:  // the window opens the new-document wizard itself
-    case MatterAction::runScreening: // the window opens the screening sheet itself
+    case MatterAction::runScreening:
+        return executeRunScreeningAction(cancelled);
+    case MatterAction::newDocument: // the window opens the new-document wizard itself
         break;
     }
     return QtFuture::makeReadyFuture();

@@ -1,5 +1,4 @@
 #include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/files/AtomicFile.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/logging/Logger.h"
 #include "matters/FolderRevealer.h"
@@ -10,6 +9,7 @@
 #include "ui/workspace/model/CddReport.h"
 #include "ui/workspace/model/MatterSummaryReport.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/ReportFolder.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,10 +18,6 @@
 #include <QPdfDocument>
 #include <QPromise>
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -45,22 +41,6 @@ DrawnPdf drawReport(const MatterSummaryPDFSnapshot &snapshot)
         drawn.readable = document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0;
     }
     return drawn;
-}
-
-// Writes the report into `folder` below `root`, creating the folder when nothing is there; the
-// failure's description, or nothing.
-std::optional<QString> saveReport(const QString &root, const QString &folder, const QString &fileName,
-                                  const QByteArray &pdf)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat status
-    { };
-    if (::lstat(path.constData(), &status) != 0 && ::mkdir(path.constData(), 0777) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    const auto written = writeFileAtomicallyWithin(root, QDir(folder).filePath(fileName), pdf);
-    if (!written)
-        return written.error().text();
-    return std::nullopt;
 }
 
 } // namespace
@@ -168,8 +148,8 @@ QFuture<void> MatterViewModel::executeGenerateCDDReportAction(const Cancellation
             return QtFuture::makeReadyFuture();
         }
         const QByteArray bytes = *pdf;
-        const auto saved =
-            m_work.run([root, folder, fileName, bytes] { return saveReport(root, folder, fileName, bytes); });
+        const auto saved = m_work.run(
+            [root, folder, fileName, bytes] { return writeIntoReportFolder(root, folder, fileName, bytes); });
         return continueOnContext(this, saved, [this, cancelled, fileName](const std::optional<QString> &failure) {
             if (cancelled.isCancelled())
                 return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/RecordFileError.h"
+#include "screening/ScreeningTools.h"
 
 #include <QFuture>
 #include <QString>
@@ -12,6 +13,7 @@
 class Clock;
 class ConfigurationService;
 class EmailService;
+class InstitutionCatalogService;
 class MatterManager;
 class MatterNotificationScheduler;
 class NotionClientStore;
@@ -47,6 +49,10 @@ struct WorkspaceServices final
     Clock &clock;
     const TestServerLaunchFlags &flags;
     MetadataWriter writeMetadata;
+    // The institutions an estate matter's institutions are refreshed from.
+    InstitutionCatalogService &institutionCatalog;
+    // What each screening run is made with, afresh for every run.
+    ScreeningTools screening;
 
     // The writer of the application: MatterMetadata::save on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using Step = NewDocumentViewModel::WizardStep;
 using Phase = NewDocumentViewModel::ProcessingPhase;
 
@@ -106,6 +108,15 @@ TEST_F(MissingFieldScanTest, TheFieldsTheTemplateWouldShowAreLabelledAndTheWizar
     EXPECT_EQ(date->foundIn,
               (QStringList{precedent("Letter to Client - Contract Review.docx"),
                            precedent("Letter to Vendor Solicitor - Settlement.docx")}));
+
+    // The preview files each field under the letters the engine found it in.
+    ASSERT_EQ(model->documentPreviews().size(), 2);
+    for (const DocumentPreview &preview : model->documentPreviews()) {
+        const QList<PlaceholderMapping> &placeholders = preview.placeholders;
+        EXPECT_TRUE(std::any_of(placeholders.cbegin(), placeholders.cend(), [](const PlaceholderMapping &mapping) {
+            return mapping.placeholder == QLatin1String("letter.date");
+        })) << preview.templateName.toStdString();
+    }
 
     // Hidden while the vendor's solicitor is not named.
     EXPECT_FALSE(find(fields, "vendor.solicitor_email"));

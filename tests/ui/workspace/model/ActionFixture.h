@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -118,6 +119,17 @@ protected:
     QString feedback(const MatterViewModel &model) const
     {
         return model.actionFeedback() ? model.actionFeedback()->message : QString();
+    }
+
+    // The text of a PDF file as pdftotext reads it.
+    static QString pdfText(const QString &file)
+    {
+        QProcess process;
+        process.start(QStringLiteral("/usr/bin/pdftotext"), {file, QStringLiteral("-")});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        // The drawing joins "f" and "i" into one glyph.
+        return QString::fromUtf8(process.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
     }
 
     RecordingDesktop desk;

@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPdfDocument>
-#include <QProcess>
 
 namespace {
 
@@ -179,19 +178,7 @@ TEST(CddReportTest, SectionsAndValues)
               QStringLiteral("0400 111 222"));
 }
 
-class CddActionTest : public ActionTest
-{
-protected:
-    static QString pdfText(const QString &file)
-    {
-        QProcess process;
-        process.start(QStringLiteral("/usr/bin/pdftotext"), {file, QStringLiteral("-")});
-        EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        // The drawing joins "f" and "i" into one glyph.
-        return QString::fromUtf8(process.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
-    }
-};
+using CddActionTest = ActionTest;
 
 TEST_F(CddActionTest, TheReportIsSavedInTheClientIdFolder)
 {

@@ -1,0 +1,292 @@
+#include "ui/documents/SelectPrecedentsStep.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SearchField.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/documents/PrecedentJumpRail.h"
+#include "ui/documents/PrecedentRowDelegate.h"
+#include "ui/documents/PreviewStyle.h"
+#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/PrecedentListModel.h"
+#include "ui/screen/ScreenContext.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent)
+    : QWidget(parent), m_model(model), m_screen(screen), m_list(new PrecedentListModel(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins({});
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(new TintedLabel(QStringLiteral("Select Documents to Generate"), TypeToken::headline,
+                                        ColorToken::primary, this));
+    titleRow->addStretch(1);
+    m_badge = new TintedLabel(QString(), TypeToken::subheadline, ColorToken::accent, this);
+    m_badge->setObjectName(QStringLiteral("new_document.selected_count"));
+    m_badge->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space050));
+    m_badge->setAutoFillBackground(true);
+    titleRow->addWidget(m_badge);
+    header->addLayout(titleRow);
+    m_noPrecedents = new TintedLabel(QStringLiteral("No precedent templates found for this matter type"),
+                                     TypeToken::subheadline, ColorToken::secondary, this);
+    header->addWidget(m_noPrecedents);
+    column->addLayout(header);
+
+    m_browser = new QWidget(this);
+    auto *browser = new QVBoxLayout(m_browser);
+    browser->setContentsMargins({});
+    browser->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    m_search = new SearchField(QStringLiteral("Search precedents…"), QStringLiteral("Search precedents"), m_browser);
+    m_search->lineEdit()->installEventFilter(this);
+    m_search->clearButton()->setVisible(false);
+    connect(m_search->lineEdit(), &QLineEdit::textChanged, this, &SelectPrecedentsStep::searchChanged);
+    connect(m_search->clearButton(), &QToolButton::clicked, m_search->lineEdit(), &QLineEdit::clear);
+    browser->addWidget(m_search);
+
+    auto *listRow = new QHBoxLayout;
+    listRow->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    m_rail = new PrecedentJumpRail([this](int section) { jumpTo(section); }, m_browser);
+    listRow->addWidget(m_rail, 0, Qt::AlignTop);
+    m_view = new QListView(m_browser);
+    m_view->setObjectName(QStringLiteral("new_document.precedent_list"));
+    m_view->setModel(m_list);
+    m_view->setUniformItemSizes(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setMouseTracking(true);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setItemDelegate(new PrecedentRowDelegate(
+        [this](const QModelIndex &index, PrecedentRowDelegate::Part part) {
+            const PrecedentNodePtr node = m_list->nodeAt(index.row());
+            switch (part) {
+            case PrecedentRowDelegate::Part::header:
+                jumpTo(index.data(PrecedentListModel::SectionRole).toInt());
+                break;
+            case PrecedentRowDelegate::Part::card:
+                if (node)
+                    m_model.togglePrecedent(node->url());
+                break;
+            case PrecedentRowDelegate::Part::disclosure:
+                if (node)
+                    m_model.toggleExpanded(node);
+                break;
+            case PrecedentRowDelegate::Part::folderMark:
+                if (node)
+                    m_model.toggleFolder(node);
+                break;
+            }
+        },
+        m_view));
+    listRow->addWidget(m_view, 1);
+    browser->addLayout(listRow, 1);
+    column->addWidget(m_browser, 1);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectPrecedentsStep::refreshActiveSection);
+
+    m_empty = new QWidget(this);
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
+    empty->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->addWidget(
+        new SymbolLabel(QStringLiteral("doc.questionmark"), TypeToken::display, ColorToken::secondary, m_empty), 0,
+        Qt::AlignHCenter);
+    empty->addWidget(new TintedLabel(QStringLiteral("No precedents in this pack"), TypeToken::title3,
+                                     ColorToken::secondary, m_empty),
+                     0, Qt::AlignHCenter);
+    empty->addWidget(new TintedLabel(QStringLiteral("Add precedent templates to the matter type's precedents folder"),
+                                     TypeToken::caption, ColorToken::secondary, m_empty),
+                     0, Qt::AlignHCenter);
+    m_expectedLocation = new TintedLabel(QString(), TypeToken::caption, ColorToken::secondary, m_empty);
+    m_expectedLocation->setAlignment(Qt::AlignCenter);
+    empty->addWidget(m_expectedLocation, 0, Qt::AlignHCenter);
+    column->addWidget(m_empty, 1);
+
+    m_skipPreview = new QCheckBox(QStringLiteral("Skip preview and generate immediately"), this);
+    m_skipPreview->setObjectName(QStringLiteral("new_document.skip_preview"));
+    m_skipPreview->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("forward.fill"), 12, DesignTokens::color(ColorToken::secondary), devicePixelRatioF())));
+    m_skipPreview->setChecked(model.skipPreview());
+    connect(m_skipPreview, &QCheckBox::toggled, this, [this](bool checked) { m_model.setSkipPreview(checked); });
+    connect(&model, &NewDocumentViewModel::skipPreviewChanged, this,
+            [this] { m_skipPreview->setChecked(m_model.skipPreview()); });
+    column->addWidget(m_skipPreview);
+
+    connect(&model, &NewDocumentViewModel::expandGenerationChanged, this, &SelectPrecedentsStep::rebuildSections);
+    connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::rebuildSections);
+    connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::registerRows);
+    connect(&model, &NewDocumentViewModel::availablePrecedentsChanged, this, &SelectPrecedentsStep::rebuildSections);
+    connect(&model, &NewDocumentViewModel::selectedPrecedentsChanged, this, &SelectPrecedentsStep::refreshSelection);
+    rebuildSections();
+    refreshSelection();
+    applyListColours();
+}
+
+void SelectPrecedentsStep::applyListColours()
+{
+    QPalette list = m_view->palette();
+    list.setColor(QPalette::Base, PreviewStyle::color(this, ColorToken::controlBackground));
+    m_view->setPalette(list);
+    QPalette badge = m_badge->palette();
+    badge.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::accent, 0.1));
+    m_badge->setPalette(badge);
+}
+
+void SelectPrecedentsStep::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyListColours();
+}
+
+SelectPrecedentsStep::~SelectPrecedentsStep()
+{
+    if (m_searchCall)
+        m_searchCall->cancel();
+    unregisterRows();
+}
+
+bool SelectPrecedentsStep::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+void SelectPrecedentsStep::searchChanged(const QString &text)
+{
+    const QString previous = std::exchange(m_searchText, text);
+    m_search->clearButton()->setVisible(!text.isEmpty());
+    if (m_searchCall)
+        m_searchCall->cancel();
+    // A search opens every folder, so that clearing it shows the whole tree.
+    if (previous.isEmpty() && !text.isEmpty())
+        m_model.expandAllFolders();
+    m_searchCall = m_screen.clock.callAfter(kSearchDelay, this, [this, text] {
+        m_activeQuery = text;
+        rebuildSections();
+    });
+}
+
+void SelectPrecedentsStep::rebuildSections()
+{
+    const bool none = m_model.availablePrecedents().isEmpty();
+    m_noPrecedents->setVisible(none);
+    m_browser->setVisible(!none);
+    m_empty->setVisible(none);
+    if (none && m_model.matterMetadata()) {
+        m_expectedLocation->setText(QStringLiteral("Expected location:\nTemplates/")
+                                    + m_model.matterMetadata()->matterType + QStringLiteral("/precedents/"));
+    }
+    m_expectedLocation->setVisible(none && m_model.matterMetadata());
+
+    const QList<PrecedentSection> sections = m_model.precedentSections(m_activeQuery);
+    m_list->setSections(sections, !m_activeQuery.trimmed().isEmpty());
+    QList<PrecedentJumpRail::Entry> entries;
+    for (const PrecedentSection &section : sections)
+        entries.append({section.folder->name(), section.matchCount});
+    m_rail->setSections(entries);
+    m_rail->setVisible(sections.size() >= 2);
+    refreshActiveSection();
+}
+
+void SelectPrecedentsStep::refreshSelection()
+{
+    const qsizetype count = m_model.selectedPrecedents().size();
+    m_list->setSelection(m_model.selectedPrecedents());
+    m_badge->setText(QString::number(count) + QStringLiteral(" selected"));
+    m_badge->setVisible(count > 0);
+    m_skipPreview->setVisible(count > 0);
+}
+
+void SelectPrecedentsStep::refreshActiveSection()
+{
+    const QModelIndex top = m_view->indexAt(QPoint(1, 1));
+    m_rail->setActiveSection(top.isValid() ? std::optional<int>(top.data(PrecedentListModel::SectionRole).toInt())
+                                           : std::nullopt);
+}
+
+void SelectPrecedentsStep::jumpTo(int section)
+{
+    const int row = m_list->headerRow(section);
+    if (row < 0)
+        return;
+    m_view->scrollTo(m_list->index(row), QAbstractItemView::PositionAtTop);
+    refreshActiveSection();
+}
+
+bool SelectPrecedentsStep::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape clears a search first; in an empty field it goes on to the sheet.
+    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_search->lineEdit()->text().isEmpty()) {
+        m_search->lineEdit()->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SelectPrecedentsStep::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    registerRows();
+    m_search->lineEdit()->setFocus();
+}
+
+void SelectPrecedentsStep::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    unregisterRows();
+}
+
+void SelectPrecedentsStep::registerRows()
+{
+    unregisterRows();
+    if (!isVisible() || !m_model.precedentsRoot())
+        return;
+    const QDir root(*m_model.precedentsRoot());
+    QPointer<NewDocumentViewModel> model = &m_model;
+    for (const PrecedentNodePtr &node : m_model.precedentHierarchy()) {
+        for (const QString &file : node->cachedFileURLs()) {
+            const QString id = QLatin1String(kRowPrefix) + root.relativeFilePath(file);
+            TestControlAccess access;
+            access.read = [model, file] {
+                TestControlReading reading;
+                reading.text = QFileInfo(file).completeBaseName();
+                reading.checked = model && model->selectedPrecedents().contains(file);
+                reading.isVisible = true;
+                return reading;
+            };
+            m_screen.controls.registerControl(
+                id, TestControlKind::button, m_ownerToken, true,
+                [model, file] {
+                    if (model)
+                        model->togglePrecedent(file);
+                },
+                access);
+            m_registeredRows.append(id);
+        }
+    }
+}
+
+void SelectPrecedentsStep::unregisterRows()
+{
+    for (const QString &id : std::as_const(m_registeredRows))
+        m_screen.controls.unregister(id, m_ownerToken);
+    m_registeredRows.clear();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/time/Clock.h"
+
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <chrono>
+
+class NewDocumentViewModel;
+class PrecedentJumpRail;
+class PrecedentListModel;
+class QCheckBox;
+class QLabel;
+class QListView;
+class SearchField;
+struct ScreenContext;
+
+// The wizard's precedent selection: a search box (its filter applied 180 ms after the last key),
+// the pack's precedents in sections (one per top-level folder, "Other" for loose files) with a jump
+// rail beside them when there are two or more, folder rows that open and select all their files,
+// precedent cards that toggle one file, the count of selected documents and the choice to skip the
+// preview. Its search and scroll position start afresh each time it is shown; the selection and the
+// folders' expansion are the model's.
+class SelectPrecedentsStep final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SelectPrecedentsStep)
+
+public:
+    static constexpr std::chrono::milliseconds kSearchDelay{180};
+    // The automation identifiers of the precedent rows: this prefix and the path below the
+    // precedents folder.
+    static constexpr auto kRowPrefix = "new_document.precedent.";
+
+    SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);
+    ~SelectPrecedentsStep() override;
+
+    // The query the list shows: the search text as it stood 180 ms after the last change.
+    const QString &activeQuery() const { return m_activeQuery; }
+    PrecedentListModel &listModel() const { return *m_list; }
+    QListView *listView() const { return m_view; }
+    SearchField *searchField() const { return m_search; }
+    PrecedentJumpRail *jumpRail() const { return m_rail; }
+    QLabel *countBadge() const { return m_badge; }
+    QCheckBox *skipPreview() const { return m_skipPreview; }
+    bool showsEmptyState() const;
+
+    // Scrolls the list so that section `section` starts at the top.
+    void jumpTo(int section);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void searchChanged(const QString &text);
+    void rebuildSections();
+    void refreshSelection();
+    void applyListColours();
+    void refreshActiveSection();
+    void registerRows();
+    void unregisterRows();
+
+    NewDocumentViewModel &m_model;
+    const ScreenContext &m_screen;
+    PrecedentListModel *m_list = nullptr;
+    QListView *m_view = nullptr;
+    SearchField *m_search = nullptr;
+    PrecedentJumpRail *m_rail = nullptr;
+    QLabel *m_badge = nullptr;
+    QWidget *m_browser = nullptr;
+    QWidget *m_empty = nullptr;
+    QLabel *m_noPrecedents = nullptr;
+    QLabel *m_expectedLocation = nullptr;
+    QCheckBox *m_skipPreview = nullptr;
+    QString m_searchText;
+    QString m_activeQuery;
+    ScheduledCallPtr m_searchCall;
+    QStringList m_registeredRows;
+    const QUuid m_ownerToken = QUuid::createUuid();
+};

@@ -1,0 +1,224 @@
+#include "ui/home/DashboardPage.h"
+
+#include "app/state/AppState.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/testcontrol/TestControlKind.h"
+#include "matters/MatterSearchService.h"
+#include "ui/design/BannerCard.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/NotionSettingsRequest.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/home/DashboardParts.h"
+#include "ui/home/HomeSearchBlock.h"
+#include "ui/home/InstitutionCard.h"
+#include "ui/home/LeadsHintCard.h"
+#include "ui/home/ValidationProgressOverlay.h"
+#include "ui/home/model/ApplicationActivation.h"
+#include "ui/home/model/HomeBanners.h"
+#include "ui/home/model/HomeMatterSearch.h"
+#include "ui/home/model/HomeWindowState.h"
+#include "ui/home/model/InstitutionNotifications.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/MatterSection.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A section of the column: its content inside the outer padding the layout gives it.
+QWidget *section(QWidget *content, int top, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QVBoxLayout(holder);
+    const int side = DesignTokens::spacing(SpaceToken::space300);
+    layout->setContentsMargins(side, top, side, 0);
+    layout->addWidget(content);
+    return holder;
+}
+
+// The orange frame of the dashboard's two warnings, holding a symbol, the message and the banner's
+// buttons in one row.
+BannerCard *warningBanner(const QString &message, QHBoxLayout *&row, QWidget *parent)
+{
+    auto *card = new BannerCard(BannerSeverity::warning, DesignTokens::color(ColorToken::systemOrange), parent);
+    row = new QHBoxLayout;
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    row->addWidget(
+        DashboardParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::systemOrange, card));
+    auto *text = DashboardParts::label(message, DesignTokens::font(TypeToken::body, card->font(), QFont::DemiBold),
+                                       DesignTokens::color(ColorToken::primary), card);
+    text->setObjectName(QStringLiteral("message"));
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+} // namespace
+
+DashboardPage::DashboardPage(const Services &services, const ScreenContext &screens, QWidget *parent)
+    : QWidget(parent), m_screens(screens),
+      m_banners(new HomeBanners(
+          HomeBanners::Services{
+              .state = services.state,
+              .home = services.home,
+              .python = services.python,
+              .search = services.search,
+              .defaults = services.defaults,
+              .openSettings = services.openSettings,
+              .requestNotionSettings = [request = NotionSettingsRequest(services.defaults, services.hub,
+                                                                        services.openSettings)] { request.request(); },
+              .leadsAvailable = services.leadsAvailable},
+          this)),
+      m_search(new HomeMatterSearch(
+          HomeMatterSearch::Services{
+              .search = services.search,
+              .clock = screens.clock,
+              .openFolder = [&home = services.home](const QString &folder) { home.openMatterFolder(folder); }},
+          this)),
+      m_refresh(new HomeRefresh(services.refresh, services.autoRefresh, this)), m_scroll(new QScrollArea(this)),
+      m_overlay(new ValidationProgressOverlay(this))
+{
+    setObjectName(QStringLiteral("dashboard.page"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
+    auto *content = new QWidget(m_scroll);
+    auto *centring = new QHBoxLayout(content);
+    centring->setContentsMargins(0, kTopBand, 0, 0);
+    auto *columnWidget = new QWidget(content);
+    columnWidget->setMaximumWidth(kMaximumWidth);
+    // The column takes the width up to its maximum; what is left goes to both sides alike.
+    centring->addStretch(1);
+    centring->addWidget(columnWidget, kMaximumWidth);
+    centring->addStretch(1);
+    auto *column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(0, 0, 0, DesignTokens::spacing(SpaceToken::space250));
+    column->setSpacing(0);
+
+    const int bannerGap = DesignTokens::spacing(SpaceToken::space150);
+    // The greeting and the missed-reminders banner come first once they are built.
+    m_engineBanner = section(makeEngineBanner(columnWidget), bannerGap, columnWidget);
+    column->addWidget(m_engineBanner);
+    m_mattersRootBanner = section(makeMattersRootBanner(columnWidget), bannerGap, columnWidget);
+    column->addWidget(m_mattersRootBanner);
+    // The template-validation banner and the key dates come here.
+    m_searchBlock = new HomeSearchBlock(*m_search, screens.motion, &screens.controls, columnWidget);
+    column->addWidget(section(m_searchBlock, DesignTokens::spacing(SpaceToken::space250), columnWidget));
+    // The signals grid and the processing times come here.
+    m_institutionCard = new InstitutionCard(
+        services.institutions,
+        [&state = services.state](const QString &number) { state.openMatter(number, MatterSection::institutions); },
+        columnWidget);
+    QWidget *institutions = section(m_institutionCard, DesignTokens::spacing(SpaceToken::space200), columnWidget);
+    column->addWidget(institutions);
+    // The footer closes the column once it is built.
+    column->addStretch(1);
+
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setBackgroundRole(QPalette::Window);
+    content->setBackgroundRole(QPalette::Window);
+
+    auto *layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(m_scroll, 0, 0);
+    layers->addWidget(m_overlay, 0, 0, Qt::AlignBottom);
+
+    const auto showBanners = [this] {
+        m_engineBanner->setVisible(m_banners->engineBannerShown());
+        m_mattersRootBanner->setVisible(m_banners->mattersRootBannerShown());
+    };
+    connect(m_banners, &HomeBanners::engineBannerShownChanged, this, showBanners);
+    connect(m_banners, &HomeBanners::mattersRootBannerShownChanged, this, showBanners);
+    showBanners();
+    // The card hides itself while there is nothing to list; its padding goes with it.
+    const auto showInstitutions = [institutions, &notifications = services.institutions] {
+        institutions->setVisible(!notifications.summary().isEmpty());
+    };
+    connect(&services.institutions, &InstitutionNotifications::summaryChanged, institutions, showInstitutions);
+    showInstitutions();
+    connect(m_banners, &HomeBanners::validatingChanged, this, &DashboardPage::followValidation);
+    connect(m_banners, &HomeBanners::validationProgressChanged, this, &DashboardPage::followValidation);
+    followValidation();
+
+    connect(&services.hub, &NotificationHub::focusDashboardSearch, this, [this] {
+        m_search->setFocused(true);
+        m_searchBlock->searchBox()->setFocus(Qt::OtherFocusReason);
+    });
+    connect(&services.activation, &ApplicationActivation::becameActive, m_refresh, &HomeRefresh::applicationActivated);
+}
+
+DashboardPage::~DashboardPage() = default;
+
+QWidget *DashboardPage::makeEngineBanner(QWidget *parent)
+{
+    QHBoxLayout *row = nullptr;
+    BannerCard *card = warningBanner(QString::fromUtf8(HomeBanners::kEngineMessage), row, parent);
+    card->setObjectName(QStringLiteral("dashboard.engineBanner"));
+    QPushButton *retry = DashboardParts::linkButton(QStringLiteral("Retry Setup…"), TypeToken::body, card);
+    QToolButton *dismiss = DashboardParts::dismissButton(
+        QStringLiteral("Dismiss until next launch"), QStringLiteral("Dismiss engine warning until next launch"), card);
+    row->addWidget(retry);
+    row->addWidget(dismiss);
+    HomeBanners *banners = m_banners;
+    TestRegisteredModifier::attach(
+        retry, QStringLiteral("dashboard.engineBanner.retry"), TestControlKind::button,
+        [banners] { banners->retryEngineSetup(); }, &m_screens.controls);
+    TestRegisteredModifier::attach(
+        dismiss, QStringLiteral("dashboard.engineBanner.dismiss"), TestControlKind::button,
+        [banners] { banners->dismissEngineBanner(); }, &m_screens.controls);
+    dismiss->setAccessibleName(QStringLiteral("Dismiss engine warning until next launch"));
+    connect(retry, &QPushButton::clicked, banners, &HomeBanners::retryEngineSetup);
+    connect(dismiss, &QToolButton::clicked, banners, &HomeBanners::dismissEngineBanner);
+    return card;
+}
+
+QWidget *DashboardPage::makeMattersRootBanner(QWidget *parent)
+{
+    QHBoxLayout *row = nullptr;
+    BannerCard *card = warningBanner(QString::fromUtf8(HomeBanners::kMattersRootMessage), row, parent);
+    QPushButton *open = DashboardParts::linkButton(QStringLiteral("Open Settings…"), TypeToken::body, card);
+    open->setToolTip(QStringLiteral("Review the configured matters folder path"));
+    row->addWidget(open);
+    HomeBanners *banners = m_banners;
+    TestRegisteredModifier::attach(
+        card, QStringLiteral("dashboard.mattersRootUnavailableBanner"), TestControlKind::action,
+        [banners] { banners->openPathsSettings(); }, &m_screens.controls);
+    TestRegisteredModifier::attach(
+        open, QStringLiteral("dashboard.mattersRootUnavailableBanner.openSettings"), TestControlKind::button,
+        [banners] { banners->openPathsSettings(); }, &m_screens.controls);
+    connect(open, &QPushButton::clicked, banners, &HomeBanners::openPathsSettings);
+    return card;
+}
+
+LeadsHintCard *DashboardPage::makeLeadsHintCard(QWidget *parent) const
+{
+    return new LeadsHintCard(*m_banners, &m_screens.controls, parent);
+}
+
+void DashboardPage::followValidation()
+{
+    m_overlay->setVisible(m_banners->validating());
+    m_overlay->setProgress(m_banners->validationProgress());
+    m_overlay->raise();
+}
+
+void DashboardPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the taskbar is not the page coming on screen.
+    if (!event->spontaneous())
+        m_refresh->pageShown();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ui/home/model/HomeRefresh.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class ApplicationActivation;
+class BannerCard;
+class HomeBanners;
+class HomeMatterSearch;
+class HomeSearchBlock;
+class HomeWindowState;
+class InstitutionCard;
+class InstitutionNotifications;
+class LeadsHintCard;
+class MatterSearchService;
+class NotificationHub;
+class PythonEnvironmentManager;
+class QScrollArea;
+class UserDefaults;
+class ValidationProgressOverlay;
+struct ScreenContext;
+
+// The home window's Dashboard destination: one scrolling column, centred and never wider than
+// 1060, of the document engine and matters folder banners, the matter search and the institution
+// notifications card (the other sections come with their own screens), with the template
+// validation bar laid over its bottom while a run lasts. Each time it comes on screen it marks the
+// first frame and refreshes the dashboard's services; each time the application becomes active it
+// refreshes them, coalesced. "focusDashboardSearch" puts the cursor into the search box.
+class DashboardPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardPage)
+
+public:
+    static constexpr int kMaximumWidth = 1060;
+    static constexpr int kMinimumWidth = 760;
+    static constexpr int kMinimumHeight = 640;
+    static constexpr int kTopBand = 16;
+
+    struct Services
+    {
+        HomeWindowState &home;
+        AppState &state;
+        MatterSearchService &search;
+        PythonEnvironmentManager &python;
+        UserDefaults &defaults;
+        NotificationHub &hub;
+        InstitutionNotifications &institutions;
+        ApplicationActivation &activation;
+        HomeRefresh::Steps refresh;
+        bool autoRefresh = true;
+        std::function<void()> openSettings;
+        std::function<QFuture<bool>()> leadsAvailable;
+    };
+
+    DashboardPage(const Services &services, const ScreenContext &screens, QWidget *parent = nullptr);
+    ~DashboardPage() override;
+
+    HomeBanners &banners() const { return *m_banners; }
+    HomeMatterSearch &search() const { return *m_search; }
+    HomeSearchBlock *searchBlock() const { return m_searchBlock; }
+    QWidget *engineBanner() const { return m_engineBanner; }
+    QWidget *mattersRootBanner() const { return m_mattersRootBanner; }
+    InstitutionCard *institutionCard() const { return m_institutionCard; }
+    ValidationProgressOverlay *validationOverlay() const { return m_overlay; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // The leads hint for the leads slot, over this page's banners.
+    LeadsHintCard *makeLeadsHintCard(QWidget *parent) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *makeEngineBanner(QWidget *parent);
+    QWidget *makeMattersRootBanner(QWidget *parent);
+    void followValidation();
+
+    const ScreenContext &m_screens;
+    HomeBanners *m_banners;
+    HomeMatterSearch *m_search;
+    HomeRefresh *m_refresh;
+    QScrollArea *m_scroll;
+    HomeSearchBlock *m_searchBlock = nullptr;
+    QWidget *m_engineBanner = nullptr;
+    QWidget *m_mattersRootBanner = nullptr;
+    InstitutionCard *m_institutionCard = nullptr;
+    ValidationProgressOverlay *m_overlay;
+};

@@ -1,0 +1,57 @@
+#include "ui/home/model/HomeRefresh.h"
+
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Perf.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
+
+HomeRefresh::HomeRefresh(Steps steps, bool autoRefresh, QObject *parent)
+    : QObject(parent), m_steps(std::move(steps)), m_autoRefresh(autoRefresh)
+{ }
+
+HomeRefresh::~HomeRefresh() = default;
+
+void HomeRefresh::pageShown()
+{
+    Perf::event(kFirstFrameEvent);
+    emit firstFrameMarked();
+    if (m_autoRefresh)
+        refresh(Form::immediate);
+}
+
+void HomeRefresh::applicationActivated()
+{
+    if (m_autoRefresh)
+        refresh(Form::coalesced);
+}
+
+void HomeRefresh::refresh(Form form)
+{
+    const auto run = [](const std::function<void()> &step) {
+        if (step)
+            step();
+    };
+    const auto runWhen = [this](const std::function<QFuture<bool>()> &condition, std::function<void()> step) {
+        if (!condition || !step)
+            return;
+        continueOnContext(this, condition(), [step = std::move(step)](bool holds) {
+            if (holds)
+                step();
+        });
+    };
+
+    if (m_steps.mattersRootUnreachable && m_steps.mattersRootUnreachable())
+        run(m_steps.rebuildIndex);
+    if (form == Form::immediate)
+        run(m_steps.refreshDeadlines);
+    else if (m_steps.refreshDeadlines)
+        m_steps.deadlineCoalescer.request(kScanInterval, m_steps.refreshDeadlines);
+    run(m_steps.fetchCourtUpdates);
+    run(m_steps.fetchLrsUpdates);
+    run(m_steps.refreshDocumentActivity);
+    runWhen(m_steps.notionConfigured, m_steps.refreshNotionMatters);
+    runWhen(m_steps.leadsAvailable, m_steps.refreshLeads);
+    if (form == Form::immediate)
+        run(m_steps.scanInstitutions);
+    else if (m_steps.scanInstitutions)
+        m_steps.institutionCoalescer.request(kScanInterval, m_steps.scanInstitutions);
+}

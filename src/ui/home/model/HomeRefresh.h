@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+class TrailingRefreshCoalescer;
+
+// When the dashboard asks its services for fresh data: at once each time the page comes on screen
+// (which also marks the home window's first frame), and coalesced each time the application becomes
+// active again, so that switching back to it stays cheap: the two matter-folder scans (deadlines
+// and institutions) run at most once per 300 seconds, while the feeds and the document count, which
+// keep their own freshness rules, are asked every time. Starts work and waits for none of it. Main
+// thread.
+class HomeRefresh final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeRefresh)
+
+public:
+    static constexpr std::chrono::seconds kScanInterval{300};
+    static constexpr auto kFirstFrameEvent = "launch.home_first_frame";
+
+    enum class Form {
+        immediate,
+        coalesced
+    };
+
+    // What a refresh starts, in this order.
+    struct Steps
+    {
+        std::function<bool()> mattersRootUnreachable;
+        std::function<void()> rebuildIndex; // only while the matters root is unreachable
+        std::function<void()> refreshDeadlines;
+        TrailingRefreshCoalescer &deadlineCoalescer;
+        std::function<void()> fetchCourtUpdates;
+        std::function<void()> fetchLrsUpdates;
+        std::function<void()> refreshDocumentActivity;
+        std::function<QFuture<bool>()> notionConfigured;
+        std::function<void()> refreshNotionMatters; // recent, then stale
+        std::function<QFuture<bool>()> leadsAvailable;
+        std::function<void()> refreshLeads;
+        std::function<void()> scanInstitutions;
+        TrailingRefreshCoalescer &institutionCoalescer;
+    };
+
+    // With `autoRefresh` off nothing is refreshed; the first frame is still marked.
+    HomeRefresh(Steps steps, bool autoRefresh, QObject *parent = nullptr);
+    ~HomeRefresh() override;
+
+    // The dashboard came on screen.
+    void pageShown();
+    // The application became active.
+    void applicationActivated();
+    void refresh(Form form);
+
+signals:
+    // The signpost of the home window's first frame was emitted.
+    void firstFrameMarked();
+
+private:
+    Steps m_steps;
+    const bool m_autoRefresh;
+};

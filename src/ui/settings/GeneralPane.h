@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class GeneralPaneModel;
+class StatusBadge;
+struct ScreenContext;
+
+// The General pane: the application's name and line, whether the folders and Notion are set up,
+// the display name, the weather city and the running version and build.
+class GeneralPane final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GeneralPane)
+
+public:
+    // Takes ownership of `model`.
+    GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
+    ~GeneralPane() override;
+
+    GeneralPaneModel &model() const { return *m_model; }
+
+private:
+    void showStatus();
+
+    GeneralPaneModel *m_model;
+    StatusBadge *m_paths;
+    StatusBadge *m_notion;
+};

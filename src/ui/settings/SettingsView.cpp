@@ -1,0 +1,155 @@
+#include "ui/settings/SettingsView.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/settings/FirmSetupPane.h"
+#include "ui/settings/GeneralPane.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsToast.h"
+#include "ui/settings/model/FirmSetupPaneModel.h"
+#include "ui/settings/model/GeneralPaneModel.h"
+#include "ui/settings/model/SettingsWindowModel.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QUuid>
+
+SettingsView::SettingsView(Services services, const ScreenContext &screen, QWidget *parent)
+    : QWidget(parent), m_services(services), m_screen(screen), m_sidebar(new QListWidget(this)),
+      m_stack(new QStackedWidget(this)), m_toast(nullptr), m_rowsOwner(QUuid::createUuid())
+{
+    setObjectName(QStringLiteral("prefs.view"));
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+
+    m_sidebar->setObjectName(QStringLiteral("prefs.sidebar"));
+    m_sidebar->setAccessibleName(QStringLiteral("Settings navigation"));
+    m_sidebar->setFixedWidth(fontMetrics().averageCharWidth() * 30);
+    m_sidebar->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    m_sidebar->setIconSize(QSize(fontMetrics().height(), fontMetrics().height()));
+    const int extent = fontMetrics().height();
+    for (PreferenceSection section : PreferenceSections::all()) {
+        // The symbol in the secondary colour, white on the selected row's accent.
+        const QString symbol = PreferenceSections::symbolName(section);
+        QIcon icon(
+            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
+        icon.addPixmap(
+            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::white), devicePixelRatioF()),
+            QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, PreferenceSections::title(section), m_sidebar);
+        item->setData(Qt::AccessibleTextRole,
+                      QString(PreferenceSections::title(section) + QStringLiteral(" settings")));
+    }
+    line->addWidget(m_sidebar);
+
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("prefs.detail"));
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->addWidget(m_stack);
+    line->addWidget(card, 1);
+    m_toast = new SettingsToast(services.model.feedback(), &screen.controls, card);
+
+    SettingsWindowModel &model = services.model;
+    connect(m_sidebar, &QListWidget::currentRowChanged, &model, [&model](int row) {
+        if (row >= 0 && row < PreferenceSections::all().size())
+            model.select(PreferenceSections::all().at(row));
+    });
+    connect(&model, &SettingsWindowModel::selectedSectionChanged, this, &SettingsView::showSection);
+    showSection();
+}
+
+SettingsView::~SettingsView()
+{
+    unregisterRows();
+}
+
+QWidget *SettingsView::currentPane() const
+{
+    return m_panes.value(m_services.model.selectedSection());
+}
+
+void SettingsView::showSection()
+{
+    const PreferenceSection section = m_services.model.selectedSection();
+    m_sidebar->setCurrentRow(int(PreferenceSections::all().indexOf(section)));
+    QWidget *pane = m_panes.value(section);
+    if (!pane) {
+        auto *scroll = new QScrollArea(m_stack);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        // Panes wrap their text to the card's width; they never scroll sideways.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(buildPane(section));
+        pane = scroll->widget();
+        m_panes.insert(section, pane);
+        m_pages.insert(section, scroll);
+        m_stack->addWidget(scroll);
+    }
+    m_stack->setCurrentWidget(m_pages.value(section));
+}
+
+QWidget *SettingsView::buildPane(PreferenceSection section)
+{
+    SettingsWindowModel &model = m_services.model;
+    const SettingsWindowModel::Services &services = model.services();
+    switch (section) {
+    case PreferenceSection::general:
+        return new GeneralPane(new GeneralPaneModel({services.configuration, services.defaults, model.saver()}),
+                               m_screen);
+    case PreferenceSection::firmSetup: {
+        auto *firmSetup = new FirmSetupPaneModel({.configuration = services.configuration,
+                                                  .defaults = services.defaults,
+                                                  .installer = m_services.installer,
+                                                  .dialogs = m_screen.dialogs,
+                                                  .clock = services.clock});
+        connect(firmSetup, &FirmSetupPaneModel::quitRequested, &model, &SettingsWindowModel::quitApplication);
+        return new FirmSetupPane(firmSetup, m_screen);
+    }
+    default: {
+        auto *form = new SettingsForm(m_screen);
+        form->setObjectName(QStringLiteral("prefs.pane.") + PreferenceSections::title(section).toLower());
+        form->addTitle(PreferenceSections::title(section));
+        form->finish();
+        return form;
+    }
+    }
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    registerRows();
+}
+
+void SettingsView::hideEvent(QHideEvent *event)
+{
+    unregisterRows();
+    QWidget::hideEvent(event);
+}
+
+void SettingsView::registerRows()
+{
+    for (PreferenceSection section : PreferenceSections::all()) {
+        const QPointer<SettingsWindowModel> model(&m_services.model);
+        m_screen.controls.registerControl(PreferenceSections::controlId(section), TestControlKind::button, m_rowsOwner,
+                                          true, [model, section] {
+                                              if (model)
+                                                  model->select(section);
+                                          });
+    }
+}
+
+void SettingsView::unregisterRows()
+{
+    for (PreferenceSection section : PreferenceSections::all())
+        m_screen.controls.unregister(PreferenceSections::controlId(section), m_rowsOwner);
+}

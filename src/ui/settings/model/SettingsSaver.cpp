@@ -1,0 +1,60 @@
+#include "ui/settings/model/SettingsSaver.h"
+
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "ui/settings/model/SettingsSaveFeedback.h"
+
+#include <QPointer>
+
+SettingsSaver::SettingsSaver(ConfigurationService &configuration, SettingsSaveFeedback &feedback, Clock &clock,
+                             QObject *parent)
+    : QObject(parent), m_configuration(configuration), m_feedback(feedback), m_pending(clock)
+{ }
+
+SettingsSaver::~SettingsSaver()
+{
+    flush();
+}
+
+void SettingsSaver::save(const QString &key, SavePolicy policy, Write write)
+{
+    Write run = writeOrSave(std::move(write));
+    if (policy == SavePolicy::atOnce) {
+        // What waits for the same setting is replaced, not written after this.
+        m_pending.cancel(key);
+        report(run());
+        return;
+    }
+    m_pending.schedule(key, [saver = QPointer<SettingsSaver>(this), run] {
+        const tl::expected<void, UserFacingError> outcome = run();
+        if (saver)
+            saver->report(outcome);
+    });
+}
+
+void SettingsSaver::flush()
+{
+    m_pending.flushAll();
+}
+
+void SettingsSaver::report(const tl::expected<void, UserFacingError> &outcome)
+{
+    if (outcome) {
+        m_feedback.show(QLatin1String(SettingsSaveFeedback::kSaved), false, SettingsSaveFeedback::kSavedFor);
+        return;
+    }
+    const QString text = QLatin1String(kFailurePrefix) + outcome.error().message;
+    Logger::shared().warning(text);
+    m_feedback.show(text, true);
+}
+
+SettingsSaver::Write SettingsSaver::writeOrSave(Write write)
+{
+    if (write)
+        return write;
+    return [configuration = QPointer<ConfigurationService>(&m_configuration)]() -> tl::expected<void, UserFacingError> {
+        if (!configuration)
+            return {};
+        return configuration->save();
+    };
+}

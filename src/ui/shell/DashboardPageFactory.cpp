@@ -1,0 +1,94 @@
+#include "ui/shell/DashboardPageFactory.h"
+
+#include "app/AppServices.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "leads/LeadStore.h"
+#include "leads/OpenLeadsTileViewModel.h"
+#include "matters/MatterSearchService.h"
+#include "notion/RecentLeadsService.h"
+#include "notion/RecentNotionMattersService.h"
+#include "ui/home/ContentView.h"
+#include "ui/home/DashboardPage.h"
+#include "ui/home/model/ApplicationActivation.h"
+#include "ui/home/model/InstitutionNotifications.h"
+#include "ui/home/model/LeadsAvailability.h"
+#include "ui/home/services/CourtUpdateService.h"
+#include "ui/home/services/DeadlineWatchService.h"
+#include "ui/home/services/DocumentActivityService.h"
+#include "ui/home/services/LRSUpdateService.h"
+#include "ui/screen/ScreenContext.h"
+
+#include <QGuiApplication>
+
+#include <optional>
+
+void DashboardPageFactory::install(ContentView &home, Services services)
+{
+    auto *factory = new DashboardPageFactory(home, std::move(services));
+    home.setPageFactory(SidebarDestination::dashboard, [factory](QWidget *parent) { return factory->build(parent); });
+}
+
+DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
+    : QObject(&home), m_home(home), m_services(std::move(services)), m_activation(new ApplicationActivation(this))
+{
+    AppServices &app = m_services.services;
+    ConfigurationService &configuration = app.configuration();
+    m_institutions = new InstitutionNotifications(
+        InstitutionNotifications::Services{.mattersRoot = [&configuration] { return configuration.mattersRootPath(); },
+                                           .clock = app.clock()},
+        this);
+    const std::optional<QString> root = configuration.mattersRootPath();
+    m_leadsTile = new OpenLeadsTileViewModel(
+        *app.dashboard().recentLeads,
+        root ? std::optional<LeadStore>(LeadStore(LeadStore::pnmRootIn(*root), app.clock())) : std::nullopt,
+        app.clock(), this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_activation,
+            &ApplicationActivation::applicationStateChanged);
+}
+
+QWidget *DashboardPageFactory::build(QWidget *parent)
+{
+    AppServices &app = m_services.services;
+    DashboardServices &dashboard = app.dashboard();
+    ConfigurationService &configuration = app.configuration();
+    MatterSearchService &search = app.matterSearch();
+    const auto leadsAvailable = [&app, unitTestHost = m_services.unitTestHost] {
+        return LeadsAvailability::check(app.launchFlags(), unitTestHost, app.configuration(), app.keychain());
+    };
+    InstitutionNotifications *institutions = m_institutions;
+    OpenLeadsTileViewModel *leadsTile = m_leadsTile;
+    RecentNotionMattersService &recent = *dashboard.recentNotionMatters;
+    return new DashboardPage(
+        DashboardPage::Services{
+            .home = m_home.state(),
+            .state = m_services.state,
+            .search = search,
+            .python = app.pythonEnvironment(),
+            .defaults = app.userDefaults(),
+            .hub = app.notificationHub(),
+            .institutions = *m_institutions,
+            .activation = *m_activation,
+            .refresh = HomeRefresh::Steps{
+                .mattersRootUnreachable = [&search] { return search.mattersRootUnreachable(); },
+                .rebuildIndex = [&search] { (void)search.buildIndex(); },
+                .refreshDeadlines = [&deadlines = *dashboard.deadlines] { (void)deadlines.refresh(); },
+                .deadlineCoalescer = dashboard.deadlines->scanCoalescer(),
+                .fetchCourtUpdates = [&court = *dashboard.courtUpdates] { (void)court.fetchIfNeeded(); },
+                .fetchLrsUpdates = [&lrs = *dashboard.lrsUpdates] { (void)lrs.fetchIfNeeded(); },
+                .refreshDocumentActivity = [&activity = *dashboard.documentActivity] { (void)activity.refresh(); },
+                .notionConfigured = [&configuration] { return configuration.isNotionConfigured(); },
+                .refreshNotionMatters =
+                    [&recent] {
+                        continueOnContext(&recent, recent.fetchIfNeeded(),
+                                          [&recent] { (void)recent.fetchStaleIfNeeded(); });
+                    },
+                .leadsAvailable = leadsAvailable,
+                .refreshLeads = [leadsTile] { (void)leadsTile->load(); },
+                .scanInstitutions = [institutions] { (void)institutions->scan(); },
+                .institutionCoalescer = institutions->coalescer()},
+            .autoRefresh = true,
+            .openSettings = m_services.openSettings,
+            .leadsAvailable = leadsAvailable},
+        m_services.screens, parent);
+}

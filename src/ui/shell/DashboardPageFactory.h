@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class AppServices;
+class AppState;
+class ApplicationActivation;
+class ContentView;
+class InstitutionNotifications;
+class OpenLeadsTileViewModel;
+class QWidget;
+struct ScreenContext;
+
+// Makes the main window's dashboard page each time its destination is shown, over the services of
+// the composition root, and keeps what outlives one page for as long as the home window: the
+// institution notifications, the open-leads tile and the application's activations. A child of the
+// home window's content.
+class DashboardPageFactory final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardPageFactory)
+
+public:
+    struct Services
+    {
+        AppServices &services;
+        AppState &state;
+        const ScreenContext &screens;
+        std::function<void()> openSettings;
+        bool unitTestHost = false;
+    };
+
+    // Registers itself as the dashboard's page factory of `home`.
+    static void install(ContentView &home, Services services);
+
+    QWidget *build(QWidget *parent);
+
+private:
+    DashboardPageFactory(ContentView &home, Services services);
+
+    ContentView &m_home;
+    Services m_services;
+    ApplicationActivation *m_activation;
+    InstitutionNotifications *m_institutions;
+    OpenLeadsTileViewModel *m_leadsTile;
+};

@@ -1,0 +1,142 @@
+// The New Document wizard in the real application, on a copy of the sample practice: File > New
+// Document, the Wills matter chosen in the matter picker, one precedent, a value typed into the
+// preview, the document generated and opened. The document is in the matter's Working Documents,
+// the typed value in its matter file, and the desktop's opener (a recording xdg-open first on PATH)
+// was handed the document.
+
+#include "PracticeFolders.h"
+#include "RunningApplication.h"
+
+#include "foundation/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto kWillsMatter = "2025-00003";
+constexpr auto kPrecedent = "Letter to Client - Will Ready to Sign.docx";
+constexpr auto kTyped = "Typed in the preview";
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The text fields of the preview's placeholders on screen.
+QStringList previewFields(ControlSocketClient &control)
+{
+    QStringList fields;
+    for (const QJsonValue &entry : control.ask({{QStringLiteral("command"), QStringLiteral("list")}})
+                                       .value(QStringLiteral("entries"))
+                                       .toArray()) {
+        const QJsonObject object = entry.toObject();
+        const QString id = object.value(QStringLiteral("id")).toString();
+        if (id.startsWith(QLatin1String("new_document.preview."))
+            && object.value(QStringLiteral("kind")).toString() == QLatin1String("textField"))
+            fields.append(id);
+    }
+    return fields;
+}
+
+TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentThatOpens)
+{
+    // A recording xdg-open ahead of the desktop's.
+    QTemporaryDir stub;
+    ASSERT_TRUE(stub.isValid());
+    const QString record = stub.filePath(QStringLiteral("opened.txt"));
+    const QString opener = stub.filePath(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(
+        writeFileAtomically(opener, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(record).toUtf8())
+            .has_value());
+    ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(stub.path()) + ':' + path);
+
+    RunningApplication app;
+    const bool started = app.start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QLatin1String(kWillsMatter));
+    ASSERT_FALSE(folder.isEmpty());
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.file.new_document")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter_picker.search")));
+    EXPECT_TRUE(control.type(QStringLiteral("matter_picker.search"), QLatin1String(kWillsMatter)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("matter_picker.open")).value(QStringLiteral("enabled")).toBool(); },
+        10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter_picker.open")));
+
+    const QString row = QStringLiteral("new_document.precedent.") + QLatin1String(kPrecedent);
+    ASSERT_TRUE(control.wait(row, 30000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(row));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("new_document.next")).value(QStringLiteral("enabled")).toBool(); },
+        10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.next")));
+
+    // The preview: one missing value typed.
+    ASSERT_TRUE(control.wait(QStringLiteral("new_document.generate"), 60000)) << app.logText().toStdString();
+    QStringList fields;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(fields = previewFields(control)).isEmpty(); }, 10000))
+        << QJsonDocument(control.ask({{QStringLiteral("command"), QStringLiteral("list")}})).toJson().toStdString();
+    const QString field = fields.first();
+    const QString key = field.mid(qsizetype(qstrlen("new_document.preview.")));
+    EXPECT_TRUE(control.type(field, QLatin1String(kTyped)));
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.generate")));
+    // More fields may still be blank: generate anyway when asked.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (control.read(QStringLiteral("missing_fields.generate_anyway")).value(QStringLiteral("ok")).toBool())
+                control.invoke(QStringLiteral("missing_fields.generate_anyway"));
+            return control.read(QStringLiteral("newdoc.open_document")).value(QStringLiteral("ok")).toBool();
+        },
+        60000))
+        << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("newdoc.open_document")));
+
+    const QString document = QDir(folder).filePath(QStringLiteral("Working Documents/") + QLatin1String(kPrecedent));
+    EXPECT_TRUE(QFileInfo::exists(document)) << QDir(QDir(folder).filePath(QStringLiteral("Working Documents")))
+                                                    .entryList(QDir::Files)
+                                                    .join(QStringLiteral(", "))
+                                                    .toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(record).contains(document); }, 10000))
+        << readAll(record).toStdString();
+
+    // The typed value went into the matter's custom data.
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString metadata = QDir(folder).filePath(files.first());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject custom = QJsonDocument::fromJson(readAll(metadata).toUtf8())
+                                           .object()
+                                           .value(QStringLiteral("customData"))
+                                           .toObject();
+            return custom.value(key).toString() == QLatin1String(kTyped);
+        },
+        10000))
+        << key.toStdString() << " in " << readAll(metadata).toStdString();
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.done")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !control.read(QStringLiteral("new_document.done")).value(QStringLiteral("ok")).toBool(); },
+        10000));
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "FakeProcessRunner.h"
+#include "HomeWindowFixture.h"
+
+#include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
+#include "ui/home/DashboardPage.h"
+#include "ui/home/model/ApplicationActivation.h"
+#include "ui/home/model/HomeWindowState.h"
+#include "ui/home/model/InstitutionNotifications.h"
+
+#include <QPointer>
+
+#include <memory>
+
+// The dashboard page over the home window's fixture (after start()): its own home window state (made
+// anew after a "relaunch"), an engine setup state set by hand, institutions listed by hand, and refresh steps
+// that count what they are asked.
+class DashboardPageFixture : public HomeWindowFixture
+{
+protected:
+    struct Counts
+    {
+        int court = 0;
+        int institutions = 0;
+        int settingsOpened = 0;
+    };
+
+    void SetUp() override
+    {
+        HomeWindowFixture::SetUp();
+        python = std::make_unique<PythonEnvironmentManager>(runner);
+        institutions = std::make_unique<InstitutionNotifications>(InstitutionNotifications::Services{
+            .mattersRoot = [] { return std::optional<QString>(QStringLiteral("/practice")); },
+            .clock = clock,
+            .collect = [this](const QString &, const QDateTime &, const CancellationToken &) { return listed; }});
+    }
+
+    void TearDown() override
+    {
+        delete page.data();
+        homeState.reset();
+        institutions.reset();
+        python.reset();
+        HomeWindowFixture::TearDown();
+    }
+
+    // The next page comes with a new home window state over the same per-user defaults, as after a
+    // restart.
+    void relaunch()
+    {
+        delete page.data();
+        homeState.reset();
+    }
+
+    // The page as the window's content, shown.
+    DashboardPage &showPage(bool autoRefresh = true)
+    {
+        if (!homeState)
+            homeState = std::make_unique<HomeWindowState>(HomeWindowState::Services{
+                .state = state(), .windows = *this, .dialogs = dialogs, .defaults = defaults()});
+        page = new DashboardPage(
+            DashboardPage::Services{.home = *homeState,
+                                    .state = state(),
+                                    .search = *search,
+                                    .python = *python,
+                                    .defaults = defaults(),
+                                    .hub = hub,
+                                    .institutions = *institutions,
+                                    .activation = activation,
+                                    .refresh = HomeRefresh::Steps{.mattersRootUnreachable = {},
+                                                                  .rebuildIndex = {},
+                                                                  .refreshDeadlines = {},
+                                                                  .deadlineCoalescer = deadlineCoalescer,
+                                                                  .fetchCourtUpdates = [this] { ++counts.court; },
+                                                                  .fetchLrsUpdates = {},
+                                                                  .refreshDocumentActivity = {},
+                                                                  .notionConfigured = {},
+                                                                  .refreshNotionMatters = {},
+                                                                  .leadsAvailable = {},
+                                                                  .refreshLeads = {},
+                                                                  .scanInstitutions = [this] { ++counts.institutions; },
+                                                                  .institutionCoalescer = institutions->coalescer()},
+                                    .autoRefresh = autoRefresh,
+                                    .openSettings = [this] { ++counts.settingsOpened; },
+                                    .leadsAvailable = [this] { return QtFuture::makeReadyFuture(leadsAvailable); }},
+            screens->context());
+        window->setCentralWidget(page);
+        window->show();
+        settle();
+        return *page;
+    }
+
+    void setEngineFailed()
+    {
+        python->setSetupState(PythonEnvironmentManager::SetupState::failed(QStringLiteral("No Python")));
+    }
+
+    // Publishes `items` as the institutions' summary.
+    void listInstitutions(const QList<InstitutionDashboardItem> &items)
+    {
+        listed = items;
+        (void)institutions->scan();
+        settle();
+    }
+
+    FakeProcessRunner runner;
+    std::unique_ptr<PythonEnvironmentManager> python;
+    std::unique_ptr<InstitutionNotifications> institutions;
+    QList<InstitutionDashboardItem> listed;
+    ApplicationActivation activation;
+    TrailingRefreshCoalescer deadlineCoalescer{clock};
+    std::unique_ptr<HomeWindowState> homeState;
+    QPointer<DashboardPage> page; // the window's
+    bool leadsAvailable = false;
+    Counts counts;
+};

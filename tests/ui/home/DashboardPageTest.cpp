@@ -1,0 +1,345 @@
+#include "DashboardPageFixture.h"
+
+#include "foundation/settings/UserDefaultKeys.h"
+#include "foundation/settings/UserDefaults.h"
+#include "ui/home/HomeSearchBlock.h"
+#include "ui/home/InstitutionCard.h"
+#include "ui/home/LeadsHintCard.h"
+#include "ui/home/ValidationProgressOverlay.h"
+#include "ui/home/model/HomeBanners.h"
+#include "ui/home/model/HomeMatterSearch.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DashboardPageTest : public DashboardPageFixture
+{
+protected:
+    // Puts the window in front, so that its widgets take the keyboard focus.
+    void activate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void typeQuery(const QString &text)
+    {
+        QLineEdit *box = page->searchBlock()->searchBox();
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        advance(HomeMatterSearch::kDebounce);
+    }
+
+    static InstitutionDashboardItem item(const QString &matter, const QString &name, InstitutionPhase phase,
+                                         std::optional<long> days)
+    {
+        return InstitutionDashboardItem{.id = QUuid::createUuid(),
+                                        .matterNumber = matter,
+                                        .matterTitle = QStringLiteral("Estate of ") + matter,
+                                        .institutionName = name,
+                                        .phase = phase,
+                                        .daysSinceSent = days};
+    }
+};
+
+TEST_F(DashboardPageTest, ReturnOpensTheHighlightedMatterAndLeavesTheBoxFocusedAndEmpty)
+{
+    start();
+    indexed(QStringLiteral("2025-00001"), QStringLiteral("Harper"));
+    indexed(QStringLiteral("2025-00002"), QStringLiteral("Harper"));
+    showPage();
+    activate();
+
+    typeQuery(QStringLiteral("harper"));
+    ASSERT_EQ(page->searchBlock()->rows().size(), 2);
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.search_result.2025-00002")).has_value());
+    QTest::keyClick(page->searchBlock()->searchBox(), Qt::Key_Down);
+    QTest::keyClick(page->searchBlock()->searchBox(), Qt::Key_Return);
+    settle();
+
+    ASSERT_TRUE(router().workspace().has_value());
+    EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2025-00002")));
+    EXPECT_TRUE(page->searchBlock()->searchBox()->text().isEmpty());
+    EXPECT_FALSE(page->searchBlock()->panel()->isVisible());
+    EXPECT_TRUE(page->searchBlock()->searchBox()->hasFocus());
+}
+
+TEST_F(DashboardPageTest, ThePanelTellsWhyThereAreNoRows)
+{
+    start();
+    showPage();
+
+    typeQuery(QStringLiteral("z"));
+    EXPECT_EQ(page->searchBlock()->panelMessage(), QString::fromUtf8(HomeMatterSearch::kIndexingMessage));
+
+    search->setHasFinishedInitialIndex(true);
+    settle();
+    EXPECT_TRUE(page->searchBlock()->panel()->isVisible());
+    QStringList shown;
+    for (const QLabel *message : page->searchBlock()->panel()->findChildren<QLabel *>(QStringLiteral("panelMessage"))) {
+        if (message->isVisible())
+            shown.append(message->text());
+    }
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8(HomeMatterSearch::kNoMatchMessage)});
+}
+
+TEST_F(DashboardPageTest, EscapeAndTheFocusNotificationMoveTheCursor)
+{
+    start();
+    showPage();
+    activate();
+    QLineEdit *box = page->searchBlock()->searchBox();
+
+    hub.postFocusDashboardSearch();
+    settle();
+    EXPECT_TRUE(box->hasFocus());
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_FALSE(page->search().focused());
+}
+
+TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefresh)
+{
+    start();
+    showPage();
+    EXPECT_EQ(counts.court, 1);
+    EXPECT_EQ(counts.institutions, 1);
+
+    emit activation.becameActive();
+    activation.applicationStateChanged(Qt::ApplicationInactive);
+    settle();
+    EXPECT_EQ(counts.court, 2);
+
+    page->hide();
+    page->show(); // shown anew
+    EXPECT_EQ(counts.court, 3);
+    EXPECT_EQ(counts.institutions, 2);
+}
+
+TEST_F(DashboardPageTest, ADismissedEngineBannerStaysAwayUntilTheNextLaunch)
+{
+    start();
+    setEngineFailed();
+    showPage();
+    ASSERT_TRUE(page->engineBanner()->isVisible());
+
+    page->engineBanner()->findChild<QToolButton *>(QStringLiteral("dashboard.engineBanner.dismiss"))->click();
+    EXPECT_FALSE(page->engineBanner()->isVisible());
+
+    setEngineFailed(); // failing again
+    showPage();        // the page made anew in the same launch
+    EXPECT_FALSE(page->engineBanner()->isVisible());
+
+    relaunch();
+    showPage();
+    EXPECT_TRUE(page->engineBanner()->isVisible());
+}
+
+TEST_F(DashboardPageTest, TheRetryShowsTheEngineSetupSheet)
+{
+    start();
+    setEngineFailed();
+    showPage();
+
+    page->engineBanner()->findChild<QPushButton *>(QStringLiteral("dashboard.engineBanner.retry"))->click();
+
+    ASSERT_TRUE(router().presentedSheet().has_value());
+    EXPECT_EQ(router().presentedSheet()->kind(), AppRouter::Sheet::Kind::pythonSetup);
+}
+
+TEST_F(DashboardPageTest, TheMattersFolderBannerWaitsForTheFirstIndexAndOpensThePathsPane)
+{
+    start();
+    search->setMattersRootUnreachable(true);
+    showPage();
+    EXPECT_FALSE(page->mattersRootBanner()->isVisible());
+
+    search->setHasFinishedInitialIndex(true);
+    EXPECT_TRUE(page->mattersRootBanner()->isVisible());
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.mattersRootUnavailableBanner")).has_value());
+
+    page->mattersRootBanner()
+        ->findChild<QPushButton *>(QStringLiteral("dashboard.mattersRootUnavailableBanner.openSettings"))
+        ->click();
+    EXPECT_EQ(defaults().stringValue(UserDefaultKeys::requestedSettingsSection.key()), QStringLiteral("Paths"));
+    EXPECT_EQ(counts.settingsOpened, 1);
+
+    search->setMattersRootUnreachable(false);
+    EXPECT_FALSE(page->mattersRootBanner()->isVisible());
+}
+
+TEST_F(DashboardPageTest, TheLeadsHintOpensTheNotionPaneAndOnceDismissedStaysHiddenAfterARestart)
+{
+    start();
+    showPage();
+    QWidget slot;
+    LeadsHintCard *hint = page->makeLeadsHintCard(&slot);
+    slot.show();
+    settle();
+    ASSERT_TRUE(hint->isVisible());
+    QSignalSpy notionPane(&hub, &NotificationHub::showNotionPreferences);
+
+    hint->setUpButton()->click();
+    EXPECT_EQ(defaults().stringValue(UserDefaultKeys::requestedSettingsSection.key()), QStringLiteral("Notion"));
+    EXPECT_EQ(counts.settingsOpened, 1);
+    EXPECT_EQ(notionPane.count(), 0); // after one turn of the event loop
+    settle();
+    EXPECT_EQ(notionPane.count(), 1);
+
+    hint->closeButton()->click();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(defaults().boolValue(UserDefaultKeys::dashboardLeadsHintDismissed.key()), true);
+
+    delete hint;
+    relaunch();
+    showPage();
+    hint = page->makeLeadsHintCard(&slot);
+    settle();
+    EXPECT_FALSE(page->banners().leadsHintShown());
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(DashboardPageTest, NoLeadsHintWhileLeadsCanBeRead)
+{
+    leadsAvailable = true;
+    start();
+    showPage();
+    QWidget slot;
+    LeadsHintCard *hint = page->makeLeadsHintCard(&slot);
+    slot.show();
+    settle();
+
+    EXPECT_FALSE(page->banners().leadsHintShown());
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(DashboardPageTest, TheInstitutionCardShowsOnlyWithOpenInstitutions)
+{
+    start();
+    showPage();
+    EXPECT_FALSE(page->institutionCard()->isVisible());
+
+    listInstitutions(
+        {item(QStringLiteral("2025-00001"), QStringLiteral("Westpac"), InstitutionPhase::awaitingResponse, 20),
+         item(QStringLiteral("2025-00002"), QStringLiteral("ANZ"), InstitutionPhase::readyForGrant, 3),
+         item(QStringLiteral("2025-00002"), QStringLiteral("NAB"), InstitutionPhase::toNotify, {})});
+
+    InstitutionCard *card = page->institutionCard();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("chaseCount"))->text(), QStringLiteral("1 need chasing"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("total"))->text(), QStringLiteral("3"));
+    const QList<QLabel *> names = card->findChildren<QLabel *>(QStringLiteral("institutions"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names.at(0)->text(), QStringLiteral("Westpac"));
+    EXPECT_EQ(names.at(1)->text(), QStringLiteral("2 institutions"));
+}
+
+TEST_F(DashboardPageTest, AGroupRowExpandsWhileItsNumberOpensTheMatter)
+{
+    start();
+    listInstitutions({item(QStringLiteral("2025-00002"), QStringLiteral("ANZ"), InstitutionPhase::readyForGrant, 3),
+                      item(QStringLiteral("2025-00002"), QStringLiteral("NAB"), InstitutionPhase::toNotify, {})});
+    QStringList opened;
+    InstitutionCard card(*institutions, [&opened](const QString &number) { opened.append(number); });
+    card.show();
+
+    card.findChild<QAbstractButton *>(QStringLiteral("groupRow"))->click();
+    settle();
+    EXPECT_TRUE(institutions->isExpanded(QStringLiteral("2025-00002")));
+    EXPECT_EQ(card.findChildren<QAbstractButton *>(QStringLiteral("institutionRow")).size(), 2);
+    EXPECT_TRUE(opened.isEmpty());
+
+    card.findChild<QToolButton *>(QStringLiteral("matterNumber"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("2025-00002")});
+}
+
+TEST_F(DashboardPageTest, AGroupsDotIsDrawnInThePhaseColourOfItsLongestWaitingInstitution)
+{
+    start();
+    // The later phase (ready for grant, orange) waits less than the reply (accent).
+    listInstitutions(
+        {item(QStringLiteral("2025-00002"), QStringLiteral("ANZ"), InstitutionPhase::readyForGrant, 3),
+         item(QStringLiteral("2025-00002"), QStringLiteral("NAB"), InstitutionPhase::awaitingResponse, 30)});
+    InstitutionCard card(*institutions, [](const QString &) {});
+    card.show();
+    settle();
+
+    QWidget *dot = card.findChild<QWidget *>(QStringLiteral("groupDot"));
+    ASSERT_NE(dot, nullptr);
+    const QImage drawn = dot->grab().toImage();
+    const QColor centre = drawn.pixelColor(drawn.rect().center());
+    const QColor accent = InstitutionCard::phaseColor(InstitutionPhase::awaitingResponse);
+    EXPECT_NEAR(centre.red(), accent.red(), 8);
+    EXPECT_NEAR(centre.green(), accent.green(), 8);
+    EXPECT_NEAR(centre.blue(), accent.blue(), 8);
+    EXPECT_NE(accent, InstitutionCard::phaseColor(InstitutionPhase::readyForGrant));
+}
+
+TEST_F(DashboardPageTest, TheValidationOverlayFollowsTheProgress)
+{
+    struct Case
+    {
+        const char *name;
+        ValidationProgress progress;
+        QString status;
+        bool bar;
+        QString files;
+    };
+    const QList<Case> cases{
+        {"before the count", ValidationProgress{}, QStringLiteral("Loading templates..."), false, {}},
+        {"scanning",
+         ValidationProgress{
+             .currentFile = QStringLiteral("Letter.docx"), .totalTemplates = 2, .completedFiles = 12, .totalFiles = 40},
+         QStringLiteral("Scanning: Letter.docx"), true, QStringLiteral("12 of 40 files")},
+        {"no files",
+         ValidationProgress{.currentTemplate = QStringLiteral("Wills"), .totalTemplates = 1},
+         QStringLiteral("Validating: Wills"),
+         false,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ValidationProgressOverlay overlay;
+        overlay.resize(600, 80);
+        overlay.show();
+        overlay.setProgress(c.progress);
+        EXPECT_EQ(overlay.statusText(), c.status);
+        EXPECT_EQ(overlay.findChild<QProgressBar *>()->isVisible(), c.bar);
+        EXPECT_EQ(overlay.findChild<QProgressBar *>()->width(), ValidationProgressOverlay::kBarWidth);
+        if (c.bar) {
+            EXPECT_EQ(overlay.filesText(), c.files);
+        }
+    }
+}
+
+TEST_F(DashboardPageTest, ALongFileNameIsCutInTheMiddle)
+{
+    ValidationProgressOverlay overlay;
+    overlay.resize(320, 80);
+    overlay.show();
+    const QString name = QStringLiteral("A very long precedent name that goes on and on and on and on.docx");
+
+    overlay.setProgress(ValidationProgress{.currentFile = name, .totalTemplates = 1, .totalFiles = 3});
+    settle();
+
+    const QString shown = overlay.findChild<QLabel *>(QStringLiteral("status"))->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Scanning: A very")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".docx")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+} // namespace

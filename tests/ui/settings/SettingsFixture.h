@@ -1,0 +1,83 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "TestEnvironment.h"
+
+#include "foundation/events/NotificationHub.h"
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/security/SetupPackInstaller.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/UrlOpener.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/WindowScreenContext.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/model/SettingsWindowModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// The settings window's content over a temporary profile: settings, defaults, an in-memory keychain,
+// a window with its screen context (test controls on, motion reduced; its dialogs pre-answerable)
+// and the window's model.
+class SettingsFixture : public TempFolderTest
+{
+protected:
+    class NoUrlOpener final : public UrlOpener
+    {
+    public:
+        bool openUrl(const QUrl &) override { return false; }
+    };
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        motion.setReduceMotion(true);
+        config = std::make_unique<ConfigurationService>(
+            path(QStringLiteral("support")),
+            ConfigurationEnvironment{.unitTestHost = false, .keychain = &keychain, .userDefaults = &defaults()});
+        installer = std::make_unique<SetupPackInstaller>(*config, keychain, path(QStringLiteral("home")));
+        window = std::make_unique<QWidget>();
+        screens = std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
+            .controls = controls, .motion = motion, .clock = m_shared.clock, .urlOpener = opener});
+        screens->attach(window.get());
+        model = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Services{
+            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = m_shared.clock});
+    }
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        model.reset();
+        screens.reset();
+        installer.reset();
+        config.reset();
+        TempFolderTest::TearDown();
+    }
+
+    // The content in the window, shown.
+    SettingsView &showView()
+    {
+        view = std::make_unique<SettingsView>(SettingsView::Services{*model, *installer}, screens->context(),
+                                              window.get());
+        view->resize(900, 640);
+        window->resize(900, 640);
+        window->show();
+        return *view;
+    }
+
+    SharedFakeClock m_shared;
+    NotificationHub hub;
+    MotionPreference motion;
+    NoUrlOpener opener;
+    TestControlRegistry controls{true, m_shared.clock};
+    KeychainService keychain{std::make_shared<InMemorySecretStore>(), QStringLiteral("svc")};
+    std::unique_ptr<ConfigurationService> config;
+    std::unique_ptr<SetupPackInstaller> installer;
+    std::unique_ptr<WindowScreenContext> screens;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<SettingsWindowModel> model;
+    std::unique_ptr<SettingsView> view;
+};

@@ -1,0 +1,127 @@
+#include "WorkspaceFixture.h"
+
+namespace {
+
+// Client fields of a matter with no template pack (the model's own edit path).
+class ClientBindingsTest : public WorkspaceTest
+{
+protected:
+    MatterViewModel &matter(const QHash<QString, QString> &values)
+    {
+        return loadedModel(writeMatter(matterRecord(
+            QStringLiteral("2025-00%1").arg(++m_matters, 3, 10, QLatin1Char('0')), QStringLiteral("Misc"), values)));
+    }
+
+private:
+    int m_matters = 0;
+};
+
+TEST_F(ClientBindingsTest, ANumberedFieldReadsTheUnnumberedOneWhenEmptyAndWritesBoth)
+{
+    const struct
+    {
+        const char *name;
+        QHash<QString, QString> values;
+        std::optional<int> index;
+        const char *read;
+    } cases[] = {
+        {"only the unnumbered key", {{QStringLiteral("client.suburb"), QStringLiteral("Bondi")}}, 1, "Bondi"},
+        {"the numbered key empty",
+         {{QStringLiteral("client1.suburb"), QString()}, {QStringLiteral("client.suburb"), QStringLiteral("Manly")}},
+         1,
+         "Manly"},
+        {"the numbered key first",
+         {{QStringLiteral("client1.suburb"), QStringLiteral("Bronte")},
+          {QStringLiteral("client.suburb"), QStringLiteral("Manly")}},
+         1,
+         "Bronte"},
+        {"no number reads the unnumbered key only",
+         {{QStringLiteral("client1.suburb"), QStringLiteral("Bronte")}},
+         std::nullopt,
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatterViewModel &model = matter(c.values);
+        EXPECT_EQ(model.clientBinding(c.index, QStringLiteral("suburb")).value(), QString::fromLatin1(c.read));
+    }
+
+    MatterViewModel &model = matter({{QStringLiteral("client.suburb"), QStringLiteral("Bondi")}});
+    model.clientBinding(1, QStringLiteral("suburb")).setValue(QStringLiteral("Coogee"));
+    EXPECT_EQ(model.formData().value(QStringLiteral("client1.suburb")), QStringLiteral("Coogee"));
+    EXPECT_EQ(model.formData().value(QStringLiteral("client.suburb")), QStringLiteral("Coogee"));
+
+    MatterViewModel &unnumbered = matter({});
+    unnumbered.clientBinding(std::nullopt, QStringLiteral("state")).setValue(QStringLiteral("NSW"));
+    EXPECT_EQ(unnumbered.formData().value(QStringLiteral("client.state")), QStringLiteral("NSW"));
+    EXPECT_FALSE(unnumbered.formData().contains(QStringLiteral("client1.state")));
+}
+
+TEST_F(ClientBindingsTest, StoredTextsReadAsTheirKindOrAsNothing)
+{
+    MatterViewModel &model =
+        matter({{QStringLiteral("client1.address_verified"), QStringLiteral("TRUE")},
+                {QStringLiteral("client1.verified_latitude"), QStringLiteral("-33.8688")},
+                {QStringLiteral("client1.verified_longitude"), QStringLiteral("151.2 ")},
+                {QStringLiteral("client1.address_verified_source"), QStringLiteral("google")},
+                {QStringLiteral("client1.address_verified_at"), QStringLiteral("2025-03-01")},
+                {QStringLiteral("client2.address_verified_at"), QStringLiteral("2025-03-01T04:05:06Z")},
+                {QStringLiteral("client2.verified_latitude"), QStringLiteral("1,000.5")}});
+    EXPECT_FALSE(model.clientFlagBinding(1, QStringLiteral("address_verified")).value());
+    EXPECT_EQ(model.clientNumberBinding(1, QStringLiteral("verified_latitude")).value(), -33.8688);
+    EXPECT_EQ(model.clientNumberBinding(1, QStringLiteral("verified_longitude")).value(), std::nullopt);
+    EXPECT_EQ(model.clientNumberBinding(2, QStringLiteral("verified_latitude")).value(), std::nullopt);
+    EXPECT_EQ(model.clientVerificationSourceBinding(1, QStringLiteral("address_verified_source")).value(),
+              AddressVerificationSource::unknown);
+    EXPECT_EQ(model.clientVerificationSourceBinding(3, QStringLiteral("address_verified_source")).value(),
+              std::nullopt);
+    EXPECT_EQ(model.clientDateBinding(1, QStringLiteral("address_verified_at")).value(), std::nullopt);
+    EXPECT_EQ(model.clientDateBinding(2, QStringLiteral("address_verified_at")).value(),
+              QDateTime(QDate(2025, 3, 1), QTime(4, 5, 6), Qt::UTC));
+    EXPECT_EQ(model.clientOptionalTextBinding(1, QStringLiteral("address_single_line")).value(), std::nullopt);
+}
+
+TEST_F(ClientBindingsTest, ValuesAreWrittenInTheirStoredForm)
+{
+    MatterViewModel &model = matter({});
+    model.clientFlagBinding(1, QStringLiteral("address_verified")).setValue(true);
+    model.clientNumberBinding(1, QStringLiteral("verified_latitude")).setValue(-33.8688);
+    model.clientNumberBinding(1, QStringLiteral("verified_longitude")).setValue(151.2093);
+    model.clientNumberBinding(1, QStringLiteral("verified_longitude")).setValue(std::nullopt);
+    model.clientVerificationSourceBinding(1, QStringLiteral("address_verified_source"))
+        .setValue(AddressVerificationSource::manual);
+    model.clientDateBinding(1, QStringLiteral("address_verified_at"))
+        .setValue(QDateTime(QDate(2025, 3, 1), QTime(15, 5, 6), QTimeZone(10 * 3600)));
+    model.clientOptionalTextBinding(1, QStringLiteral("address_single_line")).setValue(std::nullopt);
+
+    const struct
+    {
+        const char *field;
+        const char *stored;
+    } cases[] = {
+        {"address_verified", "true"},
+        {"verified_latitude", "-33.8688000"},
+        {"verified_longitude", ""},
+        {"address_verified_source", "manual"},
+        {"address_verified_at", "2025-03-01T05:05:06Z"},
+        {"address_single_line", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        for (const QString &prefix : {QStringLiteral("client1."), QStringLiteral("client.")})
+            EXPECT_EQ(model.formData().value(prefix + QLatin1String(c.field)), QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(ClientBindingsTest, ABindingOutlivingItsModelReadsEmptyAndWritesNothing)
+{
+    auto model = std::make_unique<MatterViewModel>(services());
+    const ClientFieldBinding<bool> flag = model->clientFlagBinding(1, QStringLiteral("address_verified"));
+    const ClientFieldBinding<QString> text = model->clientBinding(1, QStringLiteral("suburb"));
+    model.reset();
+    EXPECT_FALSE(flag.value());
+    EXPECT_EQ(text.value(), QString());
+    text.setValue(QStringLiteral("Coogee"));
+}
+
+} // namespace

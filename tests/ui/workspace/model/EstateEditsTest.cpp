@@ -1,0 +1,298 @@
+#include "LogCapture.h"
+#include "WorkspaceFixture.h"
+
+#include "estate/InstitutionCatalogService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+namespace {
+
+// An estate pack without a features list, one whose features leave the distribution out, and one
+// that names it although its type does not say "estate".
+const QByteArray kEstateTemplate = R"({
+  "name": "Deceased Estate",
+  "blocks": [{"id": "estate", "name": "Estate", "fields": [
+    {"key": "property.value_at_death", "label": "Property", "type": "text"},
+    {"key": "beneficiary1.full_name", "label": "First", "type": "text"},
+    {"key": "beneficiary1.share_percent", "label": "First share", "type": "text"},
+    {"key": "beneficiary1.entitlement", "label": "First entitlement", "type": "text"},
+    {"key": "beneficiary2.full_name", "label": "Second", "type": "text"},
+    {"key": "beneficiary2.share_percent", "label": "Second share", "type": "text"},
+    {"key": "beneficiary2.entitlement", "label": "Second entitlement", "type": "text"},
+    {"key": "beneficiary3.full_name", "label": "Third", "type": "text"},
+    {"key": "beneficiary3.share_percent", "label": "Third share", "type": "text"},
+    {"key": "beneficiary3.entitlement", "label": "Third entitlement", "type": "text"},
+    {"key": "estate.probate_date", "label": "Probate", "type": "text"}
+  ]}]
+})";
+const QByteArray kEstateWithoutDistribution = R"({"name": "Estate Letters", "features": ["letters"],
+  "blocks": [{"id": "main", "name": "Main", "fields": [{"key": "matter.name", "label": "Name", "type": "text"}]}]})";
+const QByteArray kWillsWithDistribution = R"({"name": "Wills", "features": ["estate_distribution"],
+  "blocks": [{"id": "main", "name": "Main", "fields": [{"key": "matter.name", "label": "Name", "type": "text"}]}]})";
+
+constexpr int kCatalogID = 7;
+
+QDateTime at(int year, int month, int day, int hour = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
+}
+
+MatterInstitution institution(const QString &name, std::optional<int> catalogId = std::nullopt)
+{
+    MatterInstitution made;
+    made.id = QUuid::createUuid();
+    made.name = name;
+    made.catalogId = catalogId;
+    return made;
+}
+
+MatterDestination destination(const QString &amount)
+{
+    MatterDestination made;
+    made.id = QUuid::createUuid();
+    made.name = QStringLiteral("Payee");
+    made.amount = amount;
+    return made;
+}
+
+class EstateEditsTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        writeTemplate(QStringLiteral("Deceased Estate"), kEstateTemplate);
+        writeTemplate(QStringLiteral("Estate Letters"), kEstateWithoutDistribution);
+        writeTemplate(QStringLiteral("Wills"), kWillsWithDistribution);
+    }
+
+    void configure(AppServices::Setup &setup) override
+    {
+        const QJsonObject entry{{QStringLiteral("id"), kCatalogID},
+                                {QStringLiteral("name"), QStringLiteral("Harbour Bank Limited")},
+                                {QStringLiteral("type"), QStringLiteral("bank")},
+                                {QStringLiteral("requiredDocuments"), QJsonArray{QStringLiteral("Death certificate")}},
+                                {QStringLiteral("notificationMethod"), QStringLiteral("post")},
+                                {QStringLiteral("hardCopyRequired"), false},
+                                {QStringLiteral("requiresWill"), true},
+                                {QStringLiteral("bsbPrefixes"), QJsonArray{}},
+                                {QStringLiteral("inventoryItemTypes"), QJsonArray{}}};
+        setup.institutionCatalog =
+            writeFile(QStringLiteral("institutions.json"), QJsonDocument(QJsonArray{entry}).toJson());
+    }
+
+    MatterViewModel &estate(const QHash<QString, QString> &values = {},
+                            const QString &type = QStringLiteral("Deceased Estate"))
+    {
+        MatterViewModel &model = loadedModel(writeMatter(
+            matterRecord(QStringLiteral("2025-00%1").arg(++m_matters, 3, 10, QLatin1Char('0')), type, values)));
+        advance(MatterViewModel::kAutoSaveDelay);
+        return model;
+    }
+
+    QString feedback(const MatterViewModel &model) const
+    {
+        return model.actionFeedback() ? model.actionFeedback()->message : QString();
+    }
+
+private:
+    int m_matters = 0;
+};
+
+TEST_F(EstateEditsTest, ListEditsGoByIdAndLeaveTheDirtyFlagToTheSavedLists)
+{
+    MatterViewModel &model = estate();
+    const MatterInstitution bank = institution(QStringLiteral("Bank"));
+    model.addInstitution(bank);
+    model.addInstitution(bank);
+    ASSERT_EQ(model.institutions().size(), 2);
+    EXPECT_TRUE(model.hasUnsavedChanges());
+
+    MatterInstitution renamed = bank;
+    renamed.name = QStringLiteral("Renamed");
+    model.updateInstitution(renamed);
+    EXPECT_EQ(model.institutions()[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(model.institutions()[1].name, QStringLiteral("Bank"));
+
+    QSignalSpy changed(&model, &MatterViewModel::institutionsChanged);
+    model.updateInstitution(institution(QStringLiteral("Unknown")));
+    model.removeInstitution(QUuid::createUuid());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model.institutions().size(), 2);
+
+    model.removeInstitution(bank.id);
+    EXPECT_TRUE(model.institutions().isEmpty());
+    EXPECT_FALSE(model.hasUnsavedChanges()); // as saved
+
+    const MatterDestination fee = destination(QStringLiteral("$10"));
+    model.addDestination(fee);
+    model.addDestination(fee);
+    MatterDestination raised = fee;
+    raised.amount = QStringLiteral("$20");
+    model.updateDestination(raised);
+    model.updateDestination(destination(QStringLiteral("$5")));
+    EXPECT_EQ(model.destinationsTotal(), Decimal(30));
+    model.removeDestination(fee.id);
+    EXPECT_TRUE(model.destinations().isEmpty());
+    EXPECT_FALSE(model.hasUnsavedChanges());
+}
+
+TEST_F(EstateEditsTest, TheDestinationsTotalAddsWhatReadsAsANumber)
+{
+    const struct
+    {
+        const char *name;
+        QStringList amounts;
+        const char *total;
+    } cases[] = {
+        {"signs, spaces and blanks", {QStringLiteral("$1,250.50"), QStringLiteral(" 300 "), QString()}, "1550.5"},
+        {"letters add nothing", {QStringLiteral("TBA"), QStringLiteral("12")}, "12"},
+        {"the comma goes before reading", {QStringLiteral("1.250,50")}, "1.2505"},
+        {"no destinations", {}, "0"},
+    };
+    MatterViewModel &model = estate();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const MatterDestination &held : model.destinations())
+            model.removeDestination(held.id);
+        for (const QString &amount : c.amounts)
+            model.addDestination(destination(amount));
+        EXPECT_EQ(model.destinationsTotal().toPlainText(), QString::fromLatin1(c.total));
+    }
+}
+
+TEST_F(EstateEditsTest, TheTemplatesFeaturesDecideTheEstateDistributionElseTheType)
+{
+    const struct
+    {
+        const char *type;
+        bool distribution;
+    } cases[] = {
+        {"Deceased Estate", true}, // a pack without features: the type says estate
+        {"Estate Letters", false}, // features without the distribution
+        {"Wills", true},           // features with it
+        {"DECEASED ESTATE (no pack)", true},
+        {"Conveyancing", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(estate({}, QString::fromLatin1(c.type)).hasEstateDistribution(), c.distribution);
+    }
+}
+
+TEST_F(EstateEditsTest, EntitlementsFollowTheDistributionAndKeepWhatTheUserTyped)
+{
+    MatterViewModel &model = estate({{QStringLiteral("property.value_at_death"), QStringLiteral("100000")},
+                                     {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ann")},
+                                     {QStringLiteral("beneficiary1.share_percent"), QStringLiteral("50")},
+                                     {QStringLiteral("beneficiary2.full_name"), QStringLiteral("Bo")},
+                                     {QStringLiteral("beneficiary2.share_percent"), QStringLiteral("50")},
+                                     {QStringLiteral("beneficiary3.entitlement"), QStringLiteral("33333.33")}});
+    model.updateField(QStringLiteral("beneficiary2.entitlement"), QStringLiteral("40000"), MutationSource::userInput);
+    const MatterInstitution bank = institution(QStringLiteral("Bank"));
+    model.addInstitution(bank);
+    model.updateInstitution(bank);
+
+    const FieldValues &form = model.formData();
+    EXPECT_EQ(form.value(QStringLiteral("estate.total_assets")), QStringLiteral("100000.00"));
+    EXPECT_EQ(form.value(QStringLiteral("beneficiary1.entitlement")), QStringLiteral("50000.00"));
+    EXPECT_EQ(form.value(QStringLiteral("beneficiary2.entitlement")), QStringLiteral("40000"));
+    EXPECT_EQ(form.value(QStringLiteral("beneficiary3.entitlement")), QString());
+}
+
+TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
+{
+    MatterViewModel &model = estate();
+    MatterInstitution legacy = institution(QStringLiteral("Legacy"));
+    legacy.sentAt = at(2024, 1, 1);
+    for (const MatterInstitution &added : {legacy, institution(QStringLiteral("B")), institution(QStringLiteral("C"))})
+        model.addInstitution(added);
+
+    model.markNoticesSentForAll(at(2025, 5, 1));
+    EXPECT_EQ(feedback(model), QStringLiteral("Marked 3 notices sent"));
+    EXPECT_EQ(model.institutions()[0].sentAt, at(2024, 1, 1));
+    EXPECT_EQ(model.institutions()[0].noticeSentAt, at(2025, 5, 1));
+    EXPECT_EQ(model.institutions()[1].sentAt, at(2025, 5, 1));
+    EXPECT_EQ(model.institutions()[2].status, NotificationStatus::sent);
+
+    model.addInstitution(institution(QStringLiteral("D")));
+    model.markNoticesSentForAll(at(2025, 5, 2));
+    EXPECT_EQ(feedback(model), QStringLiteral("Marked 1 notice sent"));
+    model.dismissFeedback();
+    model.markNoticesSentForAll(at(2025, 5, 3));
+    EXPECT_EQ(feedback(model), QString());
+
+    model.markFundsReceived(model.institutions()[1], at(2025, 6, 1));
+    model.markFundsReceived(model.institutions()[1], at(2025, 6, 9));
+    EXPECT_EQ(model.institutions()[1].fundsReceivedAt, at(2025, 6, 9));
+    EXPECT_EQ(model.institutions()[1].completedAt, at(2025, 6, 1));
+    EXPECT_EQ(model.institutions()[1].status, NotificationStatus::complete);
+}
+
+TEST_F(EstateEditsTest, TheGrantDateIsWrittenAsTheSydneyDay)
+{
+    MatterViewModel &model = estate();
+    model.clearEstateGrantDate();
+    EXPECT_FALSE(model.hasUnsavedChanges());
+
+    model.setEstateGrantDate(at(2025, 3, 1, 23));
+    EXPECT_EQ(model.metadata()->grantIssuedAt, at(2025, 3, 1, 23));
+    EXPECT_EQ(model.formData().value(QStringLiteral("estate.probate_date")), QStringLiteral("2025-03-02"));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+
+    QSignalSpy form(&model, &MatterViewModel::formDataChanged);
+    QSignalSpy metadata(&model, &MatterViewModel::metadataChanged);
+    model.setEstateGrantDate(at(2025, 3, 1, 23));
+    EXPECT_EQ(form.count() + metadata.count(), 0);
+
+    model.updateField(QStringLiteral("estate.probate_date"), QString(), MutationSource::userInput);
+    form.clear();
+    model.clearEstateGrantDate();
+    EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
+    EXPECT_EQ(form.count(), 0);
+    EXPECT_TRUE(model.hasUnsavedChanges());
+}
+
+TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
+{
+    await(app->institutionCatalog().loadIfNeeded());
+    MatterViewModel &model = estate();
+    const MatterInstitution listed = institution(QStringLiteral("Harbour"), kCatalogID);
+    const MatterInstitution gone = institution(QStringLiteral("Gone"), 99);
+    const MatterInstitution byHand = institution(QStringLiteral("By hand"));
+    for (const MatterInstitution &added : {listed, gone, byHand})
+        model.addInstitution(added);
+
+    EXPECT_TRUE(model.institutionHasCatalogEntry(listed));
+    EXPECT_FALSE(model.institutionHasCatalogEntry(gone));
+    EXPECT_FALSE(model.institutionHasCatalogEntry(byHand));
+
+    for (const MatterInstitution &missing : {gone, byHand}) {
+        model.updateInstitutionFromCatalog(missing);
+        EXPECT_EQ(feedback(model), QStringLiteral("No catalog entry to update from"));
+    }
+    model.updateInstitutionFromCatalog(listed);
+    EXPECT_EQ(feedback(model), QStringLiteral("Updated Harbour Bank Limited from catalog"));
+    EXPECT_EQ(model.institutions()[0].name, QStringLiteral("Harbour Bank Limited"));
+    EXPECT_EQ(model.institutions()[0].requiredDocuments, QStringList{QStringLiteral("Death certificate")});
+
+    // Read-only: only the refresh says anything, and nothing changes.
+    model.dismissFeedback();
+    model.setReadOnly(true);
+    const QList<MatterInstitution> before = model.institutions();
+    model.markNoticesSentForAll(at(2025, 5, 1));
+    model.removeInstitution(listed.id);
+    model.addDestination(destination(QStringLiteral("1")));
+    model.setEstateGrantDate(at(2025, 3, 1));
+    EXPECT_EQ(feedback(model), QString());
+    EXPECT_EQ(model.institutions(), before);
+    EXPECT_TRUE(model.destinations().isEmpty());
+    EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
+    model.updateInstitutionFromCatalog(listed);
+    EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
+}
+
+} // namespace
