@@ -88,4 +88,47 @@ TEST(MatterWindowDriveTest, AMatterOpenedByALinkIsEditedSavedAndClosedWithoutIts
     EXPECT_TRUE(app.quit());
 }
 
+// From the toolbar: the due-diligence report of the More menu is written into the matter's Client
+// ID folder, the pin is kept in the per-user defaults, and the hidden close command leaves no lock.
+TEST(MatterWindowDriveTest, TheToolbarWritesTheReportPinsTheMatterAndClosesIt)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder = matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00001"));
+    ASSERT_FALSE(folder.isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.header.more_actions.generateCDDReport"), 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(folder); }, 10000));
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.more_actions.generateCDDReport")));
+    const QString report = QDir(folder).filePath(QStringLiteral("Client ID/2025-00001-CDD-Report.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(report).size() > 0; }, 30000)) << app.logText().toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    EXPECT_TRUE(
+        QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Customer Due Diligence Record")));
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.pin")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.close")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holdsLockFile(folder); }, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(app.quit());
+
+    // The defaults reach their file as the application quits.
+    QFile defaults(app.path(QStringLiteral("practice/config/brenquist/VelloxDevoz.conf")));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(defaults.readAll());
+    const qsizetype pinned = stored.indexOf(QStringLiteral("pinnedMatters="));
+    ASSERT_GE(pinned, 0);
+    EXPECT_TRUE(
+        stored.mid(pinned, stored.indexOf(QLatin1Char('\n'), pinned) - pinned).contains(QStringLiteral("2025-00001")));
+}
+
 } // namespace

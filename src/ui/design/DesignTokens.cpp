@@ -65,6 +65,7 @@ constexpr std::array kFixed{
     FixedColor{ColorToken::systemOrange, qRgb(255, 149, 0), qRgb(255, 159, 10)},
     FixedColor{ColorToken::systemRed, qRgb(255, 59, 48), qRgb(255, 69, 58)},
     FixedColor{ColorToken::systemPurple, qRgb(175, 82, 222), qRgb(191, 90, 242)},
+    FixedColor{ColorToken::systemYellow, qRgb(255, 204, 0), qRgb(255, 214, 10)},
     FixedColor{ColorToken::white, qRgb(255, 255, 255), qRgb(255, 255, 255)},
     FixedColor{ColorToken::black, qRgb(0, 0, 0), qRgb(0, 0, 0)},
 };

@@ -25,6 +25,7 @@ enum class ColorToken {
     systemOrange,
     systemRed,
     systemPurple,
+    systemYellow,
     white,
     black,
 };

@@ -42,6 +42,7 @@
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     }
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
+    m_remindersPrimer = std::make_unique<RemindersPrimerState>();
     m_controlWindows = std::make_unique<ShellControlWindows>(
         ShellControlWindows::Hooks{.find = [this](const QString &name) { return controlWindow(name); },
                                    .open = [this](const QString &name) { return openControlWindow(name); },
@@ -439,6 +441,8 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     [&state] { return state.activeMatterViewModel(); },
                                     [&state](QObject *model) { state.setActiveMatterViewModel(model); },
                                     screen.dialogs,
+                                    {},
+                                    *m_remindersPrimer,
                                     {}};
     const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                             MatterSectionViews::standard()};

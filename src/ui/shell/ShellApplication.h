@@ -32,6 +32,7 @@ class NewDocumentSheetFactory;
 class NewMatterSheetFactory;
 class NotificationHub;
 class ReminderTrayIcon;
+class RemindersPrimerState;
 class SettingsWindow;
 class ShellControlWindows;
 class TestControlRegistry;
@@ -136,6 +137,8 @@ private:
     std::unique_ptr<WindowScreenContext> m_mainScreens;
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
+    // The matter windows' reminders primer, dismissed in one, stays hidden in all until quitting.
+    std::unique_ptr<RemindersPrimerState> m_remindersPrimer;
     std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsWindow> m_settingsWindow;

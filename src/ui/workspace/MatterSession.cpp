@@ -13,12 +13,15 @@
 #include "records/MatterAction.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
+#include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QGuiApplication>
 #include <QPromise>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,22 @@ QFuture<void> finishSession(const std::shared_ptr<MatterViewModel> &model, Matte
     return done->future();
 }
 
+// The final save of a window that gave its lock up while idle: it waits for the lock to be taken
+// back and writes nothing when another user holds it by now.
+QFuture<void> finishReleasedSession(const std::shared_ptr<MatterViewModel> &model, MatterLockManager &locks,
+                                    const QString &folder, const QFuture<MatterLockManager::AcquireResult> &acquiring)
+{
+    return chainOnContext(&locks, acquiring, [model, &locks, folder, acquiring](const auto &result) {
+        // A lock file that could not be written leaves the matter as writable as when it opened so.
+        const bool mayWrite = !result || !result->has_value();
+        if (!mayWrite) {
+            Logger::shared().warning(QStringLiteral("Not saving matter on close — its editing lock is held elsewhere: ")
+                                     + MatterFileSupport::lastPathComponent(folder));
+        }
+        return finishSession(model, locks, folder, !mayWrite, acquiring);
+    });
+}
+
 } // namespace
 
 MatterSession::MatterSession(std::shared_ptr<MatterViewModel> model, const Services &services,
@@ -68,6 +87,10 @@ MatterSession::MatterSession(std::shared_ptr<MatterViewModel> model, const Servi
 {
     connect(&m_services.hub, &NotificationHub::matterLockLost, this, &MatterSession::handleLockLost);
     connect(m_model.get(), &MatterViewModel::matterFolderRenamed, this, &MatterSession::followRename);
+    connect(m_model.get(), &MatterViewModel::selectedSectionChanged, this, &MatterSession::recordInteraction);
+    connect(m_model.get(), &MatterViewModel::selectedStageChanged, this, &MatterSession::recordInteraction);
+    connect(m_model.get(), &MatterViewModel::lastEditTimeChanged, this, &MatterSession::editedWhileReleased);
+    m_model->setWritePermission([this] { return permitWrite(); });
     if (isOwnWindow()) {
         connect(&m_services.openWindows, &OpenMatterWindowsRegistry::pendingSectionsChanged, this,
                 &MatterSession::selectPendingSectionFromRegistry);
@@ -88,8 +111,11 @@ MatterSession::MatterSession(std::shared_ptr<MatterViewModel> model, const Servi
 
 MatterSession::~MatterSession()
 {
-    if (m_reminderCheck)
-        m_reminderCheck->cancel();
+    for (const ScheduledCallPtr &call : {m_reminderCheck, m_inactivityCheck}) {
+        if (call)
+            call->cancel();
+    }
+    m_model->setWritePermission({});
 }
 
 QString MatterSession::reconcileReason()
@@ -188,6 +214,7 @@ void MatterSession::postLoadChecks(const MatterLockManager::AcquireResult &resul
     emit lockStateChanged();
     if (!m_hasLoadedSession) {
         m_hasLoadedSession = true;
+        scheduleInactivityCheck();
         emit hasLoadedSessionChanged();
     }
     if (m_deferredDrop) {
@@ -362,6 +389,10 @@ void MatterSession::requestClose()
             close();
             return;
         }
+        if (m_model->isReadOnly()) { // another user took the lock back from under the save
+            requestClose();
+            return;
+        }
         askToClose(kSaveFailedAlert, QStringLiteral("Couldn't save your latest changes"),
                    QStringLiteral("The save failed or timed out, so closing now would lose your most recent edits. "
                                   "Keep editing to retry from the save-error banner, or discard the unsaved changes "
@@ -407,13 +438,175 @@ QFuture<void> MatterSession::tearDown()
     if (m_tornDown)
         return QtFuture::makeReadyFuture();
     m_tornDown = true;
-    if (m_reminderCheck)
-        m_reminderCheck->cancel();
-    m_reminderCheck.reset();
+    for (ScheduledCallPtr *call : {&m_reminderCheck, &m_inactivityCheck}) {
+        if (*call)
+            (*call)->cancel();
+        call->reset();
+    }
+    // From here the final save below decides on its own whether it may write.
+    m_model->setWritePermission({});
     if (m_services.editors.remove)
         m_services.editors.remove(*m_model);
     m_model->cancelCurrentAction();
     if (!isOwnWindow() && m_services.activeMatterModel() == m_model.get())
         m_services.setActiveMatterModel(nullptr);
+    const bool released = m_lockReleasedForInactivity && !m_isLockHeld && !m_model->isReadOnly();
+    if (released && !m_skipFlushOnDisappear && m_model->hasPendingChanges()) {
+        const QFuture<MatterLockManager::AcquireResult> acquiring = m_reacquiring
+            ? m_acquire
+            : m_services.locks.acquireLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
+        return finishReleasedSession(m_model, m_services.locks, m_folder, acquiring);
+    }
     return finishSession(m_model, m_services.locks, m_folder, m_skipFlushOnDisappear, m_acquire);
+}
+
+// ---- Inactivity release, reacquire and take-over ----
+
+void MatterSession::recordInteraction()
+{
+    m_lastInteraction = m_services.clock.now();
+}
+
+void MatterSession::scheduleInactivityCheck()
+{
+    m_inactivityCheck = m_services.clock.callAfter(kInactivityCheckInterval, this, [this] {
+        checkInactivity();
+        scheduleInactivityCheck();
+    });
+}
+
+void MatterSession::checkInactivity()
+{
+    if (!m_isLockHeld || m_lockReleasedForInactivity)
+        return;
+    QDateTime latest;
+    for (const QDateTime &time :
+         {m_model->lastEditTime(), m_model->lastSavedDate(), m_viewOpenedAt, m_lastInteraction}) {
+        if (time.isValid() && (!latest.isValid() || time > latest))
+            latest = time;
+    }
+    if (!latest.isValid() || latest.msecsTo(m_services.clock.now()) < kInactivityLimit.count())
+        return;
+    m_isLockHeld = false;
+    m_lockReleasedForInactivity = true;
+    if (m_model->isReadOnly())
+        m_model->setReadOnly(false);
+    Logger::shared().info(QStringLiteral("Released the editing lock after inactivity: ")
+                          + MatterFileSupport::lastPathComponent(m_folder));
+    emit lockStateChanged();
+    // The window's state does not wait for the lock file to go.
+    (void)m_services.locks.releaseLock(m_folder);
+}
+
+QFuture<void> MatterSession::reacquireEditingLock()
+{
+    if (m_reacquiring)
+        return *m_reacquiring;
+    m_acquire =
+        m_services.locks.acquireLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
+    const QFuture<void> applied = continueOnContext(this, m_acquire, [this](const MatterLockManager::AcquireResult &r) {
+        m_reacquiring.reset();
+        applyReacquired(r);
+    });
+    // An answer that came at once has been applied already.
+    if (!m_acquire.isFinished() || !applied.isFinished())
+        m_reacquiring = applied;
+    return applied;
+}
+
+void MatterSession::applyReacquired(const MatterLockManager::AcquireResult &result)
+{
+    if (m_tornDown)
+        return;
+    if (!result) {
+        // Nobody else holds it, but our lock file could not be written: editable, with the reason
+        // shown, as when the matter opened so; the next edit tries again.
+        m_lockFailure = result.error().description();
+        emit lockStateChanged();
+        return;
+    }
+    if (!result->has_value()) {
+        m_lockFailure.reset();
+        m_lockReleasedForInactivity = false;
+        m_strandedEditsLockHolder.reset();
+        setLockState(true, std::nullopt);
+        emit lockStateChanged();
+        return;
+    }
+    const LockInfo &holder = **result;
+    setLockState(false, holder);
+    m_model->cancelPendingAutoSave();
+    if (m_model->hasUnsavedChanges())
+        m_strandedEditsLockHolder = holderText(holder);
+    emit lockStateChanged();
+}
+
+void MatterSession::editedWhileReleased()
+{
+    if (m_lockReleasedForInactivity && !m_isLockHeld && !m_lockConflict)
+        (void)reacquireEditingLock();
+}
+
+QFuture<bool> MatterSession::permitWrite()
+{
+    if (m_isLockHeld || !m_lockReleasedForInactivity)
+        return QtFuture::makeReadyFuture(!m_model->isReadOnly());
+    if (m_lockConflict)
+        return QtFuture::makeReadyFuture(false);
+    return continueOnContext(this, reacquireEditingLock(), [this] { return !m_model->isReadOnly(); });
+}
+
+void MatterSession::confirmTakeOver()
+{
+    if (!m_lockConflict || m_showingTakeOverConfirmation)
+        return;
+    m_showingTakeOverConfirmation = true;
+    AlertRequest request;
+    request.identifier = QLatin1String(kTakeOverAlert);
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Take over editing?");
+    request.message =
+        holderText(*m_lockConflict)
+        + QStringLiteral(
+            " may still be editing this matter — taking over could cause their unsaved changes to be lost.");
+    request.buttons = {{QStringLiteral("Take Over"), AlertButton::Role::normal},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    m_services.dialogs.alert(request, this, [this](int button) {
+        m_showingTakeOverConfirmation = false;
+        if (button == 0)
+            (void)takeOverEditing();
+    });
+}
+
+QFuture<void> MatterSession::takeOverEditing()
+{
+    const QFuture<MatterLockManager::AcquireResult> forced =
+        m_services.locks.forceTakeLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
+    m_acquire = forced;
+    return continueOnContext(this, forced, [this](const MatterLockManager::AcquireResult &result) {
+        // Another lock appeared meanwhile, or none could be written: everything stays as it was.
+        if (m_tornDown || !result || result->has_value())
+            return;
+        m_lockFailure.reset();
+        m_lockReleasedForInactivity = false;
+        m_strandedEditsLockHolder.reset();
+        setLockState(true, std::nullopt);
+        emit lockStateChanged();
+    });
+}
+
+// ---- Reminders ----
+
+void MatterSession::turnOnReminders()
+{
+    const NotificationAuthorizationStatus status = m_services.reminders.requestAuthorizationIfNeeded();
+    setAuthStatus(status);
+    if (allowsReminders(status))
+        (void)m_services.reminders.requestReconcile(QStringLiteral("matterView.primer"));
+}
+
+void MatterSession::openNotificationSettings()
+{
+    if (m_services.openNotificationSettings)
+        m_services.openNotificationSettings();
 }

@@ -24,6 +24,7 @@ class MissedRemindersService;
 class NotificationHub;
 class OpenMatterWindowsRegistry;
 class RecentMattersService;
+class RemindersPrimerState;
 class UserDefaults;
 
 // The editing session of one open matter window, over its workspace model: opening (load, recent
@@ -31,9 +32,11 @@ class UserDefaults;
 // retries of a failed load or save, the reminder check after opening, the pending section, files
 // dropped before the matter was ready, the critical-dates inspector's visibility, and closing: the
 // close decision with its dialogs, then the teardown, whose final save and lock release outlive
-// the window. Hosted in the main window (no close action: it answers the menu's matter requests and
-// closes by clearing the router's workspace) or in a matter window of its own (closed by its
-// action). When a save renames the matter's folder, the session, the lock, the open-windows
+// the window. While it holds the lock and nobody uses the window for five minutes, it gives the
+// lock up and stays editable; the next edit or save takes the lock back first, and when another
+// user has taken it meanwhile the window turns read-only and writes nothing. Hosted in the main window (no close
+// action: it answers the menu's matter requests and closes by clearing the router's workspace) or in a matter window of
+// its own (closed by its action). When a save renames the matter's folder, the session, the lock, the open-windows
 // registry and the router follow it. Main thread.
 class MatterSession final : public QObject
 {
@@ -67,9 +70,16 @@ public:
         std::function<void(QObject *model)> setActiveMatterModel;
         DialogService &dialogs;
         EditorRegistry editors;
+        // Whether the reminders primer was dismissed in any window since the application started.
+        RemindersPrimerState &primer;
+        // Opens the desktop's notification settings; nothing happens without one.
+        std::function<void()> openNotificationSettings;
     };
 
     static constexpr std::chrono::milliseconds kReminderCheckDelay{1000};
+    static constexpr std::chrono::milliseconds kInactivityCheckInterval{60'000};
+    // The lock is given up once this long has passed since the window was last used.
+    static constexpr std::chrono::milliseconds kInactivityLimit{300'000};
 
     // `onRequestClose` is given only in a matter window of its own, and closes it.
     MatterSession(std::shared_ptr<MatterViewModel> model, const Services &services, const QString &matterFolder,
@@ -94,6 +104,24 @@ public:
     bool hasLoadedSession() const { return m_hasLoadedSession; }
     const std::optional<NotificationAuthorizationStatus> &notificationAuthStatus() const { return m_authStatus; }
     const QDateTime &viewOpenedAt() const { return m_viewOpenedAt; }
+    // The last key press or scroll in the window, or section or stage change; invalid until the first.
+    const QDateTime &lastInteraction() const { return m_lastInteraction; }
+    void recordInteraction();
+
+    // The inactivity tick: gives the lock up once the window has gone unused for kInactivityLimit.
+    void checkInactivity();
+    // Takes the lock back after an inactivity release (the banner's "Reacquire now", the first edit,
+    // a save); another user's lock turns the window read-only, stranding unsaved edits.
+    QFuture<void> reacquireEditingLock();
+    // Asks "Take over editing?" for the conflicting lock; confirmed, takes the lock by force.
+    void confirmTakeOver();
+    QFuture<void> takeOverEditing();
+    bool isShowingTakeOverConfirmation() const { return m_showingTakeOverConfirmation; }
+
+    RemindersPrimerState &primer() const { return m_services.primer; }
+    // The primer's "Turn on reminders": asks for the permission, then reconciles when allowed.
+    void turnOnReminders();
+    void openNotificationSettings();
 
     // The template declares a calendar / reads dropped documents.
     bool hasCalendar() const;
@@ -122,6 +150,7 @@ public:
     // Every close request of the window goes through here.
     void requestClose();
     bool isFlushingBeforeClose() const { return m_isFlushingBeforeClose; }
+    bool isTornDown() const { return m_tornDown; }
     // The window went away: stops the session's own work, unregisters the model and, in the
     // background, saves what is pending (unless the user discarded it) and releases the lock. The
     // future ends after the release; it does not need the session.
@@ -131,6 +160,7 @@ public:
     static constexpr auto kOperationInProgressAlert = "matter.close.operation_in_progress";
     static constexpr auto kSaveFailedAlert = "matter.close.save_failed";
     static constexpr auto kStrandedEditsAlert = "matter.close.stranded_edits";
+    static constexpr auto kTakeOverAlert = "matter.lock.take_over_confirmation";
     // "matterView.appear"
     static QString reconcileReason();
 
@@ -159,6 +189,11 @@ private:
                     const QString &cancel, std::function<void()> confirmed);
     void setLockState(bool held, const std::optional<LockInfo> &conflict);
     void setAuthStatus(NotificationAuthorizationStatus status);
+    void scheduleInactivityCheck();
+    void applyReacquired(const MatterLockManager::AcquireResult &result);
+    // The answer to the model before it writes (see MatterViewModel::setWritePermission).
+    QFuture<bool> permitWrite();
+    void editedWhileReleased();
 
     std::shared_ptr<MatterViewModel> m_model;
     Services m_services;
@@ -173,6 +208,11 @@ private:
     bool m_hasLoadedSession = false;
     std::optional<NotificationAuthorizationStatus> m_authStatus;
     QDateTime m_viewOpenedAt;
+    QDateTime m_lastInteraction;
+    bool m_showingTakeOverConfirmation = false;
+    // The reacquire under way, shared by every edit and save that waits for it.
+    std::optional<QFuture<void>> m_reacquiring;
+    ScheduledCallPtr m_inactivityCheck;
     bool m_showingInspector = false;
     std::optional<QStringList> m_deferredDrop;
 

@@ -1,5 +1,8 @@
 #include "ui/workspace/MatterView.h"
 
+#include "foundation/files/ImageFileTypes.h"
+#include "matters/MatterManager.h"
+#include "platform/DialogService.h"
 #include "records/MatterLoadFailure.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ErrorBannerView.h"
@@ -8,29 +11,38 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/IntakeFlashHold.h"
+#include "ui/workspace/MatterBanners.h"
+#include "ui/workspace/MatterHeader.h"
+#include "ui/workspace/MatterIntake.h"
+#include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
 #include "ui/workspace/MatterSidebar.h"
+#include "ui/workspace/MatterToolbar.h"
+#include "ui/workspace/MatterWindowDesktop.h"
+#include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-// A foreign lock older than this, and not yet stale, may belong to someone who has gone.
-constexpr qint64 kMayBeStaleSeconds = 300;
 
 QFrame *verticalDivider(QWidget *parent)
 {
@@ -52,15 +64,6 @@ void clearLayout(QVBoxLayout *layout)
     }
 }
 
-QString lockDetail(const MatterLockManager::LockInfo &lock, const QDateTime &now)
-{
-    QString detail = QStringLiteral("Last seen ") + lock.ageText(now);
-    const qint64 age = lock.ageSeconds(now);
-    if (age > kMayBeStaleSeconds && age <= MatterLockManager::kStaleAgeSeconds)
-        detail += QStringLiteral(" — may be stale");
-    return detail;
-}
-
 } // namespace
 
 MatterView::MatterView(const Services &services, const ScreenContext &screen, const QString &matterFolder,
@@ -72,6 +75,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_session = new MatterSession(m_model, m_services.session, matterFolder, std::move(onRequestClose), this);
     m_sidebarModel = new MatterSidebarModel(*m_model, screen.clock, this);
     m_undoStack = new QUndoStack(this);
+    m_desktop = std::make_unique<MatterWindowDesktop>(*this, screen, m_services.workspace.matters.folderRevealer());
+    m_model->setDesktop(m_desktop->desktop());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins({});
@@ -80,7 +85,16 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins({});
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(buildHeader());
+    if (m_services.makeIntake)
+        m_intake = m_services.makeIntake(this);
+    std::function<void()> readDocument;
+    if (m_intake)
+        readDocument = [this] { readDocuments(); };
+    m_toolbar = new MatterToolbar(*m_model, *m_session, m_services.session.recentMatters, screen,
+                                  {[this] { openNewDocument(); }, readDocument}, column);
+    columnLayout->addWidget(m_toolbar);
+    m_header = new MatterHeader(*m_model, column);
+    columnLayout->addWidget(m_header);
 
     m_banners = new QWidget(column);
     m_bannersLayout = new QVBoxLayout(m_banners);
@@ -132,8 +146,11 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(m_model.get(), &ViewModel::errorChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::lockStateChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::inspectorChanged, this, &MatterView::scheduleRefresh);
+    connect(m_session, &MatterSession::notificationAuthStatusChanged, this, &MatterView::scheduleRefresh);
+    connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
 
-    refreshHeader();
+    addHiddenCommands();
+    connectIntake();
     refreshBanners();
     refreshBody();
     refreshInspector();
@@ -160,45 +177,8 @@ QFuture<void> MatterView::tearDown()
 {
     // Form edits of this window cannot be undone once it has gone.
     m_undoStack->clear();
+    delete std::exchange(m_interactionMonitor, nullptr);
     return m_session->tearDown();
-}
-
-QWidget *MatterView::buildHeader()
-{
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("matter.header"));
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
-    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-
-    auto *back = new QToolButton(header);
-    back->setText(QStringLiteral("Back"));
-    back->setIcon(SymbolIcons::icon(QStringLiteral("chevron.left")));
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setAutoRaise(true);
-    back->setToolTip(m_session->isOwnWindow() ? QStringLiteral("Close this matter window")
-                                              : QStringLiteral("Back to dashboard"));
-    MatterSession *session = m_session;
-    connect(back, &QToolButton::clicked, session, [session] { session->requestClose(); });
-    TestRegisteredModifier::attach(
-        back, QStringLiteral("matter.header.back"), TestControlKind::button, [session] { session->requestClose(); },
-        &m_screen.controls);
-    back->setAccessibleName(QStringLiteral("Back to dashboard"));
-    layout->addWidget(back);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(DesignTokens::spacing(SpaceToken::space025));
-    m_title = new QLabel(header);
-    m_title->setObjectName(QStringLiteral("matter.header.title"));
-    m_title->setFont(DesignTokens::font(TypeToken::headline, font()));
-    m_subtitle = new QLabel(header);
-    m_subtitle->setObjectName(QStringLiteral("matter.header.subtitle"));
-    m_subtitle->setFont(DesignTokens::font(TypeToken::caption, font()));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    layout->addLayout(titles, 1);
-    return header;
 }
 
 void MatterView::changeEvent(QEvent *event)
@@ -207,6 +187,132 @@ void MatterView::changeEvent(QEvent *event)
     // The banners take their colours from the appearance: a new one draws them anew.
     if (event->type() == QEvent::PaletteChange)
         refreshBanners();
+}
+
+void MatterView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // One monitor, however often the view comes on screen.
+    if (!m_interactionMonitor && !m_session->isTornDown()) {
+        MatterSession *session = m_session;
+        m_interactionMonitor = new MatterInteractionMonitor(
+            *this, [session] { session->recordInteraction(); }, this);
+    }
+}
+
+void MatterView::addHiddenCommands()
+{
+    MatterSession *session = m_session;
+    MatterViewModel *model = m_model.get();
+    const struct
+    {
+        const char *id;
+        QKeySequence keys;
+        std::function<void()> run;
+    } commands[] = {
+        {"matter.close", QKeySequence(Qt::CTRL | Qt::Key_W), [session] { session->requestClose(); }},
+        {"matter.refresh_documents", QKeySequence(Qt::CTRL | Qt::Key_R),
+         [model] { (void)model->refreshGeneratedDocuments(); }},
+        {"matter.email_client", QKeySequence(Qt::CTRL | Qt::Key_E),
+         [model] { (void)model->executeAction(MatterAction::emailClient); }},
+    };
+    for (const auto &command : commands) {
+        // In the main window the menu holds these keys and reaches the matter through its requests.
+        if (m_session->isOwnWindow()) {
+            auto *shortcut = new QShortcut(command.keys, this);
+            shortcut->setObjectName(QLatin1String(command.id) + QStringLiteral(".shortcut"));
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, command.run);
+        }
+        // Never seen: it stands for the command in the control registry.
+        auto *anchor = new QWidget(this);
+        anchor->setFixedSize(0, 0);
+        TestRegisteredModifier::attach(anchor, QLatin1String(command.id), TestControlKind::button, command.run,
+                                       &m_screen.controls);
+    }
+}
+
+void MatterView::openNewDocument()
+{
+    if (!m_services.newDocument)
+        return;
+    const std::weak_ptr<MatterViewModel> model = m_model;
+    m_services.newDocument(m_session->matterFolder(), *this, [model] {
+        if (const auto shown = model.lock())
+            (void)shown->refreshGeneratedDocuments();
+    });
+}
+
+void MatterView::connectIntake()
+{
+    if (!m_intake)
+        return;
+    m_flashHold = new IntakeFlashHold(m_screen.clock, this);
+    m_intakeStatus = new QLabel(this);
+    m_intakeStatus->setObjectName(QStringLiteral("matter.intake.status"));
+    m_intakeStatus->setAlignment(Qt::AlignCenter);
+    m_intakeStatus->setAutoFillBackground(true);
+    m_intakeStatus->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
+    m_intakeStatus->hide();
+    connect(m_session, &MatterSession::intakeRequested, this,
+            [this](const QStringList &files) { m_intake->enqueue(files, *m_model, m_session->matterFolder()); });
+    connect(m_intake, &MatterIntake::failureChanged, this, &MatterView::showIntakeFailure);
+    connect(m_intake, &MatterIntake::statusFlashChanged, this, [this] {
+        m_flashHold->flashChanged(m_intake->statusFlash(), m_intake->canUndoLastApply());
+        refreshIntakeStatus();
+    });
+    connect(m_flashHold, &IntakeFlashHold::heldChanged, this, &MatterView::refreshIntakeStatus);
+}
+
+void MatterView::readDocuments()
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFiles;
+    request.title = QStringLiteral("Read Document");
+    request.prompt = QStringLiteral("Read");
+    QStringList patterns{QStringLiteral("*.pdf")};
+    for (const QString &extension : intakeImageExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    request.nameFilters = {QStringLiteral("PDF documents and images (") + patterns.join(QLatin1Char(' '))
+                           + QLatin1Char(')')};
+    m_screen.dialogs.choosePaths(request, this, [this](const QStringList &files) {
+        // A cancelled panel reads nothing and says nothing.
+        if (!files.isEmpty() && m_intake)
+            m_intake->enqueue(files, *m_model, m_session->matterFolder());
+    });
+}
+
+void MatterView::showIntakeFailure()
+{
+    const auto failure = m_intake->failure();
+    if (!failure)
+        return;
+    AlertRequest request;
+    request.identifier = QStringLiteral("matter.intake.failure");
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Couldn't read the document");
+    request.message = MatterIntake::failureText(*failure);
+    request.buttons = {{QStringLiteral("File to Correspondence"), AlertButton::Role::defaultAction},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    const QString source = failure->sourceFile;
+    m_screen.dialogs.alert(request, this, [this, source](int button) {
+        if (button == 0)
+            m_intake->fileAsIs(source);
+        else
+            m_intake->dismissFailure();
+    });
+}
+
+void MatterView::refreshIntakeStatus()
+{
+    const auto shown = m_flashHold->shown(m_intake->statusFlash());
+    m_intakeStatus->setVisible(shown.has_value());
+    if (!shown)
+        return;
+    m_intakeStatus->setText(*shown);
+    m_intakeStatus->adjustSize();
+    m_intakeStatus->move((width() - m_intakeStatus->width()) / 2, DesignTokens::spacing(SpaceToken::space150));
+    m_intakeStatus->raise();
 }
 
 void MatterView::scheduleRefresh()
@@ -219,27 +325,11 @@ void MatterView::scheduleRefresh()
         this,
         [this] {
             m_refreshPending = false;
-            refreshHeader();
             refreshBanners();
             refreshBody();
             refreshInspector();
         },
         Qt::QueuedConnection);
-}
-
-void MatterView::refreshHeader()
-{
-    const auto &metadata = m_model->metadata();
-    QString title = metadata ? m_model->clientNames() : QString();
-    if (title.isEmpty())
-        title = metadata ? metadata->matterTitle : QStringLiteral("Matter");
-    m_title->setText(title);
-    QStringList subtitle;
-    if (metadata && !metadata->matterNumber.isEmpty())
-        subtitle.append(metadata->matterNumber);
-    if (metadata && !metadata->matterType.isEmpty())
-        subtitle.append(metadata->matterType);
-    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
 }
 
 void MatterView::refreshBanners()
@@ -249,31 +339,35 @@ void MatterView::refreshBanners()
         m_bannersLayout->addWidget(banner);
         banner->show();
     };
-    if (const auto &conflict = m_session->lockConflict()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::warning;
-        content.icon = QStringLiteral("lock.fill");
-        content.message = QStringLiteral("Read-only — ") + conflict->username + QStringLiteral(" on ")
-            + conflict->hostname + QStringLiteral(" is editing this matter");
-        content.detail = lockDetail(*conflict, m_screen.clock.now());
-        add(new TintedBanner(content, QStringLiteral("matter.lock.conflict"), &m_screen.controls, m_banners));
-    }
-    if (const auto &holder = m_session->strandedEditsLockHolder()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::error;
-        content.message = QStringLiteral("Your latest edits can't be saved — ") + *holder
-            + QStringLiteral(" took over this matter. They'll be discarded when you close.");
-        add(new TintedBanner(content, QStringLiteral("matter.lock.stranded"), &m_screen.controls, m_banners));
-    }
-    if (const auto &failure = m_session->lockFailure()) {
-        TintedBannerContent content;
-        content.severity = BannerSeverity::warning;
-        content.icon = QStringLiteral("lock.open.fill");
-        content.message = QStringLiteral("This matter isn't locked for editing — another computer may open it too");
-        content.detail = *failure;
-        add(new TintedBanner(content, QStringLiteral("matter.lock.failure"), &m_screen.controls, m_banners));
-    }
     MatterSession *session = m_session;
+    for (MatterBanner banner : MatterBanners::tinted(*m_session, m_screen.clock.now())) {
+        switch (banner.kind) {
+        case MatterBanner::Kind::lockConflict:
+            banner.content.action = [session] { session->confirmTakeOver(); };
+            break;
+        case MatterBanner::Kind::lockReleased:
+            banner.content.action = [session] { (void)session->reacquireEditingLock(); };
+            break;
+        case MatterBanner::Kind::remindersOff:
+            banner.content.action = [session] { session->openNotificationSettings(); };
+            break;
+        case MatterBanner::Kind::remindersPrimer:
+            banner.content.action = [session] { session->turnOnReminders(); };
+            banner.content.onDismiss = [session] { session->primer().dismiss(); };
+            break;
+        case MatterBanner::Kind::strandedEdits:
+        case MatterBanner::Kind::lockFailure:
+            break;
+        }
+        auto *tinted = new TintedBanner(banner.content, QString(), nullptr, m_banners);
+        if (QWidget *button = tinted->actionButton())
+            TestRegisteredModifier::attach(button, banner.actionIdentifier, TestControlKind::button,
+                                           banner.content.action, &m_screen.controls);
+        if (QWidget *dismiss = tinted->dismissButton())
+            TestRegisteredModifier::attach(dismiss, banner.dismissIdentifier, TestControlKind::button,
+                                           banner.content.onDismiss, &m_screen.controls);
+        add(tinted);
+    }
     if (const auto &error = m_model->error()) {
         auto *banner = new ErrorBannerView(
             *error, [session] { session->dismissLoadError(); }, [session] { (void)session->retryLoad(); }, std::nullopt,

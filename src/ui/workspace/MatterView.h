@@ -12,18 +12,24 @@
 #include <functional>
 #include <memory>
 
+class MatterHeader;
+class IntakeFlashHold;
+class MatterIntake;
+class MatterInteractionMonitor;
 class MatterSaveBar;
+class QLabel;
+class MatterToolbar;
+class MatterWindowDesktop;
 class MatterSidebar;
 class MatterSidebarModel;
 class MatterViewModel;
-class QLabel;
 class QStackedWidget;
 class QUndoStack;
 class QVBoxLayout;
 class UserDefaults;
 struct ScreenContext;
 
-// One open matter in a window: its header with the Back button, the banners of its editing
+// One open matter in a window: its toolbar with Back and the matter's commands, its header, the banners of its editing
 // session, the sidebar beside the selected section's view (or the guided interview), the
 // critical-dates inspector at the right edge, and the status bar with the save controls. It makes
 // and owns the matter's workspace model, the session over it and the window's undo stack of form
@@ -45,6 +51,11 @@ public:
         MatterSession::Services session;
         UserDefaults &defaults;
         MatterSectionViews sections;
+        // Opens the new-document wizard for the matter folder and calls `closed` when it goes; none:
+        // New Document shows nothing.
+        std::function<void(const QString &folder, QWidget &window, std::function<void()> closed)> newDocument;
+        // The window's document intake, made once for it; none: documents are not read in.
+        std::function<MatterIntake *(QObject *parent)> makeIntake;
     };
 
     static constexpr int kSidebarWidth = 240;
@@ -72,12 +83,20 @@ public:
     // The opening sequence, for whoever waits for the matter to be ready.
     QFuture<void> opened() const { return m_opened; }
 
+    MatterToolbar &toolbar() const { return *m_toolbar; }
+    MatterHeader &header() const { return *m_header; }
+
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *buildHeader();
-    void refreshHeader();
+    void addHiddenCommands();
+    void openNewDocument();
+    void connectIntake();
+    void readDocuments();
+    void showIntakeFailure();
+    void refreshIntakeStatus();
     void refreshBanners();
     void refreshBody();
     void refreshPane();
@@ -92,8 +111,13 @@ private:
     QUndoStack *m_undoStack = nullptr;
     QFuture<void> m_opened;
 
-    QLabel *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
+    std::unique_ptr<MatterWindowDesktop> m_desktop;
+    MatterToolbar *m_toolbar = nullptr;
+    MatterHeader *m_header = nullptr;
+    MatterInteractionMonitor *m_interactionMonitor = nullptr;
+    MatterIntake *m_intake = nullptr;
+    IntakeFlashHold *m_flashHold = nullptr;
+    QLabel *m_intakeStatus = nullptr;
     QWidget *m_banners = nullptr;
     QVBoxLayout *m_bannersLayout = nullptr;
     QStackedWidget *m_body = nullptr;

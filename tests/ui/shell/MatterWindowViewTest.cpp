@@ -16,6 +16,7 @@
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/RemindersPrimerState.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,8 @@ protected:
                                             [] { return static_cast<QObject *>(nullptr); },
                                             [](QObject *) {},
                                             dialogs,
+                                            {},
+                                            primer,
                                             {}};
             return new MatterView(
                 {services->workspaceServices(), session, services->userDefaults(), MatterSectionViews::standard()},
@@ -63,6 +66,7 @@ protected:
     AppRouter router;
     OpenMatterWindowsRegistry registry;
     FakeDialogService dialogs;
+    RemindersPrimerState primer;
     TestControlRegistry controls{true, clock};
     MotionPreference motion;
     NoUrlOpener opener;

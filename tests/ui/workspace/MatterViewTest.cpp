@@ -9,16 +9,24 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterIntake.h"
+#include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
+#include "ui/workspace/MatterSidebar.h"
+#include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
 #include "vellox/SourcePaths.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -26,6 +34,31 @@ class NoUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &) override { return false; }
+};
+
+// An intake that records what it is handed and shows what the test sets.
+class FakeIntake final : public MatterIntake
+{
+public:
+    using MatterIntake::MatterIntake;
+
+    QList<QStringList> enqueued;
+    QStringList filedAsIs;
+    int dismissed = 0;
+    std::optional<Failure> failed;
+
+    void enqueue(const QStringList &files, MatterViewModel &, const QString &) override { enqueued.append(files); }
+    std::optional<Failure> failure() const override { return failed; }
+    void fileAsIs(const QString &source) override { filedAsIs.append(source); }
+    void dismissFailure() override { ++dismissed; }
+    std::optional<QString> statusFlash() const override { return std::nullopt; }
+    bool canUndoLastApply() const override { return false; }
+
+    void fail(const Failure &failure)
+    {
+        failed = failure;
+        emit failureChanged();
+    }
 };
 
 class MatterViewTest : public SessionTest
@@ -60,14 +93,20 @@ protected:
         return found.isEmpty() ? QString() : root.filePath(found.first());
     }
 
-    MatterView &view(const QString &folder, bool ownWindow = false)
+    MatterView &view(const QString &folder, bool ownWindow = false, bool withIntake = false)
     {
         std::function<void()> close;
         if (ownWindow)
             close = [this] { ++closes; };
-        views.push_back(std::make_unique<MatterView>(
-            MatterView::Services{services(), sessionServices(), app->userDefaults(), MatterSectionViews::standard()},
-            screens.context(), folder, close));
+        MatterView::Services viewServices{services(), sessionServices(), app->userDefaults(),
+                                          MatterSectionViews::standard()};
+        if (withIntake) {
+            viewServices.makeIntake = [this](QObject *parent) {
+                intake = new FakeIntake(parent);
+                return intake;
+            };
+        }
+        views.push_back(std::make_unique<MatterView>(viewServices, screens.context(), folder, close));
         MatterView &made = *views.back();
         made.resize(MatterView::kMinimumWidthWithInspector, 700);
         return made;
@@ -107,6 +146,7 @@ protected:
     NoUrlOpener opener;
     WindowScreenContext screens{{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}};
     std::vector<std::unique_ptr<MatterView>> views;
+    FakeIntake *intake = nullptr;
 };
 
 TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
@@ -153,6 +193,96 @@ TEST_F(MatterViewTest, ASectionWithoutItsViewShowsAnEmptyPaneTitledWithIt)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Documents"));
     EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(MatterViewTest, OnlyKeysAndScrollsInTheViewsOwnWindowCountAsUse)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")), true);
+    // Coming on screen again installs no second monitor.
+    made.hide();
+    made.show();
+    EXPECT_EQ(made.findChildren<MatterInteractionMonitor *>().size(), 1);
+
+    QWidget elsewhere;
+    auto *otherField = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    const QDateTime before = made.session().lastInteraction();
+    advance(std::chrono::milliseconds(1000));
+    QTest::keyClick(otherField, Qt::Key_A);
+    QWheelEvent otherWheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(otherField, &otherWheel);
+    EXPECT_EQ(made.session().lastInteraction(), before);
+
+    QWidget *inView = made.findChild<MatterSidebar *>();
+    ASSERT_NE(inView, nullptr);
+    QTest::keyClick(inView, Qt::Key_Down);
+    EXPECT_EQ(made.session().lastInteraction(), clock.now());
+    advance(std::chrono::milliseconds(1000));
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(inView, &wheel);
+    EXPECT_EQ(made.session().lastInteraction(), clock.now());
+
+    // Gone with the view's teardown.
+    (void)made.tearDown();
+    EXPECT_TRUE(made.findChildren<MatterInteractionMonitor *>().isEmpty());
+}
+
+TEST_F(MatterViewTest, TheHiddenCommandsTakeTheirKeysOnlyInAnOwnWindow)
+{
+    for (const bool ownWindow : {true, false}) {
+        SCOPED_TRACE(ownWindow ? "own window" : "main window");
+        MatterView &made = opened(sample(QStringLiteral("2025-00002")), ownWindow);
+        const int shortcuts = int(made.findChildren<QShortcut *>().size());
+        EXPECT_EQ(shortcuts, ownWindow ? 3 : 0);
+        for (const char *id : {"matter.close", "matter.refresh_documents", "matter.email_client"})
+            EXPECT_TRUE(controls.entry(QLatin1String(id)).has_value()) << id;
+        if (!ownWindow)
+            continue;
+        QTest::keyClick(&made, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(closes, 1);
+        made.model().cancelCurrentAction();
+        QTest::keyClick(&made, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(made.model().isExecutingAction() || made.model().actionFeedback().has_value());
+    }
+}
+
+TEST_F(MatterViewTest, DocumentsPickedOrDroppedGoToIntakeAndAnUnreadableOneIsAskedAbout)
+{
+    // Without an intake, Read Document… is off.
+    MatterView &without = opened(sample(QStringLiteral("2025-00002")));
+    EXPECT_TRUE(without.toolbar().state().readDocument.shown);
+    EXPECT_FALSE(without.toolbar().state().readDocument.enabled);
+    (void)without.tearDown();
+
+    MatterView &made = view(sample(QStringLiteral("2025-00002")), false, true);
+    made.show();
+    made.session().dropFiles({path(QStringLiteral("will.pdf"))}); // while loading: kept
+    await(made.opened());
+    settle();
+    ASSERT_NE(intake, nullptr);
+    EXPECT_EQ(intake->enqueued, QList<QStringList>{{path(QStringLiteral("will.pdf"))}});
+    ASSERT_TRUE(made.toolbar().state().readDocument.enabled);
+
+    const QString scan = path(QStringLiteral("scan.jpg"));
+    screens.dialogs().setNextFileAnswer({scan});
+    EXPECT_TRUE(invoke(QStringLiteral("matter.header.read_death_cert")));
+    settle();
+    EXPECT_EQ(intake->enqueued.last(), QStringList{scan});
+    screens.dialogs().setNextFileAnswer({}); // cancelled: nothing happens
+    EXPECT_TRUE(invoke(QStringLiteral("matter.header.read_death_cert")));
+    settle();
+    EXPECT_EQ(intake->enqueued.size(), 2);
+
+    screens.dialogs().setNextAlertAnswer(0); // File to Correspondence
+    intake->fail({QStringLiteral("1"), QStringLiteral("No text found."), scan, QStringLiteral("Try a clearer scan.")});
+    settle();
+    EXPECT_EQ(intake->filedAsIs, QStringList{scan});
+    screens.dialogs().setNextAlertAnswer(1); // Cancel
+    intake->fail({QStringLiteral("2"), QStringLiteral("No text found."), scan, std::nullopt});
+    settle();
+    EXPECT_EQ(intake->dismissed, 1);
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)

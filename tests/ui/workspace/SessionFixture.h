@@ -8,6 +8,7 @@
 #include "matters/MatterLockManager.h"
 #include "matters/ProcessIdentity.h"
 #include "ui/workspace/MatterSession.h"
+#include "ui/workspace/RemindersPrimerState.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -40,11 +41,16 @@ public:
 
     // The answer of the next acquires: none (ours), another's lock, or a write failure.
     AcquireResult answer = std::optional<LockInfo>();
-    QStringList calls; // "acquire <folder>", "release <folder>", "move <from> <to>"
+    QStringList calls; // "acquire <folder>", "force <folder>", "release <folder>", "move <from> <to>"
 
     QFuture<AcquireResult> acquireLock(const QString &folder, const QString &) override
     {
         calls.append(QStringLiteral("acquire ") + folder);
+        return QtFuture::makeReadyFuture(answer);
+    }
+    QFuture<AcquireResult> forceTakeLock(const QString &folder, const QString &) override
+    {
+        calls.append(QStringLiteral("force ") + folder);
         return QtFuture::makeReadyFuture(answer);
     }
     QFuture<void> releaseLock(const QString &folder) override
@@ -93,7 +99,9 @@ protected:
                 [this] { return activeModel.data(); },
                 [this](QObject *model) { activeModel = model; },
                 dialogs,
-                {}};
+                {},
+                primer,
+                [this] { ++notificationSettingsOpened; }};
     }
 
     // A session for the folder, in the main window, or in an own window when `ownWindow`.
@@ -134,6 +142,8 @@ protected:
     AppRouter router;
     OpenMatterWindowsRegistry registry;
     FakeDialogService dialogs;
+    RemindersPrimerState primer;
+    int notificationSettingsOpened = 0;
     QPointer<QObject> activeModel;
     int closes = 0;
     std::vector<std::shared_ptr<MatterViewModel>> sessionModels;

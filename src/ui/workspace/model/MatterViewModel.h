@@ -255,6 +255,11 @@ public:
     // Writes the matter; true when written. A save asked for while one runs is carried by one
     // follow-up save and answers that save's outcome.
     QFuture<bool> save(bool isAutoSave);
+    // Asked before every save writes: whether the matter may be written now. The window answers,
+    // taking back the editing lock it gave up while idle; false writes nothing. Without one, a
+    // writable matter is always written.
+    using WritePermission = std::function<QFuture<bool>()>;
+    void setWritePermission(WritePermission permission) { m_writePermission = std::move(permission); }
     void scheduleAutoSave();
     void cancelPendingAutoSave();
     QFuture<bool> saveNow();
@@ -537,6 +542,7 @@ private:
     QSet<int> m_clientAddressTouchedIndices;
     // Requests made while a save runs, answered by the follow-up save that carries them.
     SavePromises m_queuedSaves;
+    WritePermission m_writePermission;
     Perf::IntervalState m_openInterval;
     std::optional<MatterDesktop> m_desktop;
     // The running action's identity and cancellation; none while idle.

@@ -41,7 +41,21 @@ QFuture<bool> MatterViewModel::save(bool isAutoSave)
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const QFuture<bool> answer = promise->future();
-    startSave(isAutoSave, {promise});
+    if (!m_writePermission || m_isReadOnly) {
+        startSave(isAutoSave, {promise});
+        return answer;
+    }
+    const auto permitted = [this, isAutoSave, promise](const QFuture<bool> &allowed) {
+        if (outcome(allowed))
+            startSave(isAutoSave, {promise});
+        else
+            resolve({promise}, false);
+    };
+    const QFuture<bool> allowed = m_writePermission();
+    if (allowed.isFinished())
+        permitted(allowed);
+    else
+        whenFinished(this, allowed, permitted);
     return answer;
 }
 
