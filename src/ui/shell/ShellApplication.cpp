@@ -23,6 +23,7 @@
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
+#include "ui/documents/NewDocumentWizardView.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -444,8 +445,21 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     {},
                                     *m_remindersPrimer,
                                     {}};
-    const MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
-                                            MatterSectionViews::standard()};
+    MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
+                                      MatterSectionViews::standard()};
+    // The wizard is a sheet of the window the view is in, over that window's screen context.
+    NewDocumentSheetFactory *newDocuments = m_newDocumentSheets.get();
+    const ScreenContext *windowScreen = &screen;
+    viewServices.newDocument = [newDocuments, windowScreen](const QString &matterFolder, QWidget &window,
+                                                            std::function<void()> closed) {
+        NewDocumentWizardView *wizard = newDocuments->buildWizard(matterFolder, &window, *windowScreen);
+        wizard->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(wizard, &QDialog::finished, wizard, [closed = std::move(closed)] {
+            if (closed)
+                closed();
+        });
+        wizard->open();
+    };
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

@@ -117,15 +117,14 @@ NextDeadlineCard::NextDeadlineCard(const MatterOverviewRules::NextDeadline &dead
     layout->addWidget(icon);
 
     auto *text = new QVBoxLayout();
-    text->setSpacing(1);
+    text->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     QHBoxLayout *titleRow = row(SpaceToken::space075);
     QLabel *title = textLabel(deadline.title, TypeToken::subheadline, this, QFont::DemiBold);
     title->setObjectName(QStringLiteral("matter.overview.next_deadline.title"));
     titleRow->addWidget(title);
     QLabel *relative = textLabel(deadline.relativeText, TypeToken::caption, this, QFont::DemiBold);
     relative->setObjectName(QStringLiteral("matter.overview.next_deadline.relative"));
-    relative->setContentsMargins(DesignTokens::spacing(SpaceToken::space075), 1,
-                                 DesignTokens::spacing(SpaceToken::space075), 1);
+    relative->setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
     TextStyles::setForeground(relative, urgency);
     const QColor capsule = DesignTokens::withOpacity(urgency, kDeadlineCapsuleOpacity);
     relative->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
@@ -206,7 +205,7 @@ QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen,
 
     const MatterViewModel &matter = model.matter();
     const auto &metadata = matter.metadata();
-    const auto addRow = [&](const QString &label, const QString &value, const QString &key, bool copyable) {
+    const auto addDetail = [&](const QString &label, const QString &value, const QString &key, bool copyable) {
         auto *line = new QWidget(card);
         line->setObjectName(QStringLiteral("matter.overview.matter_card.") + key);
         QHBoxLayout *pair = row(SpaceToken::space100);
@@ -226,17 +225,17 @@ QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen,
         rows->addWidget(line);
     };
     if (metadata && !metadata->matterNumber.isEmpty())
-        addRow(QStringLiteral("Number"), metadata->matterNumber, QStringLiteral("number"), true);
+        addDetail(QStringLiteral("Number"), metadata->matterNumber, QStringLiteral("number"), true);
     if (metadata && !metadata->matterType.isEmpty())
-        addRow(QStringLiteral("Type"), metadata->matterType, QStringLiteral("type"), false);
+        addDetail(QStringLiteral("Type"), metadata->matterType, QStringLiteral("type"), false);
     const FieldValues &values = matter.formData();
     if (const QString solicitor = values.value(QStringLiteral("matter.person_acting")); !solicitor.isEmpty())
-        addRow(QStringLiteral("Solicitor"), solicitor, QStringLiteral("solicitor"), false);
+        addDetail(QStringLiteral("Solicitor"), solicitor, QStringLiteral("solicitor"), false);
     if (const QString support = values.value(QStringLiteral("matter.person_assisting")); !support.isEmpty())
-        addRow(QStringLiteral("Support"), support, QStringLiteral("support"), false);
+        addDetail(QStringLiteral("Support"), support, QStringLiteral("support"), false);
     if (metadata) {
-        addRow(QStringLiteral("Created"), SharedFormatters::mediumDate().string(metadata->createdDate),
-               QStringLiteral("created"), false);
+        addDetail(QStringLiteral("Created"), SharedFormatters::mediumDate().string(metadata->createdDate),
+                  QStringLiteral("created"), false);
     }
     return card;
 }
@@ -305,8 +304,8 @@ QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen,
     if (const auto &metadata = matter.metadata()) {
         const QString created =
             QStringLiteral("Created ") + RelativeDateFormatter().string(metadata->createdDate, screen.clock.now());
-        column->addLayout(
-            captionRow(QStringLiteral("clock"), created, QStringLiteral("matter.overview.created"), card));
+        const QString createdName = QStringLiteral("matter.overview.created");
+        column->addLayout(captionRow(QStringLiteral("clock"), created, createdName, card));
     }
     return card;
 }
