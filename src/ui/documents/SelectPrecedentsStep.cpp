@@ -146,7 +146,8 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
 void SelectPrecedentsStep::applyListColours()
 {
     QPalette list = m_view->palette();
-    list.setColor(QPalette::Base, PreviewStyle::color(this, ColorToken::controlBackground));
+    // The sections' cards stand on the sheet's own background.
+    list.setColor(QPalette::Base, PreviewStyle::color(this, ColorToken::canvasBackground));
     m_view->setPalette(list);
     QPalette badge = m_badge->palette();
     badge.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::accent, 0.1));
