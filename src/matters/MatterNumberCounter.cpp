@@ -355,14 +355,15 @@ void MatterNumberCounter::updateSharedCounter(qint64 highestInUse, const QString
     }
 }
 
-MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRoot,
-                                                        const QStringList &alsoScanning) const
+MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning,
+                                                        const QString &onlyYearPrefix) const
 {
     static const QRegularExpression leadingDigits(QStringLiteral("^(\\d{5,6})"));
-    static const QRegularExpression prefixedDigits(QStringLiteral("^\\d{2,4}-(\\d{5})"));
+    static const QRegularExpression prefixedDigits(QStringLiteral("^(\\d{2,4})-(\\d{5})"));
     if (!leadingDigits.isValid() || !prefixedDigits.isValid())
         return {0, 0, false, QStringLiteral("Internal error: Invalid regex pattern")};
 
+    const bool anyYear = onlyYearPrefix.isEmpty();
     MatterScanResult result;
     for (const QString &root : scanRoots(mattersRoot, alsoScanning)) {
         const auto names = MatterFileSupport::listDirectory(root, false);
@@ -376,11 +377,14 @@ MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRo
             if (!QFileInfo(folder.filePath(name)).isDir())
                 continue;
             std::optional<qint64> number;
-            if (const auto match = leadingDigits.match(name); match.hasMatch())
-                number = readDecimal(match.captured(1));
-            if (!number) {
-                if (const auto match = prefixedDigits.match(name); match.hasMatch())
+            if (anyYear) {
+                if (const auto match = leadingDigits.match(name); match.hasMatch())
                     number = readDecimal(match.captured(1));
+            }
+            if (!number) {
+                if (const auto match = prefixedDigits.match(name);
+                    match.hasMatch() && (anyYear || match.capturedView(1) == onlyYearPrefix))
+                    number = readDecimal(match.captured(2));
             }
             if (!number)
                 continue;
