@@ -5,8 +5,9 @@
 //
 // Each auto-detect is interleaved with its floor, the least any scan must do: list the two roots
 // once. Reports the medians of 7 repetitions in CPU (every thread of the process) and wall time,
-// their ratios, and the longest the main thread's event loop was kept from turning during an
-// auto-detect. Targets: a ratio of at most 2, no main-thread stall over 50 ms.
+// their ratios, the ratios of the scan alone (the auto-detect also writes the counter and
+// config.json, each flushed to disk), and the longest the main thread's event loop was kept from
+// turning during an auto-detect. Targets: a ratio of at most 2, no main-thread stall over 50 ms.
 #include "FloorRatio.h"
 #include "PlainListing.h"
 #include "StallWatchdog.h"
@@ -93,12 +94,17 @@ void BM_MatterNumberAutoDetect(benchmark::State &state)
     SettingsSaveFeedback feedback(clock);
     SettingsSaver saver(configuration, feedback, clock);
     FloorRatio::Samples samples;
+    FloorRatio::Samples scans;
     std::vector<double> stalls;
     std::vector<double> busyStalls;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 7; ++repetition) {
             int names = 0;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { names = practice.floor(); });
+            MatterScanResult scanned;
+            const auto scan = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                scanned = locks.scanMatterNumbers(practice.matters, {practice.finalised});
+            });
             configuration.setNextSequentialNumber(1);
             MatterNumberingModel numbering({configuration, locks, saver, dialogs, clock});
             StallWatchdog watch;
@@ -108,14 +114,15 @@ void BM_MatterNumberAutoDetect(benchmark::State &state)
                 numbering.autoDetectNextNumber();
                 loop.exec();
             });
-            if (names != kOpenFolders + kFinalisedFolders
-                || configuration.nextSequentialNumber() != kOpenFolders + 20000 + 1) {
-                state.SkipWithError(names != kOpenFolders + kFinalisedFolders ? "the floor failed"
-                                                                              : "the next number is wrong");
+            // The counter file joins the folders after the first auto-detect.
+            const bool floorListed = names >= kOpenFolders + kFinalisedFolders;
+            if (!floorListed || configuration.nextSequentialNumber() != kOpenFolders + 20000 + 1) {
+                state.SkipWithError(!floorListed ? "the floor failed" : "the next number is wrong");
                 return;
             }
             feedback.dismiss();
             samples.add(detect, floor);
+            scans.add(scan, floor);
             stalls.push_back(watch.longestStallMs());
             busyStalls.push_back(watch.longestBusyStallMs());
         }
@@ -123,6 +130,8 @@ void BM_MatterNumberAutoDetect(benchmark::State &state)
     state.counters["folders"] = kOpenFolders + kFinalisedFolders;
     state.counters["longest_main_thread_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
     state.counters["longest_main_thread_busy_ms"] = *std::max_element(busyStalls.begin(), busyStalls.end());
+    state.counters["scan_cpu_ratio"] = FloorRatio::median(scans.workCpu) / FloorRatio::median(scans.floorCpu);
+    state.counters["scan_wall_ratio"] = FloorRatio::median(scans.workWall) / FloorRatio::median(scans.floorWall);
     samples.report(state, "autodetect");
 }
 
