@@ -1,8 +1,8 @@
 #include "ui/settings/PlaceholderChip.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/settings/MattersListSections.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,10 +22,7 @@ PlaceholderChip::~PlaceholderChip() = default;
 
 QFont PlaceholderChip::tokenFont() const
 {
-    QFont mono = DesignTokens::font(TypeToken::caption, font());
-    mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    mono.setStyleHint(QFont::Monospace);
-    return mono;
+    return MattersListSections::monospaced(TypeToken::caption, font());
 }
 
 QFont PlaceholderChip::descriptionFont() const

@@ -1,5 +1,7 @@
 #include "ui/settings/model/FolderNamePreview.h"
 
+#include "foundation/text/TextTrimming.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -36,14 +38,7 @@ QString folderNamePreview(const QString &matterNumber, const QString &folderTemp
     name.remove(unknownToken);
     name.replace(doubledSeparator, QStringLiteral(" - "));
     name.replace(whitespaceRun, QStringLiteral(" "));
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && isBlank(name.at(start)))
-        ++start;
-    while (end > start && isBlank(name.at(end - 1)))
-        --end;
-    name = name.mid(start, end - start);
+    name = trimmedSpacesAndTabs(name).toString();
     name.remove(trailingSeparators);
     return name;
 }

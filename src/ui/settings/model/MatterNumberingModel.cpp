@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/TextTrimming.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterLockManager.h"
 #include "platform/DialogService.h"
@@ -16,18 +17,6 @@
 
 namespace {
 const QString kNextNumberKey = QStringLiteral("nextSequentialNumber");
-
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 } // namespace
 
 MatterNumberingModel::MatterNumberingModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
@@ -95,7 +84,7 @@ void MatterNumberingModel::setNextNumberText(const QString &text)
 std::optional<qint64> MatterNumberingModel::parseNextNumber(const QString &text)
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
-    const QString trimmed = trimmedOfSpacesAndTabs(text);
+    const QString trimmed = trimmedSpacesAndTabs(text).toString();
     if (!wholeNumber.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;
