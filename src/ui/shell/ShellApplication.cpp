@@ -204,7 +204,8 @@ SettingsWindow &ShellApplication::settingsWindow()
         auto *model = new SettingsWindowModel({.configuration = services.configuration(),
                                                .defaults = services.userDefaults(),
                                                .hub = services.notificationHub(),
-                                               .clock = m_clock});
+                                               .clock = m_clock,
+                                               .locks = services.locks()});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;

@@ -400,7 +400,8 @@ TEST_F(ShellWindowsTest, TheSettingsWindowOpensOnTheRequestedSection)
     SettingsWindow window(new SettingsWindowModel({.configuration = services->configuration(),
                                                    .defaults = services->userDefaults(),
                                                    .hub = hub,
-                                                   .clock = clock}),
+                                                   .clock = clock,
+                                                   .locks = services->locks()}),
                           services->setupPacks(), screenContext());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
     window.show();
