@@ -144,6 +144,10 @@ constexpr std::array kSymbols{
     SymbolEntry{u"tray", u"mail-unread-symbolic"},
     SymbolEntry{u"pin", u"view-pin-symbolic"},
     SymbolEntry{u"phone", u"call-start-symbolic"},
+    SymbolEntry{u"arrow.up.right.square", u"send-to-symbolic"},
+    SymbolEntry{u"arrow.up.right", u"send-to-symbolic"},
+    SymbolEntry{u"doc.on.doc.fill", u"edit-copy-symbolic"},
+    SymbolEntry{u"clock.arrow.circlepath", u"document-open-recent-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
 };
 

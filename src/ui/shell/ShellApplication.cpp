@@ -44,6 +44,7 @@
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
+#include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QApplication>
@@ -461,6 +462,11 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
         });
         wizard->open();
     };
+    viewServices.documents.emplace(
+        MatterSectionViews::Documents{.email = services.email(),
+                                      .folders = services.matters().folderRevealer(),
+                                      .thumbnails = services.thumbnails(),
+                                      .regenerate = MatterDocumentsSection::regenerateThrough(state)});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 
