@@ -132,9 +132,9 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
 
 TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
 {
-    const QList<Command> fileAndGo{Command::NewMatter,      Command::NewDocument, Command::TestTemplates, Command::OpenMatter,
-                                   Command::CommandPalette, Command::GoDashboard, Command::GoMatters,
-                                   Command::GoLeads,        Command::GoReference};
+    const QList<Command> fileAndGo{Command::NewMatter,  Command::NewDocument,    Command::TestTemplates,
+                                   Command::OpenMatter, Command::CommandPalette, Command::GoDashboard,
+                                   Command::GoMatters,  Command::GoLeads,        Command::GoReference};
     const QList<Command> matter{Command::CloseMatter, Command::RefreshDocuments, Command::EmailClient};
     QSignalSpy changed(model.get(), &MenuCommandModel::enablementChanged);
 
@@ -174,10 +174,10 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
         EXPECT_TRUE(model->trigger(info.command));
     EXPECT_EQ(done,
               (QStringList{QStringLiteral("newMatter"), QStringLiteral("newDocument"), QStringLiteral("testTemplates"),
-                           QStringLiteral("open:<ask>"),
-                           QStringLiteral("palette"), QStringLiteral("quit"), QStringLiteral("preferences"),
-                           QStringLiteral("go:dashboard"), QStringLiteral("go:matters"), QStringLiteral("go:leads"),
-                           QStringLiteral("go:reference"), QStringLiteral("help"), QStringLiteral("about")}));
+                           QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("quit"),
+                           QStringLiteral("preferences"), QStringLiteral("go:dashboard"), QStringLiteral("go:matters"),
+                           QStringLiteral("go:leads"), QStringLiteral("go:reference"), QStringLiteral("help"),
+                           QStringLiteral("about")}));
     EXPECT_EQ(close.size(), 1);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(email.size(), 1);

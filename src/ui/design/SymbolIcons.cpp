@@ -139,6 +139,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"pin", u"view-pin-symbolic"},
     SymbolEntry{u"phone", u"call-start-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
+    SymbolEntry{u"star", u"non-starred-symbolic"},
+    SymbolEntry{u"star.fill", u"starred-symbolic"},
+    SymbolEntry{u"list.bullet", u"view-list-bullet-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -47,9 +47,9 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("new_document.cross_pack.close"));
     close->setAutoRaise(true);
-    close->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 20,
-                                                   PreviewStyle::color(this, ColorToken::secondary),
-                                                   devicePixelRatioF())));
+    close->setIcon(
+        QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 20,
+                                        PreviewStyle::color(this, ColorToken::secondary), devicePixelRatioF())));
     close->setIconSize(QSize(20, 20));
     close->setAccessibleName(tr("Close"));
     close->setToolTip(tr("Close without generating"));

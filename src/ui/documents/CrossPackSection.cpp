@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"
 #include "ui/screen/ScreenContext.h"
@@ -17,7 +18,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -67,6 +67,9 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     m_disclosure->setFont(DesignTokens::font(TypeToken::subheadline, font()));
     m_disclosure->setChecked(model.showOtherPacks());
     connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) { m_model.setShowOtherPacks(open); });
+    TestRegisteredModifier::attach(
+        m_disclosure, QStringLiteral("new_document.other_packs"), TestControlKind::button,
+        [this] { m_disclosure->click(); }, &screen.controls);
     column->addWidget(m_disclosure, 0, Qt::AlignLeft);
 
     m_body = new QWidget(this);
@@ -98,8 +101,9 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     connect(&model, &NewDocumentViewModel::showOtherPacksChanged, this, &CrossPackSection::refreshOpen);
     connect(&model, &NewDocumentViewModel::isLoadingOtherPacksChanged, this, &CrossPackSection::rebuildPacks);
     connect(&model, &NewDocumentViewModel::otherPacksChanged, this, &CrossPackSection::rebuildPacks);
-    for (auto signal : {&NewDocumentViewModel::selectedOtherPackChanged, &NewDocumentViewModel::otherPackPrecedentsChanged,
-                        &NewDocumentViewModel::isLoadingOtherPackPrecedentsChanged})
+    for (auto signal :
+         {&NewDocumentViewModel::selectedOtherPackChanged, &NewDocumentViewModel::otherPackPrecedentsChanged,
+          &NewDocumentViewModel::isLoadingOtherPackPrecedentsChanged})
         connect(&model, signal, this, &CrossPackSection::rebuildTrees);
     connect(&model, &NewDocumentViewModel::isProcessingChanged, this, &CrossPackSection::refreshEnabled);
     rebuildPacks();

@@ -37,10 +37,14 @@ NewDocumentWizardView *NewDocumentSheetFactory::buildWizard(const std::optional<
                                                             const ScreenContext &screen)
 {
     AppServices &services = m_services;
-    NewDocumentViewModel::Services modelServices{services.templates(),        services.documentEngine(),
-                                                 services.precedentPresets(), services.configuration(),
-                                                 services.notionClients(),    services.notionMatters(),
-                                                 services.clock(),            screen.dialogs};
+    NewDocumentViewModel::Services modelServices{services.templates(),
+                                                 services.documentEngine(),
+                                                 services.precedentPresets(),
+                                                 services.configuration(),
+                                                 services.notionClients(),
+                                                 services.notionMatters(),
+                                                 services.clock(),
+                                                 screen.dialogs};
     UrlOpener *opener = &screen.urlOpener;
     modelServices.openDocument = [opener](const QString &file) { (void)opener->openUrl(QUrl::fromLocalFile(file)); };
     auto *model = new NewDocumentViewModel(modelServices, folder, std::nullopt);

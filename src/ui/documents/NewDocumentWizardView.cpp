@@ -10,10 +10,10 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/WizardBreadcrumb.h"
+#include "ui/documents/CrossPackFieldsSheet.h"
 #include "ui/documents/DocumentCompleteStep.h"
 #include "ui/documents/DocumentPreviewView.h"
 #include "ui/documents/LoadMatterStep.h"
-#include "ui/documents/CrossPackFieldsSheet.h"
 #include "ui/documents/MissingFieldsSummarySheet.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/ProcessingStep.h"
@@ -456,6 +456,11 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
     });
     m_missingFields = sheet;
     sheet->open();
+}
+
+CrossPackFieldsSheet *NewDocumentWizardView::crossPackFields() const
+{
+    return m_crossPackFields.data();
 }
 
 void NewDocumentWizardView::refreshCrossPackSheet()

@@ -67,7 +67,7 @@ public:
     QPushButton *doneButton() const { return m_done; }
     QLabel *selectionSummary() const { return m_selectionSummary; }
     // The fields another pack's precedent needs, while the model asks for them.
-    CrossPackFieldsSheet *crossPackFields() const { return m_crossPackFields; }
+    CrossPackFieldsSheet *crossPackFields() const;
 
     // Cancel: closes at once when nothing the user chose or typed would be lost, otherwise asks.
     void requestCancel();

@@ -2,12 +2,12 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/CrossPackSection.h"
-#include "platform/DialogService.h"
 #include "ui/documents/PrecedentJumpRail.h"
 #include "ui/documents/PrecedentRowDelegate.h"
 #include "ui/documents/PreviewStyle.h"
@@ -25,9 +25,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -263,13 +263,21 @@ void SelectPrecedentsStep::refreshSelection()
 
 QList<QToolButton *> SelectPrecedentsStep::presetChips() const
 {
-    return m_presetsRow->widget()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    QList<QToolButton *> chips;
+    for (int i = 0; i < m_chips->count(); ++i) {
+        if (auto *chip = qobject_cast<QToolButton *>(m_chips->itemAt(i)->widget()))
+            chips.append(chip);
+    }
+    return chips;
 }
 
 void SelectPrecedentsStep::rebuildPresets()
 {
-    for (QToolButton *chip : presetChips())
+    // A chip may be the sender of what led here: it goes once control is back in the event loop.
+    for (QToolButton *chip : presetChips()) {
+        m_chips->removeWidget(chip);
         PreviewStyle::discard(chip);
+    }
     const QList<PrecedentPreset> &presets = m_model.availablePresets();
     m_presetsRow->setVisible(!presets.isEmpty());
     QWidget *row = m_presetsRow->widget();
@@ -280,7 +288,7 @@ void SelectPrecedentsStep::rebuildPresets()
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setText(preset.name);
         chip->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::Medium));
-        chip->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("tray.full"), 11,
+        chip->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("tray"), 11,
                                                       DesignTokens::color(ColorToken::accent), devicePixelRatioF())));
         chip->setAutoFillBackground(true);
         QPalette tint = chip->palette();
@@ -378,8 +386,9 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
             model->setNewPresetName(QString());
         }
     });
-    TestRegisteredModifier::attach(name, QStringLiteral("new_document.preset_name"), TestControlKind::textField,
-                                   [name] { name->setFocus(); }, &m_screen.controls);
+    TestRegisteredModifier::attach(
+        name, QStringLiteral("new_document.preset_name"), TestControlKind::textField, [name] { name->setFocus(); },
+        &m_screen.controls);
     TestRegisteredModifier::attach(
         save, QStringLiteral("new_document.preset_save"), TestControlKind::button, [save] { save->click(); },
         &m_screen.controls);

@@ -44,7 +44,8 @@ QWidget *fact(const QString &symbol, const QString &text, QWidget *parent)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins({});
     row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    row->addWidget(new SymbolLabel(symbol, TypeToken::caption, ColorToken::secondary, box));
+    if (!symbol.isEmpty())
+        row->addWidget(new SymbolLabel(symbol, TypeToken::caption, ColorToken::secondary, box));
     row->addWidget(new TintedLabel(text, TypeToken::caption, ColorToken::secondary, box));
     return box;
 }
@@ -85,7 +86,7 @@ QString precedentSymbol(PrecedentFileType type)
     case PrecedentFileType::wordLegacy:
         return QStringLiteral("doc.text.fill");
     case PrecedentFileType::rtf:
-        return QStringLiteral("doc.richtext.fill");
+        return QStringLiteral("doc.text");
     case PrecedentFileType::excel:
         return QStringLiteral("tablecells.fill");
     case PrecedentFileType::pdf:
@@ -128,16 +129,15 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
     listLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     listLayout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     auto *listHeader = new QHBoxLayout;
-    listHeader->addWidget(new TintedLabel(tr("Templates"), TypeToken::title3, ColorToken::primary, listColumn, 1.0,
-                                          QFont::DemiBold));
+    listHeader->addWidget(
+        new TintedLabel(tr("Templates"), TypeToken::title3, ColorToken::primary, listColumn, 1.0, QFont::DemiBold));
     listHeader->addStretch(1);
     auto *refresh = new QToolButton(listColumn);
     refresh->setText(tr("Refresh"));
     refresh->setToolTip(tr("Refresh"));
     refresh->setAutoRaise(true);
-    refresh->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("arrow.clockwise"), 16,
-                                                     PreviewStyle::color(this, ColorToken::primary),
-                                                     devicePixelRatioF())));
+    refresh->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("arrow.clockwise"), 16, PreviewStyle::color(this, ColorToken::primary), devicePixelRatioF())));
     connect(refresh, &QToolButton::clicked, this, [this] { (void)m_model->reload(); });
     TestRegisteredModifier::attach(
         refresh, QStringLiteral("template_test.refresh"), TestControlKind::button, [refresh] { refresh->click(); },
@@ -170,9 +170,9 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->setAlignment(Qt::AlignCenter);
     emptyLayout->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    emptyLayout->addWidget(new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), TypeToken::display,
-                                           ColorToken::secondary, empty),
-                           0, Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), TypeToken::display, ColorToken::secondary, empty),
+        0, Qt::AlignHCenter);
     emptyLayout->addWidget(new TintedLabel(tr("Select a Template"), TypeToken::title2, ColorToken::primary, empty), 0,
                            Qt::AlignHCenter);
     emptyLayout->addWidget(new TintedLabel(tr("Choose a template from the list to view details and test the dynamic "
@@ -296,7 +296,7 @@ void TemplateTestSheet::refreshStatus()
     };
 
     if (templates.isLoading()) {
-        panel(QStringLiteral("hourglass"), tr("Loading..."), {});
+        panel(QStringLiteral("arrow.clockwise"), tr("Loading..."), {});
     } else if (const std::optional<TemplateError> error = templates.error()) {
         const QString suggestion = error->recoverySuggestion();
         panel(QStringLiteral("info.circle.fill"), tr("Can't load templates"),
@@ -360,7 +360,7 @@ void TemplateTestSheet::rebuildDetail()
     }
     auto *facts = new QHBoxLayout;
     facts->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    facts->addWidget(fact(QStringLiteral("number"), QStringLiteral("Version ") + matterTemplate.version, m_detail));
+    facts->addWidget(fact(QString(), QStringLiteral("Version ") + matterTemplate.version, m_detail));
     auto *bar = new QFrame(m_detail);
     bar->setFrameShape(QFrame::VLine);
     bar->setFixedHeight(12);
@@ -436,8 +436,8 @@ QWidget *TemplateTestSheet::buildInfoPage(const MatterTemplate &matterTemplate)
         cardColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         cardColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         auto *title = new QHBoxLayout;
-        title->addWidget(new TintedLabel(block.name, TypeToken::subheadline, ColorToken::primary, card, 1.0,
-                                         QFont::Medium));
+        title->addWidget(
+            new TintedLabel(block.name, TypeToken::subheadline, ColorToken::primary, card, 1.0, QFont::Medium));
         title->addStretch(1);
         title->addWidget(new TintedLabel(QString::number(block.fields.size()) + QStringLiteral(" fields"),
                                          TypeToken::caption, ColorToken::secondary, card));
@@ -459,9 +459,9 @@ QWidget *TemplateTestSheet::buildInfoPage(const MatterTemplate &matterTemplate)
     const QList<TemplateField> fields = matterTemplate.allFields();
     auto *all = new QVBoxLayout;
     all->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    all->addWidget(new TintedLabel(QStringLiteral("All Fields (") + QString::number(fields.size())
-                                       + QStringLiteral(")"),
-                                   TypeToken::headline, ColorToken::primary, page));
+    all->addWidget(
+        new TintedLabel(QStringLiteral("All Fields (") + QString::number(fields.size()) + QStringLiteral(")"),
+                        TypeToken::headline, ColorToken::primary, page));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(DesignTokens::spacing(SpaceToken::space100));
     grid->setVerticalSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -471,17 +471,17 @@ QWidget *TemplateTestSheet::buildInfoPage(const MatterTemplate &matterTemplate)
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
         row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        row->addWidget(field.required
-                           ? new SymbolLabel(QStringLiteral("star.fill"), TypeToken::caption, ColorToken::systemOrange,
-                                             chip)
-                           : new SymbolLabel(QStringLiteral("star"), TypeToken::caption, ColorToken::secondary, chip));
+        row->addWidget(
+            field.required
+                ? new SymbolLabel(QStringLiteral("star.fill"), TypeToken::caption, ColorToken::systemOrange, chip)
+                : new SymbolLabel(QStringLiteral("star"), TypeToken::caption, ColorToken::secondary, chip));
         auto *names = new QVBoxLayout;
         names->setSpacing(0);
         names->addWidget(new TintedLabel(field.label, TypeToken::caption, ColorToken::primary, chip));
         names->addWidget(new TintedLabel(field.key, TypeToken::caption, ColorToken::secondary, chip));
         row->addLayout(names, 1);
-        auto *kind = new TintedLabel(TemplateField::displayName(field.type), TypeToken::caption, ColorToken::primary,
-                                     chip);
+        auto *kind =
+            new TintedLabel(TemplateField::displayName(field.type), TypeToken::caption, ColorToken::primary, chip);
         kind->setContentsMargins(6, 2, 6, 2);
         kind->setAutoFillBackground(true);
         QPalette badge = kind->palette();
@@ -502,7 +502,8 @@ QWidget *TemplateTestSheet::buildInfoPage(const MatterTemplate &matterTemplate)
     const std::pair<QString, std::optional<QString>> rows[] = {
         {tr("Precedents Path"), matterTemplate.precedentsPath},
         {tr("Matter Workbook"), matterTemplate.matterWorkbookPath},
-        {tr("Template Directory"), matterTemplate.templateDirectory
+        {tr("Template Directory"),
+         matterTemplate.templateDirectory
              ? std::optional<QString>(QFileInfo(*matterTemplate.templateDirectory).fileName())
              : std::nullopt},
     };
@@ -567,11 +568,12 @@ void TemplateTestSheet::refreshCollected()
     m_clearForm->setVisible(any);
     m_collected->setVisible(any);
     clearLayout(m_collectedLayout);
-    m_collectedLayout->addWidget(new TintedLabel(tr("Form Data"), TypeToken::headline, ColorToken::primary, m_collected));
+    m_collectedLayout->addWidget(
+        new TintedLabel(tr("Form Data"), TypeToken::headline, ColorToken::primary, m_collected));
     const QList<QPair<QString, QString>> values = m_model->collectedValues();
-    m_collectedLayout->addWidget(new TintedLabel(QStringLiteral("Collected ") + QString::number(values.size())
-                                                     + QStringLiteral(" values"),
-                                                 TypeToken::caption, ColorToken::secondary, m_collected));
+    m_collectedLayout->addWidget(
+        new TintedLabel(QStringLiteral("Collected ") + QString::number(values.size()) + QStringLiteral(" values"),
+                        TypeToken::caption, ColorToken::secondary, m_collected));
     m_collectedLayout->addWidget(horizontalDivider(m_collected));
     for (const auto &[key, value] : values) {
         auto *row = new QHBoxLayout;
@@ -597,9 +599,9 @@ void TemplateTestSheet::refreshPrecedents()
         auto *none = new QVBoxLayout;
         none->setContentsMargins(40, 40, 40, 40);
         none->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-        none->addWidget(new SymbolLabel(QStringLiteral("doc.questionmark"), TypeToken::largeTitle,
-                                        ColorToken::secondary, page),
-                        0, Qt::AlignHCenter);
+        none->addWidget(
+            new SymbolLabel(QStringLiteral("doc.questionmark"), TypeToken::largeTitle, ColorToken::secondary, page), 0,
+            Qt::AlignHCenter);
         none->addWidget(new TintedLabel(tr("No precedent files found"), TypeToken::headline, ColorToken::primary, page),
                         0, Qt::AlignHCenter);
         if (const std::optional<QString> &path = m_model->selectedTemplate()->precedentsPath) {
@@ -612,9 +614,9 @@ void TemplateTestSheet::refreshPrecedents()
         }
         m_precedentsLayout->addLayout(none);
     } else {
-        m_precedentsLayout->addWidget(new TintedLabel(QString::number(precedents.size())
-                                                          + QStringLiteral(" precedent file(s)"),
-                                                      TypeToken::caption, ColorToken::secondary, page));
+        m_precedentsLayout->addWidget(
+            new TintedLabel(QString::number(precedents.size()) + QStringLiteral(" precedent file(s)"),
+                            TypeToken::caption, ColorToken::secondary, page));
         for (const PrecedentFile &precedent : precedents) {
             auto *card = new RoundedBox(ColorToken::secondary, 0.05, page);
             auto *row = new QHBoxLayout(card);

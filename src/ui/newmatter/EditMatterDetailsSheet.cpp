@@ -1,14 +1,17 @@
 #include "ui/newmatter/EditMatterDetailsSheet.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/time/SharedFormatters.h"
 #include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/WizardBreadcrumb.h"
+#include "ui/newmatter/NewMatterLook.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/forms/StandaloneFormView.h"
 
@@ -16,31 +19,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *text(const QString &words, TypeToken type, ColorToken color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(words, parent);
-    label->setFont(DesignTokens::font(type, label->font(), weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::color(color));
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel *symbol(const QString &name, int size, ColorToken color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(
-        SymbolIcons::tintedPixmap(name, size, DesignTokens::color(color), parent ? parent->devicePixelRatioF() : 1.0));
-    return label;
-}
 
 // A row on orange at 10 %: a symbol and the text.
 QWidget *banner(const QString &symbolName, QLabel *&label, QWidget *parent)
@@ -55,8 +39,8 @@ QWidget *banner(const QString &symbolName, QLabel *&label, QWidget *parent)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
     row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    row->addWidget(symbol(symbolName, 14, ColorToken::systemOrange, box));
-    label = text(QString(), TypeToken::subheadline, ColorToken::primary, box);
+    row->addWidget(NewMatterLook::symbol(symbolName, 14, DesignTokens::color(ColorToken::systemOrange), box));
+    label = NewMatterLook::label(QString(), TypeToken::subheadline, ColorToken::primary, box, true);
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return box;
@@ -72,7 +56,7 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     setObjectName(QStringLiteral("edit_matter"));
     setWindowTitle(tr("Edit Matter Details"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(780, 640);
+    resize(kContentWidth, kMinimumHeight + DesignTokens::spacing(SpaceToken::space400) * 3);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins({});
@@ -85,19 +69,23 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
                       Qt::AlignLeft);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    titleRow->addWidget(symbol(QStringLiteral("doc.text.fill"), 24, ColorToken::accent, this), 0, Qt::AlignTop);
+    titleRow->addWidget(
+        NewMatterLook::symbol(QStringLiteral("doc.text.fill"), 24, DesignTokens::color(ColorToken::accent), this), 0,
+        Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    titles->addWidget(text(tr("Edit Matter Details"), TypeToken::title2, ColorToken::primary, this, QFont::Bold));
-    m_subtitle = text(QString(), TypeToken::subheadline, ColorToken::secondary, this);
+    titles->addWidget(NewMatterLook::heading(tr("Edit Matter Details"), TypeToken::title2, this));
+    m_subtitle = NewMatterLook::label(QString(), TypeToken::subheadline, ColorToken::secondary, this);
     titles->addWidget(m_subtitle);
     titleRow->addLayout(titles, 1);
     m_unsaved = new QWidget(this);
     auto *unsaved = new QHBoxLayout(m_unsaved);
     unsaved->setContentsMargins({});
     unsaved->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    unsaved->addWidget(symbol(QStringLiteral("circle.fill"), 8, ColorToken::systemOrange, m_unsaved));
-    unsaved->addWidget(text(tr("Unsaved Changes"), TypeToken::caption, ColorToken::systemOrange, m_unsaved));
+    unsaved->addWidget(new StatusDot(DesignTokens::color(ColorToken::systemOrange),
+                                     QStringLiteral("exclamationmark.circle.fill"), 8, m_unsaved));
+    unsaved->addWidget(
+        NewMatterLook::label(tr("Unsaved Changes"), TypeToken::caption, ColorToken::systemOrange, m_unsaved));
     titleRow->addWidget(m_unsaved, 0, Qt::AlignTop);
     header->addLayout(titleRow);
     sheet->addLayout(header);
@@ -108,9 +96,8 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     auto *closeError = new QToolButton(m_errorBanner);
     closeError->setAutoRaise(true);
     closeError->setAccessibleName(tr("Dismiss"));
-    closeError->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 14,
-                                                        DesignTokens::color(ColorToken::secondary),
-                                                        devicePixelRatioF())));
+    closeError->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("xmark.circle.fill"), 14, DesignTokens::color(ColorToken::secondary), devicePixelRatioF())));
     connect(closeError, &QToolButton::clicked, this, [this] { m_model->clearError(); });
     m_errorBanner->layout()->addWidget(closeError);
     sheet->addWidget(m_errorBanner);
@@ -143,15 +130,14 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
         m_discard, QStringLiteral("edit_matter.discard"), TestControlKind::button, [this] { requestDiscardEdits(); },
         &screen.controls);
     TestRegisteredModifier::attach(
-        m_save, QStringLiteral("edit_matter.save"), TestControlKind::button, [this] { save(false); },
-        &screen.controls);
+        m_save, QStringLiteral("edit_matter.save"), TestControlKind::button, [this] { save(false); }, &screen.controls);
     TestRegisteredModifier::attach(
         m_cancel, QStringLiteral("edit_matter.cancel"), TestControlKind::button, [this] { requestCancel(); },
         &screen.controls);
 
-    for (auto signal : {&EditMatterDetailsViewModel::isLoadingChanged, &EditMatterDetailsViewModel::isSavingChanged,
-                        &EditMatterDetailsViewModel::hasUnsavedChangesChanged,
-                        &EditMatterDetailsViewModel::metadataChanged})
+    for (auto signal :
+         {&EditMatterDetailsViewModel::isLoadingChanged, &EditMatterDetailsViewModel::isSavingChanged,
+          &EditMatterDetailsViewModel::hasUnsavedChangesChanged, &EditMatterDetailsViewModel::metadataChanged})
         connect(model, signal, this, &EditMatterDetailsSheet::refresh);
     connect(model, &EditMatterDetailsViewModel::isLoadingChanged, this, &EditMatterDetailsSheet::rebuildContent);
     connect(model, &EditMatterDetailsViewModel::errorChanged, this, &EditMatterDetailsSheet::refreshBanners);
@@ -242,31 +228,27 @@ void EditMatterDetailsSheet::rebuildContent()
 
 QWidget *EditMatterDetailsSheet::buildForm()
 {
-    auto *scroll = new QScrollArea(m_content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget(scroll);
+    // The card above the form, both at most kContentWidth wide and centred; the form scrolls itself.
+    auto *page = new QWidget(m_content);
     auto *outer = new QHBoxLayout(page);
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
-    column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
-    outer->addStretch(1);
+    outer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *inner = new QWidget(page);
-    inner->setMaximumWidth(780);
-    inner->setLayout(column);
-    outer->addWidget(inner, 100);
-    outer->addStretch(1);
+    inner->setMaximumWidth(kContentWidth);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins({});
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
+    outer->addWidget(inner);
 
     const MatterMetadata &metadata = *m_model->metadata();
-    auto *card = new QFrame(inner);
+    auto *card = new NewMatterCard(inner);
     card->setObjectName(QStringLiteral("edit_matter.information"));
-    card->setFrameShape(QFrame::StyledPanel);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space250));
     cardColumn->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     auto *cardTitle = new QHBoxLayout;
-    cardTitle->addWidget(symbol(QStringLiteral("folder.fill"), 16, ColorToken::accent, card));
-    cardTitle->addWidget(text(tr("Matter Information"), TypeToken::headline, ColorToken::primary, card));
+    cardTitle->addWidget(
+        NewMatterLook::symbol(QStringLiteral("folder.fill"), 16, DesignTokens::color(ColorToken::accent), card));
+    cardTitle->addWidget(NewMatterLook::heading(tr("Matter Information"), TypeToken::headline, card));
     cardTitle->addStretch(1);
     cardColumn->addLayout(cardTitle);
     const std::pair<QString, QString> facts[] = {
@@ -276,15 +258,18 @@ QWidget *EditMatterDetailsSheet::buildForm()
     };
     for (const auto &[label, value] : facts) {
         auto *row = new QHBoxLayout;
-        row->addWidget(text(label + QLatin1Char(':'), TypeToken::subheadline, ColorToken::secondary, card));
-        row->addWidget(text(value, TypeToken::subheadline, ColorToken::primary, card));
+        row->addWidget(
+            NewMatterLook::label(label + QLatin1Char(':'), TypeToken::subheadline, ColorToken::secondary, card));
+        row->addWidget(NewMatterLook::label(value, TypeToken::subheadline, ColorToken::primary, card));
         row->addStretch(1);
         cardColumn->addLayout(row);
     }
     if (metadata.crm && !metadata.crm->matterPageId.isEmpty()) {
         auto *linked = new QHBoxLayout;
-        linked->addWidget(symbol(QStringLiteral("link"), 12, ColorToken::systemBlue, card));
-        linked->addWidget(text(tr("Linked to Notion"), TypeToken::caption, ColorToken::systemBlue, card));
+        linked->addWidget(
+            NewMatterLook::symbol(QStringLiteral("link"), 12, DesignTokens::color(ColorToken::systemBlue), card));
+        linked->addWidget(
+            NewMatterLook::label(tr("Linked to Notion"), TypeToken::caption, ColorToken::systemBlue, card));
         linked->addStretch(1);
         cardColumn->addLayout(linked);
     }
@@ -298,10 +283,8 @@ QWidget *EditMatterDetailsSheet::buildForm()
         m_model->setFormData(values);
         m_model->recomputeUnsavedChanges();
     });
-    column->addWidget(m_form);
-    column->addStretch(1);
-    scroll->setWidget(page);
-    return scroll;
+    column->addWidget(m_form, 1);
+    return page;
 }
 
 QWidget *EditMatterDetailsSheet::buildTemplateNotFound()
@@ -312,37 +295,40 @@ QWidget *EditMatterDetailsSheet::buildTemplateNotFound()
     column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
     column->setAlignment(Qt::AlignCenter);
     const MatterMetadata &metadata = *m_model->metadata();
-    column->addWidget(symbol(QStringLiteral("doc.questionmark"), 64, ColorToken::secondary, page), 0, Qt::AlignHCenter);
-    column->addWidget(text(tr("Template Not Found"), TypeToken::title2, ColorToken::primary, page, QFont::DemiBold), 0,
-                      Qt::AlignHCenter);
-    auto *type = text(tr("Could not find a template for matter type: ") + metadata.matterType, TypeToken::subheadline,
-                      ColorToken::secondary, page);
+    column->addWidget(
+        NewMatterLook::symbol(QStringLiteral("doc.questionmark"), 64, DesignTokens::color(ColorToken::secondary), page),
+        0, Qt::AlignHCenter);
+    column->addWidget(NewMatterLook::heading(tr("Template Not Found"), TypeToken::title2, page), 0, Qt::AlignHCenter);
+    auto *type = NewMatterLook::label(tr("Could not find a template for matter type: ") + metadata.matterType,
+                                      TypeToken::subheadline, ColorToken::secondary, page);
     type->setAlignment(Qt::AlignCenter);
     column->addWidget(type, 0, Qt::AlignHCenter);
-    auto *hint = text(tr("You can still view the raw data, but the form editor requires a matching template."),
-                      TypeToken::caption, ColorToken::secondary, page);
+    auto *hint =
+        NewMatterLook::label(tr("You can still view the raw data, but the form editor requires a matching template."),
+                             TypeToken::caption, ColorToken::secondary, page);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setMaximumWidth(400);
+    hint->setMaximumWidth(kHintWidth);
     column->addWidget(hint, 0, Qt::AlignHCenter);
     if (!metadata.customData.isEmpty()) {
-        auto *box = new QFrame(page);
+        auto *box = new NewMatterCard(page);
         box->setObjectName(QStringLiteral("edit_matter.raw_data"));
-        box->setFrameShape(QFrame::StyledPanel);
-        box->setMaximumWidth(500);
+        box->setMaximumWidth(kRawDataWidth);
         auto *rows = new QVBoxLayout(box);
         rows->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         rows->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        rows->addWidget(text(tr("Current Data:"), TypeToken::headline, ColorToken::primary, box));
+        rows->addWidget(NewMatterLook::label(tr("Current Data:"), TypeToken::headline, ColorToken::primary, box));
         QStringList keys = metadata.customData.keys();
         std::sort(keys.begin(), keys.end());
         for (const QString &key : keys) {
             auto *row = new QHBoxLayout;
-            QLabel *keyLabel = text(key, TypeToken::caption, ColorToken::secondary, box);
-            keyLabel->setFont(DesignTokens::font(TypeToken::caption, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+            QLabel *keyLabel = NewMatterLook::label(key, TypeToken::caption, ColorToken::secondary, box);
+            keyLabel->setFont(
+                DesignTokens::font(TypeToken::caption, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
             row->addWidget(keyLabel);
             row->addStretch(1);
-            row->addWidget(text(metadata.customData.value(key), TypeToken::caption, ColorToken::primary, box));
+            row->addWidget(
+                NewMatterLook::label(metadata.customData.value(key), TypeToken::caption, ColorToken::primary, box));
             rows->addLayout(row);
             m_rawLines.append(key + QStringLiteral(": ") + metadata.customData.value(key));
         }
@@ -357,15 +343,15 @@ QWidget *EditMatterDetailsSheet::buildLoadFailure()
     auto *column = new QVBoxLayout(page);
     column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
     column->setAlignment(Qt::AlignCenter);
-    column->addWidget(symbol(QStringLiteral("exclamationmark.triangle"), 64, ColorToken::systemOrange, page), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(text(tr("Failed to Load"), TypeToken::title2, ColorToken::primary, page, QFont::DemiBold), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(text(tr("Could not load matter details from this folder."), TypeToken::subheadline,
-                           ColorToken::secondary, page),
+    column->addWidget(NewMatterLook::symbol(QStringLiteral("exclamationmark.triangle"), 64,
+                                            DesignTokens::color(ColorToken::systemOrange), page),
                       0, Qt::AlignHCenter);
-    column->addWidget(text(tr("Make sure this is a valid matter folder created by Vellox Devoz."), TypeToken::caption,
-                           ColorToken::secondary, page),
+    column->addWidget(NewMatterLook::heading(tr("Failed to Load"), TypeToken::title2, page), 0, Qt::AlignHCenter);
+    column->addWidget(NewMatterLook::label(tr("Could not load matter details from this folder."),
+                                           TypeToken::subheadline, ColorToken::secondary, page),
+                      0, Qt::AlignHCenter);
+    column->addWidget(NewMatterLook::label(tr("Make sure this is a valid matter folder created by Vellox Devoz."),
+                                           TypeToken::caption, ColorToken::secondary, page),
                       0, Qt::AlignHCenter);
     auto *retry = new QPushButton(tr("Try Again"), page);
     retry->setAutoDefault(false);
@@ -419,11 +405,10 @@ void EditMatterDetailsSheet::requestDiscardEdits()
 
 void EditMatterDetailsSheet::save(bool closeOnSuccess)
 {
-    QPointer<EditMatterDetailsSheet> self = this;
-    m_model->save().then(this, [self, closeOnSuccess](bool written) {
-        if (written && closeOnSuccess && self) {
-            self->m_leaving = true;
-            self->accept();
+    whenFinished(this, m_model->save(), [this, closeOnSuccess](const QFuture<bool> &written) {
+        if (closeOnSuccess && written.resultCount() > 0 && written.result()) {
+            m_leaving = true;
+            accept();
         }
     });
 }

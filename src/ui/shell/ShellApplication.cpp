@@ -120,14 +120,14 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
         },
         [this](const AppRouter::Sheet &, QWidget *window) -> QDialog * {
-            return new TemplateTestSheet(new TemplateTestModel(m_root->services().templates()),
-                                         [this] { showSettingsWindow(); }, m_mainScreens->context(), window);
+            return new TemplateTestSheet(
+                new TemplateTestModel(m_root->services().templates()), [this] { showSettingsWindow(); },
+                m_mainScreens->context(), window);
         });
-    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::editMatterDetails,
-                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
-                                           return m_newMatterSheets->buildEditDetails(sheet, window,
-                                                                                      m_mainScreens->context());
-                                       });
+    m_mainScreens->sheets().setFactory(
+        AppRouter::Sheet::Kind::editMatterDetails, [this](const AppRouter::Sheet &sheet, QWidget *window) {
+            return m_newMatterSheets->buildEditDetails(sheet, window, m_mainScreens->context());
+        });
     m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
                                                                     [this] { return openMatterModels(); });
     m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());

@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         NewDocumentTest::SetUp();
-        for (const char *pack : {"Conveyancing Purchase", "Conveyancing Sale", "Probate and Estate Administration",
-                                 "Wills"})
+        for (const char *pack :
+             {"Conveyancing Purchase", "Conveyancing Sale", "Probate and Estate Administration", "Wills"})
             copySamplePack(QLatin1String(pack));
         m_fakeEngine = std::make_unique<FakeDocumentEngine>(m_runner, *m_config);
         m_folder = writeMatter(QStringLiteral("2025-00042 Will"), matterOfType(QStringLiteral("Wills")));
@@ -61,12 +61,12 @@ protected:
     NewDocumentViewModel &model() const { return m_wizard->model(); }
     SelectPrecedentsStep *selection() const { return qobject_cast<SelectPrecedentsStep *>(m_wizard->stepView()); }
 
+    // Performs the control once it is on screen (a widget added to a shown one shows a moment later).
     bool invoke(const QString &id)
     {
-        const std::optional<TestControlEntry> entry = m_controls.entry(id);
-        if (!entry)
+        if (!QTest::qWaitFor([&] { return m_controls.entry(id).has_value(); }))
             return false;
-        entry->invoke();
+        m_controls.entry(id)->invoke();
         return true;
     }
 
@@ -112,16 +112,19 @@ TEST_F(CrossPackScreensTest, PackRowsLoadTheirTreeAndTheFieldsSheetGeneratesTheS
     QStringList packs;
     for (int i = 0; i < section->tree()->topLevelItemCount(); ++i)
         packs.append(section->tree()->topLevelItem(i)->text(0));
-    EXPECT_EQ(packs, (QStringList{QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
-                                  QStringLiteral("Probate and Estate Administration")}));
+    EXPECT_EQ(packs,
+              (QStringList{QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
+                           QStringLiteral("Probate and Estate Administration")}));
 
     CrossPackFieldsSheet *sheet = askedForNotice();
     ASSERT_NE(sheet, nullptr);
-    const std::optional<TestControlEntry> name = m_controls.entry(QStringLiteral("new_document.cross_pack.deceased.full_name"));
+    const std::optional<TestControlEntry> name =
+        m_controls.entry(QStringLiteral("new_document.cross_pack.deceased.full_name"));
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(name->kind, TestControlKind::textField);
     name->access.type(QStringLiteral("Mary Example"));
-    EXPECT_EQ(model().crossPackFieldValues().value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Example"));
+    EXPECT_EQ(model().crossPackFieldValues().value(QStringLiteral("deceased.full_name")),
+              QStringLiteral("Mary Example"));
     EXPECT_EQ(sheet->box(QStringLiteral("estate.court_registry"))->placeholderText(), QStringLiteral("Enter value..."));
 
     ASSERT_TRUE(invoke(QLatin1String(CrossPackFieldsSheet::kGenerateID)));
@@ -195,6 +198,8 @@ TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAs
     // Saved as typed, blanks included, through the save sheet.
     ASSERT_TRUE(invoke(QStringLiteral("new_document.save_preset")));
     ASSERT_NE(selection()->savePresetDialog(), nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_controls.entry(QStringLiteral("new_document.preset_name")).has_value(); }));
     m_controls.entry(QStringLiteral("new_document.preset_name"))->access.type(QStringLiteral(" Both "));
     ASSERT_TRUE(invoke(QStringLiteral("new_document.preset_save")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return selection()->savePresetDialog() == nullptr; }));

@@ -56,11 +56,18 @@ protected:
 
     std::unique_ptr<TemplateTestSheet> open()
     {
-        auto sheet = std::make_unique<TemplateTestSheet>(new TemplateTestModel(*m_templates),
-                                                         [this] { ++m_settingsOpened; }, m_screen);
+        auto sheet = std::make_unique<TemplateTestSheet>(
+            new TemplateTestModel(*m_templates), [this] { ++m_settingsOpened; }, m_screen);
         sheet->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !m_templates->isLoading() && sheet->list()->count() > 0; }));
         return sheet;
+    }
+
+    // The entry of a control once it is on screen (a widget added to a shown one shows a moment later).
+    TestControlEntry control(const QString &id)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_controls.entry(id).has_value(); })) << id.toStdString();
+        return m_controls.entry(id).value_or(TestControlEntry{});
     }
 
     TestControlRegistry m_controls{true, m_clock};
@@ -76,8 +83,7 @@ protected:
 TEST_F(TemplateTestSheetTest, ATemplateShowsItsCountsAndItsSandboxFormCollectsSortedValues)
 {
     auto sheet = open();
-    ASSERT_TRUE(m_controls.entry(QStringLiteral("template_test.template.Lease Review")).has_value());
-    m_controls.entry(QStringLiteral("template_test.template.Lease Review"))->invoke();
+    control(QStringLiteral("template_test.template.Lease Review")).invoke();
     ASSERT_TRUE(sheet->model().selectedTemplate().has_value());
     const QStringList shown = sheet->shownTexts();
     for (const char *text : {"2 blocks", "7 fields", "All Fields (7)", "Version 2.1", "1 required", "precedents"})
@@ -87,8 +93,8 @@ TEST_F(TemplateTestSheetTest, ATemplateShowsItsCountsAndItsSandboxFormCollectsSo
     sheet->pageButton(TemplateTestModel::Page::form)->click();
     EXPECT_EQ(sheet->model().page(), TemplateTestModel::Page::form);
     ASSERT_NE(sheet->form(), nullptr);
-    m_controls.entry(QStringLiteral("template_test.field.tenant.name"))->access.type(QStringLiteral("Zed Pty Ltd"));
-    m_controls.entry(QStringLiteral("template_test.field.lease.premises"))->access.type(QStringLiteral("Shop 4"));
+    control(QStringLiteral("template_test.field.tenant.name")).access.type(QStringLiteral("Zed Pty Ltd"));
+    control(QStringLiteral("template_test.field.lease.premises")).access.type(QStringLiteral("Shop 4"));
     QStringList keys;
     for (const auto &[key, value] : sheet->model().collectedValues()) {
         if (!value.isEmpty())
@@ -105,12 +111,13 @@ TEST_F(TemplateTestSheetTest, ATemplateShowsItsCountsAndItsSandboxFormCollectsSo
 TEST_F(TemplateTestSheetTest, WithoutATemplatesRootTheListSaysSoAndOffersPreferences)
 {
     m_config->assignTemplatesRootPath(std::nullopt);
-    TemplateTestSheet sheet(new TemplateTestModel(*m_templates), [this] { ++m_settingsOpened; }, m_screen);
+    TemplateTestSheet sheet(
+        new TemplateTestModel(*m_templates), [this] { ++m_settingsOpened; }, m_screen);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.statusTitle() == QStringLiteral("Can't load templates"); }));
     EXPECT_EQ(sheet.statusDescription().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("Templates directory not configured. Please set the templates root path in Preferences."));
-    m_controls.entry(QStringLiteral("template_test.open_preferences"))->invoke();
+    control(QStringLiteral("template_test.open_preferences")).invoke();
     EXPECT_EQ(m_settingsOpened, 1);
 }
 
@@ -118,11 +125,12 @@ TEST_F(TemplateTestSheetTest, ReferencePictures)
 {
     auto sheet = open();
     sheet->resize(960, 640);
-    m_controls.entry(QStringLiteral("template_test.template.Lease Review"))->invoke();
+    control(QStringLiteral("template_test.template.Lease Review")).invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->model().precedents().size() == 2; }));
     for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
         const bool dark = appearance == RenderAppearance::dark;
-        EXPECT_TRUE(matchesReference(renderInAppearance(*sheet, QStringLiteral("template-test"), appearance),
-                                     dark ? QStringLiteral("template-test-dark") : QStringLiteral("template-test-light")));
+        EXPECT_TRUE(
+            matchesReference(renderInAppearance(*sheet, QStringLiteral("template-test"), appearance),
+                             dark ? QStringLiteral("template-test-dark") : QStringLiteral("template-test-light")));
     }
 }

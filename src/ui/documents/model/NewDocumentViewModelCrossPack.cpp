@@ -127,16 +127,18 @@ QFuture<void> NewDocumentViewModel::loadOtherPackPrecedents(const MatterTemplate
     }
 
     const bool expanded = m_services.configuration.expandPrecedentFoldersByDefault();
-    const QFuture<QList<PrecedentNodeData>> walk = m_work.run([folder = *folder] { return PrecedentTree::scan(folder); });
-    return continueOnContext(this, walk, [this, load, expanded, name = pack.name](const QList<PrecedentNodeData> &tree) {
-        // A walk for a pack chosen before the current one is not shown.
-        if (load != m_otherPackLoad)
-            return;
-        setOtherPackPrecedents(PrecedentNode::makeNodes(tree, expanded));
-        Logger::shared().info(QStringLiteral("Loaded ") + QString::number(m_otherPackPrecedents.size())
-                              + QStringLiteral(" top-level items from pack ") + name);
-        setIsLoadingOtherPackPrecedents(false);
-    });
+    const QFuture<QList<PrecedentNodeData>> walk =
+        m_work.run([folder = *folder] { return PrecedentTree::scan(folder); });
+    return continueOnContext(
+        this, walk, [this, load, expanded, name = pack.name](const QList<PrecedentNodeData> &tree) {
+            // A walk for a pack chosen before the current one is not shown.
+            if (load != m_otherPackLoad)
+                return;
+            setOtherPackPrecedents(PrecedentNode::makeNodes(tree, expanded));
+            Logger::shared().info(QStringLiteral("Loaded ") + QString::number(m_otherPackPrecedents.size())
+                                  + QStringLiteral(" top-level items from pack ") + name);
+            setIsLoadingOtherPackPrecedents(false);
+        });
 }
 
 // ---- The fields the matter lacks ----
@@ -194,10 +196,9 @@ QFuture<void> NewDocumentViewModel::selectCrossPackTemplate(const QString &url)
 
     const CancellationToken cancellation;
     setEngineCancellation(cancellation);
-    return chainOnContext(this, m_services.engine.scanDocuments(m_matterContext, {url}, cancellation),
-                          [this, url](const DocumentEngine::Result<ScanResponse> &result) {
-                              return finishCrossPackScan(url, result);
-                          });
+    return chainOnContext(
+        this, m_services.engine.scanDocuments(m_matterContext, {url}, cancellation),
+        [this, url](const DocumentEngine::Result<ScanResponse> &result) { return finishCrossPackScan(url, result); });
 }
 
 QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,

@@ -168,7 +168,8 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     setRenderErrors(errors);
 }
 
-std::optional<NewDocumentViewModel::IncompleteDoc> NewDocumentViewModel::incompleteDoc(const GeneratedDocument &document)
+std::optional<NewDocumentViewModel::IncompleteDoc> NewDocumentViewModel::incompleteDoc(
+    const GeneratedDocument &document)
 {
     if (!document.completeness || document.completeness->complete)
         return std::nullopt;

@@ -22,18 +22,17 @@ QFuture<void> TemplateTestModel::select(const MatterTemplate &matterTemplate)
     m_selected = matterTemplate;
     emit selectedTemplateChanged();
     const std::uint64_t read = ++m_precedentRead;
-    return continueOnContext(this, m_templates.getPrecedents(matterTemplate),
-                             [this, read](const PrecedentListing::Result &found) {
-                                 // Only the template shown now may fill the page.
-                                 if (read != m_precedentRead)
-                                     return;
-                                 if (!found) {
-                                     Logger::shared().error(QStringLiteral("Failed to load precedents: ")
-                                                            + found.error().description());
-                                 }
-                                 m_precedents = found ? *found : QList<PrecedentFile>();
-                                 emit precedentsChanged();
-                             });
+    return continueOnContext(
+        this, m_templates.getPrecedents(matterTemplate), [this, read](const PrecedentListing::Result &found) {
+            // Only the template shown now may fill the page.
+            if (read != m_precedentRead)
+                return;
+            if (!found) {
+                Logger::shared().error(QStringLiteral("Failed to load precedents: ") + found.error().description());
+            }
+            m_precedents = found ? *found : QList<PrecedentFile>();
+            emit precedentsChanged();
+        });
 }
 
 void TemplateTestModel::setPage(Page page)

@@ -3,8 +3,8 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"
-#include "records/MatterMetadataLoadError.h"
 #include "matters/RecentMattersService.h"
+#include "records/MatterMetadataLoadError.h"
 #include "records/RecordFileError.h"
 #include "reminders/MatterScheduleEngine.h"
 #include "templates/TemplateManager.h"
@@ -234,7 +234,8 @@ QFuture<bool> EditMatterDetailsViewModel::save()
     updated.customData = customDataToStore();
     // The dates follow the values saved, as a matter window's save compiles them.
     if (m_template && m_template->calendar)
-        updated.calendar = MatterScheduleEngine::compile(*m_template, m_formData, m_metadata->calendar, m_services.clock);
+        updated.calendar =
+            MatterScheduleEngine::compile(*m_template, m_formData, m_metadata->calendar, m_services.clock);
     const FieldValues changed = changedValues();
 
     const QString folder = *m_matterFolder;
@@ -253,30 +254,31 @@ QFuture<bool> EditMatterDetailsViewModel::save()
         outcome.modified = metadataModificationDate(folder);
         return outcome;
     });
-    return continueOnContext(this, written, [this, updated, folder, changed, count = clients.size()](const Written &outcome) {
-        setIsSaving(false);
-        if (!std::holds_alternative<std::monostate>(outcome.failure)) {
-            const QString description = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
-                ? std::get<EditMatterDetailsError>(outcome.failure).description()
-                : std::get<RecordFileError>(outcome.failure).description();
-            const UserFacingError error = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
-                ? std::get<EditMatterDetailsError>(outcome.failure).userFacingError()
-                : UserFacingError{description, {}};
-            setError(ErrorInfo::from(error));
-            Logger::shared().error(QStringLiteral("Failed to save matter details: ") + description);
-            return false;
-        }
-        m_loadedModificationDate = outcome.modified;
-        m_metadata = updated;
-        emit metadataChanged();
-        m_originalFormData = m_formData;
-        setHasUnsavedChanges(false);
-        setSaveSucceeded(true);
-        Logger::shared().info(QStringLiteral("Saved matter details for: ") + updated.matterTitle
-                              + QStringLiteral(" with ") + QString::number(count) + QStringLiteral(" client(s)"));
-        announceSave(updated, folder, changed);
-        return true;
-    });
+    return continueOnContext(
+        this, written, [this, updated, folder, changed, count = clients.size()](const Written &outcome) {
+            setIsSaving(false);
+            if (!std::holds_alternative<std::monostate>(outcome.failure)) {
+                const QString description = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
+                    ? std::get<EditMatterDetailsError>(outcome.failure).description()
+                    : std::get<RecordFileError>(outcome.failure).description();
+                const UserFacingError error = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
+                    ? std::get<EditMatterDetailsError>(outcome.failure).userFacingError()
+                    : UserFacingError{description, {}};
+                setError(ErrorInfo::from(error));
+                Logger::shared().error(QStringLiteral("Failed to save matter details: ") + description);
+                return false;
+            }
+            m_loadedModificationDate = outcome.modified;
+            m_metadata = updated;
+            emit metadataChanged();
+            m_originalFormData = m_formData;
+            setHasUnsavedChanges(false);
+            setSaveSucceeded(true);
+            Logger::shared().info(QStringLiteral("Saved matter details for: ") + updated.matterTitle
+                                  + QStringLiteral(" with ") + QString::number(count) + QStringLiteral(" client(s)"));
+            announceSave(updated, folder, changed);
+            return true;
+        });
 }
 
 EditMatterDetailsViewModel::FieldValues EditMatterDetailsViewModel::changedValues() const
@@ -307,7 +309,8 @@ void EditMatterDetailsViewModel::announceSave(const MatterMetadata &written, con
         {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
         {QString::fromLatin1(NotificationHub::kMatterTitleKey), written.matterTitle},
         {QString::fromLatin1(NotificationHub::kMatterTypeKey), written.matterType},
-        {QString::fromLatin1(NotificationHub::kClientNameKey), clients.isEmpty() ? QString() : clients.first().fullName},
+        {QString::fromLatin1(NotificationHub::kClientNameKey),
+         clients.isEmpty() ? QString() : clients.first().fullName},
         {QString::fromLatin1(NotificationHub::kCurrentStageKey),
          RecentMattersService::currentStage(written).value_or(QString())},
     });

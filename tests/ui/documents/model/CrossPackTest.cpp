@@ -17,8 +17,8 @@ protected:
     void SetUp() override
     {
         NewDocumentTest::SetUp();
-        for (const char *pack : {"Conveyancing Purchase", "Conveyancing Sale", "Probate and Estate Administration",
-                                 "Wills"})
+        for (const char *pack :
+             {"Conveyancing Purchase", "Conveyancing Sale", "Probate and Estate Administration", "Wills"})
             copySamplePack(QLatin1String(pack));
         writeFile(QStringLiteral("Templates/Family Law/matter.json"),
                   R"({"name": "Family Law", "blocks": [{"id": "a", "name": "A", "fields": []}]})");
@@ -81,8 +81,9 @@ TEST_F(CrossPackTest, OffersThePacksOfOtherTypesThatHavePrecedentsAndShowsOnlyTh
     QStringList names;
     for (const MatterTemplate &pack : m_model->otherPacks())
         names.append(pack.name);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
-                                  QStringLiteral("Probate and Estate Administration")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
+                           QStringLiteral("Probate and Estate Administration")}));
 
     // Two walks under way: the first to finish must not replace the pack chosen last.
     const QFuture<void> first = m_model->loadOtherPackPrecedents(m_model->otherPacks().at(0));

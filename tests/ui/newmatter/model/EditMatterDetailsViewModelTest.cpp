@@ -55,15 +55,11 @@ protected:
         return QDir(m_folder).filePath(MatterMetadata::fileName(QStringLiteral("2026-00007")));
     }
 
-    EditMatterDetailsViewModel::Services services()
-    {
-        return {*m_templates, *m_locks, m_clock, m_hub, m_handOver};
-    }
+    EditMatterDetailsViewModel::Services services() { return {*m_templates, *m_locks, m_clock, m_hub, m_handOver}; }
 
     std::unique_ptr<EditMatterDetailsViewModel> loadedModel()
     {
-        auto model =
-            std::make_unique<EditMatterDetailsViewModel>(services());
+        auto model = std::make_unique<EditMatterDetailsViewModel>(services());
         await(model->load(m_folder));
         EXPECT_TRUE(model->metadata().has_value());
         return model;
