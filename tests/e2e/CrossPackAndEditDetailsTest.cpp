@@ -140,7 +140,10 @@ TEST(CrossPackAndEditDetailsTest, TheEditDetailsSheetSavesATypedValueIntoTheMatt
         },
         10000))
         << readAll(folder).toStdString();
-    // The sheet stays open after an automation save.
+    // The sheet stays open after an automation save, with nothing left unsaved: Cancel closes it.
     EXPECT_TRUE(control.read(QStringLiteral("edit_matter.save")).value(QStringLiteral("ok")).toBool());
-    EXPECT_TRUE(app.quit());
+    ASSERT_TRUE(control.invoke(QStringLiteral("edit_matter.cancel")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !control.read(QStringLiteral("edit_matter.save")).value(QStringLiteral("ok")).toBool(); }, 10000));
+    EXPECT_TRUE(app.quit()) << app.logText().toStdString();
 }

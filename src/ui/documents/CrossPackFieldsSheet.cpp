@@ -29,7 +29,7 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Additional Information Required"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(540, 520);
+    resize(kIdealWidth, kIdealHeight);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);

@@ -146,6 +146,9 @@ void CrossPackSection::rebuildPacks()
         if (m_tree->topLevelItem(i)->isExpanded())
             expanded.append(m_tree->topLevelItem(i)->data(0, PackIDRole).toString());
     }
+    // Built anew (back from a run), the pack chosen before shows its tree again.
+    if (m_tree->topLevelItemCount() == 0 && m_model.selectedOtherPack())
+        expanded.append(m_model.selectedOtherPack()->id);
     m_tree->clear();
     for (const MatterTemplate &pack : m_model.otherPacks()) {
         auto *item = new QTreeWidgetItem(m_tree, {pack.name});

@@ -343,7 +343,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QStringLiteral("Save Preset"));
-    dialog->setFixedWidth(320);
+    dialog->setFixedWidth(kSavePresetWidth);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
@@ -351,7 +351,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
                       0, Qt::AlignHCenter);
     auto *name = new QLineEdit(dialog);
     name->setPlaceholderText(QStringLiteral("Preset name"));
-    name->setFixedWidth(250);
+    name->setFixedWidth(kPresetNameWidth);
     name->setText(m_model.newPresetName());
     column->addWidget(name, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;

@@ -183,7 +183,7 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
     splitter->addWidget(m_detailStack);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 620});
+    splitter->setSizes({kListWidth, kMinimumWidth - kListWidth});
     sheet->addWidget(splitter, 1);
     sheet->addWidget(horizontalDivider(this));
 
@@ -363,7 +363,7 @@ void TemplateTestSheet::rebuildDetail()
     facts->addWidget(fact(QString(), QStringLiteral("Version ") + matterTemplate.version, m_detail));
     auto *bar = new QFrame(m_detail);
     bar->setFrameShape(QFrame::VLine);
-    bar->setFixedHeight(12);
+    bar->setFixedHeight(DesignTokens::spacing(SpaceToken::space150));
     facts->addWidget(bar);
     facts->addWidget(fact(QStringLiteral("square.grid.2x2"), blocksText(matterTemplate), m_detail));
     facts->addWidget(fact(QStringLiteral("list.bullet"), fieldsText(matterTemplate), m_detail));
@@ -401,7 +401,8 @@ void TemplateTestSheet::rebuildDetail()
 
     m_pageStack = new QStackedWidget(m_detail);
     m_pageStack->addWidget(scrolling(buildInfoPage(matterTemplate), m_pageStack));
-    m_pageStack->addWidget(scrolling(buildFormPage(matterTemplate), m_pageStack));
+    // The form scrolls itself.
+    m_pageStack->addWidget(buildFormPage(matterTemplate));
     auto *precedents = new QWidget(m_pageStack);
     m_precedentsLayout = new QVBoxLayout(precedents);
     m_precedentsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
@@ -482,7 +483,7 @@ QWidget *TemplateTestSheet::buildInfoPage(const MatterTemplate &matterTemplate)
         row->addLayout(names, 1);
         auto *kind =
             new TintedLabel(TemplateField::displayName(field.type), TypeToken::caption, ColorToken::primary, chip);
-        kind->setContentsMargins(6, 2, 6, 2);
+        kind->setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
         kind->setAutoFillBackground(true);
         QPalette badge = kind->palette();
         badge.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::accent, 0.2));
@@ -547,14 +548,17 @@ QWidget *TemplateTestSheet::buildFormPage(const MatterTemplate &matterTemplate)
             [this](const FieldValues &values) { m_model->setFormData(values); });
     // The form's first values (its defaults and computed fields) are collected too.
     m_model->setFormData(m_form->formData());
-    column->addWidget(m_form);
+    column->addWidget(m_form, 1);
 
-    m_collected = new RoundedBox(ColorToken::secondary, 0.1, page);
-    m_collectedLayout = new QVBoxLayout(m_collected);
+    auto *collected = new RoundedBox(ColorToken::secondary, 0.1);
+    m_collectedLayout = new QVBoxLayout(collected);
     m_collectedLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     m_collectedLayout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    column->addWidget(m_collected);
-    column->addStretch(1);
+    // The values below the form, in a band of their own that scrolls once they are many.
+    QScrollArea *band = scrolling(collected, page);
+    band->setMaximumHeight(kCollectedHeight);
+    m_collected = band;
+    column->addWidget(band);
     return page;
 }
 
@@ -568,20 +572,20 @@ void TemplateTestSheet::refreshCollected()
     m_clearForm->setVisible(any);
     m_collected->setVisible(any);
     clearLayout(m_collectedLayout);
-    m_collectedLayout->addWidget(
-        new TintedLabel(tr("Form Data"), TypeToken::headline, ColorToken::primary, m_collected));
+    QWidget *panel = m_collectedLayout->parentWidget();
+    m_collectedLayout->addWidget(new TintedLabel(tr("Form Data"), TypeToken::headline, ColorToken::primary, panel));
     const QList<QPair<QString, QString>> values = m_model->collectedValues();
     m_collectedLayout->addWidget(
         new TintedLabel(QStringLiteral("Collected ") + QString::number(values.size()) + QStringLiteral(" values"),
-                        TypeToken::caption, ColorToken::secondary, m_collected));
-    m_collectedLayout->addWidget(horizontalDivider(m_collected));
+                        TypeToken::caption, ColorToken::secondary, panel));
+    m_collectedLayout->addWidget(horizontalDivider(panel));
     for (const auto &[key, value] : values) {
         auto *row = new QHBoxLayout;
-        auto *keyLabel = new TintedLabel(key, TypeToken::caption, ColorToken::secondary, m_collected);
+        auto *keyLabel = new TintedLabel(key, TypeToken::caption, ColorToken::secondary, panel);
         keyLabel->setObjectName(QStringLiteral("template_test.collected_key"));
         row->addWidget(keyLabel);
         row->addStretch(1);
-        row->addWidget(new TintedLabel(value, TypeToken::caption, ColorToken::primary, m_collected));
+        row->addWidget(new TintedLabel(value, TypeToken::caption, ColorToken::primary, panel));
         m_collectedLayout->addLayout(row);
     }
 }
@@ -597,7 +601,7 @@ void TemplateTestSheet::refreshPrecedents()
     const QList<PrecedentFile> &precedents = m_model->precedents();
     if (precedents.isEmpty()) {
         auto *none = new QVBoxLayout;
-        none->setContentsMargins(40, 40, 40, 40);
+        none->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
         none->setSpacing(DesignTokens::spacing(SpaceToken::space150));
         none->addWidget(
             new SymbolLabel(QStringLiteral("doc.questionmark"), TypeToken::largeTitle, ColorToken::secondary, page), 0,
@@ -625,14 +629,14 @@ void TemplateTestSheet::refreshPrecedents()
             row->addWidget(
                 new SymbolLabel(precedentSymbol(precedent.type), TypeToken::title3, ColorToken::accent, card));
             auto *names = new QVBoxLayout;
-            names->setSpacing(2);
+            names->setSpacing(DesignTokens::spacing(SpaceToken::space025));
             names->addWidget(new TintedLabel(precedent.name, TypeToken::subheadline, ColorToken::primary, card));
             names->addWidget(
                 new TintedLabel(precedentKindName(precedent.type), TypeToken::caption, ColorToken::secondary, card));
             row->addLayout(names, 1);
             auto *extension = new TintedLabel(QFileInfo(precedent.path).suffix().toUpper(), TypeToken::caption,
                                               ColorToken::primary, card);
-            extension->setContentsMargins(8, 4, 8, 4);
+            extension->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space050));
             extension->setAutoFillBackground(true);
             QPalette badge = extension->palette();
             badge.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::secondary, 0.2));
