@@ -8,6 +8,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/CrossPackSection.h"
+#include "ui/documents/PinnedSectionHeader.h"
 #include "ui/documents/PrecedentJumpRail.h"
 #include "ui/documents/PrecedentRowDelegate.h"
 #include "ui/documents/PreviewStyle.h"
@@ -136,6 +137,9 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     browser->addWidget(m_saveLink, 0, Qt::AlignLeft);
     column->addWidget(m_browser, 1);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectPrecedentsStep::refreshActiveSection);
+    m_pinnedHeader = new PinnedSectionHeader(m_view, m_list, [this](int section) { jumpTo(section); });
+    // A relayout (new sections, a folder opened or closed) moves the rows under the pinned header.
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SelectPrecedentsStep::refreshActiveSection);
 
     m_empty = new QWidget(this);
     auto *empty = new QVBoxLayout(m_empty);
@@ -399,6 +403,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
 
 void SelectPrecedentsStep::refreshActiveSection()
 {
+    m_pinnedHeader->refresh();
     const QModelIndex top = m_view->indexAt(QPoint(1, 1));
     m_rail->setActiveSection(top.isValid() ? std::optional<int>(top.data(PrecedentListModel::SectionRole).toInt())
                                            : std::nullopt);

@@ -14,6 +14,7 @@
 
 class CrossPackSection;
 class NewDocumentViewModel;
+class PinnedSectionHeader;
 class PrecedentJumpRail;
 class QDialog;
 class QHBoxLayout;
@@ -55,6 +56,7 @@ public:
     QListView *listView() const { return m_view; }
     SearchField *searchField() const { return m_search; }
     PrecedentJumpRail *jumpRail() const { return m_rail; }
+    PinnedSectionHeader *pinnedHeader() const { return m_pinnedHeader; }
     QLabel *countBadge() const { return m_badge; }
     QCheckBox *skipPreview() const { return m_skipPreview; }
     bool showsEmptyState() const;
@@ -94,6 +96,7 @@ private:
     QListView *m_view = nullptr;
     SearchField *m_search = nullptr;
     PrecedentJumpRail *m_rail = nullptr;
+    PinnedSectionHeader *m_pinnedHeader = nullptr;
     QLabel *m_badge = nullptr;
     QWidget *m_browser = nullptr;
     QWidget *m_empty = nullptr;
