@@ -149,6 +149,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"doc.on.doc.fill", u"edit-copy-symbolic"},
     SymbolEntry{u"clock.arrow.circlepath", u"document-open-recent-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
+    SymbolEntry{u"star", u"non-starred-symbolic"},
+    SymbolEntry{u"star.fill", u"starred-symbolic"},
+    SymbolEntry{u"list.bullet", u"view-list-bullet-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -12,6 +12,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/WizardBreadcrumb.h"
+#include "ui/documents/CrossPackFieldsSheet.h"
 #include "ui/documents/DocumentCompleteStep.h"
 #include "ui/documents/DocumentPreviewView.h"
 #include "ui/documents/LoadMatterStep.h"
@@ -260,6 +261,8 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     connect(model, &NewDocumentViewModel::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
     connect(model, &NewDocumentViewModel::showMissingFieldsConfirmationChanged, this,
             &NewDocumentWizardView::refreshMissingFieldsSheet);
+    connect(model, &NewDocumentViewModel::showCrossPackFieldsModalChanged, this,
+            &NewDocumentWizardView::refreshCrossPackSheet);
 
     buildStep();
     refresh();
@@ -479,6 +482,28 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
     sheet->open();
 }
 
+CrossPackFieldsSheet *NewDocumentWizardView::crossPackFields() const
+{
+    return m_crossPackFields.data();
+}
+
+void NewDocumentWizardView::refreshCrossPackSheet()
+{
+    if (!m_model->showCrossPackFieldsModal()) {
+        if (CrossPackFieldsSheet *sheet = m_crossPackFields.data()) {
+            m_crossPackFields.clear();
+            sheet->dismiss();
+        }
+        return;
+    }
+    if (m_crossPackFields)
+        return;
+    auto *sheet = new CrossPackFieldsSheet(*m_model, m_screen, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_crossPackFields = sheet;
+    sheet->open();
+}
+
 void NewDocumentWizardView::requestCancel()
 {
     if (!m_model->hasUnusedInput()) {
@@ -529,6 +554,11 @@ void NewDocumentWizardView::done(int result)
         MissingFieldsSummarySheet *sheet = m_missingFields.data();
         m_missingFields.clear();
         sheet->done(QDialog::Rejected);
+    }
+    if (m_crossPackFields) {
+        CrossPackFieldsSheet *sheet = m_crossPackFields.data();
+        m_crossPackFields.clear();
+        sheet->dismiss();
     }
     QDialog::done(result);
 }

@@ -24,6 +24,8 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/documents/NewDocumentWizardView.h"
+#include "ui/documents/TemplateTestSheet.h"
+#include "ui/documents/model/TemplateTestModel.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -46,9 +48,11 @@
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SavedValuesHandOver.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
@@ -104,15 +108,27 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     // Files shows a revealed folder; without a file manager on the bus the folder opens instead.
     m_root->services().matters().folderRevealer().setUrlOpener(
         [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); });
-    m_newMatterSheets =
-        std::make_unique<NewMatterSheetFactory>(m_root->services(), m_root->state(), [this] { showSettingsWindow(); });
-    HomeSheets::install(m_mainScreens->sheets(),
-                        HomeSheets::Services{.router = router,
-                                             .dialogs = m_mainScreens->dialogs(),
-                                             .controls = &m_mainScreens->context().controls},
-                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
-                            return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
-                        });
+    m_newMatterSheets = std::make_unique<NewMatterSheetFactory>(
+        m_root->services(), m_root->state(), [this] { showSettingsWindow(); },
+        [this](const QString &folder, const QHash<QString, QString> &changed) {
+            return SavedValuesHandOver::handOver(openMatterModels(), folder, changed);
+        });
+    HomeSheets::install(
+        m_mainScreens->sheets(),
+        HomeSheets::Services{
+            .router = router, .dialogs = m_mainScreens->dialogs(), .controls = &m_mainScreens->context().controls},
+        [this](const AppRouter::Sheet &sheet, QWidget *window) {
+            return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
+        },
+        [this](const AppRouter::Sheet &, QWidget *window) -> QDialog * {
+            return new TemplateTestSheet(
+                new TemplateTestModel(m_root->services().templates()), [this] { showSettingsWindow(); },
+                m_mainScreens->context(), window);
+        });
+    m_mainScreens->sheets().setFactory(
+        AppRouter::Sheet::Kind::editMatterDetails, [this](const AppRouter::Sheet &sheet, QWidget *window) {
+            return m_newMatterSheets->buildEditDetails(sheet, window, m_mainScreens->context());
+        });
     m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
                                                                     [this] { return openMatterModels(); });
     m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
