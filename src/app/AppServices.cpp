@@ -6,6 +6,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "notion/NotionCRMClient.h"
+#include "notion/SharedNoteCache.h"
 #include "screening/ScreeningTools.h"
 
 #include <QDir>
@@ -95,6 +96,7 @@ NotionMatterStore &AppServices::notionMatters() const
 
 WorkspaceServices AppServices::workspaceServices() const
 {
+    ConfigurationService &settings = configuration();
     return WorkspaceServices{templates(),
                              email(),
                              configuration(),
@@ -109,5 +111,8 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_places.flags,
                              WorkspaceServices::backgroundWriter(configuration()),
                              institutionCatalog(),
-                             ScreeningTools::unavailable()};
+                             ScreeningTools::unavailable(),
+                             notionCRM(),
+                             *m_notion.noteCache,
+                             [&settings] { return settings.isNotionConfigured(); }};
 }

@@ -49,7 +49,7 @@ MatterSectionViews MatterSectionViews::standard()
                     return configuration ? configuration->isNotionConfigured() : QtFuture::makeReadyFuture(false);
                 },
             .showCriticalDates = context.showCriticalDates,
-            .linkToNotion = {},
+            .linkToNotion = [&model = context.model] { model.linkMatterToNotion(); },
         };
         return new MatterOverviewSection(services, context.screen, parent);
     });
