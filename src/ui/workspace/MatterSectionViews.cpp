@@ -7,6 +7,7 @@
 #include "ui/workspace/InterviewView.h"
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/MatterOverviewSection.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
