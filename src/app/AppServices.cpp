@@ -111,7 +111,7 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_places.flags,
                              WorkspaceServices::backgroundWriter(configuration()),
                              institutionCatalog(),
-                             ScreeningTools::unavailable(),
+                             ScreeningTools::practiceLists(configuration(), m_clock),
                              notionCRM(),
                              *m_notion.noteCache,
                              [&settings] { return settings.isNotionConfigured(); }};
