@@ -8,6 +8,7 @@
 #include "matters/FolderRevealer.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
+#include "notion/SharedNoteCache.h"
 #include "screening/ScreeningTools.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ NotionMatterStore &AppServices::notionMatters() const
 
 WorkspaceServices AppServices::workspaceServices() const
 {
+    ConfigurationService &settings = configuration();
     return WorkspaceServices{templates(),
                              email(),
                              configuration(),
@@ -120,5 +122,8 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_places.flags,
                              WorkspaceServices::backgroundWriter(configuration()),
                              institutionCatalog(),
-                             ScreeningTools::practiceLists(configuration(), m_clock)};
+                             ScreeningTools::practiceLists(configuration(), m_clock),
+                             notionCRM(),
+                             *m_notion.noteCache,
+                             [&settings] { return settings.isNotionConfigured(); }};
 }

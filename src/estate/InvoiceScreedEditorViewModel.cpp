@@ -5,7 +5,9 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
+#include "matters/FolderRevealer.h"
 
+#include <QFileInfo>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -61,10 +63,28 @@ void InvoiceScreedEditorViewModel::updateEntries(const QList<EditableScreed> &en
     }
     if (hadChanges != hasChanges())
         emit hasChangesChanged();
+    updateCanSave();
+}
+
+bool InvoiceScreedEditorViewModel::canSave() const
+{
+    return hasChanges() && m_validationIssues.isEmpty() && !m_busy && m_baseData.has_value();
+}
+
+void InvoiceScreedEditorViewModel::updateCanSave()
+{
+    assignAndNotify(*this, m_canSave, canSave(), &InvoiceScreedEditorViewModel::canSaveChanged);
 }
 
 QFuture<void> InvoiceScreedEditorViewModel::load()
 {
+    if (m_loaded || m_busy)
+        return QtFuture::makeReadyFuture();
+    if (!m_templatesRoot || m_templatesRoot->isEmpty()) {
+        setTemplatesRootMissing(true);
+        return QtFuture::makeReadyFuture();
+    }
+    setTemplatesRootMissing(false);
     setBusy(true);
     QFuture<LoadResult> work = QtConcurrent::run(
         [root = m_templatesRoot, builtIn = m_builtInPath] { return ScreedEditorLoad::load(root, builtIn); });
@@ -78,6 +98,8 @@ QFuture<void> InvoiceScreedEditorViewModel::load()
         setErrorMessage(QString());
         applyLoad(*result);
         updateEntries(result->screeds, result->screeds);
+        setSelectedId(result->screeds.isEmpty() ? std::nullopt : std::optional(result->screeds.first().id));
+        m_loaded = true;
     });
 }
 
@@ -91,7 +113,7 @@ void InvoiceScreedEditorViewModel::applyLoad(const ScreedEditorLoad &load)
 
 QFuture<void> InvoiceScreedEditorViewModel::save(bool overwriteConfirmed)
 {
-    if (m_busy || !m_baseData)
+    if (m_busy || !m_baseData || m_templatesRootMissing)
         return QtFuture::makeReadyFuture();
     setConfirmationPending(false);
     if (overwriteConfirmed)
@@ -137,18 +159,104 @@ QFuture<void> InvoiceScreedEditorViewModel::startSave()
             setErrorMessage(outcome.saved.error().description());
             return;
         }
+        if (!outcome.reloaded || !*outcome.reloaded) {
+            // Written but not read back: still unsaved here, and the file's new time makes the next
+            // save ask first.
+            setErrorMessage(outcome.reloaded ? outcome.reloaded->error().description() : QString());
+            return;
+        }
         setErrorMessage(QString());
-        if (outcome.reloaded && *outcome.reloaded)
-            applyLoad(**outcome.reloaded);
+        applyLoad(**outcome.reloaded);
         m_loadedModificationDate = *outcome.saved;
         updateEntries(m_entries, entries);
         m_hub.postInvoiceScreedsChanged();
     });
 }
 
+// ---- Editing the list ----
+
+void InvoiceScreedEditorViewModel::setSelectedId(const std::optional<QUuid> &id)
+{
+    assignAndNotify(*this, m_selectedId, id, &InvoiceScreedEditorViewModel::selectedIdChanged);
+}
+
+void InvoiceScreedEditorViewModel::addScreed()
+{
+    QList<EditableScreed> entries = m_entries;
+    entries.append(EditableScreed{});
+    setEntries(entries);
+    setSelectedId(entries.last().id);
+}
+
+void InvoiceScreedEditorViewModel::deleteScreed(const QUuid &id)
+{
+    QList<EditableScreed> entries = m_entries;
+    entries.removeIf([&id](const EditableScreed &entry) { return entry.id == id; });
+    setEntries(entries);
+    if (m_selectedId == id)
+        setSelectedId(entries.isEmpty() ? std::nullopt : std::optional(entries.first().id));
+}
+
+void InvoiceScreedEditorViewModel::moveUp(const QUuid &id)
+{
+    moveBy(id, -1);
+}
+
+void InvoiceScreedEditorViewModel::moveDown(const QUuid &id)
+{
+    moveBy(id, 1);
+}
+
+void InvoiceScreedEditorViewModel::moveBy(const QUuid &id, int offset)
+{
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&id](const EditableScreed &entry) { return entry.id == id; });
+    if (found == m_entries.cend())
+        return;
+    const qsizetype from = found - m_entries.cbegin();
+    const qsizetype to = from + offset;
+    if (to < 0 || to >= m_entries.size())
+        return;
+    QList<EditableScreed> entries = m_entries;
+    entries.swapItemsAt(from, to);
+    setEntries(entries);
+}
+
+void InvoiceScreedEditorViewModel::discardChanges()
+{
+    setEntries(m_savedEntries);
+    keepSelectionValid();
+}
+
+void InvoiceScreedEditorViewModel::keepSelectionValid()
+{
+    if (!m_selectedId)
+        return;
+    const bool present = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                     [this](const EditableScreed &entry) { return entry.id == *m_selectedId; });
+    if (!present)
+        setSelectedId(m_entries.isEmpty() ? std::nullopt : std::optional(m_entries.first().id));
+}
+
+void InvoiceScreedEditorViewModel::revealWordingFile(FolderRevealer &revealer) const
+{
+    const std::optional<QString> file = ScreedEditorLoad::overrideFile(m_templatesRoot);
+    if (!file)
+        return;
+    revealer.reveal(QFileInfo::exists(*file) ? *file : QFileInfo(*file).absolutePath());
+}
+
+// ---- Setters ----
+
 void InvoiceScreedEditorViewModel::setBusy(bool busy)
 {
     assignAndNotify(*this, m_busy, busy, &InvoiceScreedEditorViewModel::isBusyChanged);
+    updateCanSave();
+}
+
+void InvoiceScreedEditorViewModel::setTemplatesRootMissing(bool missing)
+{
+    assignAndNotify(*this, m_templatesRootMissing, missing, &InvoiceScreedEditorViewModel::templatesRootMissingChanged);
 }
 
 void InvoiceScreedEditorViewModel::setErrorMessage(const QString &message)

@@ -5,10 +5,12 @@
 #include <QAbstractListModel>
 #include <QFuture>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
 class Clock;
+class FolderRevealer;
 class NotificationHub;
 
 // The screen model of the invoice wording editor: loads the matter-type entries, holds the edits,
@@ -25,6 +27,9 @@ class InvoiceScreedEditorViewModel final : public QAbstractListModel
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(
         bool overwriteConfirmationPending READ overwriteConfirmationPending NOTIFY overwriteConfirmationPendingChanged)
+    Q_PROPERTY(std::optional<QUuid> selectedId READ selectedId WRITE setSelectedId NOTIFY selectedIdChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(bool templatesRootMissing READ templatesRootMissing NOTIFY templatesRootMissingChanged)
 
 public:
     static constexpr auto kConflictTitle = "The wording file changed since you opened this editor";
@@ -49,6 +54,13 @@ public:
     // The notice shown while the firm's file is not in use; empty otherwise.
     QString notice() const { return m_notice; }
     bool overwriteConfirmationPending() const { return m_confirmationPending; }
+    // The entry shown in the detail pane.
+    const std::optional<QUuid> &selectedId() const { return m_selectedId; }
+    void setSelectedId(const std::optional<QUuid> &id);
+    // Changed, free of validation issues, not saving, and loaded.
+    bool canSave() const;
+    // No templates folder is configured: nothing can be loaded, saved or shown.
+    bool templatesRootMissing() const { return m_templatesRootMissing; }
 
     const QList<EditableScreed> &entries() const { return m_entries; }
     const FirmScreed &firm() const { return m_firm; }
@@ -56,12 +68,29 @@ public:
     const QHash<QUuid, QString> &validationIssues() const { return m_validationIssues; }
     const QHash<QUuid, QString> &shadowingWarnings() const { return m_shadowingWarnings; }
 
-    // Reads the wording; finishes when the result is applied.
+    // Reads the wording once (again only after a failure); finishes when the result is applied.
+    // The first entry is selected.
     QFuture<void> load();
     // Saves unless busy or without a loaded base. Unless `overwriteConfirmed`, a firm's file that
     // appeared, vanished or changed since the load stops the save and sets
     // overwriteConfirmationPending instead.
     QFuture<void> save(bool overwriteConfirmed = false);
+
+    // Appends an empty entry and selects it; it blocks saving until it has a fee narrative and a
+    // match word.
+    void addScreed();
+    // Removes the entry; when it was selected, the first remaining entry is selected.
+    void deleteScreed(const QUuid &id);
+    // One place earlier or later (the order decides which entry matches first); nothing at either
+    // end or for an unknown entry.
+    void moveUp(const QUuid &id);
+    void moveDown(const QUuid &id);
+    // Back to the entries as last loaded or saved; a selection whose entry is gone moves to the
+    // first entry.
+    void discardChanges();
+    // Shows the firm's wording file in the file manager, or its "_Invoicing" folder while the file
+    // does not exist; nothing without a templates folder.
+    void revealWordingFile(FolderRevealer &revealer) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -74,12 +103,20 @@ signals:
     void noticeChanged();
     void overwriteConfirmationPendingChanged();
     void entriesChanged();
+    void selectedIdChanged();
+    void canSaveChanged();
+    void templatesRootMissingChanged();
 
 private:
     void setBusy(bool busy);
     void setErrorMessage(const QString &message);
     void setNotice(const QString &notice);
     void setConfirmationPending(bool pending);
+    void setTemplatesRootMissing(bool missing);
+    void moveBy(const QUuid &id, int offset);
+    void updateCanSave();
+    // The first entry when the selection names none of the entries.
+    void keepSelectionValid();
     void applyLoad(const ScreedEditorLoad &load);
     void updateEntries(const QList<EditableScreed> &entries, const QList<EditableScreed> &saved);
     QFuture<void> startSave();
@@ -92,6 +129,10 @@ private:
     QString m_errorMessage;
     QString m_notice;
     bool m_confirmationPending = false;
+    bool m_templatesRootMissing = false;
+    bool m_loaded = false;
+    bool m_canSave = false;
+    std::optional<QUuid> m_selectedId;
     QList<EditableScreed> m_entries;
     QList<EditableScreed> m_savedEntries;
     // Worked out again whenever the entries change: both depend on the other entries too.

@@ -4,10 +4,12 @@
 
 #include "estate/InvoiceScreedEditorViewModel.h"
 #include "foundation/events/NotificationHub.h"
+#include "matters/FolderRevealer.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -244,4 +246,137 @@ TEST_F(ScreedEditorTest, TheModelsRowsAreTheEntriesWithTheirIssuesAndWarnings)
     model.setEntries(entries);
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(ScreedEditorTest, EntriesAreAddedMovedDeletedAndDiscarded)
+{
+    NotificationHub hub;
+    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    EXPECT_FALSE(model.canSave()); // nothing loaded
+    wait(model.load());
+    ASSERT_EQ(model.entries().size(), 2);
+    const QUuid probate = model.entries()[0].id;
+    const QUuid sale = model.entries()[1].id;
+    EXPECT_EQ(model.selectedId(), probate);
+    EXPECT_FALSE(model.canSave()); // unchanged
+
+    // Moving the first entry up or the last one down changes nothing.
+    model.moveUp(probate);
+    model.moveDown(sale);
+    model.moveUp(QUuid::createUuid());
+    EXPECT_FALSE(model.hasChanges());
+
+    model.addScreed();
+    ASSERT_EQ(model.entries().size(), 3);
+    const QUuid added = model.entries()[2].id;
+    EXPECT_EQ(model.selectedId(), added);
+    EXPECT_TRUE(model.hasChanges());
+    EXPECT_FALSE(model.canSave()); // the new entry has no fee narrative or match word
+    model.moveUp(added);
+    EXPECT_EQ(model.entries()[1].id, added);
+    model.setSelectedId(sale);
+    model.deleteScreed(probate); // not the selection: it stays
+    EXPECT_EQ(model.selectedId(), sale);
+    model.deleteScreed(sale); // the selection: the first remaining entry, not the neighbour
+    EXPECT_EQ(model.selectedId(), added);
+    model.deleteScreed(added);
+    EXPECT_EQ(model.selectedId(), std::nullopt);
+
+    model.discardChanges();
+    EXPECT_EQ(model.entries().size(), 2);
+    EXPECT_EQ(model.entries()[0].id, probate);
+    EXPECT_FALSE(model.hasChanges());
+    EXPECT_EQ(model.selectedId(), std::nullopt); // no selection, none made
+
+    QList<EditableScreed> edited = model.entries();
+    edited[1].narrativeFee = QStringLiteral("Sale fee, revised");
+    model.setEntries(edited);
+    model.setSelectedId(sale);
+    EXPECT_TRUE(model.canSave());
+    model.moveUp(sale);
+    model.discardChanges(); // the last saved order and content; the selected entry still exists
+    EXPECT_EQ(model.entries()[1].narrativeFee, QStringLiteral("Sale fee"));
+    EXPECT_EQ(model.entries()[1].id, sale);
+    EXPECT_EQ(model.selectedId(), sale);
+}
+
+TEST_F(ScreedEditorTest, LoadingHappensOnceAndNeedsATemplatesFolder)
+{
+    NotificationHub hub;
+    QStringList revealed;
+    FolderRevealer revealer([](const QUrl &) { return true; },
+                            [&revealed](const QStringList &uris, QObject *, std::function<void(bool)> done) {
+                                revealed += uris;
+                                done(true);
+                            });
+
+    const QString builtInPath = path(QStringLiteral("bundle/invoice_screeds.default.json"));
+    InvoiceScreedEditorViewModel rootless(std::nullopt, builtInPath, hub, m_clock);
+    wait(rootless.load());
+    EXPECT_TRUE(rootless.templatesRootMissing());
+    EXPECT_TRUE(rootless.entries().isEmpty());
+    wait(rootless.save(true));
+    rootless.revealWordingFile(revealer);
+    EXPECT_TRUE(revealed.isEmpty());
+
+    // Neither the firm's file nor the built-in copy: the load fails, and a later one tries again.
+    InvoiceScreedEditorViewModel model(root(), builtInPath, hub, m_clock);
+    wait(model.load());
+    EXPECT_EQ(model.errorMessage(),
+              QStringLiteral("The invoice wording could not be read — neither the firm's file nor the built-in copy."));
+    builtIn();
+    wait(model.load());
+    EXPECT_EQ(model.errorMessage(), QString());
+    ASSERT_EQ(model.entries().size(), 2);
+    model.deleteScreed(model.entries()[0].id);
+    wait(model.load()); // loaded once: the edit stays
+    EXPECT_EQ(model.entries().size(), 1);
+
+    // The file manager is asked for the wording file, or its folder while there is none.
+    model.revealWordingFile(revealer);
+    writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), bytes(validScreedLibrary()));
+    model.revealWordingFile(revealer);
+    EXPECT_EQ(revealed,
+              (QStringList{QUrl::fromLocalFile(path(QStringLiteral("templates/_Invoicing"))).toString(),
+                           QUrl::fromLocalFile(firmFile()).toString()}));
+}
+
+TEST_F(ScreedEditorTest, ABrokenFileIsReplacedAndAFileCreatedElsewhereIsNotOverwritten)
+{
+    NotificationHub hub;
+    writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), "{ broken");
+    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    wait(model.load());
+    EXPECT_TRUE(model.notice().startsWith(QStringLiteral("The firm's wording file couldn't be read")));
+    QList<EditableScreed> edited = model.entries();
+    edited[0].narrativeFee = QStringLiteral("Probate fee, revised");
+    model.setEntries(edited);
+
+    wait(model.save());
+    EXPECT_EQ(model.notice(), QString());
+    EXPECT_FALSE(model.hasChanges());
+    EXPECT_TRUE(readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json")).contains("Probate fee, revised"));
+
+    edited[1].narrativeFee = QStringLiteral("Sale fee, revised");
+    model.setEntries(edited);
+    const QFuture<void> saving = model.save(true);
+    EXPECT_FALSE(model.canSave()); // while saving
+    edited[1].narrativeFee = QStringLiteral("Typed during the save");
+    model.setEntries(edited);
+    wait(saving);
+    EXPECT_TRUE(model.hasChanges()); // the edit made during the save is still unsaved
+    EXPECT_TRUE(model.canSave());
+
+    // Without a firm file the first save creates it, unless another machine created it meanwhile.
+    InvoiceScreedEditorViewModel other(path(QStringLiteral("fresh")), builtIn(), hub, m_clock);
+    wait(other.load());
+    other.addScreed();
+    QList<EditableScreed> entries = other.entries();
+    entries.last().matchKeywords = {QStringLiteral("lease")};
+    entries.last().narrativeFee = QStringLiteral("Lease fee");
+    other.setEntries(entries);
+    writeFile(QStringLiteral("fresh/_Invoicing/invoice_screeds.json"), bytes(validScreedLibrary()));
+    wait(other.save());
+    EXPECT_TRUE(other.overwriteConfirmationPending());
+    EXPECT_FALSE(readFile(QStringLiteral("fresh/_Invoicing/invoice_screeds.json")).contains("Lease fee"));
 }

@@ -9,6 +9,7 @@
 #include "notion/NotionClientSyncCoordinator.h"
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionTransport.h"
+#include "notion/SharedNoteCache.h"
 
 NotionServices::NotionServices(const CoreServices &core, const TestServerLaunchFlags &flags, const Places &places,
                                Clock &clock)
@@ -22,7 +23,7 @@ NotionServices::NotionServices(const CoreServices &core, const TestServerLaunchF
                                                    NominatimGeocoder::Options{.baseUrl = places.geocoderBaseUrl,
                                                                               .launchFlags = flags,
                                                                               .unitTestHost = places.unitTestHost})),
-      geocoding(std::make_unique<GeocodingService>(*geocoder))
+      geocoding(std::make_unique<GeocodingService>(*geocoder)), noteCache(std::make_unique<SharedNoteCache>())
 {
     // Each run of a page's push loop gets a facade of its own over the shared transport and cache.
     NotionTransport &sharedTransport = *transport;

@@ -8,6 +8,7 @@
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,7 +51,7 @@ MatterSectionViews MatterSectionViews::standard()
                     return configuration ? configuration->isNotionConfigured() : QtFuture::makeReadyFuture(false);
                 },
             .showCriticalDates = context.showCriticalDates,
-            .linkToNotion = {},
+            .linkToNotion = [&model = context.model] { model.linkMatterToNotion(); },
         };
         return new MatterOverviewSection(services, context.screen, parent);
     });

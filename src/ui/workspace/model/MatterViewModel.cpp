@@ -1,6 +1,10 @@
 #include "ui/workspace/model/MatterViewModel.h"
 
+#include "estate/InvoiceScreedStore.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/SharedNoteViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +12,12 @@
 
 MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
     : ViewModel(parent), m_services(std::move(services))
-{ }
+{
+    m_sharedNote = std::make_unique<SharedNoteViewModel>(m_services.sharedNotes, m_services.noteCache, m_services.clock,
+                                                         m_services.flags.noNotion());
+    m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
+                                                   InvoiceScreedStore::bundledDefaultPath());
+}
 
 MatterViewModel::~MatterViewModel()
 {

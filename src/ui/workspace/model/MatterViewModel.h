@@ -7,10 +7,12 @@
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "matters/MatterSummaryPDFSnapshot.h"
+#include "notion/NotionResult.h"
 #include "records/ActionFeedback.h"
 #include "records/AddressVerificationSource.h"
 #include "records/InvoiceDevoz.h"
 #include "records/InvoiceRecord.h"
+#include "records/Matter.h"
 #include "records/MatterAction.h"
 #include "records/MatterCalendar.h"
 #include "records/MatterDestination.h"
@@ -52,6 +54,8 @@
 #include <utility>
 
 class DialogService;
+class InvoiceViewModel;
+class SharedNoteViewModel;
 class UrlOpener;
 
 // The model of one open matter, behind every section of its window: loads the matter folder off
@@ -350,6 +354,17 @@ public:
     // Written with seven decimals; text that is not wholly a plain decimal number reads none.
     ClientFieldBinding<std::optional<double>> clientNumberBinding(std::optional<int> index, const QString &field);
 
+    // ---- Notion link, shared note and bill (MatterViewModelNotion.cpp) ----
+
+    // Gives a matter without a Notion page its page: creates it, records the link in the metadata
+    // and saves. Nothing happens while a link runs, without metadata, or when the matter has a
+    // `crm` record (even one without a page id). The future finishes when the attempt has ended.
+    QFuture<void> linkMatterToNotion();
+    // The matter page's shared note, for the overview's card.
+    SharedNoteViewModel &sharedNoteModel() const { return *m_sharedNote; }
+    // The bill composed on the Invoices tab.
+    InvoiceViewModel &invoice() const { return *m_invoice; }
+
     // ---- Screening (MatterViewModelScreening.cpp) ----
 
     // Records the operator's decision on the pending run: the aml.* fields, the PDF report and the
@@ -484,6 +499,9 @@ private:
     // Records `record`, made of the run `runID`, once its evidence is on disk, and saves.
     QFuture<void> recordScreening(const ScreeningCheckRecord &record, const QUuid &runID);
     void setPendingScreening(const std::optional<ScreeningRun> &run);
+    void setIsLinkingToNotion(bool linking);
+    void setNotionLinkError(const std::optional<QString> &error);
+    void finishNotionLink(const QString &number, const NotionResult<Matter> &created);
 
     WorkspaceServices m_services;
 
@@ -548,6 +566,10 @@ private:
     // The running action's identity and cancellation; none while idle.
     std::optional<QUuid> m_currentActionID;
     CancellationToken m_currentActionToken;
+
+    // Made with the model; they hold the model, so they go before the rest of it.
+    std::unique_ptr<SharedNoteViewModel> m_sharedNote;
+    std::unique_ptr<InvoiceViewModel> m_invoice;
 
     // Declared last so that it goes first: the model's background reads and writes end before
     // anything they report to is destroyed.

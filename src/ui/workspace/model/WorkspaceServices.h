@@ -21,6 +21,8 @@ class NotionClientSyncCoordinator;
 class NotionMatterStore;
 class NotificationHub;
 class RecentMattersService;
+class SharedNoteCache;
+class SharedNoteClient;
 class TemplateManager;
 class TestServerLaunchFlags;
 struct MatterMetadata;
@@ -53,6 +55,12 @@ struct WorkspaceServices final
     InstitutionCatalogService &institutionCatalog;
     // What each screening run is made with, afresh for every run.
     ScreeningTools screening;
+    // The matter page's shared note, read and written through `sharedNotes`; the last version of
+    // every page is kept in the process's one `noteCache`.
+    SharedNoteClient &sharedNotes;
+    SharedNoteCache &noteCache;
+    // Whether Notion may be asked at all (in the application: ConfigurationService::isNotionConfigured).
+    std::function<QFuture<bool>()> isNotionConfigured;
 
     // The writer of the application: MatterMetadata::save on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised

@@ -1,0 +1,206 @@
+#include "FakeNotionServer.h"
+#include "LogCapture.h"
+#include "WorkspaceFixture.h"
+
+#include "foundation/security/KeychainService.h"
+#include "notion/NotionPropertyValues.h"
+#include "ui/workspace/model/SharedNoteViewModel.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kMattersDatabase = QStringLiteral("2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d");
+const QString kClientsDatabase = QStringLiteral("3a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d");
+const QString kNewPage = QStringLiteral("9f5c2a1e-1111-4222-8333-444455556666");
+
+// A matters database holding the properties a new matter page and its shared note are written to.
+FakeNotionServer::Response mattersSchema()
+{
+    QJsonObject properties;
+    for (const auto &[name, type] : {std::pair{"Matter Name", "title"},
+                                     {"No.", "number"},
+                                     {"Client", "relation"},
+                                     {"Date of Instructions", "date"},
+                                     {"Status", "status"},
+                                     {"Type", "select"},
+                                     {"Shared Note", "rich_text"}}) {
+        properties.insert(QString::fromLatin1(name),
+                          QJsonObject{{QStringLiteral("id"), QString::fromLatin1(name).left(4).toLower()},
+                                      {QStringLiteral("type"), QString::fromLatin1(type)}});
+    }
+    QJsonObject database = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-database.response.json"));
+    database.insert(QStringLiteral("properties"), properties);
+    return FakeNotionServer::json(database);
+}
+
+QJsonObject pageWithNote(const QString &id, const QString &note, const QString &edited)
+{
+    return QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("last_edited_time"), edited},
+                       {QStringLiteral("properties"),
+                        QJsonObject{{QStringLiteral("Shared Note"), NotionPropertyValues::richTextValue(note)}}}};
+}
+
+class NotionLinkTest : public WorkspaceTest
+{
+protected:
+    QStringList arguments() const override { return {QStringLiteral("vellox")}; }
+    void configure(AppServices::Setup &setup) override { setup.notionBaseUrl = server.baseUrl(); }
+
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        ASSERT_TRUE(await(app->keychain().storeNotionToken(QStringLiteral("secret_token"))).has_value());
+        app->configuration().setNotionMattersDatabaseId(kMattersDatabase);
+        app->configuration().setNotionClientsDatabaseId(kClientsDatabase);
+        server.on(QStringLiteral("GET"), QStringLiteral("/databases/") + kMattersDatabase, mattersSchema());
+    }
+
+    // A model whose settings say whether Notion is configured (a test host never is).
+    MatterViewModel &openMatter(const MatterMetadata &metadata, bool notionConfigured = true)
+    {
+        WorkspaceServices made = services();
+        made.isNotionConfigured = [notionConfigured] { return QtFuture::makeReadyFuture(notionConfigured); };
+        models.push_back(std::make_unique<MatterViewModel>(made));
+        MatterViewModel &model = *models.back();
+        await(model.load(writeMatter(metadata)));
+        return model;
+    }
+
+    MatterMetadata unlinked() const { return matterRecord(QStringLiteral("2025-00081"), QStringLiteral("Misc")); }
+
+    template <typename T>
+    void waitAdvancing(const QFuture<T> &future)
+    {
+        for (int i = 0; i < 2'000 && !future.isFinished(); ++i) {
+            (void)QTest::qWaitFor([&] { return future.isFinished(); }, 20);
+            if (!future.isFinished())
+                advance(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(future.isFinished());
+    }
+
+    int requestsFor(const QString &method, const QString &path) const
+    {
+        int count = 0;
+        for (const FakeNotionServer::Request &request : server.requests())
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    FakeNotionServer server;
+};
+
+TEST_F(NotionLinkTest, NothingIsAskedOfNotionWhenTheLinkCannotBeMade)
+{
+    MatterMetadata linked = unlinked();
+    linked.matterNumber = QStringLiteral("2025-00082");
+    linked.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), QString(), QString(), QString()};
+    const struct
+    {
+        const char *name;
+        MatterMetadata metadata;
+        bool configured;
+        std::optional<QString> error;
+    } cases[] = {
+        {"linked, even without a page id", linked, true, std::nullopt},
+        {"Notion not configured", unlinked(), false, QStringLiteral("Notion isn't configured in Preferences.")},
+    };
+    for (const auto &c : cases) {
+        MatterViewModel &model = openMatter(c.metadata, c.configured);
+        waitAdvancing(model.linkMatterToNotion());
+        EXPECT_EQ(model.notionLinkError(), c.error) << c.name;
+        EXPECT_FALSE(model.isLinkingToNotion()) << c.name;
+        EXPECT_EQ(onDisk(model.matterFolder()).crm, c.metadata.crm) << c.name;
+    }
+    EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 0);
+}
+
+TEST_F(NotionLinkTest, AFailedLinkCanBeRetriedAndASuccessIsSaved)
+{
+    server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+              QList{FakeNotionServer::error(400), FakeNotionServer::json(pageWithNote(kNewPage, QString(), {}))});
+    LogCapture log;
+    MatterViewModel &model = openMatter(unlinked());
+    waitAdvancing(model.linkMatterToNotion());
+    EXPECT_EQ(model.notionLinkError(), QStringLiteral("Couldn't link to Notion. Check your connection and try again."));
+    EXPECT_EQ(log.lines()
+                  .filter(QStringLiteral("[ERROR]"))
+                  .filter(QStringLiteral("Link-to-Notion failed for 2025-00081: "))
+                  .size(),
+              1);
+    EXPECT_FALSE(model.metadata()->crm.has_value());
+
+    const QFuture<void> linking = model.linkMatterToNotion();
+    EXPECT_TRUE(model.isLinkingToNotion());
+    EXPECT_EQ(model.notionLinkError(), std::nullopt);
+    waitAdvancing(model.linkMatterToNotion()); // a second tap while linking does nothing
+    EXPECT_FALSE(linking.isFinished());
+    waitAdvancing(linking);
+    EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 2);
+    EXPECT_FALSE(model.isLinkingToNotion());
+    const MatterMetadata saved = onDisk(model.matterFolder());
+    ASSERT_TRUE(saved.crm.has_value());
+    EXPECT_EQ(*saved.crm,
+              (MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), kNewPage, kClientsDatabase,
+                                           kMattersDatabase}));
+    EXPECT_FALSE(model.hasUnsavedChanges());
+}
+
+TEST_F(NotionLinkTest, ALinkMadeWhileASaveWritesIsKeptAndWritten)
+{
+    server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
+              FakeNotionServer::json(pageWithNote(kNewPage, QString(), {})));
+    MatterViewModel &model = openMatter(unlinked());
+    writer.delay = std::chrono::milliseconds(5000);
+    model.updateField(QStringLiteral("matter.notes"), QStringLiteral("typed"), MutationSource::userInput);
+    const QFuture<bool> saving = model.save(false);
+    ASSERT_TRUE(model.isSaving());
+    const QFuture<void> linking = model.linkMatterToNotion();
+    // Notion answers within the write's five seconds.
+    for (int i = 0; i < 40 && !model.metadata()->crm; ++i) {
+        (void)QTest::qWaitFor([&] { return model.metadata()->crm.has_value(); }, 20);
+        advance(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(model.metadata()->crm.has_value());
+    ASSERT_TRUE(model.isSaving());
+    waitAdvancing(saving);
+    // The save that was writing did not hold the link: the model keeps it, and writes it next.
+    ASSERT_TRUE(model.metadata()->crm.has_value());
+    waitAdvancing(linking);
+    EXPECT_EQ(onDisk(model.matterFolder()).crm->matterPageId, kNewPage);
+    EXPECT_FALSE(model.hasUnsavedChanges());
+}
+
+TEST_F(NotionLinkTest, TheSharedNoteIsReadAndWrittenOnTheMatterPage)
+{
+    const QString path = QStringLiteral("/pages/") + kNewPage;
+    server.on(QStringLiteral("GET"), path,
+              QList{FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank"),
+                                                        QStringLiteral("2025-03-04T01:00:00.000Z"))),
+                    FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank"),
+                                                        QStringLiteral("2025-03-04T01:00:00.000Z")))});
+    server.on(QStringLiteral("PATCH"), path,
+              FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank today"),
+                                                  QStringLiteral("2025-03-04T02:00:00.000Z"))));
+    MatterViewModel &model = openMatter(unlinked());
+    SharedNoteViewModel &note = model.sharedNoteModel();
+    waitAdvancing(note.loadNote(kNewPage));
+    EXPECT_EQ(note.devoz(), QStringLiteral("Call the bank"));
+    note.updateDevoz(QStringLiteral("Call the bank today"));
+    waitAdvancing(note.saveImmediately());
+    EXPECT_EQ(note.phase(), SharedNoteViewModel::Phase::of(SharedNoteViewModel::Phase::Kind::saved));
+    EXPECT_EQ(note.lastNotionEdit(), QDateTime(QDate(2025, 3, 4), QTime(2, 0), Qt::UTC));
+    ASSERT_EQ(requestsFor(QStringLiteral("PATCH"), path), 1);
+    // The note's one property, under whichever key the database gives it.
+    const QJsonObject properties = server.requests().last().json().value(QStringLiteral("properties")).toObject();
+    ASSERT_EQ(properties.size(), 1);
+    const QJsonArray runs = properties.begin()->toObject().value(QStringLiteral("rich_text")).toArray();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].toObject().value(QStringLiteral("text")).toObject().value(QStringLiteral("content")),
+              QStringLiteral("Call the bank today"));
+}
+
+} // namespace
