@@ -1,6 +1,7 @@
 #include "screening/ScreeningTools.h"
 
 #include "screening/CachedScreeningDataService.h"
+#include "screening/JsScreeningEngine.h"
 
 #include <QFuture>
 
@@ -28,11 +29,14 @@ ScreeningTools ScreeningTools::unavailable()
     return ScreeningTools{[] { return std::make_shared<UnavailableScreeningData>(); }, &noEngine};
 }
 
-ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock)
+ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock,
+                                             const QString &resourcesDirectory)
 {
     return ScreeningTools{[&configuration, &clock] {
                               return std::shared_ptr<ScreeningDataService>(
                                   CachedScreeningDataService::makeDefault(configuration, clock));
                           },
-                          &noEngine};
+                          [resourcesDirectory](const ScreeningDatasets &datasets) {
+                              return JsScreeningEngine::make(datasets, resourcesDirectory);
+                          }};
 }
