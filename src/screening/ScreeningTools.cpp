@@ -1,5 +1,6 @@
 #include "screening/ScreeningTools.h"
 
+#include "foundation/files/AppPaths.h"
 #include "screening/CachedScreeningDataService.h"
 #include "screening/JsScreeningEngine.h"
 
@@ -29,9 +30,10 @@ ScreeningTools ScreeningTools::unavailable()
     return ScreeningTools{[] { return std::make_shared<UnavailableScreeningData>(); }, &noEngine};
 }
 
-ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock,
-                                             const QString &resourcesDirectory)
+ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock)
 {
+    // Searched by the screening scripts among the application's resources (JsScreeningEngine).
+    const QString resourcesDirectory = AppPaths::resourcesDirectory();
     return ScreeningTools{[&configuration, &clock] {
                               return std::shared_ptr<ScreeningDataService>(
                                   CachedScreeningDataService::makeDefault(configuration, clock));
