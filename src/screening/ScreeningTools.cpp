@@ -1,6 +1,8 @@
 #include "screening/ScreeningTools.h"
 
+#include "foundation/files/AppPaths.h"
 #include "screening/CachedScreeningDataService.h"
+#include "screening/JsScreeningEngine.h"
 
 #include <QFuture>
 
@@ -30,9 +32,13 @@ ScreeningTools ScreeningTools::unavailable()
 
 ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock)
 {
+    // Searched by the screening scripts among the application's resources (JsScreeningEngine).
+    const QString resourcesDirectory = AppPaths::resourcesDirectory();
     return ScreeningTools{[&configuration, &clock] {
                               return std::shared_ptr<ScreeningDataService>(
                                   CachedScreeningDataService::makeDefault(configuration, clock));
                           },
-                          &noEngine};
+                          [resourcesDirectory](const ScreeningDatasets &datasets) {
+                              return JsScreeningEngine::make(datasets, resourcesDirectory);
+                          }};
 }

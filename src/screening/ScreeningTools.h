@@ -27,7 +27,7 @@ struct ScreeningTools final
     // so that a run reports the lists missing and never makes up a result.
     static ScreeningTools unavailable();
     // The lists the practice supplies at its configured address (CachedScreeningDataService, read
-    // afresh for every run), with no search engine yet: a run then reports the engine missing.
-    // `configuration` and `clock` outlive the tools.
+    // afresh for every run), searched by the screening scripts of the application's resources
+    // (JsScreeningEngine). `configuration` and `clock` outlive the tools.
     static ScreeningTools practiceLists(const ConfigurationService &configuration, const Clock &clock);
 };

@@ -11,6 +11,9 @@ SerialExecutor::SerialExecutor(QThread::Priority priority)
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setThreadPriority(priority);
+    // The one thread lives as long as the executor, idle or not: what a block makes that is bound to
+    // the thread that made it (a script engine) stays usable by the later blocks.
+    m_pool.setExpiryTimeout(-1);
 }
 
 SerialExecutor::~SerialExecutor()

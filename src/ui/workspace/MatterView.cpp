@@ -24,6 +24,7 @@
 #include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterWindowDesktop.h"
 #include "ui/workspace/RemindersPrimerState.h"
+#include "ui/workspace/ScreeningSheetPresenter.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -160,6 +161,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(m_session, &MatterSession::inspectorChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::notificationAuthStatusChanged, this, &MatterView::scheduleRefresh);
     connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
+    new ScreeningSheetPresenter(m_model, this, &m_screen.controls, this);
 
     addHiddenCommands();
     connectIntake();

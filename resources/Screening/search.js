@@ -1,0 +1,106 @@
+// Sanctions-list search, and the name index the PEP search shares.
+//
+// Names are compared folded: lower case, accents removed, punctuation read as a space, and the words
+// sorted, so "SMITH, John" and "John Smith" are one name. A hit is exact when the folded term equals
+// an entry's folded name or one of its aliases; otherwise it is partial when the fuzzy score of the
+// closest of those names stays under SCREENING_FUZZY_THRESHOLD (0 is a perfect match, 1 none).
+
+var SCREENING_FUZZY_THRESHOLD = 0.3;
+
+function screeningFold(text) {
+    if (typeof text !== "string")
+        return "";
+    var plain = text.normalize("NFKD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    // White space and punctuation (ASCII, Latin-1, general and CJK) part the words.
+    var words = plain.replace(/[\s!-\/:-@\[-`{-~\u00a0-\u00bf\u00d7\u00f7\u2000-\u206f\u3000-\u303f]+/g, " ").split(" ").filter(function (word) {
+        return word.length > 0;
+    });
+    words.sort();
+    return words.join(" ");
+}
+
+// An index over `entries`, each with the names `namesOf(entry)` gives: exact lookups by folded name
+// and fuzzy lookups through Fuse.
+function ScreeningNameIndex(entries, namesOf) {
+    this.entries = entries;
+    this.exactNames = new Map();
+    var folded = [];
+    for (var i = 0; i < entries.length; ++i) {
+        var names = namesOf(entries[i]);
+        for (var n = 0; n < names.length; ++n) {
+            var key = screeningFold(names[n]);
+            if (key.length === 0)
+                continue;
+            if (!this.exactNames.has(key))
+                this.exactNames.set(key, []);
+            var holders = this.exactNames.get(key);
+            if (holders[holders.length - 1] !== i)
+                holders.push(i);
+            folded.push({ entry: i, key: key });
+        }
+    }
+    this.fuse = new Fuse(folded, {
+        keys: ["key"],
+        includeScore: true,
+        ignoreLocation: true,
+        threshold: SCREENING_FUZZY_THRESHOLD,
+    });
+}
+
+// The entries the term names exactly, and the others it comes close to (best first), each a copy
+// of the entry as the list holds it, the partial ones with their similarity as `score` (1 - the
+// fuzzy score, two decimals).
+ScreeningNameIndex.prototype.find = function (term) {
+    var key = screeningFold(term);
+    var exact = [];
+    var fuzzy = [];
+    if (key.length === 0)
+        return { exact: exact, fuzzy: fuzzy };
+    var exactIndices = this.exactNames.get(key) || [];
+    var seen = new Set(exactIndices);
+    for (var e = 0; e < exactIndices.length; ++e)
+        exact.push(Object.assign({}, this.entries[exactIndices[e]]));
+    var hits = this.fuse.search(key);
+    for (var h = 0; h < hits.length; ++h) {
+        var hit = hits[h];
+        if (hit.score >= SCREENING_FUZZY_THRESHOLD || seen.has(hit.item.entry))
+            continue;
+        seen.add(hit.item.entry);
+        var copy = Object.assign({}, this.entries[hit.item.entry]);
+        copy.score = Math.round((1 - hit.score) * 100) / 100;
+        fuzzy.push(copy);
+    }
+    return { exact: exact, fuzzy: fuzzy };
+};
+
+function sanctionsNames(entry) {
+    var names = [entry.name];
+    var aliases = Array.isArray(entry.aliases) ? entry.aliases : [];
+    for (var a = 0; a < aliases.length; ++a) {
+        var alias = aliases[a];
+        names.push(typeof alias === "string" ? alias : alias && alias.name);
+    }
+    return names;
+}
+
+var sanctionsList = null;
+
+function sanctionsLoad(dataset) {
+    var entries = Array.isArray(dataset.entries) ? dataset.entries : [];
+    sanctionsList = {
+        dataDate: typeof dataset.lastUpdated === "string" ? dataset.lastUpdated : undefined,
+        index: new ScreeningNameIndex(entries, sanctionsNames),
+    };
+    return entries.length;
+}
+
+function sanctionsSearch(term, searchDate) {
+    var found = sanctionsList.index.find(term);
+    return {
+        searchTerm: term,
+        searchDate: searchDate,
+        dataDate: sanctionsList.dataDate,
+        exact: found.exact,
+        fuzzy: found.fuzzy,
+    };
+}

@@ -1,0 +1,59 @@
+#include "ui/workspace/ScreeningSheetPresenter.h"
+
+#include "platform/UserAccount.h"
+#include "ui/workspace/ScreeningResultsSheet.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/ScreeningResultsSheetModel.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+ScreeningSheetPresenter::ScreeningSheetPresenter(std::shared_ptr<MatterViewModel> model, QWidget *window,
+                                                 TestControlRegistry *registry, QObject *parent)
+    : QObject(parent), m_model(model), m_window(window), m_registry(registry)
+{
+    connect(model.get(), &MatterViewModel::pendingScreeningChanged, this, &ScreeningSheetPresenter::refresh);
+    refresh();
+}
+
+ScreeningSheetPresenter::~ScreeningSheetPresenter()
+{
+    close();
+}
+
+void ScreeningSheetPresenter::refresh()
+{
+    const std::shared_ptr<MatterViewModel> model = m_model.lock();
+    const std::optional<ScreeningRun> pending = model ? model->pendingScreening() : std::nullopt;
+    const bool wanted = pending && pending->id != m_cancelledRun;
+    if (m_sheet && (!wanted || m_sheet->model()->run().id != pending->id))
+        close();
+    if (!wanted || m_sheet)
+        return;
+    const std::weak_ptr<MatterViewModel> owner = m_model;
+    auto *sheetModel = new ScreeningResultsSheetModel(
+        *pending, UserAccount::fullName(),
+        [owner](const QString &operatorName, ScreeningDisposition disposition) {
+            const auto shown = owner.lock();
+            return shown ? shown->confirmScreening(operatorName, disposition) : QtFuture::makeReadyFuture();
+        },
+        [this, id = pending->id] {
+            // Cancelled: nothing is recorded and the run is not shown again.
+            m_cancelledRun = id;
+            close();
+        });
+    m_sheet = new ScreeningResultsSheet(sheetModel, m_registry, m_window);
+    m_sheet->open();
+}
+
+void ScreeningSheetPresenter::close()
+{
+    if (!m_sheet)
+        return;
+    m_sheet->hide();
+    m_sheet->deleteLater();
+    m_sheet = nullptr;
+}

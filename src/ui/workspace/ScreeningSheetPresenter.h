@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/workspace/ScreeningResultsSheet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <memory>
+
+class MatterViewModel;
+class QWidget;
+class TestControlRegistry;
+
+// Shows the screening results sheet over a matter's window while its model holds a run awaiting a
+// decision, a new sheet for each new run, filled in with the account's full name as the operator.
+// The sheet goes when the run is recorded or replaced, or when the operator cancels it.
+class ScreeningSheetPresenter final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScreeningSheetPresenter)
+
+public:
+    // `window` (the sheet's parent) and `registry` outlive the presenter.
+    ScreeningSheetPresenter(std::shared_ptr<MatterViewModel> model, QWidget *window, TestControlRegistry *registry,
+                            QObject *parent = nullptr);
+    ~ScreeningSheetPresenter() override;
+
+    ScreeningResultsSheet *sheet() const { return m_sheet; }
+
+private:
+    void refresh();
+    void close();
+
+    std::weak_ptr<MatterViewModel> m_model;
+    QWidget *m_window;
+    TestControlRegistry *m_registry;
+    QPointer<ScreeningResultsSheet> m_sheet;
+    QUuid m_cancelledRun;
+};
