@@ -2,6 +2,7 @@
 #include "ScreeningFixture.h"
 
 #include <QSignalSpy>
+#include <QUrl>
 
 namespace {
 
@@ -154,12 +155,14 @@ TEST_F(ScreeningTest, ACancelledRunLeavesNoTrace)
 
 TEST_F(ScreeningTest, UntilTheListsCanBeFetchedARunSaysTheyAreUnavailable)
 {
+    // The practice's lists are not published yet (and a test never reaches the built-in address).
+    app->configuration().setScreeningDataBaseURL(QUrl::fromLocalFile(path(QStringLiteral("Lists"))).toString());
     MatterViewModel &model = loadedModel(writeMatter(purchase({QStringLiteral("Ann Lee")}), QStringLiteral("Plain")));
     model.setDesktop(desk.desktop());
     model.setReadOnly(true); // screening needs no lock
     run(model, MatterAction::runScreening);
-    EXPECT_EQ(feedback(model),
-              QStringLiteral("Screening data unavailable — no network connection and no cached copy."));
+    EXPECT_TRUE(feedback(model).startsWith(QStringLiteral("Screening data unavailable: HTTP 404 for ")))
+        << feedback(model).toStdString();
     EXPECT_FALSE(model.pendingScreening().has_value());
 }
 
