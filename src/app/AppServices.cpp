@@ -109,5 +109,6 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_places.flags,
                              WorkspaceServices::backgroundWriter(configuration()),
                              institutionCatalog(),
-                             ScreeningTools::unavailable()};
+                             ScreeningTools::unavailable(),
+                             documentEngine()};
 }

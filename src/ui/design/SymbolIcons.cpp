@@ -139,6 +139,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"pin", u"view-pin-symbolic"},
     SymbolEntry{u"phone", u"call-start-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
+    SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
+    SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
+    SymbolEntry{u"banknote", u""},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -6,6 +6,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,6 +100,8 @@ QWidget *MatterOverviewSection::makePage()
     // their places in this order as they are built.
     m_grid = makeGrid(page);
     layout->addWidget(m_grid);
+    if (!m_model->matter().institutions().isEmpty())
+        layout->addWidget(MatterOverviewCards::institutionsCard(*m_model, m_screen, page));
     if (m_model->showsIntakeHint())
         layout->addWidget(MatterOverviewCards::intakeHint(*m_model, m_screen, page));
     layout->addStretch();

@@ -12,6 +12,7 @@
 
 class Clock;
 class ConfigurationService;
+class DocumentEngine;
 class EmailService;
 class InstitutionCatalogService;
 class MatterManager;
@@ -53,6 +54,8 @@ struct WorkspaceServices final
     InstitutionCatalogService &institutionCatalog;
     // What each screening run is made with, afresh for every run.
     ScreeningTools screening;
+    // Renders the letters, settlement sets and wills of the open matter.
+    DocumentEngine &documentEngine;
 
     // The writer of the application: MatterMetadata::save on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised
