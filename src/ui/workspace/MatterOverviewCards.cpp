@@ -172,7 +172,7 @@ QWidget *institutionRow(const MatterInstitution &institution, InstitutionPhase p
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
     auto *text = new QVBoxLayout();
-    text->setSpacing(1);
+    text->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     auto *name = new LineLimitedLabel(institution.name, 1, line);
     name->setObjectName(QStringLiteral("name"));
     name->setFont(DesignTokens::font(TypeToken::subheadline, line->font()));
