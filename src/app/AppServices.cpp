@@ -125,5 +125,6 @@ WorkspaceServices AppServices::workspaceServices() const
                              ScreeningTools::practiceLists(configuration(), m_clock),
                              notionCRM(),
                              *m_notion.noteCache,
-                             [&settings] { return settings.isNotionConfigured(); }};
+                             [&settings] { return settings.isNotionConfigured(); },
+                             documentEngine()};
 }

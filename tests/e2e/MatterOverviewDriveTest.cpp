@@ -1,5 +1,6 @@
 // The real vellox executable on a copy of the sample practice: the probate matter's overview moves
-// the matter to another stage once the confirmation is accepted, and the autosave writes it.
+// the matter to another stage once the confirmation is accepted, and the autosave writes it; its
+// institutions summary counts the matter's institutions and leads to the Institutions tab.
 
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
@@ -48,6 +49,29 @@ TEST(MatterOverviewDriveTest, TheTimelineMovesTheProbateMatterToTheStageAccepted
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedStage(root) == QStringLiteral("Notice and Application"); }, 20000))
         << app.logText().toStdString();
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(MatterOverviewDriveTest, TheInstitutionsCountLeadsToTheInstitutionsTab)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+
+    const QString count = QStringLiteral("matter.overview.go_to_institutions");
+    ASSERT_TRUE(control.wait(count, 20000)) << app.logText().toStdString();
+    EXPECT_EQ(control.read(count).value(QStringLiteral("text")).toString(), QStringLiteral("2"));
+    ASSERT_TRUE(control.invoke(count));
+
+    // The overview gives way to the Institutions tab.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !control.read(count).value(QStringLiteral("ok")).toBool(); }, 10000));
     EXPECT_TRUE(app.quit());
 }
 

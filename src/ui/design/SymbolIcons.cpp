@@ -156,6 +156,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"star", u"non-starred-symbolic"},
     SymbolEntry{u"star.fill", u"starred-symbolic"},
     SymbolEntry{u"list.bullet", u"view-list-bullet-symbolic"},
+    SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
+    SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
+    SymbolEntry{u"banknote", u""},
 };
 
 const SymbolEntry *find(const QString &symbol)

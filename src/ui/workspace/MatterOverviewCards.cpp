@@ -4,9 +4,12 @@
 #include "foundation/time/Clock.h"
 #include "foundation/time/RelativeDateFormatter.h"
 #include "foundation/time/SharedFormatters.h"
+#include "records/InstitutionPhaseText.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/RoundedPanel.h"
+#include "ui/design/Divider.h"
+#include "ui/design/FlowLayout.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
@@ -14,11 +17,13 @@
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/CopyButton.h"
+#include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/WorkflowTimeline.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFontInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -89,6 +94,98 @@ QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QStrin
 QVBoxLayout *cardLayout(QWidget *card)
 {
     return static_cast<QVBoxLayout *>(card->layout());
+}
+
+constexpr double kChipFillOpacity = 0.10;
+constexpr double kBadgeFillOpacity = 0.08;
+constexpr int kPhaseDot = 6;
+constexpr int kPhaseSymbolSlot = 16;
+
+// How a phase of the institutions' workflow is drawn: its symbol and colour.
+struct PhaseLook
+{
+    QString symbol;
+    ColorToken color;
+};
+
+PhaseLook phaseLook(InstitutionPhase phase)
+{
+    switch (phase) {
+    case InstitutionPhase::toNotify:
+        return {QStringLiteral("circle"), ColorToken::secondary};
+    case InstitutionPhase::awaitingResponse:
+        return {QStringLiteral("paperplane.fill"), ColorToken::accent};
+    case InstitutionPhase::awaitingGrant:
+        return {QStringLiteral("clock.fill"), ColorToken::accent};
+    case InstitutionPhase::readyForGrant:
+        return {QStringLiteral("doc.text.fill"), ColorToken::systemOrange};
+    case InstitutionPhase::awaitingFunds:
+        return {QStringLiteral("banknote"), ColorToken::accent};
+    case InstitutionPhase::complete:
+        break;
+    }
+    return {QStringLiteral("checkmark.circle.fill"), ColorToken::systemGreen};
+}
+
+// A rounded tint of the phase colour, laid out for a short row of small items.
+RoundedPanel *phaseCapsule(InstitutionPhase phase, double opacity, QWidget *parent)
+{
+    const ColorToken color = phaseLook(phase).color;
+    auto *capsule = new RoundedPanel({color, opacity, color, 0, RadiusToken::small}, parent);
+    QHBoxLayout *line = row(SpaceToken::space025);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
+    capsule->setLayout(line);
+    return capsule;
+}
+
+QWidget *phaseChip(const MatterOverviewRules::PhaseCount &count, QWidget *parent)
+{
+    const PhaseLook look = phaseLook(count.phase);
+    const QColor color = tokenColor(parent, look.color);
+    RoundedPanel *chip = phaseCapsule(count.phase, kChipFillOpacity, parent);
+    chip->setObjectName(QStringLiteral("matter.overview.institutions.chip.") + rawValue(count.phase));
+    QLayout *line = chip->layout();
+    line->addWidget(new StatusDot(color, look.symbol, kPhaseDot, chip));
+    QLabel *number = textLabel(QString::number(count.count), TypeToken::caption, chip, QFont::DemiBold);
+    QLabel *label = textLabel(displayName(count.phase), TypeToken::caption, chip);
+    for (QLabel *text : {number, label}) {
+        TextStyles::setForeground(text, color);
+        line->addWidget(text);
+    }
+    chip->setAccessibleName(QString::number(count.count) + QLatin1Char(' ') + displayName(count.phase));
+    return chip;
+}
+
+QWidget *institutionRow(const MatterInstitution &institution, InstitutionPhase phase, QWidget *parent)
+{
+    const PhaseLook look = phaseLook(phase);
+    const QColor color = tokenColor(parent, look.color);
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("matter.overview.institutions.row"));
+    QHBoxLayout *layout = row(SpaceToken::space100);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
+    line->setLayout(layout);
+
+    QLabel *symbol = symbolLabel(look.symbol, TypeToken::subheadline, color, line);
+    symbol->setFixedWidth(kPhaseSymbolSlot);
+    symbol->setAlignment(Qt::AlignCenter);
+    layout->addWidget(symbol);
+    auto *text = new QVBoxLayout();
+    text->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+    auto *name = new LineLimitedLabel(institution.name, 1, line);
+    name->setObjectName(QStringLiteral("name"));
+    name->setFont(DesignTokens::font(TypeToken::subheadline, line->font()));
+    text->addWidget(name);
+    text->addWidget(secondaryLabel(displayName(institution.type), TypeToken::caption, line));
+    layout->addLayout(text, 1);
+
+    RoundedPanel *badge = phaseCapsule(phase, kBadgeFillOpacity, line);
+    badge->setObjectName(QStringLiteral("phase"));
+    QLabel *label = textLabel(displayName(phase), TypeToken::caption, badge, QFont::Medium);
+    TextStyles::setForeground(label, color);
+    badge->layout()->addWidget(label);
+    layout->addWidget(badge, 0, Qt::AlignVCenter);
+    return line;
 }
 
 } // namespace
@@ -345,6 +442,67 @@ QWidget *intakeHint(MatterOverviewViewModel &model, const ScreenContext &screen,
         [&model] { model.dismissIntakeHint(); }, &screen.controls);
     dismiss->setAccessibleName(QStringLiteral("Dismiss intake hint"));
     line->addWidget(dismiss, 0, Qt::AlignTop);
+    return card;
+}
+
+QWidget *institutionsCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = cardFrame(QStringLiteral("matter.overview.institutions_card"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    MatterViewModel &matter = model.matter();
+    const QList<MatterInstitution> &institutions = matter.institutions();
+    const std::optional<QDateTime> grantDate = matter.metadata() ? matter.metadata()->grantIssuedAt : std::nullopt;
+
+    QHBoxLayout *header = row(SpaceToken::space050);
+    header->addWidget(new SectionHeader(QStringLiteral("Institutions"), QStringLiteral("building.2"), card));
+    header->addStretch();
+    auto *total = new QPushButton(QString::number(institutions.size()), card);
+    total->setFlat(true);
+    total->setCursor(Qt::PointingHandCursor);
+    total->setFont(DesignTokens::font(TypeToken::subheadline, card->font(), QFont::Medium));
+    const QColor accent = tokenColor(card, ColorToken::accent);
+    TextStyles::setForeground(total, accent);
+    const int chevron = QFontInfo(DesignTokens::font(TypeToken::caption, card->font())).pixelSize();
+    total->setIcon(
+        QIcon(SymbolIcons::tintedPixmap(QStringLiteral("chevron.right"), chevron, accent, card->devicePixelRatioF())));
+    total->setIconSize({chevron, chevron});
+    // The chevron follows the number.
+    total->setLayoutDirection(Qt::RightToLeft);
+    total->setToolTip(QStringLiteral("Show the Institutions tab"));
+    const auto goToInstitutions = [&matter] {
+        if (matter.selectedSection() != MatterSection::institutions)
+            matter.setSelectedSection(MatterSection::institutions);
+    };
+    QObject::connect(total, &QPushButton::clicked, card, goToInstitutions);
+    TestRegisteredModifier::attach(total, QStringLiteral("matter.overview.go_to_institutions"), TestControlKind::button,
+                                   goToInstitutions, &screen.controls);
+    total->setAccessibleName(QString::number(institutions.size()) + QStringLiteral(" institutions"));
+    header->addWidget(total);
+    layout->addLayout(header);
+
+    // The chips wrap onto another line where the card is narrow.
+    auto *chips = new QWidget(card);
+    auto *flow = new FlowLayout(DesignTokens::spacing(SpaceToken::space075), chips);
+    flow->setContentsMargins({});
+    for (const MatterOverviewRules::PhaseCount &count :
+         MatterOverviewRules::institutionPhaseCounts(institutions, grantDate))
+        flow->addWidget(phaseChip(count, chips));
+    layout->addWidget(chips);
+
+    auto *rows = new QVBoxLayout();
+    rows->setSpacing(0);
+    const qsizetype shown = std::min(institutions.size(), MatterOverviewRules::kShownInstitutions);
+    for (qsizetype index = 0; index < shown; ++index) {
+        if (index > 0)
+            rows->addWidget(horizontalDivider(card));
+        rows->addWidget(institutionRow(institutions.at(index), institutions.at(index).phase(grantDate), card));
+    }
+    layout->addLayout(rows);
+    if (const QString more = MatterOverviewRules::moreInstitutionsText(institutions.size()); !more.isEmpty()) {
+        QLabel *line = secondaryLabel(more, TypeToken::caption, card);
+        line->setObjectName(QStringLiteral("matter.overview.institutions.more"));
+        layout->addWidget(line);
+    }
     return card;
 }
 

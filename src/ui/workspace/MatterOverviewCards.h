@@ -45,5 +45,9 @@ QWidget *cardFrame(const QString &objectName, QWidget *parent);
 QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
 QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
 QWidget *intakeHint(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
+// The estate's institutions: a chip per phase that holds any, in workflow order, the first five
+// with their phase, "+ N more" for the rest, and the count, which leads to the Institutions tab
+// ("matter.overview.go_to_institutions").
+QWidget *institutionsCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
 
 } // namespace MatterOverviewCards

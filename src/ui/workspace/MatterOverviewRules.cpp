@@ -195,4 +195,23 @@ QString documentCountText(qsizetype count)
     return QString::number(count) + (count == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"));
 }
 
+// ---- Institutions ----
+
+QList<PhaseCount> institutionPhaseCounts(const QList<MatterInstitution> &institutions,
+                                         const std::optional<QDateTime> &grantDate)
+{
+    QList<PhaseCount> counts;
+    for (const InstitutionPhase phase : allCases<InstitutionPhase>())
+        counts.append({phase, 0});
+    for (const MatterInstitution &institution : institutions)
+        ++counts[qsizetype(institution.phase(grantDate))].count;
+    counts.removeIf([](const PhaseCount &each) { return each.count == 0; });
+    return counts;
+}
+
+QString moreInstitutionsText(qsizetype count)
+{
+    return count > kShownInstitutions ? QStringLiteral("+ %1 more").arg(count - kShownInstitutions) : QString();
+}
+
 } // namespace MatterOverviewRules

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "records/InstitutionEnumerations.h"
 #include "records/MatterCalendar.h"
+#include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "templates/model/FieldValueText.h"
 #include "templates/model/MatterTemplate.h"
@@ -105,5 +107,23 @@ NotionLinkState notionLinkState(const std::optional<MatterMetadata> &metadata, b
 
 // "0 documents", "1 document", "12 documents".
 QString documentCountText(qsizetype count);
+
+// ---- Institutions ----
+
+// The institutions listed on the summary card; the rest are counted in one line.
+constexpr qsizetype kShownInstitutions = 5;
+
+struct PhaseCount
+{
+    InstitutionPhase phase = InstitutionPhase::toNotify;
+    int count = 0;
+    bool operator==(const PhaseCount &) const = default;
+};
+
+// The phases that hold institutions at the grant date, in workflow order, with how many each holds.
+QList<PhaseCount> institutionPhaseCounts(const QList<MatterInstitution> &institutions,
+                                         const std::optional<QDateTime> &grantDate);
+// "+ 3 more" for eight institutions; empty for five or fewer.
+QString moreInstitutionsText(qsizetype count);
 
 } // namespace MatterOverviewRules

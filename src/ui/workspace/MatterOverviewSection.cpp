@@ -7,6 +7,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
+#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -101,6 +102,8 @@ QWidget *MatterOverviewSection::makePage()
     // recent documents as they are built.
     m_grid = makeGrid(page);
     layout->addWidget(m_grid);
+    if (!m_model->matter().institutions().isEmpty())
+        layout->addWidget(MatterOverviewCards::institutionsCard(*m_model, m_screen, page));
     if (QWidget *recent = RecentDocumentsCard::card(m_model->matter(), m_screen, page))
         layout->addWidget(recent);
     if (m_model->showsIntakeHint())

@@ -1,6 +1,6 @@
 // Reference pictures of the overview tab, light and dark: the probate matter's default cards at one
-// and three columns, a matter whose template draws its own cards, the next deadline in each urgency
-// and the confirmation before the stage moves.
+// and three columns, a matter whose template draws its own cards, an estate's institutions by phase,
+// the next deadline in each urgency and the confirmation before the stage moves.
 
 #include "FakeDialogService.h"
 #include "ReferencePicture.h"
@@ -59,18 +59,21 @@ protected:
         return loadedModel(root.filePath(found.value(0)));
     }
 
+    MatterOverviewViewModel::Services overviewServices(MatterViewModel &matter, DialogService &alerts)
+    {
+        return {.matter = matter,
+                .defaults = app->userDefaults(),
+                .dialogs = alerts,
+                .clipboard = clipboard,
+                .clock = clock,
+                .isNotionConfigured = [] { return QtFuture::makeReadyFuture(false); },
+                .showCriticalDates = [] {},
+                .linkToNotion = {}};
+    }
+
     std::unique_ptr<MatterOverviewSection> overview(MatterViewModel &matter, DialogService &alerts)
     {
-        return std::make_unique<MatterOverviewSection>(
-            MatterOverviewViewModel::Services{.matter = matter,
-                                              .defaults = app->userDefaults(),
-                                              .dialogs = alerts,
-                                              .clipboard = clipboard,
-                                              .clock = clock,
-                                              .isNotionConfigured = [] { return QtFuture::makeReadyFuture(false); },
-                                              .showCriticalDates = [] {},
-                                              .linkToNotion = {}},
-            context());
+        return std::make_unique<MatterOverviewSection>(overviewServices(matter, alerts), context());
     }
 
     void expectPictures(QWidget &view, const QString &name, QSize size)
@@ -111,6 +114,47 @@ TEST_F(MatterOverviewPictureTest, AMatterWithTemplateCards)
     MatterViewModel &matter = sampleMatter("2025-00003");
     const auto view = overview(matter, fakeDialogs);
     expectPictures(*view, QStringLiteral("overview-template-cards"), {760, 520});
+}
+
+TEST_F(MatterOverviewPictureTest, TheInstitutionsOfAnEstateByPhase)
+{
+    MatterViewModel &matter = sampleMatter("2025-00002");
+    const QDateTime weeksAgo = clock.now().addDays(-21);
+    const struct
+    {
+        const char *name;
+        InstitutionType type;
+        std::optional<GrantRequirement> answer;
+        bool fundsReceived;
+    } more[] = {
+        {"AustralianSuper", InstitutionType::superFund, GrantRequirement::required, false},
+        {"Telstra", InstitutionType::utilityProvider, GrantRequirement::unknown, false},
+        {"AGL Energy", InstitutionType::utilityProvider, std::nullopt, false},
+        {"Medibank", InstitutionType::lifeInsurance, GrantRequirement::notRequired, false},
+        {"NRMA Insurance with a name long enough to be cut short on the card", InstitutionType::generalInsurer,
+         GrantRequirement::notRequired, true},
+        {"Qantas Frequent Flyer", InstitutionType::loyaltyProgram, std::nullopt, false},
+    };
+    for (const auto &[name, type, answer, fundsReceived] : more) {
+        MatterInstitution institution;
+        institution.id = QUuid::createUuid();
+        institution.name = QString::fromUtf8(name);
+        institution.type = type;
+        if (answer) {
+            institution.noticeSentAt = weeksAgo;
+            institution.noticeResponseAt = weeksAgo;
+            institution.grantRequired = *answer;
+        }
+        if (fundsReceived)
+            institution.fundsReceivedAt = weeksAgo;
+        matter.addInstitution(institution);
+    }
+    MatterOverviewViewModel model(overviewServices(matter, fakeDialogs));
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(MatterOverviewCards::institutionsCard(model, context(), &page));
+    layout->addStretch();
+    expectPictures(page, QStringLiteral("overview-institutions"), {560, 330});
 }
 
 TEST_F(MatterOverviewPictureTest, TheNextDeadlineInEachUrgency)

@@ -1,6 +1,6 @@
 // The overview tab over an open matter: moving the stage through the confirmation, the intake
-// hint's one dismissal for every matter, the copy confirmation, the grid by width and the status
-// card's rows.
+// hint's one dismissal for every matter, the copy confirmation, the grid by width, the status
+// card's rows and the institutions summary.
 
 #include "FakeDialogService.h"
 #include "WorkspaceViewFixture.h"
@@ -17,6 +17,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -321,4 +323,85 @@ TEST_F(MatterOverviewTest, ADeadlineCardWithoutThePanelHasNoChevronAndCannotBePr
     EXPECT_FALSE(without.isEnabled());
     EXPECT_TRUE(with.isEnabled());
     EXPECT_EQ(without.findChildren<QLabel *>().size() + 1, with.findChildren<QLabel *>().size());
+}
+
+TEST_F(MatterOverviewTest, TheInstitutionsCardCountsEachPhaseInWorkflowOrderAndListsTheFirstFive)
+{
+    const QDateTime sent = clock.now().addDays(-30);
+    const auto made = [&](const QString &name, std::optional<GrantRequirement> answered) {
+        MatterInstitution institution;
+        institution.id = QUuid::createUuid();
+        institution.name = name;
+        if (answered) {
+            institution.noticeSentAt = sent;
+            institution.noticeResponseAt = sent;
+            institution.grantRequired = *answered;
+        }
+        return institution;
+    };
+    MatterMetadata metadata = matterRecord(QStringLiteral("2025-00074"), QStringLiteral("Conveyance"));
+    metadata.institutions = QList<MatterInstitution>{
+        made(QStringLiteral("ANZ"), GrantRequirement::required),
+        made(QStringLiteral("ANZ"), std::nullopt),
+        made(QStringLiteral("Hostplus"), GrantRequirement::notRequired),
+        made(QStringLiteral("Telstra"), GrantRequirement::unknown),
+        made(QStringLiteral("AGL"), std::nullopt),
+        made(QStringLiteral("Medibank"), GrantRequirement::required),
+        made(QStringLiteral("NRMA"), std::nullopt),
+        made(QStringLiteral("Qantas"), GrantRequirement::notRequired),
+    };
+    MatterViewModel &matter = loadedModel(writeMatter(metadata));
+    const auto tab = section(matter, 700);
+    const auto chips = [&] {
+        QStringList shown;
+        for (const QWidget *chip : tab->findChildren<QWidget *>(
+                 QRegularExpression(QStringLiteral("^matter\\.overview\\.institutions\\.chip\\."))))
+            shown.append(chip->objectName().section(QLatin1Char('.'), -1) + QLatin1Char('=')
+                         + chip->findChildren<QLabel *>().value(0)->text());
+        return shown;
+    };
+
+    EXPECT_EQ(chips(),
+              (QStringList{QStringLiteral("toNotify=3"), QStringLiteral("awaitingResponse=1"),
+                           QStringLiteral("awaitingGrant=2"), QStringLiteral("awaitingFunds=2")}));
+    const QList<QWidget *> rows = tab->findChildren<QWidget *>(QStringLiteral("matter.overview.institutions.row"));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(labelText(*rows[1], QStringLiteral("name")), QStringLiteral("ANZ"));
+    EXPECT_EQ(labelText(*tab, QStringLiteral("matter.overview.institutions.more")), QStringLiteral("+ 3 more"));
+    const auto *total = tab->findChild<QPushButton *>(QStringLiteral("matter.overview.go_to_institutions"));
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), QStringLiteral("8"));
+
+    // A recorded grant moves the institutions waiting for it on, without an edit of theirs.
+    matter.setEstateGrantDate(clock.now());
+    settle();
+    EXPECT_EQ(chips(),
+              (QStringList{QStringLiteral("toNotify=3"), QStringLiteral("awaitingResponse=1"),
+                           QStringLiteral("readyForGrant=2"), QStringLiteral("awaitingFunds=2")}));
+}
+
+TEST_F(MatterOverviewTest, TheInstitutionsCountLeadsToTheInstitutionsTabOnce)
+{
+    MatterViewModel &without = loadedModel(conveyanceFolder());
+    EXPECT_FALSE(section(without, 700)->findChild<QWidget *>(QStringLiteral("matter.overview.institutions_card")));
+    EXPECT_EQ(MatterOverviewRules::moreInstitutionsText(5), QString());
+    EXPECT_EQ(MatterOverviewRules::moreInstitutionsText(6), QStringLiteral("+ 1 more"));
+
+    MatterMetadata metadata = matterRecord(QStringLiteral("2025-00075"), QStringLiteral("Conveyance"));
+    MatterInstitution bank;
+    bank.id = QUuid::createUuid();
+    bank.name = QStringLiteral("ANZ");
+    metadata.institutions = QList<MatterInstitution>{bank};
+    MatterViewModel &matter = loadedModel(writeMatter(metadata));
+    const auto tab = section(matter, 700);
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.institutions.more")));
+    const auto go = controls.entry(QStringLiteral("matter.overview.go_to_institutions"));
+    ASSERT_TRUE(go);
+    QSignalSpy moved(&matter, &MatterViewModel::selectedSectionChanged);
+
+    go->invoke();
+    go->invoke();
+
+    EXPECT_EQ(matter.selectedSection(), MatterSection::institutions);
+    EXPECT_EQ(moved.count(), 1);
 }

@@ -4,6 +4,7 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "records/InstitutionPhaseText.h"
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "ui/home/services/MattersRootScan.h"
@@ -157,19 +158,5 @@ int InstitutionNotifications::needingChaseCount(const QList<InstitutionDashboard
 
 QString InstitutionNotifications::phaseLabel(InstitutionPhase phase)
 {
-    switch (phase) {
-    case InstitutionPhase::toNotify:
-        return QStringLiteral("To Notify");
-    case InstitutionPhase::awaitingResponse:
-        return QStringLiteral("Awaiting Response");
-    case InstitutionPhase::awaitingGrant:
-        return QStringLiteral("Awaiting Grant");
-    case InstitutionPhase::readyForGrant:
-        return QStringLiteral("Ready for Grant");
-    case InstitutionPhase::awaitingFunds:
-        return QStringLiteral("Awaiting Funds");
-    case InstitutionPhase::complete:
-        break;
-    }
-    return QStringLiteral("Complete");
+    return displayName(phase);
 }

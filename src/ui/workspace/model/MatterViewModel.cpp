@@ -26,6 +26,8 @@ MatterViewModel::~MatterViewModel()
         if (task)
             task->cancel();
     }
+    // A generation's engine process does not outlive the matter.
+    m_renderToken.cancel();
     m_work.cancelAndWait();
 }
 

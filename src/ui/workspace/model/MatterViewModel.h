@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/DocumentEngine.h"
+#include "estate/AdjustmentStatementGenerator.h"
+#include "estate/SettlementTemplateResolver.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/logging/Perf.h"
@@ -25,7 +28,9 @@
 #include "templates/MutationSource.h"
 #include "templates/model/FieldValueText.h"
 #include "templates/model/MatterTemplate.h"
+#include "templates/model/PrecedentFile.h"
 #include "templates/model/TemplateBlock.h"
+#include "ui/workspace/model/AdjustmentStatementFormat.h"
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/ClientFieldBinding.h"
@@ -39,6 +44,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPromise>
@@ -372,6 +378,61 @@ public:
     QFuture<void> confirmScreening(const QString &operatorName, ScreeningDisposition disposition);
     // The printed report of a run and the record made of it, for the loaded matter.
     MatterSummaryPDFSnapshot screeningReport(const ScreeningRun &run, const ScreeningCheckRecord &record) const;
+
+    // ---- Documents from the open matter (MatterViewModelInstitutionDocs.cpp, MatterViewModelSettlementDocs.cpp,
+    // MatterViewModelWillDocs.cpp, MatterViewModelStatementExport.cpp) ----
+    // Letters, settlement sets and mirror wills are rendered by the document engine into the matter's
+    // "Working Documents", one generation at a time: a new request cancels the running one without
+    // waiting for it. docgenPhase goes preparing, then rendering once the engine starts, and back to
+    // idle however the generation ends. Outcomes go to the result banner. Each future finishes when
+    // its work has ended or was cancelled.
+
+    // Renders again the letter last sent: the grant letter once one was sent, else the notice of
+    // death once sent, else the institution's stored kind; then shows it in the file manager.
+    QFuture<void> generateInstitutionLetter(const MatterInstitution &institution);
+    // Renders the given kind, or without one the letter the institution's progress calls for (else
+    // its stored kind); then shows it in the file manager.
+    QFuture<void> generateInstitutionLetter(const MatterInstitution &institution, std::optional<NotificationKind> kind);
+    // One letter per institution in order, then "Generated <n>, failed <m>" when any failed, and the
+    // Working Documents folder opened when any was written.
+    QFuture<void> generateInstitutionLetters(const QList<MatterInstitution> &institutions);
+    // The pack's pre- or post-settlement precedents in one engine run.
+    QFuture<void> generateSettlementDocuments(SettlementSet set);
+    // Saves the matter, then renders the pack's will once for each spouse of a couple's wills matter.
+    QFuture<void> generateMirrorWills();
+    // Writes the adjustment statement computed from the form into Working Documents on a worker,
+    // replacing a file of the same name; stands apart from the generations above.
+    QFuture<void> exportAdjustmentStatement(AdjustmentStatementFormat format, AdjustmentStatementGenerator::Mode mode);
+
+private:
+    // The render task: cancels the running generation, then runs `work` with a fresh token.
+    QFuture<void> startRenderTask(const std::function<QFuture<void>(const CancellationToken &)> &work);
+    // One engine run of `templates` with `context` into the matter's Working Documents; the phase
+    // follows the run for the task that owns it (`owner`).
+    QFuture<DocumentEngine::Result<RenderResult>> renderForTask(const QUuid &owner, const QJsonObject &context,
+                                                                const QStringList &templates,
+                                                                const CancellationToken &cancelled);
+    void beginRenderPhase(const QUuid &owner);
+    void endRenderPhase(const QUuid &owner);
+    // The work of one letter; true when the engine reported success.
+    QFuture<bool> performInstitutionLetter(const QUuid &owner, const MatterInstitution &institution,
+                                           std::optional<NotificationKind> kindOverride, bool revealInFiles,
+                                           const CancellationToken &cancelled);
+    // Sets the letter's generation times on the institution with that id as the model holds it now.
+    void storeLetterGenerated(const QUuid &institutionID, NotificationKind kind, const QDateTime &when);
+    struct LetterBatch;
+    QFuture<void> generateNextLetter(const std::shared_ptr<LetterBatch> &batch);
+    QFuture<void> performSettlementGeneration(const QUuid &owner, SettlementSet set,
+                                              const CancellationToken &cancelled);
+    struct WillsRun;
+    QFuture<void> performMirrorWillsBatch(const QUuid &owner, const CancellationToken &cancelled);
+    QFuture<void> renderMirrorWills(const std::shared_ptr<WillsRun> &run);
+    QFuture<void> renderNextWill(const std::shared_ptr<WillsRun> &run);
+    void openWorkingDocuments();
+
+    // The running generation's token, and the task whose phase docgenPhase shows.
+    CancellationToken m_renderToken;
+    std::optional<QUuid> m_renderPhaseOwner;
 
 signals:
     void matterFolderChanged();

@@ -12,6 +12,7 @@
 
 class Clock;
 class ConfigurationService;
+class DocumentEngine;
 class EmailService;
 class InstitutionCatalogService;
 class MatterManager;
@@ -61,6 +62,8 @@ struct WorkspaceServices final
     SharedNoteCache &noteCache;
     // Whether Notion may be asked at all (in the application: ConfigurationService::isNotionConfigured).
     std::function<QFuture<bool>()> isNotionConfigured;
+    // Renders the letters, settlement sets and wills of the open matter.
+    DocumentEngine &documentEngine;
 
     // The writer of the application: MatterMetadata::save on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised

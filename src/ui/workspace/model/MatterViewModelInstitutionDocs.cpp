@@ -1,0 +1,174 @@
+// Letters to an estate's institutions, rendered from the open matter.
+
+#include "engine/RenderContext.h"
+#include "estate/InstitutionTemplateResolver.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "matters/FileNameSanitizer.h"
+#include "matters/FolderRevealer.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/RenderOutcome.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+using FeedbackType = ActionFeedback::FeedbackType;
+
+// "Notice of Death", "Follow Up"...: the letter's template file without ".docx", which also starts
+// the name of the letter written.
+QString letterBase(NotificationKind kind)
+{
+    return QFileInfo(InstitutionTemplateResolver::templateFileName(kind)).completeBaseName();
+}
+
+} // namespace
+
+// What a batch of letters works through, and how it has gone.
+struct MatterViewModel::LetterBatch
+{
+    QUuid owner;
+    QList<MatterInstitution> institutions;
+    qsizetype next = 0;
+    int generated = 0;
+    int failed = 0;
+    CancellationToken cancelled;
+};
+
+QFuture<void> MatterViewModel::generateInstitutionLetter(const MatterInstitution &institution)
+{
+    // The letter last sent is the one rendered again.
+    NotificationKind kind = institution.notificationKind;
+    if (institution.grantLetterSentAt)
+        kind = NotificationKind::grantLetter;
+    else if (institution.noticeSentAt)
+        kind = NotificationKind::noticeOfDeath;
+    return generateInstitutionLetter(institution, kind);
+}
+
+QFuture<void> MatterViewModel::generateInstitutionLetter(const MatterInstitution &institution,
+                                                         std::optional<NotificationKind> kind)
+{
+    return startRenderTask([this, institution, kind](const CancellationToken &cancelled) {
+        return QFuture<void>(performInstitutionLetter(QUuid::createUuid(), institution, kind, true, cancelled));
+    });
+}
+
+QFuture<void> MatterViewModel::generateInstitutionLetters(const QList<MatterInstitution> &institutions)
+{
+    return startRenderTask([this, institutions](const CancellationToken &cancelled) {
+        auto batch = std::make_shared<LetterBatch>();
+        batch->owner = QUuid::createUuid();
+        batch->institutions = institutions;
+        batch->cancelled = cancelled;
+        return generateNextLetter(batch);
+    });
+}
+
+QFuture<void> MatterViewModel::generateNextLetter(const std::shared_ptr<LetterBatch> &batch)
+{
+    if (batch->cancelled.isCancelled())
+        return QtFuture::makeReadyFuture();
+    if (batch->next >= batch->institutions.size()) {
+        if (batch->failed > 0) {
+            showFeedback(QStringLiteral("Generated %1, failed %2").arg(batch->generated).arg(batch->failed),
+                         FeedbackType::info);
+        }
+        if (batch->generated > 0)
+            openWorkingDocuments();
+        return QtFuture::makeReadyFuture();
+    }
+    const MatterInstitution institution = batch->institutions.at(batch->next++);
+    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
+    const NotificationKind kind =
+        institution.suggestedNotificationKind(grantDate, m_services.clock.now()).value_or(institution.notificationKind);
+    const std::optional<QString> templateDirectory = m_template ? m_template->templateDirectory : std::nullopt;
+    // An institution without a letter template counts as failed without a message of its own.
+    if (!InstitutionTemplateResolver::resolveTemplate(institution, kind, templateDirectory)) {
+        ++batch->failed;
+        return generateNextLetter(batch);
+    }
+    return chainOnContext(this,
+                          performInstitutionLetter(batch->owner, institution, std::nullopt, false, batch->cancelled),
+                          [this, batch](bool generated) {
+                              ++(generated ? batch->generated : batch->failed);
+                              return generateNextLetter(batch);
+                          });
+}
+
+QFuture<bool> MatterViewModel::performInstitutionLetter(const QUuid &owner, const MatterInstitution &institution,
+                                                        std::optional<NotificationKind> kindOverride,
+                                                        bool revealInFiles, const CancellationToken &cancelled)
+{
+    if (const std::optional<QString> refusal = RenderOutcome::generationRefusal(m_isReadOnly, m_matterFolder)) {
+        showFeedback(*refusal, FeedbackType::error);
+        return QtFuture::makeReadyFuture(false);
+    }
+    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
+    const NotificationKind kind =
+        kindOverride.value_or(institution.suggestedNotificationKind(grantDate, m_services.clock.now())
+                                  .value_or(institution.notificationKind));
+    const std::optional<QString> letter = InstitutionTemplateResolver::resolveTemplate(
+        institution, kind, m_template ? m_template->templateDirectory : std::nullopt);
+    if (!letter) {
+        showFeedback(QStringLiteral("No template found for ") + displayName(institution.type)
+                         + QStringLiteral(" \u2014 ") + documentText(kind),
+                     FeedbackType::error);
+        return QtFuture::makeReadyFuture(false);
+    }
+
+    const QString fileName =
+        letterBase(kind) + QStringLiteral(" - ") + sanitizeFileName(institution.name) + QStringLiteral(".docx");
+    const QJsonObject context = makeRenderContext(m_formData, institution.templateFieldValues(), fileName);
+    const QUuid institutionID = institution.id;
+    return continueOnContext(
+        this, renderForTask(owner, context, {*letter}, cancelled),
+        [this, owner, kind, institutionID, revealInFiles](const DocumentEngine::Result<RenderResult> &result) {
+            endRenderPhase(owner);
+            if (!result) {
+                if (!RenderOutcome::isCancellation(result.error())) {
+                    showFeedback(QStringLiteral("Failed to generate letter: ") + result.error().description(),
+                                 FeedbackType::error);
+                }
+                return false;
+            }
+            // The file the engine wrote, which a letter of the same name already there pushes to a new
+            // name. A run that wrote nothing made no letter, whatever else it says.
+            const QStringList written = RenderOutcome::writtenDocuments(*result);
+            if (!result->success || written.isEmpty()) {
+                const QString errors = result->errors.join(QStringLiteral(", "));
+                showFeedback(
+                    QStringLiteral("Failed to generate: ")
+                        + (result->success && errors.isEmpty() ? QStringLiteral("no document was written") : errors),
+                    FeedbackType::error);
+                return false;
+            }
+            storeLetterGenerated(institutionID, kind, m_services.clock.now());
+            const QString name = QFileInfo(written.first()).fileName();
+            showFeedback(QStringLiteral("Generated ") + name, FeedbackType::success);
+            Logger::shared().info(QStringLiteral("Generated institution letter: ") + name);
+            if (revealInFiles && m_desktop)
+                m_desktop->folders.reveal(written.first());
+            return true;
+        });
+}
+
+void MatterViewModel::storeLetterGenerated(const QUuid &institutionID, NotificationKind kind, const QDateTime &when)
+{
+    // The institution as it stands now: edits made on the Institutions tab while the letter rendered
+    // stay. One removed meanwhile gets nothing.
+    const auto held =
+        std::find_if(m_institutions.cbegin(), m_institutions.cend(),
+                     [&institutionID](const MatterInstitution &each) { return each.id == institutionID; });
+    if (held == m_institutions.cend())
+        return;
+    MatterInstitution generated = *held;
+    generated.lastGeneratedAt = when;
+    if (kind == NotificationKind::grantLetter)
+        generated.grantLetterGeneratedAt = when;
+    else if (kind == NotificationKind::followUp)
+        generated.followUpGeneratedAt = when;
+    updateInstitution(generated);
+}

@@ -1,0 +1,104 @@
+// The conveyancing settlement document sets, rendered from the open matter in one engine run.
+
+#include "engine/RenderContext.h"
+#include "estate/SettlementComputation.h"
+#include "estate/SettlementInput.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/RenderOutcome.h"
+
+#include <QDir>
+
+namespace {
+
+using FeedbackType = ActionFeedback::FeedbackType;
+
+QString setTitle(SettlementSet set)
+{
+    return set == SettlementSet::preSettlement ? QStringLiteral("Pre-Settlement") : QStringLiteral("Post-Settlement");
+}
+
+// The folder the set's precedents are looked for in: the pack's precedents folder.
+std::optional<QString> precedentsFolder(const MatterTemplate &matterTemplate)
+{
+    if (!matterTemplate.templateDirectory || !matterTemplate.precedentsPath)
+        return std::nullopt;
+    return QDir(*matterTemplate.templateDirectory).filePath(*matterTemplate.precedentsPath);
+}
+
+// The banner of a finished run: the text and whether it is a success.
+std::pair<QString, bool> outcome(const QString &title, const RenderResult &result)
+{
+    const qsizetype made = RenderOutcome::writtenDocuments(result).size();
+    const qsizetype total = result.generated.size();
+    const QString errors = result.errors.join(QStringLiteral(", "));
+    if (made == 0) {
+        // An answer that names no document wrote none, even when it calls itself a success.
+        return {QStringLiteral("All ") + title + QStringLiteral(" documents failed: ")
+                    + (errors.isEmpty() && total == 0 ? QStringLiteral("no document was written") : errors),
+                false};
+    }
+    if (result.success && made == total) {
+        return {QStringLiteral("Generated %1 %2 document%3")
+                    .arg(made)
+                    .arg(title.toLower(), made == 1 ? QString() : QStringLiteral("s")),
+                true};
+    }
+    return {QStringLiteral("Generated %1 of %2; %3 failed: ").arg(made).arg(total).arg(total - made) + errors, false};
+}
+
+} // namespace
+
+QFuture<void> MatterViewModel::generateSettlementDocuments(SettlementSet set)
+{
+    return startRenderTask([this, set](const CancellationToken &cancelled) {
+        return performSettlementGeneration(QUuid::createUuid(), set, cancelled);
+    });
+}
+
+QFuture<void> MatterViewModel::performSettlementGeneration(const QUuid &owner, SettlementSet set,
+                                                           const CancellationToken &cancelled)
+{
+    const QString title = setTitle(set);
+    if (const std::optional<QString> refusal =
+            RenderOutcome::generationRefusal(m_isReadOnly, m_matterFolder, m_template.has_value())) {
+        showFeedback(*refusal, FeedbackType::error);
+        return QtFuture::makeReadyFuture();
+    }
+    const QStringList templates =
+        SettlementTemplateResolver::resolveTemplates(set, m_template->name, precedentsFolder(*m_template));
+    if (templates.isEmpty()) {
+        showFeedback(QStringLiteral("No ") + title + QStringLiteral(" templates found for ") + m_template->name,
+                     FeedbackType::error);
+        return QtFuture::makeReadyFuture();
+    }
+
+    std::optional<QHash<QString, QString>> figures;
+    if (const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_formData))
+        figures = computeSettlement(*input).contextValues();
+    const QJsonObject context = makeRenderContext(m_formData, m_destinations, figures,
+                                                  m_metadata ? m_metadata->userEditedKeys : QSet<QString>());
+    return continueOnContext(this, renderForTask(owner, context, templates, cancelled),
+                             [this, owner, title](const DocumentEngine::Result<RenderResult> &result) {
+                                 endRenderPhase(owner);
+                                 if (!result) {
+                                     if (!RenderOutcome::isCancellation(result.error())) {
+                                         showFeedback(QStringLiteral("Failed to render ") + title
+                                                          + QStringLiteral(" set: ") + result.error().description(),
+                                                      FeedbackType::error);
+                                     }
+                                     return;
+                                 }
+                                 const auto [text, succeeded] = outcome(title, *result);
+                                 if (!succeeded) {
+                                     showFeedback(text, FeedbackType::error);
+                                     return;
+                                 }
+                                 showFeedback(text, FeedbackType::success);
+                                 Logger::shared().info(QStringLiteral("Generated %1 set: %2 documents")
+                                                           .arg(title)
+                                                           .arg(RenderOutcome::writtenDocuments(*result).size()));
+                                 openWorkingDocuments();
+                             });
+}
