@@ -59,12 +59,13 @@ MatterSectionViews MatterSectionViews::standard()
         if (!context.documents)
             return nullptr;
         const Documents &documents = *context.documents;
-        MatterDocumentsViewModel::Services services{.matter = context.model,
-                                                    .email = documents.email,
-                                                    .urls = context.screen.urlOpener,
-                                                    .folders = documents.folders,
-                                                    .regenerate = documents.regenerate,
-                                                    .generateMirrorWills = {}};
+        MatterDocumentsViewModel::Services services{
+            .matter = context.model,
+            .email = documents.email,
+            .urls = context.screen.urlOpener,
+            .folders = documents.folders,
+            .regenerate = documents.regenerate,
+            .generateMirrorWills = [&model = context.model] { return model.generateMirrorWills(); }};
         return new MatterDocumentsSection(services, documents.thumbnails, context.screen, parent);
     });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
