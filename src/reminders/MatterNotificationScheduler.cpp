@@ -119,6 +119,12 @@ NotificationAuthorizationStatus MatterNotificationScheduler::requestAuthorizatio
     return m_center.authorizationStatus();
 }
 
+QFuture<bool> MatterNotificationScheduler::isMuted(const QString &matterNumber)
+{
+    return m_writes.run(
+        [&store = m_store, matterNumber] { return store.snapshot().matters.value(matterNumber).mutedOnThisDevice; });
+}
+
 QFuture<MatterNotificationScheduler::MuteOutcome> MatterNotificationScheduler::setMuted(bool muted,
                                                                                         const QString &matterNumber)
 {

@@ -68,6 +68,8 @@ public:
     NotificationAuthorizationStatus authorizationStatus() const;
     // Asks for permission when it was never decided; the status afterwards.
     NotificationAuthorizationStatus requestAuthorizationIfNeeded();
+    // This machine's mute of the matter, read off the main thread (false when never set).
+    QFuture<bool> isMuted(const QString &matterNumber);
     using MuteOutcome = tl::expected<void, UserFacingError>;
     // Stores this machine's mute of the matter off the main thread, then reconciles. The future
     // carries the write's outcome and ends after that reconcile; when the write fails the matter
@@ -104,6 +106,6 @@ private:
     std::optional<QString> m_pendingReconcileReason;
     std::shared_ptr<QPromise<void>> m_runPromise;
     QFuture<tl::expected<ReminderPlan::Lists, BuildCandidatesError>> m_planFuture;
-    // The mute writes under way; declared last so that it waits for them before anything else goes.
+    // The mute reads and writes under way; declared last so that it waits for them before anything else goes.
     FutureSynchronizer m_writes;
 };
