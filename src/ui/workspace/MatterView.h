@@ -56,6 +56,10 @@ public:
         std::function<void(const QString &folder, QWidget &window, std::function<void()> closed)> newDocument;
         // The window's document intake, made once for it; none: documents are not read in.
         std::function<MatterIntake *(QObject *parent)> makeIntake;
+        // The critical dates card of the inspector, over the window's model, made once the inspector
+        // first shows; none: the inspector shows its title only.
+        std::function<QWidget *(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)>
+            criticalDatesCard;
     };
 
     static constexpr int kSidebarWidth = 240;
@@ -64,6 +68,7 @@ public:
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumWidthWithInspector = 1130;
     static constexpr int kMinimumHeight = 600;
+    static constexpr auto kReadOnlyInspectorTip = "Another computer is editing this matter";
 
     // Starts opening the matter at once. `droppedFiles` were dropped on the host for this matter.
     MatterView(const Services &services, const ScreenContext &screen, const QString &matterFolder,
@@ -130,6 +135,7 @@ private:
     QWidget *m_interview = nullptr;
     QWidget *m_inspector = nullptr;
     QVBoxLayout *m_inspectorLayout = nullptr;
+    QWidget *m_criticalDatesCard = nullptr;
     MatterSaveBar *m_saveBar = nullptr;
 
     // What the pane shows, to replace its view only when that changes.
