@@ -298,6 +298,8 @@ void CriticalDatesCard::rebuild()
         layout->addWidget(empty);
     }
     m_body->addWidget(m_content);
+    // On a card already on screen (a redraw), the rows show at once rather than on the next turn.
+    m_content->show();
     refreshToggles();
     if (m_anchorPopover) {
         for (const CalendarEntry &entry : m_model.anchorEntries()) {
@@ -513,22 +515,30 @@ QWidget *CriticalDatesCard::makeAnchorDateButton(const CalendarEntry &entry, QWi
 QWidget *CriticalDatesCard::makeDerivedTitleLine(const CalendarEntry &entry, QWidget *parent)
 {
     const bool completed = entry.status == CalendarEntry::Status::completed;
+    // The title with its override mark, the date control under it: the inspector is too narrow for
+    // both on one line.
     auto *line = new QWidget(parent);
+    auto *column = new QVBoxLayout(line);
+    column->setContentsMargins({});
+    column->setSpacing(0);
+    auto *heading = row();
+    column->addLayout(heading);
     auto *layout = row();
-    line->setLayout(layout);
+    column->addLayout(layout);
     auto *title = DashboardParts::label(
         entry.title, DesignTokens::font(TypeToken::body, font(), completed ? QFont::Normal : QFont::Medium),
         DesignTokens::color(completed ? ColorToken::secondary : ColorToken::primary), line);
     QFont struck = title->font();
     struck.setStrikeOut(completed);
     title->setFont(struck);
-    layout->addWidget(title);
+    title->setWordWrap(true);
+    heading->addWidget(title, 1);
     if (entry.isManualOverride) {
         QLabel *pencil =
             symbolLabel(QStringLiteral("pencil"), DesignTokens::color(ColorToken::secondary), TypeToken::caption, line);
         pencil->setObjectName(QStringLiteral("critical_dates.override_mark"));
         pencil->setToolTip(QStringLiteral("Manually overridden \u2014 will not auto-update when anchor dates change"));
-        layout->addWidget(pencil);
+        heading->addWidget(pencil, 0, Qt::AlignTop);
     }
     const QString dateText = CriticalDatesCardModel::derivedDateText(entry);
     if (!entry.date) {

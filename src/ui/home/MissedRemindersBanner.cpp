@@ -148,4 +148,5 @@ void MissedRemindersBanner::rebuild()
     }
     column->addLayout(rows);
     m_layout->addWidget(m_card);
+    m_card->show();
 }

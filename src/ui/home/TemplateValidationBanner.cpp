@@ -138,4 +138,5 @@ void TemplateValidationBanner::rebuild()
     note->setWordWrap(true);
     column->addWidget(note);
     m_layout->addWidget(m_card);
+    m_card->show();
 }
