@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/documents/PinnedSectionHeader.h"
 #include "ui/documents/PrecedentJumpRail.h"
 #include "ui/documents/PrecedentRowDelegate.h"
 #include "ui/documents/PreviewStyle.h"
@@ -99,6 +100,9 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     browser->addLayout(listRow, 1);
     column->addWidget(m_browser, 1);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectPrecedentsStep::refreshActiveSection);
+    m_pinnedHeader = new PinnedSectionHeader(m_view, m_list, [this](int section) { jumpTo(section); });
+    // A relayout (new sections, a folder opened or closed) moves the rows under the pinned header.
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SelectPrecedentsStep::refreshActiveSection);
 
     m_empty = new QWidget(this);
     auto *empty = new QVBoxLayout(m_empty);
@@ -216,6 +220,7 @@ void SelectPrecedentsStep::refreshSelection()
 
 void SelectPrecedentsStep::refreshActiveSection()
 {
+    m_pinnedHeader->refresh();
     const QModelIndex top = m_view->indexAt(QPoint(1, 1));
     m_rail->setActiveSection(top.isValid() ? std::optional<int>(top.data(PrecedentListModel::SectionRole).toInt())
                                            : std::nullopt);

@@ -9,6 +9,7 @@
 #include <chrono>
 
 class NewDocumentViewModel;
+class PinnedSectionHeader;
 class PrecedentJumpRail;
 class PrecedentListModel;
 class QCheckBox;
@@ -43,6 +44,7 @@ public:
     QListView *listView() const { return m_view; }
     SearchField *searchField() const { return m_search; }
     PrecedentJumpRail *jumpRail() const { return m_rail; }
+    PinnedSectionHeader *pinnedHeader() const { return m_pinnedHeader; }
     QLabel *countBadge() const { return m_badge; }
     QCheckBox *skipPreview() const { return m_skipPreview; }
     bool showsEmptyState() const;
@@ -71,6 +73,7 @@ private:
     QListView *m_view = nullptr;
     SearchField *m_search = nullptr;
     PrecedentJumpRail *m_rail = nullptr;
+    PinnedSectionHeader *m_pinnedHeader = nullptr;
     QLabel *m_badge = nullptr;
     QWidget *m_browser = nullptr;
     QWidget *m_empty = nullptr;
