@@ -109,7 +109,6 @@ void TemplateValidationBanner::rebuild()
         QLabel *icon = DashboardParts::symbol(failure.usedCachedFallback ? QStringLiteral("doc.badge.clock")
                                                                          : QStringLiteral("doc.badge.minus"),
                                               ColorToken::secondary, m_card);
-        icon->setObjectName(QStringLiteral("icon"));
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
