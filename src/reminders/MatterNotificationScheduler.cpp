@@ -119,10 +119,28 @@ NotificationAuthorizationStatus MatterNotificationScheduler::requestAuthorizatio
     return m_center.authorizationStatus();
 }
 
-QFuture<void> MatterNotificationScheduler::setMuted(bool muted, const QString &matterNumber)
+QFuture<bool> MatterNotificationScheduler::isMuted(const QString &matterNumber)
 {
-    m_store.setMuted(muted, matterNumber);
-    return requestReconcile(QStringLiteral("muteToggle:") + matterNumber);
+    return m_writes.run(
+        [&store = m_store, matterNumber] { return store.snapshot().matters.value(matterNumber).mutedOnThisDevice; });
+}
+
+QFuture<MatterNotificationScheduler::MuteOutcome> MatterNotificationScheduler::setMuted(bool muted,
+                                                                                        const QString &matterNumber)
+{
+    const QFuture<MuteOutcome> stored = m_writes.run([&store = m_store, muted, matterNumber]() -> MuteOutcome {
+        const bool previous = store.snapshot().matters.value(matterNumber).mutedOnThisDevice;
+        MuteOutcome outcome = store.setMuted(muted, matterNumber);
+        if (!outcome)
+            (void)store.setMuted(previous, matterNumber);
+        return outcome;
+    });
+    return chainOnContext(this, stored, [this, matterNumber](const MuteOutcome &outcome) {
+        if (!outcome)
+            return QtFuture::makeReadyFuture(outcome);
+        return continueOnContext(this, requestReconcile(QStringLiteral("muteToggle:") + matterNumber),
+                                 [outcome] { return outcome; });
+    });
 }
 
 void MatterNotificationScheduler::startRun(const QString &reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/errors/UserFacingError.h"
 #include "platform/NotificationCenter.h"
 #include "reminders/BuildCandidatesError.h"
 #include "reminders/ReminderPlan.h"
@@ -66,8 +68,14 @@ public:
     NotificationAuthorizationStatus authorizationStatus() const;
     // Asks for permission when it was never decided; the status afterwards.
     NotificationAuthorizationStatus requestAuthorizationIfNeeded();
-    // Stores this machine's mute of the matter, then reconciles.
-    QFuture<void> setMuted(bool muted, const QString &matterNumber);
+    // This machine's mute of the matter, read off the main thread (false when never set).
+    QFuture<bool> isMuted(const QString &matterNumber);
+    using MuteOutcome = tl::expected<void, UserFacingError>;
+    // Stores this machine's mute of the matter off the main thread, then reconciles. The future
+    // carries the write's outcome and ends after that reconcile; when the write fails the matter
+    // keeps its previous flag (nothing later persists a mute the caller was told failed) and no
+    // reconcile runs.
+    QFuture<MuteOutcome> setMuted(bool muted, const QString &matterNumber);
 
     bool isReconciling() const { return m_isReconciling; }
     TrailingRefreshCoalescer &saveReconcileCoalescer() { return *m_saveReconcileCoalescer; }
@@ -98,4 +106,6 @@ private:
     std::optional<QString> m_pendingReconcileReason;
     std::shared_ptr<QPromise<void>> m_runPromise;
     QFuture<tl::expected<ReminderPlan::Lists, BuildCandidatesError>> m_planFuture;
+    // The mute reads and writes under way; declared last so that it waits for them before anything else goes.
+    FutureSynchronizer m_writes;
 };

@@ -77,18 +77,20 @@ void NotificationStateStore::loadLocked()
     m_state = std::move(*decoded);
 }
 
-void NotificationStateStore::persistLocked()
+tl::expected<void, UserFacingError> NotificationStateStore::persistLocked()
 {
     const QString folder = QFileInfo(m_fileURL).absolutePath();
     if (!QDir().mkpath(folder)) {
         Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: could not create ")
                                  + folder);
-        return;
+        return tl::make_unexpected(UserFacingError{QStringLiteral("Could not create ") + folder, {}});
     }
     const QByteArray bytes = QJsonDocument(m_state.toJson()).toJson(QJsonDocument::Indented);
-    if (const auto written = writeFileAtomically(m_fileURL, bytes); !written)
+    auto written = writeFileAtomically(m_fileURL, bytes);
+    if (!written)
         Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: ")
                                  + written.error().message);
+    return written;
 }
 
 NotificationState NotificationStateStore::snapshot()
@@ -98,12 +100,12 @@ NotificationState NotificationStateStore::snapshot()
     return m_state;
 }
 
-void NotificationStateStore::setMuted(bool muted, const QString &matterNumber)
+tl::expected<void, UserFacingError> NotificationStateStore::setMuted(bool muted, const QString &matterNumber)
 {
     const std::lock_guard lock(m_mutex);
     loadLocked();
     m_state.matters[matterNumber].mutedOnThisDevice = muted;
-    persistLocked();
+    return persistLocked();
 }
 
 void NotificationStateStore::recordPlan(const QString &matterNumber, const QString &fingerprint, const QDateTime &at)
@@ -113,7 +115,7 @@ void NotificationStateStore::recordPlan(const QString &matterNumber, const QStri
     MatterDeviceState &record = m_state.matters[matterNumber];
     record.lastPlanFingerprint = fingerprint;
     record.lastReconciledAt = wholeSeconds(at);
-    persistLocked();
+    (void)persistLocked();
 }
 
 void NotificationStateStore::replaceScheduled(const QMap<QString, ScheduledReminder> &reminders)
@@ -122,7 +124,7 @@ void NotificationStateStore::replaceScheduled(const QMap<QString, ScheduledRemin
     loadLocked();
     m_state.scheduled = reminders;
     m_state.lastGlobalReconciledAt = wholeSeconds(m_clock.now());
-    persistLocked();
+    (void)persistLocked();
 }
 
 void NotificationStateStore::markInactive()
@@ -130,7 +132,7 @@ void NotificationStateStore::markInactive()
     const std::lock_guard lock(m_mutex);
     loadLocked();
     m_state.lastInactiveAt = wholeSeconds(m_clock.now());
-    persistLocked();
+    (void)persistLocked();
 }
 
 void NotificationStateStore::clearInactive()
@@ -138,7 +140,7 @@ void NotificationStateStore::clearInactive()
     const std::lock_guard lock(m_mutex);
     loadLocked();
     m_state.lastInactiveAt.reset();
-    persistLocked();
+    (void)persistLocked();
 }
 
 QList<ScheduledReminder> NotificationStateStore::remindersFiredSinceInactive(const QDateTime &upTo)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/errors/UserFacingError.h"
 #include "reminders/NotificationState.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
+
+#include <tl/expected.hpp>
 
 #include <mutex>
 
@@ -33,7 +36,9 @@ public:
     void loadIfNeeded();
 
     NotificationState snapshot();
-    void setMuted(bool muted, const QString &matterNumber);
+    // The outcome of writing the file; after a failed write the change stays in memory and goes out
+    // with the next write, as every change does.
+    tl::expected<void, UserFacingError> setMuted(bool muted, const QString &matterNumber);
     void recordPlan(const QString &matterNumber, const QString &fingerprint, const QDateTime &at);
     // `scheduled` becomes `reminders`; stamps lastGlobalReconciledAt.
     void replaceScheduled(const QMap<QString, ScheduledReminder> &reminders);
@@ -45,7 +50,7 @@ public:
 
 private:
     void loadLocked();
-    void persistLocked();
+    tl::expected<void, UserFacingError> persistLocked();
 
     const QString m_fileURL;
     const Clock &m_clock;

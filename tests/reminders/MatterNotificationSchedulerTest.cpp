@@ -12,6 +12,7 @@
 #include "vellox/RemindersRestartHelperPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -380,8 +381,9 @@ TEST_F(MatterNotificationSchedulerTest, MuteChangeAndDuplicates)
     reconcile();
     ASSERT_EQ(m_store->snapshot().scheduled.size(), 4);
 
-    QFuture<void> muted = m_scheduler->setMuted(true, QStringLiteral("2026-00002"));
+    auto muted = m_scheduler->setMuted(true, QStringLiteral("2026-00002"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return muted.isFinished(); }, 10000));
+    EXPECT_TRUE(muted.result().has_value());
     NotificationState state = m_store->snapshot();
     EXPECT_TRUE(state.matters.value(QStringLiteral("2026-00002")).mutedOnThisDevice);
     EXPECT_EQ(state.matters.value(QStringLiteral("2026-00002")).lastPlanFingerprint, ReminderPlan::planFingerprint({}));
@@ -466,4 +468,26 @@ TEST_F(MatterNotificationSchedulerTest, AsksForPermissionOnlyWhenUndecided)
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("MatterNotificationScheduler: authorization request failed: no session bus")),
               1);
+}
+
+TEST_F(MatterNotificationSchedulerTest, FailedMuteWriteKeepsThePreviousFlag)
+{
+    // A file where the state's folder should be makes every write fail.
+    writeFile(QStringLiteral("blocked"), "in the way");
+    NotificationStateStore store(path(QStringLiteral("blocked/state.json")), m_clock);
+    InMemoryNotificationCenter center;
+    MatterNotificationScheduler scheduler(center, store, *m_config, {}, m_clock);
+
+    auto muted = scheduler.setMuted(true, QStringLiteral("2026-00002"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return muted.isFinished(); }, 10000));
+    ASSERT_FALSE(muted.result().has_value());
+    EXPECT_FALSE(muted.result().error().message.isEmpty());
+    EXPECT_FALSE(store.snapshot().matters.value(QStringLiteral("2026-00002")).mutedOnThisDevice);
+
+    // Once the folder can be written, the next change does not carry the failed mute with it.
+    QFile::remove(path(QStringLiteral("blocked")));
+    store.markInactive();
+    NotificationStateStore reread(path(QStringLiteral("blocked/state.json")), m_clock);
+    EXPECT_FALSE(reread.snapshot().matters.value(QStringLiteral("2026-00002")).mutedOnThisDevice);
+    EXPECT_TRUE(reread.snapshot().lastInactiveAt.has_value());
 }

@@ -4,6 +4,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "matters/MatterSearchService.h"
+#include "templates/TemplateManager.h"
 #include "ui/design/BannerCard.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/NotionSettingsRequest.h"
@@ -12,6 +13,8 @@
 #include "ui/home/HomeSearchBlock.h"
 #include "ui/home/InstitutionCard.h"
 #include "ui/home/LeadsHintCard.h"
+#include "ui/home/MissedRemindersBanner.h"
+#include "ui/home/TemplateValidationBanner.h"
 #include "ui/home/ValidationProgressOverlay.h"
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/HomeBanners.h"
@@ -106,12 +109,28 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     column->setSpacing(0);
 
     const int bannerGap = DesignTokens::spacing(SpaceToken::space150);
-    // The greeting and the missed-reminders banner come first once they are built.
+    // The greeting comes first once it is built.
+    if (services.missedReminders) {
+        m_missedRemindersBanner = new MissedRemindersBanner(
+            *services.missedReminders, [&state = services.state](const QString &number) { state.openMatter(number); },
+            screens, columnWidget);
+        column->addWidget(bannerSlot(m_missedRemindersBanner, columnWidget));
+    }
     m_engineBanner = section(makeEngineBanner(columnWidget), bannerGap, columnWidget);
     column->addWidget(m_engineBanner);
     m_mattersRootBanner = section(makeMattersRootBanner(columnWidget), bannerGap, columnWidget);
     column->addWidget(m_mattersRootBanner);
-    // The template-validation banner and the key dates come here.
+    if (TemplateManager *templates = services.templates) {
+        m_templateValidationBanner =
+            new TemplateValidationBanner([templates] { (void)templates->loadTemplates(); }, screens, columnWidget);
+        m_templateValidationBanner->setFailures(templates->templateValidationFailures());
+        connect(templates, &TemplateManager::templateValidationFailuresChanged, m_templateValidationBanner,
+                [banner = m_templateValidationBanner, templates] {
+                    banner->setFailures(templates->templateValidationFailures());
+                });
+        column->addWidget(bannerSlot(m_templateValidationBanner, columnWidget));
+    }
+    // The key dates come here.
     m_searchBlock = new HomeSearchBlock(*m_search, screens.motion, &screens.controls, columnWidget);
     column->addWidget(section(m_searchBlock, DesignTokens::spacing(SpaceToken::space250), columnWidget));
     // The signals grid and the processing times come here.
@@ -161,6 +180,18 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
 }
 
 DashboardPage::~DashboardPage() = default;
+
+QWidget *DashboardPage::bannerSlot(QWidget *banner, QWidget *parent)
+{
+    QWidget *holder = section(banner, DesignTokens::spacing(SpaceToken::space150), parent);
+    holder->setVisible(!banner->isHidden());
+    const auto follow = [holder](bool present) { holder->setVisible(present); };
+    if (auto *missed = qobject_cast<MissedRemindersBanner *>(banner))
+        connect(missed, &MissedRemindersBanner::presenceChanged, holder, follow);
+    else if (auto *validation = qobject_cast<TemplateValidationBanner *>(banner))
+        connect(validation, &TemplateValidationBanner::presenceChanged, holder, follow);
+    return holder;
+}
 
 QWidget *DashboardPage::makeEngineBanner(QWidget *parent)
 {

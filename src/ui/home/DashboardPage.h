@@ -18,9 +18,13 @@ class InstitutionCard;
 class InstitutionNotifications;
 class LeadsHintCard;
 class MatterSearchService;
+class MissedRemindersBanner;
+class MissedRemindersService;
 class NotificationHub;
 class PythonEnvironmentManager;
 class QScrollArea;
+class TemplateManager;
+class TemplateValidationBanner;
 class UserDefaults;
 class ValidationProgressOverlay;
 struct ScreenContext;
@@ -56,6 +60,9 @@ public:
         bool autoRefresh = true;
         std::function<void()> openSettings;
         std::function<QFuture<bool>()> leadsAvailable;
+        // The sources of the missed-reminders and template-validation banners; none: no banner.
+        MissedRemindersService *missedReminders = nullptr;
+        TemplateManager *templates = nullptr;
     };
 
     DashboardPage(const Services &services, const ScreenContext &screens, QWidget *parent = nullptr);
@@ -67,6 +74,8 @@ public:
     QWidget *engineBanner() const { return m_engineBanner; }
     QWidget *mattersRootBanner() const { return m_mattersRootBanner; }
     InstitutionCard *institutionCard() const { return m_institutionCard; }
+    MissedRemindersBanner *missedRemindersBanner() const { return m_missedRemindersBanner; }
+    TemplateValidationBanner *templateValidationBanner() const { return m_templateValidationBanner; }
     ValidationProgressOverlay *validationOverlay() const { return m_overlay; }
     QScrollArea *scrollArea() const { return m_scroll; }
     // The leads hint for the leads slot, over this page's banners.
@@ -78,6 +87,8 @@ protected:
 private:
     QWidget *makeEngineBanner(QWidget *parent);
     QWidget *makeMattersRootBanner(QWidget *parent);
+    // The banner in its slot, which takes space only while the banner is present.
+    QWidget *bannerSlot(QWidget *banner, QWidget *parent);
     void followValidation();
 
     const ScreenContext &m_screens;
@@ -89,5 +100,7 @@ private:
     QWidget *m_engineBanner = nullptr;
     QWidget *m_mattersRootBanner = nullptr;
     InstitutionCard *m_institutionCard = nullptr;
+    MissedRemindersBanner *m_missedRemindersBanner = nullptr;
+    TemplateValidationBanner *m_templateValidationBanner = nullptr;
     ValidationProgressOverlay *m_overlay;
 };

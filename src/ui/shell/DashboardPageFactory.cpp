@@ -8,6 +8,8 @@
 #include "matters/MatterSearchService.h"
 #include "notion/RecentLeadsService.h"
 #include "notion/RecentNotionMattersService.h"
+#include "reminders/MissedRemindersService.h"
+#include "templates/TemplateManager.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/DashboardPage.h"
 #include "ui/home/model/ApplicationActivation.h"
@@ -89,6 +91,8 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
                 .institutionCoalescer = institutions->coalescer()},
             .autoRefresh = true,
             .openSettings = m_services.openSettings,
-            .leadsAvailable = leadsAvailable},
+            .leadsAvailable = leadsAvailable,
+            .missedReminders = &app.missedReminders(),
+            .templates = &app.templates()},
         m_services.screens, parent);
 }

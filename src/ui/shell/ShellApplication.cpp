@@ -11,6 +11,8 @@
 #include "app/state/SidebarDestination.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/UserDefaultKeys.h"
+#include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
 #include "leads/LeadsListViewModel.h"
@@ -37,6 +39,7 @@
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
+#include "ui/shell/CriticalDatesInspector.h"
 #include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
@@ -447,6 +450,12 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
 {
     AppServices &services = m_root->services();
     AppState &state = m_root->state();
+    // This desktop has no notification permission panel: the permission is the application's own
+    // choice, kept in its settings.
+    const auto openNotificationSettings = [this, &defaults = services.userDefaults()] {
+        defaults.setString(UserDefaultKeys::requestedSettingsSection.key(), QStringLiteral("Reminders"));
+        showSettingsWindow();
+    };
     MatterSession::Services session{services.locks(),
                                     services.recentMatters(),
                                     services.missedReminders(),
@@ -462,9 +471,14 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     screen.dialogs,
                                     {},
                                     *m_remindersPrimer,
-                                    {}};
+                                    openNotificationSettings};
     MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                       MatterSectionViews::standard()};
+    viewServices.criticalDatesCard = [&reminders = services.reminderScheduler(),
+                                      openNotificationSettings](MatterViewModel &model,
+                                                                const ScreenContext &windowScreen, QWidget *inspector) {
+        return CriticalDatesInspector::makeCard(model, windowScreen, {reminders, openNotificationSettings}, inspector);
+    };
     // The wizard is a sheet of the window the view is in, over that window's screen context.
     NewDocumentSheetFactory *newDocuments = m_newDocumentSheets.get();
     const ScreenContext *windowScreen = &screen;

@@ -467,10 +467,23 @@ void MatterView::refreshInspector()
     // The window grows to make room for the inspector rather than cutting it off.
     if (QWidget *host = window(); host != this && isVisible() && width() < minimumWidth())
         host->resize(host->width() + minimumWidth() - width(), std::max(host->height(), kMinimumHeight));
+    if (m_criticalDatesCard) {
+        // Nothing on it acts while another computer holds the matter.
+        const bool readOnly = m_model->isReadOnly();
+        m_criticalDatesCard->setEnabled(!readOnly);
+        m_criticalDatesCard->setToolTip(readOnly ? QString::fromUtf8(kReadOnlyInspectorTip) : QString());
+    }
     if (!shown || m_inspectorLayout->count() > 0)
         return;
-    // The critical-dates card takes this place once it is built.
-    auto *title = new QLabel(QStringLiteral("Critical dates"), m_inspector);
+    QWidget *content = m_inspectorLayout->parentWidget();
+    if (m_services.criticalDatesCard) {
+        m_criticalDatesCard = m_services.criticalDatesCard(*m_model, m_screen, content);
+        m_inspectorLayout->addWidget(m_criticalDatesCard);
+        m_inspectorLayout->addStretch();
+        refreshInspector();
+        return;
+    }
+    auto *title = new QLabel(QStringLiteral("Critical dates"), content);
     title->setObjectName(QStringLiteral("matter.inspector.title"));
     title->setFont(DesignTokens::font(TypeToken::headline, font()));
     m_inspectorLayout->addWidget(title);

@@ -60,6 +60,10 @@ public:
         std::function<MatterIntake *(QObject *parent)> makeIntake;
         // What the documents tab needs beyond the model; none: that tab shows an empty pane.
         std::optional<MatterSectionViews::Documents> documents;
+        // The critical dates card of the inspector, over the window's model, made once the inspector
+        // first shows; none: the inspector shows its title only.
+        std::function<QWidget *(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)>
+            criticalDatesCard;
     };
 
     static constexpr int kSidebarWidth = 240;
@@ -68,6 +72,7 @@ public:
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumWidthWithInspector = 1130;
     static constexpr int kMinimumHeight = 600;
+    static constexpr auto kReadOnlyInspectorTip = "Another computer is editing this matter";
 
     // Starts opening the matter at once. `droppedFiles` were dropped on the host for this matter.
     MatterView(const Services &services, const ScreenContext &screen, const QString &matterFolder,
@@ -136,6 +141,7 @@ private:
     QWidget *m_interview = nullptr;
     QWidget *m_inspector = nullptr;
     QVBoxLayout *m_inspectorLayout = nullptr;
+    QWidget *m_criticalDatesCard = nullptr;
     MatterSaveBar *m_saveBar = nullptr;
 
     // What the pane shows, to replace its view only when that changes.

@@ -256,6 +256,9 @@ public:
     void toggleCriticalDate(const QString &entryID);
     // Sets the entry's date to the Sydney calendar day of `date`; none clears the override.
     void overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date);
+    // An anchor date entered on the critical dates card ("yyyy-MM-dd"; none clears it): written into
+    // its form field as the user's edit, and the calendar recompiled at once.
+    void setAnchorDate(const QString &key, const std::optional<QString> &isoDate);
     // Asks for a place in the window's save panel and writes the calendar file there.
     void exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener);
     void scheduleNotificationReconcile(const QString &reason);

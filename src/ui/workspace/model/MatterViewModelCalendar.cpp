@@ -138,6 +138,16 @@ void MatterViewModel::overrideCriticalDate(const QString &entryID, const std::op
     scheduleNotificationReconcile(QStringLiteral("criticalDate.override:") + entryID);
 }
 
+void MatterViewModel::setAnchorDate(const QString &key, const std::optional<QString> &isoDate)
+{
+    if (m_isReadOnly)
+        return;
+    updateField(key, isoDate.value_or(QString()).trimmed(), MutationSource::programmaticUser);
+    if (m_recompileTask)
+        m_recompileTask->cancel();
+    compileCalendarNow();
+}
+
 void MatterViewModel::exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener)
 {
     if (!m_metadata || !m_compiledCalendar) {

@@ -136,6 +136,23 @@ TEST_F(CriticalDatesTest, UnknownEntriesAndReadOnlyMattersAreLeftAlone)
     EXPECT_FALSE(model.hasUnsavedChanges());
 }
 
+TEST_F(CriticalDatesTest, AnAnchorDateIsWrittenAndRecompiledAtOnce)
+{
+    MatterViewModel &model = datedMatter();
+    model.setAnchorDate(QStringLiteral("contract.exchange_date"), QStringLiteral(" 2026-02-20 "));
+    EXPECT_EQ(model.formData().value(QStringLiteral("contract.exchange_date")), QStringLiteral("2026-02-20"));
+    EXPECT_EQ(entry(model, "exchange").date, (PlainDate{2026, 2, 20}));
+    EXPECT_TRUE(model.hasUnsavedChanges());
+
+    model.setAnchorDate(QStringLiteral("settlement.date"), std::nullopt);
+    EXPECT_EQ(model.formData().value(QStringLiteral("settlement.date")), QString());
+    EXPECT_FALSE(entry(model, "settlement").date.has_value());
+
+    model.setReadOnly(true);
+    model.setAnchorDate(QStringLiteral("contract.finance_date"), QStringLiteral("2026-03-01"));
+    EXPECT_FALSE(entry(model, "finance").date.has_value());
+}
+
 TEST_F(CriticalDatesTest, AnOverrideTakesTheSydneyDayOnAMachineInAnotherZone)
 {
     const QByteArray savedZone = qgetenv("TZ");

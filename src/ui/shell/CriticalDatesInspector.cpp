@@ -1,0 +1,55 @@
+#include "ui/shell/CriticalDatesInspector.h"
+
+#include "reminders/MatterNotificationScheduler.h"
+#include "ui/home/CriticalDatesCard.h"
+#include "ui/home/model/CriticalDatesCardModel.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QPointer>
+
+namespace CriticalDatesInspector {
+
+QWidget *makeCard(MatterViewModel &model, const ScreenContext &screen, const Services &services, QWidget *parent)
+{
+    const QPointer<MatterViewModel> matter(&model);
+    MatterNotificationScheduler &reminders = services.reminders;
+    CriticalDatesCardModel::Capabilities capabilities{
+        .toggleCompleted = true,
+        .exportDates = true,
+        .setAnchor = true,
+        .overrideDerived = true,
+        .anchorLabel = [matter](const QString &key) -> std::optional<QString> {
+            if (!matter || !matter->matterTemplate())
+                return std::nullopt;
+            const auto field = matter->matterTemplate()->field(key);
+            return field ? std::optional(field->label) : std::nullopt;
+        }};
+    auto *card = new CriticalDatesCardModel(
+        model.metadata() ? model.metadata()->matterNumber : QString(),
+        CriticalDatesCardModel::Services{
+            .clock = screen.clock,
+            .readMuted = [&reminders](const QString &number) { return reminders.isMuted(number); },
+            .authorizationStatus = [&reminders] { return reminders.authorizationStatus(); },
+            .setMuted = [&reminders](bool muted, const QString &number) { return reminders.setMuted(muted, number); },
+            .openNotificationSettings = services.openNotificationSettings},
+        std::move(capabilities));
+    const auto showCalendar = [card, matter] {
+        if (matter)
+            card->setCalendar(matter->compiledCalendar().value_or(MatterCalendar::empty()));
+    };
+    showCalendar();
+    QObject::connect(&model, &MatterViewModel::compiledCalendarChanged, card, showCalendar);
+    QObject::connect(card, &CriticalDatesCardModel::toggleRequested, &model, &MatterViewModel::toggleCriticalDate);
+    QObject::connect(card, &CriticalDatesCardModel::anchorDateRequested, &model, &MatterViewModel::setAnchorDate);
+    QObject::connect(card, &CriticalDatesCardModel::overrideRequested, &model, &MatterViewModel::overrideCriticalDate);
+    DialogService &dialogs = screen.dialogs;
+    UrlOpener &urlOpener = screen.urlOpener;
+    QObject::connect(card, &CriticalDatesCardModel::exportRequested, &model,
+                     [matter, &dialogs, &urlOpener] { matter->exportCriticalDates(dialogs, urlOpener); });
+    auto *widget = new CriticalDatesCard(*card, screen, parent);
+    card->setParent(widget);
+    return widget;
+}
+
+} // namespace CriticalDatesInspector

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class MatterNotificationScheduler;
+class MatterViewModel;
+class QWidget;
+struct ScreenContext;
+
+// The critical dates card of a matter window's inspector, wired to the window's model: it shows the
+// compiled calendar as it changes and hands every request to the model (mark done, enter an anchor
+// date, override or reset a calculated date, export), while the mute flag and the permission come
+// from the reminder scheduler.
+namespace CriticalDatesInspector {
+
+struct Services
+{
+    MatterNotificationScheduler &reminders;
+    // The settings window on its reminders section.
+    std::function<void()> openNotificationSettings;
+};
+
+QWidget *makeCard(MatterViewModel &model, const ScreenContext &screen, const Services &services, QWidget *parent);
+
+} // namespace CriticalDatesInspector
