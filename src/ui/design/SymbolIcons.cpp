@@ -139,6 +139,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"pin", u"view-pin-symbolic"},
     SymbolEntry{u"phone", u"call-start-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
+    SymbolEntry{u"flag.fill", u"emoji-flags-symbolic"},
+    SymbolEntry{u"plus.circle.fill", u"list-add-symbolic"},
+    SymbolEntry{u"doc.richtext", u"x-office-document-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)
