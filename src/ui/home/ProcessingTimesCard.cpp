@@ -69,8 +69,8 @@ void ProcessingTimesCard::followExpansion()
     m_content->setVisible(expanded);
 }
 
-QWidget *ProcessingTimesCard::linkRow(const QString &symbol, const QString &text, const QString &toolTip,
-                                      QWidget *parent) const
+DashboardRowButton *ProcessingTimesCard::linkRow(const QString &symbol, const QString &text, const QString &toolTip,
+                                                 QWidget *parent) const
 {
     auto *row = new DashboardRowButton(parent);
     auto *line = new QHBoxLayout(row);
@@ -107,13 +107,13 @@ void ProcessingTimesCard::rebuild()
         stack->addWidget(failure);
     }
     if (m_model.hasCourt()) {
-        QWidget *link = linkRow(QStringLiteral("building.columns"), QStringLiteral("Supreme Court — Probate"),
-                                QStringLiteral("Open NSW Supreme Court wills & probate page"), m_content);
+        DashboardRowButton *link =
+            linkRow(QStringLiteral("building.columns"), QStringLiteral("Supreme Court — Probate"),
+                    QStringLiteral("Open NSW Supreme Court wills & probate page"), m_content);
         TestRegisteredModifier::attach(
             link, QStringLiteral("dashboard.open_probate_times"), TestControlKind::button,
             [model] { model->openProbateTimes(); }, m_controls);
-        connect(static_cast<QAbstractButton *>(link), &QAbstractButton::clicked, model,
-                &ProcessingTimesModel::openProbateTimes);
+        connect(link, &QAbstractButton::clicked, model, &ProcessingTimesModel::openProbateTimes);
         stack->addWidget(link);
         if (const QString week = m_model.processingWeekText(); !week.isEmpty())
             stack->addWidget(DashboardParts::label(week, caption, secondary, m_content));
@@ -136,13 +136,13 @@ void ProcessingTimesCard::rebuild()
     if (m_model.hasLandRegistry()) {
         if (m_model.hasCourt())
             stack->addWidget(horizontalDivider(m_content));
-        QWidget *link = linkRow(QStringLiteral("doc.richtext"), QStringLiteral("NSW LRS — Conveyancing"),
-                                QStringLiteral("Open NSW LRS current registration progress page"), m_content);
+        DashboardRowButton *link =
+            linkRow(QStringLiteral("doc.richtext"), QStringLiteral("NSW LRS — Conveyancing"),
+                    QStringLiteral("Open NSW LRS current registration progress page"), m_content);
         TestRegisteredModifier::attach(
             link, QStringLiteral("dashboard.open_lrs_times"), TestControlKind::button,
             [model] { model->openLandRegistryTimes(); }, m_controls);
-        connect(static_cast<QAbstractButton *>(link), &QAbstractButton::clicked, model,
-                &ProcessingTimesModel::openLandRegistryTimes);
+        connect(link, &QAbstractButton::clicked, model, &ProcessingTimesModel::openLandRegistryTimes);
         stack->addWidget(link);
         QFont smaller = mono;
         smaller.setPointSizeF(mono.pointSizeF() > 0 ? mono.pointSizeF() * 0.9 : mono.pointSizeF());

@@ -31,7 +31,8 @@ protected:
 private:
     void rebuild();
     void followExpansion();
-    QWidget *linkRow(const QString &symbol, const QString &text, const QString &toolTip, QWidget *parent) const;
+    DashboardRowButton *linkRow(const QString &symbol, const QString &text, const QString &toolTip,
+                                QWidget *parent) const;
 
     ProcessingTimesModel &m_model;
     TestControlRegistry *m_controls;
