@@ -111,5 +111,5 @@ WorkspaceServices AppServices::workspaceServices() const
                              m_places.flags,
                              WorkspaceServices::backgroundWriter(configuration()),
                              institutionCatalog(),
-                             ScreeningTools::unavailable()};
+                             ScreeningTools::practiceLists(configuration(), m_clock)};
 }

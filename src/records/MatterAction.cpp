@@ -17,7 +17,7 @@ constexpr std::array<ActionInfo, 13> kActions{{
     {MatterAction::openFolder, "Open Folder", "folder", false},
     {MatterAction::newDocument, "New Document", "doc.badge.plus", false},
     {MatterAction::openWorkingDocs, "Working Documents", "doc.on.doc", true},
-    {MatterAction::openNotionPage, "Open in Notion", "link", true},
+    {MatterAction::openNotionPage, "Open in Notion", "NotionLogo", true},
     {MatterAction::copyMatterNumber, "Copy Matter #", "doc.on.clipboard", true},
     {MatterAction::copySubject, "Copy Email Subject", "text.quote", false},
     {MatterAction::exportZIP, "Export as ZIP", "arrow.down.doc", true},

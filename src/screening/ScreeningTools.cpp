@@ -1,5 +1,7 @@
 #include "screening/ScreeningTools.h"
 
+#include "screening/CachedScreeningDataService.h"
+
 #include <QFuture>
 
 namespace {
@@ -14,14 +16,23 @@ public:
     }
 };
 
+ScreeningResult<std::shared_ptr<ScreeningSearchEngine>> noEngine(const ScreeningDatasets &)
+{
+    return tl::unexpected(ScreeningFailure::of(ScreeningError::engineResourcesMissing()));
+}
+
 } // namespace
 
 ScreeningTools ScreeningTools::unavailable()
 {
-    return ScreeningTools{
-        [] { return std::make_shared<UnavailableScreeningData>(); },
-        [](const ScreeningDatasets &) -> ScreeningResult<std::shared_ptr<ScreeningSearchEngine>> {
-            return tl::unexpected(ScreeningFailure::of(ScreeningError::engineResourcesMissing()));
-        },
-    };
+    return ScreeningTools{[] { return std::make_shared<UnavailableScreeningData>(); }, &noEngine};
+}
+
+ScreeningTools ScreeningTools::practiceLists(const ConfigurationService &configuration, const Clock &clock)
+{
+    return ScreeningTools{[&configuration, &clock] {
+                              return std::shared_ptr<ScreeningDataService>(
+                                  CachedScreeningDataService::makeDefault(configuration, clock));
+                          },
+                          &noEngine};
 }

@@ -1,4 +1,5 @@
 #include "foundation/json/JsonObjectWriter.h"
+#include "records/ScreeningCheckRecord.h"
 #include "screening/ScreeningDatasets.h"
 #include "screening/ScreeningError.h"
 #include "screening/ScreeningEvidence.h"
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -202,5 +205,35 @@ TEST(ScreeningRecordsTest, ErrorTexts)
     for (const auto &c : cases) {
         EXPECT_EQ(c.error.description(), QString::fromUtf8(c.text));
         EXPECT_FALSE(c.error.recoverySuggestion().isEmpty());
+    }
+}
+
+TEST(ScreeningRecordsTest, ACheckRecordWithoutDispositionIsRecordedAndRawTextsKeepTheirCase)
+{
+    const auto record = [](const char *members) {
+        return ScreeningCheckRecord::fromJson(parsed((R"({"id": "0C6A9D0E-5C8B-4D57-9E0B-2E8E3C1F4A11",
+            "checkedAt": "2025-03-04T05:06:07Z", "operatorName": "Kim", "partyNames": ["Ann Lee"], )"
+                                                      + std::string(members) + "}")
+                                                         .c_str()));
+    };
+    const auto recorded = record(R"("sanctionsOutcome": "clear", "pepOutcome": "possibleMatch")");
+    ASSERT_TRUE(recorded.has_value()) << recorded.error().description().toStdString();
+    EXPECT_FALSE(recorded->disposition.has_value());
+    EXPECT_EQ(recorded->pepOutcome, ScreeningOutcome::possibleMatch);
+    EXPECT_FALSE(recorded->toJson()->contains(QStringLiteral("disposition")));
+
+    const struct
+    {
+        const char *members;
+        bool decodes;
+    } cases[] = {
+        {R"("sanctionsOutcome": "match", "pepOutcome": "clear", "disposition": "reviewedNoTrueMatch")", true},
+        {R"("sanctionsOutcome": "Match", "pepOutcome": "clear")", false},
+        {R"("sanctionsOutcome": "clear", "pepOutcome": "possiblematch")", false},
+        {R"("sanctionsOutcome": "clear", "pepOutcome": "clear", "disposition": "Recorded")", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.members);
+        EXPECT_EQ(record(c.members).has_value(), c.decodes);
     }
 }

@@ -2,18 +2,27 @@
 
 #include "ReferencePicture.h"
 
+#include "ui/design/EffectLayer.h"
+
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QSequentialAnimationGroup>
 #include <QString>
 #include <QWidget>
 
-// Renders a widget as the user would see it. When VELLOX_DESIGN_RENDER_DIR is set, the picture is
-// also saved there as <name>.png for looking at by eye.
+// Renders a widget as the user would see it once its animations have settled. When VELLOX_DESIGN_RENDER_DIR is set, the
+// picture is also saved there as <name>.png for looking at by eye.
 inline QImage renderForCheck(QWidget &widget, const QString &name)
 {
     widget.ensurePolished();
     widget.adjustSize();
+    // Entrances and hover effects are drawn at rest, however far their animations have run.
+    for (EffectLayer *layer : widget.findChildren<EffectLayer *>()) {
+        if (QAbstractAnimation *animation = layer->animation())
+            animation->setCurrentTime(animation->totalDuration());
+    }
     const QImage image = widget.grab().toImage();
     const QString dir = qEnvironmentVariable("VELLOX_DESIGN_RENDER_DIR");
     if (!dir.isEmpty())

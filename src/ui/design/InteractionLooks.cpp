@@ -100,6 +100,22 @@ EffectTransition appearTransition(double delaySeconds, bool reduceMotion)
     return EffectTransition::along(Motion::gentle(), std::chrono::milliseconds(delay));
 }
 
+EffectLook bannerEntry(bool isVisible, bool reduceMotion, qreal height)
+{
+    EffectLook look;
+    if (!isVisible) {
+        look.opacity = 0;
+        if (!reduceMotion)
+            look.offset = QPointF(0, -height);
+    }
+    return look;
+}
+
+EffectTransition bannerEntryTransition(bool reduceMotion)
+{
+    return EffectTransition::along(reduceMotion ? Motion::quick() : Motion::smoothSpring());
+}
+
 EffectLook celebration(bool isPulsing, const QColor &green)
 {
     EffectLook look;

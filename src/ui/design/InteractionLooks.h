@@ -28,6 +28,11 @@ EffectTransition slidingSelectionTransition(bool reduceMotion);
 EffectLook appear(bool isVisible, bool reduceMotion);
 EffectTransition appearTransition(double delaySeconds, bool reduceMotion);
 
+// A banner entering: with motion, sliding down `height` from the top edge while fading in; under
+// reduced motion a plain fade.
+EffectLook bannerEntry(bool isVisible, bool reduceMotion, qreal height);
+EffectTransition bannerEntryTransition(bool reduceMotion);
+
 // The completion pulse: larger with a green glow while pulsing.
 EffectLook celebration(bool isPulsing, const QColor &green);
 EffectTransition celebrationTransition(bool pulsing);

@@ -2,10 +2,15 @@
 
 #include "foundation/logging/Logger.h"
 
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QStandardPaths>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -58,6 +63,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"link", u"insert-link-symbolic"},
     SymbolEntry{u"info.circle", u""},
     SymbolEntry{u"bolt.fill", u""},
+    SymbolEntry{u"NotionLogo", u""},
     SymbolEntry{u"arrow.turn.up.right", u"go-jump-symbolic"},
     SymbolEntry{u"doc.questionmark", u"dialog-question-symbolic"},
     SymbolEntry{u"tray.and.arrow.down", u"folder-download-symbolic"},
@@ -173,6 +179,99 @@ void ensureIconTheme()
     Q_UNUSED(done);
 }
 
+// The colour an icon drawn without a colour of its own takes: the text colour of the application's
+// palette in the icon's mode, so that the symbols follow the light and dark appearances as text does.
+QColor contextColor(QIcon::Mode mode)
+{
+    const QPalette palette = QGuiApplication::palette();
+    switch (mode) {
+    case QIcon::Disabled:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case QIcon::Selected:
+        return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case QIcon::Normal:
+    case QIcon::Active:
+        break;
+    }
+    return palette.color(QPalette::Active, QPalette::WindowText);
+}
+
+QPixmap tinted(const QIcon &source, const QSize &size, const QColor &color)
+{
+    QPixmap result(size);
+    result.fill(Qt::transparent);
+    if (source.isNull() || size.isEmpty())
+        return result;
+    QPainter painter(&result);
+    painter.drawPixmap(0, 0, source.pixmap(size));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    return result;
+}
+
+// A symbol icon drawn in its context's colour: the source shape, tinted at each request with the
+// colour the palette gives for the mode. Tinted pixmaps are kept per size, mode and colour.
+class ContextTintedIconEngine final : public QIconEngine
+{
+public:
+    explicit ContextTintedIconEngine(QIcon source) : m_source(std::move(source)) { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pixmap = this->pixmap(rect.size() * ratio, mode, state);
+        pixmap.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pixmap);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QColor color = contextColor(mode);
+        const Key key{size.width(), size.height(), color.rgba()};
+        const auto found = m_cache.constFind(key);
+        if (found != m_cache.constEnd())
+            return *found;
+        if (m_cache.size() > kCacheLimit)
+            m_cache.clear();
+        const QPixmap result = tinted(m_source, size, color);
+        m_cache.insert(key, result);
+        return result;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QIconEngine *clone() const override { return new ContextTintedIconEngine(m_source); }
+
+    QString key() const override { return QStringLiteral("ContextTintedIconEngine"); }
+
+    bool isNull() override { return m_source.isNull(); }
+
+private:
+    struct Key
+    {
+        int width;
+        int height;
+        QRgb color;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.width, key.height, key.color); }
+
+    static constexpr qsizetype kCacheLimit = 32;
+    QIcon m_source;
+    QHash<Key, QPixmap> m_cache;
+};
+
+// The shape of `symbol` as its source draws it: the bundled SVG, or the theme's icon.
+QIcon sourceIcon(const SymbolEntry &entry, const QString &symbol)
+{
+    const QString bundled = QStringLiteral(":/vellox/symbols/") + symbol + QStringLiteral(".svg");
+    if (entry.themeName[0] == u'\0')
+        return QIcon(bundled);
+    ensureIconTheme();
+    const QString name = QString::fromUtf16(entry.themeName);
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon(bundled);
+}
+
 } // namespace
 
 namespace SymbolIcons {
@@ -198,28 +297,18 @@ QIcon icon(const QString &symbol)
 #endif
         return QIcon();
     }
-    const QString bundled = QStringLiteral(":/vellox/symbols/") + symbol + QStringLiteral(".svg");
-    if (entry->themeName[0] == u'\0')
-        return QIcon(bundled);
-    ensureIconTheme();
-    const QString name = QString::fromUtf16(entry->themeName);
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon(bundled);
+    QIcon source = sourceIcon(*entry, symbol);
+    if (source.isNull())
+        return source;
+    return QIcon(new ContextTintedIconEngine(std::move(source)));
 }
 
 QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qreal devicePixelRatio)
 {
-    const QIcon source = icon(symbol);
     const int side = qRound(extent * devicePixelRatio);
-    QPixmap result(side, side);
-    result.fill(Qt::transparent);
-    if (source.isNull())
-        return result;
-    {
-        QPainter painter(&result);
-        painter.drawPixmap(0, 0, source.pixmap(QSize(side, side)));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(result.rect(), color);
-    }
+    const SymbolEntry *entry = find(symbol);
+    // An unknown symbol goes through icon() for its warning and draws nothing.
+    QPixmap result = tinted(entry ? sourceIcon(*entry, symbol) : icon(symbol), QSize(side, side), color);
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
 }

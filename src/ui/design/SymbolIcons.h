@@ -13,7 +13,8 @@ namespace SymbolIcons {
 QString themeName(const QString &symbol);
 // True when `symbol` is in the table.
 bool isKnown(const QString &symbol);
-// The icon for `symbol`; a null icon for a name outside the table.
+// The icon for `symbol`, drawn in the text colour of the application's palette for the icon's mode
+// (so it follows the light and dark appearances); a null icon for a name outside the table.
 QIcon icon(const QString &symbol);
 // The icon drawn at `extent` device-independent pixels in one flat colour (symbols are monochrome
 // and take the colour of their context).

@@ -6,7 +6,9 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -20,20 +22,15 @@ QColor TintedBannerContent::tint(const QPalette &palette) const
 
 TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &identifier, TestControlRegistry *registry,
                            QWidget *parent)
-    : QFrame(parent), m_content(content), m_tint(content.tint(palette()))
+    : QFrame(parent), m_content(content)
 {
-    const QPalette pal = palette();
-    const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(pal), pal);
-
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(DesignTokens::margins(BannerCard::kPadding));
     row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
-    auto *icon = new QLabel(this);
-    icon->setPixmap(
-        SymbolIcons::tintedPixmap(content.iconSymbol(), fontMetrics().height(), m_tint, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignTop);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    m_icon = new QLabel(this);
+    m_icon->setAlignment(Qt::AlignTop);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -45,14 +42,11 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
     message->setFont(subheadline);
     texts->addWidget(message);
     if (content.detail) {
-        auto *detail = new QLabel(*content.detail, this);
-        detail->setObjectName(QStringLiteral("detail"));
-        detail->setWordWrap(true);
-        detail->setFont(DesignTokens::font(TypeToken::caption, font()));
-        QPalette detailPalette = detail->palette();
-        detailPalette.setColor(QPalette::WindowText, secondary);
-        detail->setPalette(detailPalette);
-        texts->addWidget(detail);
+        m_detail = new QLabel(*content.detail, this);
+        m_detail->setObjectName(QStringLiteral("detail"));
+        m_detail->setWordWrap(true);
+        m_detail->setFont(DesignTokens::font(TypeToken::caption, font()));
+        texts->addWidget(m_detail);
     }
     row->addLayout(texts, 1);
     row->addSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -65,18 +59,13 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         m_spinner = new BusySpinner(10, m_actionButton);
         face->addWidget(m_spinner);
         if (content.actionIcon) {
-            auto *actionIcon = new QLabel(m_actionButton);
-            actionIcon->setPixmap(
-                SymbolIcons::tintedPixmap(*content.actionIcon, fontMetrics().height(), m_tint, devicePixelRatioF()));
-            face->addWidget(actionIcon);
+            m_actionIcon = new QLabel(m_actionButton);
+            face->addWidget(m_actionIcon);
         }
-        auto *title = new QLabel(*content.actionTitle, m_actionButton);
-        title->setObjectName(QStringLiteral("actionTitle"));
-        QPalette titlePalette = title->palette();
-        titlePalette.setColor(QPalette::WindowText, m_tint);
-        title->setPalette(titlePalette);
-        face->addWidget(title);
-        for (QWidget *part : {static_cast<QWidget *>(m_spinner), static_cast<QWidget *>(title)})
+        m_actionTitle = new QLabel(*content.actionTitle, m_actionButton);
+        m_actionTitle->setObjectName(QStringLiteral("actionTitle"));
+        face->addWidget(m_actionTitle);
+        for (QWidget *part : {static_cast<QWidget *>(m_spinner), static_cast<QWidget *>(m_actionTitle)})
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_actionButton->setMinimumSize(face->sizeHint());
         m_actionButton->setAccessibleDescription(content.actionAccessibilityHint.value_or(QString()));
@@ -94,8 +83,6 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         m_dismissButton = new QToolButton(this);
         m_dismissButton->setAutoRaise(true);
         const int extent = qRound(fontMetrics().height() * 0.85);
-        m_dismissButton->setIcon(
-            QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark"), extent, secondary, devicePixelRatioF())));
         m_dismissButton->setIconSize(QSize(extent, extent));
         m_dismissButton->setToolTip(QStringLiteral("Dismiss"));
         m_dismissButton->setAccessibleName(QStringLiteral("Dismiss"));
@@ -109,7 +96,43 @@ TintedBanner::TintedBanner(const TintedBannerContent &content, const QString &id
         }
         row->addWidget(m_dismissButton, 0, Qt::AlignVCenter);
     }
+    restyle();
     setBusy(content.isBusy);
+}
+
+void TintedBanner::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+// The tint and the secondary colour depend on the appearance, so they are taken again whenever the
+// palette changes.
+void TintedBanner::restyle()
+{
+    const QPalette pal = palette();
+    m_tint = m_content.tint(pal);
+    const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(pal), pal);
+    const int extent = fontMetrics().height();
+    const auto setTextColor = [](QLabel *label, const QColor &color) {
+        QPalette textPalette = label->palette();
+        textPalette.setColor(QPalette::WindowText, color);
+        label->setPalette(textPalette);
+    };
+    m_icon->setPixmap(SymbolIcons::tintedPixmap(m_content.iconSymbol(), extent, m_tint, devicePixelRatioF()));
+    if (m_detail)
+        setTextColor(m_detail, secondary);
+    if (m_actionIcon)
+        m_actionIcon->setPixmap(SymbolIcons::tintedPixmap(*m_content.actionIcon, extent, m_tint, devicePixelRatioF()));
+    if (m_actionTitle)
+        setTextColor(m_actionTitle, m_tint);
+    if (m_dismissButton) {
+        const QSize size = m_dismissButton->iconSize();
+        m_dismissButton->setIcon(
+            QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark"), size.width(), secondary, devicePixelRatioF())));
+    }
+    update();
 }
 
 void TintedBanner::setBusy(bool busy)

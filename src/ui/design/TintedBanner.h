@@ -55,11 +55,18 @@ public:
     QWidget *busyIndicator() const { return m_spinner; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void restyle();
+
     TintedBannerContent m_content;
     QColor m_tint;
+    QLabel *m_icon = nullptr;
+    QLabel *m_detail = nullptr;
+    QLabel *m_actionIcon = nullptr;
+    QLabel *m_actionTitle = nullptr;
     QPushButton *m_actionButton = nullptr;
     QToolButton *m_dismissButton = nullptr;
     QWidget *m_spinner = nullptr;

@@ -5,8 +5,11 @@
 #include "platform/DialogService.h"
 #include "records/MatterLoadFailure.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/EffectLayer.h"
 #include "ui/design/ErrorBannerView.h"
+#include "ui/design/InteractionLooks.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
@@ -62,6 +65,15 @@ void clearLayout(QVBoxLayout *layout)
         }
         delete item;
     }
+}
+
+// A banner that was not shown before enters: it slides down from the top edge while fading in.
+void slideIn(QWidget *banner, bool reduceMotion)
+{
+    const qreal height = banner->sizeHint().height();
+    auto *layer = new EffectLayer(banner, InteractionLooks::bannerEntry(false, reduceMotion, height), banner);
+    layer->moveTo(InteractionLooks::bannerEntry(true, reduceMotion, height),
+                  InteractionLooks::bannerEntryTransition(reduceMotion));
 }
 
 } // namespace
@@ -340,6 +352,7 @@ void MatterView::refreshBanners()
         banner->show();
     };
     MatterSession *session = m_session;
+    QSet<int> shown;
     for (MatterBanner banner : MatterBanners::tinted(*m_session, m_screen.clock.now())) {
         switch (banner.kind) {
         case MatterBanner::Kind::lockConflict:
@@ -367,7 +380,11 @@ void MatterView::refreshBanners()
             TestRegisteredModifier::attach(dismiss, banner.dismissIdentifier, TestControlKind::button,
                                            banner.content.onDismiss, &m_screen.controls);
         add(tinted);
+        shown.insert(int(banner.kind));
+        if (!m_shownBanners.contains(int(banner.kind)))
+            slideIn(tinted, m_screen.motion.reduceMotion());
     }
+    m_shownBanners = shown;
     if (const auto &error = m_model->error()) {
         auto *banner = new ErrorBannerView(
             *error, [session] { session->dismissLoadError(); }, [session] { (void)session->retryLoad(); }, std::nullopt,

@@ -5,6 +5,7 @@
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QFuture>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -120,6 +121,8 @@ private:
     QLabel *m_intakeStatus = nullptr;
     QWidget *m_banners = nullptr;
     QVBoxLayout *m_bannersLayout = nullptr;
+    // The tinted banners shown by the last refresh; only one not among them slides in.
+    QSet<int> m_shownBanners;
     QStackedWidget *m_body = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_split = nullptr;

@@ -8,7 +8,10 @@
 #include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QMargins>
 #include <QPalette>
 
@@ -261,4 +264,32 @@ TEST(DesignTokensTest, EverySymbolInTheTableHasAnIcon)
         EXPECT_TRUE(anyRed);
     }
     EXPECT_TRUE(SymbolIcons::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+TEST(DesignTokensTest, SymbolIconsTakeTheTextColourOfTheAppearance)
+{
+    // Theme icons are drawn dark grey; on the dark appearance they must turn light like the text.
+    const QPalette before = QApplication::palette();
+    const auto strongestPixel = [](const QIcon &icon, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(16, 16), mode).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+        return strongest;
+    };
+    for (const auto appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const QPalette palette =
+            appearance == RenderAppearance::dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette();
+        QApplication::setPalette(palette);
+        for (const char *symbol : {"magnifyingglass", "info.circle"}) { // a theme icon and a bundled one
+            SCOPED_TRACE(symbol);
+            const QIcon icon = SymbolIcons::icon(QString::fromUtf8(symbol));
+            EXPECT_EQ(strongestPixel(icon, QIcon::Normal).rgb(), palette.color(QPalette::WindowText).rgb());
+            EXPECT_EQ(strongestPixel(icon, QIcon::Disabled).rgb(),
+                      palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
+        }
+    }
+    QApplication::setPalette(before);
 }

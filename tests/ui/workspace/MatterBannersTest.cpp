@@ -1,11 +1,19 @@
 // The tinted banners of the matter window as its session's state gives them, the reminders primer
-// shared by every window, and the save-error banner's retry.
+// shared by every window, the save-error banner's retry, and the pictures of every banner and of
+// the header with its badge and pill.
 
 #include "LogCapture.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
 #include "SessionFixture.h"
 
 #include "platform/InMemoryNotificationCenter.h"
+#include "ui/design/TintedBanner.h"
 #include "ui/workspace/MatterBanners.h"
+#include "ui/workspace/MatterHeader.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -192,3 +200,54 @@ TEST_F(MatterBannersTest, RetryingAFailedSaveClearsItsErrorUntilTheNextFailure)
 }
 
 } // namespace
+
+TEST_F(MatterBannersTest, ReferencePicturesOfEveryBannerAndTheHeader)
+{
+    const auto compare = [](QWidget &widget, const QString &name) {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const QString suffix =
+                appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            EXPECT_TRUE(
+                ReferencePictures::matchesReference(renderInAppearance(widget, name, appearance), name + suffix));
+        }
+    };
+
+    // Every tinted banner, as the window shows them with their buttons.
+    QList<MatterBanner> banners;
+    locks->answer = std::optional<MatterLockManager::LockInfo>();
+    MatterSession &released = opened(dated);
+    advance(MatterSession::kInactivityLimit);
+    released.checkInactivity();
+    locks->answer = std::optional(carol(clock.now().addSecs(-400)));
+    released.model().updateField(QStringLiteral("property.lot"), QStringLiteral("9"), MutationSource::userInput);
+    settle();
+    banners += MatterBanners::tinted(released, clock.now());
+    center().setAuthorizationStatus(NotificationAuthorizationStatus::notDetermined);
+    locks->answer = std::optional<MatterLockManager::LockInfo>();
+    banners += MatterBanners::tinted(openedDated(), clock.now());
+    center().setAuthorizationStatus(NotificationAuthorizationStatus::denied);
+    banners += MatterBanners::tinted(openedDated(), clock.now());
+    ASSERT_EQ(banners.size(), 5);
+
+    QWidget column;
+    column.setFixedWidth(720);
+    auto *layout = new QVBoxLayout(&column);
+    for (MatterBanner banner : banners) {
+        if (banner.content.actionTitle)
+            banner.content.action = [] {};
+        if (banner.kind == MatterBanner::Kind::remindersPrimer)
+            banner.content.onDismiss = [] {};
+        layout->addWidget(new TintedBanner(banner.content, QString(), nullptr, &column));
+    }
+    compare(column, QStringLiteral("matter-banners"));
+
+    // The header of a finalised matter with unsaved edits.
+    app->configuration().assignFinalisedMattersRootPath(path(QStringLiteral("Matters")));
+    MatterSession &finalised = opened(dated);
+    finalised.model().updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
+    MatterHeader header(finalised.model());
+    header.setFixedWidth(720);
+    ASSERT_FALSE(header.finalisedBadge()->isHidden());
+    ASSERT_FALSE(header.pill()->isHidden());
+    compare(header, QStringLiteral("matter-header-finalised-editing"));
+}
