@@ -16,7 +16,7 @@ GreetingHeader::GreetingHeader(GreetingModel &model, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("dashboard.greeting"));
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(DesignTokens::spacing(SpaceToken::space100) + 2);
+    stack->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     QFont headlineFont = DesignTokens::font(TypeToken::title1, font(), QFont::DemiBold);
     headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);

@@ -223,7 +223,7 @@ QWidget *KeyDatesStrip::row(const KeyDateRow &row, KeyDateColumn column, bool hi
     line->addWidget(symbolLabel(row.icon, color, QFontMetrics(caption).height(), button));
 
     auto *lines = new QVBoxLayout;
-    lines->setSpacing(1);
+    lines->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     auto *first = new QHBoxLayout;
     first->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     // One line, so that the columns' rows line up; the tooltip holds the whole title.
@@ -262,7 +262,7 @@ QWidget *KeyDatesStrip::chips(QWidget *parent)
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(DesignTokens::spacing(SpaceToken::space150) - 2);
+    line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     line->addWidget(new SectionHeader(QStringLiteral("Just Created"), QString(), row));
 
     auto *scroll = new QScrollArea(row);
@@ -282,10 +282,8 @@ QWidget *KeyDatesStrip::chips(QWidget *parent)
         auto *button = new DashboardRowButton(strip);
         button->setObjectName(QStringLiteral("chip"));
         auto *content = new QHBoxLayout(button);
-        content->setContentsMargins(
-            DesignTokens::spacing(SpaceToken::space100) + 1, DesignTokens::spacing(SpaceToken::space050) + 1,
-            DesignTokens::spacing(SpaceToken::space100) + 1, DesignTokens::spacing(SpaceToken::space050) + 1);
-        content->setSpacing(DesignTokens::spacing(SpaceToken::space050) + 1);
+        content->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space050));
+        content->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         content->addWidget(symbolLabel(QStringLiteral("plus.circle.fill"), DesignTokens::color(ColorToken::accent),
                                        QFontMetrics(caption).height(), button));
         content->addWidget(DashboardParts::label(KeyDatesBriefing::matterLabel(chip.matterTitle, chip.matterNumber),

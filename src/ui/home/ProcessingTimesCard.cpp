@@ -144,8 +144,6 @@ void ProcessingTimesCard::rebuild()
             [model] { model->openLandRegistryTimes(); }, m_controls);
         connect(link, &QAbstractButton::clicked, model, &ProcessingTimesModel::openLandRegistryTimes);
         stack->addWidget(link);
-        QFont smaller = mono;
-        smaller.setPointSizeF(mono.pointSizeF() > 0 ? mono.pointSizeF() * 0.9 : mono.pointSizeF());
         for (const ProcessingTimesModel::Line &line : m_model.landRegistryLines()) {
             auto *row = new QHBoxLayout;
             row->addWidget(DashboardParts::label(line.type, caption, primary, m_content));
@@ -153,7 +151,7 @@ void ProcessingTimesCard::rebuild()
             row->addWidget(DashboardParts::label(line.figures, mono, secondary, m_content));
             if (line.lag)
                 row->addWidget(
-                    DashboardParts::label(*line.lag, smaller, DesignTokens::withOpacity(secondary, 0.6), m_content));
+                    DashboardParts::label(*line.lag, mono, DesignTokens::withOpacity(secondary, 0.6), m_content));
             stack->addLayout(row);
         }
     }
