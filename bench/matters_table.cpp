@@ -9,6 +9,7 @@
 // resort/N: a click on a column header, the table sorted again by clients then number (reported as
 // it is).
 #include "FloorRatio.h"
+#include "Keystrokes.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/SearchFolding.h"
 #include "matters/MatterSearchService.h"
@@ -79,22 +80,10 @@ struct Table
     }
 };
 
-// The filter texts as typed and erased again, one a keystroke.
-QStringList keystrokes()
-{
-    const QString typed = QStringLiteral("harper olivia");
-    QStringList texts;
-    for (qsizetype length = 1; length <= typed.size(); ++length)
-        texts.append(typed.left(length));
-    for (qsizetype length = typed.size() - 1; length >= 0; --length)
-        texts.append(typed.left(length));
-    return texts;
-}
-
 void keystroke(benchmark::State &state)
 {
     Table table(int(state.range(0)));
-    const QStringList texts = keystrokes();
+    const QStringList texts = typedAndErased(QStringLiteral("harper olivia"));
     FloorRatio::Samples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 7; ++repetition) {

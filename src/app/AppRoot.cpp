@@ -64,6 +64,8 @@ void AppRoot::connectMenus()
     connect(menus, &MenuCommandModel::newMatterRequested, state,
             [state] { state->presentNewMatter(std::nullopt, std::nullopt); });
     connect(menus, &MenuCommandModel::newDocumentRequested, state, [state] { state->generateDocuments(std::nullopt); });
+    connect(menus, &MenuCommandModel::testTemplatesRequested, router,
+            [router] { router->present(AppRouter::Sheet::templateTest()); });
     connect(menus, &MenuCommandModel::openMatterFolderRequested, state,
             [state](const std::optional<QString> &folder) { state->openMatterFolder(folder); });
     connect(menus, &MenuCommandModel::commandPaletteRequested, router,

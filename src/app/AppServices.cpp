@@ -5,10 +5,13 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "matters/FolderRevealer.h"
+#include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "screening/ScreeningTools.h"
 
 #include <QDir>
+#include <QList>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -76,6 +79,14 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);
+    // A message that fell back to mailto: cannot carry its files: they are shown for the user to attach.
+    FolderRevealer *revealer = &m_matters.matters->folderRevealer();
+    m_engine.email->setFileRevealer([revealer](const QList<QUrl> &files) {
+        QStringList paths;
+        for (const QUrl &file : files)
+            paths.append(file.toLocalFile());
+        revealer->revealItems(paths);
+    });
 }
 
 AppServices::~AppServices() = default;

@@ -48,6 +48,7 @@ class RecentMattersService;
 class SetupPackInstaller;
 class TemplateManager;
 class TemplateValidator;
+class ThumbnailService;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
@@ -101,6 +102,8 @@ public:
     DocumentEngine &documentEngine() const { return *m_engine.documentEngine; }
     TemplateValidator &templateValidator() const { return *m_engine.templateValidator; }
     EmailService &email() const { return *m_engine.email; }
+    // The documents lists' thumbnails, shared by every matter window.
+    ThumbnailService &thumbnails() const { return *m_engine.thumbnails; }
     PrecedentPresetService &precedentPresets() const { return *m_engine.precedentPresets; }
     NotificationCenter &notificationCenter() const { return *m_reminders.notificationCenter; }
     NotificationStateStore &notificationState() const { return *m_reminders.notificationState; }

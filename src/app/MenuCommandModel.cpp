@@ -29,6 +29,11 @@ const QList<MenuCommandModel::CommandInfo> &MenuCommandModel::commands()
          QStringLiteral("Ctrl+N")},
         {Command::NewDocument, Menu::File, QStringLiteral("menu.file.new_document"), QStringLiteral("New &Document..."),
          QStringLiteral("Ctrl+Shift+D")},
+        {Command::TestTemplates,
+         Menu::File,
+         QStringLiteral("menu.file.test_templates"),
+         QStringLiteral("&Test Templates..."),
+         {}},
         {Command::OpenMatter, Menu::File, QStringLiteral("menu.file.open_matter"), QStringLiteral("&Open Matter..."),
          QStringLiteral("Ctrl+O"), true},
         {Command::CommandPalette, Menu::File, QStringLiteral("menu.file.command_palette"),
@@ -138,6 +143,9 @@ bool MenuCommandModel::trigger(Command command)
         break;
     case Command::NewDocument:
         emit newDocumentRequested();
+        break;
+    case Command::TestTemplates:
+        emit testTemplatesRequested();
         break;
     case Command::OpenMatter:
         emit openMatterFolderRequested(std::nullopt);

@@ -41,6 +41,7 @@ public:
     enum class Command {
         NewMatter,
         NewDocument,
+        TestTemplates,
         OpenMatter,
         CommandPalette,
         Quit,
@@ -120,6 +121,7 @@ signals:
     // What the commands ask of the owner.
     void newMatterRequested();                                            // no parent folder, no type
     void newDocumentRequested();                                          // no folder: asks for a matter
+    void testTemplatesRequested();                                        // the template tester
     void openMatterFolderRequested(const std::optional<QString> &folder); // none: asks for one
     void commandPaletteRequested();
     void navigationRequested(const QString &destination); // "dashboard", "matters", "leads", "reference"

@@ -77,15 +77,25 @@ QFuture<EmailService::Result> EmailService::composeEmail(const std::optional<QSt
                                                          const CancellationToken &cancellation)
 {
     if (!isOutlookInstalled())
-        return QtFuture::makeReadyFuture(composeWithMailto(to, subject, body));
+        return QtFuture::makeReadyFuture(composeWithMailtoRevealing(to, subject, body, attachments));
 
     return continueOnContext(this, composeWithOutlook(to, subject, body, attachments, cancellation),
-                             [this, to, subject, body, cancellation](const Result &outlook) -> Result {
+                             [this, to, subject, body, attachments, cancellation](const Result &outlook) -> Result {
                                  if (outlook || cancellation.isCancelled())
                                      return outlook;
                                  m_logger.warning(QStringLiteral("Outlook compose failed, falling back to mailto:"));
-                                 return composeWithMailto(to, subject, body);
+                                 return composeWithMailtoRevealing(to, subject, body, attachments);
                              });
+}
+
+EmailService::Result EmailService::composeWithMailtoRevealing(const std::optional<QString> &to, const QString &subject,
+                                                              const std::optional<QString> &body,
+                                                              const QList<QUrl> &attachments)
+{
+    Result opened = composeWithMailto(to, subject, body);
+    if (!attachments.isEmpty() && m_revealFiles)
+        m_revealFiles(attachments);
+    return opened;
 }
 
 QFuture<EmailService::Result> EmailService::composeWithOutlook(const std::optional<QString> &to, const QString &subject,

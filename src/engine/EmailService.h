@@ -25,7 +25,8 @@ class Logger;
 // The desktop's mail program (xdg-email) is preferred: it is run through the process runner with an
 // argument list, under a 10-second limit, and receives the attachments. When it is missing or
 // fails, a mailto: URL (without attachments) is handed to the URL opener instead, which the
-// composition root sets to the desktop's URL handler.
+// composition root sets to the desktop's URL handler; the files that could not be attached are then
+// shown in the file manager, so that the user can drag them into the message.
 //
 // A main-thread object; every compose operation returns at once and finishes on the main thread
 // with success or one EmailError.
@@ -41,6 +42,8 @@ public:
     using Result = tl::expected<void, EmailError>;
     // Opens a URL with the desktop's handler for its scheme; true when the handler took it.
     using UrlOpener = std::function<bool(const QUrl &url)>;
+    // Shows files selected in the desktop's file manager.
+    using FileRevealer = std::function<void(const QList<QUrl> &files)>;
 
     static constexpr auto kDefaultMailProgram = "/usr/bin/xdg-email";
     static constexpr std::chrono::seconds kMailProgramTimeout{10};
@@ -57,7 +60,8 @@ public:
                                        const CancellationToken &cancellation = {});
 
     // The common step: the mail program when it is installed, falling back to mailto: (dropping
-    // the attachments) when it fails, unless `cancellation` was cancelled by then.
+    // the attachments, which are then shown in the file manager) when it fails, unless
+    // `cancellation` was cancelled by then.
     QFuture<Result> composeEmail(const std::optional<QString> &to, const QString &subject,
                                  const std::optional<QString> &body, const QList<QUrl> &attachments = {},
                                  const CancellationToken &cancellation = {});
@@ -76,6 +80,8 @@ public:
     bool isOutlookInstalled() const;
 
     QString mailProgram() const { return m_mailProgram; }
+    // Where the files of a message sent as mailto: are shown; none shows nothing.
+    void setFileRevealer(FileRevealer reveal) { m_revealFiles = std::move(reveal); }
 
     // Replaces each "{key}" with the context's non-empty value for the key, or else for the key's
     // last dotted piece; a placeholder with neither stays as written.
@@ -96,10 +102,14 @@ public:
 
 private:
     Result outlookResult(const ProcessRunResult &run);
+    // composeWithMailto(), then the attachments shown for the user to attach by hand.
+    Result composeWithMailtoRevealing(const std::optional<QString> &to, const QString &subject,
+                                      const std::optional<QString> &body, const QList<QUrl> &attachments);
 
     ProcessRunner &runner() const;
 
     UrlOpener m_openUrl;
+    FileRevealer m_revealFiles;
     ProcessRunner &m_runner;
     Logger &m_logger;
     QString m_mailProgram;

@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFileInfo>
+#include <QList>
 
 FolderRevealer::FolderRevealer(UrlOpener opener, ShowItems showItems, QObject *parent)
     : QObject(parent), m_opener(std::move(opener)), m_showItems(showItems ? std::move(showItems) : &showItemsOverDBus)
@@ -34,14 +35,29 @@ void FolderRevealer::showItemsOverDBus(const QStringList &uris, QObject *context
 
 void FolderRevealer::reveal(const QString &folder)
 {
-    const QUrl item = QUrl::fromLocalFile(folder);
+    revealItems({folder});
+}
+
+void FolderRevealer::revealItems(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList uris;
     // Without the file manager's answer a file is shown by opening the folder that holds it.
-    const QFileInfo info(folder);
-    const QUrl url = info.exists() && !info.isDir() ? QUrl::fromLocalFile(info.absolutePath()) : item;
-    m_showItems({item.toString(QUrl::FullyEncoded)}, this, [this, url](bool shown) {
+    QList<QUrl> folders;
+    for (const QString &path : paths) {
+        uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        const QFileInfo info(path);
+        const QUrl folder = QUrl::fromLocalFile(info.exists() && !info.isDir() ? info.absolutePath() : path);
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    m_showItems(uris, this, [this, folders](bool shown) {
         if (shown)
             return;
-        if (!m_opener || !m_opener(url))
-            Logger::shared().warning(QStringLiteral("Could not open the folder ") + url.toLocalFile());
+        for (const QUrl &url : folders) {
+            if (!m_opener || !m_opener(url))
+                Logger::shared().warning(QStringLiteral("Could not open the folder ") + url.toLocalFile());
+        }
     });
 }

@@ -112,7 +112,7 @@ tl::expected<void, MatterStoreError> MatterFileWorker::createSubfolders(const QS
     const QDir dir(folder);
     for (const QString &name : subfolders) {
         const QString target = dir.filePath(name);
-        if (!MatterFileSupport::isWithin(target, folder)) {
+        if (!isUsableSubfolderName(name) || !MatterFileSupport::isWithin(target, folder)) {
             Logger::shared().warning(QStringLiteral("Skipped matter subfolder whose path escapes the matter folder: ")
                                      + name);
             continue;
@@ -121,6 +121,14 @@ tl::expected<void, MatterStoreError> MatterFileWorker::createSubfolders(const QS
             return tl::make_unexpected(MatterStoreError(made.error()));
     }
     return {};
+}
+
+bool MatterFileWorker::isUsableSubfolderName(const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return false;
+    const QString cleaned = QDir::cleanPath(name);
+    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
 }
 
 void MatterFileWorker::writeVelloxLink(const QString &folder, const QString &matterNumber)

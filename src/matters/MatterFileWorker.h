@@ -30,6 +30,9 @@ public:
     // Creates each subfolder (nested names allowed) inside `folder`, in order; a name that would
     // leave the folder is skipped with a warning. Stops at the first failure.
     static tl::expected<void, MatterStoreError> createSubfolders(const QStringList &subfolders, const QString &folder);
+    // Whether createSubfolders() makes a subfolder of this name: a relative path that stays inside
+    // the matter folder ("Correspondence/Incoming" does; "/tmp", ".." and "a/../.." do not).
+    static bool isUsableSubfolderName(const QString &name);
     // Writes the matter-link file {"matterNumber", "version": "1.0"}; failures are only logged.
     static void writeVelloxLink(const QString &folder, const QString &matterNumber);
     // Renames `folder` to `newName` beside it, never replacing an existing item.

@@ -752,7 +752,8 @@ void MatterLockManager::updateSharedCounter(qint64 highestInUse, const QString &
     m_disk->counter.updateSharedCounter(highestInUse, mattersRoot);
 }
 
-MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const
+MatterScanResult MatterLockManager::scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning,
+                                                      const QString &onlyYearPrefix) const
 {
-    return m_disk->counter.scanMatterNumbers(mattersRoot, alsoScanning);
+    return m_disk->counter.scanMatterNumbers(mattersRoot, alsoScanning, onlyYearPrefix);
 }

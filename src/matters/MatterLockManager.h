@@ -184,7 +184,8 @@ public:
     tl::expected<void, UserFacingError> setNextSequentialNumber(qint64 next, const QString &mattersRoot,
                                                                 std::optional<int> issuedInYear = std::nullopt) const;
     void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
-    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
+    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning,
+                                       const QString &onlyYearPrefix = {}) const;
 
     const MatterNumberCounter &counter() const { return m_disk->counter; }
     // The counter for background work: it stays alive as long as the work holds it.

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -355,38 +356,92 @@ void MatterNumberCounter::updateSharedCounter(qint64 highestInUse, const QString
     }
 }
 
-MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRoot,
-                                                        const QStringList &alsoScanning) const
-{
-    static const QRegularExpression leadingDigits(QStringLiteral("^(\\d{5,6})"));
-    static const QRegularExpression prefixedDigits(QStringLiteral("^\\d{2,4}-(\\d{5})"));
-    if (!leadingDigits.isValid() || !prefixedDigits.isValid())
-        return {0, 0, false, QStringLiteral("Internal error: Invalid regex pattern")};
+namespace {
 
+// How many ASCII digits `text` starts with.
+int leadingDigitCount(const char *text)
+{
+    int count = 0;
+    while (text[count] >= '0' && text[count] <= '9')
+        ++count;
+    return count;
+}
+
+qint64 digitsValue(const char *text, int count)
+{
+    qint64 value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// The number a folder name starts with for the settings scan: five or six leading digits
+// ("000150 A", "01234 B"), else the five digits after a two- to four-digit prefix and a hyphen
+// ("2025-00123 C", "25-00123 D"). With `onlyPrefix` only the second kind counts, and only with that
+// prefix. Works on the listing's bytes: a scan of a large practice converts no name it skips.
+std::optional<qint64> scannedNumber(const char *name, const QByteArray &onlyPrefix)
+{
+    const int digits = leadingDigitCount(name);
+    if (onlyPrefix.isEmpty() && digits >= 5)
+        return digitsValue(name, std::min(digits, 6));
+    if (digits < 2 || digits > 4 || name[digits] != '-' || leadingDigitCount(name + digits + 1) < 5)
+        return std::nullopt;
+    if (!onlyPrefix.isEmpty()
+        && (digits != onlyPrefix.size() || std::strncmp(name, onlyPrefix.constData(), digits) != 0))
+        return std::nullopt;
+    return digitsValue(name + digits + 1, 5);
+}
+
+// Whether the entry is a folder, following a symbolic link as QFileInfo::isDir() does.
+bool isFolderEntry(const QByteArray &root, const dirent &entry)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat info
+    { };
+    const QByteArray path = root + '/' + entry.d_name;
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+MatterScanResult MatterNumberCounter::scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning,
+                                                        const QString &onlyYearPrefix) const
+{
+    const auto couldNotRead = [](const QString &root, int error) {
+        return MatterScanResult{0, 0, false,
+                                QStringLiteral("Could not read \"") + MatterFileSupport::lastPathComponent(root)
+                                    + QStringLiteral("\": ") + QString::fromLocal8Bit(std::strerror(error))};
+    };
+    const QByteArray prefix = onlyYearPrefix.toLatin1();
     MatterScanResult result;
     for (const QString &root : scanRoots(mattersRoot, alsoScanning)) {
-        const auto names = MatterFileSupport::listDirectory(root, false);
-        if (!names) {
-            return {0, 0, false,
-                    QStringLiteral("Could not read \"") + MatterFileSupport::lastPathComponent(root)
-                        + QStringLiteral("\": ") + names.error().message};
-        }
-        const QDir folder(root);
-        for (const QString &name : *names) {
-            if (!QFileInfo(folder.filePath(name)).isDir())
-                continue;
-            std::optional<qint64> number;
-            if (const auto match = leadingDigits.match(name); match.hasMatch())
-                number = readDecimal(match.captured(1));
-            if (!number) {
-                if (const auto match = prefixedDigits.match(name); match.hasMatch())
-                    number = readDecimal(match.captured(1));
+        const QByteArray path = QFile::encodeName(root);
+        DIR *dir = ::opendir(path.constData());
+        if (!dir)
+            return couldNotRead(root, errno);
+        int readError = 0;
+        for (;;) {
+            errno = 0;
+            const dirent *entry = ::readdir(dir);
+            if (!entry) {
+                readError = errno;
+                break;
             }
-            if (!number)
+            // Hidden names (".", "..", the counter, claims) are never matter folders.
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::optional<qint64> number = scannedNumber(entry->d_name, prefix);
+            if (!number || !isFolderEntry(path, *entry))
                 continue;
             result.highestNumber = std::max(result.highestNumber, *number);
             ++result.folderCount;
         }
+        ::closedir(dir);
+        if (readError != 0)
+            return couldNotRead(root, readError);
     }
     return result;
 }

@@ -95,8 +95,10 @@ public:
                                                                 std::optional<int> issuedInYear = std::nullopt) const;
     // Sets the counter to the highest number in use; failures are logged.
     void updateSharedCounter(qint64 highestInUse, const QString &mattersRoot) const;
-    // Format-blind scan of the folder names for the settings pane.
-    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning) const;
+    // Format-blind scan of the folder names for the settings pane. With `onlyYearPrefix` ("2026",
+    // "26") only folders whose number has that year prefix count.
+    MatterScanResult scanMatterNumbers(const QString &mattersRoot, const QStringList &alsoScanning,
+                                       const QString &onlyYearPrefix = {}) const;
 
     // Claims a number on the matters root by creating its claim file exclusively: true when this
     // process now holds it, false when another holds it. A claim left behind longer than

@@ -30,6 +30,7 @@ protected:
         const auto note = [this](const QString &what) { return [this, what] { done.append(what); }; };
         QObject::connect(m, &MenuCommandModel::newMatterRequested, m, note(QStringLiteral("newMatter")));
         QObject::connect(m, &MenuCommandModel::newDocumentRequested, m, note(QStringLiteral("newDocument")));
+        QObject::connect(m, &MenuCommandModel::testTemplatesRequested, m, note(QStringLiteral("testTemplates")));
         QObject::connect(m, &MenuCommandModel::openMatterFolderRequested, m,
                          [this](const std::optional<QString> &folder) {
                              done.append(QStringLiteral("open:") + folder.value_or(QStringLiteral("<ask>")));
@@ -112,6 +113,7 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
               (QStringList{
                   QStringLiteral("&File|New &Matter...|Ctrl+N|menu.file.new_matter"),
                   QStringLiteral("&File|New &Document...|Ctrl+Shift+D|menu.file.new_document"),
+                  QStringLiteral("&File|&Test Templates...||menu.file.test_templates"),
                   QStringLiteral("&File|---|&Open Matter...|Ctrl+O|menu.file.open_matter"),
                   QStringLiteral("&File|---|Command &Palette|Ctrl+K|menu.file.command_palette"),
                   QStringLiteral("&File|---|&Quit|Ctrl+Q|menu.app.quit"),
@@ -130,9 +132,9 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
 
 TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
 {
-    const QList<Command> fileAndGo{Command::NewMatter,      Command::NewDocument, Command::OpenMatter,
-                                   Command::CommandPalette, Command::GoDashboard, Command::GoMatters,
-                                   Command::GoLeads,        Command::GoReference};
+    const QList<Command> fileAndGo{Command::NewMatter,  Command::NewDocument,    Command::TestTemplates,
+                                   Command::OpenMatter, Command::CommandPalette, Command::GoDashboard,
+                                   Command::GoMatters,  Command::GoLeads,        Command::GoReference};
     const QList<Command> matter{Command::CloseMatter, Command::RefreshDocuments, Command::EmailClient};
     QSignalSpy changed(model.get(), &MenuCommandModel::enablementChanged);
 
@@ -171,10 +173,11 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
     for (const MenuCommandModel::CommandInfo &info : MenuCommandModel::commands())
         EXPECT_TRUE(model->trigger(info.command));
     EXPECT_EQ(done,
-              (QStringList{QStringLiteral("newMatter"), QStringLiteral("newDocument"), QStringLiteral("open:<ask>"),
-                           QStringLiteral("palette"), QStringLiteral("quit"), QStringLiteral("preferences"),
-                           QStringLiteral("go:dashboard"), QStringLiteral("go:matters"), QStringLiteral("go:leads"),
-                           QStringLiteral("go:reference"), QStringLiteral("help"), QStringLiteral("about")}));
+              (QStringList{QStringLiteral("newMatter"), QStringLiteral("newDocument"), QStringLiteral("testTemplates"),
+                           QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("quit"),
+                           QStringLiteral("preferences"), QStringLiteral("go:dashboard"), QStringLiteral("go:matters"),
+                           QStringLiteral("go:leads"), QStringLiteral("go:reference"), QStringLiteral("help"),
+                           QStringLiteral("about")}));
     EXPECT_EQ(close.size(), 1);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(email.size(), 1);

@@ -5,6 +5,7 @@
 // was handed the document.
 
 #include "PracticeFolders.h"
+#include "RecordingOpener.h"
 #include "RunningApplication.h"
 
 #include "foundation/files/AtomicFile.h"
@@ -51,20 +52,9 @@ QStringList previewFields(ControlSocketClient &control)
 TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentThatOpens)
 {
     // A recording xdg-open ahead of the desktop's.
-    QTemporaryDir stub;
-    ASSERT_TRUE(stub.isValid());
-    const QString record = stub.filePath(QStringLiteral("opened.txt"));
-    const QString opener = stub.filePath(QStringLiteral("xdg-open"));
-    ASSERT_TRUE(
-        writeFileAtomically(opener, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(record).toUtf8())
-            .has_value());
-    ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(stub.path()) + ':' + path);
-
+    RecordingOpener opener;
     RunningApplication app;
-    const bool started = app.start();
-    qputenv("PATH", path);
+    const bool started = opener.start(app);
     ASSERT_TRUE(started) << app.error().toStdString();
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
@@ -114,8 +104,8 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
                                                     .entryList(QDir::Files)
                                                     .join(QStringLiteral(", "))
                                                     .toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(record).contains(document); }, 10000))
-        << readAll(record).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened().contains(document); }, 10000))
+        << opener.opened().toStdString();
 
     // The typed value went into the matter's custom data.
     const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);

@@ -315,12 +315,16 @@ TEST_F(EmailServiceTest, WithoutTheMailProgramMailtoOpensAtOnceAndItsFailureIsRe
     FakeProcessRunner runner;
     auto email = service(runner, path(QStringLiteral("bin/missing-xdg-email")));
     ASSERT_FALSE(email->isOutlookInstalled());
+    QList<QList<QUrl>> revealed;
+    email->setFileRevealer([&](const QList<QUrl> &files) { revealed.append(files); });
     LogCapture log;
 
     EXPECT_TRUE(await(email->composeEmail(std::nullopt, QStringLiteral("Hi"), QString(),
                                           {QUrl::fromLocalFile(path(QStringLiteral("a.pdf")))}))
                     .has_value());
     EXPECT_EQ(runner.runCount(), 0);
+    // The file a mailto: message cannot carry is shown for the user to attach.
+    EXPECT_EQ(revealed, QList<QList<QUrl>>{{QUrl::fromLocalFile(path(QStringLiteral("a.pdf")))}});
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(m_opened.first().toEncoded(), QByteArray("mailto:?subject=Hi"));
     EXPECT_EQ(log.count(QStringLiteral("DEBUG"), QStringLiteral("Opening mailto URL: mailto:?subject=Hi")), 1);

@@ -345,9 +345,21 @@ TEST_F(MatterManagerTest, RevealFallsBackToOpeningTheFolder)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(1).toLocalFile(), QFileInfo(archive).absolutePath());
 
+    // Several files go in one request; without an answer each folder that holds them opens once.
+    const QString exports = QFileInfo(archive).absolutePath();
+    const QString other = makeFolder(QDir(root).filePath(QStringLiteral("Letters"))) + QStringLiteral("/b.pdf");
+    QFile(other).open(QIODevice::WriteOnly);
+    QFile(exports + QStringLiteral("/c.zip")).open(QIODevice::WriteOnly);
+    shown.clear();
+    revealer.revealItems({archive, exports + QStringLiteral("/c.zip"), other});
+    EXPECT_EQ(shown.size(), 3);
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened.at(2).toLocalFile(), exports);
+    EXPECT_EQ(opened.at(3).toLocalFile(), QFileInfo(other).absolutePath());
+
     answer = true;
     revealer.reveal(QStringLiteral("/srv/Matters/x"));
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.size(), 4);
 
     manager->folderRevealer().setUrlOpener([&](const QUrl &url) {
         opened.append(url);

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <tuple>
+
 namespace {
 
 class MatterNumberCounterTest : public TempFolderTest
@@ -178,6 +180,19 @@ TEST_F(MatterNumberCounterTest, SettingsScanIsFormatBlind)
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.highestNumber, 0);
     EXPECT_EQ(failed.errorMessage, QStringLiteral("Could not read \"Gone\": No such file or directory"));
+}
+
+TEST_F(MatterNumberCounterTest, SettingsScanCanKeepToTheFoldersOfOneYear)
+{
+    folders(root,
+            {QStringLiteral("2025-00140 A"), QStringLiteral("2026-00003 B"), QStringLiteral("26-00009 C"),
+             QStringLiteral("000500 D")});
+    for (const auto &[prefix, highest, count] :
+         {std::tuple{"2026", 3, 1}, std::tuple{"26", 9, 1}, std::tuple{"2024", 0, 0}, std::tuple{"", 500, 4}}) {
+        const MatterScanResult scan = counter.scanMatterNumbers(root, {}, QString::fromLatin1(prefix));
+        EXPECT_EQ(scan.highestNumber, highest) << prefix;
+        EXPECT_EQ(scan.folderCount, count) << prefix;
+    }
 }
 
 } // namespace

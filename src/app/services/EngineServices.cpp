@@ -4,6 +4,7 @@
 #include "engine/DocumentEngine.h"
 #include "engine/PrecedentPresetService.h"
 #include "engine/TemplateValidator.h"
+#include "engine/thumbnails/ThumbnailService.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
 
@@ -23,7 +24,8 @@ EngineServices::EngineServices(const CoreServices &core, const QString &resource
       templateValidator(
           std::make_unique<TemplateValidator>(*core.processRunner, *core.configuration, engineFiles(core, resources))),
       email(std::make_unique<EmailService>(std::move(openUrl), *core.processRunner)),
-      precedentPresets(std::make_unique<PrecedentPresetService>(presetsFile, clock))
+      precedentPresets(std::make_unique<PrecedentPresetService>(presetsFile, clock)),
+      thumbnails(std::make_unique<ThumbnailService>())
 { }
 
 EngineServices::~EngineServices() = default;

@@ -10,10 +10,12 @@ class Clock;
 class DocumentEngine;
 class PrecedentPresetService;
 class TemplateValidator;
+class ThumbnailService;
 struct CoreServices;
 
 // The document engine's area over the process runner and the Python runtime, made in this order:
-// the engine, the template validator, the mail service and the precedent presets.
+// the engine, the template validator, the mail service, the precedent presets and the document
+// thumbnails.
 struct EngineServices final
 {
     // `resources` holds the engine package; `presetsFile` is the precedent presets' file.
@@ -27,4 +29,5 @@ struct EngineServices final
     std::unique_ptr<TemplateValidator> templateValidator;
     std::unique_ptr<EmailService> email;
     std::unique_ptr<PrecedentPresetService> precedentPresets;
+    std::unique_ptr<ThumbnailService> thumbnails;
 };

@@ -144,10 +144,17 @@ constexpr std::array kSymbols{
     SymbolEntry{u"tray", u"mail-unread-symbolic"},
     SymbolEntry{u"pin", u"view-pin-symbolic"},
     SymbolEntry{u"phone", u"call-start-symbolic"},
+    SymbolEntry{u"arrow.up.right.square", u"send-to-symbolic"},
+    SymbolEntry{u"arrow.up.right", u"send-to-symbolic"},
+    SymbolEntry{u"doc.on.doc.fill", u"edit-copy-symbolic"},
+    SymbolEntry{u"clock.arrow.circlepath", u"document-open-recent-symbolic"},
     SymbolEntry{u"envelope", u"mail-unread-symbolic"},
     SymbolEntry{u"flag.fill", u"emoji-flags-symbolic"},
     SymbolEntry{u"plus.circle.fill", u"list-add-symbolic"},
     SymbolEntry{u"doc.richtext", u"x-office-document-symbolic"},
+    SymbolEntry{u"star", u"non-starred-symbolic"},
+    SymbolEntry{u"star.fill", u"starred-symbolic"},
+    SymbolEntry{u"list.bullet", u"view-list-bullet-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

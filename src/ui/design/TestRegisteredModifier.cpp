@@ -48,18 +48,21 @@ TestControlReading reading(const QWidget &control)
 }
 
 // One key press and release per character at the end of the field, as typing would send them, so
-// that the field's validators, event filters and textEdited() all see them.
+// that the field's validators, event filters and textEdited() all see them; "\n" presses Return
+// and "\b" Backspace.
 void typeInto(QLineEdit &field, const QString &text)
 {
     field.setFocus(Qt::OtherFocusReason);
     field.end(false);
     for (const QChar character : text) {
         const bool isReturn = character == QLatin1Char('\n');
+        const bool isBackspace = character == QLatin1Char('\b');
         const Qt::Key key = isReturn                            ? Qt::Key_Return
+            : isBackspace                                       ? Qt::Key_Backspace
             : character.unicode() < 0x80 && character.isPrint() ? Qt::Key(character.toUpper().unicode())
                                                                 : Qt::Key_unknown;
         const Qt::KeyboardModifiers modifiers = character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        const QString typed = isReturn ? QString() : QString(character);
+        const QString typed = isReturn || isBackspace ? QString() : QString(character);
         QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
         QCoreApplication::sendEvent(&field, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);

@@ -21,7 +21,12 @@ bool isOver(const QWidget &widget, const QWidget &window)
         return false;
     if (qobject_cast<const QMenu *>(&widget))
         return true;
-    return widget.parentWidget() && widget.parentWidget()->window() == &window;
+    // A sheet over the window, or over one of its sheets.
+    for (const QWidget *parent = widget.parentWidget(); parent; parent = parent->window()->parentWidget()) {
+        if (parent->window() == &window)
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -37,11 +37,17 @@ NewDocumentWizardView *NewDocumentSheetFactory::buildWizard(const std::optional<
                                                             const ScreenContext &screen)
 {
     AppServices &services = m_services;
-    auto *model = new NewDocumentViewModel(
-        NewDocumentViewModel::Services{services.templates(), services.documentEngine(), services.precedentPresets(),
-                                       services.configuration(), services.notionClients(), services.notionMatters(),
-                                       services.clock(), screen.dialogs},
-        folder, std::nullopt);
+    NewDocumentViewModel::Services modelServices{services.templates(),
+                                                 services.documentEngine(),
+                                                 services.precedentPresets(),
+                                                 services.configuration(),
+                                                 services.notionClients(),
+                                                 services.notionMatters(),
+                                                 services.clock(),
+                                                 screen.dialogs};
+    UrlOpener *opener = &screen.urlOpener;
+    modelServices.openDocument = [opener](const QString &file) { (void)opener->openUrl(QUrl::fromLocalFile(file)); };
+    auto *model = new NewDocumentViewModel(modelServices, folder, std::nullopt);
     QObject::connect(model, &NewDocumentViewModel::previewValuesSaved, model,
                      [open = m_openMatterModels](const QString &savedFolder, const QHash<QString, QString> &values) {
                          if (open)

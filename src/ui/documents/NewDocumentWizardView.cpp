@@ -7,9 +7,12 @@
 #include "ui/design/CompactErrorBanner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/Motion.h"
+#include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/WizardBreadcrumb.h"
+#include "ui/documents/CrossPackFieldsSheet.h"
 #include "ui/documents/DocumentCompleteStep.h"
 #include "ui/documents/DocumentPreviewView.h"
 #include "ui/documents/LoadMatterStep.h"
@@ -29,26 +32,45 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
 using Step = NewDocumentViewModel::WizardStep;
 
-// The thin bar whose accent fill stands for how far the run is.
+// The thin bar whose accent fill stands for how far the run is; the fill glides to a new share
+// (at once under reduced motion).
 class StepProgressBar final : public QWidget
 {
 public:
-    explicit StepProgressBar(QWidget *parent) : QWidget(parent)
+    StepProgressBar(const MotionPreference &motion, QWidget *parent)
+        : QWidget(parent), m_motion(motion), m_glide(new QVariantAnimation(this))
     {
         setFixedHeight(3);
         setAccessibleName(QStringLiteral("Progress"));
+        m_glide->setEasingCurve(Motion::standard().easingCurve());
+        m_glide->setDuration(int(Motion::standard().playTime().count()));
+        QObject::connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_shown = value.toReal();
+            update();
+        });
     }
 
     void setPercent(int percent)
     {
+        if (percent == m_percent)
+            return;
         m_percent = percent;
         setAccessibleDescription(QString::number(percent) + QStringLiteral(" percent complete"));
-        update();
+        m_glide->stop();
+        if (m_motion.reduceMotion() || !isVisible()) {
+            m_shown = percent;
+            update();
+            return;
+        }
+        m_glide->setStartValue(m_shown);
+        m_glide->setEndValue(qreal(percent));
+        m_glide->start();
     }
 
 protected:
@@ -60,15 +82,18 @@ protected:
         QPainterPath track;
         track.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(track, PreviewStyle::color(this, ColorToken::primary, 0.08));
-        if (m_percent <= 0)
+        if (m_shown <= 0)
             return;
         QPainterPath fill;
-        fill.addRoundedRect(QRectF(0, 0, width() * m_percent / 100.0, height()), radius, radius);
+        fill.addRoundedRect(QRectF(0, 0, width() * m_shown / 100.0, height()), radius, radius);
         painter.fillPath(fill, PreviewStyle::color(this, ColorToken::accent));
     }
 
 private:
-    int m_percent = 0;
+    const MotionPreference &m_motion;
+    QVariantAnimation *m_glide;
+    int m_percent = -1;
+    qreal m_shown = 0;
 };
 
 ErrorInfo bannerError(const NewDocumentViewModel &model)
@@ -130,7 +155,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     m_progressBand = new QWidget(this);
     auto *band = new QVBoxLayout(m_progressBand);
     band->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
-    m_progress = new StepProgressBar(m_progressBand);
+    m_progress = new StepProgressBar(m_screen.motion, m_progressBand);
     m_progress->setObjectName(QStringLiteral("new_document.progress"));
     band->addWidget(m_progress);
     column->addWidget(m_progressBand);
@@ -236,6 +261,8 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     connect(model, &NewDocumentViewModel::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
     connect(model, &NewDocumentViewModel::showMissingFieldsConfirmationChanged, this,
             &NewDocumentWizardView::refreshMissingFieldsSheet);
+    connect(model, &NewDocumentViewModel::showCrossPackFieldsModalChanged, this,
+            &NewDocumentWizardView::refreshCrossPackSheet);
 
     buildStep();
     refresh();
@@ -455,6 +482,28 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
     sheet->open();
 }
 
+CrossPackFieldsSheet *NewDocumentWizardView::crossPackFields() const
+{
+    return m_crossPackFields.data();
+}
+
+void NewDocumentWizardView::refreshCrossPackSheet()
+{
+    if (!m_model->showCrossPackFieldsModal()) {
+        if (CrossPackFieldsSheet *sheet = m_crossPackFields.data()) {
+            m_crossPackFields.clear();
+            sheet->dismiss();
+        }
+        return;
+    }
+    if (m_crossPackFields)
+        return;
+    auto *sheet = new CrossPackFieldsSheet(*m_model, m_screen, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_crossPackFields = sheet;
+    sheet->open();
+}
+
 void NewDocumentWizardView::requestCancel()
 {
     if (!m_model->hasUnusedInput()) {
@@ -505,6 +554,11 @@ void NewDocumentWizardView::done(int result)
         MissingFieldsSummarySheet *sheet = m_missingFields.data();
         m_missingFields.clear();
         sheet->done(QDialog::Rejected);
+    }
+    if (m_crossPackFields) {
+        CrossPackFieldsSheet *sheet = m_crossPackFields.data();
+        m_crossPackFields.clear();
+        sheet->dismiss();
     }
     QDialog::done(result);
 }

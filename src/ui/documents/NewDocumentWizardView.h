@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class CrossPackFieldsSheet;
 class MissingFieldsSummarySheet;
 class QLabel;
 class QPushButton;
@@ -65,6 +66,8 @@ public:
     QPushButton *generateButton() const { return m_generate; }
     QPushButton *doneButton() const { return m_done; }
     QLabel *selectionSummary() const { return m_selectionSummary; }
+    // The fields another pack's precedent needs, while the model asks for them.
+    CrossPackFieldsSheet *crossPackFields() const;
 
     // Cancel: closes at once when nothing the user chose or typed would be lost, otherwise asks.
     void requestCancel();
@@ -83,6 +86,7 @@ private:
     void refreshBanner();
     void refreshNotice();
     void refreshMissingFieldsSheet();
+    void refreshCrossPackSheet();
     void leave();
     void applyCanvas();
 
@@ -109,6 +113,7 @@ private:
     QPushButton *m_generate = nullptr;
     QPushButton *m_done = nullptr;
     QPointer<MissingFieldsSummarySheet> m_missingFields;
+    QPointer<CrossPackFieldsSheet> m_crossPackFields;
     bool m_started = false;
     bool m_tornDown = false;
     bool m_leaving = false;

@@ -1,6 +1,7 @@
 #include "ui/documents/PrecedentRowDelegate.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/PrecedentListModel.h"
@@ -170,12 +171,28 @@ void PrecedentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         return;
     }
 
+    // The rows of a section make one card: each row draws its share of it, rounded only at the
+    // section's first and last rows.
+    const QModelIndex next = index.sibling(index.row() + 1, 0);
+    const bool firstInSection = index.data(PrecedentListModel::FirstInSectionRole).toBool();
+    const bool lastInSection = !next.isValid() || kindOf(next) == Kind::sectionHeader;
+    const RoundedPanel::Look card = RoundedPanel::Look::materialCard();
+    const qreal overhang = 2 * DesignTokens::radius(card.radius) + 1;
+    const QRectF cardBounds =
+        QRectF(rect).adjusted(0.5, firstInSection ? 0.5 : -overhang, -0.5, lastInSection ? -0.5 : overhang);
+    painter->save();
+    painter->setClipRect(rect);
+    RoundedPanel::paint(*painter, cardBounds, card, option.palette);
+    QPainterPath cardShape;
+    cardShape.addRoundedRect(cardBounds, DesignTokens::radius(card.radius), DesignTokens::radius(card.radius));
+    painter->setClipPath(cardShape, Qt::IntersectClip);
     const bool selected = kind == Kind::file && index.data(PrecedentListModel::SelectedRole).toBool();
     if (hovered)
         painter->fillRect(rect, colour(option, ColorToken::primary, 0.04));
     else if (selected)
         painter->fillRect(rect, colour(option, ColorToken::accent, 0.06));
-    if (!index.data(PrecedentListModel::FirstInSectionRole).toBool()) {
+    painter->restore();
+    if (!firstInSection) {
         painter->setPen(colour(option, ColorToken::secondary, 0.25));
         painter->drawLine(QPointF(rect.left() + padding(), rect.top() + 0.5), QPointF(rect.right(), rect.top() + 0.5));
     }

@@ -2,9 +2,13 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/documents/CrossPackSection.h"
+#include "ui/documents/PinnedSectionHeader.h"
 #include "ui/documents/PrecedentJumpRail.h"
 #include "ui/documents/PrecedentRowDelegate.h"
 #include "ui/documents/PreviewStyle.h"
@@ -13,6 +17,7 @@
 #include "ui/screen/ScreenContext.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,7 +25,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,6 +68,21 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     connect(m_search->clearButton(), &QToolButton::clicked, m_search->lineEdit(), &QLineEdit::clear);
     browser->addWidget(m_search);
 
+    m_presetsRow = new QScrollArea(m_browser);
+    m_presetsRow->setObjectName(QStringLiteral("new_document.presets"));
+    m_presetsRow->setFrameShape(QFrame::NoFrame);
+    m_presetsRow->setWidgetResizable(true);
+    m_presetsRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_presetsRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_presetsRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *chips = new QWidget(m_presetsRow);
+    m_chips = new QHBoxLayout(chips);
+    m_chips->setContentsMargins({});
+    m_chips->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    m_chips->addStretch(1);
+    m_presetsRow->setWidget(chips);
+    browser->addWidget(m_presetsRow);
+
     auto *listRow = new QHBoxLayout;
     listRow->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     m_rail = new PrecedentJumpRail([this](int section) { jumpTo(section); }, m_browser);
@@ -97,8 +120,26 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
         m_view));
     listRow->addWidget(m_view, 1);
     browser->addLayout(listRow, 1);
+    m_saveLink = new QToolButton(m_browser);
+    m_saveLink->setAutoRaise(true);
+    m_saveLink->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_saveLink->setText(QStringLiteral("Save Selection as Preset..."));
+    m_saveLink->setFont(DesignTokens::font(TypeToken::caption, font()));
+    m_saveLink->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("square.and.arrow.down"), 12,
+                                                        DesignTokens::color(ColorToken::accent), devicePixelRatioF())));
+    QPalette link = m_saveLink->palette();
+    link.setColor(QPalette::ButtonText, DesignTokens::color(ColorToken::accent));
+    m_saveLink->setPalette(link);
+    connect(m_saveLink, &QToolButton::clicked, this, [this] { m_model.setShowingSavePreset(true); });
+    TestRegisteredModifier::attach(
+        m_saveLink, QStringLiteral("new_document.save_preset"), TestControlKind::button,
+        [this] { m_saveLink->click(); }, &screen.controls);
+    browser->addWidget(m_saveLink, 0, Qt::AlignLeft);
     column->addWidget(m_browser, 1);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectPrecedentsStep::refreshActiveSection);
+    m_pinnedHeader = new PinnedSectionHeader(m_view, m_list, [this](int section) { jumpTo(section); });
+    // A relayout (new sections, a folder opened or closed) moves the rows under the pinned header.
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SelectPrecedentsStep::refreshActiveSection);
 
     m_empty = new QWidget(this);
     auto *empty = new QVBoxLayout(m_empty);
@@ -119,6 +160,9 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     empty->addWidget(m_expectedLocation, 0, Qt::AlignHCenter);
     column->addWidget(m_empty, 1);
 
+    m_crossPack = new CrossPackSection(model, screen, this);
+    column->addWidget(m_crossPack);
+
     m_skipPreview = new QCheckBox(QStringLiteral("Skip preview and generate immediately"), this);
     m_skipPreview->setObjectName(QStringLiteral("new_document.skip_preview"));
     m_skipPreview->setIcon(QIcon(SymbolIcons::tintedPixmap(
@@ -134,6 +178,10 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::registerRows);
     connect(&model, &NewDocumentViewModel::availablePrecedentsChanged, this, &SelectPrecedentsStep::rebuildSections);
     connect(&model, &NewDocumentViewModel::selectedPrecedentsChanged, this, &SelectPrecedentsStep::refreshSelection);
+    connect(&model, &NewDocumentViewModel::availablePresetsChanged, this, &SelectPrecedentsStep::rebuildPresets);
+    connect(&model, &NewDocumentViewModel::showingSavePresetChanged, this,
+            &SelectPrecedentsStep::refreshSavePresetDialog);
+    rebuildPresets();
     rebuildSections();
     refreshSelection();
     applyListColours();
@@ -142,7 +190,8 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
 void SelectPrecedentsStep::applyListColours()
 {
     QPalette list = m_view->palette();
-    list.setColor(QPalette::Base, PreviewStyle::color(this, ColorToken::controlBackground));
+    // The sections' cards stand on the sheet's own background.
+    list.setColor(QPalette::Base, PreviewStyle::color(this, ColorToken::canvasBackground));
     m_view->setPalette(list);
     QPalette badge = m_badge->palette();
     badge.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::accent, 0.1));
@@ -212,10 +261,150 @@ void SelectPrecedentsStep::refreshSelection()
     m_badge->setText(QString::number(count) + QStringLiteral(" selected"));
     m_badge->setVisible(count > 0);
     m_skipPreview->setVisible(count > 0);
+    m_saveLink->setVisible(count > 0);
+}
+
+// ---- Presets ----
+
+QList<QToolButton *> SelectPrecedentsStep::presetChips() const
+{
+    QList<QToolButton *> chips;
+    for (int i = 0; i < m_chips->count(); ++i) {
+        if (auto *chip = qobject_cast<QToolButton *>(m_chips->itemAt(i)->widget()))
+            chips.append(chip);
+    }
+    return chips;
+}
+
+void SelectPrecedentsStep::rebuildPresets()
+{
+    // A chip may be the sender of what led here: it goes once control is back in the event loop.
+    for (QToolButton *chip : presetChips()) {
+        m_chips->removeWidget(chip);
+        PreviewStyle::discard(chip);
+    }
+    const QList<PrecedentPreset> &presets = m_model.availablePresets();
+    m_presetsRow->setVisible(!presets.isEmpty());
+    QWidget *row = m_presetsRow->widget();
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        const PrecedentPreset preset = presets.at(i);
+        auto *chip = new QToolButton(row);
+        chip->setAutoRaise(true);
+        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        chip->setText(preset.name);
+        chip->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::Medium));
+        chip->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("tray"), 11,
+                                                      DesignTokens::color(ColorToken::accent), devicePixelRatioF())));
+        chip->setAutoFillBackground(true);
+        QPalette tint = chip->palette();
+        tint.setColor(QPalette::Button, PreviewStyle::color(this, ColorToken::accent, 0.1));
+        tint.setColor(QPalette::Window, PreviewStyle::color(this, ColorToken::accent, 0.1));
+        chip->setPalette(tint);
+        chip->setToolTip(QString::number(preset.relativePaths.size()) + QStringLiteral(" precedents"));
+        chip->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chip, &QToolButton::clicked, this, [this, preset] { m_model.applyPreset(preset); });
+        connect(chip, &QWidget::customContextMenuRequested, this, [this, chip, preset](const QPoint &at) {
+            auto *menu = new QMenu(chip);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(QStringLiteral("Delete Preset…"), this, [this, preset] { confirmDeletePreset(preset); });
+            menu->popup(chip->mapToGlobal(at));
+        });
+        TestRegisteredModifier::attach(
+            chip, QStringLiteral("new_document.preset.") + preset.id, TestControlKind::button,
+            [chip] { chip->click(); }, &m_screen.controls);
+        m_chips->insertWidget(int(i), chip);
+    }
+}
+
+void SelectPrecedentsStep::confirmDeletePreset(const PrecedentPreset &preset)
+{
+    AlertRequest alert;
+    alert.identifier = QStringLiteral("new_document.delete_preset_alert");
+    alert.style = AlertRequest::Style::warning;
+    alert.title = QStringLiteral("Delete preset “") + preset.name + QStringLiteral("”?");
+    alert.message = QStringLiteral("Only the saved selection is removed — no documents are affected.");
+    alert.buttons = {{QStringLiteral("Delete Preset"), AlertButton::Role::destructive},
+                     {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    QPointer<NewDocumentViewModel> model = &m_model;
+    m_screen.dialogs.alert(alert, this, [model, preset](int button) {
+        if (button == 0 && model)
+            model->deletePreset(preset);
+    });
+}
+
+void SelectPrecedentsStep::refreshSavePresetDialog()
+{
+    if (!m_model.showingSavePreset()) {
+        if (QDialog *dialog = m_saveDialog.data()) {
+            m_saveDialog.clear();
+            dialog->accept();
+        }
+        return;
+    }
+    if (m_saveDialog)
+        return;
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("new_document.save_preset_sheet"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QStringLiteral("Save Preset"));
+    dialog->setFixedWidth(kSavePresetWidth);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+    column->addWidget(new TintedLabel(QStringLiteral("Save Preset"), TypeToken::headline, ColorToken::primary, dialog),
+                      0, Qt::AlignHCenter);
+    auto *name = new QLineEdit(dialog);
+    name->setPlaceholderText(QStringLiteral("Preset name"));
+    name->setFixedWidth(kPresetNameWidth);
+    name->setText(m_model.newPresetName());
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setAutoDefault(false);
+    auto *save = new QPushButton(QStringLiteral("Save"), dialog);
+    save->setDefault(true);
+    save->setEnabled(!name->text().isEmpty());
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    QPointer<NewDocumentViewModel> model = &m_model;
+    connect(name, &QLineEdit::textChanged, dialog, [model, save](const QString &text) {
+        save->setEnabled(!text.isEmpty());
+        if (model)
+            model->setNewPresetName(text);
+    });
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(save, &QPushButton::clicked, dialog, [model] {
+        if (model)
+            model->saveCurrentSelectionAsPreset();
+    });
+    // Closing in any other way than a save forgets the name.
+    connect(dialog, &QDialog::finished, this, [this, model] {
+        m_saveDialog.clear();
+        if (model && model->showingSavePreset()) {
+            model->setShowingSavePreset(false);
+            model->setNewPresetName(QString());
+        }
+    });
+    TestRegisteredModifier::attach(
+        name, QStringLiteral("new_document.preset_name"), TestControlKind::textField, [name] { name->setFocus(); },
+        &m_screen.controls);
+    TestRegisteredModifier::attach(
+        save, QStringLiteral("new_document.preset_save"), TestControlKind::button, [save] { save->click(); },
+        &m_screen.controls);
+    m_saveDialog = dialog;
+    dialog->open();
+    name->setFocus();
 }
 
 void SelectPrecedentsStep::refreshActiveSection()
 {
+    m_pinnedHeader->refresh();
     const QModelIndex top = m_view->indexAt(QPoint(1, 1));
     m_rail->setActiveSection(top.isValid() ? std::optional<int>(top.data(PrecedentListModel::SectionRole).toInt())
                                            : std::nullopt);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/PrecedentPreset.h"
 #include "foundation/time/Clock.h"
+
+#include <QList>
+#include <QPointer>
 
 #include <QString>
 #include <QUuid>
@@ -8,8 +12,14 @@
 
 #include <chrono>
 
+class CrossPackSection;
 class NewDocumentViewModel;
+class PinnedSectionHeader;
 class PrecedentJumpRail;
+class QDialog;
+class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
 class PrecedentListModel;
 class QCheckBox;
 class QLabel;
@@ -33,6 +43,9 @@ public:
     // The automation identifiers of the precedent rows: this prefix and the path below the
     // precedents folder.
     static constexpr auto kRowPrefix = "new_document.precedent.";
+    // The save sheet's width and its name field's.
+    static constexpr int kSavePresetWidth = 320;
+    static constexpr int kPresetNameWidth = 250;
 
     SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~SelectPrecedentsStep() override;
@@ -43,9 +56,19 @@ public:
     QListView *listView() const { return m_view; }
     SearchField *searchField() const { return m_search; }
     PrecedentJumpRail *jumpRail() const { return m_rail; }
+    PinnedSectionHeader *pinnedHeader() const { return m_pinnedHeader; }
     QLabel *countBadge() const { return m_badge; }
     QCheckBox *skipPreview() const { return m_skipPreview; }
     bool showsEmptyState() const;
+    // The saved presets of the matter's type, one chip each, while there are any.
+    QScrollArea *presetsRow() const { return m_presetsRow; }
+    QList<QToolButton *> presetChips() const;
+    QToolButton *savePresetLink() const { return m_saveLink; }
+    // The save sheet, while the model shows it.
+    QDialog *savePresetDialog() const { return m_saveDialog; }
+    CrossPackSection *crossPackSection() const { return m_crossPack; }
+    // Asks "Delete preset “<name>”?" and deletes it on confirmation.
+    void confirmDeletePreset(const PrecedentPreset &preset);
 
     // Scrolls the list so that section `section` starts at the top.
     void jumpTo(int section);
@@ -64,6 +87,8 @@ private:
     void refreshActiveSection();
     void registerRows();
     void unregisterRows();
+    void rebuildPresets();
+    void refreshSavePresetDialog();
 
     NewDocumentViewModel &m_model;
     const ScreenContext &m_screen;
@@ -71,12 +96,18 @@ private:
     QListView *m_view = nullptr;
     SearchField *m_search = nullptr;
     PrecedentJumpRail *m_rail = nullptr;
+    PinnedSectionHeader *m_pinnedHeader = nullptr;
     QLabel *m_badge = nullptr;
     QWidget *m_browser = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_noPrecedents = nullptr;
     QLabel *m_expectedLocation = nullptr;
     QCheckBox *m_skipPreview = nullptr;
+    QScrollArea *m_presetsRow = nullptr;
+    QHBoxLayout *m_chips = nullptr;
+    QToolButton *m_saveLink = nullptr;
+    QPointer<QDialog> m_saveDialog;
+    CrossPackSection *m_crossPack = nullptr;
     QString m_searchText;
     QString m_activeQuery;
     ScheduledCallPtr m_searchCall;

@@ -11,6 +11,7 @@
 #include "ui/design/ClientPickerSheet.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -27,8 +28,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -62,51 +61,19 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-// A rounded panel filled and outlined in one colour each: the sections' cards and the orange box of
-// a lead without a folder.
-class RoundedPanel : public QFrame
+// One of the inspector's sections: a card on the regular material with a section header over its
+// content.
+RoundedPanel *sectionCard(const QString &title, const QString &symbol, QWidget *content, QWidget *parent)
 {
-public:
-    RoundedPanel(QColor fill, QColor outline, qreal radius, QWidget *parent)
-        : QFrame(parent), m_fill(fill), m_outline(outline), m_radius(radius)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        painter.fillPath(shape, m_fill);
-        painter.setPen(QPen(m_outline, 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_outline;
-    qreal m_radius;
-};
-
-// One of the inspector's sections: a rounded card on the regular material, faintly outlined, with a
-// section header over its content.
-class SectionCard final : public RoundedPanel
-{
-public:
-    SectionCard(const QString &title, const QString &symbol, QWidget *content, QWidget *parent)
-        : RoundedPanel(DesignTokens::color(ColorToken::controlBackground),
-                       DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06),
-                       DesignTokens::radius(RadiusToken::medium), parent)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
-        column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        column->addWidget(new SectionHeader(title, symbol, this));
-        content->setParent(this);
-        column->addWidget(content);
-    }
-};
+    auto *card = new RoundedPanel(RoundedPanel::Look::materialCard(), parent);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    column->addWidget(new SectionHeader(title, symbol, card));
+    content->setParent(card);
+    column->addWidget(content);
+    return card;
+}
 
 // A label over its control.
 QWidget *labeled(const QString &label, QWidget *control, QWidget *parent)
@@ -181,8 +148,8 @@ LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspecto
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     leftColumn->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    leftColumn->addWidget(new SectionCard(u"Contact"_s, u"person.crop.circle"_s, makeContact(), left));
-    leftColumn->addWidget(new SectionCard(u"Lead details"_s, u"person.text.rectangle"_s, makeDetails(), left));
+    leftColumn->addWidget(sectionCard(u"Contact"_s, u"person.crop.circle"_s, makeContact(), left));
+    leftColumn->addWidget(sectionCard(u"Lead details"_s, u"person.text.rectangle"_s, makeDetails(), left));
     leftColumn->addStretch();
     scroll->setWidget(left);
     body->addWidget(scroll, 1);
@@ -191,8 +158,8 @@ LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspecto
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     rightColumn->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    rightColumn->addWidget(new SectionCard(u"Follow-up log"_s, u"list.bullet.rectangle"_s, makeLog(), right), 1);
-    m_standingSection = new SectionCard(u"Standing notes"_s, u"pin"_s, makeStandingNotes(), right);
+    rightColumn->addWidget(sectionCard(u"Follow-up log"_s, u"list.bullet.rectangle"_s, makeLog(), right), 1);
+    m_standingSection = sectionCard(u"Standing notes"_s, u"pin"_s, makeStandingNotes(), right);
     rightColumn->addWidget(m_standingSection);
     body->addWidget(right, 1);
     column->addLayout(body, 1);
@@ -286,9 +253,8 @@ QWidget *LeadInspectorView::makeDetails()
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     // The row of a lead that has no folder yet.
-    const QColor orange = DesignTokens::color(ColorToken::systemOrange);
-    auto *box = new RoundedPanel(DesignTokens::withOpacity(orange, 0.1), DesignTokens::withOpacity(orange, 0.35),
-                                 DesignTokens::spacing(SpaceToken::space100), details);
+    auto *box =
+        new RoundedPanel({ColorToken::systemOrange, 0.1, ColorToken::systemOrange, 0.35, RadiusToken::medium}, details);
     m_noFolder = box;
     box->setObjectName(u"lead_inspector.no_folder_row"_s);
     auto *boxColumn = new QVBoxLayout(box);

@@ -4,6 +4,7 @@
 #include "app/state/AppState.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
+#include "ui/newmatter/EditMatterDetailsSheet.h"
 #include "ui/newmatter/NewMatterWizardSheet.h"
 #include "ui/newmatter/model/NewMatterViewModel.h"
 #include "ui/screen/ScreenContext.h"
@@ -11,9 +12,22 @@
 #include <QDialog>
 
 NewMatterSheetFactory::NewMatterSheetFactory(AppServices &services, AppState &state,
-                                             std::function<void()> openPreferences)
-    : m_services(services), m_state(state), m_openPreferences(std::move(openPreferences))
+                                             std::function<void()> openPreferences,
+                                             EditMatterDetailsViewModel::HandOver handOver)
+    : m_services(services), m_state(state), m_openPreferences(std::move(openPreferences)),
+      m_handOver(std::move(handOver))
 { }
+
+QDialog *NewMatterSheetFactory::buildEditDetails(const AppRouter::Sheet &sheet, QWidget *window,
+                                                 const ScreenContext &context)
+{
+    if (!sheet.folder())
+        return nullptr;
+    AppServices &services = m_services;
+    auto *model = new EditMatterDetailsViewModel(EditMatterDetailsViewModel::Services{
+        services.templates(), services.locks(), services.clock(), services.notificationHub(), m_handOver});
+    return new EditMatterDetailsSheet(model, *sheet.folder(), context, window);
+}
 
 QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state/AppRouter.h"
+#include "ui/newmatter/model/EditMatterDetailsViewModel.h"
 
 #include <functional>
 
@@ -12,17 +13,22 @@ struct ScreenContext;
 
 // Builds the router's new-matter sheet: a wizard over a fresh model whose matters go under the
 // sheet's parent folder (the matters root when none was named). A request without any folder is
-// answered by the home sheets' matters-folder prompt before it reaches here.
+// answered by the home sheets' matters-folder prompt before it reaches here. Also builds the
+// edit-details sheet, whose saves go to the open matter model of the folder through `handOver`.
 class NewMatterSheetFactory final
 {
 public:
-    NewMatterSheetFactory(AppServices &services, AppState &state, std::function<void()> openPreferences);
+    NewMatterSheetFactory(AppServices &services, AppState &state, std::function<void()> openPreferences,
+                          EditMatterDetailsViewModel::HandOver handOver = {});
 
     // Null for a request without a folder.
     QDialog *build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context);
+    // The edit-details sheet for the sheet's matter folder; null without one.
+    QDialog *buildEditDetails(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context);
 
 private:
     AppServices &m_services;
     AppState &m_state;
     std::function<void()> m_openPreferences;
+    EditMatterDetailsViewModel::HandOver m_handOver;
 };

@@ -7,10 +7,12 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/GeneralPane.h"
+#include "ui/settings/MattersPane.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsToast.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/GeneralPaneModel.h"
+#include "ui/settings/model/MattersPaneModel.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 
 #include <QHBoxLayout>
@@ -104,6 +106,13 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
     switch (section) {
     case PreferenceSection::general:
         return new GeneralPane(new GeneralPaneModel({services.configuration, services.defaults, model.saver()}),
+                               m_screen);
+    case PreferenceSection::matters:
+        return new MattersPane(new MattersPaneModel({.configuration = services.configuration,
+                                                     .locks = services.locks,
+                                                     .saver = model.saver(),
+                                                     .dialogs = m_screen.dialogs,
+                                                     .clock = services.clock}),
                                m_screen);
     case PreferenceSection::firmSetup: {
         auto *firmSetup = new FirmSetupPaneModel({.configuration = services.configuration,

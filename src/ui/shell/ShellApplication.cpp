@@ -24,6 +24,8 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/documents/NewDocumentWizardView.h"
+#include "ui/documents/TemplateTestSheet.h"
+#include "ui/documents/model/TemplateTestModel.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -44,10 +46,13 @@
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
+#include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SavedValuesHandOver.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
@@ -103,15 +108,27 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     // Files shows a revealed folder; without a file manager on the bus the folder opens instead.
     m_root->services().matters().folderRevealer().setUrlOpener(
         [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); });
-    m_newMatterSheets =
-        std::make_unique<NewMatterSheetFactory>(m_root->services(), m_root->state(), [this] { showSettingsWindow(); });
-    HomeSheets::install(m_mainScreens->sheets(),
-                        HomeSheets::Services{.router = router,
-                                             .dialogs = m_mainScreens->dialogs(),
-                                             .controls = &m_mainScreens->context().controls},
-                        [this](const AppRouter::Sheet &sheet, QWidget *window) {
-                            return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
-                        });
+    m_newMatterSheets = std::make_unique<NewMatterSheetFactory>(
+        m_root->services(), m_root->state(), [this] { showSettingsWindow(); },
+        [this](const QString &folder, const QHash<QString, QString> &changed) {
+            return SavedValuesHandOver::handOver(openMatterModels(), folder, changed);
+        });
+    HomeSheets::install(
+        m_mainScreens->sheets(),
+        HomeSheets::Services{
+            .router = router, .dialogs = m_mainScreens->dialogs(), .controls = &m_mainScreens->context().controls},
+        [this](const AppRouter::Sheet &sheet, QWidget *window) {
+            return m_newMatterSheets->build(sheet, window, m_mainScreens->context());
+        },
+        [this](const AppRouter::Sheet &, QWidget *window) -> QDialog * {
+            return new TemplateTestSheet(
+                new TemplateTestModel(m_root->services().templates()), [this] { showSettingsWindow(); },
+                m_mainScreens->context(), window);
+        });
+    m_mainScreens->sheets().setFactory(
+        AppRouter::Sheet::Kind::editMatterDetails, [this](const AppRouter::Sheet &sheet, QWidget *window) {
+            return m_newMatterSheets->buildEditDetails(sheet, window, m_mainScreens->context());
+        });
     m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
                                                                     [this] { return openMatterModels(); });
     m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
@@ -204,7 +221,8 @@ SettingsWindow &ShellApplication::settingsWindow()
         auto *model = new SettingsWindowModel({.configuration = services.configuration(),
                                                .defaults = services.userDefaults(),
                                                .hub = services.notificationHub(),
-                                               .clock = m_clock});
+                                               .clock = m_clock,
+                                               .locks = services.locks()});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;
@@ -460,6 +478,11 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
         });
         wizard->open();
     };
+    viewServices.documents.emplace(
+        MatterSectionViews::Documents{.email = services.email(),
+                                      .folders = services.matters().folderRevealer(),
+                                      .thumbnails = services.thumbnails(),
+                                      .regenerate = MatterDocumentsSection::regenerateThrough(state)});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

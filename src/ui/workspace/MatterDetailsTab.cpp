@@ -3,13 +3,13 @@
 #include "records/MatterMetadata.h"
 #include "templates/FormStore.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterDetailsRules.h"
 #include "ui/workspace/forms/FieldDecorations.h"
 #include "ui/workspace/forms/FormEditing.h"
 #include "ui/workspace/forms/MatterFormView.h"
-#include "ui/workspace/forms/RoundedPanel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>

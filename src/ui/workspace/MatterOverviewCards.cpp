@@ -6,6 +6,7 @@
 #include "foundation/time/SharedFormatters.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
@@ -15,7 +16,6 @@
 #include "ui/workspace/CopyButton.h"
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/WorkflowTimeline.h"
-#include "ui/workspace/forms/RoundedPanel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFontInfo>
@@ -30,7 +30,6 @@ namespace {
 
 using MatterOverviewRules::NotionLinkState;
 
-constexpr double kCardOutlineOpacity = 0.12;
 constexpr double kDeadlineFillOpacity = 0.06;
 constexpr double kDeadlineEdgeOpacity = 0.2;
 constexpr double kDeadlineCapsuleOpacity = 0.12;
@@ -184,8 +183,7 @@ namespace MatterOverviewCards {
 
 QWidget *cardFrame(const QString &objectName, QWidget *parent)
 {
-    auto *card = new RoundedPanel(
-        {ColorToken::controlBackground, 1.0, ColorToken::primary, kCardOutlineOpacity, RadiusToken::small}, parent);
+    auto *card = new RoundedPanel(RoundedPanel::Look::controlBackgroundCard(), parent);
     card->setObjectName(objectName);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));

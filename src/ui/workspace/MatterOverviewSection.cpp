@@ -6,6 +6,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/RecentDocumentsCard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -95,10 +96,13 @@ QWidget *MatterOverviewSection::makePage()
                                 + deadline->relativeText);
         layout->addWidget(card);
     }
-    // The quick actions, the institutions summary, the shared note and the recent documents take
-    // their places in this order as they are built.
+    layout->addWidget(RecentDocumentsCard::quickActionsRow(m_model->matter(), m_screen, page));
+    // The institutions summary and the shared note take their places between the grid and the
+    // recent documents as they are built.
     m_grid = makeGrid(page);
     layout->addWidget(m_grid);
+    if (QWidget *recent = RecentDocumentsCard::card(m_model->matter(), m_screen, page))
+        layout->addWidget(recent);
     if (m_model->showsIntakeHint())
         layout->addWidget(MatterOverviewCards::intakeHint(*m_model, m_screen, page));
     layout->addStretch();

@@ -7,6 +7,7 @@
 #include "ui/workspace/InterviewView.h"
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/MatterOverviewSection.h"
+#include "ui/workspace/documents/MatterDocumentsSection.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -52,6 +53,18 @@ MatterSectionViews MatterSectionViews::standard()
             .linkToNotion = {},
         };
         return new MatterOverviewSection(services, context.screen, parent);
+    });
+    views.add(MatterSection::documents, [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.documents)
+            return nullptr;
+        const Documents &documents = *context.documents;
+        MatterDocumentsViewModel::Services services{.matter = context.model,
+                                                    .email = documents.email,
+                                                    .urls = context.screen.urlOpener,
+                                                    .folders = documents.folders,
+                                                    .regenerate = documents.regenerate,
+                                                    .generateMirrorWills = {}};
+        return new MatterDocumentsSection(services, documents.thumbnails, context.screen, parent);
     });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
         return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);

@@ -5,9 +5,13 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 
 class ConfigurationService;
+class EmailService;
+class FolderRevealer;
 class MatterViewModel;
+class ThumbnailService;
 class QUndoStack;
 class QWidget;
 class UserDefaults;
@@ -23,6 +27,18 @@ public:
     // the per-user defaults, the settings (whether Notion is usable) and the action that opens the
     // critical-dates inspector (none for a matter without a calendar). The view is parented to
     // `parent`.
+    // What the documents tab reaches beyond the matter's model, made once by the application: the
+    // mail service, the file manager, the shared thumbnails, and the new-document sheet that
+    // generates a document again (for the folder with the name to preselect; without a folder,
+    // after the choice of a matter).
+    struct Documents
+    {
+        EmailService &email;
+        FolderRevealer &folders;
+        ThumbnailService &thumbnails;
+        std::function<void(const std::optional<QString> &matterFolder, const QString &name)> regenerate;
+    };
+
     struct Context
     {
         MatterViewModel &model;
@@ -31,10 +47,12 @@ public:
         UserDefaults *defaults = nullptr;
         ConfigurationService *configuration = nullptr;
         std::function<void()> showCriticalDates;
+        // None: the documents tab shows the empty pane.
+        const Documents *documents = nullptr;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details and the guided interview.
+    // The views built so far: Overview, Details, Documents and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MatterHeader;
 class IntakeFlashHold;
@@ -57,6 +58,8 @@ public:
         std::function<void(const QString &folder, QWidget &window, std::function<void()> closed)> newDocument;
         // The window's document intake, made once for it; none: documents are not read in.
         std::function<MatterIntake *(QObject *parent)> makeIntake;
+        // What the documents tab needs beyond the model; none: that tab shows an empty pane.
+        std::optional<MatterSectionViews::Documents> documents;
     };
 
     static constexpr int kSidebarWidth = 240;

@@ -11,6 +11,7 @@
 #include "ui/documents/DocumentCompleteStep.h"
 #include "ui/documents/LoadMatterStep.h"
 #include "ui/documents/NewDocumentWizardView.h"
+#include "ui/documents/PinnedSectionHeader.h"
 #include "ui/documents/PrecedentJumpRail.h"
 #include "ui/documents/ProcessingStep.h"
 #include "ui/documents/SelectPrecedentsStep.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -364,6 +366,42 @@ TEST_F(NewDocumentWizardTest, FolderMarksFollowTheSelectionOfTheirFiles)
     step->resize(700, 200);
     step->jumpTo(1);
     EXPECT_EQ(step->listView()->indexAt(QPoint(1, 1)).row(), list.headerRow(1));
+}
+
+TEST_F(NewDocumentWizardTest, ASectionsHeaderStaysPinnedWhileItsRowsScrollBeneathIt)
+{
+    loaded();
+    SelectPrecedentsStep *step = selection();
+    const PrecedentListModel &list = step->listModel();
+    QListView *view = step->listView();
+    view->setFixedHeight(120);
+    QCoreApplication::processEvents();
+    const auto scrollToRow = [&](int row) {
+        view->scrollTo(list.index(row), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_GT(list.headerRow(1), list.headerRow(0) + 2);
+
+    // At the top the real header shows; one row down its copy is pinned.
+    scrollToRow(list.headerRow(0));
+    EXPECT_EQ(step->pinnedHeader()->pinnedSection(), std::nullopt);
+    scrollToRow(list.headerRow(0) + 1);
+    EXPECT_EQ(step->pinnedHeader()->pinnedSection(), std::optional(0));
+    EXPECT_EQ(step->pinnedHeader()->y(), 0);
+
+    // The next section's header pushes it up as it arrives, then takes its place.
+    view->verticalScrollBar()->setValue(view->visualRect(list.index(list.headerRow(1))).top()
+                                        + view->verticalScrollBar()->value() - 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(step->pinnedHeader()->pinnedSection(), std::optional(0));
+    EXPECT_LT(step->pinnedHeader()->y(), 0);
+    scrollToRow(list.headerRow(1) + 1);
+    EXPECT_EQ(step->pinnedHeader()->pinnedSection(), std::optional(1));
+
+    // A press on it jumps to its section's header.
+    QTest::mouseClick(step->pinnedHeader(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->indexAt(QPoint(1, 1)).row(), list.headerRow(1));
 }
 
 TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)

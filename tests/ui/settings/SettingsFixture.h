@@ -9,6 +9,8 @@
 #include "foundation/security/SetupPackInstaller.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "matters/MatterLockManager.h"
+#include "matters/ProcessIdentity.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -44,7 +46,7 @@ protected:
             .controls = controls, .motion = motion, .clock = m_shared.clock, .urlOpener = opener});
         screens->attach(window.get());
         model = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Services{
-            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = m_shared.clock});
+            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = m_shared.clock, .locks = locks});
     }
     void TearDown() override
     {
@@ -70,6 +72,9 @@ protected:
 
     SharedFakeClock m_shared;
     NotificationHub hub;
+    MatterLockManager locks{
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("office-1"), 1), m_shared.clock,
+        hub};
     MotionPreference motion;
     NoUrlOpener opener;
     TestControlRegistry controls{true, m_shared.clock};

@@ -2,13 +2,18 @@
 #include "SettingsFixture.h"
 
 #include "ui/settings/FirmSetupPane.h"
+#include "ui/settings/MattersPane.h"
 #include "ui/settings/PassphraseSheet.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
+#include "ui/settings/model/MattersPaneModel.h"
+#include "ui/settings/model/SettingsSaveFeedback.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,6 +73,53 @@ TEST_F(SettingsPictureTest, TheFirmSetupPaneWithAnError)
         EXPECT_TRUE(QTest::qWaitFor([pane] { return pane->model().importError().has_value(); }, 60000));
         return shown;
     });
+}
+
+// The Matters pane at `width`, scrolled so that the pane's child `section` (none: the top) is at the top.
+QWidget &showMatters(SettingsView &shown, SettingsWindowModel &window, int width, const char *section)
+{
+    window.feedback().dismiss();
+    shown.setFixedSize(width, 640);
+    // A view made again in the shown window needs showing itself.
+    shown.show();
+    // The nested layouts of the pane settle one level per pass.
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *pane = qobject_cast<MattersPane *>(shown.currentPane());
+    auto *scroll = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget());
+    if (section && scroll) {
+        const QWidget *target = pane->findChild<QWidget *>(QLatin1String(section));
+        scroll->verticalScrollBar()->setValue(target->mapTo(pane, QPoint(0, 0)).y() - 60);
+    }
+    return shown;
+}
+
+TEST_F(SettingsPictureTest, TheMattersPane)
+{
+    const QString root = path(QStringLiteral("Matters"));
+    for (const QString &name : {QStringLiteral("2025-00123 Purchase"), QStringLiteral("2025-00140 Sale")})
+        QDir(root).mkpath(name);
+    config->setMattersRootPath(root);
+    config->setNextSequentialNumber(141);
+    config->setFolderNamingTemplate(QStringLiteral("{matterNumber} - {surname} - {matterType}"));
+    config->setDefaultMatterFolders(
+        {QStringLiteral("Accounts"), QStringLiteral("Correspondence/Incoming"), QStringLiteral("../Shared")});
+    config->setFinderColourLabels({{QStringLiteral("Sam Brenquist"), 4}, {QStringLiteral("Alex Moreau"), 0}});
+    model->select(PreferenceSection::matters);
+
+    check(QStringLiteral("settings-matters-numbering"), [this]() -> QWidget & {
+        SettingsView &shown = showView();
+        auto *pane = qobject_cast<MattersPane *>(shown.currentPane());
+        pane->model().numbering().autoDetectNextNumber();
+        EXPECT_TRUE(QTest::qWaitFor([pane] { return !pane->model().numbering().isScanning(); }, 10000));
+        return showMatters(shown, *model, 900, nullptr);
+    });
+    check(QStringLiteral("settings-matters-chips-narrow"),
+          [this]() -> QWidget & { return showMatters(showView(), *model, 640, "prefs.matters.folder_template"); });
+    check(QStringLiteral("settings-matters-folders"),
+          [this]() -> QWidget & { return showMatters(showView(), *model, 900, "prefs.matters.folders"); });
+    check(QStringLiteral("settings-matters-labels"),
+          [this]() -> QWidget & { return showMatters(showView(), *model, 900, "prefs.matters.colour_labels"); });
 }
 
 TEST_F(SettingsPictureTest, ThePassphraseSheet)

@@ -129,12 +129,12 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
               (QStringList{QStringLiteral("&File|menu.file"), QStringLiteral("&Edit|menu.edit"),
                            QStringLiteral("&Go|menu.go"), QStringLiteral("&Matter|menu.matter"),
                            QStringLiteral("&Help|menu.help")}));
-    EXPECT_EQ(
-        menuRows(*menu(window, QStringLiteral("&File"))),
-        (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
-                     QStringLiteral("---"), QStringLiteral("&Open Matter...|Ctrl+O"), QStringLiteral("Open &Recent|"),
-                     QStringLiteral("---"), QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
-                     QStringLiteral("&Quit|Ctrl+Q")}));
+    EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&File"))),
+              (QStringList{QStringLiteral("New &Matter...|Ctrl+N"), QStringLiteral("New &Document...|Ctrl+Shift+D"),
+                           QStringLiteral("&Test Templates...|"), QStringLiteral("---"),
+                           QStringLiteral("&Open Matter...|Ctrl+O"), QStringLiteral("Open &Recent|"),
+                           QStringLiteral("---"), QStringLiteral("Command &Palette|Ctrl+K"), QStringLiteral("---"),
+                           QStringLiteral("&Quit|Ctrl+Q")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Edit"))), QStringList{QStringLiteral("&Preferences|Ctrl+,")});
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Go"))),
               (QStringList{QStringLiteral("&Dashboard|Ctrl+1"), QStringLiteral("&Matters|Ctrl+2"),
@@ -400,7 +400,8 @@ TEST_F(ShellWindowsTest, TheSettingsWindowOpensOnTheRequestedSection)
     SettingsWindow window(new SettingsWindowModel({.configuration = services->configuration(),
                                                    .defaults = services->userDefaults(),
                                                    .hub = hub,
-                                                   .clock = clock}),
+                                                   .clock = clock,
+                                                   .locks = services->locks()}),
                           services->setupPacks(), screenContext());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
     window.show();

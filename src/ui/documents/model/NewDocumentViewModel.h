@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DocumentEngine.h"
+#include "engine/GeneratedDocument.h"
 #include "engine/MissingField.h"
 #include "engine/PrecedentPreset.h"
 #include "foundation/concurrency/CancellationToken.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -150,6 +152,8 @@ public:
         DialogService &dialogs;
         // Writes the matter's metadata file when preview edits are saved.
         PreviewEditSaver::Writer writeMetadata = &PreviewEditSaver::atomicWrite;
+        // Shows a document written for another pack's precedent in the desktop's application for it.
+        std::function<void(const QString &file)> openDocument;
     };
 
     // How long the preview waits after the last edit before it saves the edits and refreshes its
@@ -296,6 +300,11 @@ public:
     void refreshAvailablePresets();
     // Keeps the selection as a preset named newPresetName() for the matter's type.
     void saveCurrentSelectionAsPreset();
+    // Replaces the selection with the preset's precedents that still exist and are not excluded;
+    // does nothing before a precedents folder was found.
+    void applyPreset(const PrecedentPreset &preset);
+    // Removes the preset from the store; the selection stays.
+    void deletePreset(const PrecedentPreset &preset);
     // Selects the precedent a regenerate request names and reveals it.
     void applyPrecedentPreselection(const QString &name);
 
@@ -334,6 +343,47 @@ public:
     // Adds `key` to, or removes it from, the context's sorted list of the keys the user typed.
     static void markUserEdited(const QString &key, QJsonObject &context);
     static void unmarkUserEdited(const QString &key, QJsonObject &context);
+
+    // ---- Another pack's precedent ----
+
+    // The packs of the other matter types that declare a precedents folder, in the library's order.
+    const QList<MatterTemplate> &otherPacks() const { return m_otherPacks; }
+    bool isLoadingOtherPacks() const { return m_isLoadingOtherPacks; }
+    // The pack whose precedents are shown, and its tree's top level.
+    const std::optional<MatterTemplate> &selectedOtherPack() const { return m_selectedOtherPack; }
+    const QList<PrecedentNodePtr> &otherPackPrecedents() const { return m_otherPackPrecedents; }
+    bool isLoadingOtherPackPrecedents() const { return m_isLoadingOtherPackPrecedents; }
+    // The placeholders of the chosen precedent the matter cannot fill, in the engine's order, and the
+    // value typed for each.
+    const QList<MissingField> &crossPackMissingFields() const { return m_crossPackMissingFields; }
+    const QHash<QString, QString> &crossPackFieldValues() const { return m_crossPackFieldValues; }
+    void setCrossPackFieldValue(const QString &key, const QString &value);
+    // The precedent the fields were asked for.
+    const std::optional<QString> &crossPackTemplate() const { return m_crossPackTemplate; }
+    bool showCrossPackFieldsModal() const { return m_showCrossPackFieldsModal; }
+    // The other packs' section is open (the screen's own state, kept with the model).
+    bool showOtherPacks() const { return m_showOtherPacks; }
+    void setShowOtherPacks(bool show);
+
+    // Reloads the template library and offers the other packs; ignored while a load runs.
+    QFuture<void> loadOtherPacks();
+    // Selects `pack` and reads its precedent tree in the background. A tree read for a pack that is
+    // no longer selected is dropped.
+    QFuture<void> loadOtherPackPrecedents(const MatterTemplate &pack);
+    // Asks the engine which placeholders of `url` (a precedent of the selected pack) the matter
+    // lacks: none renders it at once, else the fields sheet asks for them. Ignored while busy or
+    // with no pack selected.
+    QFuture<void> selectCrossPackTemplate(const QString &url);
+    // Saves the values typed (empty ones left out) into the matter's field values and renders one
+    // precedent into "Working Documents": `url`, else the one the fields were asked for.
+    QFuture<void> generateCrossPackDocument(const std::optional<QString> &url = std::nullopt);
+    // Closes the fields sheet, forgetting the fields, the values typed and the selected pack.
+    void dismissCrossPackFields();
+    // "client.given_name" reads "Client Given Name".
+    static QString crossPackLabel(const QString &key);
+    // The scanned fields as the sheet asks for them: labels and help from the pack's own field of
+    // the key (its hidden fields winning over its blocks), else a label made from the key.
+    static QList<MissingField> crossPackFields(const QList<MissingField> &scanned, const MatterTemplate &pack);
 
     // ---- Rendering ----
 
@@ -376,6 +426,15 @@ signals:
     void previewTotalIssuesChanged();
     void pendingPreviewEditsChanged();
     void showMissingFieldsConfirmationChanged();
+    void otherPacksChanged();
+    void isLoadingOtherPacksChanged();
+    void selectedOtherPackChanged();
+    void otherPackPrecedentsChanged();
+    void isLoadingOtherPackPrecedentsChanged();
+    void crossPackMissingFieldsChanged();
+    void crossPackFieldValuesChanged();
+    void showCrossPackFieldsModalChanged();
+    void showOtherPacksChanged();
     // A save of preview edits wrote these values into the metadata file in `folder`. An open
     // window of that matter takes them as its own edits, so that its next save keeps them.
     void previewValuesSaved(const QString &folder, const QHash<QString, QString> &values);
@@ -437,8 +496,24 @@ private:
                                                                  const QJsonObject &context, const QString &precedent);
     void finishRender(const std::shared_ptr<RenderRun> &run, const std::optional<DocumentEngineFailure> &stop);
     void processResult(const RenderResult &result);
+    // What a written document still lacks; none when it is complete.
+    static std::optional<IncompleteDoc> incompleteDoc(const GeneratedDocument &document);
     void recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
                             const std::shared_ptr<RenderRun> &run);
+
+    void setOtherPacks(const QList<MatterTemplate> &packs);
+    void setIsLoadingOtherPacks(bool loading);
+    void setSelectedOtherPack(const std::optional<MatterTemplate> &pack);
+    void setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes);
+    void setIsLoadingOtherPackPrecedents(bool loading);
+    void setCrossPackMissingFields(const QList<MissingField> &fields);
+    void setCrossPackFieldValues(const QHash<QString, QString> &values);
+    void setShowCrossPackFieldsModal(bool show);
+    QFuture<void> finishCrossPackScan(const QString &url, const DocumentEngine::Result<ScanResponse> &result);
+    // Writes the values typed into the matter's file; the render goes on whatever the outcome.
+    QFuture<void> saveCrossPackValues(const QHash<QString, QString> &values);
+    QFuture<void> renderCrossPack(const QString &url, const QJsonObject &context);
+    void finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result);
 
     Services m_services;
 
@@ -485,6 +560,19 @@ private:
     };
     QList<PendingSave> m_pendingSaves;
     std::uint64_t m_lastSaveId = 0;
+
+    QList<MatterTemplate> m_otherPacks;
+    bool m_isLoadingOtherPacks = false;
+    std::optional<MatterTemplate> m_selectedOtherPack;
+    QList<PrecedentNodePtr> m_otherPackPrecedents;
+    bool m_isLoadingOtherPackPrecedents = false;
+    // Raised by each pack load: only the latest one applies its tree.
+    std::uint64_t m_otherPackLoad = 0;
+    QList<MissingField> m_crossPackMissingFields;
+    QHash<QString, QString> m_crossPackFieldValues;
+    std::optional<QString> m_crossPackTemplate;
+    bool m_showCrossPackFieldsModal = false;
+    bool m_showOtherPacks = false;
 
     std::optional<MatterTemplate> m_resolvedTemplate;
     std::optional<QString> m_precedentsRoot;

@@ -192,6 +192,20 @@ void NewDocumentViewModel::saveCurrentSelectionAsPreset()
     refreshAvailablePresets();
 }
 
+void NewDocumentViewModel::applyPreset(const PrecedentPreset &preset)
+{
+    if (!m_precedentsRoot)
+        return;
+    setSelectedPrecedents(
+        preset.availableURLs(*m_precedentsRoot, m_services.configuration.templatesRootPath().value_or(QString())));
+}
+
+void NewDocumentViewModel::deletePreset(const PrecedentPreset &preset)
+{
+    m_services.presets.deletePreset(preset.id);
+    refreshAvailablePresets();
+}
+
 void NewDocumentViewModel::applyPrecedentPreselection(const QString &name)
 {
     const std::optional<QString> found = PrecedentPaths::preselection(m_availablePrecedents, name);

@@ -153,17 +153,8 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     for (const GeneratedDocument &document : result.generated) {
         if (document.success) {
             rendered.append(document.output);
-            if (document.completeness && !document.completeness->complete) {
-                IncompleteDoc record;
-                record.url = document.output;
-                for (const auto &dropped : document.completeness->droppedParagraphs)
-                    record.droppedAnchors.append(dropped.anchor);
-                for (const auto &missing : document.completeness->missingFields)
-                    record.missingKeys.append(missing.key);
-                for (const auto &malformed : document.completeness->malformedTags)
-                    record.malformedTags.append(malformed.key);
-                incomplete.append(record);
-            }
+            if (const std::optional<IncompleteDoc> record = incompleteDoc(document))
+                incomplete.append(*record);
             Logger::shared().info(QStringLiteral("Successfully rendered: ") + fileName(document.output));
         } else {
             const QString reason = document.error.value_or(QStringLiteral("Unknown error"));
@@ -175,6 +166,22 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     setRenderedDocuments(rendered);
     setIncompleteDocuments(incomplete);
     setRenderErrors(errors);
+}
+
+std::optional<NewDocumentViewModel::IncompleteDoc> NewDocumentViewModel::incompleteDoc(
+    const GeneratedDocument &document)
+{
+    if (!document.completeness || document.completeness->complete)
+        return std::nullopt;
+    IncompleteDoc record;
+    record.url = document.output;
+    for (const auto &dropped : document.completeness->droppedParagraphs)
+        record.droppedAnchors.append(dropped.anchor);
+    for (const auto &missing : document.completeness->missingFields)
+        record.missingKeys.append(missing.key);
+    for (const auto &malformed : document.completeness->malformedTags)
+        record.malformedTags.append(malformed.key);
+    return record;
 }
 
 void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,

@@ -1,9 +1,12 @@
 #include "ui/newmatter/model/EditMatterDetailsViewModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"
+#include "matters/RecentMattersService.h"
 #include "records/MatterMetadataLoadError.h"
 #include "records/RecordFileError.h"
+#include "reminders/MatterScheduleEngine.h"
 #include "templates/TemplateManager.h"
 #include "templates/TemplateResolutionRequest.h"
 
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <tl/expected.hpp>
 
@@ -191,6 +195,12 @@ void EditMatterDetailsViewModel::recomputeUnsavedChanges()
     setHasUnsavedChanges(m_formData != m_originalFormData);
 }
 
+void EditMatterDetailsViewModel::discardChanges()
+{
+    setFormData(m_originalFormData);
+    setHasUnsavedChanges(false);
+}
+
 EditMatterDetailsViewModel::FieldValues EditMatterDetailsViewModel::customDataToStore() const
 {
     FieldValues stored = Client::removingClientFields(m_formData);
@@ -222,6 +232,11 @@ QFuture<bool> EditMatterDetailsViewModel::save()
     const QList<Client> clients = clientsFromForm(m_formData, kMaximumClients);
     updated.clients = clients.isEmpty() ? std::nullopt : std::optional<QList<Client>>(clients);
     updated.customData = customDataToStore();
+    // The dates follow the values saved, as a matter window's save compiles them.
+    if (m_template && m_template->calendar)
+        updated.calendar =
+            MatterScheduleEngine::compile(*m_template, m_formData, m_metadata->calendar, m_services.clock);
+    const FieldValues changed = changedValues();
 
     const QString folder = *m_matterFolder;
     const auto written = m_work.run([updated, folder, expected = m_loadedModificationDate] {
@@ -239,27 +254,64 @@ QFuture<bool> EditMatterDetailsViewModel::save()
         outcome.modified = metadataModificationDate(folder);
         return outcome;
     });
-    return continueOnContext(this, written, [this, updated, count = clients.size()](const Written &outcome) {
-        setIsSaving(false);
-        if (!std::holds_alternative<std::monostate>(outcome.failure)) {
-            const QString description = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
-                ? std::get<EditMatterDetailsError>(outcome.failure).description()
-                : std::get<RecordFileError>(outcome.failure).description();
-            const UserFacingError error = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
-                ? std::get<EditMatterDetailsError>(outcome.failure).userFacingError()
-                : UserFacingError{description, {}};
-            setError(ErrorInfo::from(error));
-            Logger::shared().error(QStringLiteral("Failed to save matter details: ") + description);
-            return false;
-        }
-        m_loadedModificationDate = outcome.modified;
-        m_metadata = updated;
-        emit metadataChanged();
-        m_originalFormData = m_formData;
-        setHasUnsavedChanges(false);
-        setSaveSucceeded(true);
-        Logger::shared().info(QStringLiteral("Saved matter details for: ") + updated.matterTitle
-                              + QStringLiteral(" with ") + QString::number(count) + QStringLiteral(" client(s)"));
-        return true;
+    return continueOnContext(
+        this, written, [this, updated, folder, changed, count = clients.size()](const Written &outcome) {
+            setIsSaving(false);
+            if (!std::holds_alternative<std::monostate>(outcome.failure)) {
+                const QString description = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
+                    ? std::get<EditMatterDetailsError>(outcome.failure).description()
+                    : std::get<RecordFileError>(outcome.failure).description();
+                const UserFacingError error = std::holds_alternative<EditMatterDetailsError>(outcome.failure)
+                    ? std::get<EditMatterDetailsError>(outcome.failure).userFacingError()
+                    : UserFacingError{description, {}};
+                setError(ErrorInfo::from(error));
+                Logger::shared().error(QStringLiteral("Failed to save matter details: ") + description);
+                return false;
+            }
+            m_loadedModificationDate = outcome.modified;
+            m_metadata = updated;
+            emit metadataChanged();
+            m_originalFormData = m_formData;
+            setHasUnsavedChanges(false);
+            setSaveSucceeded(true);
+            Logger::shared().info(QStringLiteral("Saved matter details for: ") + updated.matterTitle
+                                  + QStringLiteral(" with ") + QString::number(count) + QStringLiteral(" client(s)"));
+            announceSave(updated, folder, changed);
+            return true;
+        });
+}
+
+EditMatterDetailsViewModel::FieldValues EditMatterDetailsViewModel::changedValues() const
+{
+    FieldValues changed;
+    for (auto it = m_formData.begin(); it != m_formData.end(); ++it) {
+        const auto original = m_originalFormData.constFind(it.key());
+        if (original == m_originalFormData.constEnd() || *original != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    for (auto it = m_originalFormData.begin(); it != m_originalFormData.end(); ++it) {
+        if (!m_formData.contains(it.key()))
+            changed.insert(it.key(), QString());
+    }
+    return changed;
+}
+
+void EditMatterDetailsViewModel::announceSave(const MatterMetadata &written, const QString &folder,
+                                              const FieldValues &changed)
+{
+    // An open window of the matter would otherwise write its own values over these with its next
+    // save; it takes them as its own edits instead, and its save tells the others.
+    if (m_services.handOver && m_services.handOver(folder, changed))
+        return;
+    const QList<Client> clients = written.clients.value_or(QList<Client>{});
+    m_services.hub.postMatterDidSave({
+        {QString::fromLatin1(NotificationHub::kMatterNumberKey), written.matterNumber},
+        {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
+        {QString::fromLatin1(NotificationHub::kMatterTitleKey), written.matterTitle},
+        {QString::fromLatin1(NotificationHub::kMatterTypeKey), written.matterType},
+        {QString::fromLatin1(NotificationHub::kClientNameKey),
+         clients.isEmpty() ? QString() : clients.first().fullName},
+        {QString::fromLatin1(NotificationHub::kCurrentStageKey),
+         RecentMattersService::currentStage(written).value_or(QString())},
     });
 }

@@ -15,8 +15,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class Clock;
+class NotificationHub;
 class TemplateManager;
 
 // Why the edit-details model did not load or save.
@@ -51,10 +54,17 @@ class EditMatterDetailsViewModel final : public ViewModel
 public:
     using FieldValues = QHash<QString, QString>;
 
+    // Hands the values a save changed to the open matter model showing `folder`, if there is one,
+    // so that its next save keeps them; gives whether one took them.
+    using HandOver = std::function<bool(const QString &folder, const FieldValues &changed)>;
+
     struct Services
     {
         TemplateManager &templates;
         MatterLockManager &locks;
+        Clock &clock;
+        NotificationHub &hub;
+        HandOver handOver = {};
     };
 
     // The most numbered clients the form holds ("client1." to "client10.").
@@ -94,8 +104,12 @@ public:
     QFuture<void> load(const QString &matterFolder);
     // hasUnsavedChanges becomes whether the form differs from what was last loaded or saved.
     void recomputeUnsavedChanges();
-    // Writes the form back into the metadata file unless the file changed on disk since the last
-    // load or save; true when the file was written.
+    // Returns the form to the values of the last load or save.
+    void discardChanges();
+    // Writes the form back into the metadata file, with the critical dates compiled again from it,
+    // unless the file changed on disk since the last load or save; true when the file was written.
+    // The values changed then go to the open matter model of the folder; with none open, the save
+    // is announced (matterDidSave) as a matter window's is.
     QFuture<bool> save();
 
     // The modification time of the folder's metadata file, or none. Any thread.
@@ -123,6 +137,9 @@ private:
     // The field values a save stores: the form less the client-owned keys, and less the keys the
     // record itself gives whose value the user left as loaded.
     FieldValues customDataToStore() const;
+    // The form's keys whose value differs from the last load or save (a removed key as empty text).
+    FieldValues changedValues() const;
+    void announceSave(const MatterMetadata &written, const QString &folder, const FieldValues &changed);
 
     Services m_services;
     std::optional<QString> m_matterFolder;

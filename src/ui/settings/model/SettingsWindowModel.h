@@ -5,6 +5,7 @@
 
 class Clock;
 class ConfigurationService;
+class MatterLockManager;
 class NotificationHub;
 class SettingsSaveFeedback;
 class SettingsSaver;
@@ -27,6 +28,7 @@ public:
         UserDefaults &defaults;
         NotificationHub &hub;
         Clock &clock;
+        MatterLockManager &locks; // the firm-wide matter-number counter
     };
 
     explicit SettingsWindowModel(Services services, QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "records/PlainDate.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/QuickTooltipModifier.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/StyledInputs.h"
 #include "ui/design/SymbolIcons.h"
@@ -10,7 +11,6 @@
 #include "ui/design/TypedDateFieldModel.h"
 #include "ui/workspace/forms/FieldDecorations.h"
 #include "ui/workspace/forms/FormRules.h"
-#include "ui/workspace/forms/RoundedPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ui/workspace/forms/FieldDecorations.h"
 
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
-#include "ui/workspace/forms/RoundedPanel.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -7,12 +7,12 @@
 #include "templates/FormStore.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/RolePersonPickerControl.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/StatusCircle.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/workspace/forms/FieldDecorations.h"
 #include "ui/workspace/forms/FormFieldRow.h"
 #include "ui/workspace/forms/FormRules.h"
-#include "ui/workspace/forms/RoundedPanel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

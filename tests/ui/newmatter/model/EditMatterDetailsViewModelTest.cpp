@@ -1,13 +1,17 @@
 // The edit-details model over a matter folder on a temporary matters root.
 #include "NewMatterTestSupport.h"
 
+#include "foundation/events/NotificationHub.h"
 #include "records/MatterMetadata.h"
 #include "ui/newmatter/model/EditMatterDetailsViewModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,10 +55,11 @@ protected:
         return QDir(m_folder).filePath(MatterMetadata::fileName(QStringLiteral("2026-00007")));
     }
 
+    EditMatterDetailsViewModel::Services services() { return {*m_templates, *m_locks, m_clock, m_hub, m_handOver}; }
+
     std::unique_ptr<EditMatterDetailsViewModel> loadedModel()
     {
-        auto model =
-            std::make_unique<EditMatterDetailsViewModel>(EditMatterDetailsViewModel::Services{*m_templates, *m_locks});
+        auto model = std::make_unique<EditMatterDetailsViewModel>(services());
         await(model->load(m_folder));
         EXPECT_TRUE(model->metadata().has_value());
         return model;
@@ -68,6 +73,8 @@ protected:
     }
 
     QString m_folder;
+    NotificationHub m_hub;
+    EditMatterDetailsViewModel::HandOver m_handOver;
 };
 
 } // namespace
@@ -190,7 +197,7 @@ TEST_F(EditMatterDetailsViewModelTest, AClientAfterAGapInTheNumbersIsKeptAndRenu
 
 TEST_F(EditMatterDetailsViewModelTest, NothingLoadedCannotBeSavedAndAFailedLoadKeepsTheEarlierRecord)
 {
-    EditMatterDetailsViewModel empty(EditMatterDetailsViewModel::Services{*m_templates, *m_locks});
+    EditMatterDetailsViewModel empty(services());
     LogCapture log;
     EXPECT_FALSE(await(empty.save()));
     ASSERT_TRUE(empty.error().has_value());
@@ -205,4 +212,37 @@ TEST_F(EditMatterDetailsViewModelTest, NothingLoadedCannotBeSavedAndAFailedLoadK
     EXPECT_FALSE(model->isLoading());
     EXPECT_EQ(model->metadata()->matterTitle, kTitle);
     EXPECT_EQ(model->matterFolder(), elsewhere);
+}
+
+TEST_F(EditMatterDetailsViewModelTest, ASaveGoesToTheOpenMatterOrIsAnnouncedWithItsDatesCompiled)
+{
+    QList<std::pair<QString, Values>> handedOver;
+    bool open = true;
+    m_handOver = [&](const QString &folder, const Values &changed) {
+        handedOver.append({folder, changed});
+        return open;
+    };
+    QSignalSpy announced(&m_hub, &NotificationHub::matterDidSave);
+    auto model = loadedModel();
+
+    edit(*model, QStringLiteral("will.executor_name"), QStringLiteral("Cy Example"));
+    ASSERT_TRUE(await(model->save()));
+    ASSERT_EQ(handedOver.size(), 1);
+    EXPECT_EQ(handedOver[0].first, m_folder);
+    EXPECT_EQ(handedOver[0].second, (Values{{QStringLiteral("will.executor_name"), QStringLiteral("Cy Example")}}));
+    EXPECT_EQ(announced.size(), 0); // the open matter's own save tells the others
+
+    open = false;
+    edit(*model, QStringLiteral("will.signing_date"), QStringLiteral("2026-03-02"));
+    ASSERT_TRUE(await(model->save()));
+    ASSERT_EQ(announced.size(), 1);
+    const QVariantMap info = announced[0][0].toMap();
+    EXPECT_EQ(info.value(QString::fromLatin1(NotificationHub::kFolderPathKey)).toString(), m_folder);
+    EXPECT_EQ(info.value(QString::fromLatin1(NotificationHub::kClientNameKey)).toString(), QStringLiteral("Ann Lee"));
+    const MatterMetadata saved = onDisk();
+    ASSERT_TRUE(saved.calendar.has_value());
+    const auto signing = std::find_if(saved.calendar->entries.begin(), saved.calendar->entries.end(),
+                                      [](const CalendarEntry &entry) { return entry.id == QStringLiteral("signing"); });
+    ASSERT_NE(signing, saved.calendar->entries.end());
+    EXPECT_EQ(signing->date, (PlainDate{2026, 3, 2}));
 }

@@ -5,10 +5,14 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "matters/MatterLockManager.h"
+#include "matters/ProcessIdentity.h"
 #include "ui/settings/model/PreferenceSection.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -24,11 +28,13 @@ protected:
     std::unique_ptr<SettingsWindowModel> window()
     {
         return std::make_unique<SettingsWindowModel>(SettingsWindowModel::Services{
-            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = clock});
+            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = clock, .locks = locks});
     }
 
     FakeClock clock;
     NotificationHub hub;
+    MatterLockManager locks{
+        std::make_shared<FixedProcessIdentity>(QStringLiteral("alice"), QStringLiteral("office-1"), 1), clock, hub};
     std::unique_ptr<ConfigurationService> config;
 };
 

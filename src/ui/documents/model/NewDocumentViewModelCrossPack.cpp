@@ -1,0 +1,377 @@
+// One precedent of another matter type's pack rendered for the loaded matter: the packs offered,
+// the chosen pack's tree, the scan for the fields the matter lacks, and the render with the values
+// typed for them.
+
+#include "ui/documents/model/NewDocumentViewModel.h"
+
+#include "engine/DocumentEngineError.h"
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "templates/TemplateManager.h"
+#include "ui/documents/model/PrecedentTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+
+namespace {
+
+const QString kWorkingDocuments = QStringLiteral("Working Documents");
+
+bool isCancellation(const DocumentEngineFailure &failure)
+{
+    const DocumentEngineError *engineError = failure.engineError();
+    return engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled;
+}
+
+} // namespace
+
+// ---- Setters ----
+
+void NewDocumentViewModel::setOtherPacks(const QList<MatterTemplate> &packs)
+{
+    m_otherPacks = packs;
+    emit otherPacksChanged();
+}
+
+void NewDocumentViewModel::setIsLoadingOtherPacks(bool loading)
+{
+    assign(m_isLoadingOtherPacks, loading, &NewDocumentViewModel::isLoadingOtherPacksChanged);
+}
+
+void NewDocumentViewModel::setSelectedOtherPack(const std::optional<MatterTemplate> &pack)
+{
+    m_selectedOtherPack = pack;
+    emit selectedOtherPackChanged();
+}
+
+void NewDocumentViewModel::setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes)
+{
+    m_otherPackPrecedents = nodes;
+    emit otherPackPrecedentsChanged();
+}
+
+void NewDocumentViewModel::setIsLoadingOtherPackPrecedents(bool loading)
+{
+    assign(m_isLoadingOtherPackPrecedents, loading, &NewDocumentViewModel::isLoadingOtherPackPrecedentsChanged);
+}
+
+void NewDocumentViewModel::setCrossPackMissingFields(const QList<MissingField> &fields)
+{
+    assign(m_crossPackMissingFields, fields, &NewDocumentViewModel::crossPackMissingFieldsChanged);
+}
+
+void NewDocumentViewModel::setCrossPackFieldValues(const QHash<QString, QString> &values)
+{
+    assign(m_crossPackFieldValues, values, &NewDocumentViewModel::crossPackFieldValuesChanged);
+}
+
+void NewDocumentViewModel::setCrossPackFieldValue(const QString &key, const QString &value)
+{
+    QHash<QString, QString> values = m_crossPackFieldValues;
+    values.insert(key, value);
+    setCrossPackFieldValues(values);
+}
+
+void NewDocumentViewModel::setShowCrossPackFieldsModal(bool show)
+{
+    assign(m_showCrossPackFieldsModal, show, &NewDocumentViewModel::showCrossPackFieldsModalChanged);
+}
+
+void NewDocumentViewModel::setShowOtherPacks(bool show)
+{
+    assign(m_showOtherPacks, show, &NewDocumentViewModel::showOtherPacksChanged);
+}
+
+// ---- The packs and their trees ----
+
+QFuture<void> NewDocumentViewModel::loadOtherPacks()
+{
+    if (m_isLoadingOtherPacks)
+        return QtFuture::makeReadyFuture();
+    setIsLoadingOtherPacks(true);
+    return continueOnContext(this, m_services.templates.loadTemplates(), [this] {
+        const QString matterType = m_matterMetadata ? m_matterMetadata->matterType : QString();
+        QList<MatterTemplate> packs;
+        for (const MatterTemplate &pack : m_services.templates.availableTemplates()) {
+            if (pack.name != matterType && pack.precedentsPath)
+                packs.append(pack);
+        }
+        setOtherPacks(packs);
+        Logger::shared().info(QStringLiteral("Loaded ") + QString::number(packs.size())
+                              + QStringLiteral(" other template packs for cross-pack selection"));
+        setIsLoadingOtherPacks(false);
+    });
+}
+
+QFuture<void> NewDocumentViewModel::loadOtherPackPrecedents(const MatterTemplate &pack)
+{
+    const std::uint64_t load = ++m_otherPackLoad;
+    setSelectedOtherPack(pack);
+    setOtherPackPrecedents({});
+    setIsLoadingOtherPackPrecedents(true);
+
+    const std::optional<QString> folder = pack.precedentsURL();
+    if (!folder) {
+        Logger::shared().warning(QStringLiteral("Pack ") + pack.name
+                                 + QStringLiteral(" has no template directory or precedents path"));
+        setIsLoadingOtherPackPrecedents(false);
+        return QtFuture::makeReadyFuture();
+    }
+    if (!QFileInfo::exists(*folder)) {
+        Logger::shared().warning(QStringLiteral("Precedents folder not found for pack ") + pack.name
+                                 + QStringLiteral(": ") + *folder);
+        setIsLoadingOtherPackPrecedents(false);
+        return QtFuture::makeReadyFuture();
+    }
+
+    const bool expanded = m_services.configuration.expandPrecedentFoldersByDefault();
+    const QFuture<QList<PrecedentNodeData>> walk =
+        m_work.run([folder = *folder] { return PrecedentTree::scan(folder); });
+    return continueOnContext(
+        this, walk, [this, load, expanded, name = pack.name](const QList<PrecedentNodeData> &tree) {
+            // A walk for a pack chosen before the current one is not shown.
+            if (load != m_otherPackLoad)
+                return;
+            setOtherPackPrecedents(PrecedentNode::makeNodes(tree, expanded));
+            Logger::shared().info(QStringLiteral("Loaded ") + QString::number(m_otherPackPrecedents.size())
+                                  + QStringLiteral(" top-level items from pack ") + name);
+            setIsLoadingOtherPackPrecedents(false);
+        });
+}
+
+// ---- The fields the matter lacks ----
+
+QString NewDocumentViewModel::crossPackLabel(const QString &key)
+{
+    QString spaced = key;
+    spaced.replace(QLatin1Char('.'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    QStringList words = spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word[0] = word[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
+QList<MissingField> NewDocumentViewModel::crossPackFields(const QList<MissingField> &scanned,
+                                                          const MatterTemplate &pack)
+{
+    QHash<QString, TemplateField> declared;
+    for (const TemplateBlock &block : pack.blocks) {
+        for (const TemplateField &field : block.fields)
+            declared.insert(field.key, field);
+    }
+    for (const TemplateField &field : pack.hiddenFields.value_or(QList<TemplateField>()))
+        declared.insert(field.key, field);
+
+    QList<MissingField> asked;
+    for (const MissingField &field : scanned) {
+        MissingField question = field;
+        question.required = false;
+        if (const auto definition = declared.constFind(field.key); definition != declared.constEnd()) {
+            question.label = definition->label;
+            question.helpText = definition->helpText;
+            question.isRegistered = true;
+        } else {
+            question.label = crossPackLabel(field.key);
+            question.isRegistered = false;
+        }
+        asked.append(question);
+    }
+    return asked;
+}
+
+QFuture<void> NewDocumentViewModel::selectCrossPackTemplate(const QString &url)
+{
+    if (isProcessing() || !m_selectedOtherPack)
+        return QtFuture::makeReadyFuture();
+    setIsProcessing(true);
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+    setCrossPackMissingFields({});
+    setCrossPackFieldValues({});
+    m_crossPackTemplate = url;
+    setCurrentStep(WizardStep::processing);
+    setProcessingPhase(ProcessingPhase::scanning);
+
+    const CancellationToken cancellation;
+    setEngineCancellation(cancellation);
+    return chainOnContext(
+        this, m_services.engine.scanDocuments(m_matterContext, {url}, cancellation),
+        [this, url](const DocumentEngine::Result<ScanResponse> &result) { return finishCrossPackScan(url, result); });
+}
+
+QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
+                                                        const DocumentEngine::Result<ScanResponse> &result)
+{
+    setEngineCancellation(std::nullopt);
+    if (!result) {
+        if (isCancellation(result.error())) {
+            Logger::shared().info(QStringLiteral("Cross-pack scan cancelled by user"));
+        } else {
+            const QString description = result.error().description();
+            Logger::shared().error(QStringLiteral("Failed to scan cross-pack template: ") + description);
+            setErrorMessage(QStringLiteral("Failed to scan template: ") + description);
+        }
+        setCurrentStep(WizardStep::selectPrecedents);
+        setIsProcessing(false);
+        return QtFuture::makeReadyFuture();
+    }
+
+    // The pack may have been dismissed while the engine ran; the fields then keep the key's label.
+    const QList<MissingField> asked =
+        crossPackFields(result->missingFields, m_selectedOtherPack.value_or(MatterTemplate()));
+    setCrossPackMissingFields(asked);
+    if (asked.isEmpty()) {
+        Logger::shared().info(QStringLiteral("Cross-pack template has no missing fields, generating directly"));
+        setIsProcessing(false);
+        return generateCrossPackDocument(url);
+    }
+    setCurrentStep(WizardStep::selectPrecedents);
+    QHash<QString, QString> values;
+    for (const MissingField &field : asked)
+        values.insert(field.key, QString());
+    setCrossPackFieldValues(values);
+    setShowCrossPackFieldsModal(true);
+    Logger::shared().info(QStringLiteral("Cross-pack template needs ") + QString::number(asked.size())
+                          + QStringLiteral(" additional fields"));
+    setIsProcessing(false);
+    return QtFuture::makeReadyFuture();
+}
+
+void NewDocumentViewModel::dismissCrossPackFields()
+{
+    setShowCrossPackFieldsModal(false);
+    setCrossPackMissingFields({});
+    setCrossPackFieldValues({});
+    m_crossPackTemplate.reset();
+    setSelectedOtherPack(std::nullopt);
+}
+
+// ---- The render ----
+
+QFuture<void> NewDocumentViewModel::generateCrossPackDocument(const std::optional<QString> &url)
+{
+    if (isProcessing())
+        return QtFuture::makeReadyFuture();
+    if (!m_matterFolder) {
+        setErrorMessage(QStringLiteral("Matter folder not found"));
+        return QtFuture::makeReadyFuture();
+    }
+    // The sheet renders the precedent its fields were asked for, never one of the matter's own.
+    const std::optional<QString> precedent = url ? url : m_crossPackTemplate;
+    if (!precedent) {
+        setErrorMessage(QStringLiteral("No template selected"));
+        return QtFuture::makeReadyFuture();
+    }
+
+    setIsProcessing(true);
+    setErrorMessage(std::nullopt);
+    setEngineFailure(std::nullopt);
+    setShowCrossPackFieldsModal(false);
+    setCurrentStep(WizardStep::processing);
+    setProcessingPhase(ProcessingPhase::rendering);
+    setRenderErrors({});
+    setRenderedDocuments({});
+    setIncompleteDocuments({});
+
+    QJsonObject context = m_matterContext;
+    QHash<QString, QString> typed;
+    for (auto it = m_crossPackFieldValues.begin(); it != m_crossPackFieldValues.end(); ++it) {
+        // Typed as is: a value of spaces is kept, an empty one left out.
+        if (it.value().isEmpty())
+            continue;
+        context.insert(it.key(), it.value());
+        markUserEdited(it.key(), context);
+        typed.insert(it.key(), it.value());
+    }
+    if (m_matterMetadata && !typed.isEmpty()) {
+        for (auto it = typed.begin(); it != typed.end(); ++it)
+            m_matterMetadata->customData.insert(it.key(), it.value());
+        emit matterMetadataChanged();
+    }
+
+    const QString chosen = *precedent;
+    const QFuture<void> saved = typed.isEmpty() ? QtFuture::makeReadyFuture() : saveCrossPackValues(typed);
+    return chainOnContext(this, saved, [this, chosen, context] { return renderCrossPack(chosen, context); });
+}
+
+QFuture<void> NewDocumentViewModel::saveCrossPackValues(const QHash<QString, QString> &values)
+{
+    const QString folder = *m_matterFolder;
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(values, folder, m_matterMetadata);
+    return continueOnContext(this, outcome, [this, values, folder](const PreviewEditSaver::Outcome &written) {
+        if (!written) {
+            Logger::shared().error(QStringLiteral("Failed to persist cross-pack field values: ") + written.error());
+            return;
+        }
+        if (*written && m_matterFolder == folder)
+            setMatterMetadata(**written);
+        Logger::shared().debug(QStringLiteral("Persisted ") + QString::number(values.size())
+                               + QStringLiteral(" cross-pack field value(s) to matter"));
+        // An open window of the matter takes them, so that its next save keeps them.
+        if (*written)
+            emit previewValuesSaved(folder, values);
+    });
+}
+
+QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJsonObject &context)
+{
+    const QFileInfo precedent(url);
+    Logger::shared().info(QStringLiteral("Generating cross-pack document: ") + precedent.fileName());
+    const QString outputFolder = QDir(*m_matterFolder).filePath(kWorkingDocuments);
+    const std::optional<QString> precedentsRoot =
+        m_selectedOtherPack ? m_selectedOtherPack->precedentsURL() : std::nullopt;
+    setRenderProgress(RenderProgress{0, 1, precedent.completeBaseName()});
+
+    const CancellationToken cancellation;
+    setEngineCancellation(cancellation);
+    const auto render =
+        m_services.engine.renderDocuments(context, {url}, outputFolder, precedentsRoot, {}, cancellation);
+    return continueOnContext(this, render, [this, url](const DocumentEngine::Result<RenderResult> &result) {
+        finishCrossPackRender(url, result);
+    });
+}
+
+void NewDocumentViewModel::finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result)
+{
+    setEngineCancellation(std::nullopt);
+    setRenderProgress(std::nullopt);
+    const QString name = QFileInfo(url).fileName();
+    if (!result) {
+        if (isCancellation(result.error())) {
+            Logger::shared().info(QStringLiteral("Cross-pack render cancelled by user"));
+        } else {
+            const QString description = result.error().description();
+            Logger::shared().error(QStringLiteral("Failed to generate cross-pack document: ") + description);
+            setErrorMessage(QStringLiteral("Failed to generate document: ") + description);
+        }
+        setCurrentStep(WizardStep::selectPrecedents);
+    } else if (result->generated.isEmpty()) {
+        // An answer that names no document wrote none: the report says so rather than succeeding.
+        const QString message = name + QStringLiteral(": no document was written");
+        setRenderErrors({{url, message}});
+        Logger::shared().error(QStringLiteral("Cross-pack render failed: ") + message);
+        setCurrentStep(WizardStep::complete);
+    } else {
+        const GeneratedDocument &document = result->generated.first();
+        if (document.success) {
+            setRenderedDocuments({document.output});
+            if (const std::optional<IncompleteDoc> record = incompleteDoc(document))
+                setIncompleteDocuments({*record});
+            Logger::shared().info(QStringLiteral("Successfully rendered cross-pack document: ")
+                                  + QFileInfo(document.output).fileName());
+            if (m_services.openDocument)
+                m_services.openDocument(document.output);
+        } else {
+            const QString reason = document.error.value_or(QStringLiteral("Unknown error"));
+            setRenderErrors({{url, name + QStringLiteral(": ") + reason}});
+            Logger::shared().error(QStringLiteral("Cross-pack render failed: ") + reason);
+        }
+        setCurrentStep(WizardStep::complete);
+    }
+    setCrossPackMissingFields({});
+    setCrossPackFieldValues({});
+    m_crossPackTemplate.reset();
+    setIsProcessing(false);
+}

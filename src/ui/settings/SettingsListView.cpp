@@ -1,0 +1,74 @@
+#include "ui/settings/SettingsListView.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+// Each cell is its controls: the view paints nothing of its own under them.
+class ControlsOnlyDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+};
+} // namespace
+
+SettingsListView::SettingsListView(QAbstractItemModel *model, QList<CellFactory> columns, QWidget *parent)
+    : QTableView(parent), m_columns(std::move(columns))
+{
+    setModel(model);
+    setItemDelegate(new ControlsOnlyDelegate(this));
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+
+    connect(model, &QAbstractItemModel::modelReset, this, &SettingsListView::makeMissingCells);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &SettingsListView::makeMissingCells);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &SettingsListView::updateGeometry);
+    // A cell whose controls changed size (a warning shown under a field) changes its row's height.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        resizeRowsToContents();
+        updateGeometry();
+    });
+    makeMissingCells();
+}
+
+SettingsListView::~SettingsListView() = default;
+
+void SettingsListView::makeMissingCells()
+{
+    QAbstractItemModel *items = model();
+    for (int row = 0; row < items->rowCount(); ++row) {
+        for (int column = 0; column < std::min(int(m_columns.size()), items->columnCount()); ++column) {
+            const QModelIndex index = items->index(row, column);
+            if (!indexWidget(index))
+                setIndexWidget(index, m_columns.at(column)(QPersistentModelIndex(index), viewport()));
+        }
+    }
+    resizeRowsToContents();
+    updateGeometry();
+}
+
+QSize SettingsListView::sizeHint() const
+{
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    return {QTableView::sizeHint().width(), header + verticalHeader()->length() + 2 * frameWidth()};
+}
+
+QSize SettingsListView::minimumSizeHint() const
+{
+    return {QTableView::minimumSizeHint().width(), sizeHint().height()};
+}

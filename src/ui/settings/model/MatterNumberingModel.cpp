@@ -1,0 +1,240 @@
+#include "ui/settings/model/MatterNumberingModel.h"
+
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/TextTrimming.h"
+#include "foundation/time/Clock.h"
+#include "matters/MatterLockManager.h"
+#include "platform/DialogService.h"
+#include "ui/settings/model/SettingsSaver.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <limits>
+#include <memory>
+
+namespace {
+const QString kNextNumberKey = QStringLiteral("nextSequentialNumber");
+} // namespace
+
+MatterNumberingModel::MatterNumberingModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+{
+    m_nextNumberText = nextNumberDisplayText();
+    ConfigurationService &configuration = m_services.configuration;
+    connect(&configuration, &ConfigurationService::matterNumberFormatChanged, this,
+            &MatterNumberingModel::formatChanged);
+    connect(&configuration, &ConfigurationService::mattersRootPathChanged, this, &MatterNumberingModel::stateChanged);
+    connect(&configuration, &ConfigurationService::nextSequentialNumberChanged, this, [this] {
+        if (!m_nextNumberFocused)
+            setNextNumberText(nextNumberDisplayText());
+    });
+}
+
+MatterNumberingModel::~MatterNumberingModel()
+{
+    m_work.waitForFinished();
+}
+
+MatterNumberFormat MatterNumberingModel::formatSelection() const
+{
+    return m_pendingFormat.value_or(m_services.configuration.matterNumberFormat());
+}
+
+MatterNumberFormat MatterNumberingModel::configuredFormat() const
+{
+    return m_services.configuration.matterNumberFormat();
+}
+
+void MatterNumberingModel::chooseFormat(MatterNumberFormat format)
+{
+    if (m_pendingFormat || format == m_services.configuration.matterNumberFormat())
+        return;
+    m_pendingFormat = format;
+    emit stateChanged();
+    AlertRequest request;
+    request.identifier = QLatin1String(kFormatConfirmationId);
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Change the matter number format?");
+    request.message = QStringLiteral("Existing matters keep their numbers; new matters will use the new format.");
+    request.buttons = {{QStringLiteral("Change Format"), AlertButton::Role::defaultAction},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    m_services.dialogs.alert(request, this, [this](int button) {
+        const std::optional<MatterNumberFormat> chosen = std::exchange(m_pendingFormat, std::nullopt);
+        if (button == 0 && chosen)
+            m_services.configuration.setMatterNumberFormat(*chosen);
+        emit stateChanged();
+    });
+}
+
+void MatterNumberingModel::formatChanged()
+{
+    if (!m_nextNumberFocused)
+        setNextNumberText(nextNumberDisplayText());
+    emit stateChanged();
+    m_services.saver.save(QStringLiteral("matterNumberFormat"), SavePolicy::atOnce);
+}
+
+void MatterNumberingModel::setNextNumberText(const QString &text)
+{
+    assign(m_nextNumberText, text, &MatterNumberingModel::nextNumberTextChanged);
+}
+
+std::optional<qint64> MatterNumberingModel::parseNextNumber(const QString &text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
+    const QString trimmed = trimmedSpacesAndTabs(text).toString();
+    if (!wholeNumber.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = trimmed.toLongLong(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+void MatterNumberingModel::commitNextNumber()
+{
+    // Leaving the field for the question commits again; the question answers that.
+    if (m_askingToLower)
+        return;
+    const std::optional<qint64> typed = parseNextNumber(m_nextNumberText);
+    if (!typed || *typed == m_services.configuration.nextSequentialNumber()) {
+        setNextNumberText(nextNumberDisplayText());
+        return;
+    }
+    const std::optional<QString> root = m_services.configuration.mattersRootPath();
+    const qint64 floor = root ? counterFloor(*root) : 0;
+    if (*typed > floor) {
+        applyNextNumber(*typed);
+        return;
+    }
+    m_askingToLower = true;
+    const MatterNumberFormat format = m_services.configuration.matterNumberFormat();
+    AlertRequest request;
+    request.identifier = QLatin1String(kLowerCounterId);
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Lower the firm-wide counter?");
+    request.message = QStringLiteral("Matter numbers up to ") + zeroFilled(format, floor)
+        + QStringLiteral(" have already been issued across the firm. Starting again at ") + zeroFilled(format, *typed)
+        + QStringLiteral(" can give a new matter a number that is already in use.");
+    request.buttons = {{QStringLiteral("Lower Counter"), AlertButton::Role::destructive},
+                       {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+    m_services.dialogs.alert(request, this, [this, next = *typed](int button) {
+        m_askingToLower = false;
+        if (button == 0)
+            applyNextNumber(next);
+        else
+            setNextNumberText(nextNumberDisplayText());
+    });
+}
+
+void MatterNumberingModel::applyNextNumber(qint64 next)
+{
+    ConfigurationService &configuration = m_services.configuration;
+    configuration.setNextSequentialNumber(next);
+    setNextNumberText(nextNumberDisplayText());
+    m_services.saver.save(kNextNumberKey, SavePolicy::atOnce);
+    const std::optional<QString> root = configuration.mattersRootPath();
+    if (!root)
+        return;
+    // The counter's year is Sydney's, as the numbering's is.
+    if (const auto written = m_services.locks.setNextSequentialNumber(next, *root, currentYear()); !written)
+        showCounterNotUpdated(written.error().text());
+}
+
+void MatterNumberingModel::showCounterNotUpdated(const QString &reason)
+{
+    AlertRequest request;
+    request.identifier = QLatin1String(kCounterAlertId);
+    request.style = AlertRequest::Style::warning;
+    request.title = QStringLiteral("Shared Matter Counter Not Updated");
+    request.message =
+        QStringLiteral("The next number was saved on this computer, but the firm-wide counter file in the matters "
+                       "folder couldn't be written \u2014 new matters created across the firm won't respect it yet.")
+        + QStringLiteral("\n\n") + reason + QStringLiteral("\n\n")
+        + QStringLiteral("Try setting the number again once the matters folder (Dropbox) is available.");
+    request.buttons = {{QStringLiteral("OK"), AlertButton::Role::cancel}};
+    m_services.dialogs.alert(request, this, [](int) {});
+}
+
+bool MatterNumberingModel::countsByYear() const
+{
+    return m_services.configuration.matterNumberFormat() != MatterNumberFormat::pureSequential
+        && m_services.configuration.resetMatterNumbersYearly();
+}
+
+qint64 MatterNumberingModel::counterFloor(const QString &mattersRoot) const
+{
+    return m_services.locks.counter().readCounter(mattersRoot, currentYear(), !countsByYear());
+}
+
+int MatterNumberingModel::currentYear() const
+{
+    return m_services.clock.now().toTimeZone(QTimeZone(QByteArrayLiteral("Australia/Sydney"))).date().year();
+}
+
+bool MatterNumberingModel::canAutoDetect() const
+{
+    return !m_isScanning && m_services.configuration.mattersRootPath().has_value();
+}
+
+void MatterNumberingModel::autoDetectNextNumber()
+{
+    const ConfigurationService &configuration = m_services.configuration;
+    const std::optional<QString> root = configuration.mattersRootPath();
+    if (!root) {
+        m_scanResult = MatterScanResult{0, 0, false, QStringLiteral("Matters folder not configured")};
+        emit stateChanged();
+        return;
+    }
+    if (m_isScanning)
+        return;
+    m_isScanning = true;
+    m_scanResult.reset();
+    emit stateChanged();
+
+    QStringList further;
+    if (const std::optional<QString> finalised = configuration.finalisedMattersRootPath())
+        further.append(*finalised);
+    QString yearPrefix;
+    if (countsByYear()) {
+        const int year = currentYear();
+        yearPrefix = configuration.matterNumberFormat() == MatterNumberFormat::yearShortSequential
+            ? QString::number(year % 100).rightJustified(2, QLatin1Char('0'))
+            : QString::number(year);
+    }
+    const std::shared_ptr<const MatterNumberCounter> counter = m_services.locks.sharedCounter();
+    const QFuture<MatterScanResult> scan = m_work.run(
+        [counter, root = *root, further, yearPrefix] { return counter->scanMatterNumbers(root, further, yearPrefix); });
+    continueOnContext(this, scan, [this, counter, root = *root](const MatterScanResult &result) {
+        m_scanResult = result;
+        m_isScanning = false;
+        emit stateChanged();
+        if (!result.success || result.highestNumber < 1 || result.highestNumber == std::numeric_limits<qint64>::max())
+            return;
+        const qint64 highest = result.highestNumber;
+        m_services.configuration.setNextSequentialNumber(highest + 1);
+        setNextNumberText(nextNumberDisplayText());
+        const QFuture<void> updated =
+            m_work.run([counter, root, highest] { counter->updateSharedCounter(highest, root); });
+        continueOnContext(this, updated, [this] { m_services.saver.save(kNextNumberKey, SavePolicy::atOnce); });
+    });
+}
+
+QString MatterNumberingModel::nextNumberDisplayText() const
+{
+    return zeroFilled(m_services.configuration.matterNumberFormat(), m_services.configuration.nextSequentialNumber());
+}
+
+QString MatterNumberingModel::zeroFilled(MatterNumberFormat format, qint64 number)
+{
+    const int width = format == MatterNumberFormat::pureSequential ? 6 : 5;
+    QString digits = QString::number(number);
+    const bool negative = number < 0;
+    if (negative)
+        digits.remove(0, 1);
+    digits = digits.rightJustified(width, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}

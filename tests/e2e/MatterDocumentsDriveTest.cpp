@@ -1,0 +1,58 @@
+// The real vellox executable on a copy of the sample practice: the probate matter's Documents tab,
+// chosen in the sidebar, lists its working documents again and opens one with the desktop's opener
+// (a recording xdg-open first on PATH).
+
+#include "PracticeFolders.h"
+#include "RecordingOpener.h"
+#include "RunningApplication.h"
+
+#include "foundation/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MatterDocumentsDriveTest, TheProbateMattersDocumentOpensFromItsRow)
+{
+    RecordingOpener opener;
+    RunningApplication app;
+    const bool started = opener.start(app);
+    ASSERT_TRUE(started) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
+    ASSERT_FALSE(folder.isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.documents"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.documents")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.docs.refresh"), 10000)) << app.logText().toStdString();
+
+    // A document written since the matter opened shows after a refresh.
+    const QString name = QStringLiteral("2025-00002 - File Note.rtf");
+    const QString document = QDir(folder).filePath(QStringLiteral("Working Documents/") + name);
+    ASSERT_TRUE(writeFileAtomically(document, "{\\rtf1 Called the executor.}").has_value());
+    const QString row = QStringLiteral("matter.docs.open.") + name;
+    EXPECT_FALSE(control.read(row).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.docs.refresh")));
+    ASSERT_TRUE(control.wait(row, 10000)) << app.logText().toStdString();
+
+    ASSERT_TRUE(control.invoke(row));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened().contains(document); }, 10000))
+        << opener.opened().toStdString();
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The Matters pane of the real vellox on a copy of the sample practice: a next number typed and
+// committed with Return reaches this computer's config.json and the firm-wide counter in the matters
+// folder.
+
+#include "RunningApplication.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(SettingsMattersTest, ACommittedNextNumberReachesTheSettingsAndTheFirmWideCounter)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+
+    ASSERT_TRUE(control
+                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
+                          {QStringLiteral("window"), QStringLiteral("settings")}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.matters")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.matters")));
+    const QString field = QStringLiteral("prefs.matters.next_number");
+    ASSERT_TRUE(control.wait(field));
+    // Backspaces over the number shown, then the new one and Return.
+    const QString shown = control.read(field).value(QStringLiteral("text")).toString();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(control.type(field, QString(shown.size(), QLatin1Char('\b')) + QStringLiteral("150\n")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return control.read(QStringLiteral("prefs.toast")).value(QStringLiteral("text")).toString()
+                == QStringLiteral("Saved");
+        },
+        10000));
+    EXPECT_EQ(control.read(field).value(QStringLiteral("text")).toString(), QStringLiteral("00150"));
+
+    const QJsonObject config = readJson(app.path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
+    EXPECT_EQ(config.value(QStringLiteral("next_sequential_number")).toInteger(), 150);
+    const QJsonObject counter = readJson(app.path(QStringLiteral("practice/matters/.matter-counter.json")));
+    EXPECT_EQ(counter.value(QStringLiteral("lastNumber")).toInteger(), 149);
+
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "ui/design/FlowLayout.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three items 40, 60 and 30 wide and 10, 20 and 10 high, 6 apart.
+class FlowLayoutTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        layout = new FlowLayout(6, &host);
+        for (const QSize size : {QSize(40, 10), QSize(60, 20), QSize(30, 10)}) {
+            auto *item = new QWidget(&host);
+            item->setFixedSize(size);
+            layout->addWidget(item);
+            items.append(item);
+        }
+    }
+    QList<QPoint> placedIn(int width)
+    {
+        layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+        QList<QPoint> positions;
+        for (const QWidget *item : std::as_const(items))
+            positions.append(item->pos());
+        return positions;
+    }
+
+    QWidget host;
+    FlowLayout *layout = nullptr;
+    QList<QWidget *> items;
+};
+
+TEST_F(FlowLayoutTest, WrapsWhenTheNextItemWouldNotFitAndRowsAreAsHighAsTheirTallest)
+{
+    struct Case
+    {
+        int width;
+        QList<QPoint> positions;
+        int height;
+    };
+    const Case cases[] = {
+        {500, {{0, 0}, {46, 0}, {112, 0}}, 20},
+        {142, {{0, 0}, {46, 0}, {112, 0}}, 20},
+        {141, {{0, 0}, {46, 0}, {0, 26}}, 36},
+        {100, {{0, 0}, {0, 16}, {66, 16}}, 36},
+        // An item wider than the row stands alone at its start.
+        {20, {{0, 0}, {0, 16}, {0, 42}}, 52},
+    };
+    for (const Case &test : cases) {
+        EXPECT_EQ(layout->heightForWidth(test.width), test.height) << test.width;
+        EXPECT_EQ(placedIn(test.width), test.positions) << test.width;
+    }
+}
+
+} // namespace
