@@ -64,6 +64,8 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
     notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
                                     .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
                                     .unitTestHost = setup.unitTestHost};
+    if (!setup.processingFeedsBaseUrl && flags.processingFeedsBaseUrl())
+        setup.processingFeedsBaseUrl = QUrl(*flags.processingFeedsBaseUrl());
     dashboard = DashboardServices::Places{.processingFeedsBaseUrl = std::move(setup.processingFeedsBaseUrl),
                                           .unitTestHost = setup.unitTestHost};
 }

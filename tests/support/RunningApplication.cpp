@@ -94,6 +94,10 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
             return false;
         }
     }
+    if (m_beforeLaunch && !m_beforeLaunch(practice)) {
+        m_error = QStringLiteral("the test could not prepare the practice");
+        return false;
+    }
     const QString python = path(QStringLiteral("practice/data/VelloxDevoz/python"));
     if (!writeFile(python + QStringLiteral("/.setup_complete"), {})
         || !writeFile(python + QStringLiteral("/.package_version"),
@@ -124,6 +128,11 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
         return false;
     }
     return true;
+}
+
+void RunningApplication::beforeLaunch(std::function<bool(const QString &)> prepare)
+{
+    m_beforeLaunch = std::move(prepare);
 }
 
 void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token)

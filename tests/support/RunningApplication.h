@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 // The real vellox executable, started offscreen in test mode (--test-server --no-notifications, and
 // --no-notion unless it is to use a local Notion) on a fresh copy of the sample practice laid out by
 // scripts/sample-practice in a temporary folder, with home, runtime, data, configuration and cache
@@ -24,6 +26,10 @@ public:
     // Before start(): runs with Notion at `baseUrl` with `token` (the test token variable); the
     // databases' ids go in start()'s settings.
     void useNotion(const QUrl &baseUrl, const QString &token);
+    // Before start(): runs `prepare` with the practice's folder once the practice is laid out and
+    // before the application starts (a matter of the test's own, a per-user setting); false from it
+    // fails start().
+    void beforeLaunch(std::function<bool(const QString &practice)> prepare);
 
     // Lays out the practice, starts the application and connects the control client; false, with
     // the reason in error(), when any of this fails. `settings` are written into the practice's
@@ -58,4 +64,5 @@ private:
     QString m_error;
     QUrl m_notionBaseUrl; // empty: without Notion
     QString m_notionToken;
+    std::function<bool(const QString &)> m_beforeLaunch;
 };

@@ -26,7 +26,8 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
       m_noNotifications(arguments.contains(QLatin1String(kNoNotifications))),
       m_testMattersRoot(pathAfter(arguments, QLatin1String(kTestMattersRoot))),
       m_testFinalisedRoot(pathAfter(arguments, QLatin1String(kTestFinalisedRoot))),
-      m_notionBaseUrl(pathAfter(arguments, QLatin1String(kNotionBaseUrl)))
+      m_notionBaseUrl(pathAfter(arguments, QLatin1String(kNotionBaseUrl))),
+      m_processingFeedsBaseUrl(pathAfter(arguments, QLatin1String(kProcessingFeedsBaseUrl)))
 { }
 
 TestServerLaunchFlags TestServerLaunchFlags::fromProcess()

@@ -27,6 +27,9 @@ public:
     // "--notion-base-url <url>": another Notion API base (a local server), as written. Honoured only
     // in a test run (TestBaseUrl).
     std::optional<QString> notionBaseUrl() const { return m_notionBaseUrl; }
+    // "--processing-feeds-base-url <url>": another base for the processing-time feeds (a local
+    // server), as written. Honoured only in a test run (TestBaseUrl).
+    std::optional<QString> processingFeedsBaseUrl() const { return m_processingFeedsBaseUrl; }
 
     static constexpr auto kTestServer = "--test-server";
     static constexpr auto kAllowWrites = "--allow-writes";
@@ -35,6 +38,7 @@ public:
     static constexpr auto kTestMattersRoot = "--test-matters-root";
     static constexpr auto kTestFinalisedRoot = "--test-finalised-root";
     static constexpr auto kNotionBaseUrl = "--notion-base-url";
+    static constexpr auto kProcessingFeedsBaseUrl = "--processing-feeds-base-url";
 
 private:
     bool m_testServerEnabled = false;
@@ -44,4 +48,5 @@ private:
     std::optional<QString> m_testMattersRoot;
     std::optional<QString> m_testFinalisedRoot;
     std::optional<QString> m_notionBaseUrl;
+    std::optional<QString> m_processingFeedsBaseUrl;
 };

@@ -109,7 +109,17 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     column->setSpacing(0);
 
     const int bannerGap = DesignTokens::spacing(SpaceToken::space150);
-    // The greeting comes first once it is built.
+    const auto holder = [this, columnWidget, column](Slot slot, int top, int bottom) {
+        auto *place = new QWidget(columnWidget);
+        place->setObjectName(QStringLiteral("slot"));
+        auto *layout = new QVBoxLayout(place);
+        const int side = DesignTokens::spacing(SpaceToken::space300);
+        layout->setContentsMargins(side, top, side, bottom);
+        place->hide(); // until a card fills it
+        m_slots[size_t(slot)] = place;
+        column->addWidget(place);
+    };
+    holder(Slot::greeting, 0, 0);
     if (services.missedReminders) {
         m_missedRemindersBanner = new MissedRemindersBanner(
             *services.missedReminders, [&state = services.state](const QString &number) { state.openMatter(number); },
@@ -130,18 +140,19 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
                 });
         column->addWidget(bannerSlot(m_templateValidationBanner, columnWidget));
     }
-    // The key dates come here.
+    holder(Slot::keyDates, bannerGap, 0);
     m_searchBlock = new HomeSearchBlock(*m_search, screens.motion, &screens.controls, columnWidget);
     column->addWidget(section(m_searchBlock, DesignTokens::spacing(SpaceToken::space250), columnWidget));
-    // The signals grid and the processing times come here.
+    holder(Slot::signalsGrid, DesignTokens::spacing(SpaceToken::space200), 0);
+    holder(Slot::processingTimes, DesignTokens::spacing(SpaceToken::space200), 0);
     m_institutionCard = new InstitutionCard(
         services.institutions,
         [&state = services.state](const QString &number) { state.openMatter(number, MatterSection::institutions); },
         columnWidget);
     QWidget *institutions = section(m_institutionCard, DesignTokens::spacing(SpaceToken::space200), columnWidget);
     column->addWidget(institutions);
-    // The footer closes the column once it is built.
     column->addStretch(1);
+    holder(Slot::footer, DesignTokens::spacing(SpaceToken::space300), 0);
 
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
@@ -237,6 +248,18 @@ QWidget *DashboardPage::makeMattersRootBanner(QWidget *parent)
 LeadsHintCard *DashboardPage::makeLeadsHintCard(QWidget *parent) const
 {
     return new LeadsHintCard(*m_banners, &m_screens.controls, parent);
+}
+
+void DashboardPage::fill(Slot slot, QWidget *card)
+{
+    QWidget *place = m_slots[size_t(slot)];
+    place->layout()->addWidget(card);
+    place->show();
+}
+
+QWidget *DashboardPage::slotHolder(Slot slot) const
+{
+    return m_slots[size_t(slot)];
 }
 
 void DashboardPage::followValidation()

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class AppState;
@@ -30,8 +31,9 @@ class ValidationProgressOverlay;
 struct ScreenContext;
 
 // The home window's Dashboard destination: one scrolling column, centred and never wider than
-// 1060, of the document engine and matters folder banners, the matter search and the institution
-// notifications card (the other sections come with their own screens), with the template
+// 1060, of the greeting, the document engine and matters folder banners, the key dates, the matter
+// search, the signals grid, the processing times, the institution notifications card and the
+// footer (the cards made over the dashboard's services fill their slots), with the template
 // validation bar laid over its bottom while a run lasts. Each time it comes on screen it marks the
 // first frame and refreshes the dashboard's services; each time the application becomes active it
 // refreshes them, coalesced. "focusDashboardSearch" puts the cursor into the search box.
@@ -45,6 +47,15 @@ public:
     static constexpr int kMinimumWidth = 760;
     static constexpr int kMinimumHeight = 640;
     static constexpr int kTopBand = 16;
+
+    // The places in the column that cards made elsewhere fill, top to bottom.
+    enum class Slot {
+        greeting,
+        keyDates,
+        signalsGrid,
+        processingTimes,
+        footer,
+    };
 
     struct Services
     {
@@ -80,6 +91,9 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     // The leads hint for the leads slot, over this page's banners.
     LeadsHintCard *makeLeadsHintCard(QWidget *parent) const;
+    // Puts `card` into `slot`, which shows from then on.
+    void fill(Slot slot, QWidget *card);
+    QWidget *slotHolder(Slot slot) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -103,4 +117,5 @@ private:
     MissedRemindersBanner *m_missedRemindersBanner = nullptr;
     TemplateValidationBanner *m_templateValidationBanner = nullptr;
     ValidationProgressOverlay *m_overlay;
+    std::array<QWidget *, 5> m_slots{}; // by Slot
 };

@@ -7,8 +7,59 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QToolButton>
+
+DashboardRowButton::DashboardRowButton(QWidget *parent)
+    : QAbstractButton(parent), m_radius(DesignTokens::radius(RadiusToken::small))
+{
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void DashboardRowButton::setFill(std::optional<QColor> fill, qreal radius)
+{
+    m_fill = std::move(fill);
+    m_radius = radius;
+    update();
+}
+
+QSize DashboardRowButton::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint();
+}
+
+QSize DashboardRowButton::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QSize();
+}
+
+bool DashboardRowButton::hasHeightForWidth() const
+{
+    return layout() && layout()->hasHeightForWidth();
+}
+
+int DashboardRowButton::heightForWidth(int width) const
+{
+    return layout() ? layout()->totalHeightForWidth(width) : QAbstractButton::heightForWidth(width);
+}
+
+void DashboardRowButton::paintEvent(QPaintEvent *)
+{
+    if (!m_fill && !underMouse())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.fillPath(shape, m_fill.value_or(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.04)));
+}
 
 namespace DashboardParts {
 
@@ -53,6 +104,18 @@ QToolButton *dismissButton(const QString &toolTip, const QString &accessibleName
     button->setToolTip(toolTip);
     button->setAccessibleName(accessibleName);
     return button;
+}
+
+void paintCard(QWidget &widget)
+{
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = DesignTokens::radius(RadiusToken::medium);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
+    painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06), 1));
+    painter.drawPath(shape);
 }
 
 } // namespace DashboardParts

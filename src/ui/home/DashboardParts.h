@@ -2,14 +2,44 @@
 
 #include "ui/design/DesignTokens.h"
 
+#include <QAbstractButton>
+#include <QColor>
 #include <QString>
 
-class QColor;
+#include <optional>
+
 class QFont;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
+
+// A row that is one button over its whole rectangle, its content laid out inside: faintly tinted
+// under the pointer, or filled with a colour of its own (a highlighted row, a chip).
+class DashboardRowButton final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardRowButton)
+
+public:
+    explicit DashboardRowButton(QWidget *parent = nullptr);
+
+    // The fill and its corner radius; none: the hover tint only.
+    void setFill(std::optional<QColor> fill, qreal radius);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Wrapped text inside takes the height it needs at the row's width.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QColor> m_fill;
+    qreal m_radius;
+};
 
 // Small parts the dashboard's banners and cards share.
 namespace DashboardParts {
@@ -22,5 +52,9 @@ QLabel *symbol(const QString &name, ColorToken color, QWidget *parent);
 QPushButton *linkButton(const QString &text, TypeToken type, QWidget *parent);
 // The round "x" that puts a notice away.
 QToolButton *dismissButton(const QString &toolTip, const QString &accessibleName, QWidget *parent);
+
+// Paints `widget`'s rectangle as a dashboard card: the control background in a rounded rectangle
+// with a faint outline.
+void paintCard(QWidget &widget);
 
 } // namespace DashboardParts

@@ -11,36 +11,11 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
 
 namespace {
-
-// A row that is one button over its whole rectangle, its content laid out inside.
-class RowButton final : public QAbstractButton
-{
-public:
-    explicit RowButton(QWidget *parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
-
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!underMouse())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        const qreal radius = DesignTokens::radius(RadiusToken::small);
-        shape.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(shape, DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.04));
-    }
-};
 
 QString daysText(long days)
 {
@@ -127,7 +102,7 @@ void InstitutionCard::rebuild()
         if (!expanded)
             continue;
         for (const InstitutionDashboardItem &item : group.items) {
-            auto *row = new RowButton(this);
+            auto *row = new DashboardRowButton(this);
             row->setObjectName(QStringLiteral("institutionRow"));
             row->setToolTip(QStringLiteral("Open ") + item.matterTitle + QStringLiteral(" — ") + item.institutionName);
             row->setAccessibleName(item.institutionName);
@@ -155,7 +130,7 @@ void InstitutionCard::rebuild()
 
 QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool expanded)
 {
-    auto *row = new RowButton(this);
+    auto *row = new DashboardRowButton(this);
     row->setObjectName(QStringLiteral("groupRow"));
     row->setToolTip(group.matterTitle);
     row->setAccessibleName(group.matterTitle + QStringLiteral(", %1 institutions").arg(group.items.size()));
@@ -218,12 +193,5 @@ QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool exp
 
 void InstitutionCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = DesignTokens::radius(RadiusToken::medium);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
-    painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06), 1));
-    painter.drawPath(shape);
+    DashboardParts::paintCard(*this);
 }

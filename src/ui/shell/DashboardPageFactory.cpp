@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/settings/UserDefaultKeys.h"
+#include "foundation/settings/UserDefaults.h"
 #include "leads/LeadStore.h"
 #include "leads/OpenLeadsTileViewModel.h"
 #include "matters/MatterSearchService.h"
@@ -11,10 +13,12 @@
 #include "reminders/MissedRemindersService.h"
 #include "templates/TemplateManager.h"
 #include "ui/home/ContentView.h"
+#include "ui/home/DashboardCards.h"
 #include "ui/home/DashboardPage.h"
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/InstitutionNotifications.h"
 #include "ui/home/model/LeadsAvailability.h"
+#include "ui/home/model/StatLineModel.h"
 #include "ui/home/services/CourtUpdateService.h"
 #include "ui/home/services/DeadlineWatchService.h"
 #include "ui/home/services/DocumentActivityService.h"
@@ -32,7 +36,8 @@ void DashboardPageFactory::install(ContentView &home, Services services)
 }
 
 DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
-    : QObject(&home), m_home(home), m_services(std::move(services)), m_activation(new ApplicationActivation(this))
+    : QObject(&home), m_home(home), m_services(std::move(services)), m_activation(new ApplicationActivation(this)),
+      m_taglines(StatLineModel::makePicker())
 {
     AppServices &app = m_services.services;
     ConfigurationService &configuration = app.configuration();
@@ -61,7 +66,7 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
     InstitutionNotifications *institutions = m_institutions;
     OpenLeadsTileViewModel *leadsTile = m_leadsTile;
     RecentNotionMattersService &recent = *dashboard.recentNotionMatters;
-    return new DashboardPage(
+    auto *page = new DashboardPage(
         DashboardPage::Services{
             .home = m_home.state(),
             .state = m_services.state,
@@ -95,4 +100,25 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .missedReminders = &app.missedReminders(),
             .templates = &app.templates()},
         m_services.screens, parent);
+    DashboardCards::fill(
+        *page,
+        DashboardCards::Services{
+            .today = *dashboard.todayCard,
+            .deadlines = *dashboard.deadlines,
+            .court = *dashboard.courtUpdates,
+            .landRegistry = *dashboard.lrsUpdates,
+            .activity = *dashboard.documentActivity,
+            .home = m_home.state(),
+            .state = m_services.state,
+            .activation = *m_activation,
+            .clipboard = m_clipboard,
+            .taglines = m_taglines,
+            .weather = nullptr, // no weather service yet
+            .displayName =
+                [&defaults = app.userDefaults()] {
+                    return defaults.stringValue(UserDefaultKeys::userDisplayName.key()).value_or(QString());
+                },
+            .openSettings = m_services.openSettings},
+        m_services.screens);
+    return page;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/text/TaglinePicker.h"
+#include "ui/screen/DesktopClipboard.h"
+
 #include <QObject>
 
 #include <functional>
@@ -15,8 +18,8 @@ struct ScreenContext;
 
 // Makes the main window's dashboard page each time its destination is shown, over the services of
 // the composition root, and keeps what outlives one page for as long as the home window: the
-// institution notifications, the open-leads tile and the application's activations. A child of the
-// home window's content.
+// institution notifications, the open-leads tile, the application's activations and the footer's
+// taglines. A child of the home window's content.
 class DashboardPageFactory final : public QObject
 {
     Q_OBJECT
@@ -45,4 +48,6 @@ private:
     ApplicationActivation *m_activation;
     InstitutionNotifications *m_institutions;
     OpenLeadsTileViewModel *m_leadsTile;
+    TaglinePicker m_taglines;
+    DesktopClipboard m_clipboard;
 };

@@ -1,0 +1,5 @@
+#include "address/WeatherSource.h"
+
+WeatherSource::WeatherSource(QObject *parent) : QObject(parent) { }
+
+WeatherSource::~WeatherSource() = default;

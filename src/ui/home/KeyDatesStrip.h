@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/home/model/KeyDatesBriefing.h"
+
+#include <QColor>
+#include <QFrame>
+
+class KeyDatesStripModel;
+class QVBoxLayout;
+class TestControlRegistry;
+
+// The dashboard's key dates: a header with the number of dated rows and when they were read, the
+// five columns from overdue to later (each row opens its matter; its menu copies the number or the
+// link), or a quiet line without dates, and below them the new matters as chips. Each time it comes
+// on screen the deadline watch scans again.
+class KeyDatesStrip final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KeyDatesStrip)
+
+public:
+    static constexpr auto kQuietText = "Nothing critical coming up. Quiet stretch.";
+
+    KeyDatesStrip(KeyDatesStripModel &model, TestControlRegistry *controls, QWidget *parent = nullptr);
+    ~KeyDatesStrip() override;
+
+    // The colour of a column's title, symbols and highlight.
+    static QColor columnColor(KeyDateColumn column);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *header(QWidget *parent) const;
+    QWidget *column(KeyDateColumn column, QWidget *parent);
+    QWidget *row(const KeyDateRow &row, KeyDateColumn column, bool highlighted, QWidget *parent);
+    QWidget *chips(QWidget *parent);
+    void offerMenu(QWidget *control, const QString &matterNumber);
+
+    KeyDatesStripModel &m_model;
+    TestControlRegistry *m_controls;
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "ui/home/model/KeyDatesStripModel.h"
+
+#include "foundation/time/Clock.h"
+#include "platform/Clipboard.h"
+#include "ui/home/services/DeadlineWatchService.h"
+#include "ui/home/services/TodayCardService.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+
+KeyDatesStripModel::KeyDatesStripModel(Services services, QObject *parent)
+    : ViewModel(parent), m_services(std::move(services))
+{
+    rebuild();
+}
+
+KeyDatesStripModel::~KeyDatesStripModel() = default;
+
+void KeyDatesStripModel::follow(const TodayCardService &today, const DeadlineWatchService &deadlines)
+{
+    const auto takeSummary = [this, &today] { setSummary(today.summary(), today.lastRefreshedAt()); };
+    connect(&today, &TodayCardService::summaryChanged, this, takeSummary);
+    connect(&today, &TodayCardService::lastRefreshedAtChanged, this, takeSummary);
+    connect(&deadlines, &DeadlineWatchService::itemsChanged, this,
+            [this, &deadlines] { setDeadlines(deadlines.items()); });
+    m_summary = today.summary();
+    m_lastRefreshedAt = today.lastRefreshedAt();
+    m_deadlines = deadlines.items();
+    rebuild();
+}
+
+void KeyDatesStripModel::setSummary(const TodaySummary &summary, const std::optional<QDateTime> &lastRefreshedAt)
+{
+    m_summary = summary;
+    m_lastRefreshedAt = lastRefreshedAt;
+    rebuild();
+}
+
+void KeyDatesStripModel::setDeadlines(const QList<DeadlineItem> &deadlines)
+{
+    m_deadlines = deadlines;
+    rebuild();
+}
+
+void KeyDatesStripModel::rebuild()
+{
+    m_today = PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone());
+    m_briefing = KeyDatesBriefing::build(m_summary, m_deadlines, m_today);
+    emit briefingChanged();
+}
+
+std::optional<QString> KeyDatesStripModel::asOfText() const
+{
+    if (!m_lastRefreshedAt)
+        return std::nullopt;
+    const QLocale locale(QLocale::English, QLocale::Australia);
+    return QStringLiteral("as of ")
+        + locale.toString(m_lastRefreshedAt->toTimeZone(QTimeZone::systemTimeZone()).time(), QLocale::ShortFormat);
+}
+
+int KeyDatesStripModel::cap(KeyDateColumn column)
+{
+    return column == KeyDateColumn::later ? kMaxLaterRows : kMaxRowsPerColumn;
+}
+
+bool KeyDatesStripModel::isExpanded(KeyDateColumn column) const
+{
+    return m_expanded[size_t(column)];
+}
+
+QList<KeyDateRow> KeyDatesStripModel::visibleRows(KeyDateColumn column) const
+{
+    const QList<KeyDateRow> &rows = m_briefing.rows(column);
+    return isExpanded(column) ? rows : rows.first(std::min<qsizetype>(rows.size(), cap(column)));
+}
+
+std::optional<QString> KeyDatesStripModel::moreText(KeyDateColumn column) const
+{
+    const qsizetype beyond = m_briefing.rows(column).size() - cap(column);
+    if (beyond <= 0)
+        return std::nullopt;
+    if (isExpanded(column))
+        return QStringLiteral("Show less");
+    return QStringLiteral("+ ") + QString::number(beyond) + QStringLiteral(" more");
+}
+
+QString KeyDatesStripModel::moreToolTip(KeyDateColumn column) const
+{
+    if (isExpanded(column))
+        return QStringLiteral("Collapse this column");
+    return QStringLiteral("Show every ") + KeyDatesBriefing::title(column).toLower() + QStringLiteral(" date");
+}
+
+void KeyDatesStripModel::toggleColumn(KeyDateColumn column)
+{
+    m_expanded[size_t(column)] = !m_expanded[size_t(column)];
+    emit expandedChanged();
+}
+
+void KeyDatesStripModel::shown()
+{
+    if (m_services.refreshDeadlines)
+        m_services.refreshDeadlines();
+}
+
+void KeyDatesStripModel::openMatter(const QString &matterNumber)
+{
+    if (m_services.openMatter)
+        m_services.openMatter(matterNumber);
+}
+
+void KeyDatesStripModel::copyMatterNumber(const QString &matterNumber)
+{
+    m_services.clipboard.setText(matterNumber);
+}
+
+void KeyDatesStripModel::copyLink(const QString &matterNumber)
+{
+    m_services.clipboard.setText(KeyDatesBriefing::matterLink(matterNumber));
+}

@@ -1,0 +1,142 @@
+#include "DashboardCardsFixture.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
+
+#include "ui/home/DashboardFooter.h"
+#include "ui/home/GreetingHeader.h"
+#include "ui/home/KeyDatesStrip.h"
+#include "ui/home/ProcessingTimesCard.h"
+#include "ui/home/model/GreetingModel.h"
+#include "ui/home/model/StatLineModel.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using ReferencePictures::matchesReference;
+
+namespace {
+
+// The dashboard's cards in their main states, light and dark, each built in the palette it is
+// drawn in.
+class DashboardCardsPictureTest : public DashboardCardsFixture
+{
+protected:
+    void SetUp() override
+    {
+        DashboardCardsFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        DashboardCardsFixture::TearDown();
+    }
+
+    // `make` builds the card anew in each appearance, `width` wide.
+    void expectPictures(const QString &name, int width, const std::function<std::unique_ptr<QWidget>()> &make)
+    {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const QPalette previous = QApplication::palette();
+            QApplication::setPalette(appearance == RenderAppearance::dark ? ReferencePictures::darkPalette()
+                                                                          : ReferencePictures::lightPalette());
+            std::unique_ptr<QWidget> card = make();
+            card->setFixedWidth(width);
+            card->show();
+            QCoreApplication::processEvents();
+            const QImage image = renderInAppearance(*card, name, appearance);
+            card.reset();
+            QApplication::setPalette(previous);
+            EXPECT_TRUE(matchesReference(
+                image,
+                name + (appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
+        }
+    }
+
+    std::unique_ptr<QWidget> strip() { return std::make_unique<KeyDatesStrip>(keyDates(), &controls); }
+
+    // The greeting at `localTime` (the tests' machine is on UTC), with `name`.
+    void expectGreeting(const QString &picture, const QDateTime &localTime, const QString &name)
+    {
+        clock.setWallClock(localTime);
+        GreetingModel model(GreetingModel::Services{.clock = clock,
+                                                    .displayName = [name] { return name; },
+                                                    .weather = nullptr,
+                                                    .randomBelow = [](qsizetype) { return qsizetype(0); }});
+        expectPictures(picture, 640, [&model] { return std::make_unique<GreetingHeader>(model); });
+    }
+
+    std::unique_ptr<QWidget> processingCard(bool expanded, const ProcessingTimesModel::Feeds &feeds)
+    {
+        ProcessingTimesModel &model = processing(expanded);
+        model.setFeeds(feeds);
+        return std::make_unique<ProcessingTimesCard>(model, &controls);
+    }
+};
+
+TEST_F(DashboardCardsPictureTest, TheKeyDatesStrip)
+{
+    fillKeyDates();
+    expectPictures(QStringLiteral("dashboard-key-dates"), 1000, [this] { return strip(); });
+}
+
+TEST_F(DashboardCardsPictureTest, TheKeyDatesStripEmptyAndWithChipsOnly)
+{
+    expectPictures(QStringLiteral("dashboard-key-dates-empty"), 1000, [this] { return strip(); });
+    TodaySummary summary;
+    summary.recentlyCreated = {created(QStringLiteral("2025-00005"), QStringLiteral("2025-00005 - Okafor Ben - Wills"),
+                                       QStringLiteral("Wills")),
+                               created(QStringLiteral("2025-00006"), QString(), QString())};
+    keyDates().setSummary(summary, std::nullopt);
+    expectPictures(QStringLiteral("dashboard-key-dates-chips"), 1000, [this] { return strip(); });
+}
+
+TEST_F(DashboardCardsPictureTest, TheKeyDatesStripWithAColumnExpanded)
+{
+    fillKeyDates();
+    TodaySummary summary;
+    for (int i = 0; i < 7; ++i)
+        summary.criticalDates.append(critical(QString::number(i), QStringLiteral("2025-0001") + QString::number(i),
+                                              QStringLiteral("2025-0001") + QString::number(i)
+                                                  + QStringLiteral(" - Client ") + QString::number(i)
+                                                  + QStringLiteral(" - Estate"),
+                                              QStringLiteral("Reply to requisitions"), 2 + i % 5));
+    keyDates().setSummary(summary, std::nullopt);
+    keyDates().toggleColumn(KeyDateColumn::week);
+    expectPictures(QStringLiteral("dashboard-key-dates-expanded"), 1000, [this] { return strip(); });
+}
+
+TEST_F(DashboardCardsPictureTest, TheGreeting)
+{
+    expectGreeting(QStringLiteral("dashboard-greeting"), QDateTime(QDate(2026, 3, 3), QTime(10, 0), Qt::UTC),
+                   QStringLiteral("Sam"));
+    expectGreeting(QStringLiteral("dashboard-greeting-holiday"), QDateTime(QDate(2026, 12, 25), QTime(10, 0), Qt::UTC),
+                   QStringLiteral("Sam"));
+    expectGreeting(QStringLiteral("dashboard-greeting-no-name"), QDateTime(QDate(2026, 3, 3), QTime(10, 0), Qt::UTC),
+                   QString());
+}
+
+TEST_F(DashboardCardsPictureTest, TheProcessingTimesCard)
+{
+    expectPictures(QStringLiteral("dashboard-processing-collapsed"), 700,
+                   [this] { return processingCard(false, bothFeeds()); });
+    expectPictures(QStringLiteral("dashboard-processing-expanded"), 700,
+                   [this] { return processingCard(true, bothFeeds()); });
+    expectPictures(QStringLiteral("dashboard-processing-failed"), 700,
+                   [this] { return processingCard(true, ProcessingTimesModel::Feeds{}); });
+}
+
+TEST_F(DashboardCardsPictureTest, TheFooter)
+{
+    TaglinePicker picker{.pool = {QStringLiteral("lovingly crafted")}, .avoidLastN = 3, .recent = {}};
+    StatLineModel statLine(picker);
+    statLine.setCounts(2, 5);
+    expectPictures(QStringLiteral("dashboard-footer"), 700,
+                   [this, &statLine] { return std::make_unique<DashboardFooter>(statLine, opener, [] {}); });
+}
+
+} // namespace
