@@ -38,8 +38,13 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
         else if (ids.constLast() == QLatin1String("dashboard.search")) // the dashboard's search box
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("textField"));
-        else // the home window's toolbar
-            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("button"));
+        else if (ids.constLast().startsWith(QLatin1String("dashboard.probate_times"))
+                 || ids.constLast() == QLatin1String("dashboard.leadsHintCard")) // rows and a card, not buttons
+            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("action"))
+                << ids.constLast().toStdString();
+        else // the home window's toolbar and the dashboard's buttons
+            EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("button"))
+                << ids.constLast().toStdString();
         enabled.insert(ids.constLast(), object.value(QStringLiteral("enabled")).toBool());
     }
     for (const char *id : {"menu.app.about", "menu.file.new_matter", "menu.file.new_document", "menu.file.open_matter",

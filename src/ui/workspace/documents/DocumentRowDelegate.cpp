@@ -241,7 +241,8 @@ void DocumentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             const QRect imageRect(tileRect.center().x() - fitted.width() / 2 + 1,
                                   tileRect.center().y() - fitted.height() / 2 + 1, fitted.width(), fitted.height());
             QPainterPath clip;
-            clip.addRoundedRect(QRectF(imageRect), 3, 3);
+            clip.addRoundedRect(QRectF(imageRect), DesignTokens::radius(RadiusToken::extraSmall),
+                                DesignTokens::radius(RadiusToken::extraSmall));
             painter->setClipPath(clip);
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawImage(imageRect, image);

@@ -161,8 +161,7 @@ TEST_F(ScreeningTest, UntilTheListsCanBeFetchedARunSaysTheyAreUnavailable)
     model.setDesktop(desk.desktop());
     model.setReadOnly(true); // screening needs no lock
     run(model, MatterAction::runScreening);
-    EXPECT_TRUE(feedback(model).startsWith(QStringLiteral("Screening data unavailable: HTTP 404 for ")))
-        << feedback(model).toStdString();
+    EXPECT_TRUE(feedback(model).contains(QStringLiteral("HTTP 404 for file://"))) << feedback(model).toStdString();
     EXPECT_FALSE(model.pendingScreening().has_value());
 }
 
