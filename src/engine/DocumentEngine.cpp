@@ -1,7 +1,7 @@
 #include "engine/DocumentEngine.h"
 
 #include "engine/EngineExchangeFiles.h"
-#include "engine/InvoiceSpec.h"
+#include "engine/InvoiceRequest.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/PrecedentExclusion.h"
@@ -337,7 +337,7 @@ QFuture<DocumentEngine::Result<RenderResult>> DocumentEngine::renderDocuments(
         });
 }
 
-QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceSpec &params,
+QFuture<DocumentEngine::Result<InvoiceResult>> DocumentEngine::generateInvoice(const InvoiceRequest &params,
                                                                                const CancellationToken &cancellation)
 {
     if (auto checked = checkMatterPath(params.outputPath); !checked)

@@ -25,7 +25,7 @@
 class ConfigurationService;
 class QObject;
 class ProcessRunner;
-struct InvoiceSpec;
+struct InvoiceRequest;
 
 // The one way the application uses the document engine: every request is one run of the shipped
 // Python interpreter on the engine package, handed its inputs as JSON files in the private
@@ -83,7 +83,7 @@ public:
                                                           const CancellationToken &cancellation = {});
     // Writes an invoice workbook ("generate-invoice"); the request's output path must lie in the
     // matters root. A run that fails but answers with its own error gives that answer.
-    virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceSpec &params,
+    virtual QFuture<Result<InvoiceResult>> generateInvoice(const InvoiceRequest &params,
                                                            const CancellationToken &cancellation = {});
     // Checks the templates ("validate-docs"); the messages of each failing template by its path.
     virtual QFuture<Result<QMap<QString, QStringList>>> validateDocuments(const QStringList &templatePaths,

@@ -3,7 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "LogCapture.h"
-#include "engine/InvoiceSpec.h"
+#include "engine/InvoiceRequest.h"
 #include "engine/RenderContext.h"
 #include "foundation/process/SystemProcessRunner.h"
 
@@ -98,7 +98,7 @@ TEST_F(DocumentEngineIntegrationTest, APrecedentIsScannedThenRenderedIntoTheMatt
 
 TEST_F(DocumentEngineIntegrationTest, AnInvoiceWorkbookIsWritten)
 {
-    InvoiceSpec params;
+    InvoiceRequest params;
     params.billType = BillType::itemised;
     params.gstRate = 0.1;
     params.invoiceNumber = QStringLiteral("INV-2025-0042");

@@ -1,5 +1,5 @@
 #include "engine/DocumentEngine.h"
-#include "engine/InvoiceSpec.h"
+#include "engine/InvoiceRequest.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/logging/Logger.h"
@@ -172,35 +172,35 @@ QFuture<std::optional<QString>> InvoiceViewModel::generateInvoice(DocumentEngine
     setIsGenerating(true);
 
     const FieldValues &values = m_matter.formData();
-    InvoiceSpec spec;
-    spec.billType = bill.billType;
-    spec.gstRate = m_library->gstRate.toPlainText().toDouble();
-    spec.invoiceNumber = bill.invoiceNumber;
-    spec.matterNumber = m_matter.matterNumber();
-    spec.dueDays = firm.dueDays;
-    spec.reLine = firstNonBlank(values, {"property.address", "property.address_single_line", "matter.re_line"},
-                                m_matter.metadata() ? m_matter.metadata()->matterTitle : QString());
+    InvoiceRequest request;
+    request.billType = bill.billType;
+    request.gstRate = m_library->gstRate.toPlainText().toDouble();
+    request.invoiceNumber = bill.invoiceNumber;
+    request.matterNumber = m_matter.matterNumber();
+    request.dueDays = firm.dueDays;
+    request.reLine = firstNonBlank(values, {"property.address", "property.address_single_line", "matter.re_line"},
+                                   m_matter.metadata() ? m_matter.metadata()->matterTitle : QString());
     for (const QString &line : {firstNonBlank(values, {"clients.names", "client.full_name"}),
                                 firstNonBlank(values, {"client.address_single_line", "client.address"})}) {
         if (!line.isEmpty())
-            spec.clientAddressee.append(line);
+            request.clientAddressee.append(line);
     }
-    spec.firmHeaderBlock = firm.headerBlock;
-    spec.paymentDetails.insert(QStringLiteral("reference"), bill.invoiceNumber);
+    request.firmHeaderBlock = firm.headerBlock;
+    request.paymentDetails.insert(QStringLiteral("reference"), bill.invoiceNumber);
     if (account) {
-        spec.paymentDetails.insert(QStringLiteral("account_name"), account->name);
-        spec.paymentDetails.insert(QStringLiteral("bsb"), account->bsb);
-        spec.paymentDetails.insert(QStringLiteral("account"), account->number);
+        request.paymentDetails.insert(QStringLiteral("account_name"), account->name);
+        request.paymentDetails.insert(QStringLiteral("bsb"), account->bsb);
+        request.paymentDetails.insert(QStringLiteral("account"), account->number);
     }
     if (firm.paymentPost)
-        spec.paymentDetails.insert(QStringLiteral("post"), *firm.paymentPost);
+        request.paymentDetails.insert(QStringLiteral("post"), *firm.paymentPost);
     if (firm.paymentInPerson)
-        spec.paymentDetails.insert(QStringLiteral("in_person"), *firm.paymentInPerson);
-    spec.clientRightsNotice = firm.clientRightsNotice;
-    spec.feeLines = feeLines;
-    spec.disbursements = disbursements;
-    spec.paymentReceived = paymentReceived;
-    spec.outputPath = output;
+        request.paymentDetails.insert(QStringLiteral("in_person"), *firm.paymentInPerson);
+    request.clientRightsNotice = firm.clientRightsNotice;
+    request.feeLines = feeLines;
+    request.disbursements = disbursements;
+    request.paymentReceived = paymentReceived;
+    request.outputPath = output;
 
     InvoiceRecord record;
     record.number = bill.invoiceNumber;
@@ -214,7 +214,7 @@ QFuture<std::optional<QString>> InvoiceViewModel::generateInvoice(DocumentEngine
     record.fileName = *fileName;
 
     return chainOnContext(
-        this, engine.generateInvoice(spec),
+        this, engine.generateInvoice(request),
         [this, bill, record, fileName](const DocumentEngine::Result<InvoiceResult> &answer) -> QFuture<Answer> {
             const auto stop = [this](const QString &message) {
                 setErrorMessage(message);

@@ -1,4 +1,4 @@
-#include "engine/InvoiceSpec.h"
+#include "engine/InvoiceRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +22,7 @@ tl::expected<QJsonArray, JsonEncodeError> lineArray(const QList<InvoiceLineItem>
 
 } // namespace
 
-tl::expected<QJsonObject, JsonEncodeError> InvoiceSpec::toJson() const
+tl::expected<QJsonObject, JsonEncodeError> InvoiceRequest::toJson() const
 {
     const auto fees = lineArray(feeLines, QStringLiteral("fee_lines"));
     if (!fees)
@@ -57,7 +57,7 @@ tl::expected<QJsonObject, JsonEncodeError> InvoiceSpec::toJson() const
     };
 }
 
-tl::expected<QByteArray, JsonEncodeError> InvoiceSpec::toJsonData() const
+tl::expected<QByteArray, JsonEncodeError> InvoiceRequest::toJsonData() const
 {
     return toJson().map([](const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); });
 }

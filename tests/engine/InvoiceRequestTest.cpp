@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "LogCapture.h"
-#include "engine/InvoiceSpec.h"
+#include "engine/InvoiceRequest.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,9 +17,9 @@ InvoiceLineItem line(const char *description, const char16_t *amount, bool gst)
     return {QUuid::createUuid(), QString::fromUtf8(description), *Decimal::parse(amount), gst};
 }
 
-InvoiceSpec sampleSpec(const QString &outputPath)
+InvoiceRequest sampleSpec(const QString &outputPath)
 {
-    InvoiceSpec params;
+    InvoiceRequest params;
     params.billType = BillType::lumpSumNarrative;
     params.gstRate = 0.1;
     params.invoiceNumber = QStringLiteral("INV-7");
@@ -34,14 +34,14 @@ InvoiceSpec sampleSpec(const QString &outputPath)
     return params;
 }
 
-class InvoiceSpecTest : public EngineTest
+class InvoiceRequestTest : public EngineTest
 { };
 
 } // namespace
 
-TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
+TEST_F(InvoiceRequestTest, RequestCarriesEveryKeyWithExactAmounts)
 {
-    const InvoiceSpec params = sampleSpec(QStringLiteral("/m/Tax Invoice INV-7.xlsx"));
+    const InvoiceRequest params = sampleSpec(QStringLiteral("/m/Tax Invoice INV-7.xlsx"));
     const QByteArray data = params.toJsonData().value();
     EXPECT_FALSE(data.contains('\n'));
     EXPECT_TRUE(data.contains(R"("amount":19999999.99)")) << data.toStdString();
@@ -66,7 +66,7 @@ TEST_F(InvoiceSpecTest, RequestCarriesEveryKeyWithExactAmounts)
         QJsonDocument::fromJson(R"({"description": "x", "amount": 1, "gstApplicable": true})").object()));
 }
 
-TEST_F(InvoiceSpecTest, BridgeWritesTheRequestAndReadsTheAnswer)
+TEST_F(InvoiceRequestTest, BridgeWritesTheRequestAndReadsTheAnswer)
 {
     const QString output = path(QStringLiteral("Matters/M/Working Documents/Invoices/Tax Invoice INV-7.xlsx"));
     QByteArray handedOver;
@@ -94,7 +94,7 @@ TEST_F(InvoiceSpecTest, BridgeWritesTheRequestAndReadsTheAnswer)
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }
 
-TEST_F(InvoiceSpecTest, FailuresOfTheInvoiceRun)
+TEST_F(InvoiceRequestTest, FailuresOfTheInvoiceRun)
 {
     struct Case
     {
@@ -138,7 +138,7 @@ TEST_F(InvoiceSpecTest, FailuresOfTheInvoiceRun)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Finalised"))));
 
     // An amount no JSON number can hold is refused before the engine runs, never sent as null.
-    InvoiceSpec huge = sampleSpec(path(QStringLiteral("Matters/M/Tax Invoice.xlsx")));
+    InvoiceRequest huge = sampleSpec(path(QStringLiteral("Matters/M/Tax Invoice.xlsx")));
     huge.disbursements[0].amount = Decimal::fromParts(1, 400).value();
     const auto unsendable = await(makeEngine(runner)->generateInvoice(huge));
     ASSERT_FALSE(unsendable);

@@ -10,7 +10,7 @@
 
 // The request for an invoice workbook, handed to the document engine as one JSON object with
 // snake_case keys, every key always present.
-struct InvoiceSpec final
+struct InvoiceRequest final
 {
     BillType billType = BillType::lumpSumNarrative;
     // A fraction between 0 and 1.
@@ -36,5 +36,5 @@ struct InvoiceSpec final
     // Compact JSON.
     tl::expected<QByteArray, JsonEncodeError> toJsonData() const;
 
-    bool operator==(const InvoiceSpec &) const = default;
+    bool operator==(const InvoiceRequest &) const = default;
 };
