@@ -128,8 +128,8 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
                                  TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_search(search), m_motion(motion), m_controls(controls),
       m_field(new SearchField(QStringLiteral("Search matters..."), QStringLiteral("Search matters"), this)),
-      m_box(m_field->lineEdit()), m_clear(m_field->clearButton()), m_panel(new ResultPanel(this)),
-      m_panelLayout(new QVBoxLayout(m_panel))
+      m_row(new QHBoxLayout), m_box(m_field->lineEdit()), m_clear(m_field->clearButton()),
+      m_panel(new ResultPanel(this)), m_panelLayout(new QVBoxLayout(m_panel))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -140,7 +140,10 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
         DesignTokens::spacing(SpaceToken::space150) - DesignTokens::spacing(SpaceToken::space025),
         DesignTokens::spacing(SpaceToken::space150) + DesignTokens::spacing(SpaceToken::space025),
         DesignTokens::spacing(SpaceToken::space150) - DesignTokens::spacing(SpaceToken::space025));
-    column->addWidget(m_field);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    m_row->addWidget(m_field, 1);
+    column->addLayout(m_row);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(0);
     column->addWidget(m_panel);
@@ -165,6 +168,12 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
 }
 
 HomeSearchBlock::~HomeSearchBlock() = default;
+
+void HomeSearchBlock::addToRow(QWidget *control)
+{
+    control->setParent(this);
+    m_row->addWidget(control);
+}
 
 QWidget *HomeSearchBlock::panel() const
 {
