@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr qreal kPanelRadius = 12;
 // The panel's shadow: how far it spreads, how far it falls and how dark it is at its darkest.
 constexpr int kShadowRadius = 30;
 constexpr int kShadowOffset = 14;
@@ -52,7 +51,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
+        const qreal corner = DesignTokens::radius(RadiusToken::medium);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
         painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
         painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.08), 1));
         painter.drawPath(shape);
@@ -60,42 +60,6 @@ protected:
     // A click between the rows stays in the panel: only a click outside it closes the palette.
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 };
-
-// One row: a button over its whole rectangle that selects itself under the pointer.
-class PaletteRow final : public QAbstractButton
-{
-public:
-    PaletteRow(std::function<void()> hovered, QWidget *parent) : QAbstractButton(parent), m_hovered(std::move(hovered))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFixedHeight(CommandPaletteView::kRowHeight);
-    }
-
-    QSize sizeHint() const override
-    {
-        return QSize(layout() ? layout()->sizeHint().width() : 0, CommandPaletteView::kRowHeight);
-    }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        m_hovered();
-    }
-    void paintEvent(QPaintEvent *) override { }
-
-private:
-    std::function<void()> m_hovered;
-};
-
-QFont monospaced(TypeToken type, const QFont &base)
-{
-    QFont font = DesignTokens::font(type, base);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
 
 QLabel *rowSymbol(const QString &symbol, const QColor &color, QWidget *row)
 {
@@ -291,7 +255,8 @@ void CommandPaletteView::rebuild()
 
 QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &result)
 {
-    auto *row = new PaletteRow([this, index] { m_model.setSelectedIndex(index); }, m_listContent);
+    auto *row = new HoverRowButton([this, index] { m_model.setSelectedIndex(index); }, m_listContent);
+    row->setFixedHeight(kRowHeight);
     row->setObjectName(QStringLiteral("palette.row"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(
@@ -309,7 +274,8 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
         texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
         auto *first = new QHBoxLayout;
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        first->addWidget(DashboardParts::label(matter->matterNumber, monospaced(TypeToken::callout, font()),
+        first->addWidget(DashboardParts::label(matter->matterNumber,
+                                               DashboardParts::monospacedFont(TypeToken::callout, font()),
                                                DesignTokens::color(ColorToken::accent), row));
         if (!matter->clientNames.isEmpty()) {
             QLabel *clients =
@@ -329,7 +295,8 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
         line->addWidget(DashboardParts::label(action->title, title, DesignTokens::color(ColorToken::primary), row));
         line->addStretch(1);
         if (action->shortcutHint)
-            line->addWidget(DashboardParts::label(*action->shortcutHint, monospaced(TypeToken::caption, font()),
+            line->addWidget(DashboardParts::label(*action->shortcutHint,
+                                                  DashboardParts::monospacedFont(TypeToken::caption, font()),
                                                   DesignTokens::withOpacity(secondary, 0.6), row));
         row->setAccessibleName(action->title);
     }
@@ -413,7 +380,7 @@ void CommandPaletteView::paintEvent(QPaintEvent *)
     for (int spread = half; spread > -half; spread -= 2) {
         const double weight = double(half - spread) / kShadowRadius;
         painter.setBrush(DesignTokens::withOpacity(black, kShadowOpacity * weight / 4.0));
-        const qreal corner = qMax<qreal>(kPanelRadius + spread, 0);
+        const qreal corner = qMax<qreal>(DesignTokens::radius(RadiusToken::medium) + spread, 0);
         painter.drawRoundedRect(shape.adjusted(-spread, -spread, spread, spread), corner, corner);
     }
 }

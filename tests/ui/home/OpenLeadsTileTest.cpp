@@ -3,16 +3,30 @@
 #include "Await.h"
 #include "FakeClock.h"
 #include "FakeLeadClient.h"
+#include "FakeNotionServer.h"
+#include "NotionWorkspace.h"
+#include "TestEnvironment.h"
 
+#include "foundation/security/InMemorySecretStore.h"
+#include "foundation/security/KeychainService.h"
+#include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/text/UuidText.h"
+#include "foundation/time/Clock.h"
 #include "leads/LeadStore.h"
 #include "leads/OpenLeadsTileViewModel.h"
+#include "notion/NotionCRMClient.h"
+#include "notion/NotionSchemaCache.h"
+#include "notion/NotionTransport.h"
 #include "notion/RecentLeadsService.h"
 #include "records/Lead.h"
+#include "vellox/SourcePaths.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -170,6 +184,99 @@ TEST_F(OpenLeadsTileTest, NoOpenLeadsAndTheOrphanBadge)
         ASSERT_TRUE(invoke(u"dashboard.open_orphans"_s));
         EXPECT_EQ(m_orphans, orphans == 1 ? 1 : 2);
     }
+}
+
+// The tile over a real Notion client talking to the fake server, which serves the sample
+// workspace until a route answers its leads query with a failure.
+class OpenLeadsTileServerTest : public TempFolderTest
+{
+protected:
+    static constexpr auto kLeadsDatabase = "1f0e5a3c-0000-4000-8000-0000000000d3";
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        QFile seed(QStringLiteral(VELLOX_SOURCE_DIR "/examples/notion/workspace.json"));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        const QJsonObject workspace = QJsonDocument::fromJson(seed.readAll()).object();
+        m_server.serve(NotionWorkspace::fromSeed(workspace));
+        m_keychain = std::make_unique<KeychainService>(m_secrets, u"vellox.test"_s);
+        m_secrets->setItem(m_keychain->service(), m_keychain->notionTokenAccount(),
+                           workspace.value(u"token"_s).toString().toUtf8());
+        m_configuration =
+            std::make_unique<ConfigurationService>(path(u"Support"_s),
+                                                   ConfigurationEnvironment{.launchFlags = TestServerLaunchFlags({}),
+                                                                            .unitTestHost = false,
+                                                                            .keychain = m_keychain.get(),
+                                                                            .clock = &m_clock,
+                                                                            .homeFolder = path()});
+        m_configuration->setNotionLeadsDatabaseId(QLatin1String(kLeadsDatabase));
+        // The transport paces its requests on the real clock; the leads' cache ages on the fake one.
+        m_transport = std::make_unique<NotionTransport>(
+            *m_keychain, Clock::shared(),
+            NotionTransport::Options{.baseUrl = m_server.baseUrl(), .unitTestHost = true});
+        m_crm = std::make_unique<NotionCRMClient>(*m_transport, m_schemaCache, *m_configuration);
+        m_service = std::make_unique<RecentLeadsService>(*m_crm, m_clock);
+        m_model = std::make_unique<OpenLeadsTileViewModel>(*m_service, std::nullopt, m_clock);
+        m_tile = std::make_unique<OpenLeadsTile>(*m_model, OpenLeadsTile::Actions{}, m_clock, &m_controls);
+        m_tile->show();
+    }
+
+    void TearDown() override
+    {
+        m_tile.reset();
+        m_model.reset();
+        m_service.reset();
+        m_crm.reset();
+        m_transport.reset();
+        m_configuration.reset();
+        m_keychain.reset();
+        TempFolderTest::TearDown();
+    }
+
+    void failLeadsQuery(const QString &fixture, int status)
+    {
+        m_server.on(u"POST"_s, u"/databases/"_s + QLatin1String(kLeadsDatabase) + u"/query"_s,
+                    FakeNotionServer::fixture(fixture, status));
+    }
+
+    void load() { await(m_model->load()); }
+
+    FakeNotionServer m_server;
+    FakeClock m_clock{QDateTime::currentDateTimeUtc()};
+    TestControlRegistry m_controls{true, m_clock};
+    std::shared_ptr<InMemorySecretStore> m_secrets = std::make_shared<InMemorySecretStore>();
+    std::unique_ptr<KeychainService> m_keychain;
+    std::unique_ptr<ConfigurationService> m_configuration;
+    std::unique_ptr<NotionTransport> m_transport;
+    NotionSchemaCache m_schemaCache;
+    std::unique_ptr<NotionCRMClient> m_crm;
+    std::unique_ptr<RecentLeadsService> m_service;
+    std::unique_ptr<OpenLeadsTileViewModel> m_model;
+    std::unique_ptr<OpenLeadsTile> m_tile;
+};
+
+TEST_F(OpenLeadsTileServerTest, AFailedRefreshKeepsTheRowsAndWithoutRowsSaysWhatFailed)
+{
+    load();
+    ASSERT_FALSE(m_model->loadFailed()) << "the sample workspace's open leads";
+    const qsizetype rows = m_tile->rows().size();
+    ASSERT_GT(rows, 0);
+
+    m_clock.advance(std::chrono::seconds(RecentLeadsService::kCacheTTL) + std::chrono::seconds(1));
+    failLeadsQuery(u"error-401-unauthorized.json"_s, 401);
+    load();
+    EXPECT_EQ(m_tile->rows().size(), rows) << "the rows of the last refresh stay";
+    EXPECT_EQ(m_tile->statusText(), QString::fromUtf8(OpenLeadsTile::kCouldNotRefresh));
+
+    // A tile that never had rows says what failed.
+    m_model = std::make_unique<OpenLeadsTileViewModel>(*m_service, std::nullopt, m_clock);
+    m_tile = std::make_unique<OpenLeadsTile>(*m_model, OpenLeadsTile::Actions{}, m_clock, &m_controls);
+    load();
+    EXPECT_EQ(m_tile->bodyText(), QString::fromUtf8(OpenLeadsTile::kAuthFailure));
+    failLeadsQuery(u"error-404-object_not_found.json"_s, 404);
+    load();
+    EXPECT_EQ(m_tile->bodyText(), QString::fromUtf8(OpenLeadsTile::kConnectionFailure));
 }
 
 } // namespace
