@@ -501,10 +501,13 @@ void MatterView::refreshInspector()
 {
     const bool shown = m_session->showsCriticalDatesInspector();
     m_inspector->setVisible(shown);
+    // Raising the minimum widens this view at once, past the window's edge: the width it had in the
+    // window is the one to compare.
+    const int widthInWindow = width();
     setMinimumSize(shown ? kMinimumWidthWithInspector : kMinimumWidth, kMinimumHeight);
     // The window grows to make room for the inspector rather than cutting it off.
-    if (QWidget *host = window(); host != this && isVisible() && width() < minimumWidth())
-        host->resize(host->width() + minimumWidth() - width(), std::max(host->height(), kMinimumHeight));
+    if (QWidget *host = window(); host != this && isVisible() && widthInWindow < minimumWidth())
+        host->resize(host->width() + minimumWidth() - widthInWindow, std::max(host->height(), kMinimumHeight));
     if (m_criticalDatesCard) {
         // Nothing on it acts while another computer holds the matter.
         const bool readOnly = m_model->isReadOnly();

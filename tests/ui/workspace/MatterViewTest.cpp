@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -287,6 +288,30 @@ TEST_F(MatterViewTest, DocumentsPickedOrDroppedGoToIntakeAndAnUnreadableOneIsAsk
     intake->fail({QStringLiteral("2"), QStringLiteral("No text found."), scan, std::nullopt});
     settle();
     EXPECT_EQ(intake->dismissed, 1);
+}
+
+TEST_F(MatterViewTest, AWindowTooNarrowForTheInspectorGrowsToShowIt)
+{
+    QWidget window(nullptr, Qt::Window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins({});
+    window.setMinimumSize(640, 480); // a window with a minimum of its own, as the matter window has
+    window.resize(800, 900);
+    MatterView::Services viewServices{services(), sessionServices(), app->userDefaults(),
+                                      MatterSectionViews::standard()};
+    auto *made = new MatterView(
+        viewServices, screens.context(), sample(QStringLiteral("2025-00001")), [] {}, {}, &window);
+    layout->addWidget(made);
+    window.show();
+    await(made->opened());
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(made->session().showsCriticalDatesInspector());
+    EXPECT_GE(window.width(), MatterView::kMinimumWidthWithInspector);
+    const auto *inspector = made->findChild<QWidget *>(QStringLiteral("matter.inspector"));
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_LE(inspector->mapTo(&window, QPoint(inspector->width(), 0)).x(), window.width());
+    (void)made->tearDown();
 }
 
 TEST_F(MatterViewTest, ABannerWhoseConditionPassesSlidesOutAndIsThenRemoved)
