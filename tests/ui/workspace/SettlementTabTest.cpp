@@ -294,12 +294,18 @@ TEST_F(SettlementTabTest, PicturesOfTheColumnWithBlocksAndOfATemplateWithout)
     auto *card = filled->findChild<SettlementBasicsCard *>();
     QWidget *moneyRow = card->priceField()->parentWidget()->parentWidget()->parentWidget();
     moneyRow->setFixedSize(moneyRow->size());
+    // The text cursor drawn steadily, not caught mid-blink.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    filled->activateWindow();
     card->depositField()->setFocus();
-    advance(std::chrono::milliseconds(400));
+    auto *deposit = qobject_cast<SettlementFieldChrome *>(card->depositField()->parentWidget());
+    EXPECT_TRUE(QTest::qWaitFor([deposit] { return deposit->isFocused(); }));
     EXPECT_TRUE(matchesReference(renderInAppearance(*moneyRow, u"settlement-chrome"_s, RenderAppearance::light),
                                  u"settlement-chrome-light"_s));
     EXPECT_TRUE(matchesReference(renderInAppearance(*moneyRow, u"settlement-chrome"_s, RenderAppearance::dark),
                                  u"settlement-chrome-dark"_s));
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 } // namespace
