@@ -19,6 +19,7 @@
 #include "ui/settings/model/NotionTokenState.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +52,7 @@ NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWid
     : QWidget(parent), m_model(model), m_form(new SettingsForm(screen, this)), m_screen(screen)
 {
     model->setParent(this);
-    setObjectName(QStringLiteral("prefs.notion"));
+    setObjectName(QStringLiteral("prefs.pane.notion"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_form);
@@ -71,7 +72,9 @@ NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWid
     buildTeamTagging(screen);
 
     m_form->addSection(QStringLiteral("Connection"));
-    m_form->addWidget(new NotionDiagnosticsPanel(model->diagnostics(), screen, this));
+    auto *diagnostics = new NotionDiagnosticsPanel(model->diagnostics(), screen, this);
+    diagnostics->setObjectName(QStringLiteral("prefs.notion.connection"));
+    m_form->addWidget(diagnostics);
 
     buildReset(screen);
     m_form->finish();
@@ -87,6 +90,12 @@ NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWid
 }
 
 NotionPane::~NotionPane() = default;
+
+void NotionPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->loadStoredToken();
+}
 
 NotionPane::Message NotionPane::message(ColorToken tint)
 {
@@ -169,11 +178,17 @@ void NotionPane::buildDatabases(const ScreenContext &screen)
     } fields[] = {{"Clients Database ID", kClientsId, NotionPaneModel::Database::clients},
                   {"Matters Database ID", kMattersId, NotionPaneModel::Database::matters}};
     NotionPaneModel *model = m_model;
+    auto *grid = new QWidget(this);
+    auto *rows = new QGridLayout(grid);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setHorizontalSpacing(DesignTokens::spacing(SpaceToken::space150));
+    rows->setVerticalSpacing(DesignTokens::spacing(SpaceToken::space050));
+    rows->setColumnStretch(1, 1);
+    int row = 0;
     for (const auto &field : fields) {
-        QHBoxLayout *row = line(SpaceToken::space150);
-        auto *label = new QLabel(QString::fromLatin1(field.label), this);
+        auto *label = new QLabel(QString::fromLatin1(field.label), grid);
         label->setTextFormat(Qt::PlainText);
-        auto *edit = new QLineEdit(this);
+        auto *edit = new QLineEdit(grid);
         edit->setPlaceholderText(QStringLiteral("Database ID or Notion URL"));
         edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
         label->setBuddy(edit);
@@ -181,18 +196,15 @@ void NotionPane::buildDatabases(const ScreenContext &screen)
         edit->setAccessibleName(label->text());
         connect(edit, &QLineEdit::textEdited, model,
                 [model, database = field.database](const QString &text) { model->editDatabaseId(database, text); });
-        row->addWidget(label);
-        row->addStretch();
-        row->addWidget(edit, 1);
-        QWidget *holder = new QWidget(this);
-        holder->setLayout(row);
-        m_form->addWidget(holder);
-        QLabel *hint = SettingsForm::caption(QString::fromUtf8(NotionPaneModel::kNotAnIdHint), this);
+        rows->addWidget(label, row, 0);
+        rows->addWidget(edit, row++, 1);
+        QLabel *hint = SettingsForm::caption(QString::fromUtf8(NotionPaneModel::kNotAnIdHint), grid);
         TextStyles::setForeground(hint, DesignTokens::color(ColorToken::systemOrange));
-        m_form->addWidget(hint);
+        rows->addWidget(hint, row++, 1);
         m_databases.append(edit);
         m_databaseHints.append(hint);
     }
+    m_form->addWidget(grid);
     m_form->addCaption(QStringLiteral("Find these in your Notion database URL: ") + QLatin1String(kNotionWeb)
                        + QStringLiteral("/[workspace]/[database-id]?v=..."));
 }

@@ -39,6 +39,10 @@ public:
     QLineEdit *tokenField() const { return m_token; }
     QLineEdit *databaseField(int index) const { return m_databases.value(index); }
 
+protected:
+    // The stored token fills the field again, unless the user is typing one.
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Message
     {

@@ -18,8 +18,8 @@ SymbolText::SymbolText(TypeToken type, QWidget *parent)
     m_text->setFont(DesignTokens::font(type, font()));
     m_spinner = new BusySpinner(m_text->fontMetrics().height(), this);
     m_spinner->hide();
-    line->addWidget(m_symbol, 0, Qt::AlignTop);
-    line->addWidget(m_spinner, 0, Qt::AlignTop);
+    line->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    line->addWidget(m_spinner, 0, Qt::AlignVCenter);
     line->addWidget(m_text, 1);
 }
 

@@ -32,7 +32,7 @@ LeadsSetupLines LeadsSetupLines::of(const LeadsSetupStatus &status, const std::o
             return lines;
         }
         return {Tone::attention,
-                QStringLiteral("exclamationmark.circle"),
+                QStringLiteral("exclamationmark.circle.fill"),
                 QStringLiteral("No Leads database configured"),
                 {},
                 Action::findOrCreate};
@@ -48,7 +48,7 @@ LeadsSetupLines LeadsSetupLines::of(const LeadsSetupStatus &status, const std::o
     case Kind::foundOne: {
         const NotionDatabaseRef found = status.databases.value(0);
         return {Tone::found,
-                QStringLiteral("magnifyingglass.circle.fill"),
+                QStringLiteral("magnifyingglass"),
                 QStringLiteral("Existing Leads database found"),
                 {QLatin1Char('"') + titleOf(found) + QStringLiteral("\" (") + found.id + QLatin1Char(')')},
                 Action::adoptOne};
