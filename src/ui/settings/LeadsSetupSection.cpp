@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayoutItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,16 +35,6 @@ ColorToken colorOf(LeadsSetupLines::Tone tone)
     return ColorToken::systemOrange;
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 } // namespace
 
 LeadsSetupSection::LeadsSetupSection(NotionPaneModel &model, const ScreenContext &screen, QWidget *parent)
@@ -126,7 +115,7 @@ void LeadsSetupSection::refresh()
     else
         m_status->setContent(lines.symbol, lines.headline, colorOf(lines.tone));
 
-    clearLayout(m_detailLines);
+    SettingsForm::clearLayout(m_detailLines);
     for (const QString &detail : lines.details) {
         QLabel *label = SettingsForm::caption(detail, m_details);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -134,7 +123,7 @@ void LeadsSetupSection::refresh()
     }
     m_details->setVisible(!lines.details.isEmpty());
 
-    clearLayout(m_actions->layout());
+    SettingsForm::clearLayout(m_actions->layout());
     m_buttons = nullptr;
     const bool canRun = m_model.canRunLeadsSetup();
     LeadsDatabaseSetupService *setup = &service;

@@ -29,23 +29,6 @@
 
 namespace {
 constexpr auto kNotionWeb = "https://www.notion.so";
-
-QWidget *column(QWidget *parent, SpaceToken spacing)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignTokens::spacing(spacing));
-    return box;
-}
-
-QHBoxLayout *line(SpaceToken spacing)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignTokens::spacing(spacing));
-    return layout;
-}
 } // namespace
 
 NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWidget *parent)
@@ -63,7 +46,7 @@ NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWid
     buildDatabases(screen);
 
     m_form->addSection(QStringLiteral("Leads"));
-    QWidget *leads = column(this, SpaceToken::space200);
+    QWidget *leads = SettingsForm::column(this, SpaceToken::space200);
     leads->layout()->addWidget(new LeadsSetupSection(*model, screen, leads));
     leads->layout()->addWidget(horizontalDivider(leads));
     leads->layout()->addWidget(new WatchersPicker(model->watchers(), screen, leads));
@@ -122,7 +105,7 @@ QPushButton *NotionPane::button(const QString &text, const char *id, const Scree
 void NotionPane::buildAuthentication(const ScreenContext &screen)
 {
     m_form->addSection(QStringLiteral("Authentication"));
-    QWidget *box = column(this, SpaceToken::space100);
+    QWidget *box = SettingsForm::column(this, SpaceToken::space100);
     auto *title = new QLabel(QStringLiteral("Integration Token"), box);
     title->setTextFormat(Qt::PlainText);
     m_token = new QLineEdit(box);
@@ -141,7 +124,7 @@ void NotionPane::buildAuthentication(const ScreenContext &screen)
     TextStyles::setForeground(m_unsaved, DesignTokens::color(ColorToken::accent));
     box->layout()->addWidget(m_unsaved);
 
-    QHBoxLayout *actions = line(SpaceToken::space150);
+    QHBoxLayout *actions = SettingsForm::line(SpaceToken::space150);
     m_saveToken = button(
         QStringLiteral("Save Token"), "prefs.notion.save_token", screen, [model] { model->saveToken(); }, box);
     actions->addWidget(m_saveToken);
@@ -213,7 +196,7 @@ void NotionPane::buildTeamTagging(const ScreenContext &screen)
 {
     m_form->addSection(QStringLiteral("Team Tagging"));
     m_form->addCaption(QStringLiteral("Select team members to auto-tag on new matters in Notion."));
-    m_users = column(this, SpaceToken::space050);
+    m_users = SettingsForm::column(this, SpaceToken::space050);
     m_userLines = static_cast<QVBoxLayout *>(m_users->layout());
     m_form->addWidget(m_users);
     m_userError = message(ColorToken::systemOrange);
@@ -231,7 +214,7 @@ void NotionPane::buildReset(const ScreenContext &screen)
     clear->setAccessibleDescription(QStringLiteral("Removes Notion integration token and database IDs"));
     TextStyles::setForeground(clear, DesignTokens::color(ColorToken::systemOrange));
     auto *row = new QWidget(this);
-    QHBoxLayout *rowLine = line(SpaceToken::space100);
+    QHBoxLayout *rowLine = SettingsForm::line(SpaceToken::space100);
     row->setLayout(rowLine);
     rowLine->addWidget(clear);
     rowLine->addStretch();
@@ -295,15 +278,11 @@ void NotionPane::showDatabaseIds()
 
 void NotionPane::showUsers()
 {
-    while (QLayoutItem *item = m_userLines->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    SettingsForm::clearLayout(m_userLines);
     NotionPaneModel *model = m_model;
     const QList<NotionPaneModel::Person> &users = m_model->workspaceUsers();
     auto *buttons = new QWidget(m_users);
-    QHBoxLayout *buttonLine = line(SpaceToken::space150);
+    QHBoxLayout *buttonLine = SettingsForm::line(SpaceToken::space150);
     buttons->setLayout(buttonLine);
     if (users.isEmpty() && !m_model->hasAutoTagUsers()) {
         QPushButton *fetch = button(

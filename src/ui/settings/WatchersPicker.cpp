@@ -89,11 +89,7 @@ QWidget *WatchersPicker::buildDriftNotice()
 
 void WatchersPicker::refresh()
 {
-    while (QLayoutItem *item = m_blockLines->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    SettingsForm::clearLayout(m_blockLines);
     WatchersPickerModel *model = &m_model;
     switch (m_model.state()) {
     case WatchersPickerModel::State::idle:

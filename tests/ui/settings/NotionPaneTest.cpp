@@ -5,6 +5,8 @@
 #include "ui/settings/model/NotionTokenState.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,17 @@ namespace {
 class NotionPaneWidgetTest : public SettingsFixture
 {
 protected:
+    QString text(const QString &id) const
+    {
+        const std::optional<TestControlEntry> entry = controls.entry(id);
+        return entry && entry->access.read ? entry->access.read().text.value_or(QString()) : QString();
+    }
+    void invoke(const char *id) const
+    {
+        // A button the section has just made registers once it is shown.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controls.entry(QLatin1String(id)).has_value(); }, 5000)) << id;
+        controls.entry(QLatin1String(id))->invoke();
+    }
     NotionPane &showPane()
     {
         model->select(PreferenceSection::notion);
@@ -68,6 +81,47 @@ TEST_F(NotionPaneWidgetTest, TheTokenFieldIsAPasswordFieldAndSaveTokenFollowsIt)
     EXPECT_EQ(model->notionToken().text(), QStringLiteral("secret_typed"));
     // The typed token outlives the pane: it belongs to the window.
     EXPECT_TRUE(model->notionToken().isUnsaved());
+}
+
+TEST_F(NotionPaneWidgetTest, TheLeadsDatabaseIsCreatedBesideTheClientsDatabaseFromTheSection)
+{
+    const QString clients = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString page = QStringLiteral("d6917e78-3212-444d-ae46-97499c021f2d");
+    QFuture<KeychainService::VoidResult> stored = keychain.storeNotionToken(QStringLiteral("secret_leads"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.isFinished(); }, 5000));
+    config->setNotionClientsDatabaseId(clients);
+    config->setNotionMattersDatabaseId(QStringLiteral("fedcba9876543210fedcba9876543210"));
+    QJsonObject database = FakeNotionServer::fixtureObject(QStringLiteral("retrieve-database.response.json"));
+    database.insert(
+        QStringLiteral("parent"),
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("page_id")}, {QStringLiteral("page_id"), page}});
+    notionServer.on(QStringLiteral("GET"), QStringLiteral("/databases/") + clients, FakeNotionServer::json(database));
+    notionServer.on(QStringLiteral("POST"), QStringLiteral("/search"),
+                    FakeNotionServer::json(
+                        QJsonObject{{QStringLiteral("results"), QJsonArray{}}, {QStringLiteral("has_more"), false}}));
+    notionServer.on(QStringLiteral("POST"), QStringLiteral("/databases"),
+                    FakeNotionServer::fixture(QStringLiteral("create-database.response.json")));
+    showPane();
+    const QString status = QStringLiteral("prefs.leads.status");
+    EXPECT_EQ(text(status), QStringLiteral("No Leads database configured"));
+
+    // Paced requests wait on the clock: it moves on while the section waits.
+    const auto reaches = [&](const QString &expected) {
+        for (int step = 0; step < 100 && text(status) != expected; ++step) {
+            if (!QTest::qWaitFor([&] { return text(status) == expected; }, 100))
+                m_shared.clock.advance(50ms);
+        }
+        return text(status) == expected;
+    };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controls.entry(QStringLiteral("prefs.leads.find_or_create"))->isEnabled; }, 5000));
+    invoke("prefs.leads.find_or_create");
+    ASSERT_TRUE(reaches(QStringLiteral("No existing Leads database found \u2014 ready to create one")));
+    invoke("prefs.leads.create_new");
+    ASSERT_TRUE(reaches(QStringLiteral("Leads database configured")));
+    EXPECT_EQ(config->notionLeadsDatabaseId(), QStringLiteral("16cabc1e-edcd-8133-9437-ca311e3d2a58"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return controls.entry(QStringLiteral("prefs.leads.reconfigure")).has_value(); }, 5000));
 }
 
 } // namespace
