@@ -52,7 +52,7 @@ NotionPane::NotionPane(NotionPaneModel *model, const ScreenContext &screen, QWid
     leads->layout()->addWidget(new WatchersPicker(model->watchers(), screen, leads));
     m_form->addWidget(leads);
 
-    buildTeamTagging(screen);
+    buildTeamTagging();
 
     m_form->addSection(QStringLiteral("Connection"));
     auto *diagnostics = new NotionDiagnosticsPanel(model->diagnostics(), screen, this);
@@ -192,7 +192,7 @@ void NotionPane::buildDatabases(const ScreenContext &screen)
                        + QStringLiteral("/[workspace]/[database-id]?v=..."));
 }
 
-void NotionPane::buildTeamTagging(const ScreenContext &screen)
+void NotionPane::buildTeamTagging()
 {
     m_form->addSection(QStringLiteral("Team Tagging"));
     m_form->addCaption(QStringLiteral("Select team members to auto-tag on new matters in Notion."));
@@ -201,7 +201,6 @@ void NotionPane::buildTeamTagging(const ScreenContext &screen)
     m_form->addWidget(m_users);
     m_userError = message(ColorToken::systemOrange);
     m_form->addWidget(m_userError.strip);
-    Q_UNUSED(screen)
 }
 
 void NotionPane::buildReset(const ScreenContext &screen)

@@ -51,7 +51,7 @@ private:
     };
     void buildAuthentication(const ScreenContext &screen);
     void buildDatabases(const ScreenContext &screen);
-    void buildTeamTagging(const ScreenContext &screen);
+    void buildTeamTagging();
     void buildReset(const ScreenContext &screen);
     Message message(ColorToken tint);
     QPushButton *button(const QString &text, const char *id, const ScreenContext &screen, std::function<void()> action,
