@@ -292,7 +292,7 @@ void NotionPane::showUsers()
     } else {
         if (!users.isEmpty()) {
             for (const NotionPaneModel::Person &person : users) {
-                auto *box = new QCheckBox(person.name, m_users);
+                auto *box = new QCheckBox(TextStyles::asWritten(person.name), m_users);
                 box->setChecked(m_model->isAutoTagged(person.id));
                 connect(box, &QCheckBox::toggled, model,
                         [model, person](bool on) { model->setAutoTagged(person, on); });

@@ -120,7 +120,7 @@ void WatchersPicker::refresh()
             break;
         }
         for (const NotionUser &person : people) {
-            auto *box = new QCheckBox(WatchersPickerModel::label(person), m_block);
+            auto *box = new QCheckBox(TextStyles::asWritten(WatchersPickerModel::label(person)), m_block);
             box->setChecked(m_model.isWatcher(person.id));
             connect(box, &QCheckBox::toggled, model, [model, id = person.id](bool on) { model->setWatcher(id, on); });
             m_blockLines->addWidget(box);
