@@ -36,13 +36,7 @@ TEST(SettingsNotionTest, APastedLinkBecomesTheClientsIdAndTheConnectionChecksPas
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    ASSERT_TRUE(control
-                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
-                          {QStringLiteral("window"), QStringLiteral("settings")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.notion")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.notion")));
+    ASSERT_TRUE(app.openSettings(QStringLiteral("notion")));
     const QString field = QStringLiteral("prefs.notion.clients_database_id");
     ASSERT_TRUE(control.wait(field));
     const QString id = QStringLiteral("1f0e5a3c0000400080000000000000d1");
