@@ -32,6 +32,7 @@ class MatterSearchService;
 class MissedRemindersService;
 class NotionClientSyncCoordinator;
 class NotionCRMClient;
+class NotionDatabaseProbe;
 class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
@@ -123,6 +124,7 @@ public:
     NotionClientStore &notionClients() const;
     NotionMatterStore &notionMatters() const;
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
+    NotionDatabaseProbe &notionProbe() const { return *m_notion.probe; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }

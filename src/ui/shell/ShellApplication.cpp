@@ -225,11 +225,16 @@ SettingsWindow &ShellApplication::settingsWindow()
 {
     if (!m_settingsWindow) {
         AppServices &services = m_root->services();
-        auto *model = new SettingsWindowModel({.configuration = services.configuration(),
-                                               .defaults = services.userDefaults(),
-                                               .hub = services.notificationHub(),
-                                               .clock = m_clock,
-                                               .locks = services.locks()});
+        auto *model = new SettingsWindowModel(
+            {.configuration = services.configuration(),
+             .defaults = services.userDefaults(),
+             .hub = services.notificationHub(),
+             .clock = m_clock,
+             .locks = services.locks(),
+             .notion = SettingsWindowModel::Services::Notion{.keychain = services.keychain(),
+                                                             .transport = services.notionTransport(),
+                                                             .schemaCache = services.notionSchemaCache(),
+                                                             .probe = services.notionProbe()}});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;
