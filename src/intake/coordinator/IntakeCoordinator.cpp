@@ -10,6 +10,7 @@
 #include "intake/IntakeDocumentType.h"
 #include "intake/IntakeInstitutionMatcher.h"
 #include "intake/LanguageModelError.h"
+#include "matters/MatterDropFiling.h"
 #include "records/InstitutionIdentifier.h"
 #include "templates/MutationSource.h"
 

@@ -8,8 +8,7 @@
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionProposal.h"
 #include "intake/IntakeReview.h"
-#include "intake/LanguageModelProvider.h"
-#include "matters/MatterDropFiling.h"
+#include "intake/coordinator/IntakeCoordinatorServices.h"
 #include "records/InstitutionCatalogEntry.h"
 #include "records/InstitutionEnumerations.h"
 #include "records/MatterInstitution.h"
@@ -21,12 +20,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 
 #include <chrono>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -56,19 +56,7 @@ class IntakeCoordinator final : public ViewModel
     Q_PROPERTY(QString matterFolder READ matterFolder NOTIFY matterFolderChanged)
 
 public:
-    // What intake uses beyond the matter's model; every reference outlives the coordinator.
-    struct Services
-    {
-        // The recognised text of the file at a path, bounded (DocumentTextRecognizer::boundedText).
-        std::function<QFuture<QString>(const QString &path)> recognise;
-        // The document reader: classification and extraction.
-        LanguageModelProvider &model;
-        // The catalog's institutions for a name and type, best first.
-        std::function<QFuture<QList<InstitutionCatalogEntry>>(const QString &name, InstitutionType type)> searchCatalog;
-        // Files items into a matter's "Correspondence" folder (MatterDropFiling::file). Blocking; run on a worker.
-        std::function<MatterDropFiling::Outcome(const QStringList &items, const QString &matterFolder)> fileDrop;
-        Clock &clock;
-    };
+    using Services = IntakeCoordinatorServices;
 
     static constexpr std::chrono::milliseconds kFlashDuration{4000};
     // Text of this many clusters or fewer is no text at all.
