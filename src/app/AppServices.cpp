@@ -5,7 +5,10 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "intake/DocumentTextRecognizer.h"
+#include "intake/RuleBasedDocumentReader.h"
 #include "matters/FolderRevealer.h"
+#include "matters/MatterDropFiling.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/SharedNoteCache.h"
@@ -105,6 +108,19 @@ NotionClientStore &AppServices::notionClients() const
 NotionMatterStore &AppServices::notionMatters() const
 {
     return m_notion.crm->matterStore();
+}
+
+IntakeCoordinatorServices AppServices::intakeServices() const
+{
+    DocumentTextRecognizer *recognizer = m_intake.recognizer.get();
+    InstitutionCatalogService *catalog = m_estate.institutionCatalog.get();
+    return IntakeCoordinatorServices{
+        [recognizer](const QString &path) { return recognizer->boundedText(path); }, *m_intake.reader,
+        [catalog](const QString &name, InstitutionType type) { return catalog->search(name, type); },
+        [](const QStringList &items, const QString &matterFolder) {
+            return MatterDropFiling::file(items, matterFolder);
+        },
+        m_clock};
 }
 
 WorkspaceServices AppServices::workspaceServices() const

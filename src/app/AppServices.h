@@ -4,12 +4,14 @@
 #include "app/services/DashboardServices.h"
 #include "app/services/EngineServices.h"
 #include "app/services/EstateServices.h"
+#include "app/services/IntakeServices.h"
 #include "app/services/MatterServices.h"
 #include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "intake/coordinator/IntakeCoordinatorServices.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QString>
@@ -53,10 +55,9 @@ class ThumbnailService;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
-// matters, templates, engine, reminders, estate, Notion, dashboard), and handed out by reference. Only the logger, the
-// notification hub and the clock are process-wide; everything else lives here and goes, area by
-// area in the reverse order, with this object (each service stopping its own background work on
-// the way).
+// matters, templates, engine, reminders, estate, intake, Notion, dashboard), and handed out by reference. Only the
+// logger, the notification hub and the clock are process-wide; everything else lives here and goes, area by area in the
+// reverse order, with this object (each service stopping its own background work on the way).
 class AppServices final
 {
 public:
@@ -113,6 +114,8 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    // What each open matter's document intake is made with.
+    IntakeCoordinatorServices intakeServices() const;
     const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
     // What every open matter's model is given.
     WorkspaceServices workspaceServices() const;
@@ -154,6 +157,7 @@ private:
     EngineServices m_engine;
     ReminderServices m_reminders;
     EstateServices m_estate;
+    IntakeServices m_intake;
     NotionServices m_notion;
     DashboardServices m_dashboard;
 };

@@ -33,6 +33,7 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
+#include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/LeadsAvailability.h"
 #include "ui/leads/LeadScreenServices.h"
 #include "ui/leads/LeadsListView.h"
@@ -51,6 +52,7 @@
 #include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
+#include "ui/workspace/CoordinatedMatterIntake.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
@@ -58,11 +60,13 @@
 #include "ui/workspace/model/SavedValuesHandOver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -325,6 +329,14 @@ void ShellApplication::openMainWindow()
                 return matterView ? matterView->matterFolder() : QString();
             },
         });
+        // Files dropped on the open matter go to its intake (held until the matter has loaded).
+        MatterWorkspaceHost *host = &m_mainWindow->home()->workspaceHost();
+        connect(&m_mainWindow->home()->state(), &HomeWindowState::filesDroppedOnMatter, host,
+                [host](const QStringList &files, const QString &folder) {
+                    auto *matterView = qobject_cast<MatterView *>(host->view());
+                    if (matterView && QDir::cleanPath(matterView->matterFolder()) == QDir::cleanPath(folder))
+                        matterView->session().dropFiles(files);
+                });
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -512,6 +524,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     openNotificationSettings};
     MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                       MatterSectionViews::standard()};
+    viewServices.makeIntake = [intake = services.intakeServices()](QObject *owner) -> MatterIntake * {
+        return new CoordinatedMatterIntake(intake, owner);
+    };
     viewServices.criticalDatesCard = [&reminders = services.reminderScheduler(),
                                       openNotificationSettings](MatterViewModel &model,
                                                                 const ScreenContext &windowScreen, QWidget *inspector) {
