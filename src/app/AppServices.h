@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 
+class BrandLogoService;
 class Clock;
 class ConfigurationService;
 class DocumentEngine;
 class InstitutionCatalogService;
+class InstitutionLogoService;
 class KeychainService;
 class MatterLockManager;
 class MatterLockScheduler;
@@ -112,6 +114,8 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    BrandLogoService &brandLogos() const { return *m_estate.brandLogos; }
+    InstitutionLogoService &institutionLogos() const { return *m_estate.institutionLogos; }
     const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
     // What every open matter's model is given.
     WorkspaceServices workspaceServices() const;

@@ -8,6 +8,7 @@
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
+#include "ui/workspace/institutions/MatterInstitutionsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLabel>
@@ -70,6 +71,13 @@ MatterSectionViews MatterSectionViews::standard()
     });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
         return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);
+    });
+    views.add(MatterSection::institutions, [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.institutions)
+            return nullptr;
+        const Institutions &institutions = *context.institutions;
+        return new MatterInstitutionsSection({institutions.catalog, &institutions.brandLogos, &institutions.logos},
+                                             context.model, context.screen, parent);
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);
