@@ -12,6 +12,13 @@
 
 namespace {
 
+// The initials' size as a share of the tile: one or two letters, three or four; their side insets;
+// and how far they shrink to fit.
+constexpr double kFewInitialsScale = 0.42;
+constexpr double kManyInitialsScale = 0.32;
+constexpr double kInitialsInset = 0.08;
+constexpr double kSmallestShrink = 0.7;
+
 QColor typeTint(InstitutionType type, const QPalette &palette)
 {
     return MatterTypeAppearance::namedColor(tintColorName(type), DesignTokens::schemeOf(palette))
@@ -121,13 +128,17 @@ void InstitutionLogoView::paintEvent(QPaintEvent *)
     const QString initials = institutionMonogram(m_source.name);
     QFont letters = font();
     letters.setBold(true);
-    letters.setPixelSize(std::max(1, qRound(m_size * (initials.size() < 3 ? 0.42 : 0.32))));
-    const qreal inset = m_size * 0.08;
+    const double scale = initials.size() < 3 ? kFewInitialsScale : kManyInitialsScale;
+    const int pixels = std::max(1, qRound(m_size * scale));
+    letters.setPixelSize(pixels);
+    const qreal inset = m_size * kInitialsInset;
     const QRectF textBox = square.adjusted(inset, 0, -inset, 0);
-    // Shrinks to 0.7 of its size before it would overflow the tile.
+    // Shrinks, down to 0.7 of its size, before it would overflow the tile.
     const qreal wide = QFontMetricsF(letters).horizontalAdvance(initials);
-    if (wide > textBox.width())
-        letters.setPixelSize(std::max(1, qRound(letters.pixelSize() * std::max(0.7, textBox.width() / wide))));
+    if (wide > textBox.width()) {
+        const int shrunk = std::max(1, qRound(pixels * std::max(kSmallestShrink, textBox.width() / wide)));
+        letters.setPixelSize(shrunk);
+    }
     painter.setFont(letters);
     painter.setPen(tint);
     painter.drawText(textBox, Qt::AlignCenter, initials);

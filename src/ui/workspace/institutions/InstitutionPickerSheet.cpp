@@ -176,7 +176,7 @@ QWidget *InstitutionPickerSheet::makeBrowse(TestControlRegistry *registry)
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space050), 0,
                                      DesignTokens::spacing(SpaceToken::space050));
-    m_listColumn->setSpacing(1);
+    m_listColumn->setSpacing(DesignTokens::spacing(SpaceToken::space0));
     m_listColumn->addStretch(1);
     scroll->setWidget(m_list);
     listColumn->addWidget(scroll, 1);
