@@ -78,7 +78,8 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
-      m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock),
+      m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport),
+      m_notion(m_core, m_places.flags, m_places.notion, clock),
       m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.

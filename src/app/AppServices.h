@@ -21,10 +21,12 @@
 #include <memory>
 #include <optional>
 
+class BrandLogoService;
 class Clock;
 class ConfigurationService;
 class DocumentEngine;
 class InstitutionCatalogService;
+class InstitutionLogoService;
 class KeychainService;
 class MatterLockManager;
 class MatterLockScheduler;
@@ -114,6 +116,8 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    BrandLogoService &brandLogos() const { return *m_estate.brandLogos; }
+    InstitutionLogoService &institutionLogos() const { return *m_estate.institutionLogos; }
     // What each open matter's document intake is made with.
     IntakeCoordinatorServices intakeServices() const;
     const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }

@@ -550,6 +550,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                       .folders = services.matters().folderRevealer(),
                                       .thumbnails = services.thumbnails(),
                                       .regenerate = MatterDocumentsSection::regenerateThrough(state)});
+    viewServices.institutions.emplace(MatterSectionViews::Institutions{.catalog = services.institutionCatalog(),
+                                                                       .brandLogos = services.brandLogos(),
+                                                                       .logos = services.institutionLogos()});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

@@ -498,6 +498,7 @@ void MatterView::refreshPane()
     MatterSectionViews::Context context{*m_model, m_screen, m_undoStack, &m_services.defaults,
                                         &m_services.workspace.configuration};
     context.documents = m_services.documents ? &*m_services.documents : nullptr;
+    context.institutions = m_services.institutions ? &*m_services.institutions : nullptr;
     if (m_session->hasCalendar())
         context.showCriticalDates = [session = QPointer(m_session)] {
             if (session)
