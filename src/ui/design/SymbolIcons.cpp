@@ -172,6 +172,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
     SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
     SymbolEntry{u"banknote", u""},
+    SymbolEntry{u"mappin", u"mark-location-symbolic"},
+    SymbolEntry{u"house.fill", u"user-home-symbolic"},
+    SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)
