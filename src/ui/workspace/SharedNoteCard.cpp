@@ -127,7 +127,7 @@ QPushButton *smallButton(const QString &title, bool bordered, QWidget *parent)
 } // namespace
 
 SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &screen, QWidget *parent)
-    : QWidget(parent), m_screen(screen), m_model(new SharedNoteCardModel(note, this))
+    : QWidget(parent), m_screen(screen), m_note(&note), m_model(new SharedNoteCardModel(note, this))
 {
     setObjectName(QStringLiteral("matter.overview.shared_note"));
     auto *outer = new QVBoxLayout(this);
@@ -235,8 +235,11 @@ SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &s
 
 SharedNoteCard::~SharedNoteCard()
 {
+    // A window may go after the matter's model; then there is nothing left to write to.
+    if (!m_note)
+        return;
     // The card draws nothing more; an edit in progress is written all the same.
-    disconnect(&m_model->note(), nullptr, this, nullptr);
+    disconnect(m_note, nullptr, this, nullptr);
     disconnect(m_model, nullptr, this, nullptr);
     m_model->leave();
 }

@@ -49,6 +49,7 @@ private:
     void fadeIn(QWidget *widget);
 
     const ScreenContext &m_screen;
+    QPointer<SharedNoteViewModel> m_note;
     SharedNoteCardModel *m_model;
     QHBoxLayout *m_statusRow;
     QToolButton *m_done;
