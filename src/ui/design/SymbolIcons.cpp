@@ -179,6 +179,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"clock.badge.exclamationmark", u"alarm-symbolic"},
     SymbolEntry{u"snowflake", u"weather-snow-symbolic"},
     SymbolEntry{u"arrow.right", u"go-next-symbolic"},
+    SymbolEntry{u"mappin", u"mark-location-symbolic"},
+    SymbolEntry{u"house.fill", u"user-home-symbolic"},
+    SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)
