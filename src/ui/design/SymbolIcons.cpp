@@ -172,6 +172,10 @@ constexpr std::array kSymbols{
     SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
     SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
     SymbolEntry{u"banknote", u""},
+    SymbolEntry{u"tablecells", u"x-office-spreadsheet-symbolic"},
+    SymbolEntry{u"arrow.up.forward.app", u"document-open-symbolic"},
+    SymbolEntry{u"trash", u"user-trash-symbolic"},
+    SymbolEntry{u"circle.fill", u"media-record-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -497,6 +497,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                       .folders = services.matters().folderRevealer(),
                                       .thumbnails = services.thumbnails(),
                                       .regenerate = MatterDocumentsSection::regenerateThrough(state)});
+    viewServices.invoicing.emplace(MatterSectionViews::Invoicing{.engine = services.documentEngine(),
+                                                                 .folders = services.matters().folderRevealer(),
+                                                                 .hub = services.notificationHub()});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

@@ -8,9 +8,11 @@
 #include <optional>
 
 class ConfigurationService;
+class DocumentEngine;
 class EmailService;
 class FolderRevealer;
 class MatterViewModel;
+class NotificationHub;
 class ThumbnailService;
 class QUndoStack;
 class QWidget;
@@ -39,6 +41,15 @@ public:
         std::function<void(const std::optional<QString> &matterFolder, const QString &name)> regenerate;
     };
 
+    // What the Invoices tab reaches beyond the matter's model: the engine that writes the workbook,
+    // the file manager that shows it, and the hub the wording editor tells of a saved wording.
+    struct Invoicing
+    {
+        DocumentEngine &engine;
+        FolderRevealer &folders;
+        NotificationHub &hub;
+    };
+
     struct Context
     {
         MatterViewModel &model;
@@ -49,10 +60,12 @@ public:
         std::function<void()> showCriticalDates;
         // None: the documents tab shows the empty pane.
         const Documents *documents = nullptr;
+        // None: the Invoices tab shows the empty pane.
+        const Invoicing *invoicing = nullptr;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Documents and the guided interview.
+    // The views built so far: Overview, Details, Documents, Invoices and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

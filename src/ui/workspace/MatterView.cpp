@@ -449,6 +449,7 @@ void MatterView::refreshPane()
     MatterSectionViews::Context context{*m_model, m_screen, m_undoStack, &m_services.defaults,
                                         &m_services.workspace.configuration};
     context.documents = m_services.documents ? &*m_services.documents : nullptr;
+    context.invoicing = m_services.invoicing ? &*m_services.invoicing : nullptr;
     if (m_session->hasCalendar())
         context.showCriticalDates = [session = QPointer(m_session)] {
             if (session)
