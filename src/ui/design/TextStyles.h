@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/DesignTokens.h"
+
 class QColor;
 class QLabel;
 class QWidget;
@@ -14,5 +16,8 @@ void makeSecondarySubheadline(QLabel *label);
 // Draws `widget`'s text in `color`, also where it sits on a button (whose children take the button
 // text role, not the window text role).
 void setForeground(QWidget *widget, const QColor &color);
+// Draws `widget`'s text in the colour `token` has in the widget's appearance, now and again whenever
+// the appearance changes.
+void followForeground(QWidget *widget, ColorToken token);
 
 } // namespace TextStyles

@@ -44,7 +44,7 @@ QLabel *tintedNote(const QString &symbol, ColorToken symbolColor, ColorToken tin
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setFont(DesignTokens::font(TypeToken::callout, text->font()));
-    TextStyles::setForeground(text, DesignTokens::color(textColor));
+    TextStyles::followForeground(text, textColor);
     row->addWidget(text, 1);
     panelOut = panel;
     return text;
@@ -68,7 +68,7 @@ QWidget *emptyState(const QString &symbol, const QString &title, const QString &
     auto *text = new QLabel(description, page);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
-    TextStyles::setForeground(text, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(text, ColorToken::secondary);
     column->addWidget(text);
     column->addStretch();
     if (titleOut)
@@ -87,7 +87,7 @@ QLabel *labelled(QVBoxLayout *column, const QString &title, QWidget *parent)
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setFont(DesignTokens::font(TypeToken::callout, value->font()));
-    TextStyles::setForeground(value, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(value, ColorToken::secondary);
     row->addWidget(value);
     column->addLayout(row);
     return value;
@@ -231,7 +231,7 @@ QWidget *InvoiceScreedsEditorView::makeListColumn(QWidget *parent)
                             list);
     note->setWordWrap(true);
     note->setFont(DesignTokens::font(TypeToken::caption, note->font()));
-    TextStyles::setForeground(note, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(note, ColorToken::secondary);
     column->addWidget(note);
     return list;
 }
@@ -309,7 +309,7 @@ QWidget *InvoiceScreedsEditorView::makeUnsavedBar(QWidget *parent)
     mark->addWidget(dot);
     auto *words = new QLabel(QStringLiteral("Unsaved changes"), m_unsaved);
     words->setFont(DesignTokens::font(TypeToken::caption, words->font()));
-    TextStyles::setForeground(words, DesignTokens::color(ColorToken::systemOrange));
+    TextStyles::followForeground(words, ColorToken::systemOrange);
     mark->addWidget(words);
     row->addWidget(m_unsaved);
     m_discard = new QPushButton(QStringLiteral("Discard"), bar);
@@ -381,15 +381,13 @@ void InvoiceScreedsEditorView::refreshRows()
         const bool selected = m_model.selectedId() == entry.id;
         auto *row = new QPushButton(m_rowsLayout->parentWidget());
         row->setFlat(true);
-        row->setCheckable(true);
-        row->setChecked(selected);
         row->setAutoDefault(false);
         auto *label = new QHBoxLayout(row);
         label->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
         label->setSpacing(DesignTokens::spacing(SpaceToken::space075));
         auto *name = new QLabel(entry.displayName(), row);
         name->setObjectName(QStringLiteral("name"));
-        TextStyles::setForeground(name, DesignTokens::color(selected ? ColorToken::accent : ColorToken::primary));
+        TextStyles::followForeground(name, selected ? ColorToken::accent : ColorToken::primary);
         label->addWidget(name, 1);
         const QString issue = m_model.validationIssues().value(entry.id);
         const QString shadow = m_model.shadowingWarnings().value(entry.id);

@@ -31,7 +31,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
-    TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(label, ColorToken::secondary);
     return label;
 }
 
@@ -85,15 +85,15 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     header->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     auto *nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    nameColumn->addWidget(caption(QStringLiteral("Name"), this));
+    nameColumn->addWidget(caption(QStringLiteral("Name"), this), 0, Qt::AlignLeft);
     m_name->setPlaceholderText(QStringLiteral("e.g. Purchase of Land"));
-    m_name->setMaximumWidth(kNameWidth);
+    m_name->setFixedWidth(kNameWidth);
     TestRegisteredModifier::attach(
         m_name, QStringLiteral("invoice_screeds.name"), TestControlKind::textField,
         [field = m_name] { field->setFocus(Qt::OtherFocusReason); }, &controls);
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString &text) { edit([&text](EditableScreed &entry) { entry.name = text; }); });
-    nameColumn->addWidget(m_name);
+    nameColumn->addWidget(m_name, 0, Qt::AlignLeft);
     header->addLayout(nameColumn, 1);
     auto *priority = new QVBoxLayout;
     priority->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -126,7 +126,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     column->addLayout(header);
 
     m_shadow->setWordWrap(true);
-    TextStyles::setForeground(m_shadow, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(m_shadow, ColorToken::secondary);
     auto *shadowPanel =
         new RoundedPanel({ColorToken::systemYellow, 0.12, ColorToken::primary, 0, RadiusToken::small}, this);
     shadowPanel->setObjectName(QStringLiteral("invoice_screeds.shadow_notice"));
@@ -168,7 +168,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     words->addLayout(addRow);
     m_validation->setObjectName(QStringLiteral("invoice_screeds.validation"));
     m_validation->setFont(DesignTokens::font(TypeToken::caption, m_validation->font()));
-    TextStyles::setForeground(m_validation, DesignTokens::color(ColorToken::systemOrange));
+    TextStyles::followForeground(m_validation, ColorToken::systemOrange);
     words->addWidget(m_validation);
 
     QVBoxLayout *narrative = group(column, QStringLiteral("Fee narrative (lump sum)"), this);

@@ -27,7 +27,7 @@ QLabel *caption(const QString &text, Qt::Alignment alignment, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
-    TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(label, ColorToken::secondary);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }

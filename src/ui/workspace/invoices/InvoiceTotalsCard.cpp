@@ -28,7 +28,7 @@ QLabel *addRow(QVBoxLayout *column, const QString &label, QWidget *value, bool h
     if (headline)
         name->setFont(DesignTokens::font(TypeToken::headline, name->font(), QFont::DemiBold));
     else
-        TextStyles::setForeground(name, DesignTokens::color(ColorToken::secondary));
+        TextStyles::followForeground(name, ColorToken::secondary);
     row->addWidget(name);
     row->addStretch();
     row->addWidget(value);

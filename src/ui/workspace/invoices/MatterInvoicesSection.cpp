@@ -57,7 +57,7 @@ QLabel *secondaryCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
-    TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
+    TextStyles::followForeground(label, ColorToken::secondary);
     return label;
 }
 
@@ -205,6 +205,7 @@ InvoiceWordingSheet *MatterInvoicesSection::wordingSheet() const
 QWidget *MatterInvoicesSection::makeHeader()
 {
     auto *header = new QWidget(this);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *rows = new QVBoxLayout(header);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(DesignTokens::spacing(SpaceToken::space300));
@@ -218,7 +219,8 @@ QWidget *MatterInvoicesSection::makeHeader()
     titles->addWidget(title);
     m_subtitle = new QLabel(header);
     m_subtitle->setObjectName(QStringLiteral("matter.invoices.subtitle"));
-    TextStyles::makeSecondarySubheadline(m_subtitle);
+    m_subtitle->setFont(DesignTokens::font(TypeToken::subheadline, m_subtitle->font()));
+    TextStyles::followForeground(m_subtitle, ColorToken::secondary);
     titles->addWidget(m_subtitle);
     titles->addStretch();
     first->addLayout(titles);
@@ -318,7 +320,7 @@ QWidget *MatterInvoicesSection::makeMessageCard(QLabel *&text, QPushButton *butt
     text = new QLabel(card);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    TextStyles::setForeground(text, DesignTokens::color(ColorToken::systemOrange));
+    TextStyles::followForeground(text, ColorToken::systemOrange);
     line->addWidget(text, 1);
     column->addLayout(line);
     button->setParent(card);
