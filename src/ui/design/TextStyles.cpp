@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 
 namespace {
@@ -65,6 +66,12 @@ void setForeground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+QString asWritten(const QString &text)
+{
+    QString doubled = text;
+    return doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace TextStyles

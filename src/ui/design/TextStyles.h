@@ -3,6 +3,7 @@
 #include "ui/design/DesignTokens.h"
 
 class QColor;
+class QString;
 class QLabel;
 class QWidget;
 
@@ -19,5 +20,9 @@ void setForeground(QWidget *widget, const QColor &color);
 // Draws `widget`'s text in the colour `token` has in the widget's appearance, now and again whenever
 // the appearance changes.
 void followForeground(QWidget *widget, ColorToken token);
+
+// `text` for a button or menu item that shows it as written: a button takes "&" as the mark of its
+// shortcut letter, so "Olivia & Daniel" would lose its ampersand and underline the space.
+QString asWritten(const QString &text);
 
 } // namespace TextStyles
