@@ -65,7 +65,7 @@ public:
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Documents, Invoices and the guided interview.
+    // The views built so far: Overview, Details, Settlement, Documents, Invoices and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);
