@@ -176,6 +176,10 @@ constexpr std::array kSymbols{
     SymbolEntry{u"arrow.up.forward.app", u"document-open-symbolic"},
     SymbolEntry{u"trash", u"user-trash-symbolic"},
     SymbolEntry{u"circle.fill", u"media-record-symbolic"},
+    SymbolEntry{u"phone.badge.plus", u"call-start-symbolic"},
+    SymbolEntry{u"clock.badge.exclamationmark", u"alarm-symbolic"},
+    SymbolEntry{u"snowflake", u"weather-snow-symbolic"},
+    SymbolEntry{u"arrow.right", u"go-next-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)
