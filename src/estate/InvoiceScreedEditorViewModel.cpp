@@ -99,7 +99,7 @@ QFuture<void> InvoiceScreedEditorViewModel::load()
         applyLoad(*result);
         updateEntries(result->screeds, result->screeds);
         setSelectedId(result->screeds.isEmpty() ? std::nullopt : std::optional(result->screeds.first().id));
-        m_loaded = true;
+        assignAndNotify(*this, m_loaded, true, &InvoiceScreedEditorViewModel::loadedChanged);
     });
 }
 

@@ -30,6 +30,7 @@ class InvoiceScreedEditorViewModel final : public QAbstractListModel
     Q_PROPERTY(std::optional<QUuid> selectedId READ selectedId WRITE setSelectedId NOTIFY selectedIdChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(bool templatesRootMissing READ templatesRootMissing NOTIFY templatesRootMissingChanged)
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY loadedChanged)
 
 public:
     static constexpr auto kConflictTitle = "The wording file changed since you opened this editor";
@@ -61,6 +62,8 @@ public:
     bool canSave() const;
     // No templates folder is configured: nothing can be loaded, saved or shown.
     bool templatesRootMissing() const { return m_templatesRootMissing; }
+    // A load has succeeded: the entries are the wording's.
+    bool isLoaded() const { return m_loaded; }
 
     const QList<EditableScreed> &entries() const { return m_entries; }
     const FirmScreed &firm() const { return m_firm; }
@@ -106,6 +109,7 @@ signals:
     void selectedIdChanged();
     void canSaveChanged();
     void templatesRootMissingChanged();
+    void loadedChanged();
 
 private:
     void setBusy(bool busy);

@@ -3,10 +3,48 @@
 #include "ui/design/DesignTokens.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+
+namespace {
+
+// Colours its widget's text again after each change of the palette it inherits.
+class ForegroundFollower final : public QObject
+{
+public:
+    ForegroundFollower(QWidget *widget, ColorToken token) : QObject(widget), m_widget(widget), m_token(token)
+    {
+        apply();
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::PaletteChange && !m_applying)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        m_applying = true;
+        // The inherited palette: the widget's own holds the colour set last.
+        const QPalette palette = m_widget->parentWidget() ? m_widget->parentWidget()->palette() : m_widget->palette();
+        TextStyles::setForeground(m_widget, DesignTokens::color(m_token, DesignTokens::schemeOf(palette), palette));
+        m_applying = false;
+    }
+
+    QWidget *m_widget;
+    ColorToken m_token;
+    bool m_applying = false;
+};
+
+} // namespace
 
 namespace TextStyles {
 
@@ -15,6 +53,11 @@ void makeSecondarySubheadline(QLabel *label)
     label->setFont(DesignTokens::font(TypeToken::subheadline, label->font()));
     const QPalette palette = label->palette();
     setForeground(label, DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette), palette));
+}
+
+void followForeground(QWidget *widget, ColorToken token)
+{
+    new ForegroundFollower(widget, token);
 }
 
 void setForeground(QWidget *widget, const QColor &color)

@@ -553,6 +553,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
     viewServices.institutions.emplace(MatterSectionViews::Institutions{.catalog = services.institutionCatalog(),
                                                                        .brandLogos = services.brandLogos(),
                                                                        .logos = services.institutionLogos()});
+    viewServices.invoicing.emplace(MatterSectionViews::Invoicing{.engine = services.documentEngine(),
+                                                                 .folders = services.matters().folderRevealer(),
+                                                                 .hub = services.notificationHub()});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

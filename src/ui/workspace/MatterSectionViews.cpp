@@ -10,6 +10,7 @@
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
+#include "ui/workspace/invoices/MatterInvoicesSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/MatterSettlementSection.h"
@@ -71,6 +72,17 @@ MatterSectionViews MatterSectionViews::standard()
             .regenerate = documents.regenerate,
             .generateMirrorWills = [&model = context.model] { return model.generateMirrorWills(); }};
         return new MatterDocumentsSection(services, documents.thumbnails, context.screen, parent);
+    });
+    views.add(MatterSection::invoices, [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.invoicing || !context.configuration)
+            return nullptr;
+        const Invoicing &invoicing = *context.invoicing;
+        return new MatterInvoicesSection({.matter = context.model,
+                                          .engine = invoicing.engine,
+                                          .folders = invoicing.folders,
+                                          .hub = invoicing.hub,
+                                          .templatesRoot = context.configuration->templatesRootPath()},
+                                         context.screen, parent);
     });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
         return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);

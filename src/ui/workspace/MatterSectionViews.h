@@ -9,11 +9,13 @@
 
 class BrandLogoService;
 class ConfigurationService;
+class DocumentEngine;
 class EmailService;
 class FolderRevealer;
 class InstitutionCatalogService;
 class InstitutionLogoService;
 class MatterViewModel;
+class NotificationHub;
 class ThumbnailService;
 class QUndoStack;
 class QWidget;
@@ -51,6 +53,15 @@ public:
         InstitutionLogoService &logos;
     };
 
+    // What the Invoices tab reaches beyond the matter's model: the engine that writes the workbook,
+    // the file manager that shows it, and the hub the wording editor tells of a saved wording.
+    struct Invoicing
+    {
+        DocumentEngine &engine;
+        FolderRevealer &folders;
+        NotificationHub &hub;
+    };
+
     struct Context
     {
         MatterViewModel &model;
@@ -63,10 +74,13 @@ public:
         const Documents *documents = nullptr;
         // None: the institutions tab shows the empty pane.
         const Institutions *institutions = nullptr;
+        // None: the Invoices tab shows the empty pane.
+        const Invoicing *invoicing = nullptr;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Settlement, Documents, Institutions and the guided interview.
+    // The views built so far: Overview, Details, Settlement, Documents, Institutions, Invoices and the guided
+    // interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

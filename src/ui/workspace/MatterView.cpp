@@ -499,6 +499,7 @@ void MatterView::refreshPane()
                                         &m_services.workspace.configuration};
     context.documents = m_services.documents ? &*m_services.documents : nullptr;
     context.institutions = m_services.institutions ? &*m_services.institutions : nullptr;
+    context.invoicing = m_services.invoicing ? &*m_services.invoicing : nullptr;
     if (m_session->hasCalendar())
         context.showCriticalDates = [session = QPointer(m_session)] {
             if (session)

@@ -64,6 +64,8 @@ public:
         std::optional<MatterSectionViews::Documents> documents;
         // The catalog and logos of the institutions tab; none: that tab shows an empty pane.
         std::optional<MatterSectionViews::Institutions> institutions;
+        // What the Invoices tab needs beyond the model; none: that tab shows an empty pane.
+        std::optional<MatterSectionViews::Invoicing> invoicing;
         // The critical dates card of the inspector, over the window's model, made once the inspector
         // first shows; none: the inspector shows its title only.
         std::function<QWidget *(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)>

@@ -117,6 +117,9 @@ public:
     const std::optional<QString> &pendingOverwriteFilename() const { return m_pendingOverwriteFilename; }
     // A bill totalling zero waits for confirmation.
     bool pendingZeroTotalConfirmation() const { return m_pendingZeroTotalConfirmation; }
+    // The screen clears a question when the user closes it, whichever way.
+    void setPendingOverwriteFilename(const std::optional<QString> &name);
+    void setPendingZeroTotalConfirmation(bool pending);
     const std::optional<InvoiceScreedLibrary> &library() const { return m_library; }
     // The wording chosen for the matter's type.
     const std::optional<InvoiceScreedLibrary::Seed> &screeds() const { return m_screeds; }
@@ -201,8 +204,6 @@ private:
     void setErrorMessage(const std::optional<QString> &message);
     void setWarningMessage(const std::optional<QString> &message);
     void setLastGeneratedFile(const std::optional<QString> &file);
-    void setPendingOverwriteFilename(const std::optional<QString> &name);
-    void setPendingZeroTotalConfirmation(bool pending);
 
     MatterViewModel &m_matter;
     ConfigurationService &m_configuration;

@@ -2,11 +2,17 @@
 
 #include "WorkspaceFixture.h"
 
+#include "engine/DocumentEngine.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <memory>
 
 // The firm's invoice wording under the templates root and matters to bill.
 class InvoiceTest : public WorkspaceTest
@@ -81,4 +87,29 @@ protected:
     }
 
     static Decimal money(const char *amount) { return *Decimal::parse(QString::fromLatin1(amount)); }
+
+    // A bridge over the stand-in engine script: it records the request it was handed and answers
+    // as told, without writing a workbook.
+    std::unique_ptr<DocumentEngine> standInEngine()
+    {
+        const QString package = path(QStringLiteral("Resources/Python/document_engine"));
+        QDir().mkpath(package);
+        EXPECT_TRUE(QFile::copy(fixturePath(QStringLiteral("engine/fake_document_engine.py")),
+                                package + QStringLiteral("/__main__.py")));
+        return std::make_unique<DocumentEngine>(
+            app->processRunner(), app->configuration(),
+            DocumentEngine::Dependencies{.pythonExecutable = QStringLiteral("/usr/bin/python3"),
+                                         .resourcesDirectory = path(QStringLiteral("Resources"))});
+    }
+
+    // The engine answers success with the workbook's path, or the failure given.
+    void engineAnswers(const QJsonObject &answer)
+    {
+        writeFile(QStringLiteral("Resources/Python/document_engine/behaviour.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("answer"), answer}}).toJson());
+    }
+    void engineWrites(const QString &workbook)
+    {
+        engineAnswers(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("path"), workbook}});
+    }
 };

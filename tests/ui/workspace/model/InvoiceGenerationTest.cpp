@@ -21,14 +21,7 @@ protected:
     {
         InvoiceTest::SetUp();
         writeWording(wording());
-        const QString package = path(QStringLiteral("Resources/Python/document_engine"));
-        QDir().mkpath(package);
-        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("engine/fake_document_engine.py")),
-                                package + QStringLiteral("/__main__.py")));
-        engine = std::make_unique<DocumentEngine>(
-            app->processRunner(), app->configuration(),
-            DocumentEngine::Dependencies{.pythonExecutable = QStringLiteral("/usr/bin/python3"),
-                                         .resourcesDirectory = path(QStringLiteral("Resources"))});
+        engine = standInEngine();
     }
 
     void TearDown() override
@@ -37,16 +30,6 @@ protected:
         InvoiceTest::TearDown();
     }
 
-    // The engine answers success with the workbook's path, or the failure given.
-    void engineAnswers(const QJsonObject &answer)
-    {
-        writeFile(QStringLiteral("Resources/Python/document_engine/behaviour.json"),
-                  QJsonDocument(QJsonObject{{QStringLiteral("answer"), answer}}).toJson());
-    }
-    void engineWrites(const QString &workbook)
-    {
-        engineAnswers(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("path"), workbook}});
-    }
     // The request of the engine's last run.
     QJsonObject sentSpec() const
     {

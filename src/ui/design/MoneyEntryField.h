@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class Decimal;
+class FieldContainer;
+class MoneyEntryFieldModel;
+class QLineEdit;
+
+// A text field for an amount of money, right-aligned, over its model: what reads as a number is
+// written as it is typed (amountEdited()), anything else outlines the field in red, and leaving it
+// shows the amount at two places. Its accessible description is the amount as money ("$1,234.50").
+class MoneyEntryField final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MoneyEntryField)
+
+public:
+    explicit MoneyEntryField(const Decimal &amount, QWidget *parent = nullptr);
+
+    MoneyEntryFieldModel &model() const { return *m_model; }
+    QLineEdit *lineEdit() const { return m_edit; }
+    FieldContainer *container() const { return m_container; }
+    // The owner's amount changed.
+    void setAmount(const Decimal &amount);
+
+signals:
+    void amountEdited(const Decimal &amount);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+
+    MoneyEntryFieldModel *m_model;
+    QLineEdit *m_edit;
+    FieldContainer *m_container;
+};

@@ -1,0 +1,110 @@
+// The real vellox executable on a copy of the sample practice, with the real document engine: the
+// probate matter's Invoices tab generates its bill as a workbook, records it in the matter, and the
+// firm's wording saved from the tab's sheet lands in the templates folder.
+
+#include "PracticeFolders.h"
+#include "PythonScript.h"
+#include "RecordingOpener.h"
+#include "RunningApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Replaces the text of a registered line edit, key by key.
+bool retype(ControlSocketClient &control, const QString &id, const QString &text, const QString &window)
+{
+    const QString shown = control.read(id, window).value(QStringLiteral("text")).toString();
+    return control.type(id, QString(shown.size(), QLatin1Char('\b')) + text, window);
+}
+
+QJsonArray recordedInvoices(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("2025-00002-matter.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("invoices")).toArray();
+}
+
+TEST(InvoicesDriveTest, TheBillIsGeneratedRecordedAndTheWordingSaved)
+{
+    RecordingOpener opener;
+    RunningApplication app;
+    const bool started = opener.start(app);
+    ASSERT_TRUE(started) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
+    ASSERT_FALSE(folder.isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.invoices"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.invoices")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.invoices.number"), 20000)) << app.logText().toStdString();
+    // The field takes input once the wording has loaded.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return retype(control, QStringLiteral("matter.invoices.number"), QStringLiteral("12"), {}); }, 20000));
+
+    // The fee line added last takes 1,000 with GST.
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.invoices.add_fee_line")));
+    int last = 0;
+    for (int n = 1; n < 20; ++n) {
+        const QString id = QStringLiteral("matter.invoices.fee.%1.amount").arg(n);
+        if (control.read(id).value(QStringLiteral("ok")).toBool())
+            last = n;
+    }
+    ASSERT_GT(last, 0);
+    const QString amount = QStringLiteral("matter.invoices.fee.%1.amount").arg(last);
+    ASSERT_TRUE(retype(control, amount, QStringLiteral("1000"), {}));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.invoices.generate")));
+
+    const QString workbook = QDir(folder).filePath(QStringLiteral("Working Documents/Invoices/Tax Invoice 12.xlsx"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(workbook); }, 60000)) << app.logText().toStdString();
+    const QString cells =
+        runPython(QStringLiteral("import openpyxl, sys\n"
+                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+                                 "    print(' | '.join(str(v) for v in row if v is not None))\n"),
+                  {workbook});
+    EXPECT_TRUE(cells.contains(QStringLiteral("Amount due | 1100"))) << cells.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonArray invoices = recordedInvoices(folder);
+            return !invoices.isEmpty()
+                && invoices.last().toObject().value(QStringLiteral("number")).toString() == QStringLiteral("12");
+        },
+        20000));
+
+    // A match word added in the wording sheet is saved to the templates folder.
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.invoices.edit_wording")));
+    ASSERT_TRUE(control.wait(QStringLiteral("invoice_screeds.new_word"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.type(QStringLiteral("invoice_screeds.new_word"), QStringLiteral("Drive Test")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("invoice_screeds.add_word")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("invoice_screeds.save")));
+    const QString wording = app.path(QStringLiteral("practice/templates/_Invoicing/invoice_screeds.json"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(wording);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("\"drive test\"");
+        },
+        20000))
+        << app.logText().toStdString();
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace

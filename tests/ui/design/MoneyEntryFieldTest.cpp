@@ -1,0 +1,93 @@
+#include "ui/design/MoneyEntryField.h"
+#include "foundation/numbers/Decimal.h"
+#include "ui/design/FieldContainer.h"
+#include "ui/design/MoneyEntryFieldModel.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal dec(const char *text)
+{
+    return Decimal::parse(QString::fromLatin1(text)).value();
+}
+
+TEST(MoneyEntryFieldModelTest, TypedTextIsTheAmountWhenItReadsAsANumber)
+{
+    const struct
+    {
+        const char *typed;
+        bool valid;
+        const char *amount;     // after typing (starting from 5)
+        const char *shownAfter; // the text once the field is left
+    } cases[] = {
+        {"$1,234.5", true, "1234.5", "1234.50"},
+        {"12.349", true, "12.349", "12.35"},
+        {" \t12 ", true, "12", "12.00"},
+        {"-20", true, "-20", "-20.00"},
+        {"", true, "0", "0.00"},
+        {"$ ,", true, "0", "0.00"},
+        {"abc", false, "5", "5.00"},
+        {"12abc", false, "5", "5.00"},
+        {"1e3", false, "5", "5.00"},
+        {"12.", false, "5", "5.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MoneyEntryFieldModel field(dec("5"));
+        QSignalSpy written(&field, &MoneyEntryFieldModel::amountEdited);
+        field.setFocused(true);
+        field.setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(field.isValid(), c.valid);
+        EXPECT_EQ(field.amount(), dec(c.amount));
+        EXPECT_EQ(written.size(), field.amount() == dec("5") ? 0 : 1);
+        field.setFocused(false);
+        EXPECT_TRUE(field.isValid());
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.shownAfter));
+        EXPECT_EQ(field.amount(), dec(c.shownAfter)); // 12.349 is stored as shown
+    }
+}
+
+TEST(MoneyEntryFieldModelTest, AnAmountChangedElsewhereShowsUnlessTheFieldHasTheFocus)
+{
+    MoneyEntryFieldModel field(dec("1"));
+    EXPECT_EQ(field.text(), QStringLiteral("1.00"));
+    QSignalSpy written(&field, &MoneyEntryFieldModel::amountEdited);
+    field.setAmount(dec("1234.5"));
+    EXPECT_EQ(field.text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(field.accessibleValue(), QStringLiteral("$1,234.50"));
+
+    field.setFocused(true);
+    field.setText(QStringLiteral("7.1"));
+    field.setAmount(dec("9"));
+    EXPECT_EQ(field.text(), QStringLiteral("7.1"));
+    EXPECT_EQ(written.size(), 1); // only the typed amount
+}
+
+TEST(MoneyEntryFieldTest, TheFieldOutlinesTextThatIsNotANumberAndTellsItsAmount)
+{
+    MoneyEntryField field(dec("0"));
+    QList<Decimal> written;
+    QObject::connect(&field, &MoneyEntryField::amountEdited, &field,
+                     [&written](const Decimal &amount) { written.append(amount); });
+    field.show();
+    field.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    field.lineEdit()->setFocus(Qt::OtherFocusReason);
+    field.lineEdit()->selectAll();
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("$1,234.5"));
+    EXPECT_EQ(written.last(), dec("1234.5"));
+    EXPECT_EQ(field.lineEdit()->accessibleDescription(), QStringLiteral("$1,234.50"));
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("x"));
+    EXPECT_TRUE(field.container()->isInvalid());
+    EXPECT_EQ(field.model().amount(), dec("1234.5"));
+    field.lineEdit()->clearFocus();
+    EXPECT_FALSE(field.container()->isInvalid());
+    EXPECT_EQ(field.lineEdit()->text(), QStringLiteral("1234.50"));
+}
+
+} // namespace
