@@ -172,6 +172,8 @@ constexpr std::array kSymbols{
     SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
     SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
     SymbolEntry{u"banknote", u""},
+    SymbolEntry{u"person", u"avatar-default-symbolic"},
+    SymbolEntry{u"arrow.uturn.backward", u"edit-undo-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)
