@@ -360,13 +360,18 @@ PensionRebateConvention SettlementInput::pensionRebateConventionFrom(const FormV
 
 Decimal SettlementInput::decimal(const std::optional<QString> &text, const Decimal &defaultValue)
 {
-    if (!text || text->isEmpty())
+    if (!text)
         return defaultValue;
-    QString cleaned = trimmedSpacesAndTabs(*text).toString();
+    return money(*text).value_or(defaultValue);
+}
+
+std::optional<Decimal> SettlementInput::money(QStringView text)
+{
+    QString cleaned = trimmedSpacesAndTabs(text).toString();
     cleaned.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
     if (cleaned.isEmpty())
-        return defaultValue;
-    return parsePosixDecimal(cleaned).value_or(defaultValue);
+        return std::nullopt;
+    return parsePosixDecimal(cleaned);
 }
 
 std::optional<Decimal> SettlementInput::optionalDecimal(const std::optional<QString> &text)

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -64,6 +65,8 @@ struct SettlementInput
     // Money typed leniently: spaces and tabs trimmed, every "$", "," and space removed, "." as the
     // point; blank or unreadable text gives `defaultValue`.
     static Decimal decimal(const std::optional<QString> &text, const Decimal &defaultValue = Decimal());
+    // The same reading without a default: none for blank or unreadable text.
+    static std::optional<Decimal> money(QStringView text);
     // None for no text or empty text; otherwise the money reading with default 0.
     static std::optional<Decimal> optionalDecimal(const std::optional<QString> &text);
     // "yyyy-MM-dd", optionally followed by "T" or a space and a time "HH:mm[:ss[.fff|.ffffff]]" with

@@ -15,11 +15,13 @@
 #include "ui/workspace/settlement/SettlementBlockView.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
 #include "ui/workspace/settlement/SettlementFieldChrome.h"
+#include "ui/workspace/settlement/SettlementOverrideSheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -306,6 +308,45 @@ TEST_F(SettlementTabTest, PicturesOfTheColumnWithBlocksAndOfATemplateWithout)
     EXPECT_TRUE(matchesReference(renderInAppearance(*moneyRow, u"settlement-chrome"_s, RenderAppearance::dark),
                                  u"settlement-chrome-dark"_s));
     QApplication::setCursorFlashTime(flashTime);
+}
+
+TEST_F(SettlementTabTest, TheOverrideSheetOpensForTheTargetWritesAnAmountAndClosesOnlyWhenItWrote)
+{
+    MatterViewModel &model = matter({});
+    auto tab = section(model);
+    EXPECT_EQ(tab->overrideSheet(), nullptr);
+    tab->model().setOverrideTarget(SettlementTabViewModel::OverrideTarget{
+        u"council_rates"_s, u"Council Rates"_s, u"1234.56"_s,
+        SettlementTabViewModel::ExistingOverride{u"900.00"_s, u"agreed"_s, u"5 Mar 2026, 14:30"_s, u"Ada"_s}});
+    SettlementOverrideSheet *sheet = tab->overrideSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->size(), QSize(440, 460));
+    EXPECT_EQ(sheet->valueField()->text(), u"900.00"_s);
+    EXPECT_EQ(sheet->reasonField()->toPlainText(), u"agreed"_s);
+    ASSERT_NE(sheet->clearButton(), nullptr);
+
+    sheet->valueField()->clear();
+    QTest::keyClicks(sheet->valueField(), u"abc"_s);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    EXPECT_TRUE(sheet->valueHint()->isVisible());
+    expectPictures(*sheet, u"settlement-override-sheet"_s);
+
+    sheet->valueField()->clear();
+    QTest::keyClicks(sheet->valueField(), u"880.00"_s);
+    EXPECT_FALSE(sheet->valueHint()->isVisible());
+    model.setReadOnly(true);
+    sheet->saveButton()->click();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->refusal()->isVisible());
+    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), QString());
+
+    model.setReadOnly(false);
+    sheet->saveButton()->click();
+    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
+    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.reason"_s), u"agreed"_s);
+    EXPECT_EQ(tab->overrideSheet(), nullptr);
+    EXPECT_FALSE(tab->model().overrideTarget().has_value());
 }
 
 } // namespace

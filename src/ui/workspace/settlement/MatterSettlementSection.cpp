@@ -3,11 +3,14 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SettlementOverrideSheetModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/SettlementBasicsCard.h"
 #include "ui/workspace/settlement/SettlementBlockView.h"
 #include "ui/workspace/settlement/SettlementControls.h"
+#include "ui/workspace/settlement/SettlementOverrideSheet.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -124,6 +129,8 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     connect(&m_model->matter(), &MatterViewModel::formDataChanged, this, &MatterSettlementSection::refreshBlocks);
     connect(&m_model->matter(), &MatterViewModel::matterTemplateChanged, this, &MatterSettlementSection::refreshBlocks);
     refreshBlocks();
+    connect(m_model.get(), &SettlementTabViewModel::overrideTargetChanged, this,
+            &MatterSettlementSection::followOverrideTarget);
 }
 
 // A tab dropped while on screen (another section chosen) leaves it here. Its regions go before the
@@ -184,4 +191,28 @@ void MatterSettlementSection::refreshBlocks()
     for (qsizetype i = 0; i < views.size(); ++i)
         m_blocksLayout->insertWidget(int(i), views.at(i));
     m_blockViews = views;
+}
+
+// A new target opens a new sheet; closing the sheet, however, clears the target.
+void MatterSettlementSection::followOverrideTarget()
+{
+    const std::optional<SettlementTabViewModel::OverrideTarget> &target = m_model->overrideTarget();
+    if (m_overrideSheet) {
+        if (target && m_overrideSheet->model().target() == *target)
+            return;
+        std::exchange(m_overrideSheet, nullptr)->reject();
+    }
+    if (!target)
+        return;
+    auto *sheet =
+        new SettlementOverrideSheet(new SettlementOverrideSheetModel(*m_model, *target), &m_screen.controls, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_overrideSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_overrideSheet != sheet)
+            return;
+        m_overrideSheet = nullptr;
+        m_model->setOverrideTarget(std::nullopt);
+    });
+    sheet->open();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/workspace/settlement/SettlementOverrideSheet.h"
+
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -40,6 +43,8 @@ public:
     QVBoxLayout *ledgerLayout() const { return m_ledgerLayout; }
     const QList<SettlementBlockView *> &blockViews() const { return m_blockViews; }
     QLabel *emptyTemplateMessage() const { return m_emptyMessage; }
+    // The override sheet open over the tab while the model has an override target.
+    SettlementOverrideSheet *overrideSheet() const { return m_overrideSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,6 +53,7 @@ protected:
 
 private:
     void refreshBlocks();
+    void followOverrideTarget();
 
     std::unique_ptr<SettlementTabViewModel> m_model;
     const ScreenContext &m_screen;
@@ -57,4 +63,5 @@ private:
     QVBoxLayout *m_ledgerLayout;
     QList<SettlementBlockView *> m_blockViews;
     QStringList m_blockIds;
+    QPointer<SettlementOverrideSheet> m_overrideSheet;
 };

@@ -2,6 +2,7 @@
 
 #include "templates/FormStore.h"
 #include "ui/workspace/model/SettlementBlocks.h"
+#include "ui/workspace/model/SettlementOverrideSheetModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 
 #include "estate/DecimalText.h"
@@ -273,6 +274,94 @@ TEST_F(SettlementTabModelTest, ThePriceFollowsTheMatterTypeAndTheHiddenLedgerPri
         EXPECT_EQ(hidden ? hidden->name + u' ' + formatDecimal(hidden->amount, 2, false) : QString(),
                   QLatin1String(row.hidden).isEmpty() ? QString() : QString(QLatin1String(row.hidden)));
     }
+}
+
+SettlementTabViewModel::OverrideTarget councilRates(std::optional<SettlementTabViewModel::ExistingOverride> existing)
+{
+    return {u"council_rates"_s, u"Council Rates"_s, u"1234.56"_s, std::move(existing)};
+}
+
+const SettlementTabViewModel::ExistingOverride kExisting{u"900.00"_s, u"agreed"_s, u"5 Mar 2026, 14:30"_s,
+                                                         u"Ada Conveyancer"_s};
+
+TEST_F(SettlementTabModelTest, TheOverrideSheetSavesOnlyAnAmountAndABlankValueWithoutAnOverride)
+{
+    MatterViewModel &model = matter({});
+    SettlementTabViewModel &settlement = tab(model);
+    const SettlementOverrideSheetModel seeded(settlement, councilRates(kExisting));
+    EXPECT_EQ(seeded.overrideValue(), u"900.00"_s);
+    EXPECT_EQ(seeded.overrideReason(), u"agreed"_s);
+
+    const struct
+    {
+        bool existing;
+        const char *value;
+        bool canSave;
+        bool hinted;
+    } rows[] = {
+        {false, "", false, false},       {false, " \t", false, false},   {true, "", true, false},
+        {false, "3000.00", true, false}, {false, "$3,000", true, false}, {false, "-12.5", true, false},
+        {false, "abc", false, true},     {true, "12abc", false, true},   {false, "$", false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.value);
+        SettlementOverrideSheetModel sheet(settlement,
+                                           councilRates(row.existing ? std::optional(kExisting) : std::nullopt));
+        sheet.setOverrideValue(QLatin1String(row.value));
+        EXPECT_EQ(sheet.canSave(), row.canSave);
+        EXPECT_EQ(sheet.valueHint(),
+                  row.hinted ? std::optional(SettlementOverrideSheetModel::kAmountHint) : std::nullopt);
+        if (!row.canSave) {
+            const FieldValues before = model.formData();
+            EXPECT_FALSE(sheet.save());
+            EXPECT_EQ(model.formData(), before);
+        }
+    }
+}
+
+TEST_F(SettlementTabModelTest, TheOverrideSheetHandsOverTheTrimmedValueAndABlankValueClears)
+{
+    MatterViewModel &model = matter({});
+    SettlementTabViewModel &settlement = tab(model);
+    const auto stored = [&model](const char *suffix) {
+        return model.formData().value(u"settlement.override.council_rates"_s + QLatin1String(suffix));
+    };
+
+    SettlementOverrideSheetModel fresh(settlement, councilRates(std::nullopt));
+    fresh.setOverrideValue(u" 880.00\t"_s);
+    fresh.setOverrideReason(u"  "_s);
+    EXPECT_TRUE(fresh.save());
+    EXPECT_EQ(stored(".value"), u"880.00"_s);
+    EXPECT_EQ(stored(".reason"), QString());
+    EXPECT_EQ(stored(".snapshot"), u"{\"computed\":\"1234.56\"}"_s);
+
+    SettlementOverrideSheetModel existing(settlement, councilRates(kExisting));
+    existing.setOverrideValue(QString());
+    EXPECT_TRUE(existing.save());
+    for (const QString &suffix : SettlementTabViewModel::overrideSuffixes())
+        EXPECT_EQ(model.formData().value(u"settlement.override.council_rates"_s + suffix), QString())
+            << suffix.toStdString();
+}
+
+TEST_F(SettlementTabModelTest, TheOverrideSheetStaysOpenAndSaysWhyOnAMatterThatTurnedReadOnly)
+{
+    MatterViewModel &model = matter({});
+    SettlementTabViewModel &settlement = tab(model);
+    SettlementOverrideSheetModel sheet(settlement, councilRates(kExisting));
+    sheet.setOverrideValue(u"880.00"_s);
+    model.setReadOnly(true);
+    const FieldValues before = model.formData();
+    QSignalSpy refusals(&sheet, &SettlementOverrideSheetModel::refusalChanged);
+    EXPECT_FALSE(sheet.save());
+    EXPECT_FALSE(sheet.clear());
+    EXPECT_EQ(model.formData(), before);
+    EXPECT_EQ(sheet.refusal(), SettlementOverrideSheetModel::kReadOnlyRefusal);
+    EXPECT_EQ(refusals.count(), 1);
+
+    model.setReadOnly(false);
+    EXPECT_TRUE(sheet.save());
+    EXPECT_FALSE(sheet.refusal().has_value());
+    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
 }
 
 } // namespace
