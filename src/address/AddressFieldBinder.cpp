@@ -66,8 +66,10 @@ void AddressFieldBinder::syncFromBindings()
 
 void AddressFieldBinder::bindingsChanged()
 {
-    if (!m_writing)
-        syncFromBindingsIfChanged();
+    if (m_writing)
+        return;
+    syncFromBindingsIfChanged();
+    emit changed();
 }
 
 void AddressFieldBinder::syncFromBindingsIfChanged()
@@ -89,6 +91,7 @@ void AddressFieldBinder::writeOut()
     writeVerification(false);
     m_writing = false;
     syncFromBindingsIfChanged();
+    emit changed();
 }
 
 void AddressFieldBinder::writeVerification(bool all)

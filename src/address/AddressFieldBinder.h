@@ -79,6 +79,8 @@ public:
 signals:
     // Ask the search field to take focus.
     void searchFocusRequested();
+    // What the field shows may have changed: the model, or the screen's values.
+    void changed();
 
 private:
     void writeOut();

@@ -3,7 +3,9 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/text/AddressFingerprint.h"
 
+#include <QDateTime>
 #include <QPromise>
+#include <QTime>
 
 #include <memory>
 
@@ -97,7 +99,10 @@ void AddressFieldViewModel::confirm()
     const AddressVerificationSource source = m_pendingSource.value_or(AddressVerificationSource::manual);
     verification.verified = true;
     verification.source = source;
-    verification.at = m_clock.now();
+    // Whole seconds: the time is stored to the second.
+    QDateTime now = m_clock.now();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    verification.at = now;
     verification.fingerprint =
         AddressFingerprint::compute(parts.unit, parts.street, parts.suburb, parts.state, parts.postcode, parts.country);
     if (source == AddressVerificationSource::mapkit && (m_pendingLatitude || m_pendingLongitude)) {

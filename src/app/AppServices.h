@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/AddressServices.h"
 #include "app/services/CoreServices.h"
 #include "app/services/DashboardServices.h"
 #include "app/services/EngineServices.h"
@@ -36,7 +37,9 @@ class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
 class NotionTransport;
+class AddressCompletionProvider;
 class GeocodingService;
+class WeatherService;
 class NotificationCenter;
 class NotificationHub;
 class NotificationStateStore;
@@ -75,6 +78,9 @@ public:
         std::optional<QUrl> notionBaseUrl;
         std::optional<QUrl> geocoderBaseUrl;
         std::optional<QUrl> processingFeedsBaseUrl;
+        // Local fake servers for the address search and the weather, honoured only in a test run.
+        std::optional<QUrl> addressSearchBaseUrl;
+        std::optional<QUrl> weatherBaseUrl;
         // Hands a URL to the desktop (the mail fallback); the caller supplies the desktop's opener.
         EmailService::UrlOpener openUrl;
     };
@@ -124,6 +130,10 @@ public:
     NotionMatterStore &notionMatters() const;
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
+    // Address completion for every address field, and the weather the greeting shows (none in a
+    // test run that names no local server for them).
+    AddressCompletionProvider *addressCompletion() const;
+    WeatherService *weather() const { return m_addresses.weather.get(); }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }
 
@@ -139,6 +149,7 @@ private:
         TestServerLaunchFlags flags;
         EmailService::UrlOpener openUrl;
         NotionServices::Places notion;
+        AddressServices::Places addresses;
         DashboardServices::Places dashboard;
     };
 
@@ -153,5 +164,6 @@ private:
     ReminderServices m_reminders;
     EstateServices m_estate;
     NotionServices m_notion;
+    AddressServices m_addresses;
     DashboardServices m_dashboard;
 };

@@ -172,6 +172,20 @@ constexpr std::array kSymbols{
     SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
     SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
     SymbolEntry{u"banknote", u""},
+    SymbolEntry{u"mappin", u"mark-location-symbolic"},
+    // The weather's conditions.
+    SymbolEntry{u"sun.max.fill", u"weather-clear-symbolic"},
+    SymbolEntry{u"moon.stars.fill", u"weather-clear-night-symbolic"},
+    SymbolEntry{u"cloud.sun.fill", u"weather-few-clouds-symbolic"},
+    SymbolEntry{u"cloud.moon.fill", u"weather-few-clouds-night-symbolic"},
+    SymbolEntry{u"cloud.fill", u"weather-overcast-symbolic"},
+    SymbolEntry{u"cloud.fog.fill", u"weather-fog-symbolic"},
+    SymbolEntry{u"cloud.drizzle.fill", u"weather-showers-scattered-symbolic"},
+    SymbolEntry{u"cloud.rain.fill", u"weather-showers-symbolic"},
+    SymbolEntry{u"cloud.heavyrain.fill", u"weather-showers-symbolic"},
+    SymbolEntry{u"cloud.sleet.fill", u"weather-snow-symbolic"},
+    SymbolEntry{u"cloud.snow.fill", u"weather-snow-symbolic"},
+    SymbolEntry{u"cloud.bolt.rain.fill", u"weather-storm-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -1,6 +1,8 @@
 #include "ui/home/DashboardCards.h"
 
 #include "app/state/AppState.h"
+#include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardFooter.h"
 #include "ui/home/DashboardPage.h"
 #include "ui/home/GreetingHeader.h"
@@ -17,6 +19,8 @@
 #include "ui/home/services/DeadlineWatchService.h"
 #include "ui/screen/ScreenContext.h"
 
+#include <QLabel>
+
 namespace DashboardCards {
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens)
@@ -26,7 +30,12 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
                                                                .weather = services.weather},
                                        &page);
     QObject::connect(&services.activation, &ApplicationActivation::becameActive, greeting, &GreetingModel::activated);
-    page.fill(DashboardPage::Slot::greeting, new GreetingHeader(*greeting));
+    auto *header = new GreetingHeader(*greeting);
+    // The weather line can be read by automated runs once it shows.
+    if (auto *weather = header->findChild<QLabel *>(QStringLiteral("weather")))
+        TestRegisteredModifier::attach(weather, QStringLiteral("dashboard.greeting.weather"), TestControlKind::action,
+                                       {}, &screens.controls);
+    page.fill(DashboardPage::Slot::greeting, header);
 
     auto *keyDates = new KeyDatesStripModel(
         KeyDatesStripModel::Services{

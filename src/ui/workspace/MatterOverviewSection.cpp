@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/ClientAddressEditor.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -33,7 +34,7 @@ QVBoxLayout *stack(QWidget *widget)
 MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Services &services,
                                              const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_screen(screen), m_model(new MatterOverviewViewModel(services, this)),
-      m_scroll(new QScrollArea(this))
+      m_scroll(new QScrollArea(this)), m_addressEditor(new ClientAddressEditor(*m_model, screen, this))
 {
     setObjectName(QStringLiteral("matter.section.overview"));
     auto *layout = new QVBoxLayout(this);
@@ -43,6 +44,7 @@ MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Serv
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
     connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
+    connect(m_addressEditor, &ClientAddressEditor::expandedChanged, this, &MatterOverviewSection::rebuild);
     m_columns = MatterOverviewRules::columnCount(width());
     rebuild();
 }
@@ -146,8 +148,10 @@ QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *pare
         return MatterOverviewCards::matterCard(*m_model, m_screen, parent);
     case GridCard::Kind::status:
         return MatterOverviewCards::statusCard(*m_model, m_screen, parent);
-    case GridCard::Kind::templateCard:
     case GridCard::Kind::client:
+        // The first client's address editor, until the client card holds it.
+        return m_addressEditor->card(parent);
+    case GridCard::Kind::templateCard:
     case GridCard::Kind::property:
         // Drawn by their own cards once those are built; the grid keeps their places.
         return nullptr;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ClientAddressEditor;
 class QScrollArea;
 struct ScreenContext;
 
@@ -43,6 +44,7 @@ private:
     const ScreenContext &m_screen;
     MatterOverviewViewModel *m_model;
     QScrollArea *m_scroll;
+    ClientAddressEditor *m_addressEditor;
     QPointer<QWidget> m_grid;
     int m_columns = 1;
 };
