@@ -1,18 +1,17 @@
 #include "address/OpenMeteoWeatherProvider.h"
 
+#include "address/JsonRequest.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
 #include <QUrlQuery>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -99,11 +98,7 @@ OpenMeteoWeatherProvider::~OpenMeteoWeatherProvider() = default;
 
 QUrl OpenMeteoWeatherProvider::forecastUrl(const QUrl &baseUrl, const GeoCoordinate &location)
 {
-    QUrl url(baseUrl);
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/v1/forecast"));
+    QUrl url = JsonRequest::appended(baseUrl, QStringLiteral("/v1/forecast"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("latitude"), QString::number(location.latitude, 'f', 4));
     query.addQueryItem(QStringLiteral("longitude"), QString::number(location.longitude, 'f', 4));
@@ -115,26 +110,14 @@ QUrl OpenMeteoWeatherProvider::forecastUrl(const QUrl &baseUrl, const GeoCoordin
 
 QFuture<WeatherAnswer> OpenMeteoWeatherProvider::current(const GeoCoordinate &location)
 {
-    auto promise = std::make_shared<QPromise<WeatherAnswer>>();
-    promise->start();
-    QNetworkRequest request(forecastUrl(m_baseUrl, location));
-    request.setTransferTimeout(m_transferTimeoutMs);
-    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = m_network->get(request);
-    auto *sizeLimit = new ReplySizeLimit(reply, kMaxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, sizeLimit, promise] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QByteArray body = sizeLimit->takeBody();
-        if (sizeLimit->exceeded())
-            promise->addResult(failure(ReplySizeLimit::exceededText(QStringLiteral("the weather service"))));
-        else if (!status.isValid())
-            promise->addResult(failure(reply->errorString()));
-        else
-            promise->addResult(parseAnswer(status.toInt(), body));
-        promise->finish();
-    });
-    return promise->future();
+    const JsonRequest::Options options{.transferTimeoutMs = m_transferTimeoutMs,
+                                       .maxBytes = kMaxAnswerBytes,
+                                       .serviceName = QStringLiteral("the weather service")};
+    return continueOnContext(this, JsonRequest::get(*m_network, forecastUrl(m_baseUrl, location), options),
+                             [](const JsonRequest::Answer &answer) {
+                                 return answer.status ? parseAnswer(*answer.status, answer.body)
+                                                      : failure(answer.failure);
+                             });
 }
 
 WeatherAnswer OpenMeteoWeatherProvider::parseAnswer(int status, const QByteArray &body)

@@ -1,5 +1,7 @@
 #include "address/PhotonCompletionProvider.h"
 
+#include "address/JsonRequest.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 
 #include <QJsonArray>
@@ -7,9 +9,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
 #include <QStringList>
 #include <QUrlQuery>
 
@@ -104,11 +104,7 @@ PhotonCompletionProvider::~PhotonCompletionProvider() = default;
 
 QUrl PhotonCompletionProvider::searchUrl(const QUrl &baseUrl, const QString &query)
 {
-    QUrl url(baseUrl);
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/api"));
+    QUrl url = JsonRequest::appended(baseUrl, QStringLiteral("/api"));
     const auto degrees = [](double value) { return QString::number(value, 'f', 4); };
     QUrlQuery items;
     items.addQueryItem(QStringLiteral("q"), QString(query).replace(QLatin1Char('+'), QStringLiteral("%2B")));
@@ -129,28 +125,15 @@ QUrl PhotonCompletionProvider::searchUrl(const QUrl &baseUrl, const QString &que
 
 QFuture<AddressCompletionAnswer> PhotonCompletionProvider::complete(const QString &query)
 {
-    auto promise = std::make_shared<QPromise<AddressCompletionAnswer>>();
-    promise->start();
-    QNetworkRequest request(searchUrl(m_baseUrl, query));
-    request.setTransferTimeout(m_transferTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
-    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = m_network->get(request);
-    auto *sizeLimit = new ReplySizeLimit(reply, kMaxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, sizeLimit, promise] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QByteArray body = sizeLimit->takeBody();
-        if (sizeLimit->exceeded())
-            promise->addResult(failure(AddressCompletionError::kServerFailure,
-                                       ReplySizeLimit::exceededText(QStringLiteral("the address search service"))));
-        else if (reply->error() == QNetworkReply::OperationCanceledError || !status.isValid())
-            promise->addResult(failure(AddressCompletionError::kServerFailure, reply->errorString()));
-        else
-            promise->addResult(parseAnswer(status.toInt(), body));
-        promise->finish();
-    });
-    return promise->future();
+    const JsonRequest::Options options{.transferTimeoutMs = m_transferTimeoutMs,
+                                       .maxBytes = kMaxAnswerBytes,
+                                       .userAgent = kUserAgent,
+                                       .serviceName = QStringLiteral("the address search service")};
+    return continueOnContext(this, JsonRequest::get(*m_network, searchUrl(m_baseUrl, query), options),
+                             [](const JsonRequest::Answer &answer) {
+                                 return answer.status ? parseAnswer(*answer.status, answer.body)
+                                                      : failure(AddressCompletionError::kServerFailure, answer.failure);
+                             });
 }
 
 QFuture<AddressResolveAnswer> PhotonCompletionProvider::resolve(const AddressCompletion &completion)

@@ -38,7 +38,7 @@ AddressAutocompleteField::AddressAutocompleteField(AddressCompletionProvider &pr
     row->addWidget(m_spinner);
     layout->addLayout(row);
     m_spinner->setVisible(false);
-    m_list->setParent(nullptr);
+    m_list->setVisible(false);
 
     QLineEdit *edit = lineEdit();
     edit->installEventFilter(this);
@@ -62,12 +62,17 @@ AddressAutocompleteField::~AddressAutocompleteField()
 {
     if (m_hide)
         m_hide->cancel();
-    delete m_list;
+    delete m_list.data();
 }
 
 QLineEdit *AddressAutocompleteField::lineEdit() const
 {
     return m_field->lineEdit();
+}
+
+AddressSuggestionList *AddressAutocompleteField::suggestionList() const
+{
+    return m_list.data();
 }
 
 void AddressAutocompleteField::showEvent(QShowEvent *event)
@@ -87,12 +92,18 @@ void AddressAutocompleteField::setText(const QString &text)
 {
     m_service->setSearchText(text);
     emit streetAddressEdited(text);
-    setShowSuggestions(!text.isEmpty() && lineEdit()->hasFocus());
+    setShowSuggestions(!text.isEmpty() && isEditing());
+}
+
+bool AddressAutocompleteField::isEditing() const
+{
+    // The window's focus widget, also while another window is active.
+    return lineEdit()->hasFocus() || window()->focusWidget() == lineEdit();
 }
 
 void AddressAutocompleteField::setStreetAddress(const QString &street)
 {
-    if (lineEdit()->hasFocus() || street == lineEdit()->text())
+    if (isEditing() || street == lineEdit()->text())
         return;
     lineEdit()->setText(street);
     m_service->setSearchText(street);
@@ -149,7 +160,8 @@ void AddressAutocompleteField::setShowSuggestions(bool show)
 
 void AddressAutocompleteField::placeList()
 {
-    const bool visible = m_showSuggestions && !m_list->rows().isEmpty() && m_list->parentWidget() && isVisible();
+    const bool visible =
+        m_showSuggestions && !m_list->rows().isEmpty() && m_list->parentWidget() == window() && isVisible();
     if (visible) {
         QWidget *host = m_list->parentWidget();
         const QPoint below =

@@ -44,7 +44,7 @@ public:
     QLineEdit *lineEdit() const;
     StyledTextField *textField() const { return m_field; }
     AddressAutocompleteService &service() const { return *m_service; }
-    AddressSuggestionList *suggestionList() const { return m_list; }
+    AddressSuggestionList *suggestionList() const;
     bool showsSuggestions() const { return m_showSuggestions; }
     // The bound street text changed elsewhere: taken while the field does not have focus.
     void setStreetAddress(const QString &street);
@@ -62,6 +62,7 @@ protected:
 
 private:
     void setText(const QString &text);
+    bool isEditing() const;
     void setShowSuggestions(bool show);
     void placeList();
 
@@ -69,7 +70,8 @@ private:
     AddressAutocompleteService *m_service;
     StyledTextField *m_field;
     BusySpinner *m_spinner;
-    AddressSuggestionList *m_list;
+    // Drawn over the window's other widgets, so a child of the window; deleted with the field.
+    QPointer<AddressSuggestionList> m_list;
     QString m_initialStreet;
     bool m_started = false;
     bool m_showSuggestions = false;
