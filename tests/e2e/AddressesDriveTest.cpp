@@ -9,7 +9,6 @@
 #include "records/Client.h"
 #include "records/MatterMetadata.h"
 
-#include <QHash>
 #include <QProcess>
 #include <QTest>
 
@@ -85,15 +84,6 @@ std::optional<Client> firstClient(const QString &root, const QString &number)
     if (!saved || !saved->clients || saved->clients->isEmpty())
         return std::nullopt;
     return saved->clients->first();
-}
-
-QHash<QString, QString> storedValues(const QString &root, const QString &number)
-{
-    const QString folder = matterFolder(root, number);
-    if (folder.isEmpty())
-        return {};
-    const auto saved = MatterMetadata::load(folder);
-    return saved ? saved->customData : QHash<QString, QString>();
 }
 
 void openMatter(RunningApplication &app, const QString &number)
@@ -185,8 +175,8 @@ TEST(AddressesDriveTest, APickInTheDetailsTabWritesTheResolvedStreetToItsField)
     const QString root = app.path(QStringLiteral("practice/matters"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return storedValues(root, QStringLiteral("2025-00001")).value(QStringLiteral("client.address"))
-                == QStringLiteral("14 Oak Street");
+            const std::optional<Client> client = firstClient(root, QStringLiteral("2025-00001"));
+            return client && client->address == QStringLiteral("14 Oak Street");
         },
         20000))
         << app.logText().toStdString();

@@ -82,6 +82,9 @@ AddressField::AddressField(AddressFieldBinder &binder, const QString &label, Tes
     m_search->setPlaceholderText(QStringLiteral("Start typing an address…"));
     m_search->setClearButtonEnabled(false);
     m_search->setAccessibleName(QStringLiteral("Address autocomplete search"));
+    if (m_registry)
+        TestRegisteredModifier::attach(
+            m_search, m_idPrefix + QStringLiteral("address_search"), TestControlKind::textField, [] {}, m_registry);
     connect(m_search, &QLineEdit::textEdited, &model, &AddressFieldViewModel::setSearchQuery);
     m_suggestions = new AddressSuggestionList(m_registry, m_idPrefix + QStringLiteral("address_suggestion."), search);
     connect(m_suggestions, &AddressSuggestionList::picked, this, [&model](int index) {
