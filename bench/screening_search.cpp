@@ -26,15 +26,21 @@ namespace {
 constexpr int kSanctions = 50000;
 constexpr int kPeps = 5000;
 
+// A made-up name of three or more syllables, as varied as the names on a real list: 40 syllables,
+// so that two names share few letter pairs by chance.
 QString syllableName(int seed)
 {
-    static const QStringList syllables{QStringLiteral("ka"),  QStringLiteral("lo"),  QStringLiteral("mer"),
-                                       QStringLiteral("vin"), QStringLiteral("tas"), QStringLiteral("ro"),
-                                       QStringLiteral("del"), QStringLiteral("qui"), QStringLiteral("bren"),
-                                       QStringLiteral("sa")};
+    static const QStringList syllables = [] {
+        QStringList made;
+        for (const char *consonant : {"b", "d", "f", "g", "k", "l", "m", "n", "r", "s"}) {
+            for (const char *vowel : {"a", "e", "i", "o"})
+                made.append(QLatin1String(consonant) + QLatin1String(vowel));
+        }
+        return made;
+    }();
     QString word;
-    for (int n = seed; word.size() < 6 || n > 0; n /= 10)
-        word += syllables.at(n % 10);
+    for (int n = seed; word.size() < 6 || n > 0; n /= 40)
+        word += syllables.at(n % 40);
     word[0] = word[0].toUpper();
     return word;
 }

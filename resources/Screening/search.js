@@ -19,12 +19,15 @@ function screeningFold(text) {
     return words.join(" ");
 }
 
-// An index over `entries`, each with the names `namesOf(entry)` gives: exact lookups by folded name
-// and fuzzy lookups through Fuse.
+// An index over `entries`, each with the names `namesOf(entry)` gives: exact lookups by folded name,
+// and fuzzy lookups through Fuse over the names that can come close enough (see candidates()).
 function ScreeningNameIndex(entries, namesOf) {
     this.entries = entries;
     this.exactNames = new Map();
-    var folded = [];
+    this.folded = [];
+    // Every two-letter sequence of the folded names, as a number, to the names that hold it (each
+    // name once, in order).
+    this.pairs = new Map();
     for (var i = 0; i < entries.length; ++i) {
         var names = namesOf(entries[i]);
         for (var n = 0; n < names.length; ++n) {
@@ -36,16 +39,79 @@ function ScreeningNameIndex(entries, namesOf) {
             var holders = this.exactNames.get(key);
             if (holders[holders.length - 1] !== i)
                 holders.push(i);
-            folded.push({ entry: i, key: key });
+            var record = this.folded.length;
+            this.folded.push({ entry: i, key: key });
+            for (var c = 0; c + 1 < key.length; ++c) {
+                var pair = key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1);
+                var holding = this.pairs.get(pair);
+                if (holding === undefined)
+                    this.pairs.set(pair, [record]);
+                else if (holding[holding.length - 1] !== record)
+                    holding.push(record);
+            }
         }
     }
-    this.fuse = new Fuse(folded, {
+    this.counts = new Int32Array(this.folded.length);
+    this.everyName = null;
+}
+
+ScreeningNameIndex.prototype.fuseOver = function (records) {
+    return new Fuse(records, {
         keys: ["key"],
         includeScore: true,
         ignoreLocation: true,
         threshold: SCREENING_FUZZY_THRESHOLD,
     });
-}
+};
+
+// The names Fuse can find `key` in. Fuse finds a name when the key occurs in it with at most
+// `errors` = threshold × length edits, and then at least length - 1 - 2 × errors of the key's
+// two-letter sequences occur in the name as well (each edit spoils at most two of them): names with
+// fewer cannot match and are not searched. Searching every name would cost a full pass over the
+// list in the script engine for each name screened. Keys longer than Fuse's pattern limit, or whose
+// sequences are too common to narrow the list, search every name.
+ScreeningNameIndex.prototype.candidates = function (key) {
+    var errors = Math.ceil(SCREENING_FUZZY_THRESHOLD * key.length);
+    var needed = key.length - 1 - 2 * errors;
+    if (key.length > 32 || needed < 1)
+        return null;
+    var counts = this.counts;
+    var touched = [];
+    for (var c = 0; c + 1 < key.length; ++c) {
+        var holding = this.pairs.get(key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1));
+        if (holding === undefined)
+            continue;
+        for (var h = 0; h < holding.length; ++h) {
+            if (counts[holding[h]]++ === 0)
+                touched.push(holding[h]);
+        }
+    }
+    var found = [];
+    for (var t = 0; t < touched.length; ++t) {
+        if (counts[touched[t]] >= needed)
+            found.push(touched[t]);
+        counts[touched[t]] = 0;
+    }
+    if (found.length * 2 > this.folded.length)
+        return null;
+    // In list order, so that Fuse breaks ties as it would over the whole list.
+    found.sort(function (a, b) {
+        return a - b;
+    });
+    var records = [];
+    for (var f = 0; f < found.length; ++f)
+        records.push(this.folded[found[f]]);
+    return records;
+};
+
+ScreeningNameIndex.prototype.fuzzySearch = function (key) {
+    var records = this.candidates(key);
+    if (records !== null)
+        return this.fuseOver(records).search(key);
+    if (this.everyName === null)
+        this.everyName = this.fuseOver(this.folded);
+    return this.everyName.search(key);
+};
 
 // The entries the term names exactly, and the others it comes close to (best first), each a copy
 // of the entry as the list holds it, the partial ones with their similarity as `score` (1 - the
@@ -60,7 +126,7 @@ ScreeningNameIndex.prototype.find = function (term) {
     var seen = new Set(exactIndices);
     for (var e = 0; e < exactIndices.length; ++e)
         exact.push(Object.assign({}, this.entries[exactIndices[e]]));
-    var hits = this.fuse.search(key);
+    var hits = this.fuzzySearch(key);
     for (var h = 0; h < hits.length; ++h) {
         var hit = hits[h];
         if (hit.score >= SCREENING_FUZZY_THRESHOLD || seen.has(hit.item.entry))

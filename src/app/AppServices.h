@@ -33,6 +33,7 @@ class MatterSearchService;
 class MissedRemindersService;
 class NotionClientSyncCoordinator;
 class NotionCRMClient;
+class NotionDatabaseProbe;
 class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
@@ -129,6 +130,7 @@ public:
     NotionClientStore &notionClients() const;
     NotionMatterStore &notionMatters() const;
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
+    NotionDatabaseProbe &notionProbe() const { return *m_notion.probe; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
     // Address completion for every address field, and the weather the greeting shows (none in a
     // test run that names no local server for them).

@@ -276,3 +276,87 @@ TEST_F(ShippedScripts, PepHitKeepsAllItsRoles)
 }
 
 } // namespace
+
+// The shipped scripts search only the names that can come close to the term. Over a list of a few
+// hundred made-up names, that finds exactly what searching every name finds, scores included: the
+// shipped scripts are compared with a copy of them told to search every name.
+TEST(ShippedScriptsNarrowing, FindsWhatSearchingEveryNameFinds)
+{
+    const QStringList syllables{u"ka"_s,  u"lo"_s,   u"mer"_s, u"vin"_s, u"tas"_s, u"ro"_s,  u"del"_s,
+                                u"qui"_s, u"bren"_s, u"sa"_s,  u"gu"_s,  u"fe"_s,  u"hol"_s, u"zan"_s};
+    const auto name = [&syllables](int seed) {
+        QString word;
+        for (int n = seed; word.size() < 5 || n > 0; n /= int(syllables.size()))
+            word += syllables.at(n % syllables.size());
+        word[0] = word[0].toUpper();
+        return word;
+    };
+    QJsonArray sanctions;
+    QJsonArray peps;
+    for (int i = 0; i < 400; ++i) {
+        sanctions.append(QJsonObject{{u"id"_s, QString(u"S"_s + QString::number(i))},
+                                     {u"name"_s, QString(name(i * 31 + 7) + u' ' + name(i * 17 + 3))},
+                                     {u"aliases"_s, QJsonArray{name(i * 13 + 1)}}});
+        peps.append(QJsonObject{{u"id"_s, QString(u"P"_s + QString::number(i))},
+                                {u"firstName"_s, name(i + 11)},
+                                {u"lastName"_s, name(i * 3 + 5)}});
+    }
+    sanctions.append(QJsonObject{{u"id"_s, u"Li"_s}, {u"name"_s, u"Li Wu"_s}});
+    const ScreeningDatasets lists = datasets(sanctions, peps);
+
+    QTemporaryDir everyName;
+    QDir().mkpath(everyName.filePath(u"Screening"_s));
+    for (const QString &script : {u"fuse.min"_s, u"search"_s, u"pep-search"_s, u"screening-bridge"_s}) {
+        QFile shipped(QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR "/Screening/") + script + u".js"_s);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QByteArray text = shipped.readAll();
+        if (script == u"screening-bridge"_s)
+            text += "\nScreeningNameIndex.prototype.candidates = function () { return null; };\n";
+        QFile copy(everyName.filePath(u"Screening/"_s + script + u".js"_s));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(text);
+    }
+    const auto narrowed = JsScreeningEngine::make(lists, QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR));
+    const auto everything = JsScreeningEngine::make(lists, everyName.path());
+    ASSERT_TRUE(narrowed && everything);
+
+    // Names as listed, with a letter changed, dropped, added or swapped, several at once, in another
+    // order, very short, longer than a fuzzy pattern may be, and unrelated.
+    const QString first = name(7) + u' ' + name(3);
+    QString changed = first;
+    changed[2] = u'x';
+    QString several = changed;
+    several[4] = u'y';
+    several[several.size() - 2] = u'z';
+    const QStringList terms{first,
+                            changed,
+                            QString(first).remove(3, 1),
+                            QString(first).insert(4, u'e'),
+                            several,
+                            name(3) + u' ' + name(7),
+                            name(31 * 5 + 7) + u"o " + name(17 * 5 + 3),
+                            name(16) + u' ' + name(15),
+                            u"Li Wu"_s,
+                            u"Lu Wi"_s,
+                            u"Wu"_s,
+                            first + u' ' + first + u' ' + first,
+                            u"Unrelated Person"_s};
+    const auto scored = [](const auto &entries) {
+        QStringList found;
+        for (const auto &entry : entries)
+            found.append(entry.id + u'@' + QString::number(entry.score.value_or(-1)));
+        return found;
+    };
+    int fuzzyHits = 0;
+    for (const QString &term : terms) {
+        const auto a = (*narrowed)->search(term).result();
+        const auto b = (*everything)->search(term).result();
+        ASSERT_TRUE(a && b) << term.toStdString();
+        EXPECT_EQ(scored(a->sanctions.exact), scored(b->sanctions.exact)) << term.toStdString();
+        EXPECT_EQ(scored(a->sanctions.fuzzy), scored(b->sanctions.fuzzy)) << term.toStdString();
+        EXPECT_EQ(scored(a->pep.exact), scored(b->pep.exact)) << term.toStdString();
+        EXPECT_EQ(scored(a->pep.fuzzy), scored(b->pep.fuzzy)) << term.toStdString();
+        fuzzyHits += int(b->sanctions.fuzzy.size() + b->pep.fuzzy.size());
+    }
+    EXPECT_GT(fuzzyHits, 5); // the terms come close to names, not just to nothing
+}

@@ -10,7 +10,6 @@
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "matters/PersonalMatterStore.h"
 #include "notion/NotionCRMClient.h"
-#include "notion/RecentLeadsService.h"
 #include "notion/RecentNotionMattersService.h"
 #include "platform/NotificationCenter.h"
 #include "templates/TemplateManager.h"
@@ -41,7 +40,6 @@ DashboardServices::DashboardServices(const CoreServices &core, const MatterServi
     lrsUpdates = std::make_unique<LRSUpdateService>(configuration, clock, feeds);
     recentNotionMatters = std::make_unique<RecentNotionMattersService>(
         notion.crm->matterStore(), clock, [&configuration] { return configuration.isNotionConfigured(); });
-    recentLeads = std::make_unique<RecentLeadsService>(*notion.crm, clock);
 }
 
 DashboardServices::~DashboardServices() = default;

@@ -15,7 +15,6 @@ class DeadlineWatchService;
 class DocumentActivityService;
 class LRSUpdateService;
 class NotificationHub;
-class RecentLeadsService;
 class RecentNotionMattersService;
 class TestServerLaunchFlags;
 class TodayCardService;
@@ -27,9 +26,8 @@ struct TemplateServices;
 
 // The dashboard's services, made once over the settings, the templates, the personal matters, Notion
 // and the notification centre: the deadline watch, the today card, the document activity count, the
-// correspondence watch, the two processing-time feeds, and the recent matters and open leads read
-// from Notion. It also refreshes the today card and then
-// the deadline watch for the end of start-up.
+// correspondence watch, the two processing-time feeds, and the recent matters read from Notion. It also refreshes the
+// today card and then the deadline watch for the end of start-up.
 struct DashboardServices final : public DashboardStartupRefresh
 {
     struct Places
@@ -56,5 +54,4 @@ struct DashboardServices final : public DashboardStartupRefresh
     std::unique_ptr<CourtUpdateService> courtUpdates;
     std::unique_ptr<LRSUpdateService> lrsUpdates;
     std::unique_ptr<RecentNotionMattersService> recentNotionMatters;
-    std::unique_ptr<RecentLeadsService> recentLeads;
 };

@@ -172,6 +172,10 @@ constexpr std::array kSymbols{
     SymbolEntry{u"paperplane.fill", u"mail-send-symbolic"},
     SymbolEntry{u"clock.fill", u"preferences-system-time-symbolic"},
     SymbolEntry{u"banknote", u""},
+    SymbolEntry{u"phone.badge.plus", u"call-start-symbolic"},
+    SymbolEntry{u"clock.badge.exclamationmark", u"alarm-symbolic"},
+    SymbolEntry{u"snowflake", u"weather-snow-symbolic"},
+    SymbolEntry{u"arrow.right", u"go-next-symbolic"},
     SymbolEntry{u"mappin", u"mark-location-symbolic"},
     // The weather's conditions.
     SymbolEntry{u"sun.max.fill", u"weather-clear-symbolic"},

@@ -1,6 +1,7 @@
 #pragma once
 
 class QColor;
+class QString;
 class QLabel;
 class QWidget;
 
@@ -14,5 +15,9 @@ void makeSecondarySubheadline(QLabel *label);
 // Draws `widget`'s text in `color`, also where it sits on a button (whose children take the button
 // text role, not the window text role).
 void setForeground(QWidget *widget, const QColor &color);
+
+// `text` for a button or menu item that shows it as written: a button takes "&" as the mark of its
+// shortcut letter, so "Olivia & Daniel" would lose its ampersand and underline the space.
+QString asWritten(const QString &text);
 
 } // namespace TextStyles

@@ -1,13 +1,18 @@
 #include "ui/home/ContentView.h"
 
+#include "app/state/AppRouter.h"
+#include "app/state/AppState.h"
+#include "foundation/testcontrol/TestControlKind.h"
 #include "matters/MatterSearchService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Motion.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
 #include "ui/home/MattersTableView.h"
+#include "ui/home/model/CommandPaletteModel.h"
 #include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/MattersTableModel.h"
 #include "ui/screen/ScreenContext.h"
@@ -49,8 +54,16 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
       m_state(new HomeWindowState(HomeWindowState::Services{.state = services.state,
                                                             .windows = services.windows,
                                                             .dialogs = screens.dialogs,
-                                                            .defaults = services.defaults},
+                                                            .defaults = services.defaults,
+                                                            .actions = services.actions},
                                   this)),
+      m_palette(new CommandPaletteModel(CommandPaletteModel::Services{.router = services.state.router(),
+                                                                      .actions = m_state->actions(),
+                                                                      .search = services.matterSearch,
+                                                                      .recents = services.recents,
+                                                                      .clock = screens.clock,
+                                                                      .newLeadAvailable = services.newLeadAvailable},
+                                        this)),
       m_toolbar(new HomeToolbar(*m_state, &screens.controls, this)), m_split(new QSplitter(Qt::Horizontal, this)),
       m_sidebar(new QListView(m_split)), m_destinations(new QStandardItemModel(this)),
       m_detail(new QStackedWidget(m_split)), m_pageHolder(new QWidget(m_detail)),
@@ -84,6 +97,12 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_detail->addWidget(m_pageHolder);
     m_detail->addWidget(m_workspace);
     m_detail->setMinimumSize(kDetailMinimumWidth, kDetailMinimumHeight);
+    // The palette's opening hook sits on the detail column, an empty mark of no size.
+    auto *paletteHook = new QWidget(m_detail);
+    paletteHook->setFixedSize(0, 0);
+    TestRegisteredModifier::attach(
+        paletteHook, QStringLiteral("palette.open"), TestControlKind::button,
+        [palette = m_palette] { palette->open(); }, &screens.controls);
     m_split->setChildrenCollapsible(false);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/state/SidebarDestination.h"
+#include "ui/home/model/HomeActions.h"
+
+#include <QFuture>
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +13,7 @@
 
 class AppState;
 class AppWindows;
+class CommandPaletteModel;
 class FolderRevealer;
 class HomeToolbar;
 class HomeWindowState;
@@ -20,6 +24,7 @@ class QSplitter;
 class QStackedWidget;
 class QStandardItemModel;
 class QVariantAnimation;
+class RecentMattersService;
 class QVBoxLayout;
 class UserDefaults;
 struct ScreenContext;
@@ -27,8 +32,8 @@ struct ScreenContext;
 // The home window's content: a sidebar of destinations beside the detail column, which shows the
 // chosen destination's page or, while a matter is open in the window, that matter's workspace (the
 // sidebar folds away meanwhile, with motion unless reduced). Over its own HomeWindowState, which it
-// owns; the toolbar it makes goes on the main window. Each destination's page is built anew each
-// time it is shown, from the factory registered for it (an empty titled page until one is).
+// owns; the toolbar it makes goes on the main window, and the command palette's model is its too. Each destination's
+// page is built anew each time it is shown, from the factory registered for it (an empty titled page until one is).
 class ContentView final : public QWidget
 {
     Q_OBJECT
@@ -42,6 +47,10 @@ public:
         UserDefaults &defaults;
         MatterSearchService &matterSearch;
         FolderRevealer &revealer;
+        RecentMattersService &recents;
+        HomeActions::Seams actions = {};
+        // Whether the palette offers New Lead; empty: it never does.
+        std::function<QFuture<bool>()> newLeadAvailable = {};
     };
 
     using PageFactory = std::function<QWidget *(QWidget *parent)>;
@@ -57,6 +66,8 @@ public:
 
     HomeWindowState &state() const { return *m_state; }
     HomeToolbar *toolbar() const { return m_toolbar; }
+    // The command palette's state; its view lies over the whole window (the window makes it).
+    CommandPaletteModel &palette() const { return *m_palette; }
     MatterWorkspaceHost &workspaceHost() const { return *m_workspace; }
     QListView *sidebar() const { return m_sidebar; }
     // The page of the current destination (null while a matter's workspace shows).
@@ -82,6 +93,7 @@ private:
     Services m_services;
     const ScreenContext &m_screens;
     HomeWindowState *m_state;
+    CommandPaletteModel *m_palette;
     HomeToolbar *m_toolbar;
     QSplitter *m_split;
     QListView *m_sidebar;

@@ -2,16 +2,20 @@
 
 #include "app/state/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/PlainSymbolButton.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardFooter.h"
 #include "ui/home/DashboardPage.h"
 #include "ui/home/GreetingHeader.h"
+#include "ui/home/HomeSearchBlock.h"
 #include "ui/home/KeyDatesStrip.h"
 #include "ui/home/LeadsHintCard.h"
 #include "ui/home/ProcessingTimesCard.h"
 #include "ui/home/SignalsGrid.h"
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/GreetingModel.h"
+#include "ui/home/model/HomeBanners.h"
 #include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/KeyDatesStripModel.h"
 #include "ui/home/model/ProcessingTimesModel.h"
@@ -19,9 +23,65 @@
 #include "ui/home/services/DeadlineWatchService.h"
 #include "ui/screen/ScreenContext.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hint, or the open leads tile once leads can be read.
+QWidget *makeLeadsSlot(DashboardPage &page, const DashboardCards::Services &services, const ScreenContext &screens,
+                       QWidget *parent)
+{
+    auto *slot = new QWidget(parent);
+    slot->setObjectName(QStringLiteral("dashboard.leadsSlot"));
+    auto *column = new QVBoxLayout(slot);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(page.makeLeadsHintCard(slot));
+    if (services.leadsTile) {
+        auto *tile =
+            new OpenLeadsTile(*services.leadsTile, services.leadsActions, screens.clock, &screens.controls, slot);
+        column->addWidget(tile);
+        HomeBanners &banners = page.banners();
+        QObject::connect(&banners, &HomeBanners::leadsTileShownChanged, tile,
+                         [tile, &banners] { tile->setVisible(banners.leadsTileShown()); });
+        tile->setVisible(banners.leadsTileShown());
+    }
+    column->addStretch(1);
+    return slot;
+}
+
+} // namespace
 
 namespace DashboardCards {
+
+QPushButton *newLeadButton(HomeBanners &banners, const std::function<void()> &newLead, const ScreenContext &screens,
+                           QWidget *parent)
+{
+    QPushButton *button = plainSymbolButton(QStringLiteral("New Lead"), QStringLiteral("phone.badge.plus"),
+                                            ColorToken::secondary, parent);
+    button->setFont(DesignTokens::font(TypeToken::callout, button->font(), QFont::Medium));
+    button->setToolTip(QStringLiteral("Log a new lead (Ctrl+Shift+P)"));
+    button->setAccessibleDescription(
+        QStringLiteral("Opens the new lead capture sheet. Keyboard shortcut Ctrl+Shift+P."));
+    QObject::connect(button, &QPushButton::clicked, button, newLead);
+    TestRegisteredModifier::attach(button, QStringLiteral("dashboard.new_pnm"), TestControlKind::button, newLead,
+                                   &screens.controls);
+    button->setAccessibleName(QStringLiteral("Log new lead"));
+    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, newLead);
+    const auto follow = [button, shortcut, &banners] {
+        button->setVisible(banners.newLeadShown());
+        shortcut->setEnabled(banners.newLeadShown());
+    };
+    QObject::connect(&banners, &HomeBanners::newLeadShownChanged, button, follow);
+    follow();
+    return button;
+}
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens)
 {
@@ -52,7 +112,9 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
     auto *recentMatters = new QWidget(grid);
     recentMatters->setObjectName(QStringLiteral("dashboard.recentMatters"));
     recentMatters->hide();
-    grid->setColumns(page.makeLeadsHintCard(grid), recentMatters);
+    grid->setColumns(makeLeadsSlot(page, services, screens, grid), recentMatters);
+    if (services.newLead)
+        page.searchBlock()->addToRow(newLeadButton(page.banners(), services.newLead, screens, page.searchBlock()));
     page.fill(DashboardPage::Slot::signalsGrid, grid);
 
     HomeWindowState &home = services.home;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/home/OpenLeadsTile.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,8 +13,12 @@ class CourtUpdateService;
 class DashboardPage;
 class DeadlineWatchService;
 class DocumentActivityService;
+class HomeBanners;
 class HomeWindowState;
 class LRSUpdateService;
+class OpenLeadsTileViewModel;
+class QPushButton;
+class QWidget;
 class TodayCardService;
 class WeatherSource;
 struct ScreenContext;
@@ -38,8 +44,17 @@ struct Services
     WeatherSource *weather = nullptr;     // none: the greeting has no weather
     std::function<QString()> displayName; // the user's display name as it is now
     std::function<void()> openSettings;
+    // The open leads tile of the leads slot, shown while leads can be read; none: the hint alone.
+    OpenLeadsTileViewModel *leadsTile = nullptr;
+    OpenLeadsTile::Actions leadsActions = {};
+    // The New Lead button of the search row, shown while leads can be read and a matters root is set.
+    std::function<void()> newLead = {};
 };
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens);
+
+// The search row's New Lead button, with its Ctrl+Shift+P, both there only while `banners` offer it.
+QPushButton *newLeadButton(HomeBanners &banners, const std::function<void()> &newLead, const ScreenContext &screens,
+                           QWidget *parent);
 
 } // namespace DashboardCards

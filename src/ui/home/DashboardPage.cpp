@@ -79,7 +79,8 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
               .openSettings = services.openSettings,
               .requestNotionSettings = [request = NotionSettingsRequest(services.defaults, services.hub,
                                                                         services.openSettings)] { request.request(); },
-              .leadsAvailable = services.leadsAvailable},
+              .leadsAvailable = services.leadsAvailable,
+              .hasMattersRoot = services.hasMattersRoot},
           this)),
       m_search(new HomeMatterSearch(
           HomeMatterSearch::Services{

@@ -71,6 +71,7 @@ public:
         bool autoRefresh = true;
         std::function<void()> openSettings;
         std::function<QFuture<bool>()> leadsAvailable;
+        std::function<bool()> hasMattersRoot; // for the New Lead button
         // The sources of the missed-reminders and template-validation banners; none: no banner.
         MissedRemindersService *missedReminders = nullptr;
         TemplateManager *templates = nullptr;

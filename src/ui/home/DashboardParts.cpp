@@ -61,7 +61,41 @@ void DashboardRowButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, m_fill.value_or(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.04)));
 }
 
+HoverRowButton::HoverRowButton(std::function<void()> hovered, QWidget *parent)
+    : QAbstractButton(parent), m_hovered(std::move(hovered))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize HoverRowButton::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint();
+}
+
+QSize HoverRowButton::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QSize();
+}
+
+void HoverRowButton::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    if (m_hovered)
+        m_hovered();
+}
+
+void HoverRowButton::paintEvent(QPaintEvent *) { }
+
 namespace DashboardParts {
+
+QFont monospacedFont(TypeToken type, const QFont &base)
+{
+    QFont font = DesignTokens::font(type, base);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QFont;
@@ -41,8 +42,33 @@ private:
     qreal m_radius;
 };
 
+// A row that is one button over its whole rectangle and paints nothing itself (its owner marks the
+// selected one): the pointer entering it calls `hovered`, which usually selects it. Takes no focus,
+// so that the keys stay in the search field above it.
+class HoverRowButton final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HoverRowButton)
+
+public:
+    HoverRowButton(std::function<void()> hovered, QWidget *parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void()> m_hovered;
+};
+
 // Small parts the dashboard's banners and cards share.
 namespace DashboardParts {
+
+// The font of a type step in the monospaced family: matter numbers, key hints.
+QFont monospacedFont(TypeToken type, const QFont &base);
 
 // Plain text in a font and colour.
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);

@@ -30,31 +30,6 @@
 
 namespace {
 
-// A whole-rectangle clickable result row; hovering it highlights it.
-class ResultRow final : public QAbstractButton
-{
-public:
-    ResultRow(std::function<void()> hovered, QWidget *parent) : QAbstractButton(parent), m_hovered(std::move(hovered))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        m_hovered();
-    }
-    void paintEvent(QPaintEvent *) override { }
-
-private:
-    std::function<void()> m_hovered;
-};
-
 // The panel's box: the control background in a rounded rectangle with a faint outline.
 class ResultPanel final : public QFrame
 {
@@ -81,10 +56,7 @@ class Keycap final : public QLabel
 public:
     explicit Keycap(QWidget *parent) : QLabel(QStringLiteral("Ctrl+K"), parent)
     {
-        QFont mono = DesignTokens::font(TypeToken::caption, font());
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        setFont(mono);
+        setFont(DashboardParts::monospacedFont(TypeToken::caption, font()));
         TextStyles::setForeground(this, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6));
         setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
         setAccessibleName(QStringLiteral("Command palette: Ctrl+K"));
@@ -128,8 +100,8 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
                                  TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_search(search), m_motion(motion), m_controls(controls),
       m_field(new SearchField(QStringLiteral("Search matters..."), QStringLiteral("Search matters"), this)),
-      m_box(m_field->lineEdit()), m_clear(m_field->clearButton()), m_panel(new ResultPanel(this)),
-      m_panelLayout(new QVBoxLayout(m_panel))
+      m_row(new QHBoxLayout), m_box(m_field->lineEdit()), m_clear(m_field->clearButton()),
+      m_panel(new ResultPanel(this)), m_panelLayout(new QVBoxLayout(m_panel))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -140,7 +112,10 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
         DesignTokens::spacing(SpaceToken::space150) - DesignTokens::spacing(SpaceToken::space025),
         DesignTokens::spacing(SpaceToken::space150) + DesignTokens::spacing(SpaceToken::space025),
         DesignTokens::spacing(SpaceToken::space150) - DesignTokens::spacing(SpaceToken::space025));
-    column->addWidget(m_field);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    m_row->addWidget(m_field, 1);
+    column->addLayout(m_row);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(0);
     column->addWidget(m_panel);
@@ -165,6 +140,12 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
 }
 
 HomeSearchBlock::~HomeSearchBlock() = default;
+
+void HomeSearchBlock::addToRow(QWidget *control)
+{
+    control->setParent(this);
+    m_row->addWidget(control);
+}
 
 QWidget *HomeSearchBlock::panel() const
 {
@@ -252,7 +233,7 @@ void HomeSearchBlock::rebuild()
     const QList<MatterSearchResult> results = m_search.results();
     for (int index = 0; index < results.size(); ++index) {
         const MatterSearchResult &result = results.at(index);
-        auto *row = new ResultRow([this, index] { m_search.setSelectedIndex(index); }, m_panel);
+        auto *row = new HoverRowButton([this, index] { m_search.setSelectedIndex(index); }, m_panel);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
         line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -269,9 +250,7 @@ void HomeSearchBlock::rebuild()
         texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
         auto *first = new QHBoxLayout;
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        QFont mono = DesignTokens::font(TypeToken::caption, font());
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
+        const QFont mono = DashboardParts::monospacedFont(TypeToken::caption, font());
         first->addWidget(
             DashboardParts::label(result.matterNumber, mono, DesignTokens::color(ColorToken::accent), row));
         if (!result.clientNames.isEmpty())

@@ -7,6 +7,7 @@ class HomeMatterSearch;
 class MotionPreference;
 class QAbstractButton;
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -29,6 +30,8 @@ public:
     ~HomeSearchBlock() override;
 
     QLineEdit *searchBox() const { return m_box; }
+    // Puts `control` at the right end of the search row.
+    void addToRow(QWidget *control);
     QWidget *panel() const;
     QList<QAbstractButton *> rows() const { return m_rows; }
     // The message the panel shows in place of rows; empty when it shows rows.
@@ -46,6 +49,7 @@ private:
     const MotionPreference &m_motion;
     TestControlRegistry *m_controls;
     SearchField *m_field;
+    QHBoxLayout *m_row;
     QLineEdit *m_box;
     QToolButton *m_clear;
     QFrame *m_panel;

@@ -430,7 +430,8 @@ void LeadsListView::showPractitioners()
     if (!names.isEmpty())
         menu->addSeparator();
     for (const QString &name : names) {
-        QAction *item = menu->addAction(name, this, [this, name] { m_list.setPractitionerFilter(name); });
+        QAction *item =
+            menu->addAction(TextStyles::asWritten(name), this, [this, name] { m_list.setPractitionerFilter(name); });
         if (!all && *chosen == name)
             item->setIcon(tick);
     }

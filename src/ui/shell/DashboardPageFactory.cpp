@@ -6,17 +6,17 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
-#include "leads/LeadStore.h"
 #include "leads/OpenLeadsTileViewModel.h"
 #include "matters/MatterSearchService.h"
-#include "notion/RecentLeadsService.h"
 #include "notion/RecentNotionMattersService.h"
+#include "records/Lead.h"
 #include "reminders/MissedRemindersService.h"
 #include "templates/TemplateManager.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/DashboardCards.h"
 #include "ui/home/DashboardPage.h"
 #include "ui/home/model/ApplicationActivation.h"
+#include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/InstitutionNotifications.h"
 #include "ui/home/model/LeadsAvailability.h"
 #include "ui/home/model/StatLineModel.h"
@@ -25,10 +25,9 @@
 #include "ui/home/services/DocumentActivityService.h"
 #include "ui/home/services/LRSUpdateService.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/shell/HomeLeadSheets.h"
 
 #include <QGuiApplication>
-
-#include <optional>
 
 void DashboardPageFactory::install(ContentView &home, Services services)
 {
@@ -46,11 +45,6 @@ DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
         InstitutionNotifications::Services{.mattersRoot = [&configuration] { return configuration.mattersRootPath(); },
                                            .clock = app.clock()},
         this);
-    const std::optional<QString> root = configuration.mattersRootPath();
-    m_leadsTile = new OpenLeadsTileViewModel(
-        *app.dashboard().recentLeads,
-        root ? std::optional<LeadStore>(LeadStore(LeadStore::pnmRootIn(*root), app.clock())) : std::nullopt,
-        app.clock(), this);
     connect(qApp, &QGuiApplication::applicationStateChanged, m_activation,
             &ApplicationActivation::applicationStateChanged);
 }
@@ -65,7 +59,7 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
         return LeadsAvailability::check(app.launchFlags(), unitTestHost, app.configuration(), app.keychain());
     };
     InstitutionNotifications *institutions = m_institutions;
-    OpenLeadsTileViewModel *leadsTile = m_leadsTile;
+    OpenLeadsTileViewModel *leadsTile = &m_services.leadsTile;
     RecentNotionMattersService &recent = *dashboard.recentNotionMatters;
     auto *page = new DashboardPage(
         DashboardPage::Services{
@@ -98,6 +92,7 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .autoRefresh = true,
             .openSettings = m_services.openSettings,
             .leadsAvailable = leadsAvailable,
+            .hasMattersRoot = [&configuration] { return configuration.mattersRootPath().has_value(); },
             .missedReminders = &app.missedReminders(),
             .templates = &app.templates()},
         m_services.screens, parent);
@@ -119,7 +114,14 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
                 [&defaults = app.userDefaults()] {
                     return defaults.stringValue(UserDefaultKeys::userDisplayName.key()).value_or(QString());
                 },
-            .openSettings = m_services.openSettings},
+            .openSettings = [&home = m_home.state()] { home.actions().openSettings(); },
+            .leadsTile = leadsTile,
+            .leadsActions =
+                OpenLeadsTile::Actions{
+                    .seeAll = [&home = m_home.state()] { home.navigate(SidebarDestination::leads); },
+                    .openOrphans = [&sheets = m_services.leadSheets] { (void)sheets.presentFoldersWithoutLeads(); },
+                    .select = [&sheets = m_services.leadSheets](const Lead &lead) { (void)sheets.presentLead(lead); }},
+            .newLead = [&home = m_home.state()] { home.actions().newLead(); }},
         m_services.screens);
     return page;
 }

@@ -11,6 +11,7 @@ class AppServices;
 class AppState;
 class ApplicationActivation;
 class ContentView;
+class HomeLeadSheets;
 class InstitutionNotifications;
 class OpenLeadsTileViewModel;
 class QWidget;
@@ -18,8 +19,8 @@ struct ScreenContext;
 
 // Makes the main window's dashboard page each time its destination is shown, over the services of
 // the composition root, and keeps what outlives one page for as long as the home window: the
-// institution notifications, the open-leads tile, the application's activations and the footer's
-// taglines. A child of the home window's content.
+// institution notifications, the application's activations and the footer's taglines. A child of
+// the home window's content.
 class DashboardPageFactory final : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
         AppState &state;
         const ScreenContext &screens;
         std::function<void()> openSettings;
+        OpenLeadsTileViewModel &leadsTile; // the home window's, refreshed by the dashboard
+        HomeLeadSheets &leadSheets;
         bool unitTestHost = false;
     };
 
@@ -47,7 +50,6 @@ private:
     Services m_services;
     ApplicationActivation *m_activation;
     InstitutionNotifications *m_institutions;
-    OpenLeadsTileViewModel *m_leadsTile;
     TaglinePicker m_taglines;
     DesktopClipboard m_clipboard;
 };

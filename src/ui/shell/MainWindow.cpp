@@ -6,6 +6,7 @@
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/home/CommandPaletteView.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -58,6 +59,7 @@ void MainWindow::setHome(ContentView *home)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(home);
     addToolBar(Qt::TopToolBarArea, home->toolbar());
+    new CommandPaletteView(home->palette(), m_screens.context(), this);
 }
 
 void MainWindow::place()

@@ -31,8 +31,8 @@ public:
     void place();
     bool isRememberingFrame() const { return m_rememberFrame; }
     WindowScreenContext &screens() const { return m_screens; }
-    // Fills the frame with the home window's content and puts its toolbar on the window; the window
-    // takes it over.
+    // Fills the frame with the home window's content, puts its toolbar on the window and lays its
+    // command palette over the whole window; the window takes it over.
     void setHome(ContentView *home);
     ContentView *home() const { return m_home; }
 

@@ -3,6 +3,7 @@
 #include "app/MenuCommandModel.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -27,7 +28,7 @@ void fillOpenRecent(QMenu &submenu, MenuCommandModel &model)
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex item = model.index(row);
         const QUuid id = item.data(MenuCommandModel::IdRole).toUuid();
-        QAction *action = submenu.addAction(item.data().toString());
+        QAction *action = submenu.addAction(TextStyles::asWritten(item.data().toString()));
         action->setObjectName(QStringLiteral("menu.file.open_recent.") + id.toString(QUuid::WithoutBraces));
         QObject::connect(action, &QAction::triggered, &model, [&model, id] { model.openRecentMatter(id); });
     }

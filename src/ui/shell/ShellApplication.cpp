@@ -6,6 +6,7 @@
 #include "app/MatterWindowModel.h"
 #include "app/MenuCommandModel.h"
 #include "app/TestControlServer.h"
+#include "app/services/HomeLeadServices.h"
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
@@ -17,6 +18,7 @@
 #include "foundation/time/Clock.h"
 #include "leads/LeadsListViewModel.h"
 #include "leads/MatterManagerLookup.h"
+#include "leads/OpenLeadsTileViewModel.h"
 #include "matters/FolderRevealer.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterManager.h"
@@ -31,6 +33,7 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
+#include "ui/home/model/LeadsAvailability.h"
 #include "ui/leads/LeadScreenServices.h"
 #include "ui/leads/LeadsListView.h"
 #include "ui/newmatter/NewMatterSheetFactory.h"
@@ -41,6 +44,7 @@
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/CriticalDatesInspector.h"
 #include "ui/shell/DashboardPageFactory.h"
+#include "ui/shell/HomeLeadSheets.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
@@ -224,11 +228,16 @@ SettingsWindow &ShellApplication::settingsWindow()
 {
     if (!m_settingsWindow) {
         AppServices &services = m_root->services();
-        auto *model = new SettingsWindowModel({.configuration = services.configuration(),
-                                               .defaults = services.userDefaults(),
-                                               .hub = services.notificationHub(),
-                                               .clock = m_clock,
-                                               .locks = services.locks()});
+        auto *model = new SettingsWindowModel(
+            {.configuration = services.configuration(),
+             .defaults = services.userDefaults(),
+             .hub = services.notificationHub(),
+             .clock = m_clock,
+             .locks = services.locks(),
+             .notion = SettingsWindowModel::Services::Notion{.keychain = services.keychain(),
+                                                             .transport = services.notionTransport(),
+                                                             .schemaCache = services.notionSchemaCache(),
+                                                             .probe = services.notionProbe()}});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;
@@ -251,25 +260,54 @@ void ShellApplication::openMainWindow()
         AppServices &services = m_root->services();
         m_mainWindow =
             new MainWindow(m_root->menus(), m_root->startupStatus(), services.userDefaults(), *m_mainScreens);
-        m_mainWindow->setHome(new ContentView(ContentView::Services{.state = m_root->state(),
-                                                                    .windows = *this,
-                                                                    .defaults = services.userDefaults(),
-                                                                    .matterSearch = services.matterSearch(),
-                                                                    .revealer = services.matters().folderRevealer()},
-                                              m_mainScreens->context()));
+        // The lead screens reach Notion, the matter store and the settings; the open leads tile and
+        // the lead sheets live as long as the window.
+        const LeadScreenServices leadServices{.client = &services.notionCRM(),
+                                              .clients = &services.notionCRM(),
+                                              .matters = new MatterManagerLookup(services.matters(), m_mainWindow),
+                                              .configuration = &services.configuration()};
+        const HomeLeadServices::Notion notion{.transport = services.notionTransport(),
+                                              .schemaCache = services.notionSchemaCache(),
+                                              .configuration = services.configuration()};
+        OpenLeadsTileViewModel *leadsTile =
+            HomeLeadServices::makeOpenLeadsTileViewModel(notion, services.clock(), m_mainWindow);
+        auto *leadSheets = new HomeLeadSheets(
+            HomeLeadSheets::Services{
+                .configuration = services.configuration(),
+                .clock = services.clock(),
+                .makeClient = [notion](QObject *parent) { return HomeLeadServices::makeCRMClient(notion, parent); },
+                .refreshTile = [leadsTile] { (void)leadsTile->load(); },
+                .inspector = leadServices,
+                .screens = m_mainScreens->context()},
+            m_mainWindow);
+        m_mainWindow->setHome(new ContentView(
+            ContentView::Services{
+                .state = m_root->state(),
+                .windows = *this,
+                .defaults = services.userDefaults(),
+                .matterSearch = services.matterSearch(),
+                .revealer = services.matters().folderRevealer(),
+                .recents = services.recentMatters(),
+                .actions = HomeActions::Seams{.newLead = [leadSheets] { (void)leadSheets->presentNewLead(); },
+                                              .checkForUpdates = {}, // the updater's, once there is one
+                                              .openSettings = [this] { showSettingsWindow(); }},
+                .newLeadAvailable =
+                    [&services, unitTestHost = m_options.unitTestHost] {
+                        return LeadsAvailability::check(services.launchFlags(), unitTestHost, services.configuration(),
+                                                        services.keychain(), true);
+                    }},
+            m_mainScreens->context()));
         DashboardPageFactory::install(*m_mainWindow->home(),
                                       DashboardPageFactory::Services{.services = services,
                                                                      .state = m_root->state(),
                                                                      .screens = m_mainScreens->context(),
                                                                      .openSettings = [this] { showSettingsWindow(); },
+                                                                     .leadsTile = *leadsTile,
+                                                                     .leadSheets = *leadSheets,
                                                                      .unitTestHost = m_options.unitTestHost});
         // The leads list keeps its leads and the user's choices while the window lives.
         ContentView *home = m_mainWindow->home();
         auto *leads = new LeadsListViewModel(home);
-        const LeadScreenServices leadServices{.client = &services.notionCRM(),
-                                              .clients = &services.notionCRM(),
-                                              .matters = new MatterManagerLookup(services.matters(), home),
-                                              .configuration = &services.configuration()};
         home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
             return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
         });

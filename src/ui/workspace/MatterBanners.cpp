@@ -68,7 +68,7 @@ QList<MatterBanner> tinted(const MatterSession &session, const QDateTime &now)
         banner.content.icon = QStringLiteral("bell.slash");
         banner.content.message =
             QStringLiteral("Critical-date reminders are off — notifications for Vellox Devoz are disabled.");
-        banner.content.actionTitle = QStringLiteral("Open System Settings");
+        banner.content.actionTitle = QStringLiteral("Open system settings");
         banners.append(banner);
     } else if (status == NotificationAuthorizationStatus::notDetermined && !session.primer().isDismissed()) {
         MatterBanner banner{MatterBanner::Kind::remindersPrimer,

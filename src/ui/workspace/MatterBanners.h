@@ -18,7 +18,7 @@ struct MatterBanner
         strandedEdits,   // no action
         lockReleased,    // "Reacquire now"
         lockFailure,     // no action
-        remindersOff,    // "Open System Settings"
+        remindersOff,    // "Open system settings"
         remindersPrimer, // "Turn on reminders", and a dismiss button
     };
 

@@ -1,6 +1,7 @@
 #include "ui/workspace/MatterSectionViews.h"
 
 #include "foundation/settings/ConfigurationService.h"
+#include "platform/UserAccount.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/ScreenContext.h"
@@ -9,6 +10,8 @@
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SettlementTabViewModel.h"
+#include "ui/workspace/settlement/MatterSettlementSection.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -70,6 +73,10 @@ MatterSectionViews MatterSectionViews::standard()
     });
     views.add(MatterSection::details, [](const Context &context, QWidget *parent) -> QWidget * {
         return new MatterDetailsTab(context.model, context.screen, context.undoStack, context.defaults, parent);
+    });
+    views.add(MatterSection::settlement, [](const Context &context, QWidget *parent) -> QWidget * {
+        auto *model = new SettlementTabViewModel({context.model, context.screen.clock, &UserAccount::fullName});
+        return new MatterSettlementSection(model, context.screen, parent);
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);

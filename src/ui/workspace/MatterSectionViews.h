@@ -52,7 +52,7 @@ public:
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Documents and the guided interview.
+    // The views built so far: Overview, Details, Settlement, Documents and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSequentialAnimationGroup>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -75,6 +76,23 @@ void slideIn(QWidget *banner, bool reduceMotion)
     auto *layer = new EffectLayer(banner, InteractionLooks::bannerEntry(false, reduceMotion, height), banner);
     layer->moveTo(InteractionLooks::bannerEntry(true, reduceMotion, height),
                   InteractionLooks::bannerEntryTransition(reduceMotion));
+}
+
+// A banner whose condition has passed leaves the way it came: a copy of it, inert, slides back up
+// while fading out and is deleted when it has gone.
+void slideOut(QWidget *banner, bool reduceMotion)
+{
+    const qreal height = banner->sizeHint().height();
+    auto *layer = new EffectLayer(banner, InteractionLooks::bannerEntry(true, reduceMotion, height), banner);
+    layer->moveTo(InteractionLooks::bannerEntry(false, reduceMotion, height),
+                  InteractionLooks::bannerEntryTransition(reduceMotion));
+    if (QSequentialAnimationGroup *animation = layer->animation())
+        QObject::connect(animation, &QAbstractAnimation::finished, banner, [banner] {
+            banner->hide();
+            banner->deleteLater();
+        });
+    else
+        banner->deleteLater();
 }
 
 } // namespace
@@ -354,7 +372,7 @@ void MatterView::refreshBanners()
         banner->show();
     };
     MatterSession *session = m_session;
-    QSet<int> shown;
+    QList<std::pair<int, TintedBannerContent>> shown;
     for (MatterBanner banner : MatterBanners::tinted(*m_session, m_screen.clock.now())) {
         switch (banner.kind) {
         case MatterBanner::Kind::lockConflict:
@@ -382,9 +400,29 @@ void MatterView::refreshBanners()
             TestRegisteredModifier::attach(dismiss, banner.dismissIdentifier, TestControlKind::button,
                                            banner.content.onDismiss, &m_screen.controls);
         add(tinted);
-        shown.insert(int(banner.kind));
-        if (!m_shownBanners.contains(int(banner.kind)))
+        const auto wasShown = [kind = int(banner.kind)](const auto &entry) { return entry.first == kind; };
+        if (std::none_of(m_shownBanners.cbegin(), m_shownBanners.cend(), wasShown))
             slideIn(tinted, m_screen.motion.reduceMotion());
+        shown.append({int(banner.kind), banner.content});
+    }
+    for (qsizetype index = 0; index < m_shownBanners.size(); ++index) {
+        const auto &[kind, content] = m_shownBanners.at(index);
+        const auto stillShown = [kind](const auto &entry) { return entry.first == kind; };
+        if (std::any_of(shown.cbegin(), shown.cend(), stillShown))
+            continue;
+        TintedBannerContent inert = content;
+        if (inert.action)
+            inert.action = [] {};
+        if (inert.onDismiss)
+            inert.onDismiss = [] {};
+        auto *leaving = new TintedBanner(inert, QString(), nullptr, m_banners);
+        leaving->setObjectName(QStringLiteral("matter.banner.leaving"));
+        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget *child : leaving->findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_bannersLayout->insertWidget(int(std::min(index, qsizetype(m_bannersLayout->count()))), leaving);
+        leaving->show();
+        slideOut(leaving, m_screen.motion.reduceMotion());
     }
     m_shownBanners = shown;
     if (const auto &error = m_model->error()) {
@@ -463,10 +501,13 @@ void MatterView::refreshInspector()
 {
     const bool shown = m_session->showsCriticalDatesInspector();
     m_inspector->setVisible(shown);
+    // Raising the minimum widens this view at once, past the window's edge: the width it had in the
+    // window is the one to compare.
+    const int widthInWindow = width();
     setMinimumSize(shown ? kMinimumWidthWithInspector : kMinimumWidth, kMinimumHeight);
     // The window grows to make room for the inspector rather than cutting it off.
-    if (QWidget *host = window(); host != this && isVisible() && width() < minimumWidth())
-        host->resize(host->width() + minimumWidth() - width(), std::max(host->height(), kMinimumHeight));
+    if (QWidget *host = window(); host != this && isVisible() && widthInWindow < minimumWidth())
+        host->resize(host->width() + minimumWidth() - widthInWindow, std::max(host->height(), kMinimumHeight));
     if (m_criticalDatesCard) {
         // Nothing on it acts while another computer holds the matter.
         const bool readOnly = m_model->isReadOnly();

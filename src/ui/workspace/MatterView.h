@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/design/TintedBanner.h"
 #include "ui/workspace/MatterSectionViews.h"
 #include "ui/workspace/MatterSession.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QFuture>
-#include <QSet>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MatterHeader;
 class IntakeFlashHold;
@@ -129,8 +131,9 @@ private:
     QLabel *m_intakeStatus = nullptr;
     QWidget *m_banners = nullptr;
     QVBoxLayout *m_bannersLayout = nullptr;
-    // The tinted banners shown by the last refresh; only one not among them slides in.
-    QSet<int> m_shownBanners;
+    // The tinted banners shown by the last refresh, in order: one not among them slides in, and one
+    // among them that is no longer shown slides out.
+    QList<std::pair<int, TintedBannerContent>> m_shownBanners;
     QStackedWidget *m_body = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_split = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/RoundedPanel.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -18,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -57,34 +56,6 @@ QWidget *symbolLine(const QString &symbol, const QString &text, QWidget *parent)
     row->addWidget(textLabel(text, TypeToken::caption, line, true), 1);
     return line;
 }
-
-// A rounded frame filled and outlined in one colour each: the party cards and the hit rows.
-class CardFrame final : public QFrame
-{
-public:
-    CardFrame(QColor fill, QColor outline, RadiusToken radius, QWidget *parent)
-        : QFrame(parent), m_fill(fill), m_outline(outline), m_radius(DesignTokens::radius(radius))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        painter.fillPath(shape, m_fill);
-        if (m_outline.alpha() > 0) {
-            painter.setPen(QPen(m_outline, 1));
-            painter.drawPath(shape);
-        }
-    }
-
-private:
-    QColor m_fill;
-    QColor m_outline;
-    qreal m_radius;
-};
 
 StatusBadge::Kind badgeKind(ScreeningOutcome outcome)
 {
@@ -124,8 +95,7 @@ TintedBannerContent outcomeBanner(const ScreeningResultsSheetModel::Banner &bann
 
 QWidget *hitRow(const ScreeningResultsSheetModel::Row &hit, QWidget *parent)
 {
-    auto *row = new CardFrame(DesignTokens::color(ColorToken::controlBackground), QColor(Qt::transparent),
-                              RadiusToken::small, parent);
+    auto *row = new RoundedPanel({.fill = ColorToken::controlBackground, .fillOpacity = 1}, parent);
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -165,9 +135,12 @@ void addSection(QVBoxLayout *column, const ScreeningResultsSheetModel::Section &
 
 QWidget *partyCard(const ScreeningResultsSheetModel::Card &card, QWidget *parent)
 {
-    auto *frame = new CardFrame(DesignTokens::color(ColorToken::canvasBackground),
-                                DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.06),
-                                RadiusToken::medium, parent);
+    auto *frame = new RoundedPanel({.fill = ColorToken::canvasBackground,
+                                    .fillOpacity = 1,
+                                    .outline = ColorToken::primary,
+                                    .outlineOpacity = 0.06,
+                                    .radius = RadiusToken::medium},
+                                   parent);
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -209,7 +182,7 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
     auto *header = new QWidget(this);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(
-        DesignTokens::margins(SpaceToken::space200, SpaceToken::space200, SpaceToken::space200, SpaceToken::space300));
+        DesignTokens::margins(SpaceToken::space200, SpaceToken::space200, SpaceToken::space200, SpaceToken::space0));
     headerColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     headerColumn->addWidget(
         textLabel(u"PEP & Sanctions Screening"_s, TypeToken::title3, header, false, QFont::DemiBold));
@@ -295,7 +268,7 @@ QWidget *ScreeningResultsSheet::makeFooter(TestControlRegistry *registry)
                                        reviewed, registry);
     }
 
-    m_confirm = new QPushButton(u"Confirm & Record"_s, footer);
+    m_confirm = new QPushButton(TextStyles::asWritten(u"Confirm & Record"_s), footer);
     m_confirm->setDefault(true);
     auto *confirmInside = new QHBoxLayout(m_confirm);
     confirmInside->setContentsMargins(0, 0, 0, 0);
@@ -319,7 +292,7 @@ void ScreeningResultsSheet::refreshButtons()
         m_reviewed->setEnabled(m_model->canDecide());
     m_confirm->setEnabled(m_model->canDecide());
     // The spinner stands in for the title while a decision is being recorded.
-    m_confirm->setText(confirming ? QString() : u"Confirm & Record"_s);
+    m_confirm->setText(confirming ? QString() : TextStyles::asWritten(u"Confirm & Record"_s));
     m_confirmSpinner->setVisible(confirming);
 }
 

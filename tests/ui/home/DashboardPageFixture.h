@@ -84,7 +84,8 @@ protected:
                                                                   .institutionCoalescer = institutions->coalescer()},
                                     .autoRefresh = autoRefresh,
                                     .openSettings = [this] { ++counts.settingsOpened; },
-                                    .leadsAvailable = [this] { return QtFuture::makeReadyFuture(leadsAvailable); }},
+                                    .leadsAvailable = [this] { return QtFuture::makeReadyFuture(leadsAvailable); },
+                                    .hasMattersRoot = [this] { return mattersRootSet; }},
             screens->context());
         window->setCentralWidget(page);
         window->show();
@@ -114,5 +115,6 @@ protected:
     std::unique_ptr<HomeWindowState> homeState;
     QPointer<DashboardPage> page; // the window's
     bool leadsAvailable = false;
+    bool mattersRootSet = true;
     Counts counts;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/home/DashboardCards.h"
 #include "ui/home/HomeSearchBlock.h"
 #include "ui/home/InstitutionCard.h"
 #include "ui/home/LeadsHintCard.h"
@@ -10,6 +11,7 @@
 #include "ui/home/model/HomeMatterSearch.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +227,62 @@ TEST_F(DashboardPageTest, NoLeadsHintWhileLeadsCanBeRead)
 
     EXPECT_FALSE(page->banners().leadsHintShown());
     EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(DashboardPageTest, TheLeadsHintAndTheTileSwapAndTheNewLeadButtonAlsoNeedsAMattersRoot)
+{
+    start();
+    const struct
+    {
+        bool available;
+        bool root;
+        bool hint;
+        bool tile;
+        bool newLead;
+    } cases[] = {
+        {true, true, false, true, true},
+        {true, false, false, true, false},
+        {false, true, true, false, false},
+        {false, false, true, false, false},
+    };
+    for (const auto &c : cases) {
+        leadsAvailable = c.available;
+        mattersRootSet = c.root;
+        relaunch();
+        showPage();
+        const HomeBanners &banners = page->banners();
+        SCOPED_TRACE(testing::Message() << "available " << c.available << ", matters root " << c.root);
+        EXPECT_EQ(banners.leadsHintShown(), c.hint);
+        EXPECT_EQ(banners.leadsTileShown(), c.tile);
+        EXPECT_EQ(banners.newLeadShown(), c.newLead);
+    }
+}
+
+TEST_F(DashboardPageTest, ControlShiftPOpensNewLeadOnlyWhileItsButtonShows)
+{
+    start();
+    for (const bool root : {true, false}) {
+        leadsAvailable = true;
+        mattersRootSet = root;
+        relaunch();
+        showPage();
+        int newLeads = 0;
+        QPushButton *button = DashboardCards::newLeadButton(
+            page->banners(), [&newLeads] { ++newLeads; }, screens->context(), page->searchBlock());
+        page->searchBlock()->addToRow(button);
+        settle();
+        SCOPED_TRACE(root ? "with a matters root" : "without one");
+        EXPECT_EQ(button->isVisible(), root);
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Log a new lead (Ctrl+Shift+P)"));
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(page->searchBlock()->searchBox(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(newLeads, root ? 1 : 0);
+        if (root) {
+            ASSERT_TRUE(invoke(QStringLiteral("dashboard.new_pnm")));
+            EXPECT_EQ(newLeads, 2);
+        }
+    }
 }
 
 TEST_F(DashboardPageTest, TheInstitutionCardShowsOnlyWithOpenInstitutions)

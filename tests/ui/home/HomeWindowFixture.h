@@ -78,7 +78,8 @@ protected:
                                                             .windows = *this,
                                                             .defaults = defaults(),
                                                             .matterSearch = *search,
-                                                            .revealer = *revealer},
+                                                            .revealer = *revealer,
+                                                            .recents = *recents},
                                       screens->context());
             window->setCentralWidget(content);
             window->addToolBar(content->toolbar());
@@ -86,6 +87,24 @@ protected:
             settle();
         }
         return *content;
+    }
+
+    // A registered control's invoke, or its typing (a line edit's), as the control socket does them.
+    bool invoke(const QString &id) const
+    {
+        const std::optional<TestControlEntry> entry = controls.entry(id);
+        if (!entry || !entry->invoke)
+            return false;
+        entry->invoke();
+        return true;
+    }
+    bool type(const QString &id, const QString &text) const
+    {
+        const std::optional<TestControlEntry> entry = controls.entry(id);
+        if (!entry || !entry->access.type)
+            return false;
+        entry->access.type(text);
+        return true;
     }
 
     MatterSearchResult indexed(const QString &number, const QString &clients)

@@ -6,8 +6,11 @@
 #include "SessionFixture.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/InMemoryNotificationCenter.h"
 #include "platform/UrlOpener.h"
+#include "ui/design/EffectLayer.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/TintedBanner.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/MatterInteractionMonitor.h"
@@ -22,10 +25,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSequentialAnimationGroup>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -283,6 +288,57 @@ TEST_F(MatterViewTest, DocumentsPickedOrDroppedGoToIntakeAndAnUnreadableOneIsAsk
     intake->fail({QStringLiteral("2"), QStringLiteral("No text found."), scan, std::nullopt});
     settle();
     EXPECT_EQ(intake->dismissed, 1);
+}
+
+TEST_F(MatterViewTest, AWindowTooNarrowForTheInspectorGrowsToShowIt)
+{
+    QWidget window(nullptr, Qt::Window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins({});
+    window.setMinimumSize(640, 480); // a window with a minimum of its own, as the matter window has
+    window.resize(800, 900);
+    MatterView::Services viewServices{services(), sessionServices(), app->userDefaults(),
+                                      MatterSectionViews::standard()};
+    auto *made = new MatterView(
+        viewServices, screens.context(), sample(QStringLiteral("2025-00001")), [] {}, {}, &window);
+    layout->addWidget(made);
+    window.show();
+    await(made->opened());
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(made->session().showsCriticalDatesInspector());
+    EXPECT_GE(window.width(), MatterView::kMinimumWidthWithInspector);
+    const auto *inspector = made->findChild<QWidget *>(QStringLiteral("matter.inspector"));
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_LE(inspector->mapTo(&window, QPoint(inspector->width(), 0)).x(), window.width());
+    (void)made->tearDown();
+}
+
+TEST_F(MatterViewTest, ABannerWhoseConditionPassesSlidesOutAndIsThenRemoved)
+{
+    auto &center = static_cast<InMemoryNotificationCenter &>(app->notificationCenter());
+    center.setAuthorizationStatus(NotificationAuthorizationStatus::notDetermined);
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")));
+    advance(MatterSession::kReminderCheckDelay);
+    const auto leaving = [&made] { return made.findChildren<TintedBanner *>(QStringLiteral("matter.banner.leaving")); };
+
+    // A redraw for the appearance keeps the banners that stay where they are.
+    made.setPalette(QPalette(Qt::darkGray));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(leaving().isEmpty());
+
+    ASSERT_TRUE(invoke(QStringLiteral("matter.notifications.primer_dismiss")));
+    QCoreApplication::processEvents();
+    // Gone at once for the user's actions, yet still drawn while it slides away.
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.notifications.primer_dismiss")));
+    ASSERT_EQ(leaving().size(), 1);
+    EXPECT_TRUE(leaving().first()->isVisible());
+    EXPECT_TRUE(leaving().first()->content().message.contains(QStringLiteral("can remind you")));
+
+    for (EffectLayer *layer : leaving().first()->findChildren<EffectLayer *>())
+        layer->animation()->setCurrentTime(layer->animation()->totalDuration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving().isEmpty());
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)

@@ -45,6 +45,9 @@ void HomeBanners::follow()
            &HomeBanners::mattersRootBannerShownChanged);
     assign(m_leadsHintShown, m_leadsAvailable == false && !m_services.home.leadsHintDismissed(),
            &HomeBanners::leadsHintShownChanged);
+    assign(m_leadsTileShown, m_leadsAvailable == true, &HomeBanners::leadsTileShownChanged);
+    assign(m_newLeadShown, m_leadsTileShown && m_services.hasMattersRoot && m_services.hasMattersRoot(),
+           &HomeBanners::newLeadShownChanged);
 }
 
 void HomeBanners::checkLeads()

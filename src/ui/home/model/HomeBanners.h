@@ -17,7 +17,8 @@ class UserDefaults;
 // The dashboard's notices and what each offers: the document engine banner while its setup has
 // failed (until dismissed for this launch), the matters folder banner once an index build has found
 // the matters root unreadable, the leads hint while leads cannot be read from Notion (until
-// dismissed for good), and the template validation overlay while a run lasts. Main thread.
+// dismissed for good) and the open leads tile with the New Lead button while they can, and the template validation
+// overlay while a run lasts. Main thread.
 class HomeBanners final : public ViewModel
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ class HomeBanners final : public ViewModel
     Q_PROPERTY(bool engineBannerShown READ engineBannerShown NOTIFY engineBannerShownChanged)
     Q_PROPERTY(bool mattersRootBannerShown READ mattersRootBannerShown NOTIFY mattersRootBannerShownChanged)
     Q_PROPERTY(bool leadsHintShown READ leadsHintShown NOTIFY leadsHintShownChanged)
+    Q_PROPERTY(bool leadsTileShown READ leadsTileShown NOTIFY leadsTileShownChanged)
+    Q_PROPERTY(bool newLeadShown READ newLeadShown NOTIFY newLeadShownChanged)
     Q_PROPERTY(bool validating READ validating NOTIFY validatingChanged)
     Q_PROPERTY(ValidationProgress validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
@@ -44,6 +47,7 @@ public:
         std::function<void()> openSettings;            // opens or raises the settings window
         std::function<void()> requestNotionSettings;   // the settings window on its Notion pane
         std::function<QFuture<bool>()> leadsAvailable; // LeadsAvailability::check over the live settings
+        std::function<bool()> hasMattersRoot;          // a matters root is configured
     };
 
     explicit HomeBanners(Services services, QObject *parent = nullptr);
@@ -52,6 +56,10 @@ public:
     bool engineBannerShown() const { return m_engineBannerShown; }
     bool mattersRootBannerShown() const { return m_mattersRootBannerShown; }
     bool leadsHintShown() const { return m_leadsHintShown; }
+    // The open leads tile in the leads slot, in the hint's place: leads can be read.
+    bool leadsTileShown() const { return m_leadsTileShown; }
+    // The New Lead button: leads can be read and there is a matters root for their folders.
+    bool newLeadShown() const { return m_newLeadShown; }
     bool validating() const;
     ValidationProgress validationProgress() const;
 
@@ -70,6 +78,8 @@ signals:
     void engineBannerShownChanged();
     void mattersRootBannerShownChanged();
     void leadsHintShownChanged();
+    void leadsTileShownChanged();
+    void newLeadShownChanged();
     void validatingChanged();
     void validationProgressChanged();
 
@@ -80,5 +90,7 @@ private:
     bool m_engineBannerShown = false;
     bool m_mattersRootBannerShown = false;
     bool m_leadsHintShown = false;
+    bool m_leadsTileShown = false;
+    bool m_newLeadShown = false;
     std::optional<bool> m_leadsAvailable; // none until the first answer
 };

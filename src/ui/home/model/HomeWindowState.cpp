@@ -2,7 +2,6 @@
 
 #include "app/state/AppRouter.h"
 #include "app/state/AppState.h"
-#include "app/state/AppWindows.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
@@ -12,8 +11,8 @@
 #include <QPointer>
 
 HomeWindowState::HomeWindowState(const Services &services, QObject *parent)
-    : ViewModel(parent), m_state(services.state), m_windows(services.windows), m_dialogs(services.dialogs),
-      m_defaults(services.defaults)
+    : ViewModel(parent), m_state(services.state), m_dialogs(services.dialogs), m_defaults(services.defaults),
+      m_actions(services.state, services.windows, services.actions)
 {
     m_processingTimesExpanded =
         m_defaults.boolValue(UserDefaultKeys::dashboardProcessingTimesExpanded.key()).value_or(false);
@@ -224,13 +223,13 @@ void HomeWindowState::followMatterOpenError()
 void HomeWindowState::newMatter()
 {
     if (m_quickActionsEnabled)
-        m_state.presentNewMatter(std::nullopt, std::nullopt);
+        m_actions.newMatter();
 }
 
 void HomeWindowState::newDocument()
 {
     if (m_quickActionsEnabled)
-        m_state.generateDocuments(std::nullopt);
+        m_actions.generateDocuments();
 }
 
 void HomeWindowState::openMatter()
@@ -249,13 +248,12 @@ void HomeWindowState::openMatter()
 
 void HomeWindowState::openMatterFolder(const QString &folder)
 {
-    m_state.openMatterFolder(folder);
+    m_actions.openMatterFolder(folder);
 }
 
 void HomeWindowState::openMatterInOwnWindow(const QString &matterNumber)
 {
-    if (!matterNumber.isEmpty())
-        m_windows.openMatterWindow(matterNumber);
+    m_actions.openMatterInOwnWindow(matterNumber);
 }
 
 // ---- Start-up ----

@@ -2,6 +2,7 @@
 
 #include "app/state/SidebarDestination.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "ui/home/model/HomeActions.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,7 @@ public:
         AppWindows &windows;    // opens a matter in its own window
         DialogService &dialogs; // the confirmation and the alert, over the main window
         UserDefaults &defaults; // the two flags that outlive a restart
+        HomeActions::Seams actions = {};
     };
 
     static constexpr auto kNavCloseTitle = "An operation is in progress";
@@ -83,6 +85,9 @@ public:
     QStringList takeIntakeFiles(const QString &folder);
     // Files dropped on the workspace of the matter in `folder`, for the dropped-files routing.
     void filesDropped(const QStringList &files, const QString &folder);
+
+    // What the toolbar, the footer and the command palette run.
+    const HomeActions &actions() const { return m_actions; }
 
     // ---- Toolbar ----
     // Shown while no matter's workspace is open; enabled unless a start-up sheet shows.
@@ -134,9 +139,9 @@ private:
     bool matterIsBusy() const;
 
     AppState &m_state;
-    AppWindows &m_windows;
     DialogService &m_dialogs;
     UserDefaults &m_defaults;
+    HomeActions m_actions;
     std::optional<SidebarDestination> m_pendingDestination;
     bool m_showingNavCloseConfirmation = false;
     bool m_showingMatterNotFound = false;

@@ -1,0 +1,393 @@
+#include "ui/home/CommandPaletteView.h"
+
+#include "foundation/time/Clock.h"
+#include "matters/PaletteResult.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
+#include "ui/design/MatterTypeAppearance.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/design/SlidingSelectionModifier.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/home/DashboardParts.h"
+#include "ui/home/model/CommandPaletteModel.h"
+#include "ui/screen/ScreenContext.h"
+
+#include <QAbstractButton>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <chrono>
+
+namespace {
+
+// The panel's shadow: how far it spreads, how far it falls and how dark it is at its darkest.
+constexpr int kShadowRadius = 30;
+constexpr int kShadowOffset = 14;
+constexpr double kShadowOpacity = 0.28;
+
+// The panel: the control background in a rounded rectangle with a faint outline.
+class PalettePanel final : public QFrame
+{
+public:
+    explicit PalettePanel(QWidget *parent) : QFrame(parent) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const qreal corner = DesignTokens::radius(RadiusToken::medium);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+        painter.fillPath(shape, DesignTokens::color(ColorToken::controlBackground));
+        painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.08), 1));
+        painter.drawPath(shape);
+    }
+    // A click between the rows stays in the panel: only a click outside it closes the palette.
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+};
+
+QLabel *rowSymbol(const QString &symbol, const QColor &color, QWidget *row)
+{
+    auto *icon = new QLabel(row);
+    const int extent = QFontMetrics(DesignTokens::font(TypeToken::title3, row->font())).height();
+    icon->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, color, row->devicePixelRatioF()));
+    icon->setFixedWidth(extent + DesignTokens::spacing(SpaceToken::space050));
+    icon->setAlignment(Qt::AlignCenter);
+    return icon;
+}
+
+} // namespace
+
+CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenContext &screens, QWidget *host)
+    : QWidget(host), m_model(model), m_screens(screens), m_panel(new PalettePanel(this)),
+      m_field(new QLineEdit(m_panel)), m_clear(new QToolButton(m_panel)), m_divider(horizontalDivider(m_panel)),
+      m_scroll(new QScrollArea(m_panel)), m_listContent(new QWidget(m_scroll)),
+      m_listLayout(new QVBoxLayout(m_listContent)),
+      m_message(DashboardParts::label(QStringLiteral("No matches"), DesignTokens::font(TypeToken::callout, font()),
+                                      DesignTokens::color(ColorToken::secondary), m_panel)),
+      m_messageBox(new QWidget(m_panel))
+{
+    setObjectName(QStringLiteral("palette.layer"));
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+
+    m_panel->setFixedWidth(kPanelWidth);
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 0, 0, DesignTokens::spacing(SpaceToken::space075)); // clear of the corners
+    column->setSpacing(0);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(DesignTokens::margins(SpaceToken::space250, SpaceToken::space200));
+    searchRow->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    auto *glass = new QLabel(m_panel);
+    glass->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("magnifyingglass"),
+                                               QFontMetrics(DesignTokens::font(TypeToken::field, font())).height(),
+                                               DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
+    searchRow->addWidget(glass);
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(QStringLiteral("Search matters and actions…"));
+    m_field->setFont(DesignTokens::font(TypeToken::title2, font()));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette fieldColours = m_field->palette();
+    fieldColours.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(fieldColours);
+    m_field->installEventFilter(this);
+    searchRow->addWidget(m_field, 1);
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setFocusPolicy(Qt::NoFocus);
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(QStringLiteral("Clear search"));
+    m_clear->setIcon(QIcon(SymbolIcons::tintedPixmap(
+        QStringLiteral("xmark.circle.fill"), fontMetrics().height(),
+        DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.5), devicePixelRatioF())));
+    searchRow->addWidget(m_clear);
+    column->addLayout(searchRow);
+
+    m_divider->setObjectName(QStringLiteral("palette.divider"));
+    column->addWidget(m_divider);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_listContent->setAutoFillBackground(false);
+    m_listLayout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space050), 0,
+                                     DesignTokens::spacing(SpaceToken::space050));
+    m_listLayout->setSpacing(0);
+    m_scroll->setWidget(m_listContent);
+    column->addWidget(m_scroll);
+    m_message->setObjectName(QStringLiteral("palette.message"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_messageBox->setLayout(new QVBoxLayout);
+    m_messageBox->layout()->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space250));
+    m_messageBox->layout()->addWidget(m_message);
+    column->addWidget(m_messageBox);
+
+    TestRegisteredModifier::attach(
+        m_field, QStringLiteral("palette.query"), TestControlKind::textField, [this] { focusField(); },
+        &screens.controls);
+    TestRegisteredModifier::attach(
+        m_panel, QStringLiteral("palette.first_result"), TestControlKind::button, [&model] { model.runFirstResult(); },
+        &screens.controls);
+    m_panel->setAccessibleName(QStringLiteral("Command palette"));
+
+    connect(m_field, &QLineEdit::textEdited, &model, &CommandPaletteModel::setQuery);
+    connect(m_clear, &QToolButton::clicked, &model, [&model] {
+        model.setQuery(QString());
+        model.setSelectedIndex(0);
+    });
+    connect(&model, &CommandPaletteModel::isOpenChanged, this, &CommandPaletteView::followOpen);
+    connect(&model, &CommandPaletteModel::queryChanged, this, &CommandPaletteView::rebuild);
+    connect(&model, &CommandPaletteModel::resultsChanged, this, &CommandPaletteView::rebuild);
+    connect(&model, &CommandPaletteModel::selectedIndexChanged, this, &CommandPaletteView::followSelection);
+    hide();
+    followOpen();
+}
+
+CommandPaletteView::~CommandPaletteView() = default;
+
+QStringList CommandPaletteView::headers() const
+{
+    QStringList texts;
+    for (const QLabel *header : m_headers)
+        texts.append(header->text());
+    return texts;
+}
+
+QString CommandPaletteView::message() const
+{
+    return m_messageBox->isVisibleTo(m_panel) ? m_message->text() : QString();
+}
+
+void CommandPaletteView::followOpen()
+{
+    if (!m_model.isOpen()) {
+        hide();
+        return;
+    }
+    rebuild();
+    raise();
+    show();
+    // At once, and again when the window has settled after the menu that opened it.
+    focusField();
+    m_screens.clock.callAfter(std::chrono::milliseconds(kRefocusMs), this, [this] {
+        if (m_model.isOpen())
+            focusField();
+    });
+}
+
+void CommandPaletteView::focusField()
+{
+    m_field->activateWindow();
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void CommandPaletteView::rebuild()
+{
+    if (m_field->text() != m_model.query())
+        m_field->setText(m_model.query());
+    m_clear->setVisible(!m_model.query().isEmpty());
+    if (!m_model.isOpen())
+        return;
+
+    m_rows.clear();
+    m_highlights.clear();
+    m_headers.clear();
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater(); // the row clicked may be the one asking for this
+        }
+        delete item;
+    }
+    const QList<PaletteResult> results = m_model.results();
+    for (int index = 0; index < results.size(); ++index) {
+        if (const QString title = CommandPaletteModel::sectionTitle(results, index); !title.isEmpty()) {
+            auto *header =
+                DashboardParts::label(title.toUpper(), DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold),
+                                      DesignTokens::color(ColorToken::secondary), m_listContent);
+            header->setObjectName(QStringLiteral("palette.header"));
+            header->setContentsMargins(DesignTokens::spacing(SpaceToken::space200),
+                                       DesignTokens::spacing(index == 0 ? SpaceToken::space050 : SpaceToken::space100),
+                                       DesignTokens::spacing(SpaceToken::space200),
+                                       DesignTokens::spacing(SpaceToken::space025));
+            m_headers.append(header);
+            m_listLayout->addWidget(header);
+            header->show();
+        }
+        QAbstractButton *row = makeRow(index, results.at(index));
+        m_listLayout->addWidget(row);
+        row->show();
+    }
+
+    const bool hasRows = !results.isEmpty();
+    const bool noMatches = !hasRows && !m_model.query().isEmpty();
+    m_divider->setVisible(hasRows || noMatches);
+    m_scroll->setVisible(hasRows);
+    m_messageBox->setVisible(noMatches);
+    if (hasRows) {
+        m_listContent->adjustSize();
+        const int content = m_listLayout->sizeHint().height();
+        m_scroll->setFixedHeight(qMin(content, kRowHeight * kVisibleRows));
+    }
+    // The panel takes the height of what it shows now, at once.
+    m_panel->layout()->invalidate();
+    m_panel->setFixedHeight(m_panel->layout()->sizeHint().height());
+    m_panel->move((width() - m_panel->width()) / 2, kPanelTop);
+    update();
+    followSelection();
+}
+
+QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &result)
+{
+    auto *row = new HoverRowButton([this, index] { m_model.setSelectedIndex(index); }, m_listContent);
+    row->setFixedHeight(kRowHeight);
+    row->setObjectName(QStringLiteral("palette.row"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(
+        DesignTokens::spacing(SpaceToken::space100) + DesignTokens::spacing(SpaceToken::space150), 0,
+        DesignTokens::spacing(SpaceToken::space100) + DesignTokens::spacing(SpaceToken::space150), 0);
+    line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const QFont title = DesignTokens::font(TypeToken::field, font(), QFont::Medium);
+    if (const PaletteMatterInput *matter = result.matter()) {
+        line->addWidget(rowSymbol(
+            MatterTypeAppearance::defaultSymbolName(matter->type),
+            DesignTokens::withOpacity(MatterTypeAppearance::defaultColor(matter->type, ColorScheme::light), 0.85),
+            row));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+        auto *first = new QHBoxLayout;
+        first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+        first->addWidget(DashboardParts::label(matter->matterNumber,
+                                               DashboardParts::monospacedFont(TypeToken::callout, font()),
+                                               DesignTokens::color(ColorToken::accent), row));
+        if (!matter->clientNames.isEmpty()) {
+            QLabel *clients =
+                DashboardParts::label(matter->clientNames, title, DesignTokens::color(ColorToken::primary), row);
+            clients->setMinimumWidth(0);
+            first->addWidget(clients, 1);
+        } else {
+            first->addStretch(1);
+        }
+        texts->addLayout(first);
+        const QString type = matter->type == u"Legacy" ? QStringLiteral("Pre-Vellox") : matter->type;
+        texts->addWidget(DashboardParts::label(type, DesignTokens::font(TypeToken::caption, font()), secondary, row));
+        line->addLayout(texts, 1);
+        row->setAccessibleName(matter->matterNumber + QLatin1Char(' ') + matter->clientNames);
+    } else if (const PaletteAction *action = result.action()) {
+        line->addWidget(rowSymbol(action->icon, secondary, row));
+        line->addWidget(DashboardParts::label(action->title, title, DesignTokens::color(ColorToken::primary), row));
+        line->addStretch(1);
+        if (action->shortcutHint)
+            line->addWidget(DashboardParts::label(*action->shortcutHint,
+                                                  DashboardParts::monospacedFont(TypeToken::caption, font()),
+                                                  DesignTokens::withOpacity(secondary, 0.6), row));
+        row->setAccessibleName(action->title);
+    }
+    for (QWidget *part : row->findChildren<QWidget *>())
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(row, &QAbstractButton::clicked, this, [this, index] { m_model.activate(index); });
+    m_highlights.append(SlidingSelectionModifier::attach(row, index == m_model.selectedIndex(), m_screens.motion));
+    m_rows.append(row);
+    return row;
+}
+
+void CommandPaletteView::followSelection()
+{
+    for (int row = 0; row < m_highlights.size(); ++row)
+        m_highlights.at(row)->setSelected(row == m_model.selectedIndex());
+    if (m_model.selectedIndex() < 0 || m_model.selectedIndex() >= m_rows.size())
+        return;
+    // The selected row to the middle of the list.
+    QAbstractButton *row = m_rows.at(m_model.selectedIndex());
+    m_listContent->layout()->activate();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int target =
+        qBound(bar->minimum(), row->geometry().center().y() - m_scroll->viewport()->height() / 2, bar->maximum());
+    if (m_scrolling)
+        m_scrolling->stop();
+    if (m_screens.motion.reduceMotion() || !isVisible()) {
+        bar->setValue(target);
+        return;
+    }
+    m_scrolling = new QVariantAnimation(this);
+    m_scrolling->setStartValue(bar->value());
+    m_scrolling->setEndValue(target);
+    m_scrolling->setDuration(kRefocusMs);
+    m_scrolling->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrolling, &QVariantAnimation::valueChanged, bar,
+            [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+    m_scrolling->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_panel->move((width() - m_panel->width()) / 2, kPanelTop);
+    } else if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        switch (press->key()) {
+        case Qt::Key_Down:
+            m_model.move(+1);
+            return true;
+        case Qt::Key_Up:
+            m_model.move(-1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_model.activateSelected(press->modifiers().testFlag(Qt::ControlModifier));
+            return true;
+        case Qt::Key_Escape:
+            m_model.close();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent *)
+{
+    // The panel's shadow, soft and dropped below it: rings of falling opacity around its shape.
+    if (!m_panel->isVisible())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF shape = QRectF(m_panel->geometry()).translated(0, kShadowOffset);
+    const QColor black = DesignTokens::color(ColorToken::black);
+    // Rings from half the radius inside the shape to half outside it, each adding a little: the
+    // shadow is darkest under the panel and fades out across its edge.
+    const int half = kShadowRadius / 2;
+    for (int spread = half; spread > -half; spread -= 2) {
+        const double weight = double(half - spread) / kShadowRadius;
+        painter.setBrush(DesignTokens::withOpacity(black, kShadowOpacity * weight / 4.0));
+        const qreal corner = qMax<qreal>(DesignTokens::radius(RadiusToken::medium) + spread, 0);
+        painter.drawRoundedRect(shape.adjusted(-spread, -spread, spread, spread), corner, corner);
+    }
+}
+
+void CommandPaletteView::mousePressEvent(QMouseEvent *event)
+{
+    // A click outside the panel: the panel and its rows take their own clicks.
+    event->accept();
+    m_model.close();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class CommandPaletteModel;
+class PaletteResult;
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class QVariantAnimation;
+class SlidingSelectionModifier;
+struct ScreenContext;
+
+// The command palette over the whole of its host window while its model is open: an invisible
+// layer that closes it on a click, and a panel near the top with the query field over the rows
+// (section headers when matters and actions mix, "No matches" for a query without rows). The field
+// takes Up and Down (wrapping), Return (Ctrl+Return opens a matter in its own window) and Escape; a
+// click runs a row in the main window. The selected row is kept in the middle of the list.
+class CommandPaletteView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CommandPaletteView)
+
+public:
+    static constexpr int kPanelWidth = 560;
+    static constexpr int kPanelTop = 120;
+    static constexpr int kRowHeight = 44;
+    static constexpr int kVisibleRows = 8;
+    static constexpr int kRefocusMs = 150;
+
+    // Covers `host` and follows its size.
+    CommandPaletteView(CommandPaletteModel &model, const ScreenContext &screens, QWidget *host);
+    ~CommandPaletteView() override;
+
+    QFrame *panel() const { return m_panel; }
+    QLineEdit *queryField() const { return m_field; }
+    QList<QAbstractButton *> rows() const { return m_rows; }
+    // The section headers shown, top to bottom.
+    QStringList headers() const;
+    // "No matches" when shown, else empty.
+    QString message() const;
+    QScrollArea *list() const { return m_scroll; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void followOpen();
+    void rebuild();
+    void followSelection();
+    void focusField();
+    QAbstractButton *makeRow(int index, const PaletteResult &result);
+
+    CommandPaletteModel &m_model;
+    const ScreenContext &m_screens;
+    QFrame *m_panel;
+    QLineEdit *m_field;
+    QToolButton *m_clear;
+    QFrame *m_divider;
+    QScrollArea *m_scroll;
+    QWidget *m_listContent;
+    QVBoxLayout *m_listLayout;
+    QLabel *m_message;
+    QWidget *m_messageBox;
+    QList<QAbstractButton *> m_rows;
+    QList<SlidingSelectionModifier *> m_highlights;
+    QList<QLabel *> m_headers;
+    QPointer<QVariantAnimation> m_scrolling;
+};

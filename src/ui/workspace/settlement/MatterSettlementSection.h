@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class SettlementBlockView;
+class SettlementTabViewModel;
+struct ScreenContext;
+
+// The Settlement tab of a matter window: on the left the heading, the hint, the Transaction Basics
+// card and the template's settlement blocks; on the right a column for the live ledger. It computes
+// the settlement as it comes on screen and as it leaves (its model computes on every change while
+// it shows).
+class MatterSettlementSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterSettlementSection)
+
+public:
+    static inline const QString kEmptyTemplateMessage = QStringLiteral(
+        "This template doesn't declare any Settlement-workspace blocks. Add a Settlement Adjustments block (or set "
+        "settlement_workspace: true on a block) in the template, or use the Details tab.");
+
+    // Takes ownership of `model`.
+    MatterSettlementSection(SettlementTabViewModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
+    ~MatterSettlementSection() override;
+
+    // The right column's width for the width available to the tab: 0.38 of it, within 320 to 420.
+    static int rightColumnWidth(int availableWidth);
+
+    SettlementTabViewModel &model() const { return *m_model; }
+    QScrollArea *ledgerColumn() const { return m_right; }
+    // Where the ledger's regions go, top to bottom.
+    QVBoxLayout *ledgerLayout() const { return m_ledgerLayout; }
+    const QList<SettlementBlockView *> &blockViews() const { return m_blockViews; }
+    QLabel *emptyTemplateMessage() const { return m_emptyMessage; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refreshBlocks();
+
+    std::unique_ptr<SettlementTabViewModel> m_model;
+    const ScreenContext &m_screen;
+    QVBoxLayout *m_blocksLayout;
+    QLabel *m_emptyMessage;
+    QScrollArea *m_right;
+    QVBoxLayout *m_ledgerLayout;
+    QList<SettlementBlockView *> m_blockViews;
+    QStringList m_blockIds;
+};

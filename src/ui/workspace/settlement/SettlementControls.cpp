@@ -1,0 +1,133 @@
+#include "ui/workspace/settlement/SettlementControls.h"
+
+#include "ui/design/CalendarDateChip.h"
+#include "ui/design/CalendarDateChipModel.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/SettlementTabViewModel.h"
+#include "ui/workspace/settlement/SettlementFieldChrome.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Applies its change to the widget it watches on every palette change but its own.
+class PaletteFollower final : public QObject
+{
+public:
+    PaletteFollower(QWidget *widget, std::function<void(QWidget *)> apply)
+        : QObject(widget), m_widget(widget), m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+        reapply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::PaletteChange)
+            reapply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void reapply()
+    {
+        if (m_applying)
+            return;
+        m_applying = true;
+        m_apply(m_widget);
+        m_applying = false;
+    }
+
+    QWidget *m_widget;
+    std::function<void(QWidget *)> m_apply;
+    bool m_applying = false;
+};
+
+QLabel *secondaryLabel(const QString &text, TypeToken size, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(DesignTokens::font(size, label->font()));
+    SettlementControls::tintText(label, ColorToken::secondary);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+void SettlementControls::followPalette(QWidget *widget, std::function<void(QWidget *)> apply)
+{
+    new PaletteFollower(widget, std::move(apply));
+}
+
+void SettlementControls::tintText(QWidget *widget, ColorToken token)
+{
+    // From the application's palette: the widget's own holds the colour set last time.
+    followPalette(widget, [token](QWidget *tinted) {
+        const QPalette palette = QApplication::palette();
+        TextStyles::setForeground(tinted, DesignTokens::color(token, DesignTokens::schemeOf(palette), palette));
+    });
+}
+
+QLabel *SettlementControls::caption(const QString &text, QWidget *parent)
+{
+    return secondaryLabel(text, TypeToken::caption, parent);
+}
+
+QLabel *SettlementControls::note(const QString &text, QWidget *parent)
+{
+    // The type scale has no step below caption: notes share its size.
+    QLabel *label = secondaryLabel(text, TypeToken::caption, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+SettlementFieldChrome *SettlementControls::textField(const QString &id, int fixedWidth, TestControlRegistry &controls,
+                                                     QWidget *parent, std::function<void(const QString &)> edited)
+{
+    auto *field = new QLineEdit;
+    field->setFont(DesignTokens::font(TypeToken::caption, field->font()));
+    auto *chrome = new SettlementFieldChrome(field, parent);
+    if (fixedWidth > 0)
+        chrome->setFixedWidth(fixedWidth);
+    TestRegisteredModifier::attach(field, id, TestControlKind::textField, {}, &controls);
+    QObject::connect(field, &QLineEdit::textEdited, chrome, std::move(edited));
+    return chrome;
+}
+
+CalendarDateChip *SettlementControls::dateChip(SettlementTabViewModel &model, const QString &key,
+                                               const ScreenContext &screen, QWidget *parent)
+{
+    auto *chipModel = CalendarDateChipModel::overOptional(
+        std::nullopt, [&model, key] { return model.date(key); }, screen.clock, parent);
+    QObject::connect(chipModel, &CalendarDateChipModel::dateEdited, parent,
+                     [&model, key](const std::optional<PlainDate> &date) { model.setDate(key, date); });
+    return new CalendarDateChip(chipModel, kFieldPrefix + key, &screen.controls, parent);
+}
+
+void SettlementControls::showText(QLineEdit *field, const QString &value)
+{
+    if (field->text() != value)
+        field->setText(value);
+}
+
+QPushButton *SettlementControls::linkButton(const QString &title, const QString &id, TestControlRegistry &controls,
+                                            QWidget *parent, std::function<void()> clicked)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
+    tintText(button, ColorToken::accent);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
+    QObject::connect(button, &QPushButton::clicked, button, clicked);
+    TestRegisteredModifier::attach(button, id, TestControlKind::button, std::move(clicked), &controls);
+    return button;
+}

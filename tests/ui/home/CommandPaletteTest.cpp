@@ -1,0 +1,351 @@
+#include "HomeWindowFixture.h"
+
+#include "matters/PaletteSearch.h"
+#include "matters/RecentMatter.h"
+#include "ui/home/CommandPaletteView.h"
+#include "ui/home/model/CommandPaletteModel.h"
+#include "ui/home/model/HomeActions.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Sheet = AppRouter::Sheet;
+
+class CommandPaletteTest : public HomeWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_view.reset();
+        m_model.reset();
+        m_actions.reset();
+        HomeWindowFixture::TearDown();
+    }
+
+    CommandPaletteModel &palette(bool newLeadOffered = false)
+    {
+        m_actions = std::make_unique<HomeActions>(
+            state(), *this,
+            HomeActions::Seams{.newLead = [this] { ++newLeads; }, .openSettings = [this] { ++settingsOpened; }});
+        m_model = std::make_unique<CommandPaletteModel>(CommandPaletteModel::Services{
+            .router = router(),
+            .actions = *m_actions,
+            .search = *search,
+            .recents = *recents,
+            .clock = clock,
+            .newLeadAvailable = [newLeadOffered] { return QtFuture::makeReadyFuture(newLeadOffered); }});
+        return *m_model;
+    }
+
+    CommandPaletteView &paletteView()
+    {
+        m_view = std::make_unique<CommandPaletteView>(*m_model, screens->context(), window.get());
+        window->show();
+        return *m_view;
+    }
+
+    void request()
+    {
+        router().setPaletteRequest(QUuid::createUuid());
+        settle();
+    }
+
+    QStringList ids(const QList<PaletteResult> &rows) const
+    {
+        QStringList shown;
+        for (const PaletteResult &row : rows)
+            shown.append(row.id().startsWith(u"action:"_s) ? row.id().mid(7) : row.matter()->matterNumber);
+        return shown;
+    }
+
+    RecentMatter recent(const QString &number, const QDateTime &opened, std::optional<QDateTime> edited = {})
+    {
+        RecentMatter entry;
+        entry.id = QUuid::createUuid();
+        entry.matterNumber = number;
+        entry.folderPath = path(u"Matters/"_s + number);
+        entry.lastOpenedDate = opened;
+        entry.lastEditedDate = edited;
+        return entry;
+    }
+
+    std::unique_ptr<HomeActions> m_actions;
+    std::unique_ptr<CommandPaletteModel> m_model;
+    std::unique_ptr<CommandPaletteView> m_view;
+    int newLeads = 0;
+    int settingsOpened = 0;
+};
+
+const QStringList kActionsWithoutLeads{u"new_matter"_s, u"new_document"_s, u"go_dashboard"_s,  u"go_matters"_s,
+                                       u"go_leads"_s,   u"go_reference"_s, u"check_updates"_s, u"settings"_s};
+
+TEST_F(CommandPaletteTest, TheActionsCarryThisDesktopsKeysAndNewLeadOnlyWhenOffered)
+{
+    start();
+    CommandPaletteModel &offered = palette(true);
+    offered.open();
+    settle();
+    QStringList withLead = kActionsWithoutLeads;
+    withLead.insert(2, u"new_pnm"_s);
+    QStringList hints;
+    for (const PaletteAction &action : offered.actions())
+        hints.append(action.shortcutHint.value_or(QString()));
+    EXPECT_EQ(ids(offered.results()), withLead);
+    EXPECT_EQ(hints,
+              (QStringList{u"Ctrl+N"_s, u"Ctrl+Shift+D"_s, u"Ctrl+Shift+P"_s, u"Ctrl+1"_s, u"Ctrl+2"_s, u"Ctrl+3"_s,
+                           u"Ctrl+4"_s, QString(), u"Ctrl+,"_s}));
+
+    CommandPaletteModel &notOffered = palette(false);
+    notOffered.open();
+    settle();
+    EXPECT_EQ(ids(notOffered.results()), kActionsWithoutLeads);
+
+    router().present(Sheet::onboarding());
+    EXPECT_TRUE(notOffered.results().isEmpty()) << "no action runs over a start-up sheet";
+}
+
+TEST_F(CommandPaletteTest, MattersCarryTheirLatestRecentActivity)
+{
+    start();
+    indexed(u"2025-0001"_s, u"Nguyen"_s);
+    indexed(u"2025-0002"_s, u"Okafor"_s);
+    indexed(u"2025-0003"_s, u"Smith"_s);
+    const QDateTime opened(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
+    recents->setRecentMatters({recent(u"2025-0001"_s, opened, opened.addDays(2)), recent(u"2025-0002"_s, opened),
+                               recent(u"2025-0002"_s, opened.addDays(5))});
+    QHash<QString, std::optional<QDateTime>> activity;
+    for (const PaletteMatterInput &matter : palette().matters())
+        activity.insert(matter.matterNumber, matter.recentActivityDate);
+    EXPECT_EQ(activity.value(u"2025-0001"_s), opened.addDays(2)) << "an edit after the opening";
+    EXPECT_EQ(activity.value(u"2025-0002"_s), opened.addDays(5)) << "the later entry of a number";
+    EXPECT_EQ(activity.value(u"2025-0003"_s), std::nullopt) << "not among the recent matters";
+}
+
+TEST_F(CommandPaletteTest, QueriesRankMattersBeforeActions)
+{
+    start();
+    indexed(u"2025-0001"_s, u"Nguyen"_s);
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    CommandPaletteModel &model = palette();
+    model.open();
+    const struct
+    {
+        QString query;
+        QStringList first;
+        const char *what;
+    } cases[] = {
+        {u"2025-0"_s, {u"2025-0001"_s, u"2025-0002"_s}, "a number's beginning: matters only"},
+        {u"settings"_s, {u"settings"_s}, "an action by its title"},
+        {u"set"_s, {u"2025-0002"_s, u"settings"_s}, "Settings… first among the actions"},
+        {u"nm"_s, {u"new_matter"_s}, "letters in order"},
+        {u"zzz"_s, {}, "nothing"},
+    };
+    for (const auto &c : cases) {
+        model.setQuery(c.query);
+        EXPECT_EQ(ids(model.results()).mid(0, c.first.size()), c.first) << c.what;
+        if (c.first.isEmpty()) {
+            EXPECT_TRUE(model.results().isEmpty()) << c.what;
+        }
+    }
+    EXPECT_EQ(PaletteSearch::actionScore(u"new matter"_s, u"nm"_s), 2) << "two letters apart score one each";
+    model.setQuery(u"2025-0"_s);
+    EXPECT_EQ(model.results().size(), 2) << "no action for a number, though none matches anyway";
+
+    model.setQuery(u"   "_s);
+    const QStringList spaces = ids(model.results());
+    model.setQuery(QString());
+    EXPECT_EQ(spaces, ids(model.results())) << "a query of spaces acts as an empty one";
+}
+
+TEST_F(CommandPaletteTest, HeadersMarkWhereMixedRowsChangeKind)
+{
+    start();
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    CommandPaletteModel &model = palette();
+    model.open();
+    model.setQuery(u"set"_s);
+    const QList<PaletteResult> mixed = model.results();
+    QStringList headers;
+    for (qsizetype row = 0; row < mixed.size(); ++row)
+        headers.append(CommandPaletteModel::sectionTitle(mixed, row));
+    EXPECT_EQ(headers, (QStringList{u"Matters"_s, u"Actions"_s}));
+
+    model.setQuery(u"settings"_s);
+    EXPECT_EQ(CommandPaletteModel::sectionTitle(model.results(), 0), QString()) << "one kind: no header";
+}
+
+TEST_F(CommandPaletteTest, TheSelectionWrapsAroundAndTypingPutsItBackOnTop)
+{
+    start();
+    CommandPaletteModel &model = palette();
+    model.open();
+    const int count = int(model.results().size());
+    model.move(-1);
+    EXPECT_EQ(model.selectedIndex(), count - 1);
+    model.move(+1);
+    EXPECT_EQ(model.selectedIndex(), 0);
+    model.move(+1);
+    model.setQuery(u"go"_s);
+    EXPECT_EQ(model.selectedIndex(), 0);
+    model.setQuery(u"zzz"_s);
+    model.move(+1);
+    EXPECT_EQ(model.selectedIndex(), 0) << "no rows: nothing moves";
+}
+
+TEST_F(CommandPaletteTest, TheMenuRequestTogglesAndEachOpeningStartsAfresh)
+{
+    start();
+    CommandPaletteModel &model = palette();
+    request();
+    EXPECT_TRUE(model.isOpen());
+    EXPECT_FALSE(router().paletteRequest().has_value());
+    model.setQuery(u"go"_s);
+    model.move(+1);
+    request();
+    EXPECT_FALSE(model.isOpen());
+    request();
+    EXPECT_TRUE(model.isOpen());
+    EXPECT_EQ(model.query(), QString());
+    EXPECT_EQ(model.selectedIndex(), 0);
+
+    model.close();
+    router().present(Sheet::onboarding());
+    request();
+    EXPECT_FALSE(model.isOpen()) << "nothing opens over start-up";
+    EXPECT_FALSE(router().paletteRequest().has_value()) << "and no request is left waiting";
+}
+
+TEST_F(CommandPaletteTest, TheFirstResultRunsInTheMainWindowAndNothingStaysOpen)
+{
+    start();
+    const MatterSearchResult nguyen = indexed(u"2025-0001"_s, u"Nguyen"_s);
+    CommandPaletteModel &model = palette();
+    model.open();
+    model.setQuery(u"zzz"_s);
+    model.runFirstResult();
+    EXPECT_TRUE(model.isOpen()) << "no match: the palette stays";
+
+    model.setQuery(u"nguyen"_s);
+    model.runFirstResult();
+    EXPECT_FALSE(model.isOpen());
+    ASSERT_TRUE(router().workspace().has_value());
+    EXPECT_EQ(router().workspace()->folder, nguyen.folderURL);
+
+    router().setWorkspace(std::nullopt);
+    model.open();
+    model.setQuery(u"settings"_s);
+    model.runFirstResult();
+    EXPECT_EQ(settingsOpened, 1);
+}
+
+TEST_F(CommandPaletteTest, GoToActionsAskForTheDestinationOnce)
+{
+    start();
+    CommandPaletteModel &model = palette();
+    QSignalSpy requests(&router(), &AppRouter::pendingNavRequestChanged);
+    const HomeActions &home = *m_actions;
+    router().setPendingNavRequest(SidebarDestination::reference);
+    requests.clear();
+    home.goTo(SidebarDestination::reference);
+    EXPECT_EQ(requests.size(), 0) << "already waiting: nothing changes";
+    model.open();
+    model.setQuery(u"go to ma"_s);
+    model.activateSelected(false);
+    EXPECT_EQ(router().pendingNavRequest(), SidebarDestination::matters);
+}
+
+// ---- The view ----
+
+TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
+{
+    start();
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    EXPECT_FALSE(view.isVisible());
+    request();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(view.panel()->width(), CommandPaletteView::kPanelWidth);
+    EXPECT_EQ(view.panel()->y(), CommandPaletteView::kPanelTop);
+    EXPECT_TRUE(view.queryField()->hasFocus());
+    EXPECT_LE(view.list()->height(), CommandPaletteView::kRowHeight * CommandPaletteView::kVisibleRows);
+
+    ASSERT_TRUE(type(u"palette.query"_s, u"set"_s));
+    EXPECT_EQ(model.query(), u"set"_s);
+    EXPECT_EQ(view.headers(), (QStringList{u"MATTERS"_s, u"ACTIONS"_s}));
+    EXPECT_EQ(view.rows().size(), 2);
+    EXPECT_EQ(view.message(), QString());
+
+    ASSERT_TRUE(type(u"palette.query"_s, u"zzz"_s));
+    EXPECT_EQ(view.message(), u"No matches"_s);
+    EXPECT_TRUE(view.rows().isEmpty());
+
+    QTest::keyClick(view.queryField(), Qt::Key_Escape);
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(CommandPaletteTest, WithNothingToOfferOnlyTheSearchRowShows)
+{
+    start();
+    router().present(Sheet::onboarding()); // every action disabled
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    model.open();
+    settle();
+    EXPECT_TRUE(view.rows().isEmpty());
+    EXPECT_EQ(view.message(), QString());
+    EXPECT_FALSE(view.list()->isVisibleTo(&view));
+    EXPECT_FALSE(view.panel()->findChild<QWidget *>(u"palette.divider"_s)->isVisibleTo(&view));
+}
+
+TEST_F(CommandPaletteTest, ControlReturnOpensTheMattersOwnWindowAndAClickTheMainOne)
+{
+    start();
+    const MatterSearchResult nguyen = indexed(u"2025-0001"_s, u"Nguyen"_s);
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    model.open();
+    QTest::keyClicks(view.queryField(), u"nguyen"_s);
+    QTest::keyClick(view.queryField(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(openedWindows, QStringList{u"2025-0001"_s});
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_FALSE(router().workspace().has_value());
+
+    model.open();
+    QTest::keyClicks(view.queryField(), u"nguyen"_s);
+    ASSERT_EQ(view.rows().size(), 1);
+    QTest::mouseClick(view.rows().constFirst(), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_TRUE(router().workspace().has_value()) << "a click opens in the main window, Ctrl or not";
+    EXPECT_EQ(router().workspace()->folder, nguyen.folderURL);
+    EXPECT_EQ(openedWindows.size(), 1);
+}
+
+TEST_F(CommandPaletteTest, TheHooksOpenThePaletteAndRunItsFirstRow)
+{
+    start();
+    home(); // registers palette.open on the detail column
+    auto overlay = std::make_unique<CommandPaletteView>(content->palette(), screens->context(), window.get());
+    ASSERT_TRUE(invoke(u"palette.open"_s));
+    EXPECT_TRUE(content->palette().isOpen());
+    ASSERT_TRUE(invoke(u"palette.open"_s));
+    EXPECT_TRUE(content->palette().isOpen()) << "it never closes";
+    ASSERT_TRUE(type(u"palette.query"_s, u"go to ma"_s));
+    ASSERT_TRUE(invoke(u"palette.first_result"_s));
+    EXPECT_FALSE(content->palette().isOpen());
+    settle();
+    EXPECT_EQ(router().destination(), SidebarDestination::matters);
+}
+
+} // namespace
