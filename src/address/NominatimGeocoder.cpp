@@ -1,5 +1,6 @@
 #include "address/NominatimGeocoder.h"
 
+#include "address/JsonRequest.h"
 #include "foundation/network/ReplySizeLimit.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
@@ -72,11 +73,7 @@ NominatimGeocoder::~NominatimGeocoder() = default;
 
 QUrl NominatimGeocoder::searchUrl(const QUrl &baseUrl, const QString &address)
 {
-    QUrl url(baseUrl);
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/search"));
+    QUrl url = JsonRequest::appended(baseUrl, QStringLiteral("/search"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("q"), QString(address).replace(QLatin1Char('+'), QStringLiteral("%2B")));
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));

@@ -1,5 +1,8 @@
 #include "app/AppServices.h"
 
+#include "address/NominatimGeocoder.h"
+#include "address/PhotonCompletionProvider.h"
+#include "address/WeatherService.h"
 #include "engine/PrecedentPresetService.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/files/AppPaths.h"
@@ -64,9 +67,18 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
     // A test run's local Notion comes from the setup (tests) or the launch flag.
     if (!setup.notionBaseUrl && flags.notionBaseUrl())
         setup.notionBaseUrl = QUrl(*flags.notionBaseUrl());
+    if (!setup.geocoderBaseUrl && flags.geocoderBaseUrl())
+        setup.geocoderBaseUrl = QUrl(*flags.geocoderBaseUrl());
     notion = NotionServices::Places{.notionBaseUrl = std::move(setup.notionBaseUrl),
                                     .geocoderBaseUrl = std::move(setup.geocoderBaseUrl),
                                     .unitTestHost = setup.unitTestHost};
+    if (!setup.addressSearchBaseUrl && flags.addressSearchBaseUrl())
+        setup.addressSearchBaseUrl = QUrl(*flags.addressSearchBaseUrl());
+    if (!setup.weatherBaseUrl && flags.weatherBaseUrl())
+        setup.weatherBaseUrl = QUrl(*flags.weatherBaseUrl());
+    addresses = AddressServices::Places{.addressSearchBaseUrl = std::move(setup.addressSearchBaseUrl),
+                                        .weatherBaseUrl = std::move(setup.weatherBaseUrl),
+                                        .unitTestHost = setup.unitTestHost};
     if (!setup.processingFeedsBaseUrl && flags.processingFeedsBaseUrl())
         setup.processingFeedsBaseUrl = QUrl(*flags.processingFeedsBaseUrl());
     dashboard = DashboardServices::Places{.processingFeedsBaseUrl = std::move(setup.processingFeedsBaseUrl),
@@ -80,6 +92,7 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
       m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport),
       m_notion(m_core, m_places.flags, m_places.notion, clock),
+      m_addresses(m_core, *m_notion.geocoder, m_places.flags, m_places.addresses, clock),
       m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
@@ -95,6 +108,11 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
 }
 
 AppServices::~AppServices() = default;
+
+AddressCompletionProvider *AppServices::addressCompletion() const
+{
+    return m_addresses.completion.get();
+}
 
 NotionSchemaService &AppServices::notionSchema() const
 {

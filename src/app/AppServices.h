@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/AddressServices.h"
 #include "app/services/CoreServices.h"
 #include "app/services/DashboardServices.h"
 #include "app/services/EngineServices.h"
@@ -41,7 +42,9 @@ class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
 class NotionTransport;
+class AddressCompletionProvider;
 class GeocodingService;
+class WeatherService;
 class NotificationCenter;
 class NotificationHub;
 class NotificationStateStore;
@@ -79,6 +82,9 @@ public:
         std::optional<QUrl> notionBaseUrl;
         std::optional<QUrl> geocoderBaseUrl;
         std::optional<QUrl> processingFeedsBaseUrl;
+        // Local fake servers for the address search and the weather, honoured only in a test run.
+        std::optional<QUrl> addressSearchBaseUrl;
+        std::optional<QUrl> weatherBaseUrl;
         // Hands a URL to the desktop (the mail fallback); the caller supplies the desktop's opener.
         EmailService::UrlOpener openUrl;
     };
@@ -133,6 +139,10 @@ public:
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
     NotionDatabaseProbe &notionProbe() const { return *m_notion.probe; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
+    // Address completion for every address field, and the weather the greeting shows (none in a
+    // test run that names no local server for them).
+    AddressCompletionProvider *addressCompletion() const;
+    WeatherService *weather() const { return m_addresses.weather.get(); }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }
 
@@ -148,6 +158,7 @@ private:
         TestServerLaunchFlags flags;
         EmailService::UrlOpener openUrl;
         NotionServices::Places notion;
+        AddressServices::Places addresses;
         DashboardServices::Places dashboard;
     };
 
@@ -163,5 +174,6 @@ private:
     EstateServices m_estate;
     IntakeServices m_intake;
     NotionServices m_notion;
+    AddressServices m_addresses;
     DashboardServices m_dashboard;
 };

@@ -27,7 +27,10 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
       m_testMattersRoot(pathAfter(arguments, QLatin1String(kTestMattersRoot))),
       m_testFinalisedRoot(pathAfter(arguments, QLatin1String(kTestFinalisedRoot))),
       m_notionBaseUrl(pathAfter(arguments, QLatin1String(kNotionBaseUrl))),
-      m_processingFeedsBaseUrl(pathAfter(arguments, QLatin1String(kProcessingFeedsBaseUrl)))
+      m_processingFeedsBaseUrl(pathAfter(arguments, QLatin1String(kProcessingFeedsBaseUrl))),
+      m_geocoderBaseUrl(pathAfter(arguments, QLatin1String(kGeocoderBaseUrl))),
+      m_addressSearchBaseUrl(pathAfter(arguments, QLatin1String(kAddressSearchBaseUrl))),
+      m_weatherBaseUrl(pathAfter(arguments, QLatin1String(kWeatherBaseUrl)))
 { }
 
 TestServerLaunchFlags TestServerLaunchFlags::fromProcess()

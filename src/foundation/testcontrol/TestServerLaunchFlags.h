@@ -30,6 +30,12 @@ public:
     // "--processing-feeds-base-url <url>": another base for the processing-time feeds (a local
     // server), as written. Honoured only in a test run (TestBaseUrl).
     std::optional<QString> processingFeedsBaseUrl() const { return m_processingFeedsBaseUrl; }
+    // "--geocoder-base-url <url>", "--address-search-base-url <url>", "--weather-base-url <url>":
+    // other bases for the geocoder, the address search and the weather (local servers), as
+    // written. Honoured only in a test run (TestBaseUrl).
+    std::optional<QString> geocoderBaseUrl() const { return m_geocoderBaseUrl; }
+    std::optional<QString> addressSearchBaseUrl() const { return m_addressSearchBaseUrl; }
+    std::optional<QString> weatherBaseUrl() const { return m_weatherBaseUrl; }
 
     static constexpr auto kTestServer = "--test-server";
     static constexpr auto kAllowWrites = "--allow-writes";
@@ -39,6 +45,9 @@ public:
     static constexpr auto kTestFinalisedRoot = "--test-finalised-root";
     static constexpr auto kNotionBaseUrl = "--notion-base-url";
     static constexpr auto kProcessingFeedsBaseUrl = "--processing-feeds-base-url";
+    static constexpr auto kGeocoderBaseUrl = "--geocoder-base-url";
+    static constexpr auto kAddressSearchBaseUrl = "--address-search-base-url";
+    static constexpr auto kWeatherBaseUrl = "--weather-base-url";
 
 private:
     bool m_testServerEnabled = false;
@@ -49,4 +58,7 @@ private:
     std::optional<QString> m_testFinalisedRoot;
     std::optional<QString> m_notionBaseUrl;
     std::optional<QString> m_processingFeedsBaseUrl;
+    std::optional<QString> m_geocoderBaseUrl;
+    std::optional<QString> m_addressSearchBaseUrl;
+    std::optional<QString> m_weatherBaseUrl;
 };

@@ -183,6 +183,19 @@ constexpr std::array kSymbols{
     SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},
     SymbolEntry{u"person", u"avatar-default-symbolic"},
     SymbolEntry{u"arrow.uturn.backward", u"edit-undo-symbolic"},
+    // The weather's conditions.
+    SymbolEntry{u"sun.max.fill", u"weather-clear-symbolic"},
+    SymbolEntry{u"moon.stars.fill", u"weather-clear-night-symbolic"},
+    SymbolEntry{u"cloud.sun.fill", u"weather-few-clouds-symbolic"},
+    SymbolEntry{u"cloud.moon.fill", u"weather-few-clouds-night-symbolic"},
+    SymbolEntry{u"cloud.fill", u"weather-overcast-symbolic"},
+    SymbolEntry{u"cloud.fog.fill", u"weather-fog-symbolic"},
+    SymbolEntry{u"cloud.drizzle.fill", u"weather-showers-scattered-symbolic"},
+    SymbolEntry{u"cloud.rain.fill", u"weather-showers-symbolic"},
+    SymbolEntry{u"cloud.heavyrain.fill", u"weather-showers-symbolic"},
+    SymbolEntry{u"cloud.sleet.fill", u"weather-snow-symbolic"},
+    SymbolEntry{u"cloud.snow.fill", u"weather-snow-symbolic"},
+    SymbolEntry{u"cloud.bolt.rain.fill", u"weather-storm-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -24,6 +24,7 @@
 #include "ui/screen/ScreenContext.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -89,7 +90,12 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
                                                                .weather = services.weather},
                                        &page);
     QObject::connect(&services.activation, &ApplicationActivation::becameActive, greeting, &GreetingModel::activated);
-    page.fill(DashboardPage::Slot::greeting, new GreetingHeader(*greeting));
+    auto *header = new GreetingHeader(*greeting);
+    // The weather line can be read by automated runs once it shows.
+    if (auto *weather = header->findChild<QLabel *>(QStringLiteral("weather")))
+        TestRegisteredModifier::attach(weather, QStringLiteral("dashboard.greeting.weather"), TestControlKind::action,
+                                       {}, &screens.controls);
+    page.fill(DashboardPage::Slot::greeting, header);
 
     auto *keyDates = new KeyDatesStripModel(
         KeyDatesStripModel::Services{

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/text/TextTrimming.h"
 #include "templates/FieldValueValidation.h"
+#include "ui/design/AddressAutocompleteField.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -102,9 +103,7 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     // Additional.
     auto *additional = new QVBoxLayout;
     additional->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    additional->addWidget(fieldRow(
-        QStringLiteral("Street Address"), false,
-        addField(key(kStreet), QStringLiteral("Start typing an address..."), QStringLiteral("Street Address"))));
+    additional->addWidget(fieldRow(QStringLiteral("Street Address"), false, streetField(model)));
     auto *place = new QHBoxLayout;
     place->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     place->addWidget(fieldRow(QStringLiteral("Suburb"), false,
@@ -219,6 +218,37 @@ QLineEdit *CreateClientForm::addField(const QString &key, const QString &placeho
     connect(edit, &QLineEdit::textEdited, this, [this, key](const QString &text) { write(key, text); });
     m_fields.insert(key, edit);
     return edit;
+}
+
+QWidget *CreateClientForm::streetField(const NewMatterViewModel &model)
+{
+    const QString placeholder = QStringLiteral("Start typing an address...");
+    if (!m_context.addressCompletion)
+        return addField(key(kStreet), placeholder, QStringLiteral("Street Address"));
+    auto *address = new AddressAutocompleteField(
+        *m_context.addressCompletion, m_context.clock, model.newClientData().value(key(kStreet)),
+        {.placeholder = placeholder,
+         .controls = &m_context.controls,
+         .rowIdPrefix = QStringLiteral("newmatter.client.street_address.suggestion.")},
+        this);
+    QLineEdit *edit = address->lineEdit();
+    TestRegisteredModifier::attach(edit, QStringLiteral("newmatter.client.") + key(kStreet), TestControlKind::textField,
+                                   {}, &m_context.controls);
+    edit->setAccessibleName(QStringLiteral("Street Address"));
+    edit->installEventFilter(this);
+    connect(address, &AddressAutocompleteField::streetAddressEdited, this,
+            [this](const QString &street) { write(key(kStreet), street); });
+    // A picked address fills the client's other address parts.
+    connect(address, &AddressAutocompleteField::addressSelected, this, [this](const ParsedAddress &picked) {
+        for (const auto &[field, value] : {std::pair(kSuburb, picked.suburb), std::pair(kPostcode, picked.postcode)}) {
+            m_fields.value(key(field))->setText(value);
+            write(key(field), value);
+        }
+        if (const int state = m_state->findData(picked.state); state >= 0)
+            m_state->setCurrentIndex(state);
+    });
+    m_fields.insert(key(kStreet), edit);
+    return address;
 }
 
 QWidget *CreateClientForm::fieldRow(const QString &label, bool required, QWidget *control, const QString &warningKey)

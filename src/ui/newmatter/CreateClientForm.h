@@ -56,6 +56,8 @@ protected:
 
 private:
     QLineEdit *addField(const QString &key, const QString &placeholder, const QString &accessibleName);
+    // The street: with suggestions when the context offers them, filling the other parts on a pick.
+    QWidget *streetField(const NewMatterViewModel &model);
     QWidget *fieldRow(const QString &label, bool required, QWidget *control, const QString &warningKey = {});
     void write(const QString &key, const QString &value);
     void applyType();

@@ -1,5 +1,6 @@
 #pragma once
 
+class AddressCompletionProvider;
 class Clock;
 class DialogService;
 class MotionPreference;
@@ -18,4 +19,6 @@ struct ScreenContext
     DialogService &dialogs; // alerts and file panels over its window
     UrlOpener &urlOpener;
     SheetHost &sheets; // its window's sheets
+    // Where address fields get their suggestions; none: address fields are plain text fields.
+    AddressCompletionProvider *addressCompletion = nullptr;
 };

@@ -16,7 +16,8 @@ WindowScreenContext::WindowScreenContext(const Shared &shared, std::unique_ptr<W
                                                                  .clock = shared.clock,
                                                                  .dialogs = m_dialogs,
                                                                  .urlOpener = shared.urlOpener,
-                                                                 .sheets = m_sheets}
+                                                                 .sheets = m_sheets,
+                                                                 .addressCompletion = shared.addressCompletion}
 {
     m_dialogs.setControls(&shared.controls);
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/DashboardPageFactory.h"
 
+#include "address/WeatherService.h"
 #include "app/AppServices.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -108,7 +109,7 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .activation = *m_activation,
             .clipboard = m_clipboard,
             .taglines = m_taglines,
-            .weather = nullptr, // no weather service yet
+            .weather = app.weather(),
             .displayName =
                 [&defaults = app.userDefaults()] {
                     return defaults.stringValue(UserDefaultKeys::userDisplayName.key()).value_or(QString());

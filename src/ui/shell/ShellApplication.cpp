@@ -104,8 +104,11 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     root.services.openUrl = [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); };
     m_root = std::make_unique<AppRoot>(std::move(root), *this, *m_mainDialogs, clock, hub);
     m_mainScreens = std::make_unique<WindowScreenContext>(
-        WindowScreenContext::Shared{
-            .controls = m_root->testControls(), .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener},
+        WindowScreenContext::Shared{.controls = m_root->testControls(),
+                                    .motion = *m_motion,
+                                    .clock = m_clock,
+                                    .urlOpener = *m_urlOpener,
+                                    .addressCompletion = m_root->services().addressCompletion()},
         *m_mainDialogs);
     // The main window's sheets follow the router; a kind without a sheet of its own is left to the
     // root's handling.
@@ -490,8 +493,12 @@ void ShellApplication::hideTrayIcon()
 
 std::unique_ptr<WindowScreenContext> ShellApplication::makeScreenContext(TestControlRegistry &controls)
 {
-    return std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
-        .controls = controls, .motion = *m_motion, .clock = m_clock, .urlOpener = *m_urlOpener});
+    return std::make_unique<WindowScreenContext>(
+        WindowScreenContext::Shared{.controls = controls,
+                                    .motion = *m_motion,
+                                    .clock = m_clock,
+                                    .urlOpener = *m_urlOpener,
+                                    .addressCompletion = m_root->services().addressCompletion()});
 }
 
 MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const QString &folder,

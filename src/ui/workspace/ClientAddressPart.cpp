@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/ClientAddressEditor.h"
 #include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterOverviewRules.h"
 #include "ui/workspace/MatterOverviewViewModel.h"
@@ -21,11 +22,11 @@ namespace ClientAddressPart {
 using OverviewCardParts::tokenColor;
 
 void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &client, int position,
-           const ScreenContext &screen, QWidget *parent)
+           const ScreenContext &screen, QWidget *parent, ClientAddressEditor *editor)
 {
     const MatterViewModel &matter = model.matter();
     if (position == 0 && MatterOverviewRules::editableFirstClient(matter.metadata(), matter.isReadOnly())) {
-        layout->addWidget(editorSection(model, client, screen, parent));
+        layout->addWidget(editorSection(model, client, screen, parent, editor));
         return;
     }
     if (const QString address = client.displayAddress(); !address.isEmpty())
@@ -37,8 +38,12 @@ void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &cl
 }
 
 QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, const ScreenContext &screen,
-                       QWidget *parent)
+                       QWidget *parent, ClientAddressEditor *editor)
 {
+    if (editor) {
+        if (QWidget *section = editor->section(parent))
+            return section;
+    }
     if (const QString address = client.displayAddress(); !address.isEmpty())
         return addressRow(model, address, screen, parent);
     auto *line = new QWidget(parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 struct Client;
+class ClientAddressEditor;
 class MatterOverviewViewModel;
 class QString;
 class QVBoxLayout;
@@ -16,12 +17,12 @@ namespace ClientAddressPart {
 // client while its address may be edited, else the address row when there is an address and, for
 // the first client, the verification line.
 void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &client, int position,
-           const ScreenContext &screen, QWidget *parent);
+           const ScreenContext &screen, QWidget *parent, ClientAddressEditor *editor = nullptr);
 
-// The first client's address while it may be edited: the address on one line, or "No address
-// recorded". The structured address editor takes this place.
+// The first client's address while it may be edited: the editor's section when `editor` offers one,
+// else the address on one line, or "No address recorded".
 QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, const ScreenContext &screen,
-                       QWidget *parent);
+                       QWidget *parent, ClientAddressEditor *editor = nullptr);
 
 // The display address with the pin and its copy button ("matter.overview.client_address").
 QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, const ScreenContext &screen,

@@ -115,6 +115,7 @@ QWidget *MatterDetailsTab::makeForm()
     editing.undoStack = m_undoStack;
     editing.controls = &m_context.controls;
     editing.controlPrefix = kFieldPrefix;
+    editing.addressCompletion = m_context.addressCompletion;
 
     MatterFormView::Options options;
     options.showTabBar = false; // the sidebar chooses the stage, through the model

@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/ClientAddressEditor.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/OverviewFieldCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
@@ -35,7 +36,7 @@ QVBoxLayout *stack(QWidget *widget)
 MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Services &services,
                                              const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_screen(screen), m_model(new MatterOverviewViewModel(services, this)),
-      m_scroll(new QScrollArea(this))
+      m_scroll(new QScrollArea(this)), m_addressEditor(new ClientAddressEditor(*m_model, screen, this))
 {
     setObjectName(QStringLiteral("matter.section.overview"));
     auto *layout = new QVBoxLayout(this);
@@ -45,6 +46,7 @@ MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Serv
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
     connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
+    connect(m_addressEditor, &ClientAddressEditor::expandedChanged, this, &MatterOverviewSection::rebuild);
     m_columns = MatterOverviewRules::columnCount(width());
     rebuild();
 }
@@ -156,10 +158,10 @@ QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *pare
         if (!matterTemplate || !matterTemplate->overview || card.templateIndex >= matterTemplate->overview->size())
             return nullptr;
         return OverviewFieldCards::templateCard(*m_model, matterTemplate->overview->at(card.templateIndex), m_screen,
-                                                parent);
+                                                parent, m_addressEditor);
     }
     case GridCard::Kind::client:
-        return OverviewFieldCards::clientCard(*m_model, m_screen, parent);
+        return OverviewFieldCards::clientCard(*m_model, m_screen, parent, m_addressEditor);
     case GridCard::Kind::property:
         return OverviewFieldCards::propertyCard(*m_model, m_screen, parent);
     }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ClientAddressEditor;
 class QScrollArea;
 class QVBoxLayout;
 class SharedNoteCard;
@@ -46,6 +47,7 @@ private:
     const ScreenContext &m_screen;
     MatterOverviewViewModel *m_model;
     QScrollArea *m_scroll;
+    ClientAddressEditor *m_addressEditor;
     QPointer<QWidget> m_grid;
     // Kept from one drawing of the page to the next, so that an edit of the note goes on undisturbed.
     QPointer<SharedNoteCard> m_sharedNote;

@@ -21,11 +21,14 @@ MatterOverviewViewModel::MatterOverviewViewModel(Services services, QObject *par
     m_intakeHintDismissed = m_services.defaults.boolValue(UserDefaultKeys::intakeHintDismissed.key()).value_or(false);
 
     MatterViewModel &matter = m_services.matter;
-    for (auto signal :
-         {&MatterViewModel::metadataChanged, &MatterViewModel::matterTemplateChanged, &MatterViewModel::formDataChanged,
-          &MatterViewModel::compiledCalendarChanged, &MatterViewModel::institutionsChanged,
-          &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged,
-          &MatterViewModel::isLinkingToNotionChanged, &MatterViewModel::notionLinkErrorChanged}) {
+    connect(&matter, &MatterViewModel::formDataChanged, this, [this] {
+        if (m_pageHeld == 0)
+            emit pageChanged();
+    });
+    for (auto signal : {&MatterViewModel::metadataChanged, &MatterViewModel::matterTemplateChanged,
+                        &MatterViewModel::compiledCalendarChanged, &MatterViewModel::institutionsChanged,
+                        &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged,
+                        &MatterViewModel::isLinkingToNotionChanged, &MatterViewModel::notionLinkErrorChanged}) {
         connect(&matter, signal, this, &MatterOverviewViewModel::pageChanged);
     }
     for (auto signal :
@@ -130,4 +133,11 @@ void MatterOverviewViewModel::linkToNotion()
 {
     if (offersNotionLink() && !m_services.matter.isReadOnly())
         m_services.linkToNotion();
+}
+
+void MatterOverviewViewModel::holdingPage(const std::function<void()> &write)
+{
+    ++m_pageHeld;
+    write();
+    --m_pageHeld;
 }

@@ -80,6 +80,10 @@ public:
     bool offersNotionLink() const;
     void linkToNotion();
 
+    // Runs `write`, a change of the form made by an editor on the page, without drawing the page
+    // again for it.
+    void holdingPage(const std::function<void()> &write);
+
 signals:
     // Something the page shows changed: the page is drawn again.
     void pageChanged();
@@ -95,4 +99,5 @@ private:
     std::optional<QString> m_pendingStageChange;
     bool m_intakeHintDismissed = false;
     bool m_notionConfigured = false;
+    int m_pageHeld = 0;
 };

@@ -87,7 +87,7 @@ QWidget *representativeLine(const QString &summary, QWidget *parent)
 }
 
 QWidget *clientBlock(MatterOverviewViewModel &model, const Client &client, int position, const ScreenContext &screen,
-                     QWidget *parent)
+                     QWidget *parent, ClientAddressEditor *editor)
 {
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("matter.overview.client.") + QString::number(position));
@@ -116,7 +116,7 @@ QWidget *clientBlock(MatterOverviewViewModel &model, const Client &client, int p
         line->setObjectName(QLatin1String(contact.name));
         layout->addWidget(line);
     }
-    ClientAddressPart::addTo(layout, model, client, position, screen, block);
+    ClientAddressPart::addTo(layout, model, client, position, screen, block, editor);
     return block;
 }
 
@@ -147,7 +147,8 @@ QWidget *noClients(MatterOverviewViewModel &model, const ScreenContext &screen, 
 
 namespace OverviewFieldCards {
 
-QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent,
+                    ClientAddressEditor *editor)
 {
     QWidget *card = MatterOverviewCards::cardFrame(QStringLiteral("matter.overview.client_card"), parent);
     QVBoxLayout *layout = cardLayout(card);
@@ -161,7 +162,7 @@ QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen,
     for (int position = 0; position < clients.size(); ++position) {
         if (position > 0)
             layout->addWidget(horizontalDivider(card));
-        layout->addWidget(clientBlock(model, clients.at(position), position, screen, card));
+        layout->addWidget(clientBlock(model, clients.at(position), position, screen, card, editor));
     }
     return card;
 }
@@ -201,7 +202,7 @@ QWidget *propertyCard(MatterOverviewViewModel &model, const ScreenContext &scree
 }
 
 QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, const ScreenContext &screen,
-                      QWidget *parent)
+                      QWidget *parent, ClientAddressEditor *editor)
 {
     QWidget *frame = MatterOverviewCards::cardFrame(QStringLiteral("matter.overview.card.") + card.id, parent);
     QVBoxLayout *layout = cardLayout(frame);
@@ -249,7 +250,7 @@ QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, 
         return frame;
     const auto &metadata = matter.metadata();
     if (editable) {
-        rows->addWidget(ClientAddressPart::editorSection(model, *editable, screen, frame));
+        rows->addWidget(ClientAddressPart::editorSection(model, *editable, screen, frame, editor));
     } else if (metadata && metadata->clients && !metadata->clients->isEmpty()) {
         const Client &first = metadata->clients->first();
         const OverviewCardField &field = *content.address;

@@ -1,6 +1,7 @@
 #pragma once
 
 struct OverviewCard;
+class ClientAddressEditor;
 class MatterOverviewViewModel;
 class QString;
 class QWidget;
@@ -12,15 +13,17 @@ namespace OverviewFieldCards {
 
 // Every client with the name, the representative it acts through, the e-mail, mobile and address
 // (each copyable); a divider between clients. Without clients: "No client details yet" and "Go to
-// Details" ("matter.overview.go_to_details").
-QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
+// Details" ("matter.overview.go_to_details"). The first client's address is edited in `editor`'s
+// section while it offers one.
+QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent,
+                    ClientAddressEditor *editor = nullptr);
 // The property address (copyable), the title reference and the lot and plan; without an address the
 // card's empty state.
 QWidget *propertyCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent);
 // One card the template declares: its fields with something to show, formatted by their type, the
 // copyable ones with a copy button, and the first client's address last.
 QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, const ScreenContext &screen,
-                      QWidget *parent);
+                      QWidget *parent, ClientAddressEditor *editor = nullptr);
 // "No <noun> information" and, on a writable matter, "Add…", which leads to the Details tab
 // ("matter.overview.add_details.<noun>").
 QWidget *emptyState(MatterOverviewViewModel &model, const QString &noun, const ScreenContext &screen, QWidget *parent);

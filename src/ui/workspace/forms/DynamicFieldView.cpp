@@ -1,6 +1,7 @@
 #include "ui/workspace/forms/DynamicFieldView.h"
 
 #include "records/PlainDate.h"
+#include "ui/design/AddressAutocompleteField.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/QuickTooltipModifier.h"
 #include "ui/design/RoundedPanel.h"
@@ -232,10 +233,22 @@ QWidget *DynamicFieldView::makeControl()
 {
     const QString placeholder = m_field.placeholder.value_or(QString());
     switch (m_field.type) {
+    case TemplateFieldType::address:
+        if (m_options.addressCompletion && !m_options.isReadOnly) {
+            auto *address = new AddressAutocompleteField(
+                *m_options.addressCompletion, m_clock, m_value,
+                {.placeholder = m_field.placeholder.value_or(QStringLiteral("Start typing an address…")),
+                 .controls = m_options.controls,
+                 .rowIdPrefix = m_options.suggestionIdPrefix},
+                this);
+            connect(address, &AddressAutocompleteField::streetAddressEdited, this, &DynamicFieldView::write);
+            m_focusTarget = address->lineEdit();
+            return address;
+        }
+        [[fallthrough]];
     case TemplateFieldType::text:
     case TemplateFieldType::email:
     case TemplateFieldType::phone:
-    case TemplateFieldType::address:
     case TemplateFieldType::number: {
         QString shown = placeholder;
         if (!m_field.placeholder && m_field.type == TemplateFieldType::number)
@@ -374,6 +387,8 @@ void DynamicFieldView::refreshControl()
         toggle->setChecked(FormRules::isOn(m_value));
     } else if (auto *edit = qobject_cast<StyledTextField *>(m_control)) {
         edit->setValue(m_value);
+    } else if (auto *address = qobject_cast<AddressAutocompleteField *>(m_control)) {
+        address->setStreetAddress(m_value);
     } else if (auto *currency = qobject_cast<StyledCurrencyField *>(m_control)) {
         currency->field()->setValue(m_value);
     } else if (auto *area = qobject_cast<StyledTextArea *>(m_control)) {

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class AddressCompletionProvider;
 class Clock;
+class TestControlRegistry;
 class QLabel;
 class QVBoxLayout;
 
@@ -34,6 +36,11 @@ public:
         // Shows the button that leads to the field a reference field mirrors.
         bool offersReferenceNavigation = false;
         QList<ComputedFieldSource> computedSources;
+        // An address field offers suggestions from here (its rows registered under
+        // `suggestionIdPrefix` and their number in `controls`); none: it takes plain text.
+        AddressCompletionProvider *addressCompletion = nullptr;
+        TestControlRegistry *controls = nullptr;
+        QString suggestionIdPrefix;
     };
 
     DynamicFieldView(const TemplateField &field, const QString &value, const std::optional<QString> &validationError,

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AddressCompletionProvider;
 class QUndoStack;
 class TestControlRegistry;
 
@@ -25,6 +26,8 @@ struct FormEditing
     // In test mode: the registry the editable fields enter under `controlPrefix` and their key.
     TestControlRegistry *controls = nullptr;
     QString controlPrefix;
+    // Suggestions for address fields; none: they take plain text.
+    AddressCompletionProvider *addressCompletion = nullptr;
 };
 
 // The undo of one form edit, named "Edit <label>". A view's undo stack holds nothing else, so

@@ -12,9 +12,13 @@
 
 namespace {
 
-DynamicFieldView::Options editorOptions(const FormFieldModel &field, bool isReadOnly, const FormFieldRow::Links &links)
+DynamicFieldView::Options editorOptions(const FormFieldModel &field, bool isReadOnly, const FormFieldRow::Links &links,
+                                        const FormEditing &editing)
 {
     DynamicFieldView::Options options;
+    options.addressCompletion = editing.addressCompletion;
+    options.controls = editing.controls;
+    options.suggestionIdPrefix = editing.controlPrefix + field.key() + QStringLiteral(".suggestion.");
     options.isComputed = field.field().computedFrom.has_value();
     options.isReference = FormRules::isBoundReference(field.field());
     options.isReadOnly = isReadOnly;
@@ -31,8 +35,8 @@ FormFieldRow::FormFieldRow(FormFieldModel &field, bool isReadOnly, const FormEdi
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
-    m_view = new DynamicFieldView(field.field(), field.value(), std::nullopt, editorOptions(field, isReadOnly, links),
-                                  clock, this);
+    m_view = new DynamicFieldView(field.field(), field.value(), std::nullopt,
+                                  editorOptions(field, isReadOnly, links, editing), clock, this);
     layout->addWidget(m_view);
     refreshValidation();
 

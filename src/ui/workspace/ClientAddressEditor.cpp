@@ -1,0 +1,197 @@
+#include "ui/workspace/ClientAddressEditor.h"
+
+#include "address/AddressAutocompleteServiceAdapter.h"
+#include "address/AddressFieldBinder.h"
+#include "address/AddressFieldViewModel.h"
+#include "address/NoAddressCompletion.h"
+#include "foundation/testcontrol/TestControlKind.h"
+#include "records/Client.h"
+#include "ui/design/AddressField.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/RoundedPanel.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/MatterOverviewViewModel.h"
+#include "ui/workspace/model/ClientAddressBindings.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+NoAddressCompletion &noCompletion()
+{
+    static NoAddressCompletion none;
+    return none;
+}
+
+QPushButton *linkButton(const QString &text, const QString &accessibleName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(accessibleName);
+    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, DesignTokens::color(ColorToken::accent));
+    button->setPalette(palette);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+// The first client's address as one line: its own line when it has one, else street, suburb,
+// state and postcode joined with ", ".
+QString displayAddress(const Client &client)
+{
+    if (client.address && !client.address->isEmpty())
+        return *client.address;
+    QStringList parts;
+    for (const auto &part : {client.streetAddress, client.suburb, client.state, client.postcode}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The matter's first client record, if any.
+const Client *firstClient(const MatterViewModel &matter)
+{
+    const auto &metadata = matter.metadata();
+    if (!metadata || !metadata->clients || metadata->clients->isEmpty())
+        return nullptr;
+    return &metadata->clients->first();
+}
+
+} // namespace
+
+ClientAddressEditor::ClientAddressEditor(MatterOverviewViewModel &overview, const ScreenContext &screen,
+                                         QObject *parent)
+    : QObject(parent), m_overview(overview), m_screen(screen)
+{ }
+
+ClientAddressEditor::~ClientAddressEditor()
+{
+    close();
+}
+
+bool ClientAddressEditor::isOffered() const
+{
+    const MatterViewModel &matter = m_overview.matter();
+    const Client *client = firstClient(matter);
+    return client && !client->addressVerified && !matter.isReadOnly();
+}
+
+void ClientAddressEditor::setExpanded(bool expanded)
+{
+    if (m_expanded == expanded)
+        return;
+    m_expanded = expanded;
+    emit expandedChanged();
+    // After the page has let go of the field.
+    if (!expanded)
+        close();
+}
+
+void ClientAddressEditor::open()
+{
+    if (m_binder)
+        return;
+    MatterViewModel &matter = m_overview.matter();
+    AddressCompletionProvider &provider = m_screen.addressCompletion
+        ? *m_screen.addressCompletion
+        : static_cast<AddressCompletionProvider &>(noCompletion());
+    m_adapter = std::make_unique<AddressAutocompleteServiceAdapter>(provider, m_screen.clock);
+    m_model = std::make_unique<AddressFieldViewModel>(*m_adapter, m_screen.clock, kPickTimeout);
+    MatterOverviewViewModel *overview = &m_overview;
+    m_bindings = std::make_unique<ClientAddressBindings>(
+        matter, [overview](const std::function<void()> &write) { overview->holdingPage(write); });
+    const Client *client = firstClient(matter);
+    const std::optional<QString> legacy = client ? client->address : std::nullopt;
+    m_binder = std::make_unique<AddressFieldBinder>(*m_model, *m_bindings, legacy,
+                                                    [&matter] { matter.noteClientAddressEdited(1); });
+    m_binder->syncFromBindings();
+    // A change of the form from elsewhere reaches the editor; its own writes are held still.
+    connect(&matter, &MatterViewModel::formDataChanged, m_binder.get(),
+            [binder = m_binder.get()] { binder->bindingsChanged(); });
+}
+
+void ClientAddressEditor::close()
+{
+    m_binder.reset();
+    m_bindings.reset();
+    m_model.reset();
+    m_adapter.reset();
+}
+
+QWidget *ClientAddressEditor::section(QWidget *parent)
+{
+    if (!isOffered())
+        return nullptr;
+    return m_expanded ? expandedField(parent) : collapsedRow(parent);
+}
+
+QWidget *ClientAddressEditor::card(QWidget *parent)
+{
+    if (!isOffered())
+        return nullptr;
+    auto *card = new RoundedPanel(RoundedPanel::Look::controlBackgroundCard(), parent);
+    card->setObjectName(QStringLiteral("matter.overview.client_address_card"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    layout->addWidget(section(card));
+    layout->addStretch(1);
+    return card;
+}
+
+QWidget *ClientAddressEditor::collapsedRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
+    auto *pin = new QLabel(row);
+    const int extent = QFontInfo(DesignTokens::font(TypeToken::subheadline, row->font())).pixelSize();
+    pin->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("mappin"), extent,
+                                             DesignTokens::color(ColorToken::secondary), row->devicePixelRatioF()));
+    layout->addWidget(pin);
+    const QString address = displayAddress(*firstClient(m_overview.matter()));
+    auto *text = new QLabel(address.isEmpty() ? QStringLiteral("No address recorded") : address, row);
+    text->setFont(DesignTokens::font(TypeToken::subheadline, text->font()));
+    QPalette palette = text->palette();
+    palette.setColor(
+        QPalette::WindowText,
+        DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), address.isEmpty() ? 0.7 : 1));
+    text->setPalette(palette);
+    layout->addWidget(text, 1);
+    auto *edit = linkButton(QStringLiteral("Edit address…"), QStringLiteral("Edit client address"), row);
+    connect(edit, &QPushButton::clicked, this, [this] { setExpanded(true); });
+    TestRegisteredModifier::attach(
+        edit, QStringLiteral("matter.overview.edit_address"), TestControlKind::button, [this] { setExpanded(true); },
+        &m_screen.controls);
+    layout->addWidget(edit);
+    return row;
+}
+
+QWidget *ClientAddressEditor::expandedField(QWidget *parent)
+{
+    open();
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    layout->addWidget(new AddressField(*m_binder, QStringLiteral("Client address"), &m_screen.controls,
+                                       QStringLiteral("matter.overview."), column));
+    auto *hide = linkButton(QStringLiteral("Hide address editor"), QStringLiteral("Edit client address"), column);
+    connect(hide, &QPushButton::clicked, this, [this] { setExpanded(false); });
+    TestRegisteredModifier::attach(
+        hide, QStringLiteral("matter.overview.hide_address"), TestControlKind::button, [this] { setExpanded(false); },
+        &m_screen.controls);
+    layout->addWidget(hide);
+    return column;
+}
