@@ -5,7 +5,10 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "intake/DocumentTextRecognizer.h"
+#include "intake/RuleBasedDocumentReader.h"
 #include "matters/FolderRevealer.h"
+#include "matters/MatterDropFiling.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/SharedNoteCache.h"
@@ -75,7 +78,8 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
-      m_estate(m_places.institutionCatalog), m_notion(m_core, m_places.flags, m_places.notion, clock),
+      m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport),
+      m_notion(m_core, m_places.flags, m_places.notion, clock),
       m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
@@ -105,6 +109,19 @@ NotionClientStore &AppServices::notionClients() const
 NotionMatterStore &AppServices::notionMatters() const
 {
     return m_notion.crm->matterStore();
+}
+
+IntakeCoordinatorServices AppServices::intakeServices() const
+{
+    DocumentTextRecognizer *recognizer = m_intake.recognizer.get();
+    InstitutionCatalogService *catalog = m_estate.institutionCatalog.get();
+    return IntakeCoordinatorServices{
+        [recognizer](const QString &path) { return recognizer->boundedText(path); }, *m_intake.reader,
+        [catalog](const QString &name, InstitutionType type) { return catalog->search(name, type); },
+        [](const QStringList &items, const QString &matterFolder) {
+            return MatterDropFiling::file(items, matterFolder);
+        },
+        m_clock};
 }
 
 WorkspaceServices AppServices::workspaceServices() const

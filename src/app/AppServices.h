@@ -4,12 +4,14 @@
 #include "app/services/DashboardServices.h"
 #include "app/services/EngineServices.h"
 #include "app/services/EstateServices.h"
+#include "app/services/IntakeServices.h"
 #include "app/services/MatterServices.h"
 #include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "intake/coordinator/IntakeCoordinatorServices.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QString>
@@ -19,10 +21,12 @@
 #include <memory>
 #include <optional>
 
+class BrandLogoService;
 class Clock;
 class ConfigurationService;
 class DocumentEngine;
 class InstitutionCatalogService;
+class InstitutionLogoService;
 class KeychainService;
 class MatterLockManager;
 class MatterLockScheduler;
@@ -32,6 +36,7 @@ class MatterSearchService;
 class MissedRemindersService;
 class NotionClientSyncCoordinator;
 class NotionCRMClient;
+class NotionDatabaseProbe;
 class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
@@ -52,10 +57,9 @@ class ThumbnailService;
 class UserDefaults;
 
 // The application's services, made once by area, each area over the ones made before it (core,
-// matters, templates, engine, reminders, estate, Notion, dashboard), and handed out by reference. Only the logger, the
-// notification hub and the clock are process-wide; everything else lives here and goes, area by
-// area in the reverse order, with this object (each service stopping its own background work on
-// the way).
+// matters, templates, engine, reminders, estate, intake, Notion, dashboard), and handed out by reference. Only the
+// logger, the notification hub and the clock are process-wide; everything else lives here and goes, area by area in the
+// reverse order, with this object (each service stopping its own background work on the way).
 class AppServices final
 {
 public:
@@ -112,6 +116,10 @@ public:
     MatterNotificationScheduler &reminderScheduler() const { return *m_reminders.scheduler; }
     MissedRemindersService &missedReminders() const { return *m_reminders.missedReminders; }
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
+    BrandLogoService &brandLogos() const { return *m_estate.brandLogos; }
+    InstitutionLogoService &institutionLogos() const { return *m_estate.institutionLogos; }
+    // What each open matter's document intake is made with.
+    IntakeCoordinatorServices intakeServices() const;
     const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
     // What every open matter's model is given.
     WorkspaceServices workspaceServices() const;
@@ -123,6 +131,7 @@ public:
     NotionClientStore &notionClients() const;
     NotionMatterStore &notionMatters() const;
     NotionClientSyncCoordinator &notionClientSync() const { return *m_notion.clientSync; }
+    NotionDatabaseProbe &notionProbe() const { return *m_notion.probe; }
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }
@@ -152,6 +161,7 @@ private:
     EngineServices m_engine;
     ReminderServices m_reminders;
     EstateServices m_estate;
+    IntakeServices m_intake;
     NotionServices m_notion;
     DashboardServices m_dashboard;
 };

@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
+#include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -143,6 +146,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = list(windowOf(request));
     } else if (command == QLatin1String("invoke")) {
         answer = invoke(request);
+    } else if (command == QLatin1String("drop")) {
+        answer = drop(request);
     } else if (command == QLatin1String("read")) {
         answer = read(request);
     } else if (command == QLatin1String("open")) {
@@ -232,6 +237,36 @@ QJsonObject TestControlServer::invoke(const QJsonObject &request)
             Logger::shared().info(QStringLiteral("Test control invoked: ") + current->id);
             if (current->invoke)
                 current->invoke();
+        },
+        Qt::QueuedConnection);
+    return success();
+}
+
+QJsonObject TestControlServer::drop(const QJsonObject &request)
+{
+    const std::optional<TestControlEntry> entry = entryFor(request);
+    if (!entry)
+        return failure(noControl(request));
+    if (entry->kind != TestControlKind::dropTarget || !entry->access.drop)
+        return failure(QStringLiteral("Not a drop target: ") + entry->id);
+    if (!entry->isEnabled)
+        return failure(QStringLiteral("Control is disabled: ") + entry->id);
+    QList<QUrl> files;
+    for (const QJsonValue &value : request.value(QStringLiteral("urls")).toArray()) {
+        const QUrl url(value.toString());
+        if (!url.isLocalFile())
+            return failure(QStringLiteral("Not a file URL: ") + value.toString());
+        files.append(url);
+    }
+    // Delivered from the event loop, like invoke.
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, files] {
+            const std::optional<TestControlEntry> current = entryFor(request);
+            if (!current || !current->access.drop)
+                return;
+            Logger::shared().info(QStringLiteral("Test control dropped on: ") + current->id);
+            current->access.drop(files);
         },
         Qt::QueuedConnection);
     return success();

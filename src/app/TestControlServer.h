@@ -104,6 +104,7 @@ private:
     std::optional<TestControlEntry> entryFor(const QJsonObject &request) const;
     QJsonObject list(const QString &window) const;
     QJsonObject invoke(const QJsonObject &request);
+    QJsonObject drop(const QJsonObject &request);
     void type(QLocalSocket *socket, const QJsonObject &request);
     QJsonObject read(const QJsonObject &request) const;
     void wait(QLocalSocket *socket, const QJsonObject &request);

@@ -1,5 +1,7 @@
 #include "engine/TemplateValidationResult.h"
 
+#include "foundation/text/CountedNoun.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,11 +10,6 @@ int countOf(const QList<ValidationIssue> &issues, ValidationSeverity severity)
 {
     return int(std::count_if(issues.begin(), issues.end(),
                              [severity](const ValidationIssue &issue) { return issue.severity == severity; }));
-}
-
-QString counted(int count, const QString &noun)
-{
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace
@@ -33,9 +30,9 @@ QString TemplateValidationResult::summary() const
     case ValidationStatus::valid:
         return QStringLiteral("Valid (%1 precedents)").arg(precedentResults.size());
     case ValidationStatus::warning:
-        return counted(warningCount(), QStringLiteral("warning"));
+        return countedNoun(warningCount(), QStringLiteral("warning"));
     case ValidationStatus::error:
-        return counted(errorCount(), QStringLiteral("error"));
+        return countedNoun(errorCount(), QStringLiteral("error"));
     }
     return {};
 }

@@ -129,3 +129,8 @@ void LeadsDatabaseSetupService::createLeadsDatabase(const QString &parentPageId)
                                                                      + saved.error().message));
                       });
 }
+
+void LeadsDatabaseSetupService::resetStatus()
+{
+    setStatus(LeadsSetupStatus::idle());
+}

@@ -31,6 +31,8 @@ public:
     void detect();
     void useDatabase(const QString &id);
     void createLeadsDatabase(const QString &parentPageId);
+    // Back to idle: a proposal or a result is put aside; the settings are left as they are.
+    void resetStatus();
 
 signals:
     void statusChanged();

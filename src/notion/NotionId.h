@@ -17,5 +17,11 @@ public:
     // The id unchanged, or invalidData naming it.
     static tl::expected<QString, CRMError> checked(const QString &id);
 
+    // The database id in what a user typed or pasted: the 32 digits of an id with or without
+    // hyphens (letters keep their case), or of the last path part of a Notion link that is an id
+    // or ends in "-" and an id (a shared link's "Title-<id>"); the link's query (its view) is never
+    // read. Empty for blank text; anything else comes back trimmed, and isValid() then says no.
+    static QString extractDatabaseId(const QString &text);
+
     NotionId() = delete;
 };

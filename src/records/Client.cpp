@@ -252,6 +252,18 @@ QHash<QString, QString> Client::metadataFieldValues(const QString &prefix) const
     return map;
 }
 
+QString Client::displayAddress() const
+{
+    if (address && !address->isEmpty())
+        return *address;
+    QStringList parts;
+    for (const std::optional<QString> *part : {&streetAddress, &suburb, &state, &postcode}) {
+        if (*part && !(*part)->isEmpty())
+            parts.append(**part);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariantHash Client::fieldValues(const QString &prefix) const
 {
     QVariantHash map;

@@ -62,6 +62,10 @@ struct Client
     // "client." and "client1." to "client10.".
     static const QStringList &numberedPrefixes();
 
+    // The address as one line: `address` when it is not empty, else the street, suburb, state and
+    // postcode that are, joined with ", " (no unit, no country); empty without any.
+    QString displayAddress() const;
+
     // JSON object of the metadata file (camelCase keys). Fails only for a coordinate that JSON
     // cannot hold or an unwritable verification date.
     void writeJson(JsonObjectWriter &writer) const;

@@ -1,4 +1,5 @@
 #include "foundation/text/ClientNameKeys.h"
+#include "foundation/text/CountedNoun.h"
 #include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/MatterFolderName.h"
 #include "foundation/time/AustralianDate.h"
@@ -182,4 +183,22 @@ TEST(FoldedTextFieldsTest, EachTextIsFoldedAndAMatchNeverSpansTwo)
     EXPECT_TRUE((FoldedTextFields{u"ab", u"cbc"}.anyContains(u"bc")));
     EXPECT_FALSE((FoldedTextFields{u"ab", u"cab"}.anyContains(u"bc")));
     EXPECT_FALSE(FoldedTextFields().anyContains(u""));
+}
+
+TEST(CountedNounTest, TheNounAgreesWithTheCount)
+{
+    const struct
+    {
+        qint64 count;
+        const char *plural;
+        const char *expected;
+    } cases[] = {
+        {1, "", "1 value"},          {0, "", "0 values"},       {3, "", "3 values"},
+        {2, "entries", "2 entries"}, {1, "entries", "1 value"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(countedNoun(c.count, QStringLiteral("value"), QString::fromUtf8(c.plural)),
+                  QString::fromUtf8(c.expected))
+            << c.expected;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
+#include "notion/NotionId.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -269,6 +270,37 @@ TEST(NotionIdTest, OnlyNotionShapedIdsReachARequestPath)
         EXPECT_EQ(request.error().kind(), CRMError::Kind::invalidData) << bad;
         EXPECT_TRUE(request.error().description().startsWith(QLatin1String("Invalid data: "))) << bad;
     }
+}
+
+TEST(NotionIdTest, ADatabaseIdIsTakenFromWhatTheUserPasted)
+{
+    const struct
+    {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"0123456789abcdef0123456789ABCDEF", "0123456789abcdef0123456789ABCDEF"},
+        {"  01234567-89ab-cdef-0123-456789ABCDEF\n", "0123456789abcdef0123456789ABCDEF"},
+        // The path's id, not the view's.
+        {"https://www.notion.so/practice/0123456789abcdef0123456789ABCDEF?v=fedcba9876543210fedcba9876543210",
+         "0123456789abcdef0123456789ABCDEF"},
+        // A shared link: the title, then the id.
+        {"https://www.notion.so/practice/Clients-0123456789abcdef0123456789ABCDEF?pvs=4",
+         "0123456789abcdef0123456789ABCDEF"},
+        {"https://www.notion.so/Matter-Register-2024-0123456789abcdef0123456789abcdef",
+         "0123456789abcdef0123456789abcdef"},
+        // Not Notion's host: kept as typed, trimmed.
+        {" https://example.com/0123456789abcdef0123456789ABCDEF ",
+         "https://example.com/0123456789abcdef0123456789ABCDEF"},
+        {"https://www.notion.so/practice/Clients?v=0123456789abcdef0123456789ABCDEF",
+         "https://www.notion.so/practice/Clients?v=0123456789abcdef0123456789ABCDEF"},
+        {"x/../../users", "x/../../users"},
+        {"0123456789abcdef0123456789ABCDE", "0123456789abcdef0123456789ABCDE"},
+        {"", ""},
+        {" \t\n ", ""},
+    };
+    for (const auto &[typed, stored] : cases)
+        EXPECT_EQ(NotionId::extractDatabaseId(QString::fromUtf8(typed)), QString::fromUtf8(stored)) << typed;
 }
 
 TEST(NotionBaseUrlTest, AnotherBaseIsHonouredOnlyInATestRun)

@@ -278,3 +278,37 @@ TEST(ClientTest, FlattenedNamesFeedTheDerivedNameKeys)
     // The derived keys are not client-owned field keys, so they survive the clean-up.
     EXPECT_TRUE(Client::removingClientFields(values).contains(QStringLiteral("client.usual_name")));
 }
+
+TEST(ClientTest, TheDisplayAddressIsTheOneLineAddressElseTheStreetSuburbStateAndPostcode)
+{
+    const auto made = [](std::optional<QString> address, std::optional<QString> unit, std::optional<QString> street,
+                         std::optional<QString> suburb, std::optional<QString> state, std::optional<QString> postcode,
+                         std::optional<QString> country) {
+        Client client;
+        client.address = std::move(address);
+        client.unit = std::move(unit);
+        client.streetAddress = std::move(street);
+        client.suburb = std::move(suburb);
+        client.state = std::move(state);
+        client.postcode = std::move(postcode);
+        client.country = std::move(country);
+        return client;
+    };
+    const QString none;
+    const struct
+    {
+        Client client;
+        QString shown;
+    } cases[] = {
+        {made(QStringLiteral("PO Box 9, Dubbo"), none, QStringLiteral("1 Main St"), none, none, none, none),
+         QStringLiteral("PO Box 9, Dubbo")},
+        {made(QString(), none, QStringLiteral("1 Main St"), QString(), QStringLiteral("NSW"), QStringLiteral("2000"),
+              none),
+         QStringLiteral("1 Main St, NSW, 2000")},
+        {made(std::nullopt, QStringLiteral("4"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+              QStringLiteral("Australia")),
+         QString()},
+    };
+    for (const auto &[client, shown] : cases)
+        EXPECT_EQ(client.displayAddress(), shown) << shown.toStdString();
+}

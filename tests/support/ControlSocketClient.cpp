@@ -1,7 +1,9 @@
 #include "ControlSocketClient.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -53,6 +55,19 @@ bool ControlSocketClient::type(const QString &id, const QString &text, const QSt
     return ask(inWindow({{QStringLiteral("command"), QStringLiteral("type")},
                          {QStringLiteral("id"), id},
                          {QStringLiteral("text"), text}},
+                        window))
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool ControlSocketClient::drop(const QString &id, const QStringList &files, const QString &window)
+{
+    QJsonArray urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(file).toString());
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("drop")},
+                         {QStringLiteral("id"), id},
+                         {QStringLiteral("urls"), urls}},
                         window))
         .value(QStringLiteral("ok"))
         .toBool();

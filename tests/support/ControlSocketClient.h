@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QString>
+#include <QStringList>
 
 // A client of the application's control socket: one JSON object per line each way, one request at a
 // time. Waits run the event loop (QTest::qWaitFor), so a server in the same process answers too.
@@ -22,6 +23,8 @@ public:
     // The requests the socket knows, as one call each; each returns the answer's "ok".
     bool invoke(const QString &id, const QString &window = {});
     bool type(const QString &id, const QString &text, const QString &window = {});
+    // Drops the files (paths) on a drop target, as file URLs.
+    bool drop(const QString &id, const QStringList &files, const QString &window = {});
     bool wait(const QString &id, int timeoutMs = 10000, const QString &window = {});
     // The answer to "read" (text, checked, enabled, visible as the control reports them).
     QJsonObject read(const QString &id, const QString &window = {});

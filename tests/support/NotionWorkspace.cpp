@@ -231,7 +231,11 @@ NotionWorkspace::Answer NotionWorkspace::answer(const QString &method, const QSt
         return error(401, QStringLiteral("unauthorized"), QStringLiteral("API token is invalid."));
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString head = parts.value(0);
-    const QString id = parts.value(1);
+    // Notion takes an id with or without its hyphens; the workspace keeps the hyphenated form.
+    QString id = parts.value(1);
+    if (id.size() == 32 && !id.contains(QLatin1Char('-')))
+        id = id.left(8) + QLatin1Char('-') + id.mid(8, 4) + QLatin1Char('-') + id.mid(12, 4) + QLatin1Char('-')
+            + id.mid(16, 4) + QLatin1Char('-') + id.mid(20);
     const bool get = method == QLatin1String("GET");
     const bool post = method == QLatin1String("POST");
     if (head == QLatin1String("databases") && parts.size() == 2 && get)

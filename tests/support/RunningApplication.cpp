@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -147,6 +148,17 @@ bool RunningApplication::waitForStartUp(int timeoutMs)
     return m_control.wait(newDocument, timeoutMs)
         && QTest::qWaitFor([&] { return m_control.read(newDocument).value(QStringLiteral("enabled")).toBool(); },
                            timeoutMs);
+}
+
+bool RunningApplication::openSettings(const QString &title)
+{
+    const QString section = QStringLiteral("prefs.section.") + title;
+    return m_control
+               .ask({{QStringLiteral("command"), QStringLiteral("open")},
+                     {QStringLiteral("window"), QStringLiteral("settings")}})
+               .value(QStringLiteral("ok"))
+               .toBool()
+        && m_control.wait(section) && m_control.invoke(section);
 }
 
 QString RunningApplication::logText() const

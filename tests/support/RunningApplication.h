@@ -45,6 +45,8 @@ public:
 
     // Waits until start-up has finished: the File commands are off until then.
     bool waitForStartUp(int timeoutMs = 30000);
+    // Opens the settings window at the section titled `title` ("notion", "firm setup").
+    bool openSettings(const QString &title);
 
     QString logText() const;
     bool waitForLog(const QString &fragment, int timeoutMs = 20000) const;

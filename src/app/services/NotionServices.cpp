@@ -7,6 +7,7 @@
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/NotionClientSyncCoordinator.h"
+#include "notion/NotionDatabaseProbe.h"
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionTransport.h"
 #include "notion/SharedNoteCache.h"
@@ -23,7 +24,8 @@ NotionServices::NotionServices(const CoreServices &core, const TestServerLaunchF
                                                    NominatimGeocoder::Options{.baseUrl = places.geocoderBaseUrl,
                                                                               .launchFlags = flags,
                                                                               .unitTestHost = places.unitTestHost})),
-      geocoding(std::make_unique<GeocodingService>(*geocoder)), noteCache(std::make_unique<SharedNoteCache>())
+      geocoding(std::make_unique<GeocodingService>(*geocoder)), noteCache(std::make_unique<SharedNoteCache>()),
+      probe(std::make_unique<NotionDatabaseProbe>(transport->baseUrl()))
 {
     // Each run of a page's push loop gets a facade of its own over the shared transport and cache.
     NotionTransport &sharedTransport = *transport;

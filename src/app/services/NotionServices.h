@@ -10,6 +10,7 @@ class GeocodingService;
 class NominatimGeocoder;
 class NotionClientSyncCoordinator;
 class NotionCRMClient;
+class NotionDatabaseProbe;
 class NotionTransport;
 class SharedNoteCache;
 class TestServerLaunchFlags;
@@ -19,9 +20,9 @@ struct NotionSchemaCache;
 // The Notion area, made over the core services: the one transport (and with it the one request
 // pacer of the process), the schema cache every schema service shares, the facade over the client,
 // lead and matter stores, and the coordinator that carries edited clients back to their pages,
-// geocoding a freshly edited address on the way, and the cache of the shared notes open matters
-// read. Nothing here sends a request by being made; the
-// callers ask `ConfigurationService::isNotionConfigured()` first, which is false under
+// geocoding a freshly edited address on the way, the cache of the shared notes open matters
+// read, and the settings' connection check, whose requests go to the transport's base. Nothing here sends a request by
+// being made; the callers ask `ConfigurationService::isNotionConfigured()` first, which is false under
 // "--no-notion" and in a unit-test host.
 struct NotionServices final
 {
@@ -46,4 +47,5 @@ struct NotionServices final
     std::unique_ptr<GeocodingService> geocoding;
     std::unique_ptr<NotionClientSyncCoordinator> clientSync;
     std::unique_ptr<SharedNoteCache> noteCache;
+    std::unique_ptr<NotionDatabaseProbe> probe;
 };

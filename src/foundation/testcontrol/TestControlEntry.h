@@ -3,7 +3,9 @@
 #include "foundation/testcontrol/TestControlKind.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -25,6 +27,8 @@ struct TestControlAccess
     std::function<void(const QString &text)> type;
     // Writes a picture of the control as a PNG at the path; an error text when it cannot.
     std::function<std::optional<QString>(const QString &path)> grab;
+    // Takes the file URLs as dropped on the control.
+    std::function<void(const QList<QUrl> &files)> drop;
 };
 
 // One control on screen, as the test control registry holds it.

@@ -8,17 +8,19 @@ enum class TestControlKind {
     menuItem,
     sheet,
     action,
-    textField
+    textField,
+    dropTarget, // takes files as a drop would
 };
 
 template <>
 struct EnumCoding<TestControlKind>
 {
-    static constexpr auto table = RawValueTable<TestControlKind, 5>({{
+    static constexpr auto table = RawValueTable<TestControlKind, 6>({{
         {TestControlKind::button, "button"},
         {TestControlKind::menuItem, "menuItem"},
         {TestControlKind::sheet, "sheet"},
         {TestControlKind::action, "action"},
         {TestControlKind::textField, "textField"},
+        {TestControlKind::dropTarget, "dropTarget"},
     }});
 };

@@ -26,6 +26,16 @@ void MatterFileDropTarget::setContent(QWidget *content)
         m_layout->addWidget(content);
 }
 
+QStringList MatterFileDropTarget::localFiles(const QList<QUrl> &urls)
+{
+    QStringList files;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
 QList<QUrl> MatterFileDropTarget::fileURLs(const QMimeData &data)
 {
     QList<QUrl> files;

@@ -3,6 +3,7 @@
 #include "ui/design/FilePromiseReceiver.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -33,6 +34,8 @@ public:
 
     // The file URLs of a drag; other URLs are left out.
     static QList<QUrl> fileURLs(const QMimeData &dragged);
+    // The paths of the local files among `urls`, in order.
+    static QStringList localFiles(const QList<QUrl> &urls);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

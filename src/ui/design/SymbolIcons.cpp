@@ -110,6 +110,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"person.crop.circle.badge.questionmark", u"avatar-default-symbolic"},
     SymbolEntry{u"books.vertical", u"accessories-dictionary-symbolic"},
     SymbolEntry{u"plus", u"list-add-symbolic"},
+    SymbolEntry{u"minus", u"list-remove-symbolic"},
+    SymbolEntry{u"paperplane", u"mail-send-symbolic"},
+    SymbolEntry{u"trash", u"user-trash-symbolic"},
     SymbolEntry{u"doc.badge.plus", u"document-new-symbolic"},
     SymbolEntry{u"doc.badge.gearshape", u"document-properties-symbolic"},
     SymbolEntry{u"doc.badge.ellipsis", u"document-edit-symbolic"},
@@ -176,6 +179,9 @@ constexpr std::array kSymbols{
     SymbolEntry{u"clock.badge.exclamationmark", u"alarm-symbolic"},
     SymbolEntry{u"snowflake", u"weather-snow-symbolic"},
     SymbolEntry{u"arrow.right", u"go-next-symbolic"},
+    SymbolEntry{u"mappin", u"mark-location-symbolic"},
+    SymbolEntry{u"house.fill", u"user-home-symbolic"},
+    SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -80,6 +80,17 @@ TestRegisteredModifier *TestRegisteredModifier::attach(QWidget *control, const Q
     return new TestRegisteredModifier(control, id, kind, std::move(invoke), registry);
 }
 
+TestRegisteredModifier *TestRegisteredModifier::attachDropTarget(QWidget *control, const QString &id,
+                                                                 std::function<void(const QList<QUrl> &files)> drop,
+                                                                 TestControlRegistry *registry)
+{
+    auto *modifier = attach(control, id, TestControlKind::dropTarget, {}, registry);
+    modifier->m_drop = std::move(drop);
+    if (modifier->m_onScreen)
+        modifier->writeEntry();
+    return modifier;
+}
+
 TestRegisteredModifier::TestRegisteredModifier(QWidget *control, const QString &id, TestControlKind kind,
                                                std::function<void()> invoke, TestControlRegistry *registry)
     : QObject(control), m_control(control), m_id(id), m_kind(kind), m_invoke(std::move(invoke)), m_registry(registry)
@@ -139,8 +150,11 @@ bool TestRegisteredModifier::eventFilter(QObject *watched, QEvent *event)
 void TestRegisteredModifier::writeEntry()
 {
     m_onScreen = true;
-    if (m_registry)
-        m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke, accessFor(m_control));
+    if (!m_registry)
+        return;
+    TestControlAccess access = accessFor(m_control);
+    access.drop = m_drop;
+    m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke, access);
 }
 
 void TestRegisteredModifier::removeEntry()

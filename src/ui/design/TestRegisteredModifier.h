@@ -3,8 +3,11 @@
 #include "foundation/testcontrol/TestControlEntry.h"
 #include "foundation/testcontrol/TestControlKind.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -28,6 +31,10 @@ class TestRegisteredModifier final : public QObject
 public:
     static TestRegisteredModifier *attach(QWidget *control, const QString &id, TestControlKind kind,
                                           std::function<void()> invoke, TestControlRegistry *registry);
+    // Registers `control` as a drop target: the control socket's "drop" hands `drop` file URLs.
+    static TestRegisteredModifier *attachDropTarget(QWidget *control, const QString &id,
+                                                    std::function<void(const QList<QUrl> &files)> drop,
+                                                    TestControlRegistry *registry);
 
     ~TestRegisteredModifier() override;
 
@@ -52,6 +59,7 @@ private:
     QString m_id;
     TestControlKind m_kind;
     std::function<void()> m_invoke;
+    std::function<void(const QList<QUrl> &files)> m_drop;
     QPointer<TestControlRegistry> m_registry;
     const QUuid m_ownerToken = QUuid::createUuid();
     bool m_onScreen = false;

@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FileDropHighlightTarget.h"
+#include "ui/design/MatterFileDropTarget.h"
 #include "ui/home/model/HomeWindowState.h"
 
 #include <QDir>
@@ -82,13 +83,8 @@ void MatterWorkspaceHost::followRoute()
     auto *frame = new FileDropHighlightTarget(
         0,
         [state, shownFolder](const QList<QUrl> &urls) {
-            QStringList files;
-            for (const QUrl &url : urls) {
-                if (url.isLocalFile())
-                    files.append(url.toLocalFile());
-            }
             if (state)
-                state->filesDropped(files, *shownFolder);
+                state->filesDropped(MatterFileDropTarget::localFiles(urls), *shownFolder);
         },
         view, m_clock, {}, this);
     m_stack->addWidget(frame);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -122,6 +123,10 @@ void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *con
                 button, id, TestControlKind::button, [button] { button->click(); }, m_controls);
         made.append(button);
     }
+    // The message, for the control socket to read.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        label && m_controls && m_controls->enabled())
+        TestRegisteredModifier::attach(label, QStringLiteral("alert.message"), TestControlKind::action, {}, m_controls);
     QObject::connect(box, &QMessageBox::finished, box, [box, made, cancel, done = std::move(done)] {
         const qsizetype chosen = made.indexOf(box->clickedButton());
         done(chosen >= 0 ? int(chosen) : cancel);

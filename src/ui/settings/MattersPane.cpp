@@ -56,23 +56,6 @@ const std::array<FormatChoice, 3> &formatChoices()
     return choices;
 }
 
-QWidget *column(QWidget *parent, SpaceToken spacing)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignTokens::spacing(spacing));
-    return box;
-}
-
-QHBoxLayout *line(SpaceToken spacing)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignTokens::spacing(spacing));
-    return layout;
-}
-
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -125,7 +108,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     MatterNumberingModel &numbering = m_model->numbering();
     form.addSection(QStringLiteral("Matter Numbering"));
 
-    QWidget *formats = column(this, SpaceToken::space075);
+    QWidget *formats = SettingsForm::column(this, SpaceToken::space075);
     formats->layout()->addWidget(plainLabel(QStringLiteral("Number Format"), formats));
     m_formats = new QButtonGroup(this);
     for (const FormatChoice &choice : formatChoices()) {
@@ -146,7 +129,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     form.addWidget(formats);
 
     auto *example = new QWidget(this);
-    QHBoxLayout *exampleLine = line(SpaceToken::space050);
+    QHBoxLayout *exampleLine = SettingsForm::line(SpaceToken::space050);
     example->setLayout(exampleLine);
     exampleLine->addWidget(SettingsForm::caption(QStringLiteral("Example:"), example), 0);
     m_example = plainLabel({}, example);
@@ -156,7 +139,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     exampleLine->addStretch();
     form.addWidget(example);
 
-    m_restart = column(this, SpaceToken::space050);
+    m_restart = SettingsForm::column(this, SpaceToken::space050);
     m_restartToggle = new QCheckBox(QStringLiteral("Restart numbering each year"), m_restart);
     TestRegisteredModifier::attach(
         m_restartToggle, QStringLiteral("prefs.matters.restart_yearly"), TestControlKind::button,
@@ -168,11 +151,11 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     m_restart->layout()->addWidget(m_restartCaption);
     form.addWidget(m_restart);
 
-    QWidget *next = column(this, SpaceToken::space050);
+    QWidget *next = SettingsForm::column(this, SpaceToken::space050);
     m_nextNumberTitle = plainLabel({}, next);
     m_nextNumberTitle->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::Medium));
     next->layout()->addWidget(m_nextNumberTitle);
-    QHBoxLayout *fieldLine = line(SpaceToken::space150);
+    QHBoxLayout *fieldLine = SettingsForm::line(SpaceToken::space150);
     m_nextNumber = new QLineEdit(numbering.nextNumberText(), next);
     m_nextNumber->setPlaceholderText(QStringLiteral("Starting number"));
     m_nextNumber->setFont(MattersListSections::monospaced(TypeToken::body, font()));
@@ -206,7 +189,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     next->layout()->addWidget(m_nextNumberCaption);
 
     m_scanResult = new TintedStrip(ColorToken::systemGreen, next);
-    auto *scanLine = line(SpaceToken::space100);
+    auto *scanLine = SettingsForm::line(SpaceToken::space100);
     m_scanResult->setLayout(scanLine);
     scanLine->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     m_scanSymbol = new QLabel(m_scanResult);
@@ -223,7 +206,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
 void MattersPane::buildNaming(SettingsForm &form, const ScreenContext &screen)
 {
     form.addSection(QStringLiteral("Folder Naming"));
-    QWidget *naming = column(this, SpaceToken::space100);
+    QWidget *naming = SettingsForm::column(this, SpaceToken::space100);
     auto *title = plainLabel(QStringLiteral("Template"), naming);
     title->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::Medium));
     naming->layout()->addWidget(title);
@@ -254,7 +237,7 @@ void MattersPane::buildNaming(SettingsForm &form, const ScreenContext &screen)
     naming->layout()->addWidget(horizontalDivider(naming));
 
     auto *strip = new TintedStrip(ColorToken::accent, naming);
-    auto *previewLine = line(SpaceToken::space0);
+    auto *previewLine = SettingsForm::line(SpaceToken::space0);
     previewLine->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     strip->setLayout(previewLine);
     m_preview = plainLabel({}, strip);

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -271,6 +272,34 @@ QLabel *SettingsForm::caption(const QString &text, QWidget *parent)
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
     TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
     return label;
+}
+
+QWidget *SettingsForm::column(QWidget *parent, SpaceToken spacing)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DesignTokens::spacing(spacing));
+    return box;
+}
+
+QHBoxLayout *SettingsForm::line(SpaceToken spacing)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DesignTokens::spacing(spacing));
+    return layout;
+}
+
+void SettingsForm::clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
 }
 
 QWidget *SettingsForm::makeControl(SettingField &field, const ScreenContext &screen, QWidget *parent)

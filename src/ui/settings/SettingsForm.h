@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/design/DesignTokens.h"
+
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QVBoxLayout;
 class SettingField;
 struct ScreenContext;
@@ -47,6 +51,12 @@ public:
     static QWidget *makeControl(SettingField &field, const ScreenContext &screen, QWidget *parent);
     // A caption label: small, secondary colour, wrapped, plain text.
     static QLabel *caption(const QString &text, QWidget *parent);
+    // A widget whose children stack without margins, `spacing` apart.
+    static QWidget *column(QWidget *parent, SpaceToken spacing);
+    // A row layout without margins, its items `spacing` apart.
+    static QHBoxLayout *line(SpaceToken spacing);
+    // Empties `layout`: its widgets are deleted later, its inner layouts emptied and deleted.
+    static void clearLayout(QLayout *layout);
 
 private:
     QVBoxLayout *section();

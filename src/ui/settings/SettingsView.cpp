@@ -8,11 +8,13 @@
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/MattersPane.h"
+#include "ui/settings/NotionPane.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsToast.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/GeneralPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
+#include "ui/settings/model/NotionPaneModel.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 
 #include <QHBoxLayout>
@@ -123,14 +125,27 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
         connect(firmSetup, &FirmSetupPaneModel::quitRequested, &model, &SettingsWindowModel::quitApplication);
         return new FirmSetupPane(firmSetup, m_screen);
     }
-    default: {
-        auto *form = new SettingsForm(m_screen);
-        form->setObjectName(QStringLiteral("prefs.pane.") + PreferenceSections::title(section).toLower());
-        form->addTitle(PreferenceSections::title(section));
-        form->finish();
-        return form;
+    case PreferenceSection::notion:
+        if (const std::optional<SettingsWindowModel::Services::Notion> &notion = services.notion)
+            return new NotionPane(new NotionPaneModel({.configuration = services.configuration,
+                                                       .keychain = notion->keychain,
+                                                       .transport = notion->transport,
+                                                       .schemaCache = notion->schemaCache,
+                                                       .probe = notion->probe,
+                                                       .saver = model.saver(),
+                                                       .token = model.notionToken(),
+                                                       .dialogs = m_screen.dialogs,
+                                                       .clock = services.clock}),
+                                  m_screen);
+        break;
+    default:
+        break;
     }
-    }
+    auto *form = new SettingsForm(m_screen);
+    form->setObjectName(QStringLiteral("prefs.pane.") + PreferenceSections::title(section).toLower());
+    form->addTitle(PreferenceSections::title(section));
+    form->finish();
+    return form;
 }
 
 void SettingsView::showEvent(QShowEvent *event)

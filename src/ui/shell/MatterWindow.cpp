@@ -3,6 +3,8 @@
 #include "app/MatterWindowModel.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FileDropHighlightTarget.h"
+#include "ui/design/MatterFileDropTarget.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterView.h"
@@ -10,8 +12,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QList>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,7 +107,14 @@ void MatterWindow::showContent()
         if (m_makeView) {
             m_view = m_makeView(
                 m_screens->context(), m_model->matterFolder(), [this] { close(); }, {}, m_matter);
-            m_matter->layout()->addWidget(m_view);
+            // Files dropped on the matter go to its intake.
+            m_matter->layout()->addWidget(new FileDropHighlightTarget(
+                0,
+                [view = m_view](const QList<QUrl> &urls) {
+                    if (view)
+                        view->session().dropFiles(MatterFileDropTarget::localFiles(urls));
+                },
+                m_view, m_screens->context().clock, {}, m_matter));
         }
         m_stack->setCurrentWidget(m_matter);
         break;

@@ -33,6 +33,7 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
 #include "ui/home/MatterWorkspaceHost.h"
+#include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/LeadsAvailability.h"
 #include "ui/leads/LeadScreenServices.h"
 #include "ui/leads/LeadsListView.h"
@@ -52,6 +53,7 @@
 #include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
+#include "ui/workspace/CoordinatedMatterIntake.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
@@ -59,11 +61,13 @@
 #include "ui/workspace/model/SavedValuesHandOver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -226,11 +230,16 @@ SettingsWindow &ShellApplication::settingsWindow()
 {
     if (!m_settingsWindow) {
         AppServices &services = m_root->services();
-        auto *model = new SettingsWindowModel({.configuration = services.configuration(),
-                                               .defaults = services.userDefaults(),
-                                               .hub = services.notificationHub(),
-                                               .clock = m_clock,
-                                               .locks = services.locks()});
+        auto *model = new SettingsWindowModel(
+            {.configuration = services.configuration(),
+             .defaults = services.userDefaults(),
+             .hub = services.notificationHub(),
+             .clock = m_clock,
+             .locks = services.locks(),
+             .notion = SettingsWindowModel::Services::Notion{.keychain = services.keychain(),
+                                                             .transport = services.notionTransport(),
+                                                             .schemaCache = services.notionSchemaCache(),
+                                                             .probe = services.notionProbe()}});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;
@@ -326,6 +335,14 @@ void ShellApplication::openMainWindow()
                 return matterView ? matterView->matterFolder() : QString();
             },
         });
+        // Files dropped on the open matter go to its intake (held until the matter has loaded).
+        MatterWorkspaceHost *host = &m_mainWindow->home()->workspaceHost();
+        connect(&m_mainWindow->home()->state(), &HomeWindowState::filesDroppedOnMatter, host,
+                [host](const QStringList &files, const QString &folder) {
+                    auto *matterView = qobject_cast<MatterView *>(host->view());
+                    if (matterView && QDir::cleanPath(matterView->matterFolder()) == QDir::cleanPath(folder))
+                        matterView->session().dropFiles(files);
+                });
     }
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -513,6 +530,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                     openNotificationSettings};
     MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                       MatterSectionViews::standard()};
+    viewServices.makeIntake = [intake = services.intakeServices()](QObject *owner) -> MatterIntake * {
+        return new CoordinatedMatterIntake(intake, owner);
+    };
     viewServices.criticalDatesCard = [&reminders = services.reminderScheduler(),
                                       openNotificationSettings](MatterViewModel &model,
                                                                 const ScreenContext &windowScreen, QWidget *inspector) {
@@ -536,6 +556,9 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
                                       .folders = services.matters().folderRevealer(),
                                       .thumbnails = services.thumbnails(),
                                       .regenerate = MatterDocumentsSection::regenerateThrough(state)});
+    viewServices.institutions.emplace(MatterSectionViews::Institutions{.catalog = services.institutionCatalog(),
+                                                                       .brandLogos = services.brandLogos(),
+                                                                       .logos = services.institutionLogos()});
     return new MatterView(viewServices, screen, folder, std::move(onRequestClose), droppedFiles, parent);
 }
 

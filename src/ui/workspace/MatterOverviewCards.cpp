@@ -19,6 +19,7 @@
 #include "ui/workspace/CopyButton.h"
 #include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterOverviewViewModel.h"
+#include "ui/workspace/OverviewCardParts.h"
 #include "ui/workspace/WorkflowTimeline.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -40,44 +41,11 @@ constexpr double kDeadlineEdgeOpacity = 0.2;
 constexpr double kDeadlineCapsuleOpacity = 0.12;
 constexpr int kNotionDot = 7;
 
-QColor tokenColor(const QWidget *widget, ColorToken token)
-{
-    return DesignTokens::color(token, DesignTokens::schemeOf(widget->palette()), widget->palette());
-}
-
-QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(DesignTokens::font(type, parent->font(), weight));
-    return label;
-}
-
-QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent)
-{
-    QLabel *label = textLabel(text, type, parent);
-    TextStyles::setForeground(label, tokenColor(parent, ColorToken::secondary));
-    return label;
-}
-
-// A symbol at the height of `type`'s text, in `colour`.
-QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int extent = QFontInfo(DesignTokens::font(type, parent->font())).pixelSize();
-    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, colour, parent->devicePixelRatioF()));
-    label->setFixedSize(extent, extent);
-    return label;
-}
-
-QHBoxLayout *row(SpaceToken spacing)
-{
-    auto *layout = new QHBoxLayout();
-    layout->setContentsMargins({});
-    layout->setSpacing(DesignTokens::spacing(spacing));
-    return layout;
-}
+using OverviewCardParts::row;
+using OverviewCardParts::secondaryLabel;
+using OverviewCardParts::symbolLabel;
+using OverviewCardParts::textLabel;
+using OverviewCardParts::tokenColor;
 
 // A symbol and a footnote-sized line in the secondary colour.
 QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QString &objectName, QWidget *parent)
@@ -301,17 +269,10 @@ QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen,
     const MatterViewModel &matter = model.matter();
     const auto &metadata = matter.metadata();
     const auto addDetail = [&](const QString &label, const QString &value, const QString &key, bool copyable) {
-        auto *line = new QWidget(card);
+        QWidget *line = OverviewCardParts::labelledValue(label, value, false, card);
         line->setObjectName(QStringLiteral("matter.overview.matter_card.") + key);
-        QHBoxLayout *pair = row(SpaceToken::space100);
-        line->setLayout(pair);
-        pair->addWidget(secondaryLabel(label, TypeToken::subheadline, line));
-        pair->addStretch();
-        QLabel *shown = textLabel(value, TypeToken::subheadline, line);
-        shown->setObjectName(QStringLiteral("value"));
-        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        pair->addWidget(shown);
         if (copyable) {
+            auto *pair = static_cast<QHBoxLayout *>(line->layout());
             pair->setSpacing(DesignTokens::spacing(SpaceToken::space050));
             pair->addWidget(
                 new CopyButton(model.copies(), screen.motion, value, QStringLiteral("Copy matter number"), line));

@@ -1,10 +1,16 @@
 #include "ui/workspace/MatterOverviewRules.h"
 
+#include "foundation/numbers/Decimal.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/DateFormatter.h"
+#include "foundation/time/SharedFormatters.h"
 #include "records/PlainDate.h"
+#include "templates/model/TemplateField.h"
+#include "templates/model/TemplateFieldType.h"
+#include "ui/design/MoneyText.h"
 
 #include <QLocale>
+#include <QStringView>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -27,6 +33,37 @@ bool hasOverviewCards(const std::optional<MatterTemplate> &matterTemplate)
 bool hasDeceasedField(const MatterTemplate &matterTemplate)
 {
     return matterTemplate.field(QStringLiteral("deceased.full_name")).has_value();
+}
+
+const QStringList kClientAddressSuffixes{QStringLiteral("address"), QStringLiteral("address_single_line")};
+
+std::optional<TemplateFieldType> fieldType(const QString &key, const std::optional<MatterTemplate> &matterTemplate)
+{
+    if (!matterTemplate)
+        return std::nullopt;
+    const std::optional<TemplateField> field = matterTemplate->field(key);
+    return field ? std::optional(field->type) : std::nullopt;
+}
+
+// "$1,234.5": Australian dollars with the value's own decimals, at most two (halves to even).
+std::optional<QString> currencyText(QString value)
+{
+    value.remove(QLatin1Char(','));
+    const auto amount = Decimal::parse(value);
+    if (!amount)
+        return std::nullopt;
+    const Decimal shown = amount->rounded(2, Decimal::Rounding::HalfEven);
+    const QString digits = groupThousands(shown.abs().toPlainText());
+    return (shown.isNegative() ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
+std::optional<QString> longDateText(const QString &value)
+{
+    static const DateFormatter isoDate(QStringLiteral("yyyy-MM-dd"), QLocale(QStringLiteral("en_AU")), std::nullopt);
+    const std::optional<QDateTime> date = isoDate.date(value);
+    if (!date)
+        return std::nullopt;
+    return SharedFormatters::australianLongDate().string(*date);
 }
 
 const DateFormatter &deadlineDateFormatter()
@@ -212,6 +249,125 @@ QList<PhaseCount> institutionPhaseCounts(const QList<MatterInstitution> &institu
 QString moreInstitutionsText(qsizetype count)
 {
     return count > kShownInstitutions ? QStringLiteral("+ %1 more").arg(count - kShownInstitutions) : QString();
+}
+
+// ---- Client card ----
+
+std::optional<Client> editableFirstClient(const std::optional<MatterMetadata> &metadata, bool readOnly)
+{
+    if (readOnly || !metadata || !metadata->clients || metadata->clients->isEmpty())
+        return std::nullopt;
+    const Client &first = metadata->clients->first();
+    return first.addressVerified ? std::nullopt : std::optional(first);
+}
+
+QString verificationCaption(AddressVerificationSource source, const std::optional<QDateTime> &verifiedAt)
+{
+    QString caption = QStringLiteral("Verified \u00B7 ") + rawValue(source);
+    if (verifiedAt)
+        caption += QStringLiteral(" \u00B7 ") + SharedFormatters::mediumDate().string(*verifiedAt);
+    return caption;
+}
+
+QString addDetailsControlId(const QString &noun)
+{
+    return QStringLiteral("matter.overview.add_details.") + noun.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+// ---- Property card ----
+
+QString lotAndPlan(const QString &lot, const QString &plan)
+{
+    QString joined = lot + QLatin1Char('/') + plan;
+    qsizetype start = 0;
+    while (start < joined.size() && joined.at(start) == QLatin1Char('/'))
+        ++start;
+    qsizetype end = joined.size();
+    while (end > start && joined.at(end - 1) == QLatin1Char('/'))
+        --end;
+    return joined.mid(start, end - start);
+}
+
+// ---- Template cards ----
+
+bool isClientAddressKey(const QString &key)
+{
+    const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QStringView prefix = QStringView(key).left(dot);
+    return (prefix == QLatin1String("client") || prefix == QLatin1String("client1"))
+        && kClientAddressSuffixes.contains(key.mid(dot + 1));
+}
+
+bool hasVisibleContent(const QString &value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString clientAddressValue(const FieldValues &values, const QString &key)
+{
+    if (const QString value = values.value(key); !value.isEmpty())
+        return value;
+    const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    for (const QString &suffix : kClientAddressSuffixes) {
+        const QString candidate = key.left(dot + 1) + suffix;
+        if (candidate == key)
+            continue;
+        if (const QString value = values.value(candidate); !value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+QString formatOverviewValue(const QString &value, const QString &key,
+                            const std::optional<MatterTemplate> &matterTemplate)
+{
+    if (value.isEmpty())
+        return value;
+    switch (fieldType(key, matterTemplate).value_or(TemplateFieldType::text)) {
+    case TemplateFieldType::currency:
+        return currencyText(value).value_or(value);
+    case TemplateFieldType::date:
+        return longDateText(value).value_or(value);
+    default:
+        return value;
+    }
+}
+
+bool hasTabularDigits(const QString &key, const std::optional<MatterTemplate> &matterTemplate)
+{
+    const std::optional<TemplateFieldType> type = fieldType(key, matterTemplate);
+    return type == TemplateFieldType::number || type == TemplateFieldType::currency || type == TemplateFieldType::date;
+}
+
+QString copyLabel(const OverviewCardField &field)
+{
+    return QStringLiteral("Copy ") + field.label.toLower();
+}
+
+TemplateCardContent templateCardContent(const OverviewCard &card, const FieldValues &values, bool addressEditable)
+{
+    TemplateCardContent content;
+    std::optional<OverviewCardField> address;
+    for (const OverviewCardField &field : card.fields) {
+        if (isClientAddressKey(field.key)) {
+            if (!address)
+                address = field;
+        } else if (hasVisibleContent(values.value(field.key))) {
+            content.rows.append(field);
+        }
+    }
+    if (address && (addressEditable || !clientAddressValue(values, address->key).isEmpty()))
+        content.address = address;
+    return content;
+}
+
+QString emptyCardText(const QString &noun)
+{
+    return QStringLiteral("No ") + noun + QStringLiteral(" information");
 }
 
 } // namespace MatterOverviewRules

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "records/AddressVerificationSource.h"
+#include "records/Client.h"
 #include "records/InstitutionEnumerations.h"
 #include "records/MatterCalendar.h"
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "templates/model/FieldValueText.h"
 #include "templates/model/MatterTemplate.h"
+#include "templates/model/OverviewCard.h"
+#include "templates/model/OverviewCardField.h"
 #include "ui/design/DueUrgency.h"
 
 #include <QDateTime>
@@ -54,6 +58,53 @@ bool hasPropertyDetails(const FieldValues &values);
 bool showsIntakeHint(const std::optional<MatterTemplate> &matterTemplate, bool dismissed);
 // The documents the hint names: an estate's for a template with "deceased.full_name", else a client's ID.
 QString intakeExamples(const MatterTemplate &matterTemplate);
+
+// ---- Client card ----
+
+// The first client while its address may be edited on the overview: unverified, on a writable matter.
+std::optional<Client> editableFirstClient(const std::optional<MatterMetadata> &metadata, bool readOnly);
+// "Verified · manual", and " · " with the day in the user's medium date style when the time is known.
+QString verificationCaption(AddressVerificationSource source, const std::optional<QDateTime> &verifiedAt);
+// The identifier of a card's "Add…": "matter.overview.add_details.<noun>", spaces as "_".
+QString addDetailsControlId(const QString &noun);
+
+// ---- Property card ----
+
+// The lot and plan numbers as "12/345", every "/" at either end dropped: "12/" alone gives "12",
+// plan "345" alone "345", neither an empty text.
+QString lotAndPlan(const QString &lot, const QString &plan);
+
+// ---- Template cards ----
+
+// A key of the first client's one-line address: "client." or "client1." followed by "address" or
+// "address_single_line".
+bool isClientAddressKey(const QString &key);
+// The value holds at least one letter or digit, of any script: "N/A" does, "-" and "  " do not.
+bool hasVisibleContent(const QString &value);
+// The value of a client address key, else that of the same prefix with the other address suffix.
+QString clientAddressValue(const FieldValues &values, const QString &key);
+// A value as a template card shows it, by the type of the template's field for the key: a currency
+// amount in Australian dollars with up to two decimals ("1,234.5" gives "$1,234.5"), a date
+// "yyyy-MM-dd" as "3 May 2024"; anything else, or text that does not read so, unchanged.
+QString formatOverviewValue(const QString &value, const QString &key,
+                            const std::optional<MatterTemplate> &matterTemplate);
+// A labelled value of a number, currency or date field lines its digits up.
+bool hasTabularDigits(const QString &key, const std::optional<MatterTemplate> &matterTemplate);
+// "Copy " and the field's label in lower case.
+QString copyLabel(const OverviewCardField &field);
+
+// What a template card shows: the fields with something visible, in the card's order, and after
+// them the first client address field when it takes part (always while the first client's
+// address may be edited, else only when it has a value). Neither: the card's empty state.
+struct TemplateCardContent
+{
+    QList<OverviewCardField> rows;
+    std::optional<OverviewCardField> address;
+    bool isEmpty() const { return rows.isEmpty() && !address; }
+};
+TemplateCardContent templateCardContent(const OverviewCard &card, const FieldValues &values, bool addressEditable);
+// "No lease information".
+QString emptyCardText(const QString &noun);
 
 // ---- Next deadline ----
 

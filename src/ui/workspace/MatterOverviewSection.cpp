@@ -6,7 +6,9 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/OverviewFieldCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
+#include "ui/workspace/SharedNoteCard.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
@@ -71,11 +73,15 @@ void MatterOverviewSection::rebuild()
 {
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     // The old page may hold the button whose press led here: it goes once control is back in the loop.
+    if (m_sharedNote)
+        m_sharedNote->beginMove();
     if (QWidget *old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(makePage());
+    if (m_sharedNote)
+        m_sharedNote->endMove();
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -98,12 +104,11 @@ QWidget *MatterOverviewSection::makePage()
         layout->addWidget(card);
     }
     layout->addWidget(RecentDocumentsCard::quickActionsRow(m_model->matter(), m_screen, page));
-    // The institutions summary and the shared note take their places between the grid and the
-    // recent documents as they are built.
     m_grid = makeGrid(page);
     layout->addWidget(m_grid);
     if (!m_model->matter().institutions().isEmpty())
         layout->addWidget(MatterOverviewCards::institutionsCard(*m_model, m_screen, page));
+    placeSharedNote(layout);
     if (QWidget *recent = RecentDocumentsCard::card(m_model->matter(), m_screen, page))
         layout->addWidget(recent);
     if (m_model->showsIntakeHint())
@@ -146,13 +151,34 @@ QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *pare
         return MatterOverviewCards::matterCard(*m_model, m_screen, parent);
     case GridCard::Kind::status:
         return MatterOverviewCards::statusCard(*m_model, m_screen, parent);
-    case GridCard::Kind::templateCard:
+    case GridCard::Kind::templateCard: {
+        const auto &matterTemplate = m_model->matter().matterTemplate();
+        if (!matterTemplate || !matterTemplate->overview || card.templateIndex >= matterTemplate->overview->size())
+            return nullptr;
+        return OverviewFieldCards::templateCard(*m_model, matterTemplate->overview->at(card.templateIndex), m_screen,
+                                                parent);
+    }
     case GridCard::Kind::client:
+        return OverviewFieldCards::clientCard(*m_model, m_screen, parent);
     case GridCard::Kind::property:
-        // Drawn by their own cards once those are built; the grid keeps their places.
-        return nullptr;
+        return OverviewFieldCards::propertyCard(*m_model, m_screen, parent);
     }
     return nullptr;
+}
+
+void MatterOverviewSection::placeSharedNote(QVBoxLayout *layout)
+{
+    const auto &metadata = m_model->matter().metadata();
+    const QString pageId = metadata && metadata->crm ? metadata->crm->matterPageId : QString();
+    if (pageId.isEmpty()) {
+        delete m_sharedNote;
+        return;
+    }
+    if (!m_sharedNote)
+        m_sharedNote = new SharedNoteCard(m_model->matter().sharedNoteModel(), m_screen);
+    layout->addWidget(m_sharedNote);
+    m_sharedNote->show();
+    m_sharedNote->showPage(pageId);
 }
 
 QList<QStringList> MatterOverviewSection::gridColumns() const

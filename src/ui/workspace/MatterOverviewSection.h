@@ -7,6 +7,8 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
+class SharedNoteCard;
 struct ScreenContext;
 
 // The matter window's Overview tab: one scrolling page of the next critical date, the quick
@@ -39,10 +41,13 @@ private:
     QWidget *makePage();
     QWidget *makeGrid(QWidget *parent);
     QWidget *makeGridCard(const MatterOverviewRules::GridCard &card, QWidget *parent);
+    void placeSharedNote(QVBoxLayout *layout);
 
     const ScreenContext &m_screen;
     MatterOverviewViewModel *m_model;
     QScrollArea *m_scroll;
     QPointer<QWidget> m_grid;
+    // Kept from one drawing of the page to the next, so that an edit of the note goes on undisturbed.
+    QPointer<SharedNoteCard> m_sharedNote;
     int m_columns = 1;
 };

@@ -9,6 +9,7 @@
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
+#include "ui/workspace/institutions/MatterInstitutionsSection.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/MatterSettlementSection.h"
@@ -77,6 +78,13 @@ MatterSectionViews MatterSectionViews::standard()
     views.add(MatterSection::settlement, [](const Context &context, QWidget *parent) -> QWidget * {
         auto *model = new SettlementTabViewModel({context.model, context.screen.clock, &UserAccount::fullName});
         return new MatterSettlementSection(model, context.screen, parent);
+    });
+    views.add(MatterSection::institutions, [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.institutions)
+            return nullptr;
+        const Institutions &institutions = *context.institutions;
+        return new MatterInstitutionsSection({institutions.catalog, &institutions.brandLogos, &institutions.logos},
+                                             context.model, context.screen, parent);
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);

@@ -7,9 +7,12 @@
 #include <functional>
 #include <optional>
 
+class BrandLogoService;
 class ConfigurationService;
 class EmailService;
 class FolderRevealer;
+class InstitutionCatalogService;
+class InstitutionLogoService;
 class MatterViewModel;
 class ThumbnailService;
 class QUndoStack;
@@ -39,6 +42,15 @@ public:
         std::function<void(const std::optional<QString> &matterFolder, const QString &name)> regenerate;
     };
 
+    // What the institutions tab reaches beyond the matter's model: the catalog it adds from and the
+    // logos of its rows.
+    struct Institutions
+    {
+        InstitutionCatalogService &catalog;
+        BrandLogoService &brandLogos;
+        InstitutionLogoService &logos;
+    };
+
     struct Context
     {
         MatterViewModel &model;
@@ -49,10 +61,12 @@ public:
         std::function<void()> showCriticalDates;
         // None: the documents tab shows the empty pane.
         const Documents *documents = nullptr;
+        // None: the institutions tab shows the empty pane.
+        const Institutions *institutions = nullptr;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Settlement, Documents and the guided interview.
+    // The views built so far: Overview, Details, Settlement, Documents, Institutions and the guided interview.
     static MatterSectionViews standard();
 
     void add(MatterSection section, Factory factory);

@@ -9,6 +9,7 @@
 #include "ui/design/ErrorBannerView.h"
 #include "ui/design/InteractionLooks.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/design/MatterFileDropTarget.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -33,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
@@ -42,6 +44,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -294,6 +297,14 @@ void MatterView::connectIntake()
         refreshIntakeStatus();
     });
     connect(m_flashHold, &IntakeFlashHold::heldChanged, this, &MatterView::refreshIntakeStatus);
+    // Never seen: it takes the control socket's drops for the matter, as the window's drop target does.
+    auto *dropAnchor = new QWidget(this);
+    dropAnchor->setFixedSize(0, 0);
+    MatterSession *session = m_session;
+    TestRegisteredModifier::attachDropTarget(
+        dropAnchor, QStringLiteral("matter.drop"),
+        [session](const QList<QUrl> &urls) { session->dropFiles(MatterFileDropTarget::localFiles(urls)); },
+        &m_screen.controls);
 }
 
 void MatterView::readDocuments()
@@ -487,6 +498,7 @@ void MatterView::refreshPane()
     MatterSectionViews::Context context{*m_model, m_screen, m_undoStack, &m_services.defaults,
                                         &m_services.workspace.configuration};
     context.documents = m_services.documents ? &*m_services.documents : nullptr;
+    context.institutions = m_services.institutions ? &*m_services.institutions : nullptr;
     if (m_session->hasCalendar())
         context.showCriticalDates = [session = QPointer(m_session)] {
             if (session)

@@ -62,6 +62,8 @@ public:
         std::function<MatterIntake *(QObject *parent)> makeIntake;
         // What the documents tab needs beyond the model; none: that tab shows an empty pane.
         std::optional<MatterSectionViews::Documents> documents;
+        // The catalog and logos of the institutions tab; none: that tab shows an empty pane.
+        std::optional<MatterSectionViews::Institutions> institutions;
         // The critical dates card of the inspector, over the window's model, made once the inspector
         // first shows; none: the inspector shows its title only.
         std::function<QWidget *(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)>

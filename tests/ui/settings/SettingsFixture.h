@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeNotionServer.h"
 #include "TestEnvironment.h"
 
 #include "foundation/events/NotificationHub.h"
@@ -11,6 +12,9 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterLockManager.h"
 #include "matters/ProcessIdentity.h"
+#include "notion/NotionDatabaseProbe.h"
+#include "notion/NotionSchemaCache.h"
+#include "notion/NotionTransport.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -22,8 +26,8 @@
 #include <memory>
 
 // The settings window's content over a temporary profile: settings, defaults, an in-memory keychain,
-// a window with its screen context (test controls on, motion reduced; its dialogs pre-answerable)
-// and the window's model.
+// a fake Notion server the Notion pane speaks to, a window with its screen context (test controls
+// on, motion reduced; its dialogs pre-answerable) and the window's model.
 class SettingsFixture : public TempFolderTest
 {
 protected:
@@ -41,12 +45,23 @@ protected:
             path(QStringLiteral("support")),
             ConfigurationEnvironment{.unitTestHost = false, .keychain = &keychain, .userDefaults = &defaults()});
         installer = std::make_unique<SetupPackInstaller>(*config, keychain, path(QStringLiteral("home")));
+        NotionTransport::Options options;
+        options.baseUrl = notionServer.baseUrl();
+        options.unitTestHost = true;
+        transport = std::make_unique<NotionTransport>(keychain, m_shared.clock, options);
+        probe = std::make_unique<NotionDatabaseProbe>(transport->baseUrl());
         window = std::make_unique<QWidget>();
         screens = std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
             .controls = controls, .motion = motion, .clock = m_shared.clock, .urlOpener = opener});
         screens->attach(window.get());
         model = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Services{
-            .configuration = *config, .defaults = defaults(), .hub = hub, .clock = m_shared.clock, .locks = locks});
+            .configuration = *config,
+            .defaults = defaults(),
+            .hub = hub,
+            .clock = m_shared.clock,
+            .locks = locks,
+            .notion = SettingsWindowModel::Services::Notion{
+                .keychain = keychain, .transport = *transport, .schemaCache = notionCache, .probe = *probe}});
     }
     void TearDown() override
     {
@@ -55,6 +70,8 @@ protected:
         model.reset();
         screens.reset();
         installer.reset();
+        probe.reset();
+        transport.reset();
         config.reset();
         TempFolderTest::TearDown();
     }
@@ -81,6 +98,10 @@ protected:
     KeychainService keychain{std::make_shared<InMemorySecretStore>(), QStringLiteral("svc")};
     std::unique_ptr<ConfigurationService> config;
     std::unique_ptr<SetupPackInstaller> installer;
+    FakeNotionServer notionServer;
+    NotionSchemaCache notionCache;
+    std::unique_ptr<NotionTransport> transport;
+    std::unique_ptr<NotionDatabaseProbe> probe;
     std::unique_ptr<WindowScreenContext> screens;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<SettingsWindowModel> model;

@@ -3,20 +3,30 @@
 
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/MattersPane.h"
+#include "ui/settings/NotionPane.h"
 #include "ui/settings/PassphraseSheet.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
+#include "ui/settings/model/NotionDiagnosticsModel.h"
+#include "ui/settings/model/NotionPaneModel.h"
+#include "ui/settings/model/NotionTokenState.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
+#include "ui/settings/model/WatchersPickerModel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 using ReferencePictures::matchesReference;
 
@@ -120,6 +130,98 @@ TEST_F(SettingsPictureTest, TheMattersPane)
           [this]() -> QWidget & { return showMatters(showView(), *model, 900, "prefs.matters.folders"); });
     check(QStringLiteral("settings-matters-labels"),
           [this]() -> QWidget & { return showMatters(showView(), *model, 900, "prefs.matters.colour_labels"); });
+}
+
+// Runs the event loop until `done`, moving `clock` on a little whenever nothing else happens, so
+// that requests paced on it are sent.
+bool settle(FakeClock &clock, const std::function<bool()> &done)
+{
+    for (int step = 0; step < 100 && !done(); ++step) {
+        if (!QTest::qWaitFor(done, 100))
+            clock.advance(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The Notion pane, its token saved and checked when `saveToken`, its default watchers listed (or
+// failed to be), scrolled to its child `section`.
+QWidget &showNotion(SettingsView &shown, SettingsWindowModel &window, FakeClock &clock, bool saveToken,
+                    const char *section)
+{
+    shown.setFixedSize(900, 640);
+    shown.show();
+    auto *pane = qobject_cast<NotionPane *>(shown.currentPane());
+    if (saveToken) {
+        pane->model().editToken(QStringLiteral("secret_picture_token"));
+        pane->model().saveToken();
+        EXPECT_TRUE(settle(clock, [pane] { return pane->model().tokenVerified().has_value(); }));
+    }
+    const WatchersPickerModel &watchers = pane->model().watchers();
+    EXPECT_TRUE(settle(clock, [&watchers] {
+        return watchers.state() == WatchersPickerModel::State::loaded
+            || watchers.state() == WatchersPickerModel::State::failed;
+    }));
+    QCoreApplication::processEvents();
+    window.feedback().dismiss();
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *scroll = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget());
+    if (section && scroll) {
+        const QWidget *target = pane->findChild<QWidget *>(QLatin1String(section));
+        scroll->verticalScrollBar()->setValue(target->mapTo(pane, QPoint(0, 0)).y() - 60);
+    }
+    return shown;
+}
+
+QJsonObject databaseWith(const QStringList &properties)
+{
+    QJsonObject named;
+    for (const QString &name : properties)
+        named.insert(name, QJsonObject{{QStringLiteral("type"), QStringLiteral("rich_text")}});
+    return QJsonObject{{QStringLiteral("object"), QStringLiteral("database")}, {QStringLiteral("properties"), named}};
+}
+
+TEST_F(SettingsPictureTest, TheNotionPane)
+{
+    model->select(PreferenceSection::notion);
+    check(QStringLiteral("settings-notion-empty"),
+          [this]() -> QWidget & { return showNotion(showView(), *model, m_shared.clock, false, nullptr); });
+
+    const QJsonObject alice{{QStringLiteral("object"), QStringLiteral("user")},
+                            {QStringLiteral("id"), QStringLiteral("u-alice")},
+                            {QStringLiteral("type"), QStringLiteral("person")},
+                            {QStringLiteral("name"), QStringLiteral("Alice Moreau")}};
+    notionServer.onList(QStringLiteral("GET"), QStringLiteral("/users"), QJsonArray{alice}, 100,
+                        QStringLiteral("user"));
+    check(QStringLiteral("settings-notion-verified"),
+          [this]() -> QWidget & { return showNotion(showView(), *model, m_shared.clock, true, nullptr); });
+
+    notionServer.on(QStringLiteral("GET"), QStringLiteral("/users"), FakeNotionServer::error(401));
+    check(QStringLiteral("settings-notion-token-error"),
+          [this]() -> QWidget & { return showNotion(showView(), *model, m_shared.clock, true, nullptr); });
+
+    // Clients readable but short of two properties, with rows; Matters not shared with the integration.
+    const QString clients = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString matters = QStringLiteral("fedcba9876543210fedcba9876543210");
+    config->setNotionClientsDatabaseId(clients);
+    config->setNotionMattersDatabaseId(matters);
+    notionServer.on(
+        QStringLiteral("GET"), QStringLiteral("/databases/") + clients,
+        FakeNotionServer::json(databaseWith({QStringLiteral("Client Full Name"), QStringLiteral("Address (Legacy)")})));
+    notionServer.on(QStringLiteral("POST"), QStringLiteral("/databases/") + clients + QStringLiteral("/query"),
+                    FakeNotionServer::json(QJsonObject{{QStringLiteral("results"), QJsonArray{QJsonObject{}}},
+                                                       {QStringLiteral("has_more"), true}}));
+    notionServer.on(QStringLiteral("GET"), QStringLiteral("/databases/") + matters, FakeNotionServer::error(404));
+    check(QStringLiteral("settings-notion-diagnostics"), [this]() -> QWidget & {
+        SettingsView &shown = showView();
+        auto *pane = qobject_cast<NotionPane *>(shown.currentPane());
+        NotionDiagnosticsModel &diagnostics = pane->model().diagnostics();
+        shown.show();
+        EXPECT_TRUE(QTest::qWaitFor([&diagnostics] { return diagnostics.canRun(); }, 10000));
+        diagnostics.run();
+        EXPECT_TRUE(QTest::qWaitFor([&diagnostics] { return !diagnostics.isRunning(); }, 10000));
+        return showNotion(shown, *model, m_shared.clock, false, "prefs.notion.connection");
+    });
 }
 
 TEST_F(SettingsPictureTest, ThePassphraseSheet)

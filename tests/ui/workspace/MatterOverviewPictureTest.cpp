@@ -1,6 +1,7 @@
 // Reference pictures of the overview tab, light and dark: the probate matter's default cards at one
-// and three columns, a matter whose template draws its own cards, an estate's institutions by phase,
-// the next deadline in each urgency and the confirmation before the stage moves.
+// and three columns, the purchase's clients and property, a matter whose template draws its own
+// cards, an estate's institutions by phase, the next deadline in each urgency, the confirmation
+// before the stage moves, and the shared note read, edited, in conflict and failed.
 
 #include "FakeDialogService.h"
 #include "ReferencePicture.h"
@@ -10,6 +11,12 @@
 #include "platform/Clipboard.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/MatterOverviewSection.h"
+#include "ui/workspace/SharedNoteCard.h"
+#include "ui/workspace/SharedNoteCardModel.h"
+#include "ui/workspace/model/SharedNoteViewModel.h"
+
+#include "notion/SharedNoteCache.h"
+#include "notion/SharedNoteClient.h"
 
 #include "vellox/SamplePracticeToolPath.h"
 #include "vellox/SourcePaths.h"
@@ -31,6 +38,31 @@ class NoClipboard final : public Clipboard
 public:
     void setText(const QString &) override { }
 };
+
+// Notion's answers to the shared note, given at once, in turn.
+class ScriptedNotes final : public SharedNoteClient
+{
+public:
+    NotionFuture<SharedNoteSnapshot> fetchSharedNote(const QString &) override
+    {
+        return QtFuture::makeReadyFuture(reads.isEmpty() ? failedRead() : reads.takeFirst());
+    }
+    NotionFuture<SharedNoteSnapshot> updateSharedNote(const QString &, const QString &text) override
+    {
+        return QtFuture::makeReadyFuture(NotionResult<SharedNoteSnapshot>(SharedNoteSnapshot{text, {}, {}}));
+    }
+    static NotionResult<SharedNoteSnapshot> failedRead()
+    {
+        return tl::unexpected(NotionFailure::network(QStringLiteral("offline")));
+    }
+
+    QList<NotionResult<SharedNoteSnapshot>> reads;
+};
+
+SharedNoteSnapshot plainNote(const QString &text)
+{
+    return {text, {{SharedNoteSegment::Kind::text, text, std::nullopt}}, {}};
+}
 
 class MatterOverviewPictureTest : public WorkspaceViewTest
 {
@@ -201,4 +233,60 @@ TEST_F(MatterOverviewPictureTest, TheConfirmationBeforeTheStageMoves)
     box->adjustSize();
     expectPictures(*box, QStringLiteral("overview-move-stage"), box->size());
     box->reject();
+}
+
+TEST_F(MatterOverviewPictureTest, ThePurchasesClientsAndProperty)
+{
+    MatterViewModel &matter = sampleMatter("2025-00001");
+    const auto view = overview(matter, fakeDialogs);
+    expectPictures(*view, QStringLiteral("overview-purchase"), {1040, 640});
+}
+
+TEST_F(MatterOverviewPictureTest, TheSharedNoteReadEditedInConflictAndFailed)
+{
+    const SharedNoteSnapshot mentioning{
+        QStringLiteral("Call @Mary Jones about the settlement figures.\nKeys are with the agent."),
+        {{SharedNoteSegment::Kind::text, QStringLiteral("Call "), std::nullopt},
+         {SharedNoteSegment::Kind::mention, QStringLiteral("Mary Jones"), QStringLiteral("user-1")},
+         {SharedNoteSegment::Kind::text, QStringLiteral(" about the settlement figures.\nKeys are with the agent."),
+          std::nullopt}},
+        {}};
+    ScriptedNotes notes;
+    SharedNoteCache cache;
+    std::vector<std::unique_ptr<SharedNoteViewModel>> notesShown;
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    const auto addCard = [&](QList<NotionResult<SharedNoteSnapshot>> reads,
+                             const std::function<void(SharedNoteCard &)> &then) {
+        notes.reads = std::move(reads);
+        notesShown.push_back(std::make_unique<SharedNoteViewModel>(notes, cache, clock, false));
+        auto *card = new SharedNoteCard(*notesShown.back(), context(), &page);
+        card->showPage(QStringLiteral("page-") + QString::number(notesShown.size()));
+        settle();
+        then(*card);
+        settle();
+        layout->addWidget(card);
+    };
+    addCard({mentioning}, [](SharedNoteCard &) {});
+    addCard({plainNote(QStringLiteral("Call the bank"))}, [](SharedNoteCard &card) {
+        card.model().beginEditing();
+        card.model().edit(QStringLiteral("Call the bank about the discharge"));
+    });
+    addCard({plainNote(QStringLiteral("Call the bank")), plainNote(QStringLiteral("Call the bank on Monday"))},
+            [](SharedNoteCard &card) {
+                card.model().edit(QStringLiteral("Call the bank about the discharge"));
+                card.model().note().refresh(true);
+            });
+    addCard({ScriptedNotes::failedRead()}, [](SharedNoteCard &) {});
+    layout->addStretch();
+    // The editor keeps the focus, as it does while the user types; its caret is drawn steadily.
+    QApplication::setCursorFlashTime(0);
+    page.setFixedSize({560, 720});
+    page.show();
+    advance(std::chrono::milliseconds(500));
+    const QString name = QStringLiteral("overview-shared-note");
+    EXPECT_TRUE(
+        matchesReference(renderInAppearance(page, name, RenderAppearance::light), name + QStringLiteral("-light")));
+    EXPECT_TRUE(
+        matchesReference(renderInAppearance(page, name, RenderAppearance::dark), name + QStringLiteral("-dark")));
 }

@@ -1,8 +1,9 @@
 // The overview tab's decisions: the grid's columns and cards, the intake hint, the next deadline,
-// the workflow stages and the Notion row.
+// the workflow stages, the Notion row, and what the client, property and template cards show.
 
 #include "FakeClock.h"
 
+#include "foundation/time/SharedFormatters.h"
 #include "ui/workspace/MatterOverviewRules.h"
 
 #include <QTimeZone>
@@ -331,4 +332,146 @@ TEST(MatterOverviewRulesTest, TheDocumentCountIsSingularOnlyForOne)
     EXPECT_EQ(documentCountText(0), QStringLiteral("0 documents"));
     EXPECT_EQ(documentCountText(1), QStringLiteral("1 document"));
     EXPECT_EQ(documentCountText(12), QStringLiteral("12 documents"));
+}
+
+namespace {
+
+MatterTemplate typedFields()
+{
+    const auto made = MatterTemplate::fromJsonData(R"({"name": "Lease", "blocks": [{"id": "b", "name": "B", "fields": [
+        {"key": "lease.rent", "label": "Rent", "type": "currency"},
+        {"key": "lease.start", "label": "Start", "type": "date"},
+        {"key": "lease.term", "label": "Term", "type": "number"},
+        {"key": "lease.notes", "label": "Notes", "type": "text"}]}]})");
+    EXPECT_TRUE(made.has_value());
+    return made.value_or(MatterTemplate{});
+}
+
+OverviewCardField cardField(const QString &key, const QString &label = QString())
+{
+    OverviewCardField field;
+    field.id = key;
+    field.key = key;
+    field.label = label;
+    return field;
+}
+
+} // namespace
+
+TEST(MatterOverviewRulesTest, TemplateValuesAreFormattedByTheTypeOfTheirField)
+{
+    const std::optional<MatterTemplate> lease = typedFields();
+    const struct
+    {
+        const char *key;
+        const char *value;
+        const char *shown;
+    } cases[] = {
+        {"lease.rent", "1234", "$1,234"},
+        {"lease.rent", "1,234.5", "$1,234.5"},
+        {"lease.rent", "1234.567", "$1,234.57"},
+        {"lease.rent", "-20", "-$20"},
+        {"lease.rent", "$1,234", "$1,234"}, // the sign stops it reading as a number
+        {"lease.rent", " 1234", " 1234"},
+        {"lease.start", "2024-05-03", "3 May 2024"},
+        {"lease.start", "03/05/2024", "03/05/2024"},
+        {"lease.term", "1234", "1234"},
+        {"lease.notes", "2024-05-03", "2024-05-03"},
+        {"lease.unknown", "1234", "1234"},
+    };
+    for (const auto &[key, value, shown] : cases) {
+        EXPECT_EQ(formatOverviewValue(QString::fromUtf8(value), QString::fromUtf8(key), lease),
+                  QString::fromUtf8(shown))
+            << key << " " << value;
+    }
+    EXPECT_EQ(formatOverviewValue(QStringLiteral("1234"), QStringLiteral("lease.rent"), std::nullopt),
+              QStringLiteral("1234"));
+    EXPECT_TRUE(hasTabularDigits(QStringLiteral("lease.term"), lease));
+    EXPECT_FALSE(hasTabularDigits(QStringLiteral("lease.notes"), lease));
+    EXPECT_EQ(copyLabel(cardField(QStringLiteral("client.email"), QStringLiteral("Email"))),
+              QStringLiteral("Copy email"));
+}
+
+TEST(MatterOverviewRulesTest, ATemplateCardListsVisibleValuesAndTheFirstClientAddressLast)
+{
+    EXPECT_TRUE(isClientAddressKey(QStringLiteral("client.address")));
+    EXPECT_TRUE(isClientAddressKey(QStringLiteral("client1.address_single_line")));
+    EXPECT_FALSE(isClientAddressKey(QStringLiteral("client2.address")));
+    EXPECT_FALSE(isClientAddressKey(QStringLiteral("property.address")));
+    EXPECT_FALSE(isClientAddressKey(QStringLiteral("address")));
+
+    OverviewCard card;
+    card.fields = {cardField(QStringLiteral("client.address")),
+                   cardField(QStringLiteral("a.dash")),
+                   cardField(QStringLiteral("a.na")),
+                   cardField(QStringLiteral("client1.address_single_line")),
+                   cardField(QStringLiteral("client2.address")),
+                   cardField(QStringLiteral("a.spaces"))};
+    const FieldValues values{{QStringLiteral("a.dash"), QStringLiteral("-")},
+                             {QStringLiteral("a.na"), QStringLiteral("N/A")},
+                             {QStringLiteral("a.spaces"), QStringLiteral("   ")},
+                             {QStringLiteral("client2.address"), QStringLiteral("2 Side St")}};
+    const auto keys = [](const TemplateCardContent &content) {
+        QStringList listed;
+        for (const OverviewCardField &field : content.rows)
+            listed.append(field.key);
+        if (content.address)
+            listed.append(QStringLiteral("address:") + content.address->key);
+        return listed;
+    };
+    // Editable, the first client's address always takes part, after the other rows.
+    EXPECT_EQ(keys(templateCardContent(card, values, true)),
+              (QStringList{QStringLiteral("a.na"), QStringLiteral("client2.address"),
+                           QStringLiteral("address:client.address")}));
+    // Otherwise only with a value, which may come from the other suffix.
+    EXPECT_EQ(keys(templateCardContent(card, values, false)),
+              (QStringList{QStringLiteral("a.na"), QStringLiteral("client2.address")}));
+    FieldValues withSingleLine = values;
+    withSingleLine.insert(QStringLiteral("client.address_single_line"), QStringLiteral("1 Main St, Sydney"));
+    EXPECT_EQ(clientAddressValue(withSingleLine, QStringLiteral("client.address")),
+              QStringLiteral("1 Main St, Sydney"));
+    EXPECT_TRUE(templateCardContent(card, withSingleLine, false).address.has_value());
+
+    OverviewCard empty;
+    empty.fields = {cardField(QStringLiteral("a.dash")), cardField(QStringLiteral("client.address"))};
+    EXPECT_TRUE(templateCardContent(empty, values, false).isEmpty());
+    EXPECT_FALSE(templateCardContent(empty, values, true).isEmpty());
+    EXPECT_EQ(emptyCardText(QStringLiteral("lease")), QStringLiteral("No lease information"));
+    EXPECT_EQ(addDetailsControlId(QStringLiteral("key dates")),
+              QStringLiteral("matter.overview.add_details.key_dates"));
+}
+
+TEST(MatterOverviewRulesTest, LotAndPlanDropSlashesAtTheirEnds)
+{
+    const struct
+    {
+        const char *lot;
+        const char *plan;
+        const char *shown;
+    } cases[] = {
+        {"12", "345", "12/345"}, {"12/", "", "12"}, {"", "345", "345"}, {"", "", ""}, {"/12", "DP345/", "12/DP345"},
+    };
+    for (const auto &[lot, plan, shown] : cases)
+        EXPECT_EQ(lotAndPlan(QString::fromUtf8(lot), QString::fromUtf8(plan)), QString::fromUtf8(shown)) << lot;
+}
+
+TEST(MatterOverviewRulesTest, OnlyAnUnverifiedFirstClientOnAWritableMatterMayBeEdited)
+{
+    MatterMetadata metadata;
+    EXPECT_FALSE(editableFirstClient(metadata, false));
+    Client first;
+    first.fullName = QStringLiteral("Ann Lee");
+    Client second;
+    second.fullName = QStringLiteral("Bo Lee");
+    metadata.clients = QList<Client>{first, second};
+    EXPECT_EQ(editableFirstClient(metadata, false)->fullName, QStringLiteral("Ann Lee"));
+    EXPECT_FALSE(editableFirstClient(metadata, true));
+    (*metadata.clients)[0].addressVerified = true;
+    EXPECT_FALSE(editableFirstClient(metadata, false));
+
+    EXPECT_EQ(verificationCaption(AddressVerificationSource::manual, std::nullopt),
+              QStringLiteral("Verified \u00B7 manual"));
+    const QDateTime verifiedAt(QDate(2024, 5, 3), QTime(2, 0), QTimeZone::utc());
+    EXPECT_EQ(verificationCaption(AddressVerificationSource::manual, verifiedAt),
+              QStringLiteral("Verified \u00B7 manual \u00B7 ") + SharedFormatters::mediumDate().string(verifiedAt));
 }

@@ -1,6 +1,6 @@
 // The overview tab over an open matter: moving the stage through the confirmation, the intake
 // hint's one dismissal for every matter, the copy confirmation, the grid by width, the status
-// card's rows and the institutions summary.
+// card's rows, the institutions summary, and the client, property and template cards.
 
 #include "FakeDialogService.h"
 #include "WorkspaceViewFixture.h"
@@ -11,6 +11,7 @@
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/workspace/CopyButton.h"
 #include "ui/workspace/CopyConfirmation.h"
+#include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/WorkflowTimeline.h"
@@ -43,6 +44,33 @@ const QByteArray kCardsTemplate = R"({
   ]
 })";
 
+const QByteArray kTenancyTemplate = R"({
+  "name": "Tenancy",
+  "overview": [
+    {"id": "tenant", "title": "Tenant", "icon": "person.fill", "fields": [
+      {"id": "address", "label": "Address", "key": "client.address"},
+      {"id": "email", "label": "Email", "key": "client.email", "copyable": true, "icon": "envelope"},
+      {"id": "rent", "label": "Rent", "key": "lease.rent"}
+    ]},
+    {"id": "dates", "title": "Key Dates", "icon": "calendar", "fields": [
+      {"id": "start", "label": "Start", "key": "lease.start"}
+    ]}
+  ],
+  "blocks": [
+    {"id": "lease", "name": "Lease", "fields": [
+      {"key": "lease.rent", "label": "Rent", "type": "currency"},
+      {"key": "lease.start", "label": "Start", "type": "date"}
+    ]}
+  ]
+})";
+
+Client client(const QString &name)
+{
+    Client made;
+    made.fullName = name;
+    return made;
+}
+
 class RecordingClipboard final : public Clipboard
 {
 public:
@@ -58,6 +86,25 @@ protected:
         WorkspaceViewTest::SetUp();
         writeTemplate(QStringLiteral("Conveyance"), kConveyanceTemplate);
         writeTemplate(QStringLiteral("Lease"), kCardsTemplate);
+        writeTemplate(QStringLiteral("Tenancy"), kTenancyTemplate);
+    }
+
+    MatterViewModel &matterWithClients(const QList<Client> &clients, const QHash<QString, QString> &values = {},
+                                       const QString &type = QStringLiteral("Conveyance"))
+    {
+        MatterMetadata metadata = matterRecord(QStringLiteral("2025-00090"), type, values);
+        metadata.clients = clients;
+        return loadedModel(writeMatter(metadata));
+    }
+
+    // The value a row shows, in full also where it is cut short.
+    static QString rowText(const QWidget &root, const QString &name)
+    {
+        const QWidget *row = root.findChild<QWidget *>(name);
+        const auto *value = row ? row->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+        if (const auto *limited = qobject_cast<const LineLimitedLabel *>(value))
+            return limited->fullText();
+        return value ? value->text() : QString();
     }
 
     QString conveyanceFolder(const QHash<QString, QString> &values = {})
@@ -216,17 +263,18 @@ TEST_F(MatterOverviewTest, TheGridDealsCardsToColumnsByTheTabsWidth)
 {
     MatterViewModel &matter = loadedModel(conveyanceFolder());
     const QString matterCard = QStringLiteral("matter.overview.matter_card");
+    const QString clientCard = QStringLiteral("matter.overview.client_card");
     const QString statusCard = QStringLiteral("matter.overview.status_card");
     struct Case
     {
         int width;
         int columns;
-        QList<QStringList> grid; // the client card's place stays empty until that card is drawn
+        QList<QStringList> grid;
     };
     const QList<Case> cases{
-        {619, 1, {{matterCard, statusCard}}},
-        {620, 2, {{matterCard, statusCard}, {}}},
-        {1000, 3, {{matterCard}, {}, {statusCard}}},
+        {619, 1, {{matterCard, clientCard, statusCard}}},
+        {620, 2, {{matterCard, statusCard}, {clientCard}}},
+        {1000, 3, {{matterCard}, {clientCard}, {statusCard}}},
     };
     for (const Case &testCase : cases) {
         const auto tab = section(matter, testCase.width);
@@ -244,7 +292,9 @@ TEST_F(MatterOverviewTest, TemplateCardsLeaveNoStatusCard)
     MatterViewModel &matter =
         loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("Lease"))));
     const auto tab = section(matter, 1000);
-    EXPECT_EQ(tab->gridColumns(), (QList<QStringList>{{QStringLiteral("matter.overview.matter_card")}, {}}));
+    EXPECT_EQ(tab->gridColumns(),
+              (QList<QStringList>{{QStringLiteral("matter.overview.matter_card")},
+                                  {QStringLiteral("matter.overview.card.lease")}}));
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.status_card")));
 }
 
@@ -404,4 +454,179 @@ TEST_F(MatterOverviewTest, TheInstitutionsCountLeadsToTheInstitutionsTabOnce)
 
     EXPECT_EQ(matter.selectedSection(), MatterSection::institutions);
     EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(MatterOverviewTest, TheClientCardShowsEachClientWithWhatIsCopiedAndWhoTheyActThrough)
+{
+    Client first = client(QStringLiteral("Ann Lee"));
+    first.email = QStringLiteral("ann@example.com");
+    first.mobile = QStringLiteral(" ");
+    first.address = QString();
+    first.streetAddress = QStringLiteral("1 Main St");
+    first.state = QStringLiteral("NSW");
+    first.postcode = QStringLiteral("2000");
+    first.addressVerified = true;
+    first.addressVerifiedSource = AddressVerificationSource::manual;
+    Client second = client(QStringLiteral("Bo Lee"));
+    second.email = QString();
+    second.phone = QStringLiteral("02 9000 0000");
+    second.address = QStringLiteral("9 Side St");
+    const Client third = client(QStringLiteral("Cy Lee"));
+    MatterViewModel &matter =
+        matterWithClients({first, second, third},
+                          {{QStringLiteral("client.acts_via_representative"), QStringLiteral("TRUE")},
+                           {QStringLiteral("client.representative.full_name"), QStringLiteral("Mary Jones")},
+                           {QStringLiteral("client.representative.authority_date"), QStringLiteral("2024-01-10")},
+                           {QStringLiteral("client.representative.authority_reference"), QStringLiteral("P123")},
+                           {QStringLiteral("client2.acts_via_representative"), QStringLiteral("yes")},
+                           {QStringLiteral("client2.representative.full_name"), QStringLiteral("Sam Roe")},
+                           {QStringLiteral("client3.acts_via_representative"), QStringLiteral("true")},
+                           {QStringLiteral("client3.representative.full_name"), QStringLiteral("Sue Roe")},
+                           {QStringLiteral("client3.representative.role"), QStringLiteral("financial-manager")}});
+    const auto tab = section(matter, 700);
+    const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.client_card"));
+    ASSERT_TRUE(card);
+    const QString representative = QStringLiteral("matter.overview.client.representative");
+    const struct
+    {
+        QString representative;
+        QString email;
+        QString mobile;
+        QString address;
+    } expected[] = {
+        {QStringLiteral("Acts via Mary Jones (Attorney \u2014 POA dated 2024-01-10, ref P123)"),
+         QStringLiteral("ann@example.com"), QStringLiteral(" "), QStringLiteral("1 Main St, NSW, 2000")},
+        {QString(), QString(), QString(), QStringLiteral("9 Side St")},
+        {QStringLiteral("Acts via Sue Roe (Financial Manager)"), QString(), QString(), QString()},
+    };
+    for (int position = 0; position < 3; ++position) {
+        const QWidget *block =
+            card->findChild<QWidget *>(QStringLiteral("matter.overview.client.") + QString::number(position));
+        ASSERT_TRUE(block) << position;
+        const auto &shown = expected[position];
+        EXPECT_EQ(rowText(*block, representative), shown.representative) << position;
+        EXPECT_EQ(rowText(*block, QStringLiteral("matter.overview.client.email")), shown.email) << position;
+        EXPECT_EQ(rowText(*block, QStringLiteral("matter.overview.client.mobile")), shown.mobile) << position;
+        EXPECT_EQ(rowText(*block, QStringLiteral("matter.overview.client_address")), shown.address) << position;
+    }
+    // Only the first client has its verification shown; a divider between clients.
+    EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("matter.overview.address_verification")).size(), 1);
+    EXPECT_TRUE(rowText(*card, QStringLiteral("matter.overview.address_verification"))
+                    .startsWith(QStringLiteral("Verified \u00B7 manual")));
+    int dividers = 0;
+    for (const QFrame *frame : card->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
+        dividers += frame->frameShape() == QFrame::HLine ? 1 : 0;
+    EXPECT_EQ(dividers, 2);
+
+    const QWidget *email = card->findChild<QWidget *>(QStringLiteral("matter.overview.client.email"));
+    auto *copy = email->findChild<CopyButton *>();
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(clipboard.copied, QStringList{QStringLiteral("ann@example.com")});
+}
+
+TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheAddressEditorsPlace)
+{
+    Client second = client(QStringLiteral("Bo Lee"));
+    second.address = QStringLiteral("9 Side St");
+    MatterViewModel &matter = matterWithClients({client(QStringLiteral("Ann Lee")), second});
+    const auto tab = section(matter, 700);
+    const auto addressRows = [&] {
+        QStringList shown;
+        for (const QWidget *row : tab->findChildren<QWidget *>(QStringLiteral("matter.overview.client_address")))
+            shown.append(labelText(*row, QStringLiteral("value")));
+        return shown;
+    };
+    EXPECT_EQ(addressRows(), (QStringList{QStringLiteral("No address recorded"), QStringLiteral("9 Side St")}));
+    matter.setReadOnly(true);
+    settle();
+    EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.address_verification")));
+}
+
+TEST_F(MatterOverviewTest, WithoutClientsTheCardLeadsToTheDetailsTabOnce)
+{
+    MatterViewModel &matter = matterWithClients({});
+    const auto tab = section(matter, 700);
+    EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.no_clients")));
+    const auto go = controls.entry(QStringLiteral("matter.overview.go_to_details"));
+    ASSERT_TRUE(go);
+    QSignalSpy moved(&matter, &MatterViewModel::selectedSectionChanged);
+    go->invoke();
+    go->invoke();
+    EXPECT_EQ(matter.selectedSection(), MatterSection::details);
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSendsToTheDetailsTab)
+{
+    const auto propertyCard = [&](const QHash<QString, QString> &values) {
+        MatterViewModel &matter = loadedModel(conveyanceFolder(values));
+        return std::pair{std::ref(matter), section(matter, 700)};
+    };
+    {
+        auto [matter, tab] = propertyCard({{QStringLiteral("property.address"), QStringLiteral("5 High St, Bowral")},
+                                           {QStringLiteral("property.lot_number"), QStringLiteral("12")},
+                                           {QStringLiteral("property.plan_number"), QStringLiteral("345")}});
+        EXPECT_EQ(rowText(*tab, QStringLiteral("matter.overview.property.address")),
+                  QStringLiteral("5 High St, Bowral"));
+        EXPECT_EQ(rowText(*tab, QStringLiteral("matter.overview.property.lot_plan")), QStringLiteral("12/345"));
+        EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.property.title_reference")));
+    }
+    {
+        // A plan number alone brings no card.
+        auto [matter, tab] = propertyCard({{QStringLiteral("property.plan_number"), QStringLiteral("345")}});
+        EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.property_card")));
+    }
+    auto [matter, tab] = propertyCard({{QStringLiteral("property.title_reference"), QStringLiteral("12/345")}});
+    const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.property_card"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(rowText(*card, QStringLiteral("matter.overview.empty_card")), QStringLiteral("No property information"));
+    EXPECT_FALSE(card->findChild<QWidget *>(QStringLiteral("matter.overview.property.title_reference")));
+    const auto add = controls.entry(QStringLiteral("matter.overview.add_details.property"));
+    ASSERT_TRUE(add);
+    add->invoke();
+    EXPECT_EQ(matter.get().selectedSection(), MatterSection::details);
+    matter.get().setReadOnly(true);
+    settle();
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.add_details.property")));
+}
+
+TEST_F(MatterOverviewTest, TemplateCardsFormatTheirValuesCopyWhatIsShownAndPlaceTheAddressLast)
+{
+    Client tenant = client(QStringLiteral("Ann Lee"));
+    tenant.addressVerified = true;
+    tenant.addressVerifiedSource = AddressVerificationSource::manual;
+    MatterViewModel &matter =
+        matterWithClients({tenant},
+                          {{QStringLiteral("client.email"), QStringLiteral("ann@example.com")},
+                           {QStringLiteral("client.address_single_line"), QStringLiteral("1 Main St, NSW, 2000")},
+                           {QStringLiteral("lease.rent"), QStringLiteral("1,234.5")},
+                           {QStringLiteral("lease.start"), QStringLiteral("-")}},
+                          QStringLiteral("Tenancy"));
+    const auto tab = section(matter, 1000);
+    const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.card.tenant"));
+    ASSERT_TRUE(card);
+    QStringList rows;
+    for (const QWidget *row :
+         card->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^matter\\.overview\\.field\\."))))
+        rows.append(row->objectName().section(QLatin1Char('.'), -1) + QLatin1Char('=')
+                    + labelText(*row, QStringLiteral("value")));
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("email=ann@example.com"), QStringLiteral("rent=$1,234.5"),
+                           QStringLiteral("address=1 Main St, NSW, 2000")}));
+    EXPECT_TRUE(card->findChild<QWidget *>(QStringLiteral("matter.overview.address_verification")));
+    auto *copy = card->findChild<CopyButton *>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy email"));
+
+    // A card with nothing to show says so, and offers "Add…" only on a writable matter.
+    const QWidget *dates = tab->findChild<QWidget *>(QStringLiteral("matter.overview.card.dates"));
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(rowText(*dates, QStringLiteral("matter.overview.empty_card")),
+              QStringLiteral("No key dates information"));
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.overview.add_details.key_dates")));
+    matter.setReadOnly(true);
+    settle();
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.add_details.key_dates")));
 }

@@ -1,13 +1,10 @@
 #include "ui/documents/model/DocumentRunText.h"
 
+#include "foundation/text/CountedNoun.h"
+
 namespace DocumentRunText {
 
 namespace {
-
-QString plural(qsizetype count, const QString &word)
-{
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 // "needs" for one, "need" for more.
 QString needs(qsizetype count)
@@ -81,7 +78,7 @@ int stepPercent(Step step, Phase phase)
 
 QString selectionSummary(qsizetype count)
 {
-    return plural(count, QStringLiteral("document")) + QStringLiteral(" selected");
+    return countedNoun(count, QStringLiteral("document")) + QStringLiteral(" selected");
 }
 
 QString outcomeTitle(Outcome finished, qsizetype incomplete)
@@ -107,7 +104,8 @@ QString outcomeSubtitle(Outcome finished, qsizetype rendered, qsizetype failed)
 
 QString documentsCreatedLine(qsizetype rendered)
 {
-    return plural(rendered, QStringLiteral("document")) + QStringLiteral(" created in the Working Documents folder");
+    return countedNoun(rendered, QStringLiteral("document"))
+        + QStringLiteral(" created in the Working Documents folder");
 }
 
 QString accessibleSummary(Outcome finished, qsizetype rendered, qsizetype incomplete, qsizetype failed)

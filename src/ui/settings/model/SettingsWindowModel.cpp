@@ -3,6 +3,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/settings/model/NotionTokenState.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
 #include "ui/settings/model/SettingsSaver.h"
 
@@ -10,7 +11,8 @@
 
 SettingsWindowModel::SettingsWindowModel(Services services, QObject *parent)
     : ViewModel(parent), m_services(services), m_feedback(new SettingsSaveFeedback(services.clock, this)),
-      m_saver(new SettingsSaver(services.configuration, *m_feedback, services.clock, this))
+      m_saver(new SettingsSaver(services.configuration, *m_feedback, services.clock, this)),
+      m_notionToken(new NotionTokenState(this))
 {
     connect(&services.hub, &NotificationHub::showNotionPreferences, this,
             [this] { select(PreferenceSection::notion); });

@@ -3,13 +3,20 @@
 #include "foundation/viewmodel/ViewModel.h"
 #include "ui/settings/model/PreferenceSection.h"
 
+#include <optional>
+
 class Clock;
 class ConfigurationService;
+class KeychainService;
 class MatterLockManager;
 class NotificationHub;
+class NotionDatabaseProbe;
+class NotionTokenState;
+class NotionTransport;
 class SettingsSaveFeedback;
 class SettingsSaver;
 class UserDefaults;
+struct NotionSchemaCache;
 
 // The settings window's state: the section shown, the save toast every pane shares and the one save
 // path, which outlives the panes (a change saved after a pause is written even when its pane has
@@ -29,6 +36,15 @@ public:
         NotificationHub &hub;
         Clock &clock;
         MatterLockManager &locks; // the firm-wide matter-number counter
+        // What the Notion pane speaks to Notion with; none: the pane only names its section.
+        struct Notion
+        {
+            KeychainService &keychain;
+            NotionTransport &transport;
+            NotionSchemaCache &schemaCache;
+            NotionDatabaseProbe &probe;
+        };
+        std::optional<Notion> notion;
     };
 
     explicit SettingsWindowModel(Services services, QObject *parent = nullptr);
@@ -38,6 +54,8 @@ public:
     const Services &services() const { return m_services; }
     SettingsSaveFeedback &feedback() const { return *m_feedback; }
     SettingsSaver &saver() const { return *m_saver; }
+    // The Notion token as typed, stored and reported, kept while the user moves between sections.
+    NotionTokenState &notionToken() const { return *m_notionToken; }
 
     PreferenceSection selectedSection() const { return m_selected; }
     void select(PreferenceSection section);
@@ -57,5 +75,6 @@ private:
     Services m_services;
     SettingsSaveFeedback *m_feedback;
     SettingsSaver *m_saver;
+    NotionTokenState *m_notionToken;
     PreferenceSection m_selected = PreferenceSection::general;
 };

@@ -25,6 +25,13 @@ NotionResult<SharedNoteSnapshot> answerOf(const QFuture<NotionResult<SharedNoteS
     return tl::unexpected(NotionFailure::network(QStringLiteral("The request ended without an answer.")));
 }
 
+// Notion's note changed since the version the devoz is based on. Without such a version (the first
+// read failed), any text found in Notion is somebody's edit and is never written over unasked.
+bool movedSince(const std::optional<SharedNoteSnapshot> &base, const SharedNoteSnapshot &read)
+{
+    return base ? read.text != base->text : !read.text.isEmpty();
+}
+
 } // namespace
 
 SharedNoteViewModel::SharedNoteViewModel(SharedNoteClient &client, SharedNoteCache &cache, Clock &clock, bool noNotion,
@@ -139,8 +146,7 @@ void SharedNoteViewModel::mergeFetched(const SharedNoteSnapshot &note, const QDa
         applySnapshot(note, fetchedAt);
         return;
     }
-    const bool notionMoved = m_baseSnapshot ? note.text != m_baseSnapshot->text : !note.text.isEmpty();
-    if (notionMoved) {
+    if (movedSince(m_baseSnapshot, note)) {
         m_conflictSnapshot = note;
         setConflictingNotionText(note.text);
         setPhase(Phase::of(Phase::Kind::conflict));
@@ -310,7 +316,7 @@ SharedNoteViewModel::Check SharedNoteViewModel::checkRead(const QString &text, c
         }
         return Check::skip;
     }
-    if (!m_baseSnapshot || read.text == m_baseSnapshot->text) {
+    if (!movedSince(m_baseSnapshot, read)) {
         m_baseSnapshot = read;
         return Check::write;
     }

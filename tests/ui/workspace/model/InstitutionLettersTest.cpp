@@ -215,6 +215,27 @@ TEST_F(InstitutionLettersTest, AnEditMadeWhileTheLetterRendersIsKept)
     EXPECT_EQ(stored->grantLetterGeneratedAt, clock.now());
 }
 
+TEST_F(InstitutionLettersTest, NoticesMarkedSentWhileTheBatchRendersAreKeptWithTheStamps)
+{
+    addLetterTemplate(InstitutionType::bank, NotificationKind::noticeOfDeath);
+    const QList<MatterInstitution> institutions{institution(QStringLiteral("ANZ"), InstitutionType::bank),
+                                                institution(QStringLiteral("Westpac"), InstitutionType::bank)};
+    MatterViewModel &model = estate(institutions);
+
+    const QFuture<void> batch = model.generateInstitutionLetters(institutions);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
+    const QDateTime sent = clock.now().addDays(-1);
+    model.markNoticesSentForAll(sent);
+    await(batch);
+
+    for (const MatterInstitution &each : institutions) {
+        const std::optional<MatterInstitution> stored = held(model, each.id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->noticeSentAt, sent) << each.name.toStdString();
+        EXPECT_EQ(stored->lastGeneratedAt, clock.now()) << each.name.toStdString();
+    }
+}
+
 TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEngineProcess)
 {
     useStandInEngine({{QStringLiteral("busy_seconds"), 600}});

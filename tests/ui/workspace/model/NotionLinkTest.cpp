@@ -203,4 +203,41 @@ TEST_F(NotionLinkTest, TheSharedNoteIsReadAndWrittenOnTheMatterPage)
               QStringLiteral("Call the bank today"));
 }
 
+TEST_F(NotionLinkTest, ASaveWithoutAnEarlierReadNeverWritesOverTextFoundInNotion)
+{
+    const QString path = QStringLiteral("/pages/") + kNewPage;
+    // The first read fails; the read before the save finds a colleague's note.
+    server.on(QStringLiteral("GET"), path,
+              QList{FakeNotionServer::error(500),
+                    FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Settlement moved to Friday"),
+                                                        QStringLiteral("2025-03-04T01:00:00.000Z")))});
+    server.on(QStringLiteral("PATCH"), path,
+              FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank, then the agent"),
+                                                  QStringLiteral("2025-03-04T02:00:00.000Z"))));
+    MatterViewModel &model = openMatter(unlinked());
+    SharedNoteViewModel &note = model.sharedNoteModel();
+    waitAdvancing(note.loadNote(kNewPage));
+    ASSERT_EQ(note.phase().kind, SharedNoteViewModel::Phase::Kind::failed);
+
+    note.updateDevoz(QStringLiteral("Call the bank"));
+    const QFuture<void> saving = note.saveImmediately();
+    // Typed while the read before the write is still out.
+    note.updateDevoz(QStringLiteral("Call the bank, then the agent"));
+    waitAdvancing(saving);
+    advance(std::chrono::seconds(2));
+    EXPECT_EQ(note.phase(), SharedNoteViewModel::Phase::of(SharedNoteViewModel::Phase::Kind::conflict));
+    EXPECT_EQ(note.conflictingNotionText(), QStringLiteral("Settlement moved to Friday"));
+    EXPECT_EQ(note.devoz(), QStringLiteral("Call the bank, then the agent"));
+    EXPECT_EQ(requestsFor(QStringLiteral("PATCH"), path), 0);
+
+    // Keeping ours writes what the user sees, with the last keystrokes.
+    waitAdvancing(note.keepMine());
+    ASSERT_EQ(requestsFor(QStringLiteral("PATCH"), path), 1);
+    const QJsonObject properties = server.requests().last().json().value(QStringLiteral("properties")).toObject();
+    const QJsonArray runs = properties.begin()->toObject().value(QStringLiteral("rich_text")).toArray();
+    EXPECT_EQ(runs[0].toObject().value(QStringLiteral("text")).toObject().value(QStringLiteral("content")),
+              QStringLiteral("Call the bank, then the agent"));
+    EXPECT_EQ(note.phase(), SharedNoteViewModel::Phase::of(SharedNoteViewModel::Phase::Kind::saved));
+}
+
 } // namespace

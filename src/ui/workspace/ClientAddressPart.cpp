@@ -1,0 +1,89 @@
+#include "ui/workspace/ClientAddressPart.h"
+
+#include "records/Client.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/LineLimitedLabel.h"
+#include "ui/workspace/MatterOverviewRules.h"
+#include "ui/workspace/MatterOverviewViewModel.h"
+#include "ui/workspace/OverviewCardParts.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace ClientAddressPart {
+
+using OverviewCardParts::tokenColor;
+
+void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &client, int position,
+           const ScreenContext &screen, QWidget *parent)
+{
+    const MatterViewModel &matter = model.matter();
+    if (position == 0 && MatterOverviewRules::editableFirstClient(matter.metadata(), matter.isReadOnly())) {
+        layout->addWidget(editorSection(model, client, screen, parent));
+        return;
+    }
+    if (const QString address = client.displayAddress(); !address.isEmpty())
+        layout->addWidget(addressRow(model, address, screen, parent));
+    if (position == 0) {
+        if (QWidget *line = verificationLine(client, parent))
+            layout->addWidget(line);
+    }
+}
+
+QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, const ScreenContext &screen,
+                       QWidget *parent)
+{
+    if (const QString address = client.displayAddress(); !address.isEmpty())
+        return addressRow(model, address, screen, parent);
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("matter.overview.client_address"));
+    QHBoxLayout *layout = OverviewCardParts::row(SpaceToken::space050);
+    line->setLayout(layout);
+    QLabel *pin = OverviewCardParts::symbolLabel(QStringLiteral("mappin"), TypeToken::caption,
+                                                 tokenColor(parent, ColorToken::secondary), line);
+    pin->setFixedWidth(OverviewCardParts::kSymbolColumn);
+    pin->setAlignment(Qt::AlignCenter);
+    layout->addWidget(pin);
+    QLabel *none = OverviewCardParts::textLabel(QStringLiteral("No address recorded"), TypeToken::caption, line);
+    none->setObjectName(QStringLiteral("value"));
+    TextStyles::setForeground(none, OverviewCardParts::tertiaryColor(parent));
+    layout->addWidget(none, 1);
+    return line;
+}
+
+QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, const ScreenContext &screen,
+                    QWidget *parent)
+{
+    QWidget *line =
+        OverviewCardParts::copyableRow(QStringLiteral("mappin"), address, QStringLiteral("Copy client address"),
+                                       model.copies(), screen.motion, parent);
+    line->setObjectName(QStringLiteral("matter.overview.client_address"));
+    return line;
+}
+
+QWidget *verificationLine(const Client &client, QWidget *parent)
+{
+    if (!client.addressVerifiedSource)
+        return nullptr;
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("matter.overview.address_verification"));
+    QHBoxLayout *layout = OverviewCardParts::row(SpaceToken::space050);
+    line->setLayout(layout);
+    layout->addWidget(OverviewCardParts::symbolLabel(QStringLiteral("checkmark.seal.fill"), TypeToken::caption,
+                                                     tokenColor(parent, ColorToken::accent), line));
+    QLabel *caption = OverviewCardParts::secondaryLabel(
+        MatterOverviewRules::verificationCaption(*client.addressVerifiedSource, client.addressVerifiedAt),
+        TypeToken::caption, line);
+    caption->setObjectName(QStringLiteral("value"));
+    layout->addWidget(caption, 1);
+    line->setAccessibleName(QStringLiteral("Address verified, source ") + rawValue(*client.addressVerifiedSource));
+    return line;
+}
+
+} // namespace ClientAddressPart

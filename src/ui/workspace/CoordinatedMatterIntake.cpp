@@ -1,0 +1,51 @@
+#include "ui/workspace/CoordinatedMatterIntake.h"
+
+#include <QList>
+#include <QUrl>
+
+CoordinatedMatterIntake::CoordinatedMatterIntake(const IntakeCoordinator::Services &services, QObject *parent)
+    : MatterIntake(parent), m_coordinator(new IntakeCoordinator(services, this))
+{
+    connect(m_coordinator, &IntakeCoordinator::failureChanged, this, &MatterIntake::failureChanged);
+    // The undo of an apply is in place before its flash shows.
+    connect(m_coordinator, &IntakeCoordinator::statusFlashChanged, this, &MatterIntake::statusFlashChanged);
+}
+
+CoordinatedMatterIntake::~CoordinatedMatterIntake() = default;
+
+void CoordinatedMatterIntake::enqueue(const QStringList &files, MatterViewModel &model, const QString &matterFolder)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    m_coordinator->enqueue(urls, model, matterFolder);
+}
+
+std::optional<MatterIntake::Failure> CoordinatedMatterIntake::failure() const
+{
+    const std::optional<IntakeFailure> &failure = m_coordinator->failure();
+    if (!failure)
+        return std::nullopt;
+    return Failure{failure->id.toString(QUuid::WithoutBraces), failure->message, failure->sourceURL.toLocalFile(),
+                   failure->hint};
+}
+
+void CoordinatedMatterIntake::fileAsIs(const QString &sourceFile)
+{
+    m_coordinator->fileAsIs(QUrl::fromLocalFile(sourceFile));
+}
+
+void CoordinatedMatterIntake::dismissFailure()
+{
+    m_coordinator->dismissFailure();
+}
+
+std::optional<QString> CoordinatedMatterIntake::statusFlash() const
+{
+    return m_coordinator->statusFlash();
+}
+
+bool CoordinatedMatterIntake::canUndoLastApply() const
+{
+    return m_coordinator->lastApplyUndo().has_value();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "intake/coordinator/IntakeCoordinator.h"
+#include "ui/workspace/MatterIntake.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MatterViewModel;
+
+// A matter window's document intake, as the intake coordinator does it: one coordinator per matter
+// view, made with the view and gone with it.
+class CoordinatedMatterIntake final : public MatterIntake
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CoordinatedMatterIntake)
+
+public:
+    explicit CoordinatedMatterIntake(const IntakeCoordinator::Services &services, QObject *parent = nullptr);
+    ~CoordinatedMatterIntake() override;
+
+    IntakeCoordinator &coordinator() const { return *m_coordinator; }
+
+    void enqueue(const QStringList &files, MatterViewModel &model, const QString &matterFolder) override;
+    std::optional<Failure> failure() const override;
+    void fileAsIs(const QString &sourceFile) override;
+    void dismissFailure() override;
+    std::optional<QString> statusFlash() const override;
+    bool canUndoLastApply() const override;
+
+private:
+    IntakeCoordinator *m_coordinator;
+};

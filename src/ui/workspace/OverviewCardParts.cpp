@@ -1,0 +1,102 @@
+#include "ui/workspace/OverviewCardParts.h"
+
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TextStyles.h"
+#include "ui/workspace/CopyButton.h"
+#include "ui/workspace/LineLimitedLabel.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace OverviewCardParts {
+
+QColor tokenColor(const QWidget *widget, ColorToken token)
+{
+    return DesignTokens::color(token, DesignTokens::schemeOf(widget->palette()), widget->palette());
+}
+
+QColor tertiaryColor(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::PlaceholderText);
+}
+
+QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(DesignTokens::font(type, parent->font(), weight));
+    return label;
+}
+
+QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent)
+{
+    QLabel *label = textLabel(text, type, parent);
+    TextStyles::setForeground(label, tokenColor(parent, ColorToken::secondary));
+    return label;
+}
+
+QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const int extent = QFontInfo(DesignTokens::font(type, parent->font())).pixelSize();
+    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, colour, parent->devicePixelRatioF()));
+    label->setFixedSize(extent, extent);
+    return label;
+}
+
+QHBoxLayout *row(SpaceToken spacing)
+{
+    auto *layout = new QHBoxLayout();
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(spacing));
+    return layout;
+}
+
+QWidget *copyableRow(const QString &symbol, const QString &value, const QString &copyLabel, CopyConfirmation &copies,
+                     const MotionPreference &motion, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    QHBoxLayout *layout = row(SpaceToken::space050);
+    line->setLayout(layout);
+    if (!symbol.isEmpty()) {
+        QLabel *icon = symbolLabel(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), line);
+        icon->setFixedWidth(kSymbolColumn);
+        icon->setAlignment(Qt::AlignCenter);
+        layout->addWidget(icon);
+    }
+    auto *shown = new LineLimitedLabel(value, 1, line);
+    shown->setObjectName(QStringLiteral("value"));
+    shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    shown->setFont(DesignTokens::font(TypeToken::caption, line->font()));
+    TextStyles::setForeground(shown, tokenColor(parent, ColorToken::secondary));
+    layout->addWidget(shown, 1);
+    layout->addWidget(new CopyButton(copies, motion, value, copyLabel, line));
+    CopyButton::trackHover(line, copies, value);
+    return line;
+}
+
+QWidget *labelledValue(const QString &label, const QString &value, bool tabularDigits, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    QHBoxLayout *layout = row(SpaceToken::space100);
+    line->setLayout(layout);
+    layout->addWidget(secondaryLabel(label, TypeToken::subheadline, line));
+    layout->addStretch();
+    QLabel *shown = textLabel(value, TypeToken::subheadline, line);
+    shown->setObjectName(QStringLiteral("value"));
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (tabularDigits) {
+        QFont digits = shown->font();
+        digits.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+        shown->setFont(digits);
+    }
+    layout->addWidget(shown);
+    return line;
+}
+
+} // namespace OverviewCardParts

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/design/DesignTokens.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class CopyConfirmation;
+class MotionPreference;
+class QHBoxLayout;
+class QLabel;
+class QWidget;
+
+// The small pieces the overview's cards are drawn from.
+namespace OverviewCardParts {
+
+// The width of the symbol column of a card's rows, so that their values line up.
+constexpr int kSymbolColumn = 14;
+
+QColor tokenColor(const QWidget *widget, ColorToken token);
+// The faintest text colour, of placeholders and what is missing.
+QColor tertiaryColor(const QWidget *widget);
+QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight = QFont::Normal);
+QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent);
+// A symbol at the height of `type`'s text, in `colour`.
+QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent);
+QHBoxLayout *row(SpaceToken spacing);
+
+// A value with its copy button: the symbol in the symbol column (none without one), the value on one
+// line in the secondary colour, cut short when too long, and the button, which lights up while the
+// pointer is over the row.
+QWidget *copyableRow(const QString &symbol, const QString &value, const QString &copyLabel, CopyConfirmation &copies,
+                     const MotionPreference &motion, QWidget *parent);
+// A label against its value, the value at the row's end.
+QWidget *labelledValue(const QString &label, const QString &value, bool tabularDigits, QWidget *parent);
+
+} // namespace OverviewCardParts

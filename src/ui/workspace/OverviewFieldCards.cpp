@@ -1,0 +1,297 @@
+#include "ui/workspace/OverviewFieldCards.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "records/Client.h"
+#include "records/MatterMetadata.h"
+#include "templates/model/OverviewCard.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/Divider.h"
+#include "ui/design/SectionHeader.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/ClientAddressPart.h"
+#include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/MatterOverviewRules.h"
+#include "ui/workspace/MatterOverviewViewModel.h"
+#include "ui/workspace/OverviewCardParts.h"
+#include "ui/workspace/model/MatterSection.h"
+#include "ui/workspace/model/MatterViewModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+using OverviewCardParts::copyableRow;
+using OverviewCardParts::labelledValue;
+using OverviewCardParts::row;
+using OverviewCardParts::secondaryLabel;
+using OverviewCardParts::symbolLabel;
+using OverviewCardParts::textLabel;
+using OverviewCardParts::tokenColor;
+
+constexpr double kEmptySymbolOpacity = 0.6;
+
+QVBoxLayout *cardLayout(QWidget *card)
+{
+    return static_cast<QVBoxLayout *>(card->layout());
+}
+
+QVBoxLayout *column(SpaceToken spacing)
+{
+    auto *layout = new QVBoxLayout();
+    layout->setContentsMargins({});
+    layout->setSpacing(DesignTokens::spacing(spacing));
+    return layout;
+}
+
+// Shows the Details tab, unless it is already shown.
+void showDetails(MatterViewModel &matter)
+{
+    if (matter.selectedSection() != MatterSection::details)
+        matter.setSelectedSection(MatterSection::details);
+}
+
+QPushButton *linkButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(DesignTokens::font(TypeToken::caption, parent->font()));
+    TextStyles::setForeground(button, tokenColor(parent, ColorToken::accent));
+    return button;
+}
+
+// "Acts via Mary Jones (Attorney — POA dated 2024-01-10, ref P123)" beside a key.
+QWidget *representativeLine(const QString &summary, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("matter.overview.client.representative"));
+    QHBoxLayout *layout = row(SpaceToken::space050);
+    line->setLayout(layout);
+    QLabel *key = symbolLabel(QStringLiteral("person.badge.key.fill"), TypeToken::caption,
+                              tokenColor(parent, ColorToken::systemOrange), line);
+    key->setFixedWidth(OverviewCardParts::kSymbolColumn);
+    key->setAlignment(Qt::AlignCenter);
+    layout->addWidget(key, 0, Qt::AlignTop);
+    QLabel *text = secondaryLabel(QStringLiteral("Acts via ") + summary, TypeToken::caption, line);
+    text->setObjectName(QStringLiteral("value"));
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    return line;
+}
+
+QWidget *clientBlock(MatterOverviewViewModel &model, const Client &client, int position, const ScreenContext &screen,
+                     QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("matter.overview.client.") + QString::number(position));
+    QVBoxLayout *layout = column(SpaceToken::space050);
+    block->setLayout(layout);
+    QLabel *name = textLabel(client.fullName, TypeToken::subheadline, block, QFont::Medium);
+    name->setObjectName(QStringLiteral("matter.overview.client.name"));
+    layout->addWidget(name);
+    if (const auto summary = MatterMetadata::representativeSummary(model.matter().formData(), position))
+        layout->addWidget(representativeLine(*summary, block));
+    const struct
+    {
+        const std::optional<QString> &value;
+        const char *symbol;
+        const char *copyLabel;
+        const char *name;
+    } contacts[] = {
+        {client.email, "envelope", "Copy email", "matter.overview.client.email"},
+        {client.mobile, "phone", "Copy phone number", "matter.overview.client.mobile"},
+    };
+    for (const auto &contact : contacts) {
+        if (!contact.value || contact.value->isEmpty())
+            continue;
+        QWidget *line = copyableRow(QLatin1String(contact.symbol), *contact.value, QLatin1String(contact.copyLabel),
+                                    model.copies(), screen.motion, block);
+        line->setObjectName(QLatin1String(contact.name));
+        layout->addWidget(line);
+    }
+    ClientAddressPart::addTo(layout, model, client, position, screen, block);
+    return block;
+}
+
+QWidget *noClients(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    auto *state = new QWidget(parent);
+    state->setObjectName(QStringLiteral("matter.overview.no_clients"));
+    QVBoxLayout *layout = column(SpaceToken::space075);
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space100));
+    state->setLayout(layout);
+    const QColor faint = DesignTokens::withOpacity(tokenColor(parent, ColorToken::secondary), kEmptySymbolOpacity);
+    layout->addWidget(symbolLabel(QStringLiteral("person.badge.plus"), TypeToken::body, faint, state), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(secondaryLabel(QStringLiteral("No client details yet"), TypeToken::subheadline, state), 0,
+                      Qt::AlignHCenter);
+    auto *go = new QPushButton(QStringLiteral("Go to Details"), state);
+    go->setFont(DesignTokens::font(TypeToken::caption, state->font()));
+    MatterViewModel &matter = model.matter();
+    QObject::connect(go, &QPushButton::clicked, state, [&matter] { showDetails(matter); });
+    TestRegisteredModifier::attach(
+        go, QStringLiteral("matter.overview.go_to_details"), TestControlKind::button,
+        [&matter] { showDetails(matter); }, &screen.controls);
+    layout->addWidget(go, 0, Qt::AlignHCenter);
+    return state;
+}
+
+} // namespace
+
+namespace OverviewFieldCards {
+
+QWidget *clientCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = MatterOverviewCards::cardFrame(QStringLiteral("matter.overview.client_card"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    layout->addWidget(new SectionHeader(QStringLiteral("Client"), QStringLiteral("person.fill"), card));
+    const auto &metadata = model.matter().metadata();
+    if (!metadata || !metadata->clients || metadata->clients->isEmpty()) {
+        layout->addWidget(noClients(model, screen, card));
+        return card;
+    }
+    const QList<Client> &clients = *metadata->clients;
+    for (int position = 0; position < clients.size(); ++position) {
+        if (position > 0)
+            layout->addWidget(horizontalDivider(card));
+        layout->addWidget(clientBlock(model, clients.at(position), position, screen, card));
+    }
+    return card;
+}
+
+QWidget *propertyCard(MatterOverviewViewModel &model, const ScreenContext &screen, QWidget *parent)
+{
+    QWidget *card = MatterOverviewCards::cardFrame(QStringLiteral("matter.overview.property_card"), parent);
+    QVBoxLayout *layout = cardLayout(card);
+    layout->addWidget(new SectionHeader(QStringLiteral("Property"), QStringLiteral("house.fill"), card));
+    const MatterViewModel &matter = model.matter();
+    const QString address = matter.propertyAddress();
+    if (address.isEmpty()) {
+        layout->addWidget(emptyState(model, QStringLiteral("property"), screen, card));
+        return card;
+    }
+    QVBoxLayout *rows = column(SpaceToken::space075);
+    layout->addLayout(rows);
+    QWidget *addressRow =
+        copyableRow(QString(), address, QStringLiteral("Copy property address"), model.copies(), screen.motion, card);
+    addressRow->setObjectName(QStringLiteral("matter.overview.property.address"));
+    rows->addWidget(addressRow);
+    const FieldValues &values = matter.formData();
+    if (const QString title = values.value(QStringLiteral("property.title_reference")); !title.isEmpty()) {
+        QWidget *line = labelledValue(QStringLiteral("Title Reference"), title, false, card);
+        line->setObjectName(QStringLiteral("matter.overview.property.title_reference"));
+        rows->addWidget(line);
+    }
+    const QString lot = values.value(QStringLiteral("property.lot_number"));
+    const QString plan = values.value(QStringLiteral("property.plan_number"));
+    if (!lot.isEmpty() || !plan.isEmpty()) {
+        QWidget *line =
+            labelledValue(QStringLiteral("Lot/Plan"), MatterOverviewRules::lotAndPlan(lot, plan), false, card);
+        line->setObjectName(QStringLiteral("matter.overview.property.lot_plan"));
+        rows->addWidget(line);
+    }
+    return card;
+}
+
+QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, const ScreenContext &screen,
+                      QWidget *parent)
+{
+    QWidget *frame = MatterOverviewCards::cardFrame(QStringLiteral("matter.overview.card.") + card.id, parent);
+    QVBoxLayout *layout = cardLayout(frame);
+    layout->addWidget(new SectionHeader(card.title, card.icon, frame));
+    const MatterViewModel &matter = model.matter();
+    const FieldValues &values = matter.formData();
+    const auto &matterTemplate = matter.matterTemplate();
+    const std::optional<Client> editable =
+        MatterOverviewRules::editableFirstClient(matter.metadata(), matter.isReadOnly());
+    const MatterOverviewRules::TemplateCardContent content =
+        MatterOverviewRules::templateCardContent(card, values, editable.has_value());
+    if (content.isEmpty()) {
+        layout->addWidget(emptyState(model, card.title.toLower(), screen, frame));
+        return frame;
+    }
+
+    QVBoxLayout *rows = column(SpaceToken::space075);
+    layout->addLayout(rows);
+    for (const OverviewCardField &field : content.rows) {
+        const QString shown =
+            MatterOverviewRules::formatOverviewValue(values.value(field.key), field.key, matterTemplate);
+        QWidget *line = nullptr;
+        if (field.copyable) {
+            line = copyableRow(field.icon.value_or(QString()), shown, MatterOverviewRules::copyLabel(field),
+                               model.copies(), screen.motion, frame);
+        } else {
+            line = new QWidget(frame);
+            QHBoxLayout *pair = row(SpaceToken::space050);
+            line->setLayout(pair);
+            if (field.icon) {
+                QLabel *icon =
+                    symbolLabel(*field.icon, TypeToken::caption, tokenColor(frame, ColorToken::secondary), line);
+                icon->setFixedWidth(OverviewCardParts::kSymbolColumn);
+                icon->setAlignment(Qt::AlignCenter);
+                pair->addWidget(icon);
+            }
+            pair->addWidget(labelledValue(field.label, shown,
+                                          MatterOverviewRules::hasTabularDigits(field.key, matterTemplate), line),
+                            1);
+        }
+        line->setObjectName(QStringLiteral("matter.overview.field.") + field.id);
+        rows->addWidget(line);
+    }
+    if (!content.address)
+        return frame;
+    const auto &metadata = matter.metadata();
+    if (editable) {
+        rows->addWidget(ClientAddressPart::editorSection(model, *editable, screen, frame));
+    } else if (metadata && metadata->clients && !metadata->clients->isEmpty()) {
+        const Client &first = metadata->clients->first();
+        const OverviewCardField &field = *content.address;
+        if (const QString address = MatterOverviewRules::clientAddressValue(values, field.key); !address.isEmpty()) {
+            QWidget *line =
+                labelledValue(field.label, MatterOverviewRules::formatOverviewValue(address, field.key, matterTemplate),
+                              false, frame);
+            line->setObjectName(QStringLiteral("matter.overview.field.") + field.id);
+            rows->addWidget(line);
+        }
+        if (first.addressVerified) {
+            if (QWidget *verified = ClientAddressPart::verificationLine(first, frame))
+                rows->addWidget(verified);
+        }
+    }
+    return frame;
+}
+
+QWidget *emptyState(MatterOverviewViewModel &model, const QString &noun, const ScreenContext &screen, QWidget *parent)
+{
+    auto *state = new QWidget(parent);
+    state->setObjectName(QStringLiteral("matter.overview.empty_card"));
+    QHBoxLayout *layout = row(SpaceToken::space050);
+    state->setLayout(layout);
+    MatterViewModel &matter = model.matter();
+    QLabel *text = textLabel(MatterOverviewRules::emptyCardText(noun), TypeToken::subheadline, state);
+    text->setObjectName(QStringLiteral("value"));
+    TextStyles::setForeground(
+        text, matter.isReadOnly() ? OverviewCardParts::tertiaryColor(state) : tokenColor(state, ColorToken::secondary));
+    layout->addWidget(text);
+    if (!matter.isReadOnly()) {
+        QPushButton *add = linkButton(QStringLiteral("Add\u2026"), state);
+        add->setToolTip(QStringLiteral("Add ") + noun + QStringLiteral(" details on the Details tab"));
+        add->setAccessibleName(QStringLiteral("Add ") + noun + QStringLiteral(" information"));
+        QObject::connect(add, &QPushButton::clicked, state, [&matter] { showDetails(matter); });
+        TestRegisteredModifier::attach(
+            add, MatterOverviewRules::addDetailsControlId(noun), TestControlKind::button,
+            [&matter] { showDetails(matter); }, &screen.controls);
+        layout->addWidget(add);
+    }
+    layout->addStretch();
+    return state;
+}
+
+} // namespace OverviewFieldCards

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "records/MatterInstitution.h"
+#include "ui/workspace/institutions/InstitutionTriage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class BrandLogoService;
+class InstitutionCatalogService;
+class InstitutionLogoService;
+class InstitutionMilestoneSheet;
+class InstitutionPickerSheet;
+class InstitutionsTabModel;
+class MatterViewModel;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+struct ScreenContext;
+
+// The Institutions tab of an estate matter: the decode warning, then either the empty state or the
+// list pane (toolbar, the triage list of rows, the estate summary) beside the detail pane, with the
+// picker, the milestone sheets and the confirmations it opens. Its state lives in its model and
+// ends with the tab; leaving the tab commits text still waiting to be stored.
+class MatterInstitutionsSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatterInstitutionsSection)
+
+public:
+    // What the tab reaches beyond the matter's model, made once by the application.
+    struct Services
+    {
+        InstitutionCatalogService &catalog;
+        BrandLogoService *brandLogos = nullptr;
+        InstitutionLogoService *logos = nullptr;
+    };
+
+    static constexpr int kListWidth = 300;
+
+    MatterInstitutionsSection(const Services &services, MatterViewModel &matter, const ScreenContext &screen,
+                              QWidget *parent = nullptr);
+    ~MatterInstitutionsSection() override;
+
+    InstitutionsTabModel &model() const { return *m_model; }
+    // The place the selected institution's detail fills; empty until one is chosen.
+    QWidget *detailPane() const { return m_detail; }
+    // The open picker and milestone sheet; null while none is open.
+    InstitutionPickerSheet *pickerSheet() const;
+    InstitutionMilestoneSheet *milestoneSheet() const;
+    // The rows on display, in order.
+    QList<QPushButton *> rows() const { return m_rows; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *makeEmptyState();
+    QWidget *makeListPane();
+    QWidget *makeToolbar(QWidget *parent);
+    QWidget *makeRow(const MatterInstitution &institution, InstitutionTriageGroup group, QWidget *parent);
+    void showRowMenu(const MatterInstitution &institution, QWidget *row, const QPoint &at);
+    void refresh();
+    void restylePane();
+    void refreshList();
+    void refreshToolbar();
+    void refreshDetail();
+    void refreshSheet();
+    void refreshPicker();
+
+    Services m_services;
+    const ScreenContext &m_screen;
+    InstitutionsTabModel *m_model;
+    QVBoxLayout *m_banners = nullptr;
+    QWidget *m_decodeWarning = nullptr;
+    QStackedWidget *m_main = nullptr;
+    QWidget *m_listPane = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
+    QList<QWidget *> m_listItems;
+    QList<QPushButton *> m_rows;
+    QWidget *m_summaryBox = nullptr;
+    QLabel *m_valued = nullptr;
+    QLabel *m_assets = nullptr;
+    QLabel *m_liabilities = nullptr;
+    QLabel *m_net = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_generate = nullptr;
+    QPushButton *m_markAll = nullptr;
+    QPushButton *m_addEmpty = nullptr;
+    QWidget *m_detail = nullptr;
+    QLabel *m_detailPlaceholder = nullptr;
+    QPointer<InstitutionMilestoneSheet> m_sheet;
+    QPointer<InstitutionPickerSheet> m_picker;
+};

@@ -1,0 +1,77 @@
+// The real vellox executable on a copy of the sample practice: on the probate matter's Institutions
+// tab an institution typed in by hand is added through the picker, every notice still to send is
+// marked sent, and the autosave writes the institution with its sent date into the matter file.
+
+#include "PracticeFolders.h"
+#include "RunningApplication.h"
+
+#include "records/MatterMetadata.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<MatterInstitution> stored(const QString &folder, const QString &name)
+{
+    const auto metadata = MatterMetadata::load(folder);
+    if (!metadata || !metadata->institutions)
+        return std::nullopt;
+    for (const MatterInstitution &institution : *metadata->institutions) {
+        if (institution.name == name)
+            return institution;
+    }
+    return std::nullopt;
+}
+
+TEST(MatterInstitutionsDriveTest, ACustomInstitutionIsAddedAndMarkedSentWithTheOthers)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
+    ASSERT_FALSE(folder.isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.institutions"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.institutions")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.add"), 10000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.add")));
+    ASSERT_TRUE(control.wait(QStringLiteral("institution_picker.show_custom"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("institution_picker.show_custom")));
+    ASSERT_TRUE(control.wait(QStringLiteral("institution_picker.custom.name"), 10000));
+    const QString name = QStringLiteral("Inner West Council");
+    ASSERT_TRUE(control.type(QStringLiteral("institution_picker.custom.name"), name));
+    ASSERT_TRUE(control.invoke(QStringLiteral("institution_picker.add_custom")));
+    ASSERT_TRUE(control.wait(QStringLiteral("institution_picker.done"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("institution_picker.done")));
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.mark_all_sent")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.bulk_mark_sent_sheet.save"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.bulk_mark_sent_sheet.save")));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<MatterInstitution> written = stored(folder, name);
+            return written && written->noticeSentAt.has_value();
+        },
+        20000))
+        << app.logText().toStdString();
+    const std::optional<MatterInstitution> written = stored(folder, name);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->catalogId, -1);
+    EXPECT_EQ(written->status, NotificationStatus::sent);
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace
