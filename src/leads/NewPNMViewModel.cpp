@@ -133,6 +133,16 @@ NewPNMViewModel::SaveResult runFolderStep(const FolderStep &step)
     return {};
 }
 
+NotionFailure cancelledRequest()
+{
+    return NotionFailure::network(u"The request was cancelled."_s);
+}
+
+NewLeadSaveError notionSaveError(const NotionFailure &failure)
+{
+    return NewLeadSaveError{NewLeadSaveError::Kind::notion, UserFacingError{failure.description(), {}}, failure};
+}
+
 } // namespace
 
 // One save: its result, and the field values it read when it began.
@@ -277,7 +287,7 @@ QFuture<NewPNMViewModel::SaveResult> NewPNMViewModel::save()
         run->likelyMatterType = type;
     QFuture<SaveResult> result = run->promise.future();
     if (m_cachedNotionPageId && m_committedFields) {
-        makeFolder(run);
+        updatePage(run);
         return result;
     }
     whenResultReady(this, m_watcherResolver(), [this, run](const std::optional<QStringList> &watchers) {
@@ -286,33 +296,82 @@ QFuture<NewPNMViewModel::SaveResult> NewPNMViewModel::save()
     return result;
 }
 
-void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStringList &watchers)
+NewLeadValues NewPNMViewModel::pageValues(const SaveRun &run) const
 {
     NewLeadValues values;
-    values.name = run->inquiry;
+    values.name = run.inquiry;
     values.stage = LeadStage::new_;
     values.source = m_source;
     values.firstContactChannel = LeadChannel::phone;
-    values.practitionerWithCarriage = run->practitioner;
+    values.practitionerWithCarriage = run.practitioner;
     values.nextActionBy = addBusinessDays(kNextActionBusinessDays, m_clock.now());
-    values.likelyMatterType = run->likelyMatterType;
-    values.watcherUserIds = watchers;
+    values.likelyMatterType = run.likelyMatterType;
     values.contactClientId = m_contactClientId;
     values.rawCallerName = m_callerName.trimmed();
     values.rawCallerPhone = m_callerPhone.trimmed();
     values.rawCallerEmail = m_callerEmail.trimmed();
-    whenResultReady(this, m_client.createLead(values), [this, run](const std::optional<NotionResult<QString>> &page) {
-        if (!page || !*page) {
-            const NotionFailure failure =
-                page ? page->error() : NotionFailure::network(u"The request was cancelled."_s);
-            fail(run,
-                 NewLeadSaveError{NewLeadSaveError::Kind::notion, UserFacingError{failure.description(), {}}, failure});
-            return;
-        }
-        m_cachedNotionPageId = **page;
-        m_committedFields = CommittedFields{run->inquiry, m_clock.now(), m_contactClientId};
+    return values;
+}
+
+void NewPNMViewModel::createPage(const std::shared_ptr<SaveRun> &run, const QStringList &watchers)
+{
+    NewLeadValues values = pageValues(*run);
+    values.watcherUserIds = watchers;
+    whenResultReady(
+        this, m_client.createLead(values), [this, run, values](const std::optional<NotionResult<QString>> &page) {
+            if (!page || !*page) {
+                fail(run, notionSaveError(page ? page->error() : cancelledRequest()));
+                return;
+            }
+            m_cachedNotionPageId = **page;
+            m_committedFields = CommittedFields{run->inquiry, m_clock.now(), values.contactClientId, values};
+            makeFolder(run);
+        });
+}
+
+void NewPNMViewModel::updatePage(const std::shared_ptr<SaveRun> &run)
+{
+    const NewLeadValues &sent = m_committedFields->sent;
+    const NewLeadValues now = pageValues(*run);
+    if (now.source == sent.source && now.practitionerWithCarriage == sent.practitionerWithCarriage
+        && now.likelyMatterType == sent.likelyMatterType && now.contactClientId == sent.contactClientId
+        && now.rawCallerName == sent.rawCallerName && now.rawCallerPhone == sent.rawCallerPhone
+        && now.rawCallerEmail == sent.rawCallerEmail) {
         makeFolder(run);
-    });
+        return;
+    }
+    // The page keeps its title, stage, channel, next action and watchers.
+    Lead page;
+    page.notionPageId = *m_cachedNotionPageId;
+    page.name = sent.name;
+    page.stage = sent.stage;
+    page.source = now.source;
+    page.firstContactChannel = sent.firstContactChannel;
+    page.practitionerWithCarriage = now.practitionerWithCarriage;
+    page.nextActionBy = sent.nextActionBy;
+    page.contactClientId = now.contactClientId;
+    page.rawCallerName = now.rawCallerName;
+    page.rawCallerPhone = now.rawCallerPhone;
+    page.rawCallerEmail = now.rawCallerEmail;
+    page.likelyMatterType = now.likelyMatterType;
+    page.watcherUserIds = sent.watcherUserIds;
+    whenResultReady(this, m_client.updateLead(page),
+                    [this, run, now](const std::optional<NotionResult<bool>> &updated) {
+                        if (!updated || !*updated) {
+                            fail(run, notionSaveError(updated ? updated->error() : cancelledRequest()));
+                            return;
+                        }
+                        NewLeadValues &committed = m_committedFields->sent;
+                        committed.source = now.source;
+                        committed.practitionerWithCarriage = now.practitionerWithCarriage;
+                        committed.likelyMatterType = now.likelyMatterType;
+                        committed.contactClientId = now.contactClientId;
+                        committed.rawCallerName = now.rawCallerName;
+                        committed.rawCallerPhone = now.rawCallerPhone;
+                        committed.rawCallerEmail = now.rawCallerEmail;
+                        m_committedFields->contactClientId = now.contactClientId;
+                        makeFolder(run);
+                    });
 }
 
 void NewPNMViewModel::makeFolder(const std::shared_ptr<SaveRun> &run)

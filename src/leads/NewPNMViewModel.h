@@ -3,6 +3,7 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "notion/LeadPageProperties.h"
 #include "notion/NotionFailure.h"
 #include "records/Lead.h"
 
@@ -147,16 +148,21 @@ signals:
     void didSaveChanged();
 
 private:
-    // What the lead page was created with: the folder and anchor of a retried save use these.
+    // What the lead page was created with: the folder and anchor of a retried save use these, and
+    // `sent` is what the page holds, so that a retry sends the fields edited since.
     struct CommittedFields
     {
         QString inquiry;
         QDateTime createdAt;
         std::optional<QString> contactClientId;
+        NewLeadValues sent;
     };
     struct SaveRun;
 
+    NewLeadValues pageValues(const SaveRun &run) const;
     void createPage(const std::shared_ptr<SaveRun> &run, const QStringList &watchers);
+    // Brings the page made by an earlier attempt up to the fields as they are now, then makes the folder.
+    void updatePage(const std::shared_ptr<SaveRun> &run);
     void makeFolder(const std::shared_ptr<SaveRun> &run);
     void fail(const std::shared_ptr<SaveRun> &run, const NewLeadSaveError &error);
     void applyDuplicateCheck();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -169,6 +170,41 @@ TEST_F(NewPNMViewModelTest, ARetryAfterAFailedFolderStepReusesThePage)
         QDir(m_pnmRoot).removeRecursively();
         QDir().mkpath(m_pnmRoot);
     }
+}
+
+TEST_F(NewPNMViewModelTest, ARetrySendsTheFieldsEditedSinceThePageWasMade)
+{
+    serveCreate();
+    const QString pagePath = u"/pages/"_s + m_pageId;
+    m_server.on(u"PATCH"_s, pagePath,
+                QList{FakeNotionServer::error(400), FakeNotionServer::Response{200, QByteArrayLiteral("{}")}});
+    QDir(m_pnmRoot).removeRecursively(); // the folder step fails
+    auto sheet = model();
+    sheet->setInquiry(u"Lease"_s);
+    sheet->setPractitioner(u"Ruth"_s);
+    ASSERT_FALSE(save(*sheet));
+
+    // Nothing edited: the retry goes straight to the folder step.
+    ASSERT_FALSE(save(*sheet));
+    EXPECT_TRUE(requestsTo(u"PATCH"_s).isEmpty());
+
+    // The practitioner edited: one update of the page, which keeps its title; a failed update is the save's error.
+    QDir().mkpath(m_pnmRoot);
+    sheet->setPractitioner(u"Omar"_s);
+    sheet->setInquiry(u"Lease renewal"_s);
+    const auto failed = save(*sheet);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, Kind::notion);
+    EXPECT_FALSE(QFileInfo::exists(folder(u"2025-03-04 - PNM - Lease"_s)));
+    ASSERT_TRUE(save(*sheet));
+    EXPECT_EQ(pageCreations(), 1);
+    const auto updates = requestsTo(u"PATCH"_s);
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates.constLast().path, pagePath);
+    const QJsonObject properties = updates.constLast().json().value(u"properties"_s).toObject();
+    EXPECT_EQ(title(properties, u"Name"_s), u"Lease"_s);
+    EXPECT_TRUE(QJsonDocument(properties.value(u"Practitioner with carriage"_s).toObject()).toJson().contains("Omar"));
+    EXPECT_TRUE(QFileInfo::exists(folder(u"2025-03-04 - PNM - Lease"_s)));
 }
 
 TEST_F(NewPNMViewModelTest, AFailedAnchorWriteRemovesTheFolderItMade)

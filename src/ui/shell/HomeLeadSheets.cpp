@@ -25,22 +25,30 @@ void HomeLeadSheets::setFactory(LeadSheetFactory factory)
     m_factory = std::move(factory);
 }
 
-QDialog *HomeLeadSheets::presentNewLead()
+NewPNMViewModel *HomeLeadSheets::makeNewLeadModel(NewPNMViewModel::Options options) const
 {
     const std::optional<QString> root = HomeLeadServices::pnmRoot(m_services.configuration);
     if (!root)
+        return nullptr;
+    NotionCRMClient *client = m_services.makeClient(nullptr);
+    NotionCRMClient *lookup = m_services.makeClient(nullptr);
+    auto *model = new NewPNMViewModel(*client, *root, m_services.clock,
+                                      NewPNMViewModel::defaultWatcherResolver(*client, m_services.configuration),
+                                      *lookup, std::move(options));
+    client->setParent(model);
+    lookup->setParent(model);
+    return model;
+}
+
+QDialog *HomeLeadSheets::presentNewLead()
+{
+    if (!HomeLeadServices::pnmRoot(m_services.configuration))
         return nullptr; // the entry points are not offered without a matters root
     if (!m_factory.newLead) {
         Logger::shared().debug(QStringLiteral("No screen is registered for the New Lead sheet"));
         return nullptr;
     }
-    NotionCRMClient *client = m_services.makeClient(nullptr);
-    NotionCRMClient *lookup = m_services.makeClient(nullptr);
-    auto *model =
-        new NewPNMViewModel(*client, *root, m_services.clock,
-                            NewPNMViewModel::defaultWatcherResolver(*client, m_services.configuration), *lookup);
-    client->setParent(model);
-    lookup->setParent(model);
+    NewPNMViewModel *model = makeNewLeadModel();
     QDialog *sheet = m_factory.newLead(
         model,
         [refresh = m_services.refreshTile] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "leads/NewPNMViewModel.h"
 #include "ui/leads/LeadScreenServices.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 class Clock;
 class ConfigurationService;
 class FoldersWithoutLeadsViewModel;
-class NewPNMViewModel;
 class NotionCRMClient;
 class QDialog;
 class QWidget;
@@ -53,6 +53,10 @@ public:
     ~HomeLeadSheets() override;
 
     void setFactory(LeadSheetFactory factory);
+
+    // A New Lead model over the lead folders root as the settings name it now, with Notion clients
+    // of its own; null without a matters root.
+    NewPNMViewModel *makeNewLeadModel(NewPNMViewModel::Options options = {}) const;
 
     // Each gives the sheet opened, or null when there is none to show.
     QDialog *presentNewLead();

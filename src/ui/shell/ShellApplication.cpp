@@ -46,6 +46,7 @@
 #include "ui/shell/CriticalDatesInspector.h"
 #include "ui/shell/DashboardPageFactory.h"
 #include "ui/shell/HomeLeadSheets.h"
+#include "ui/shell/LeadSheetScreens.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
@@ -284,6 +285,11 @@ void ShellApplication::openMainWindow()
                 .inspector = leadServices,
                 .screens = m_mainScreens->context()},
             m_mainWindow);
+        LeadSheetScreens::install(*leadSheets,
+                                  LeadSheetScreens::Services{.configuration = services.configuration(),
+                                                             .inspector = leadServices,
+                                                             .screens = m_mainScreens->context(),
+                                                             .revealer = services.matters().folderRevealer()});
         m_mainWindow->setHome(new ContentView(
             ContentView::Services{
                 .state = m_root->state(),

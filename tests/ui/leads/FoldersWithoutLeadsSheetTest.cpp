@@ -1,0 +1,88 @@
+#include "ui/leads/FoldersWithoutLeadsSheet.h"
+#include "FakeLeadClient.h"
+#include "LeadScreensFixture.h"
+#include "leads/FoldersWithoutLeadsViewModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <sys/time.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FoldersWithoutLeadsSheetTest : public LeadScreensTest
+{
+protected:
+    QString oldFolder(const QString &name) const
+    {
+        const QString folder = QDir(LeadStore::pnmRootIn(path())).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const time_t when = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
+        const timeval times[2] = {{when, 0}, {when, 0}};
+        EXPECT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
+        return folder;
+    }
+    FoldersWithoutLeadsSheet &open(const QString &root)
+    {
+        auto *model = new FoldersWithoutLeadsViewModel(LeadStore(root, m_wallClock), m_crm);
+        m_sheet = new FoldersWithoutLeadsSheet(model, {}, m_context);
+        m_sheet->open();
+        settle();
+        return *m_sheet;
+    }
+    void settle()
+    {
+        for (int spin = 0; spin < 500 && m_sheet && m_sheet->model().isLoading(); ++spin)
+            QTest::qWait(5);
+        QCoreApplication::processEvents();
+    }
+
+    FakeClock m_wallClock{QDateTime::currentDateTimeUtc()};
+    FakeLeadClient m_crm;
+    QPointer<FoldersWithoutLeadsSheet> m_sheet;
+};
+
+TEST_F(FoldersWithoutLeadsSheetTest, EmptyAndFailedScans)
+{
+    open(LeadStore::pnmRootIn(path()));
+    EXPECT_EQ(m_sheet->shownForm(), u"empty"_s);
+    EXPECT_EQ(m_sheet->summary()->text(), u"0 folders"_s);
+    m_sheet->close();
+
+    open(path(u"missing/000040 - Potential New Matters"_s));
+    EXPECT_EQ(m_sheet->shownForm(), u"failure"_s);
+}
+
+TEST_F(FoldersWithoutLeadsSheetTest, IgnoreOneThenDeclineTheOther)
+{
+    const QString kept = oldFolder(u"2025-02-01 - PNM - Lee inquiry"_s);
+    oldFolder(u"2025-02-02 - PNM - Tan inquiry"_s);
+    open(LeadStore::pnmRootIn(path()));
+    EXPECT_EQ(m_sheet->shownForm(), u"rows"_s);
+    EXPECT_EQ(m_sheet->summary()->text(), u"2 folders"_s);
+
+    ASSERT_TRUE(invoke(u"foldersWithoutLeads.row."_s + kept + u".ignore"_s));
+    for (int spin = 0; spin < 500 && !m_sheet->model().pendingUndoIds().contains(kept); ++spin)
+        QTest::qWait(5);
+    EXPECT_TRUE(QFileInfo::exists(kept + u"/.lead-ignored"_s));
+    EXPECT_TRUE(m_controls.entry(u"foldersWithoutLeads.row."_s + kept + u".undo"_s).has_value());
+
+    ASSERT_TRUE(invoke(u"reconcile.select_all"_s));
+    EXPECT_EQ(m_sheet->summary()->text(), u"1 of 2 selected"_s);
+    ASSERT_TRUE(invoke(u"reconcile.bulk_decline"_s));
+    ASSERT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_dialogs.alerts().at(0).title, u"Mark 1 folder as a declined lead?"_s);
+    ASSERT_TRUE(m_dialogs.answerAlert(0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_crm.created.size(), 1);
+    EXPECT_TRUE(m_sheet->model().isBulkDeclining());
+    QTest::keyClick(m_sheet, Qt::Key_Escape);
+    EXPECT_TRUE(m_sheet->isVisible());
+}
+
+} // namespace
