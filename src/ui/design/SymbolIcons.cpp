@@ -183,6 +183,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},
     SymbolEntry{u"person", u"avatar-default-symbolic"},
     SymbolEntry{u"arrow.uturn.backward", u"edit-undo-symbolic"},
+    SymbolEntry{u"person.crop.circle.badge.exclamationmark", u"dialog-warning-symbolic"},
     // The weather's conditions.
     SymbolEntry{u"sun.max.fill", u"weather-clear-symbolic"},
     SymbolEntry{u"moon.stars.fill", u"weather-clear-night-symbolic"},

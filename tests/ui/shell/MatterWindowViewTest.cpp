@@ -101,7 +101,9 @@ TEST_F(MatterWindowViewTest, TheWindowShowsTheMatterAndItsBackClosesTheWindow)
                          factory());
     window->show();
     ASSERT_NE(window->matterView(), nullptr);
-    EXPECT_EQ(window->matterView()->parentWidget()->objectName(), QStringLiteral("vellox.matter.content"));
+    const auto *content = window->findChild<QWidget *>(QStringLiteral("vellox.matter.content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->isAncestorOf(window->matterView()));
     const QFuture<void> opened = window->matterView()->opened();
     // The new lock stands after its settle delay on the clock.
     EXPECT_TRUE(QTest::qWaitFor(

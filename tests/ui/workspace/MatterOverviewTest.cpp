@@ -537,9 +537,12 @@ TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheA
             shown.append(labelText(*row, QStringLiteral("value")));
         return shown;
     };
-    EXPECT_EQ(addressRows(), (QStringList{QStringLiteral("No address recorded"), QStringLiteral("9 Side St")}));
+    // The first client's place holds the address editor; the second shows its address.
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.overview.edit_address")));
+    EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
     matter.setReadOnly(true);
     settle();
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.edit_address")));
     EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.address_verification")));
 }
