@@ -31,7 +31,7 @@ protected:
     }
 
     // The request of the engine's last run.
-    QJsonObject sentSpec() const
+    QJsonObject sentRequest() const
     {
         const QJsonObject record =
             QJsonDocument::fromJson(readFile(QStringLiteral("Resources/Python/document_engine/record.json"))).object();
@@ -140,31 +140,31 @@ TEST_F(InvoiceGenerationTest, ABillIsCheckedGeneratedAndRecorded)
     EXPECT_EQ(bill.lastGeneratedFile(), workbook);
     EXPECT_FALSE(bill.isGenerating());
 
-    const QJsonObject spec = sentSpec();
-    EXPECT_EQ(spec.keys().join(QLatin1Char(' ')),
+    const QJsonObject request = sentRequest();
+    EXPECT_EQ(request.keys().join(QLatin1Char(' ')),
               QStringLiteral("bill_type client_addressee client_rights_notice disbursements due_days fee_lines "
                              "firm_header_block gst_rate invoice_number matter_number output_path payment_details "
                              "payment_received re_line"));
-    EXPECT_EQ(spec.value(QStringLiteral("invoice_number")), QStringLiteral(" 2024-00012-3 "));
-    EXPECT_EQ(spec.value(QStringLiteral("matter_number")), QStringLiteral("2024-00012"));
-    EXPECT_EQ(spec.value(QStringLiteral("re_line")), QStringLiteral("1 Main St"));
-    EXPECT_EQ(spec.value(QStringLiteral("client_addressee")), QJsonArray{QStringLiteral("Ann Lee")});
-    EXPECT_EQ(spec.value(QStringLiteral("due_days")), 14);
-    EXPECT_EQ(spec.value(QStringLiteral("output_path")), workbook);
-    EXPECT_EQ(spec.value(QStringLiteral("payment_details")).toObject(),
+    EXPECT_EQ(request.value(QStringLiteral("invoice_number")), QStringLiteral(" 2024-00012-3 "));
+    EXPECT_EQ(request.value(QStringLiteral("matter_number")), QStringLiteral("2024-00012"));
+    EXPECT_EQ(request.value(QStringLiteral("re_line")), QStringLiteral("1 Main St"));
+    EXPECT_EQ(request.value(QStringLiteral("client_addressee")), QJsonArray{QStringLiteral("Ann Lee")});
+    EXPECT_EQ(request.value(QStringLiteral("due_days")), 14);
+    EXPECT_EQ(request.value(QStringLiteral("output_path")), workbook);
+    EXPECT_EQ(request.value(QStringLiteral("payment_details")).toObject(),
               (QJsonObject{{QStringLiteral("reference"), QStringLiteral(" 2024-00012-3 ")},
                            {QStringLiteral("account_name"), QStringLiteral("Firm Trust")},
                            {QStringLiteral("bsb"), QStringLiteral("062-000")},
                            {QStringLiteral("account"), QStringLiteral("1234 5678")},
                            {QStringLiteral("post"), QStringLiteral("Post a cheque")}}));
-    const QJsonArray fees = spec.value(QStringLiteral("fee_lines")).toArray();
+    const QJsonArray fees = request.value(QStringLiteral("fee_lines")).toArray();
     ASSERT_EQ(fees.size(), 1);
     EXPECT_EQ(fees[0].toObject().value(QStringLiteral("amount")).toDouble(), 10.01);
-    const QJsonArray disbursements = spec.value(QStringLiteral("disbursements")).toArray();
+    const QJsonArray disbursements = request.value(QStringLiteral("disbursements")).toArray();
     ASSERT_EQ(disbursements.size(), 2); // the blank line of nothing is left out
     EXPECT_EQ(disbursements[0].toObject().value(QStringLiteral("description")), QStringLiteral("Filing fee"));
     EXPECT_EQ(disbursements[1].toObject().value(QStringLiteral("amount")).toDouble(), 1.23);
-    EXPECT_EQ(spec.value(QStringLiteral("payment_received")).toDouble(), 2.35);
+    EXPECT_EQ(request.value(QStringLiteral("payment_received")).toDouble(), 2.35);
 
     // The register holds the invoice, the bill moves on to the next number, and both are saved.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !matter.isSaving() && !matter.hasUnsavedChanges(); }, 5000));
