@@ -8,7 +8,6 @@
 #include "records/Client.h"
 #include "ui/design/AddressField.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
@@ -133,20 +132,6 @@ QWidget *ClientAddressEditor::section(QWidget *parent)
     if (!isOffered())
         return nullptr;
     return m_expanded ? expandedField(parent) : collapsedRow(parent);
-}
-
-QWidget *ClientAddressEditor::card(QWidget *parent)
-{
-    if (!isOffered())
-        return nullptr;
-    auto *card = new RoundedPanel(RoundedPanel::Look::controlBackgroundCard(), parent);
-    card->setObjectName(QStringLiteral("matter.overview.client_address_card"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
-    layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    layout->addWidget(section(card));
-    layout->addStretch(1);
-    return card;
 }
 
 QWidget *ClientAddressEditor::collapsedRow(QWidget *parent)

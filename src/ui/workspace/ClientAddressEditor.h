@@ -37,8 +37,6 @@ public:
     void setExpanded(bool expanded);
     // The editor's section for the page: the collapsed row or the expanded field; none when not offered.
     QWidget *section(QWidget *parent);
-    // A card holding the section, for the grid's client place; none when not offered.
-    QWidget *card(QWidget *parent);
 
     AddressFieldViewModel *fieldModel() const { return m_model.get(); }
 
