@@ -2,9 +2,11 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TextStyles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -20,7 +22,7 @@ QAccessibleInterface *headingFactory(const QString &className, QObject *object)
 } // namespace
 
 SectionHeader::SectionHeader(const QString &title, const QString &systemImage, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title.toUpper(), this))
+    : QWidget(parent), m_title(new QLabel(title.toUpper(), this)), m_systemImage(systemImage)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(headingFactory);
@@ -28,27 +30,40 @@ SectionHeader::SectionHeader(const QString &title, const QString &systemImage, Q
     }();
     Q_UNUSED(factoryInstalled);
 
-    const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette());
     QFont caption = DesignTokens::font(TypeToken::caption, font());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    if (!systemImage.isEmpty()) {
-        auto *icon = new QLabel(this);
-        icon->setPixmap(
-            SymbolIcons::tintedPixmap(systemImage, QFontMetrics(caption).height(), secondary, devicePixelRatioF()));
-        row->addWidget(icon);
+    if (!m_systemImage.isEmpty()) {
+        m_icon = new QLabel(this);
+        row->addWidget(m_icon);
+        tintIcon();
     }
     caption.setWeight(QFont::DemiBold);
     caption.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_title->setFont(caption);
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, secondary);
-    m_title->setPalette(titlePalette);
+    TextStyles::followForeground(m_title, ColorToken::secondary);
     row->addWidget(m_title);
     row->addStretch();
     setAccessibleName(title);
+}
+
+void SectionHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The symbol takes the secondary colour of the appearance now in force.
+    if (event->type() == QEvent::PaletteChange)
+        tintIcon();
+}
+
+void SectionHeader::tintIcon()
+{
+    if (!m_icon)
+        return;
+    const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette()), palette());
+    const int extent = QFontMetrics(DesignTokens::font(TypeToken::caption, font())).height();
+    m_icon->setPixmap(SymbolIcons::tintedPixmap(m_systemImage, extent, secondary, devicePixelRatioF()));
 }
 
 QString SectionHeader::shownText() const

@@ -16,6 +16,13 @@ public:
 
     QString shownText() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void tintIcon();
+
     QLabel *m_title;
+    QLabel *m_icon = nullptr;
+    QString m_systemImage;
 };

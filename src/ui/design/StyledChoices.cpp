@@ -5,9 +5,9 @@
 #include "ui/design/FocusGlowModifier.h"
 #include "ui/design/SymbolIcons.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -19,7 +19,6 @@
 namespace {
 
 // The text area's height with no text or little: a few lines.
-constexpr int kTextAreaMinimumHeight = 80;
 
 // A radio row showing the accent symbol of a chosen option (an open circle otherwise) before its
 // text, in place of the style's dot. It stays a radio button for the keyboard and assistive tools.
@@ -75,8 +74,8 @@ private:
 } // namespace
 
 StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
-                               const std::optional<QString> &validationError, QWidget *parent)
-    : QWidget(parent), m_editor(new QPlainTextEdit(value))
+                               const std::optional<QString> &validationError, QWidget *parent, int minimumHeight)
+    : QWidget(parent), m_editor(new QPlainTextEdit(value)), m_minimumHeight(minimumHeight)
 {
     m_editor->setFrameShape(QFrame::NoFrame);
     // The editor's own placeholder shows only while the text is empty, as asked.
@@ -84,7 +83,7 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *container = new FieldContainer(m_editor, kTextAreaMinimumHeight, false, this);
+    auto *container = new FieldContainer(m_editor, m_minimumHeight, false, this);
     container->setValidationError(validationError);
     FocusGlowModifier::attach(
         container, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()), palette()), 10);
@@ -102,16 +101,20 @@ void StyledTextArea::fitToText()
 {
     // The laid-out blocks, wrapped lines included, within the document's margin, and the one
     // pixel the editor keeps clear below the last line before it scrolls.
+    // A plain-text layout lays a block out only once it is drawn: each is laid out here first, so a
+    // line that has just come to wrap counts.
     const QTextDocument *document = m_editor->document();
-    const QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const auto *layout = qobject_cast<const QPlainTextDocumentLayout *>(document->documentLayout());
     qreal blocks = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
         blocks += layout->blockBoundingRect(block).height();
+    }
     blocks = qMax<qreal>(blocks, m_editor->fontMetrics().lineSpacing());
     const int text = int(std::ceil(blocks + 2 * document->documentMargin())) + 1;
     const QMargins around = m_editor->contentsMargins();
     const int frame = 2 * DesignTokens::spacing(SpaceToken::space025); // the container's own margins
-    m_editor->setFixedHeight(qMax(kTextAreaMinimumHeight - frame, text + around.top() + around.bottom()));
+    m_editor->setFixedHeight(qMax(m_minimumHeight - frame, text + around.top() + around.bottom()));
 }
 
 bool StyledTextArea::showsPlaceholder() const

@@ -10,16 +10,19 @@ class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 
-// A multi-line text input in the shared field frame (80 high at least, growing with its text),
-// with a placeholder shown only while the text is empty.
+// A multi-line text input in the shared field frame (80 high at least, or the height given,
+// growing with its text), with a placeholder shown only while the text is empty.
 class StyledTextArea final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StyledTextArea)
 
 public:
+    static constexpr int kDefaultMinimumHeight = 80;
+
     StyledTextArea(const QString &placeholder, const QString &value,
-                   const std::optional<QString> &validationError = std::nullopt, QWidget *parent = nullptr);
+                   const std::optional<QString> &validationError = std::nullopt, QWidget *parent = nullptr,
+                   int minimumHeight = kDefaultMinimumHeight);
 
     QPlainTextEdit *editor() const { return m_editor; }
     bool showsPlaceholder() const;
@@ -28,10 +31,11 @@ signals:
     void valueEdited(const QString &value);
 
 private:
-    // As tall as the text, and no less than a few lines.
+    // As tall as the text, and no less than the minimum height.
     void fitToText();
 
     QPlainTextEdit *m_editor;
+    int m_minimumHeight;
 };
 
 // One row per option; choosing a row sets the value to it; a chosen row cannot be un-chosen.

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QWidget>
 
 namespace {
@@ -35,6 +37,8 @@ TestControlReading reading(const QWidget &control)
     result.isVisible = control.isVisible();
     if (const auto *field = qobject_cast<const QLineEdit *>(&control)) {
         result.text = field->text();
+    } else if (const auto *editor = qobject_cast<const QPlainTextEdit *>(&control)) {
+        result.text = editor->toPlainText();
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(&control)) {
         result.text = shownText(button->text());
         if (button->isCheckable())
@@ -48,12 +52,10 @@ TestControlReading reading(const QWidget &control)
 }
 
 // One key press and release per character at the end of the field, as typing would send them, so
-// that the field's validators, event filters and textEdited() all see them; "\n" presses Return
+// that the field's validators, event filters and edit signals all see them; "\n" presses Return
 // and "\b" Backspace.
-void typeInto(QLineEdit &field, const QString &text)
+void typeKeys(QWidget &field, const QString &text)
 {
-    field.setFocus(Qt::OtherFocusReason);
-    field.end(false);
     for (const QChar character : text) {
         const bool isReturn = character == QLatin1Char('\n');
         const bool isBackspace = character == QLatin1Char('\b');
@@ -68,6 +70,20 @@ void typeInto(QLineEdit &field, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
         QCoreApplication::sendEvent(&field, &release);
     }
+}
+
+void typeInto(QLineEdit &field, const QString &text)
+{
+    field.setFocus(Qt::OtherFocusReason);
+    field.end(false);
+    typeKeys(field, text);
+}
+
+void typeInto(QPlainTextEdit &editor, const QString &text)
+{
+    editor.setFocus(Qt::OtherFocusReason);
+    editor.moveCursor(QTextCursor::End);
+    typeKeys(editor, text);
 }
 
 } // namespace
@@ -121,6 +137,11 @@ TestControlAccess TestRegisteredModifier::accessFor(QWidget *control)
         access.type = [widget](const QString &text) {
             if (auto *field = qobject_cast<QLineEdit *>(widget.data()))
                 typeInto(*field, text);
+        };
+    } else if (qobject_cast<QPlainTextEdit *>(control)) {
+        access.type = [widget](const QString &text) {
+            if (auto *editor = qobject_cast<QPlainTextEdit *>(widget.data()))
+                typeInto(*editor, text);
         };
     }
     return access;

@@ -3,12 +3,14 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/MoneyEntryField.h"
 #include "ui/design/MoneyEntryFieldModel.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/estate/invoicing/InvoiceWordingSheet.h"
 #include "ui/workspace/invoices/InvoiceLineSection.h"
 #include "ui/workspace/invoices/InvoiceTotalsCard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +18,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -126,6 +131,35 @@ TEST_F(InvoicesSectionTest, LinesAddUpAndAreDeletedByTheirIdentity)
         left.append(item.description);
     }
     EXPECT_EQ(left, (QStringList{QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+TEST_F(InvoicesSectionTest, ALineDescriptionIsWrittenAsTypedAndGrowsAsItWraps)
+{
+    MatterViewModel &matter = loadedModel(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = matter.invoice();
+    MatterInvoicesSection &tab = open(matter);
+    bill.setLumpSumFeeLines({line("", "0")});
+    InvoiceLineSection &fees = *tab.feeSection();
+    StyledTextArea *description = fees.descriptionField(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return description->isVisible(); }, 1000)); // the new row is laid out
+    const int oneLine = description->height();
+
+    QApplication::setActiveWindow(description->window()); // focus is given only in the active window
+    description->editor()->setFocus(Qt::OtherFocusReason);
+    const QString wording = QStringLiteral("Acting in the administration of the estate, including all "
+                                           "correspondence with the executors and the institutions holding assets");
+    QTest::keyClicks(description->editor(), wording);
+    EXPECT_EQ(bill.lumpSumFeeLines().at(0).description, wording);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return description->height() > oneLine; }, 1000)) << description->height();
+    EXPECT_EQ(description->editor()->verticalScrollBar()->maximum(), 0); // every wrapped line shows
+    // A change from the model shows in the field without being written back as an edit.
+    const QUuid id = bill.lumpSumFeeLines().at(0).id;
+    InvoiceLineItem changed = bill.lumpSumFeeLines().at(0);
+    changed.description = QStringLiteral("Probate");
+    bill.setLumpSumFeeLines({changed});
+    EXPECT_EQ(fees.descriptionField(0)->editor()->toPlainText(), QStringLiteral("Probate"));
+    EXPECT_EQ(bill.lumpSumFeeLines().at(0).id, id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fees.descriptionField(0)->height() == oneLine; }, 1000));
 }
 
 TEST_F(InvoicesSectionTest, GeneratingAsksWhatItMustAndShowsTheWorkbook)

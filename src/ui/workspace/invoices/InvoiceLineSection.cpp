@@ -5,6 +5,7 @@
 #include "ui/design/MoneyEntryField.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SectionHeader.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -13,13 +14,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kAmountWidth = 120;
+constexpr int kLineHeight = 28; // one line of text, as tall as the amount beside it
+constexpr int kDescriptionMargin = 2;
 constexpr int kGstWidth = 44;
 constexpr int kDeleteWidth = 24;
 
@@ -94,8 +99,10 @@ void InvoiceLineSection::refresh()
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const InvoiceLineItem &line = lines.at(index);
         const Row &row = m_rows.at(index);
-        if (row.description->text() != line.description)
-            row.description->setText(line.description);
+        if (row.description->editor()->toPlainText() != line.description) {
+            const QSignalBlocker quiet(row.description);
+            row.description->editor()->setPlainText(line.description);
+        }
         row.amount->setAmount(line.amount);
         row.gst->setChecked(line.gstApplicable);
     }
@@ -123,12 +130,17 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     const QString prefix = m_rowId + QLatin1Char('.') + QString::number(number) + QLatin1Char('.');
     const QUuid id = line.id;
 
-    row.description = new QLineEdit(line.description, row.widget);
-    row.description->setPlaceholderText(QStringLiteral("Description"));
+    // The description wraps and grows downwards; Tab goes on to the amount.
+    row.description =
+        new StyledTextArea(QStringLiteral("Description"), line.description, std::nullopt, row.widget, kLineHeight);
+    QPlainTextEdit *description = row.description->editor();
+    description->setTabChangesFocus(true);
+    description->document()->setDocumentMargin(kDescriptionMargin); // one line sits level with the amount
     TestRegisteredModifier::attach(
-        row.description, prefix + QStringLiteral("description"), TestControlKind::textField,
-        [field = row.description] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
-    connect(row.description, &QLineEdit::textEdited, this,
+        description, prefix + QStringLiteral("description"), TestControlKind::textField,
+        [description] { description->setFocus(Qt::OtherFocusReason); }, &m_controls);
+    description->setAccessibleName(QStringLiteral("Description"));
+    connect(row.description, &StyledTextArea::valueEdited, this,
             [this, id](const QString &text) { edit(id, [&text](InvoiceLineItem &item) { item.description = text; }); });
     layout->addWidget(row.description, 1);
 
@@ -141,7 +153,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     connect(row.amount, &MoneyEntryField::amountEdited, this, [this, id](const Decimal &amount) {
         edit(id, [&amount](InvoiceLineItem &item) { item.amount = amount; });
     });
-    layout->addWidget(row.amount);
+    layout->addWidget(row.amount, 0, Qt::AlignVCenter);
 
     auto *gstCell = new QWidget(row.widget);
     gstCell->setFixedWidth(kGstWidth);
@@ -157,7 +169,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     connect(row.gst, &QCheckBox::clicked, this,
             [this, id](bool checked) { edit(id, [checked](InvoiceLineItem &item) { item.gstApplicable = checked; }); });
     gstLayout->addWidget(row.gst, 0, Qt::AlignCenter);
-    layout->addWidget(gstCell);
+    layout->addWidget(gstCell, 0, Qt::AlignVCenter);
 
     row.remove = new QToolButton(row.widget);
     row.remove->setAutoRaise(true);
@@ -169,7 +181,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
         [button = row.remove] { button->click(); }, &m_controls);
     row.remove->setAccessibleName(QStringLiteral("Delete line item"));
     connect(row.remove, &QToolButton::clicked, this, [this, id] { removeLine(id); });
-    layout->addWidget(row.remove);
+    layout->addWidget(row.remove, 0, Qt::AlignVCenter);
     return row;
 }
 

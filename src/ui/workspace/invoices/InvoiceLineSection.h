@@ -11,9 +11,9 @@
 
 class MoneyEntryField;
 class QCheckBox;
-class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
+class StyledTextArea;
 class TestControlRegistry;
 
 // One list of a bill's lines (the fees or the disbursements): its title with "Add line", the column
@@ -45,7 +45,7 @@ public:
     void removeLine(const QUuid &id);
 
     int rowCount() const { return int(m_rows.size()); }
-    QLineEdit *descriptionField(int row) const { return m_rows.at(row).description; }
+    StyledTextArea *descriptionField(int row) const { return m_rows.at(row).description; }
     MoneyEntryField *amountField(int row) const { return m_rows.at(row).amount; }
     QCheckBox *gstBox(int row) const { return m_rows.at(row).gst; }
     QToolButton *deleteButton(int row) const { return m_rows.at(row).remove; }
@@ -55,7 +55,7 @@ private:
     {
         QUuid id;
         QWidget *widget = nullptr;
-        QLineEdit *description = nullptr;
+        StyledTextArea *description = nullptr;
         MoneyEntryField *amount = nullptr;
         QCheckBox *gst = nullptr;
         QToolButton *remove = nullptr;
