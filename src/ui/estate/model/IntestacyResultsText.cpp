@@ -24,7 +24,8 @@ void appendDistribution(const Distribution &distribution, QStringList &lines)
     }
     for (const DistributionNote &note : distribution.infoNotes)
         lines.append(noteText(note));
-    lines.append(scheduleLine(distribution.scheduleRefs));
+    if (usesReferenceData(distribution))
+        lines.append(scheduleLine(distribution.scheduleRefs));
 }
 
 } // namespace
@@ -63,6 +64,11 @@ QString scheduleLine(const ScheduleRefs &refs)
     return u"CPI "_s + refs.cpiQuarter + u" (index "_s + refs.cpiIndexValue.toPlainText() + u"); RBA cash rate "_s
         + refs.rbaCashRatePct.toPlainText() + u"% \u2192 interest "_s + refs.interestRatePct.toPlainText()
         + u"% (from "_s + QString::number(refs.interestBeginYear) + u")"_s;
+}
+
+bool usesReferenceData(const Distribution &distribution)
+{
+    return distribution.scheduleRefs != ScheduleRefs::notApplicable(distribution.deathDate);
 }
 
 QStringList readableLines(const IntestacyDistributionViewModel &model)

@@ -19,6 +19,9 @@ QString noteText(const DistributionNote &note);
 QString refusalText(RefusalReason reason);
 // "CPI <quarter> (index <value>); RBA cash rate <rate>% → interest <rate>% (from <year>)".
 QString scheduleLine(const ScheduleRefs &refs);
+// Whether the distribution rests on reference data: one without a statutory legacy carries only the
+// placeholder references ("n/a" and zeros), which are not shown.
+bool usesReferenceData(const Distribution &distribution);
 // The lines the results area shows, top to bottom, in words: the data notice, the outcome, each taker
 // with amount and capacities, the notes and the reference-data line.
 QStringList readableLines(const IntestacyDistributionViewModel &model);

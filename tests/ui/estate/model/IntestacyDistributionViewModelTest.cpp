@@ -174,6 +174,9 @@ TEST_F(IntestacyModelTest, TheShippedDataDividesTheSimpleCases)
         children.addLine(issue(), IntestacyIssueTreeEditor::AddKind::alive, u"Ben"_s, {});
         children.addLine(issue(), IntestacyIssueTreeEditor::AddKind::alive, u"Cleo"_s, {});
         EXPECT_EQ(amounts(*model), (QStringList{u"$450,000.00"_s, u"$450,000.00"_s}));
+        // No statutory legacy, so no reference data to cite.
+        for (const QString &line : IntestacyResultsText::readableLines(*model))
+            EXPECT_FALSE(line.startsWith(u"CPI"_s)) << line.toStdString();
     }
     {
         auto model = makeModel();
