@@ -85,12 +85,23 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
                                           .unitTestHost = setup.unitTestHost};
 }
 
+std::optional<QUrl> AppServices::referenceDataBaseUrl() const
+{
+    if (m_places.core.unitTestHost || m_places.flags.testServerEnabled())
+        return m_places.dashboard.processingFeedsBaseUrl;
+    const QUrl base(m_core.configuration->processingFeedsBaseURL());
+    if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
+        return std::nullopt;
+    return base;
+}
+
 AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
     : m_clock(clock), m_hub(hub), m_places(std::move(setup)), m_core(m_places.core, m_places.flags, clock),
       m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
-      m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport),
+      m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport,
+               {referenceDataBaseUrl(), *m_core.userDefaults, clock}),
       m_notion(m_core, m_places.flags, m_places.notion, clock),
       m_addresses(m_core, *m_notion.geocoder, m_places.flags, m_places.addresses, clock),
       m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)

@@ -25,6 +25,7 @@
 class BrandLogoService;
 class Clock;
 class ConfigurationService;
+class DataRefreshService;
 class DocumentEngine;
 class InstitutionCatalogService;
 class InstitutionLogoService;
@@ -124,6 +125,8 @@ public:
     InstitutionCatalogService &institutionCatalog() const { return *m_estate.institutionCatalog; }
     BrandLogoService &brandLogos() const { return *m_estate.brandLogos; }
     InstitutionLogoService &institutionLogos() const { return *m_estate.institutionLogos; }
+    // The intestacy calculator's reference-data refresh; null in a test run without a local host.
+    DataRefreshService *intestacyDataRefresh() const { return m_estate.intestacyDataRefresh.get(); }
     // What each open matter's document intake is made with.
     IntakeCoordinatorServices intakeServices() const;
     const TestServerLaunchFlags &launchFlags() const { return m_places.flags; }
@@ -147,6 +150,10 @@ public:
     DashboardServices &dashboard() { return m_dashboard; }
 
 private:
+    // Where the calculators' reference data comes from: the host of the processing-time feeds (its
+    // setting), or in a test run only the local host it was given.
+    std::optional<QUrl> referenceDataBaseUrl() const;
+
     // The setup with every empty place filled in.
     struct Places
     {

@@ -87,6 +87,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"person.crop.circle.badge.plus", u"contact-new-symbolic"},
     SymbolEntry{u"person.slash", u"avatar-default-symbolic"},
     SymbolEntry{u"exclamationmark.triangle", u"dialog-warning-symbolic"},
+    SymbolEntry{u"pause.circle.fill", u""},
     SymbolEntry{u"doc.text.viewfinder", u"x-office-document-symbolic"},
     SymbolEntry{u"calendar.badge.exclamationmark", u"appointment-soon-symbolic"},
     SymbolEntry{u"chart.bar.fill", u"x-office-presentation-symbolic"},

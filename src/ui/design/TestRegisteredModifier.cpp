@@ -47,6 +47,9 @@ TestControlReading reading(const QWidget &control)
         result.text = label->text();
     } else if (const auto *menu = qobject_cast<const QMenu *>(&control)) {
         result.text = shownText(menu->title());
+    } else {
+        // A composite view reads as the words it describes itself with.
+        result.text = control.accessibleDescription();
     }
     return result;
 }
