@@ -194,8 +194,8 @@ QList<Button> InstitutionDetailModel::phaseButtons(const MatterInstitution &inst
         return buttons;
     }
     case InstitutionPhase::awaitingResponse:
-        return {{Action::recordResponse, kPhaseAction, QStringLiteral("Record Response"),
-                 QStringLiteral("envelope.open.fill"), true}};
+        return {{Action::recordResponse, kPhaseAction, QStringLiteral("Record Response"), QStringLiteral("envelope"),
+                 true}};
     case InstitutionPhase::readyForGrant:
         return {{Action::generateLetter, kPhaseAction, QStringLiteral("Generate Grant Letter"),
                  QStringLiteral("doc.text.fill"), true},
@@ -262,7 +262,7 @@ QList<Button> InstitutionDetailModel::buttons(const MatterInstitution &instituti
     all.append(phaseButtons(institution, current));
     if (showsFollowUps(current)) {
         all.append({Action::generateFollowUp, QStringLiteral("matter.institutions.generate_follow_up"),
-                    QStringLiteral("Generate Follow-up"), QStringLiteral("arrow.uturn.right")});
+                    QStringLiteral("Generate Follow-up"), QStringLiteral("arrow.turn.up.right")});
         all.append({Action::markFollowUpSent, QStringLiteral("matter.institutions.mark_follow_up_sent"),
                     QStringLiteral("Mark Follow-up Sent"), QStringLiteral("checkmark.circle")});
     }
@@ -271,7 +271,7 @@ QList<Button> InstitutionDetailModel::buttons(const MatterInstitution &instituti
                     QStringLiteral("arrow.clockwise")});
     if (portalUrl(institution))
         all.append({Action::openPortal, QStringLiteral("matter.institutions.open_portal_actions"),
-                    QStringLiteral("Open Portal"), QStringLiteral("globe")});
+                    QStringLiteral("Open Portal"), QStringLiteral("arrow.up.right.square")});
     return all;
 }
 

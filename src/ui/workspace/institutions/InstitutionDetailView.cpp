@@ -8,12 +8,12 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/CopyButton.h"
+#include "ui/workspace/FocusedField.h"
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionLogoView.h"
 #include "ui/workspace/institutions/InstitutionWidgetParts.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,16 +148,7 @@ void InstitutionDetailView::rebuild()
 {
     const std::optional<MatterInstitution> institution = m_model.institution();
     // The field being typed into comes back with its cursor where it was.
-    QString focusName;
-    int cursor = -1;
-    QWidget *focus = QApplication::focusWidget();
-    if (m_content && focus && m_content->isAncestorOf(focus)) {
-        focusName = focus->objectName();
-        if (auto *line = qobject_cast<QLineEdit *>(focus))
-            cursor = line->cursorPosition();
-        else if (auto *editor = qobject_cast<QPlainTextEdit *>(focus))
-            cursor = editor->textCursor().position();
-    }
+    const FocusedField focused = FocusedField::on(m_content);
     const bool sameInstitution = institution && m_shownID == institution->id;
     const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
@@ -197,18 +187,7 @@ void InstitutionDetailView::rebuild()
     QScrollBar *bar = m_scroll->verticalScrollBar();
     QMetaObject::invokeMethod(
         bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
-    if (!focusName.isEmpty()) {
-        if (auto *again = content->findChild<QWidget *>(focusName); again && again->isEnabled()) {
-            again->setFocus();
-            if (auto *line = qobject_cast<QLineEdit *>(again))
-                line->setCursorPosition(cursor);
-            else if (auto *editor = qobject_cast<QPlainTextEdit *>(again)) {
-                QTextCursor at = editor->textCursor();
-                at.setPosition(std::min(cursor, int(editor->document()->characterCount() - 1)));
-                editor->setTextCursor(at);
-            }
-        }
-    }
+    focused.restoreOn(content);
 }
 
 QWidget *InstitutionDetailView::makeCard(QWidget *parent, int spacing, QVBoxLayout **column)
