@@ -1,12 +1,15 @@
 // The real vellox executable on a copy of the sample practice: on the probate matter's Institutions
 // tab an institution typed in by hand is added through the picker, every notice still to send is
-// marked sent, and the autosave writes the institution with its sent date into the matter file.
+// marked sent, and the autosave writes the institution with its sent date into the matter file; and
+// one institution's notice of death is rendered from the pack's letters and marked sent, and the
+// estate's grant is recorded, releasing the institution that waited on it.
 
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
 #include "records/MatterMetadata.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -26,6 +29,15 @@ std::optional<MatterInstitution> stored(const QString &folder, const QString &na
     return std::nullopt;
 }
 
+bool openProbateMatter(RunningApplication &app)
+{
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    return second.waitForFinished(20000) && second.exitCode() == 0;
+}
+
 TEST(MatterInstitutionsDriveTest, ACustomInstitutionIsAddedAndMarkedSentWithTheOthers)
 {
     RunningApplication app;
@@ -36,12 +48,7 @@ TEST(MatterInstitutionsDriveTest, ACustomInstitutionIsAddedAndMarkedSentWithTheO
         PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(openProbateMatter(app));
 
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.institutions"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.institutions")));
@@ -71,6 +78,53 @@ TEST(MatterInstitutionsDriveTest, ACustomInstitutionIsAddedAndMarkedSentWithTheO
     ASSERT_TRUE(written);
     EXPECT_EQ(written->catalogId, -1);
     EXPECT_EQ(written->status, NotificationStatus::sent);
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(MatterInstitutionsDriveTest, ANoticeIsRenderedAndMarkedSentAndTheGrantIsRecorded)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(openProbateMatter(app));
+
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.institutions"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.institutions")));
+    const QString name = QStringLiteral("Wattle Superannuation Fund");
+    const QString row = QStringLiteral("matter.institutions.row.5d6e7f80-0000-4000-8000-000000000002");
+    ASSERT_TRUE(control.wait(row, 10000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(row));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.phase_action"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.phase_action")));
+
+    // The letter is written, and stamped, before it can be marked sent.
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.mark_notice_sent"), 60000))
+        << app.logText().toStdString();
+    const QStringList letters =
+        QDir(folder + QStringLiteral("/Working Documents"))
+            .entryList({QStringLiteral("*Notice of Death - ") + name + QStringLiteral(".docx")});
+    EXPECT_EQ(letters.size(), 1) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.mark_notice_sent")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.mark_sent_sheet.save"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.mark_sent_sheet.save")));
+
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.record_grant"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.record_grant")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.institutions.grant_sheet.save"), 10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.institutions.grant_sheet.save")));
+    EXPECT_TRUE(control.wait(QStringLiteral("matter.institutions.generate_all_grant_letters"), 10000));
+
+    const auto written = [&] {
+        const auto metadata = MatterMetadata::load(folder);
+        const std::optional<MatterInstitution> wattle = stored(folder, name);
+        return metadata && metadata->grantIssuedAt && wattle && wattle->noticeSentAt
+            && !metadata->customData.value(QStringLiteral("estate.probate_date")).isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(written, 20000)) << app.logText().toStdString();
     EXPECT_TRUE(app.quit());
 }
 

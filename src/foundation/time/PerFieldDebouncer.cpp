@@ -44,3 +44,8 @@ int PerFieldDebouncer::pendingCount() const
 {
     return int(m_pending->size());
 }
+
+bool PerFieldDebouncer::isPending(const QString &key) const
+{
+    return m_pending->contains(key);
+}

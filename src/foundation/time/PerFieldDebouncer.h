@@ -29,6 +29,8 @@ public:
     void cancel(const QString &key);
 
     int pendingCount() const;
+    // Whether an action waits under `key`.
+    bool isPending(const QString &key) const;
 
     static constexpr std::chrono::milliseconds kDelay{500};
 

@@ -6,16 +6,15 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/ClientAddressEditor.h"
+#include "ui/workspace/FocusedField.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/OverviewFieldCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
 #include "ui/workspace/SharedNoteCard.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,34 +31,6 @@ QVBoxLayout *stack(QWidget *widget)
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     return layout;
 }
-
-// The named field that has the focus on a page about to be drawn anew, with its cursor, so the
-// field drawn in its place takes both back: a save or a change elsewhere redraws the cards while
-// the user may be typing in one of them.
-struct FocusedField
-{
-    QString name;
-    int cursor = -1;
-
-    static FocusedField on(const QWidget *page)
-    {
-        const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
-        if (!page || !edit || edit->objectName().isEmpty() || !page->isAncestorOf(edit))
-            return {};
-        return {edit->objectName(), edit->cursorPosition()};
-    }
-
-    void restoreOn(const QWidget *page) const
-    {
-        if (name.isEmpty())
-            return;
-        QLineEdit *edit = page->findChild<QLineEdit *>(name);
-        if (!edit)
-            return;
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->setCursorPosition(cursor);
-    }
-};
 
 } // namespace
 

@@ -34,6 +34,13 @@ QWidget *emptyPane(MatterSection section, QWidget *parent)
     return pane;
 }
 
+// Holds nothing of its own: every window copies through the desktop's one clipboard.
+Clipboard &desktopClipboard()
+{
+    static DesktopClipboard clipboard;
+    return clipboard;
+}
+
 } // namespace
 
 MatterSectionViews MatterSectionViews::standard()
@@ -42,14 +49,12 @@ MatterSectionViews MatterSectionViews::standard()
     views.add(MatterSection::overview, [](const Context &context, QWidget *parent) -> QWidget * {
         if (!context.defaults)
             return nullptr;
-        // Holds nothing of its own: every window copies through the desktop's one clipboard.
-        static DesktopClipboard clipboard;
         ConfigurationService *configuration = context.configuration;
         MatterOverviewViewModel::Services services{
             .matter = context.model,
             .defaults = *context.defaults,
             .dialogs = context.screen.dialogs,
-            .clipboard = clipboard,
+            .clipboard = desktopClipboard(),
             .clock = context.screen.clock,
             .isNotionConfigured =
                 [configuration] {
@@ -95,8 +100,9 @@ MatterSectionViews MatterSectionViews::standard()
         if (!context.institutions)
             return nullptr;
         const Institutions &institutions = *context.institutions;
-        return new MatterInstitutionsSection({institutions.catalog, &institutions.brandLogos, &institutions.logos},
-                                             context.model, context.screen, parent);
+        return new MatterInstitutionsSection(
+            {institutions.catalog, desktopClipboard(), &institutions.brandLogos, &institutions.logos}, context.model,
+            context.screen, parent);
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);

@@ -122,6 +122,25 @@ QColor Tint::resolve(const QPalette &palette) const
     return DesignTokens::color(token.value_or(ColorToken::accent), scheme, palette);
 }
 
+PhaseLook phaseLook(InstitutionPhase phase)
+{
+    switch (phase) {
+    case InstitutionPhase::toNotify:
+        return {"circle", "To Notify", "Generate Notice", ColorToken::secondary};
+    case InstitutionPhase::awaitingResponse:
+        return {"paperplane.fill", "Awaiting Response", "Record Response", ColorToken::accent};
+    case InstitutionPhase::awaitingGrant:
+        return {"clock.fill", "Awaiting Grant", "Awaiting Grant", ColorToken::accent};
+    case InstitutionPhase::readyForGrant:
+        return {"doc.text.fill", "Ready for Grant", "Generate Grant Letter", ColorToken::systemOrange};
+    case InstitutionPhase::awaitingFunds:
+        return {"banknote", "Awaiting Funds", "Record Funds", ColorToken::accent};
+    case InstitutionPhase::complete:
+        return {"checkmark.circle.fill", "Complete", "Done", ColorToken::systemGreen};
+    }
+    return {"circle", "", "", ColorToken::secondary};
+}
+
 QLabel *text(const QString &text, TypeToken type, QWidget *parent, std::optional<Tint> colour, QFont::Weight weight,
              bool wraps)
 {

@@ -17,6 +17,16 @@ class QWidget;
 // appearance: each is looked up again when the palette changes.
 namespace InstitutionWidgetParts {
 
+// How a phase shows: its symbol, its title, the hint of a list row and its colour.
+struct PhaseLook
+{
+    const char *symbol;
+    const char *label;
+    const char *hint;
+    ColorToken colour;
+};
+PhaseLook phaseLook(InstitutionPhase phase);
+
 // A colour of the design tokens or of an institution type, in the appearance of a palette.
 struct Tint
 {

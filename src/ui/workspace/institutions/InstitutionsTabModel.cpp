@@ -10,15 +10,6 @@
 #include <QCoreApplication>
 #include <QTimeZone>
 
-namespace {
-
-QString plural(qsizetype count, const QString &noun)
-{
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
-} // namespace
-
 InstitutionsTabModel::InstitutionsTabModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services), m_fieldDebouncer(services.clock), m_sheetDate(services.clock.now())
 {
@@ -66,8 +57,13 @@ std::optional<QString> InstitutionsTabModel::decodeWarning() const
 
 QString InstitutionsTabModel::decodeWarningText(qsizetype count)
 {
-    return plural(count, QStringLiteral("institution record")) + QStringLiteral(" couldn't be read and ")
+    return counted(count, QStringLiteral("institution record")) + QStringLiteral(" couldn't be read and ")
         + (count == 1 ? QStringLiteral("is") : QStringLiteral("are")) + QStringLiteral(" hidden.");
+}
+
+QString InstitutionsTabModel::counted(qsizetype count, const QString &noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 std::optional<MatterInstitution> InstitutionsTabModel::selectedInstitution() const
@@ -250,7 +246,7 @@ void InstitutionsTabModel::requestGenerateLetters()
 
 QString InstitutionsTabModel::generateLettersTitle(qsizetype count)
 {
-    return QStringLiteral("Generate notification letters for ") + plural(count, QStringLiteral("institution"))
+    return QStringLiteral("Generate notification letters for ") + counted(count, QStringLiteral("institution"))
         + QLatin1Char('?');
 }
 
@@ -270,9 +266,9 @@ void InstitutionsTabModel::openBulkMarkSentSheet()
     openSheetAt(Sheet::bulkMarkSent);
 }
 
-void InstitutionsTabModel::openSheetAt(Sheet sheet)
+void InstitutionsTabModel::openSheetAt(Sheet sheet, const std::optional<QDateTime> &date)
 {
-    m_sheetDate = m_services.clock.now();
+    m_sheetDate = date.value_or(m_services.clock.now());
     m_sheetMessage.reset();
     emit sheetChanged();
     assign(m_sheet, sheet, &InstitutionsTabModel::openSheetChanged);
@@ -308,7 +304,13 @@ QString InstitutionsTabModel::sheetTitle() const
     }
     case Sheet::bulkMarkSent:
         return QStringLiteral("Mark notices as sent to ")
-            + plural(institutionsToNotify().size(), QStringLiteral("institution"));
+            + counted(institutionsToNotify().size(), QStringLiteral("institution"));
+    case Sheet::response: {
+        const std::optional<MatterInstitution> selected = selectedInstitution();
+        return QStringLiteral("Response received from ") + (selected ? selected->name : QString());
+    }
+    case Sheet::grant:
+        return QStringLiteral("Grant of Probate / Letters of Administration");
     }
     return {};
 }
@@ -366,6 +368,13 @@ void InstitutionsTabModel::saveSheet()
         break;
     case Sheet::bulkMarkSent:
         matter.markNoticesSentForAll(m_sheetDate);
+        break;
+    case Sheet::response:
+        if (selected)
+            saveResponse(*selected);
+        break;
+    case Sheet::grant:
+        matter.setEstateGrantDate(m_sheetDate);
         break;
     }
     closeSheet();

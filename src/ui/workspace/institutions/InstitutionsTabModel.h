@@ -53,8 +53,18 @@ public:
         markSent,
         funds,
         bulkMarkSent,
+        response,
+        grant,
     };
     Q_ENUM(Sheet)
+
+    // The banner above the panes about the estate's grant.
+    enum class GrantBanner {
+        none,
+        pending,  // no grant date, and institutions wait on it
+        recorded, // a grant date is recorded
+    };
+    Q_ENUM(GrantBanner)
 
     // The estate's balances as the list's foot shows them.
     struct EstateSummary
@@ -81,6 +91,8 @@ public:
     // "3 institution records couldn't be read and are hidden."; none when every record was read.
     std::optional<QString> decodeWarning() const;
     static QString decodeWarningText(qsizetype count);
+    // "1 institution", "2 institutions".
+    static QString counted(qsizetype count, const QString &noun);
 
     // ---- Selection ----
     std::optional<QUuid> selectedInstitutionID() const { return m_selectedID; }
@@ -148,6 +160,37 @@ public:
     static QString letterName(MarkSentKind kind);
     static bool letterNotGenerated(const MatterInstitution &institution, MarkSentKind kind);
 
+    // ---- The response sheet (InstitutionsTabModelGrant.cpp) ----
+    // Opens at the current instant, with the requirement unknown and no notes: the stored answer is
+    // never loaded, and saving replaces it.
+    void openResponseSheet();
+    GrantRequirement responseGrantRequired() const { return m_responseGrantRequired; }
+    void setResponseGrantRequired(GrantRequirement requirement);
+    const QString &responseNotes() const { return m_responseNotes; }
+    void setResponseNotes(const QString &notes);
+
+    // ---- The grant (InstitutionsTabModelGrant.cpp) ----
+    GrantBanner grantBanner() const;
+    // The institutions whose phase without a grant date is awaiting the grant.
+    qsizetype waitingOnGrantCount() const;
+    // The institutions ready for their grant letter under the recorded date.
+    qsizetype readyForGrantCount() const;
+    QString grantBannerMessage() const;
+    std::optional<QString> grantBannerDetail() const;
+    // "Generate All Grant Letters" while some are ready, else "Amend Date"; none on a read-only matter
+    // or without the recorded banner.
+    std::optional<QString> grantBannerActionTitle() const;
+    void grantBannerAction();
+    // Opens the grant sheet at the recorded date, or now.
+    void editGrantDate();
+    // Opens the grant sheet at the day of "estate.probate_date" when it is an ISO date, else now.
+    void recordGrantIssued();
+    // Clears the recorded date and closes the sheet; on a read-only matter the sheet stays open.
+    void clearGrantDate();
+    void generateAllGrantLetters();
+    // "14 May 2026": the day in Sydney.
+    static QString grantDateText(const QDateTime &date);
+
     // ---- Typed text ----
     PerFieldDebouncer &fieldDebouncer() { return m_fieldDebouncer; }
     // Commits every edit still waiting in the debouncer.
@@ -163,7 +206,8 @@ signals:
     void sheetChanged();
 
 private:
-    void openSheetAt(Sheet sheet);
+    void openSheetAt(Sheet sheet, const std::optional<QDateTime> &date = std::nullopt);
+    void saveResponse(const MatterInstitution &institution);
     void closeSheet();
     void setSheetMessage(const std::optional<QString> &message);
 
@@ -175,4 +219,6 @@ private:
     MarkSentKind m_markSentKind = MarkSentKind::notice;
     QDateTime m_sheetDate;
     std::optional<QString> m_sheetMessage;
+    GrantRequirement m_responseGrantRequired = GrantRequirement::unknown;
+    QString m_responseNotes;
 };

@@ -8,6 +8,8 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/institutions/InstitutionDetailModel.h"
+#include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionLogoView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
 #include "ui/workspace/institutions/InstitutionPickerModel.h"
@@ -16,6 +18,7 @@
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -34,33 +37,6 @@ namespace {
 constexpr int kRowLogoSize = 28;
 
 using InstitutionWidgetParts::text;
-
-struct PhaseLook
-{
-    const char *symbol;
-    const char *label;
-    const char *hint;
-    ColorToken colour;
-};
-
-PhaseLook phaseLook(InstitutionPhase phase)
-{
-    switch (phase) {
-    case InstitutionPhase::toNotify:
-        return {"circle", "To Notify", "Generate Notice", ColorToken::secondary};
-    case InstitutionPhase::awaitingResponse:
-        return {"paperplane.fill", "Awaiting Response", "Record Response", ColorToken::accent};
-    case InstitutionPhase::awaitingGrant:
-        return {"clock.fill", "Awaiting Grant", "Awaiting Grant", ColorToken::accent};
-    case InstitutionPhase::readyForGrant:
-        return {"doc.text.fill", "Ready for Grant", "Generate Grant Letter", ColorToken::systemOrange};
-    case InstitutionPhase::awaitingFunds:
-        return {"banknote", "Awaiting Funds", "Record Funds", ColorToken::accent};
-    case InstitutionPhase::complete:
-        return {"checkmark.circle.fill", "Complete", "Done", ColorToken::systemGreen};
-    }
-    return {"circle", "", "", ColorToken::secondary};
-}
 
 // A list row: flat, on the accent's light shade while it is the selected one.
 class RowButton final : public QPushButton
@@ -102,7 +78,9 @@ QPushButton *symbolButton(const QString &symbol, const QString &label, QWidget *
 MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, MatterViewModel &matter,
                                                      const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_services(services), m_screen(screen),
-      m_model(new InstitutionsTabModel({matter, screen.dialogs, screen.clock}, this))
+      m_model(new InstitutionsTabModel({matter, screen.dialogs, screen.clock}, this)),
+      m_detailModel(new InstitutionDetailModel(
+          {*m_model, services.catalog, services.clipboard, screen.urlOpener, screen.dialogs, screen.clock}, this))
 {
     setObjectName(QStringLiteral("matter.section.institutions"));
     auto *column = new QVBoxLayout(this);
@@ -125,13 +103,7 @@ MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, M
     separator->setFrameShadow(QFrame::Plain);
     separator->setForegroundRole(QPalette::Mid);
     splitRow->addWidget(separator);
-    m_detail = new QWidget(split);
-    m_detail->setObjectName(QStringLiteral("matter.institutions.detail"));
-    auto *detailColumn = new QVBoxLayout(m_detail);
-    m_detailPlaceholder =
-        text(QStringLiteral("Select an institution"), TypeToken::title3, m_detail, ColorToken::secondary);
-    m_detailPlaceholder->setAlignment(Qt::AlignCenter);
-    detailColumn->addWidget(m_detailPlaceholder, 1);
+    m_detail = new InstitutionDetailView(*m_detailModel, {services.brandLogos, services.logos}, screen, split);
     splitRow->addWidget(m_detail, 1);
     m_main->addWidget(split);
     column->addWidget(m_main, 1);
@@ -139,7 +111,6 @@ MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, M
     connect(m_model, &InstitutionsTabModel::contentChanged, this, &MatterInstitutionsSection::refresh);
     connect(m_model, &InstitutionsTabModel::selectionChanged, this, &MatterInstitutionsSection::refreshList);
     connect(m_model, &InstitutionsTabModel::selectionChanged, this, &MatterInstitutionsSection::refreshToolbar);
-    connect(m_model, &InstitutionsTabModel::selectionChanged, this, &MatterInstitutionsSection::refreshDetail);
     connect(m_model, &InstitutionsTabModel::openSheetChanged, this, &MatterInstitutionsSection::refreshSheet);
     connect(m_model, &InstitutionsTabModel::showingPickerChanged, this, &MatterInstitutionsSection::refreshPicker);
     refresh();
@@ -307,7 +278,7 @@ QWidget *MatterInstitutionsSection::makeRow(const MatterInstitution &institution
                                             QWidget *parent)
 {
     const InstitutionPhase phase = institution.phase(m_model->grantDate());
-    const PhaseLook look = phaseLook(phase);
+    const InstitutionWidgetParts::PhaseLook look = InstitutionWidgetParts::phaseLook(phase);
     const ColorToken phaseColour = look.colour;
     const ColorToken secondary = ColorToken::secondary;
     const bool selected = m_model->selectedInstitutionID() == institution.id;
@@ -315,7 +286,6 @@ QWidget *MatterInstitutionsSection::makeRow(const MatterInstitution &institution
     auto *row = new RowButton(parent);
     row->setChecked(selected);
     row->setAccessibleName(institution.name);
-    row->setObjectName(QStringLiteral("matter.institutions.row"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -359,6 +329,9 @@ QWidget *MatterInstitutionsSection::makeRow(const MatterInstitution &institution
     // Pressing the selected row again keeps it selected.
     connect(row, &QPushButton::clicked, row, [row] { row->setChecked(true); });
     connect(row, &QPushButton::clicked, m_model, [model, id] { model->select(id); });
+    TestRegisteredModifier::attach(
+        row, QStringLiteral("matter.institutions.row.") + id.toString(QUuid::WithoutBraces), TestControlKind::button,
+        [model, id] { model->select(id); }, &m_screen.controls);
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(row, &QWidget::customContextMenuRequested, this,
             [this, institution, row](const QPoint &at) { showRowMenu(institution, row, at); });
@@ -415,9 +388,9 @@ void MatterInstitutionsSection::refresh()
                                                     : QString());
         m_net->setText(QStringLiteral("Net ") + summary->net);
     }
+    refreshGrantBanner();
     refreshList();
     refreshToolbar();
-    refreshDetail();
     if (m_picker)
         m_picker->model()->setExistingInstitutions(m_model->institutions());
 }
@@ -464,11 +437,64 @@ void MatterInstitutionsSection::refreshToolbar()
     m_markAll->setToolTip(readOnly.value_or(QStringLiteral("Mark notices as sent for every institution to notify")));
 }
 
-void MatterInstitutionsSection::refreshDetail()
+void MatterInstitutionsSection::refreshGrantBanner()
 {
-    // The detail cards fill this pane; until then it names the selection.
-    const std::optional<MatterInstitution> selected = m_model->selectedInstitution();
-    m_detailPlaceholder->setText(selected ? selected->name : QStringLiteral("Select an institution"));
+    // The banner's own button may be what led here.
+    if (m_grantBanner) {
+        m_grantBanner->hide();
+        m_grantBanner->deleteLater();
+        m_grantBanner = nullptr;
+    }
+    const InstitutionsTabModel::GrantBanner kind = m_model->grantBanner();
+    if (kind == InstitutionsTabModel::GrantBanner::none)
+        return;
+    const bool recorded = kind == InstitutionsTabModel::GrantBanner::recorded;
+    InstitutionsTabModel *const model = m_model;
+    TintedBannerContent content;
+    content.severity = recorded ? BannerSeverity::info : BannerSeverity::warning;
+    content.icon = recorded ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("clock.badge.exclamationmark");
+    if (recorded)
+        content.tintOverride =
+            DesignTokens::color(ColorToken::systemGreen, DesignTokens::schemeOf(palette()), palette());
+    content.message = m_model->grantBannerMessage();
+    content.detail = m_model->grantBannerDetail();
+    if (const std::optional<QString> title = m_model->grantBannerActionTitle()) {
+        content.actionTitle = *title;
+        const bool generates = recorded && m_model->readyForGrantCount() > 0;
+        content.actionIcon = !recorded ? QStringLiteral("checkmark.seal")
+                                       : (generates ? QStringLiteral("doc.text.fill") : QStringLiteral("pencil"));
+        content.action = [model] { model->grantBannerAction(); };
+    }
+    auto *banner = new TintedBanner(content, QString(), &m_screen.controls, this);
+    banner->setObjectName(QStringLiteral("matter.institutions.grant_banner"));
+    banner->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space100), 0, 0);
+    // The automation entries stand whether or not the matter can be changed.
+    const auto entry = [&](const char *id, std::function<void()> invoke) {
+        TestRegisteredModifier::attach(banner, QString::fromLatin1(id), TestControlKind::button, std::move(invoke),
+                                       &m_screen.controls);
+    };
+    if (recorded) {
+        entry("matter.institutions.edit_grant_date", [model] { model->editGrantDate(); });
+        if (m_model->readyForGrantCount() > 0) {
+            QWidget *generateEntry = new QWidget(banner);
+            generateEntry->setFixedSize(0, 0);
+            TestRegisteredModifier::attach(
+                generateEntry, QStringLiteral("matter.institutions.generate_all_grant_letters"),
+                TestControlKind::button, [model] { model->generateAllGrantLetters(); }, &m_screen.controls);
+            // Generating leaves the date reachable from the banner's menu.
+            if (!m_model->isReadOnly()) {
+                banner->setContextMenuPolicy(Qt::ActionsContextMenu);
+                auto *change = new QAction(SymbolIcons::icon(QStringLiteral("pencil")),
+                                           QStringLiteral("Change or Clear Grant Date…"), banner);
+                connect(change, &QAction::triggered, m_model, [model] { model->editGrantDate(); });
+                banner->addAction(change);
+            }
+        }
+    } else {
+        entry("matter.institutions.record_grant", [model] { model->recordGrantIssued(); });
+    }
+    m_grantBanner = banner;
+    m_banners->addWidget(banner);
 }
 
 void MatterInstitutionsSection::refreshSheet()

@@ -7,7 +7,10 @@
 #include <QWidget>
 
 class BrandLogoService;
+class Clipboard;
 class InstitutionCatalogService;
+class InstitutionDetailModel;
+class InstitutionDetailView;
 class InstitutionLogoService;
 class InstitutionMilestoneSheet;
 class InstitutionPickerSheet;
@@ -19,10 +22,10 @@ class QStackedWidget;
 class QVBoxLayout;
 struct ScreenContext;
 
-// The Institutions tab of an estate matter: the decode warning, then either the empty state or the
-// list pane (toolbar, the triage list of rows, the estate summary) beside the detail pane, with the
-// picker, the milestone sheets and the confirmations it opens. Its state lives in its model and
-// ends with the tab; leaving the tab commits text still waiting to be stored.
+// The Institutions tab of an estate matter: the decode warning and the grant banner, then either the
+// empty state or the list pane (toolbar, the triage list of rows, the estate summary) beside the
+// selected institution's detail, with the picker, the milestone sheets and the confirmations it opens. Its state lives
+// in its model and ends with the tab; leaving the tab commits text still waiting to be stored.
 class MatterInstitutionsSection final : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     struct Services
     {
         InstitutionCatalogService &catalog;
+        Clipboard &clipboard;
         BrandLogoService *brandLogos = nullptr;
         InstitutionLogoService *logos = nullptr;
     };
@@ -44,8 +48,10 @@ public:
     ~MatterInstitutionsSection() override;
 
     InstitutionsTabModel &model() const { return *m_model; }
-    // The place the selected institution's detail fills; empty until one is chosen.
-    QWidget *detailPane() const { return m_detail; }
+    InstitutionDetailModel &detailModel() const { return *m_detailModel; }
+    InstitutionDetailView *detailPane() const { return m_detail; }
+    // The banner about the estate's grant; null while none shows.
+    QWidget *grantBanner() const { return m_grantBanner; }
     // The open picker and milestone sheet; null while none is open.
     InstitutionPickerSheet *pickerSheet() const;
     InstitutionMilestoneSheet *milestoneSheet() const;
@@ -66,15 +72,17 @@ private:
     void restylePane();
     void refreshList();
     void refreshToolbar();
-    void refreshDetail();
+    void refreshGrantBanner();
     void refreshSheet();
     void refreshPicker();
 
     Services m_services;
     const ScreenContext &m_screen;
     InstitutionsTabModel *m_model;
+    InstitutionDetailModel *m_detailModel;
     QVBoxLayout *m_banners = nullptr;
     QWidget *m_decodeWarning = nullptr;
+    QWidget *m_grantBanner = nullptr;
     QStackedWidget *m_main = nullptr;
     QWidget *m_listPane = nullptr;
     QWidget *m_list = nullptr;
@@ -91,8 +99,7 @@ private:
     QPushButton *m_generate = nullptr;
     QPushButton *m_markAll = nullptr;
     QPushButton *m_addEmpty = nullptr;
-    QWidget *m_detail = nullptr;
-    QLabel *m_detailPlaceholder = nullptr;
+    InstitutionDetailView *m_detail = nullptr;
     QPointer<InstitutionMilestoneSheet> m_sheet;
     QPointer<InstitutionPickerSheet> m_picker;
 };

@@ -1,12 +1,15 @@
 // Reference pictures of the Institutions tab, light and dark: the empty tab, the list in its four
-// groups with the estate summary, each milestone sheet, the picker browsing, searching and with its
+// groups with the estate summary, the selected institution's detail in each phase with the grant
+// banners and the contact editor, each milestone sheet, the picker browsing, searching and with its
 // form, and institution logos at the sizes the screens use.
 
 #include "../WorkspaceViewFixture.h"
+#include "InstitutionTestDesktop.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionLogoView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
 #include "ui/workspace/institutions/InstitutionPickerModel.h"
@@ -95,7 +98,7 @@ protected:
         metadata.institutions = institutions;
         matter = &loadedModel(writeMatter(metadata));
         section = std::make_unique<MatterInstitutionsSection>(
-            MatterInstitutionsSection::Services{app->institutionCatalog()}, *matter, context());
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, context());
         return *section;
     }
 
@@ -136,6 +139,7 @@ protected:
             matchesReference(renderInAppearance(view, name, RenderAppearance::dark), name + QStringLiteral("-dark")));
     }
 
+    RecordingClipboard clipboard;
     MatterViewModel *matter = nullptr;
     std::unique_ptr<MatterInstitutionsSection> section;
 };
@@ -152,6 +156,71 @@ TEST_F(InstitutionsPictureTest, TheListInItsFourGroups)
     expectPictures(tab, QStringLiteral("institutions-list"), {900, 620});
 }
 
+TEST_F(InstitutionsPictureTest, TheDetailInEachPhase)
+{
+    const QDateTime now = clock.now();
+    MatterInstitution typed = institution(QStringLiteral("Inner West Council"), InstitutionType::governmentAgency,
+                                          QStringLiteral("1,250.50"));
+    typed.source = MatterInstitution::Source::catalog;
+    typed.catalogId = -1;
+    typed.estatesEmail = QStringLiteral("rates@innerwest.example");
+    typed.estatesPhone = QStringLiteral("9335 2222");
+    typed.postalAddress = QStringLiteral("PO Box 14\nPetersham NSW 2049");
+    typed.lastGeneratedAt = now.addDays(-1);
+    typed.matterNotes = QStringLiteral("Rates paid quarterly; last notice in March.");
+    MatterInstitution unsure =
+        institution(QStringLiteral("Harbour Bank"), InstitutionType::bank, QStringLiteral("40,000"));
+    unsure.catalogId = 1;
+    unsure.source = MatterInstitution::Source::catalog;
+    unsure.estatesEmail = QStringLiteral("estates@harbour.example");
+    unsure.requiredDocuments = {QStringLiteral("Death certificate"), QStringLiteral("Certified copy of the will")};
+    unsure.processingWeeks = 6;
+    unsure.identifiers = {{QUuid::createUuid(), InstitutionIdentifier::Kind::accountNumber,
+                           QStringLiteral("Account Number"), QStringLiteral("062-000 1234 5678")}};
+    unsure.noticeSentAt = now.addDays(-30);
+    unsure.noticeResponseAt = now.addDays(-10);
+    unsure.requirementsNotes = QStringLiteral("Certified will and the grant before release.");
+    unsure.followUpsSentAt = {now.addDays(-15)};
+    MatterInstitution ready = unsure;
+    ready.id = QUuid::createUuid();
+    ready.name = QStringLiteral("Coastal Super");
+    ready.type = InstitutionType::superFund;
+    ready.catalogId = 2;
+    ready.grantRequired = GrantRequirement::required;
+    MatterInstitution done = estate().last();
+    const struct
+    {
+        const char *name;
+        MatterInstitution shown;
+        std::optional<QDateTime> grant;
+        bool editing;
+    } cases[] = {
+        {"institutions-detail-to-notify", typed, std::nullopt, false},
+        {"institutions-detail-contact-editing", typed, std::nullopt, true},
+        {"institutions-detail-awaiting-grant", ready, std::nullopt, false},
+        {"institutions-detail-unknown-requirement", unsure, now.addDays(-2), false},
+        {"institutions-detail-ready-for-grant", ready, now.addDays(-2), false},
+        {"institutions-detail-complete", done, now.addDays(-2), false},
+    };
+    int number = 20;
+    for (const auto &each : cases) {
+        section.reset();
+        // A matter of its own each time, so that none finds another's lock.
+        MatterMetadata metadata = matterRecord(QStringLiteral("2025-%1").arg(++number, 5, 10, QLatin1Char('0')),
+                                               QStringLiteral("Deceased Estate"));
+        metadata.institutions = {each.shown};
+        metadata.grantIssuedAt = each.grant;
+        const QString folder = writeMatter(metadata);
+        matter = &loadedModel(folder);
+        section = std::make_unique<MatterInstitutionsSection>(
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, context());
+        section->model().select(each.shown.id);
+        if (each.editing)
+            section->detailModel().beginContactEdit();
+        expectPictures(*section, QString::fromLatin1(each.name), {1000, 1000});
+    }
+}
+
 TEST_F(InstitutionsPictureTest, TheMilestoneSheets)
 {
     MatterInstitutionsSection &tab = show(estate());
@@ -165,12 +234,18 @@ TEST_F(InstitutionsPictureTest, TheMilestoneSheets)
          [](InstitutionsTabModel &model) { model.openMarkSentSheet(InstitutionsTabModel::MarkSentKind::followUp); }},
         {"institutions-funds-sheet", [](InstitutionsTabModel &model) { model.openFundsSheet(); }},
         {"institutions-bulk-mark-sent-sheet", [](InstitutionsTabModel &model) { model.openBulkMarkSentSheet(); }},
+        {"institutions-response-sheet",
+         [](InstitutionsTabModel &model) {
+             model.openResponseSheet();
+             model.setResponseGrantRequired(GrantRequirement::required);
+         }},
+        {"institutions-grant-sheet", [](InstitutionsTabModel &model) { model.recordGrantIssued(); }},
     };
     for (const auto &sheet : sheets) {
         sheet.open(tab.model());
         ASSERT_TRUE(tab.milestoneSheet()) << sheet.name;
         InstitutionMilestoneSheet &shown = *tab.milestoneSheet();
-        expectPictures(shown, QString::fromLatin1(sheet.name), {420, shown.sizeHint().height()});
+        expectPictures(shown, QString::fromLatin1(sheet.name), {shown.width(), shown.sizeHint().height()});
         tab.model().cancelSheet();
         settle();
     }

@@ -1,10 +1,15 @@
 // The Institutions tab over an open estate matter: the empty state giving way to the list, the
-// picker and milestone sheets it opens, the registrations that report their surroundings, and the
-// commit of waiting text when the tab is left.
+// picker and milestone sheets it opens, the registrations that report their surroundings, the
+// detail of the selected row, the grant banner and its sheet, and the commit of waiting text when
+// the tab is left.
 
 #include "../WorkspaceViewFixture.h"
+#include "Await.h"
+#include "InstitutionTestDesktop.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/workspace/institutions/InstitutionDetailModel.h"
+#include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
 #include "ui/workspace/institutions/InstitutionPickerModel.h"
 #include "ui/workspace/institutions/InstitutionPickerSheet.h"
@@ -15,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -64,7 +70,7 @@ protected:
         metadata.institutions = institutions;
         matter = &loadedModel(writeMatter(metadata));
         section = std::make_unique<MatterInstitutionsSection>(
-            MatterInstitutionsSection::Services{app->institutionCatalog()}, *matter, context());
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, context());
         section->resize(900, 600);
         section->show();
         return *section;
@@ -77,6 +83,7 @@ protected:
         return entry && entry->isEnabled;
     }
 
+    RecordingClipboard clipboard;
     MatterViewModel *matter = nullptr;
     std::unique_ptr<MatterInstitutionsSection> section;
 };
@@ -144,6 +151,90 @@ TEST_F(MatterInstitutionsSectionTest, LeavingTheTabCommitsTheTextStillWaiting)
     });
     tab.hide();
     EXPECT_EQ(matter->institutions().first().valueAtDeath, QStringLiteral("1200"));
+}
+
+TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditingOfTheLast)
+{
+    MatterInstitution typed = unsent(QStringLiteral("Typed"));
+    typed.source = MatterInstitution::Source::catalog;
+    typed.catalogId = -1;
+    MatterInstitution listed = unsent(QStringLiteral("Listed"));
+    listed.source = MatterInstitution::Source::catalog;
+    listed.catalogId = 4;
+    MatterInstitutionsSection &tab = show({typed, listed});
+    await(app->institutionCatalog().loadIfNeeded());
+    EXPECT_TRUE(tab.detailPane()->content() == nullptr);
+    const auto rowID = [](const MatterInstitution &institution) {
+        return QStringLiteral("matter.institutions.row.") + institution.id.toString(QUuid::WithoutBraces);
+    };
+    controls.entry(rowID(typed))->invoke();
+    ASSERT_TRUE(tab.detailPane()->content());
+    controls.entry(QStringLiteral("matter.institutions.edit_contact_details"))->invoke();
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.save_contact_details")));
+    controls.entry(rowID(listed))->invoke();
+    settle();
+    EXPECT_FALSE(tab.detailModel().isEditingContact());
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.edit_contact_details")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.save_contact_details")));
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.resync_catalog")));
+}
+
+TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterTheWorkflowIsDisabledButThePortal)
+{
+    MatterInstitution sent = unsent(QStringLiteral("Sent"));
+    sent.noticeSentAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    MatterInstitutionsSection &tab = show({sent});
+    tab.model().select(sent.id);
+    EXPECT_TRUE(enabled("matter.institutions.phase_action"));
+    matter->setReadOnly(true);
+    settle();
+    for (const char *id : {"matter.institutions.phase_action", "matter.institutions.generate_follow_up",
+                           "matter.institutions.mark_follow_up_sent", "matter.institutions.regenerate_letter"})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled("matter.institutions.add_reference"));
+}
+
+TEST_F(MatterInstitutionsSectionTest, AValueTypedWhileTheInstitutionChangesStaysInItsField)
+{
+    const MatterInstitution bank = unsent(QStringLiteral("Bank"));
+    MatterInstitutionsSection &tab = show({bank});
+    tab.model().select(bank.id);
+    auto *field = tab.detailPane()->findChild<QLineEdit *>(QStringLiteral("matter.institutions.value_at_death"));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("1,250"));
+    // A letter's stamps arrive while the value waits.
+    MatterInstitution stamped = matter->institutions().first();
+    stamped.lastGeneratedAt = clock.now();
+    matter->updateInstitution(stamped);
+    settle();
+    field = tab.detailPane()->findChild<QLineEdit *>(QStringLiteral("matter.institutions.value_at_death"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("1,250"));
+    advance(PerFieldDebouncer::kDelay);
+    EXPECT_EQ(matter->institutions().first().valueAtDeath, QStringLiteral("1,250"));
+    EXPECT_TRUE(matter->institutions().first().lastGeneratedAt);
+}
+
+TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecordsTheDay)
+{
+    MatterInstitution waiting = unsent(QStringLiteral("Waiting"));
+    waiting.noticeSentAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    waiting.noticeResponseAt = QDateTime(QDate(2026, 3, 8), QTime(9, 0), Qt::UTC);
+    waiting.grantRequired = GrantRequirement::required;
+    MatterInstitutionsSection &tab = show({waiting});
+    ASSERT_TRUE(tab.grantBanner());
+    controls.entry(QStringLiteral("matter.institutions.record_grant"))->invoke();
+    ASSERT_TRUE(tab.milestoneSheet());
+    EXPECT_FALSE(tab.milestoneSheet()->clearButton());
+    EXPECT_EQ(tab.milestoneSheet()->saveButton()->text(), QStringLiteral("Save"));
+    controls.entry(QStringLiteral("matter.institutions.grant_sheet.save"))->invoke();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tab.milestoneSheet(); }, 5000));
+    EXPECT_TRUE(matter->metadata()->grantIssuedAt);
+    settle();
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.edit_grant_date")));
+    EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.generate_all_grant_letters")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.record_grant")));
 }
 
 } // namespace

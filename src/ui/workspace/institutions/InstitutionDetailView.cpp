@@ -1,0 +1,654 @@
+#include "ui/workspace/institutions/InstitutionDetailView.h"
+
+#include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/RoundedPanel.h"
+#include "ui/design/SectionHeader.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/workspace/CopyButton.h"
+#include "ui/workspace/FocusedField.h"
+#include "ui/workspace/institutions/InstitutionDetailModel.h"
+#include "ui/workspace/institutions/InstitutionLogoView.h"
+#include "ui/workspace/institutions/InstitutionWidgetParts.h"
+#include "ui/workspace/institutions/InstitutionsTabModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Action = InstitutionDetailModel::Action;
+using Button = InstitutionDetailModel::Button;
+using InstitutionWidgetParts::text;
+
+constexpr int kLogoSize = 48;
+constexpr int kLabelColumn = 130;
+constexpr int kColumnWidth = 640;
+constexpr int kKindWidth = 140;
+constexpr int kValueWidth = 140;
+constexpr int kNotesMinimum = 60;
+constexpr int kNotesMaximum = 150;
+
+int space(SpaceToken token)
+{
+    return DesignTokens::spacing(token);
+}
+
+QPushButton *button(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *made = new QPushButton(symbol.isEmpty() ? QIcon() : SymbolIcons::icon(symbol), title, parent);
+    made->setAutoDefault(false);
+    return made;
+}
+
+// The filled accent button of the phase's main action.
+void makeProminent(QPushButton *button)
+{
+    QPalette palette = button->palette();
+    const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette), palette);
+    palette.setColor(QPalette::Button, accent);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+}
+
+QHBoxLayout *row(int spacing)
+{
+    auto *line = new QHBoxLayout();
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    return line;
+}
+
+// A label in the fixed column at the left of a contact row.
+QLabel *rowLabel(const QString &label, QWidget *parent)
+{
+    QLabel *made = text(label, TypeToken::subheadline, parent, ColorToken::secondary);
+    made->setFixedWidth(kLabelColumn);
+    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return made;
+}
+
+// A multi-line editor on the control background, as tall as its text between `minimum` and `maximum`.
+QPlainTextEdit *notesEditor(const QString &placeholder, const QString &value, int minimum, int maximum, QWidget *parent)
+{
+    auto *editor = new QPlainTextEdit(value, parent);
+    editor->setPlaceholderText(placeholder);
+    editor->setTabChangesFocus(true);
+    editor->setMinimumHeight(minimum);
+    editor->setMaximumHeight(maximum);
+    editor->setFont(DesignTokens::font(TypeToken::subheadline, editor->font()));
+    return editor;
+}
+
+} // namespace
+
+InstitutionDetailView::InstitutionDetailView(InstitutionDetailModel &model, const Logos &logos,
+                                             const ScreenContext &screen, QWidget *parent)
+    : QWidget(parent), m_model(model), m_logos(logos), m_screen(screen), m_stack(new QStackedWidget(this)),
+      m_scroll(new QScrollArea(m_stack))
+{
+    setObjectName(QStringLiteral("matter.institutions.detail"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_stack);
+
+    auto *empty = new QWidget(m_stack);
+    empty->setObjectName(QStringLiteral("matter.institutions.detail.empty"));
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setSpacing(space(SpaceToken::space100));
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("building.2"), TypeToken::largeTitle,
+                                                          ColorToken::secondary, empty),
+                           0, Qt::AlignHCenter);
+    QLabel *title =
+        text(QStringLiteral("No institution selected"), TypeToken::title3, empty, std::nullopt, QFont::DemiBold);
+    title->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(title);
+    QLabel *description = text(QStringLiteral("Select an institution to view its details."), TypeToken::body, empty,
+                               ColorToken::secondary);
+    description->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(description);
+    emptyColumn->addStretch(1);
+    m_stack->addWidget(empty);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stack->addWidget(m_scroll);
+
+    InstitutionsTabModel &tab = m_model.tab();
+    connect(&tab, &InstitutionsTabModel::contentChanged, this, &InstitutionDetailView::rebuild);
+    connect(&tab, &InstitutionsTabModel::selectionChanged, this, &InstitutionDetailView::rebuild);
+    connect(&m_model, &InstitutionDetailModel::editingContactChanged, this, &InstitutionDetailView::rebuild);
+    connect(&m_model, &InstitutionDetailModel::catalogChanged, this, &InstitutionDetailView::rebuild);
+    rebuild();
+}
+
+InstitutionDetailView::~InstitutionDetailView() = default;
+
+QString InstitutionDetailView::shownText(const QString &key, const QString &stored) const
+{
+    if (m_model.tab().fieldDebouncer().isPending(key) && m_typed.contains(key))
+        return m_typed.value(key);
+    return stored;
+}
+
+void InstitutionDetailView::rebuild()
+{
+    const std::optional<MatterInstitution> institution = m_model.institution();
+    // The field being typed into comes back with its cursor where it was.
+    const FocusedField focused = FocusedField::on(m_content);
+    const bool sameInstitution = institution && m_shownID == institution->id;
+    const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
+    if (m_content) {
+        // A control of the old cards may be the one whose signal led here.
+        m_scroll->takeWidget();
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_shownID = institution ? std::optional(institution->id) : std::nullopt;
+    if (!institution) {
+        m_typed.clear();
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+
+    auto *content = new QWidget();
+    content->setObjectName(QStringLiteral("matter.institutions.detail.cards"));
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
+    auto *column = new QVBoxLayout();
+    column->setSpacing(space(SpaceToken::space200));
+    outer->addLayout(column, 1);
+    outer->addStretch(0);
+    for (QWidget *card : {headerCard(*institution, content), workflowCard(*institution, content),
+                          referencesCard(*institution, content), balancesCard(*institution, content),
+                          notesCard(*institution, content), milestonesCard(*institution, content)}) {
+        card->setMaximumWidth(kColumnWidth);
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    m_content = content;
+    m_scroll->setWidget(content);
+    m_stack->setCurrentIndex(1);
+    // The new column's height is known once it has been laid out.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    QMetaObject::invokeMethod(
+        bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
+    focused.restoreOn(content);
+}
+
+QWidget *InstitutionDetailView::makeCard(QWidget *parent, int spacing, QVBoxLayout **column)
+{
+    auto *card = new RoundedPanel(RoundedPanel::Look::controlBackgroundCard(), parent);
+    *column = new QVBoxLayout(card);
+    (*column)->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
+    (*column)->setSpacing(spacing);
+    return card;
+}
+
+// ---- Header and contact ----
+
+QWidget *InstitutionDetailView::headerCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space150), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.header"));
+    QHBoxLayout *header = row(space(SpaceToken::space150));
+    auto *logo = new InstitutionLogoView(m_logos.brands, m_logos.institutions, kLogoSize, card);
+    logo->setSource(
+        {institution.name, institution.type, institution.logoUrl, institution.websiteUrl, institution.catalogId});
+    header->addWidget(logo);
+    auto *titles = new QVBoxLayout();
+    titles->setSpacing(space(SpaceToken::space050));
+    QLabel *name = text(institution.name, TypeToken::headline, card, std::nullopt, QFont::DemiBold, true);
+    name->setObjectName(QStringLiteral("matter.institutions.detail.name"));
+    titles->addWidget(name);
+    titles->addWidget(
+        InstitutionWidgetParts::capsule(displayName(institution.type), QString(), institution.type, 0.12, 0.2, card), 0,
+        Qt::AlignLeft);
+    header->addLayout(titles, 1);
+
+    InstitutionDetailModel *const model = &m_model;
+    const auto place = [&](QPushButton *control, const QString &id, std::function<void()> action) {
+        connect(control, &QPushButton::clicked, model, action);
+        TestRegisteredModifier::attach(control, id, TestControlKind::button, std::move(action), &m_screen.controls);
+        header->addWidget(control);
+    };
+    if (m_model.showsContactEditButtons()) {
+        if (!m_model.isEditingContact()) {
+            QPushButton *edit = button(QStringLiteral("Edit"), QStringLiteral("pencil"), card);
+            edit->setToolTip(QStringLiteral("Edit this institution's contact details"));
+            place(edit, QStringLiteral("matter.institutions.edit_contact_details"),
+                  [model] { model->beginContactEdit(); });
+        } else {
+            place(button(QStringLiteral("Cancel"), QString(), card),
+                  QStringLiteral("matter.institutions.cancel_contact_edit"), [model] { model->cancelContactEdit(); });
+            QPushButton *save = button(QStringLiteral("Save"), QString(), card);
+            makeProminent(save);
+            place(save, QStringLiteral("matter.institutions.save_contact_details"),
+                  [model] { model->saveContactDetails(); });
+        }
+    }
+    column->addLayout(header);
+
+    auto *contact = new QVBoxLayout();
+    contact->setSpacing(space(SpaceToken::space075));
+    column->addLayout(contact);
+    addContactRows(institution, card, contact);
+    return card;
+}
+
+void InstitutionDetailView::addContactRows(const MatterInstitution &institution, QWidget *card, QVBoxLayout *column)
+{
+    InstitutionDetailModel *const model = &m_model;
+    const ColorToken secondary = ColorToken::secondary;
+    if (m_model.isEditingContact() && InstitutionDetailModel::isContactEditable(institution)) {
+        const InstitutionDetailModel::ContactDrafts drafts = m_model.drafts();
+        const auto field = [&](const QString &label, const QString &placeholder, const QString &value,
+                               const QString &id, QString InstitutionDetailModel::ContactDrafts::*member,
+                               bool multiLine) {
+            QHBoxLayout *line = row(space(SpaceToken::space100));
+            line->addWidget(rowLabel(label, card), 0, Qt::AlignTop);
+            if (multiLine) {
+                QPlainTextEdit *editor = notesEditor(placeholder, value, 0, QWIDGETSIZE_MAX, card);
+                editor->setObjectName(id);
+                editor->setFixedHeight(editor->fontMetrics().lineSpacing() * 4);
+                connect(editor, &QPlainTextEdit::textChanged, model, [model, editor, member] {
+                    InstitutionDetailModel::ContactDrafts changed = model->drafts();
+                    changed.*member = editor->toPlainText();
+                    model->setDrafts(changed);
+                });
+                line->addWidget(editor, 1);
+            } else {
+                auto *edit = new QLineEdit(value, card);
+                edit->setPlaceholderText(placeholder);
+                connect(edit, &QLineEdit::textEdited, model, [model, member](const QString &typed) {
+                    InstitutionDetailModel::ContactDrafts changed = model->drafts();
+                    changed.*member = typed;
+                    model->setDrafts(changed);
+                });
+                TestRegisteredModifier::attach(
+                    edit, id, TestControlKind::textField, [] {}, &m_screen.controls);
+                line->addWidget(edit, 1);
+            }
+            column->addLayout(line);
+        };
+        using Drafts = InstitutionDetailModel::ContactDrafts;
+        field(QStringLiteral("Estates Department"), QStringLiteral("e.g. Deceased Estates"), drafts.department,
+              QStringLiteral("matter.institutions.contact.department"), &Drafts::department, false);
+        field(QStringLiteral("Email"), QStringLiteral("e.g. estates@bank.com.au"), drafts.email,
+              QStringLiteral("matter.institutions.contact.email"), &Drafts::email, false);
+        field(QStringLiteral("Phone"), QStringLiteral("e.g. 13 22 65"), drafts.phone,
+              QStringLiteral("matter.institutions.contact.phone"), &Drafts::phone, false);
+        field(QStringLiteral("Postal Address"), QStringLiteral("e.g. GPO Box 123, Sydney NSW 2001"), drafts.postal,
+              QStringLiteral("matter.institutions.contact.postal"), &Drafts::postal, true);
+    } else {
+        const auto display = [&](const QString &label, const std::optional<QString> &value, const QString &copyLabel,
+                                 const QString &copyID) {
+            if (!value || value->isEmpty())
+                return;
+            QHBoxLayout *line = row(space(SpaceToken::space100));
+            line->addWidget(rowLabel(label, card), 0, Qt::AlignTop);
+            QLabel *shown = text(*value, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true);
+            shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            line->addWidget(shown, 1, Qt::AlignTop);
+            if (!copyLabel.isEmpty()) {
+                auto *copy = new CopyButton(m_model.copies(), m_screen.motion, *value, copyLabel, card);
+                const QString copied = *value;
+                connect(copy, &QAbstractButton::clicked, model, [model, copied] { model->copy(copied); });
+                if (!copyID.isEmpty())
+                    TestRegisteredModifier::attach(
+                        copy, copyID, TestControlKind::button, [model, copied] { model->copy(copied); },
+                        &m_screen.controls);
+                line->addWidget(copy, 0, Qt::AlignTop);
+            }
+            column->addLayout(line);
+        };
+        display(QStringLiteral("Estates Department"), institution.estatesDepartment, QString(), QString());
+        display(QStringLiteral("Email"), institution.estatesEmail, QStringLiteral("Copy email"),
+                QStringLiteral("matter.institutions.copy_email"));
+        display(QStringLiteral("Phone"), institution.estatesPhone, QStringLiteral("Copy phone"), QString());
+        display(QStringLiteral("Postal Address"), institution.postalAddress, QString(), QString());
+    }
+
+    if (!institution.requiredDocuments.isEmpty()) {
+        auto *documents = new QVBoxLayout();
+        documents->setSpacing(space(SpaceToken::space050));
+        documents->addWidget(text(QStringLiteral("Required Documents"), TypeToken::caption, card, secondary));
+        for (const QString &document : institution.requiredDocuments) {
+            QHBoxLayout *line = row(space(SpaceToken::space050));
+            line->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("circle.fill"), TypeToken::caption,
+                                                           ColorToken::secondary, card));
+            line->addWidget(text(document, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true), 1);
+            documents->addLayout(line);
+        }
+        column->addLayout(documents);
+    }
+    if (institution.processingWeeks) {
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        line->addWidget(rowLabel(QStringLiteral("Processing Time"), card));
+        line->addWidget(
+            text(InstitutionDetailModel::processingTime(*institution.processingWeeks), TypeToken::subheadline, card),
+            1);
+        column->addLayout(line);
+    }
+    if (institution.catalogNotes && !institution.catalogNotes->isEmpty()) {
+        column->addWidget(text(QStringLiteral("Notes"), TypeToken::caption, card, secondary));
+        column->addWidget(
+            text(*institution.catalogNotes, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true));
+    }
+
+    QHBoxLayout *actions = row(space(SpaceToken::space100));
+    if (m_model.portalUrl(institution)) {
+        QPushButton *portal = button(QStringLiteral("Open Portal"), QStringLiteral("arrow.up.right.square"), card);
+        connect(portal, &QPushButton::clicked, model, [model] { model->openPortal(); });
+        TestRegisteredModifier::attach(
+            portal, QStringLiteral("matter.institutions.open_portal_info"), TestControlKind::button,
+            [model] { model->openPortal(); }, &m_screen.controls);
+        actions->addWidget(portal);
+    }
+    if (m_model.hasCatalogUpdate(institution)) {
+        QPushButton *update =
+            button(QStringLiteral("Update from Catalog"), QStringLiteral("arrow.triangle.2.circlepath"), card);
+        const bool readOnly = m_model.tab().isReadOnly();
+        update->setEnabled(!readOnly);
+        update->setToolTip(m_model.tab().editingHelp().value_or(
+            QStringLiteral("Refresh this institution's contact details from the catalog. Your reference numbers, "
+                           "notes, and lifecycle dates are kept.")));
+        connect(update, &QPushButton::clicked, model, [model] { model->updateFromCatalog(); });
+        // The entry reports its surroundings, so that it can be invoked on a read-only matter and say why.
+        QWidget *box = InstitutionWidgetParts::registeredContainer(update, card);
+        TestRegisteredModifier::attach(
+            box, QStringLiteral("matter.institutions.resync_catalog"), TestControlKind::button,
+            [model] { model->updateFromCatalog(); }, &m_screen.controls);
+        actions->addWidget(box);
+    }
+    actions->addStretch(1);
+    column->addLayout(actions);
+}
+
+// ---- Phase and actions ----
+
+QWidget *InstitutionDetailView::workflowCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space100), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.workflow"));
+    column->addWidget(
+        new SectionHeader(QStringLiteral("Phase & Actions"), QStringLiteral("arrow.triangle.2.circlepath"), card));
+    const InstitutionPhase phase = m_model.phase(institution);
+    const InstitutionWidgetParts::PhaseLook look = InstitutionWidgetParts::phaseLook(phase);
+    QWidget *phaseHeader = InstitutionWidgetParts::capsule(
+        QString::fromLatin1(look.label), QString::fromLatin1(look.symbol), look.colour, 0.1, 0.2, card);
+    phaseHeader->setObjectName(QStringLiteral("matter.institutions.phase"));
+    column->addWidget(phaseHeader, 0, Qt::AlignLeft);
+    const ColorToken secondary = ColorToken::secondary;
+    if (institution.requirementsNotes && !institution.requirementsNotes->isEmpty()) {
+        column->addWidget(text(QStringLiteral("Requirements Notes"), TypeToken::caption, card, secondary));
+        column->addWidget(
+            text(*institution.requirementsNotes, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true));
+    }
+
+    const bool readOnly = m_model.tab().isReadOnly();
+    const std::optional<QString> help = m_model.tab().editingHelp();
+    InstitutionDetailModel *const model = &m_model;
+    const auto make = [&](const Button &each, QWidget *owner) {
+        QPushButton *control = button(each.title, each.symbol, owner);
+        if (each.prominent)
+            makeProminent(control);
+        control->setEnabled(!readOnly || InstitutionDetailModel::actsWhenReadOnly(each.action));
+        if (!control->isEnabled() && help)
+            control->setToolTip(*help);
+        const Action action = each.action;
+        connect(control, &QPushButton::clicked, model, [model, action] { model->perform(action); });
+        TestRegisteredModifier::attach(
+            control, each.identifier, TestControlKind::button, [model, action] { model->perform(action); },
+            &m_screen.controls);
+        return control;
+    };
+    QList<Button> buttons = m_model.buttons(institution);
+    const auto take = [&buttons](std::initializer_list<Action> actions) {
+        QList<Button> taken;
+        for (qsizetype at = 0; at < buttons.size();) {
+            if (std::find(actions.begin(), actions.end(), buttons.at(at).action) != actions.end())
+                taken.append(buttons.takeAt(at));
+            else
+                ++at;
+        }
+        return taken;
+    };
+
+    const QList<Button> answers = take({Action::setGrantRequired, Action::setGrantNotRequired});
+    if (!answers.isEmpty()) {
+        QWidget *prompt = InstitutionWidgetParts::capsule(QStringLiteral("Grant requirement unknown"),
+                                                          QStringLiteral("questionmark.circle.fill"),
+                                                          ColorToken::systemOrange, 0.08, std::nullopt, card);
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        line->addWidget(prompt);
+        line->addStretch(1);
+        for (const Button &each : answers)
+            line->addWidget(make(each, card));
+        column->addLayout(line);
+    }
+
+    QHBoxLayout *actions = row(space(SpaceToken::space100));
+    for (const Button &each : take({Action::generateLetter, Action::markNoticeSent, Action::recordResponse,
+                                    Action::markGrantLetterSent, Action::recordFunds}))
+        actions->addWidget(make(each, card));
+    if (phase == InstitutionPhase::awaitingGrant) {
+        actions->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("clock.fill"), TypeToken::caption,
+                                                          ColorToken::systemOrange, card));
+        actions->addWidget(text(QStringLiteral("Waiting for Grant of Probate / Administration to be issued"),
+                                TypeToken::caption, card, secondary, QFont::Normal, true),
+                           1);
+    } else if (phase == InstitutionPhase::complete) {
+        actions->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("checkmark.circle.fill"), TypeToken::callout,
+                                                          ColorToken::systemGreen, card));
+        actions->addWidget(
+            text(QStringLiteral("Complete"), TypeToken::subheadline, card, ColorToken::systemGreen, QFont::Medium));
+    }
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    const QList<Button> followUps = take({Action::generateFollowUp, Action::markFollowUpSent});
+    if (!followUps.isEmpty()) {
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        for (const Button &each : followUps) {
+            QPushButton *control = make(each, card);
+            if (each.action == Action::generateFollowUp && !readOnly)
+                control->setToolTip(
+                    QStringLiteral("Render a chaser letter to this institution. Doesn't change the "
+                                   "phase — chasing resets the clock, it doesn't advance the workflow."));
+            line->addWidget(control);
+        }
+        line->addStretch(1);
+        column->addLayout(line);
+        if (const std::optional<QString> chase = InstitutionDetailModel::chaseLine(institution))
+            column->addWidget(text(*chase, TypeToken::caption, card, secondary));
+        if (const std::optional<QString> note = InstitutionDetailModel::followUpNote(institution))
+            column->addWidget(text(*note, TypeToken::caption, card, secondary));
+    }
+
+    const QList<Button> letters = take({Action::regenerateLetter, Action::openPortal});
+    if (!letters.isEmpty()) {
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        for (const Button &each : letters) {
+            QPushButton *control = make(each, card);
+            if (each.action == Action::regenerateLetter && !readOnly)
+                control->setToolTip(QStringLiteral("Re-render the letter without changing the phase or milestone "
+                                                   "dates. Use this after fixing a typo or a template issue."));
+            line->addWidget(control);
+        }
+        line->addStretch(1);
+        column->addLayout(line);
+    }
+    return card;
+}
+
+// ---- References ----
+
+QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space100), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.references"));
+    column->addWidget(new SectionHeader(QStringLiteral("References"), QStringLiteral("list.bullet.rectangle"), card));
+    const bool readOnly = m_model.tab().isReadOnly();
+    InstitutionDetailModel *const model = &m_model;
+    for (const InstitutionIdentifier &identifier : institution.identifiers) {
+        auto *line = new QWidget(card);
+        line->setEnabled(!readOnly);
+        QHBoxLayout *parts = row(space(SpaceToken::space100));
+        line->setLayout(parts);
+        const QUuid id = identifier.id;
+        const QString name = QStringLiteral("matter.institutions.reference.") + id.toString(QUuid::WithoutBraces);
+        auto *kind = new QComboBox(line);
+        kind->setObjectName(name + QStringLiteral(".kind"));
+        kind->setAccessibleName(QStringLiteral("Kind"));
+        kind->setFixedWidth(kKindWidth);
+        for (const auto each : {InstitutionIdentifier::Kind::accountNumber, InstitutionIdentifier::Kind::memberNumber,
+                                InstitutionIdentifier::Kind::policyNumber, InstitutionIdentifier::Kind::referenceNumber,
+                                InstitutionIdentifier::Kind::other})
+            kind->addItem(InstitutionDetailModel::kindName(each), QVariant::fromValue(int(each)));
+        kind->setCurrentIndex(kind->findData(int(identifier.kind)));
+        connect(kind, &QComboBox::activated, model, [model, kind, id] {
+            model->setIdentifierKind(id, InstitutionIdentifier::Kind(kind->currentData().toInt()));
+        });
+        parts->addWidget(kind);
+        const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kIdentifierPrefix, id);
+        auto *value = new QLineEdit(shownText(key, identifier.value), line);
+        value->setObjectName(name + QStringLiteral(".value"));
+        value->setPlaceholderText(QStringLiteral("Value"));
+        value->setAccessibleName(QStringLiteral("Value"));
+        connect(value, &QLineEdit::textEdited, model, [this, model, key, id](const QString &typed) {
+            m_typed.insert(key, typed);
+            model->editIdentifierValue(id, typed);
+        });
+        parts->addWidget(value, 1);
+        auto *remove = new QPushButton(SymbolIcons::icon(QStringLiteral("xmark.circle")), QString(), line);
+        remove->setFlat(true);
+        remove->setAutoDefault(false);
+        remove->setToolTip(QStringLiteral("Remove reference"));
+        remove->setAccessibleName(QStringLiteral("Remove identifier"));
+        connect(remove, &QPushButton::clicked, model, [model, id] { model->requestRemoveIdentifier(id); });
+        parts->addWidget(remove);
+        column->addWidget(line);
+    }
+    QPushButton *add = button(QStringLiteral("Add Reference"), QStringLiteral("plus.circle"), card);
+    add->setFlat(true);
+    add->setEnabled(!readOnly);
+    add->setToolTip(m_model.tab().editingHelp().value_or(QString()));
+    connect(add, &QPushButton::clicked, model, [model] { model->addIdentifier(); });
+    QWidget *box = InstitutionWidgetParts::registeredContainer(add, card);
+    TestRegisteredModifier::attach(
+        box, QStringLiteral("matter.institutions.add_reference"), TestControlKind::button,
+        [model] { model->addIdentifier(); }, &m_screen.controls);
+    column->addWidget(box, 0, Qt::AlignLeft);
+    return card;
+}
+
+// ---- Value at death and notes ----
+
+QWidget *InstitutionDetailView::balancesCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space100), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.balances"));
+    card->setEnabled(!m_model.tab().isReadOnly());
+    column->addWidget(new SectionHeader(QStringLiteral("Value at Death"), QStringLiteral("dollarsign.circle"), card));
+    InstitutionDetailModel *const model = &m_model;
+    QHBoxLayout *line = row(space(SpaceToken::space100));
+    line->addWidget(text(QStringLiteral("$"), TypeToken::subheadline, card, ColorToken::secondary));
+    const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kValuePrefix, institution.id);
+    auto *value = new QLineEdit(shownText(key, institution.valueAtDeath.value_or(QString())), card);
+    value->setPlaceholderText(QStringLiteral("e.g. 45250.00"));
+    value->setFixedWidth(kValueWidth);
+    connect(value, &QLineEdit::textEdited, model, [this, model, key](const QString &typed) {
+        m_typed.insert(key, typed);
+        model->editValueAtDeath(typed);
+    });
+    TestRegisteredModifier::attach(
+        value, QStringLiteral("matter.institutions.value_at_death"), TestControlKind::textField, [] {},
+        &m_screen.controls);
+    line->addWidget(value);
+    line->addStretch(1);
+    column->addLayout(line);
+    auto *liability = new QCheckBox(QStringLiteral("Owed BY the estate (liability)"), card);
+    liability->setObjectName(QStringLiteral("matter.institutions.liability"));
+    liability->setChecked(institution.isLiability.value_or(false));
+    liability->setToolTip(QStringLiteral("Tick for a balance the estate must pay — a credit card, aged-care fees, "
+                                         "utility arrears. Off = an asset the estate collects."));
+    connect(liability, &QCheckBox::toggled, model, [model](bool owed) { model->setLiability(owed); });
+    column->addWidget(liability);
+    column->addWidget(text(QStringLiteral("Balance/holding value as at the date of death, from the institution's "
+                                          "response — feeds the Inventory of Property and the Estate tab."),
+                           TypeToken::caption, card, ColorToken::secondary, QFont::Normal, true));
+    return card;
+}
+
+QWidget *InstitutionDetailView::notesCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space100), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.notes"));
+    column->addWidget(new SectionHeader(QStringLiteral("Matter Notes"), QStringLiteral("note.text"), card));
+    const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kNotesPrefix, institution.id);
+    QPlainTextEdit *notes =
+        notesEditor(QStringLiteral("Notes about this institution for the matter…"),
+                    shownText(key, institution.matterNotes.value_or(QString())), kNotesMinimum, kNotesMaximum, card);
+    notes->setObjectName(QStringLiteral("matter.institutions.matter_notes"));
+    notes->setEnabled(!m_model.tab().isReadOnly());
+    InstitutionDetailModel *const model = &m_model;
+    connect(notes, &QPlainTextEdit::textChanged, model, [this, model, key, notes] {
+        const QString typed = notes->toPlainText();
+        m_typed.insert(key, typed);
+        model->editMatterNotes(typed);
+    });
+    column->addWidget(notes);
+    return card;
+}
+
+// ---- Milestones ----
+
+QWidget *InstitutionDetailView::milestonesCard(const MatterInstitution &institution, QWidget *parent)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *card = makeCard(parent, space(SpaceToken::space100), &column);
+    card->setObjectName(QStringLiteral("matter.institutions.card.milestones"));
+    column->addWidget(new SectionHeader(QStringLiteral("Milestones"), QStringLiteral("calendar"), card));
+    auto *rows = new QVBoxLayout();
+    rows->setSpacing(space(SpaceToken::space075));
+    for (const InstitutionDetailModel::MilestoneRow &milestone : InstitutionDetailModel::milestoneRows(institution)) {
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        line->addWidget(text(milestone.label, TypeToken::caption, card, ColorToken::secondary));
+        line->addStretch(1);
+        QLabel *value = milestone.value
+            ? text(*milestone.value, TypeToken::subheadline, card)
+            : text(QStringLiteral("--"), TypeToken::subheadline, card, ColorToken::secondary);
+        if (!milestone.value)
+            value->setAccessibleName(QStringLiteral("Not recorded"));
+        value->setObjectName(QStringLiteral("matter.institutions.milestone.") + milestone.label);
+        line->addWidget(value);
+        rows->addLayout(line);
+    }
+    column->addLayout(rows);
+    if (institution.responseNotes && !institution.responseNotes->isEmpty()) {
+        column->addWidget(text(QStringLiteral("Response Notes"), TypeToken::caption, card, ColorToken::secondary));
+        column->addWidget(
+            text(*institution.responseNotes, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true));
+    }
+    return card;
+}
