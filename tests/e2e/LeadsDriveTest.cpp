@@ -8,7 +8,6 @@
 #include "RunningApplication.h"
 #include "SampleNotion.h"
 
-#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -229,9 +228,17 @@ TEST(LeadsDriveTest, NewLeadFoldersWithoutLeadsAndAConversion)
     ASSERT_TRUE(control.wait(QStringLiteral("new_pnm.inquiry")));
     ASSERT_TRUE(control.type(QStringLiteral("new_pnm.inquiry"), QStringLiteral("Smith Will inquiry")));
     ASSERT_TRUE(control.invoke(QStringLiteral("pnm.save")));
-    const QString saved = QDir(pnmRoot).filePath(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                                 + QStringLiteral(" - PNM - Smith Will inquiry"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !anchorIn(saved).isEmpty(); }, 20000)) << app.logText().toStdString();
+    // The folder is named by the day in the firm's time zone.
+    QString saved;
+    const auto savedFolder = [&] {
+        const QStringList named = QDir(pnmRoot).entryList({QStringLiteral("* - PNM - Smith Will inquiry")}, QDir::Dirs);
+        saved = named.isEmpty() ? QString() : QDir(pnmRoot).filePath(named.at(0));
+        return !saved.isEmpty() && !anchorIn(saved).isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(savedFolder, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} - PNM - )"))
+                    .match(QFileInfo(saved).fileName())
+                    .hasMatch());
     const QString newPage = anchorIn(saved).value(QLatin1String("notionPageId")).toString();
     EXPECT_EQ(pagesCreated(notion.log()).size(), 1) << notion.log().toStdString();
     EXPECT_EQ(stageOf(pageInNotion(base, token, newPage)), QStringLiteral("new"));

@@ -189,6 +189,11 @@ FoldersWithoutLeadsSheet::FoldersWithoutLeadsSheet(FoldersWithoutLeadsViewModel 
 
 FoldersWithoutLeadsSheet::~FoldersWithoutLeadsSheet() = default;
 
+BulkDeclineProgressSheet *FoldersWithoutLeadsSheet::progressSheet() const
+{
+    return m_progress;
+}
+
 QString FoldersWithoutLeadsSheet::shownForm() const
 {
     return m_forms->currentWidget()->objectName();

@@ -44,7 +44,7 @@ public:
     FoldersWithoutLeadsViewModel &model() const { return *m_model; }
     QLabel *summary() const { return m_summary; }
     // The sheet of the bulk decline under way or just ended; null otherwise.
-    BulkDeclineProgressSheet *progressSheet() const { return m_progress; }
+    BulkDeclineProgressSheet *progressSheet() const;
     // The shown form: "rows", "loading", "failure" or "empty".
     QString shownForm() const;
 

@@ -126,8 +126,10 @@ DeclineReasonPopover::DeclineReasonPopover(TestControlRegistry &controls, QWidge
     addButtons(column, cancelButton, m_confirm);
     setSelection(LeadDeclineReason::noResponse);
 
-    connect(m_reasons, &QButtonGroup::idClicked, this,
-            [this](int reason) { emit selectionChanged(LeadDeclineReason(reason)); });
+    connect(m_reasons, &QButtonGroup::idToggled, this, [this](int reason, bool checked) {
+        if (checked)
+            emit selectionChanged(LeadDeclineReason(reason));
+    });
     connect(cancelButton, &QPushButton::clicked, this, &DeclineReasonPopover::cancel);
     connect(m_confirm, &QPushButton::clicked, this, &DeclineReasonPopover::confirm);
     registerButton(cancelButton, u"lead.decline_popover.cancel"_s, controls);

@@ -342,10 +342,17 @@ void NewLeadSheet::refreshHint()
 
 void NewLeadSheet::growToFit()
 {
-    // A hint or a banner shown makes the sheet taller rather than squeezing its fields.
-    const int needed = m_column->totalSizeHint().height();
-    if (height() < needed)
-        resize(width(), needed);
+    // A hint or a banner shown makes the sheet taller rather than squeezing its fields, once the
+    // layout has taken them in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_column->activate();
+            const int needed = m_column->totalMinimumSize().height();
+            if (height() < needed)
+                resize(width(), needed);
+        },
+        Qt::QueuedConnection);
 }
 
 void NewLeadSheet::refreshError()

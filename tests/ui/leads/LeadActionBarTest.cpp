@@ -161,7 +161,6 @@ TEST_F(LeadActionBarTest, DeclinePopoverKeepsTheLastReasonAndReturnConfirmsIt)
     EXPECT_EQ(popover->selection(), LeadDeclineReason::noResponse);
     // Escape cancels and closes it; the reason picked before stays for the next showing.
     popover->setSelection(LeadDeclineReason::outOfScope);
-    emit popover->selectionChanged(LeadDeclineReason::outOfScope);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(popover, &escape);
     EXPECT_FALSE(model.declinePopoverOpen());

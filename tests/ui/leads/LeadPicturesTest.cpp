@@ -338,6 +338,8 @@ TEST_F(LeadSheetPicturesTest, TheNewLeadSheet)
             sheet->open();
             c.prepare(*sheet);
             settle();
+            // Drawn at the size the sheet took, not at the test screen's share that adjustSize() allows.
+            sheet->setFixedSize(sheet->size());
             EXPECT_TRUE(matchesReference(renderInAppearance(*sheet, c.name, appearance), named(c.name, appearance)));
             QApplication::setPalette(before);
             delete sheet.data();
@@ -381,6 +383,8 @@ TEST_F(LeadSheetPicturesTest, TheFoldersWithoutLeads)
             if (c.prepare)
                 c.prepare(*sheet);
             settle();
+            // Drawn at the size the sheet took, not at the test screen's share that adjustSize() allows.
+            sheet->setFixedSize(sheet->size());
             EXPECT_TRUE(matchesReference(renderInAppearance(*sheet, c.name, appearance), named(c.name, appearance)));
             QApplication::setPalette(before);
             // Undone, so that the next drawing lists the folder again.
