@@ -154,9 +154,6 @@ TEST(AddressesDriveTest, APickedAddressIsConfirmedOnTheOverviewAndSavedWithItsPl
 
 TEST(AddressesDriveTest, APickInTheDetailsTabWritesTheResolvedStreetToItsField)
 {
-    // The suggestion list goes again between its showing and the pick since the tabs and the address
-    // editor landed together: the pick is checked again once that is found.
-    GTEST_SKIP() << "the Details tab's suggestion list closes before it can be picked";
     FakeAddressHost host;
     RunningApplication app;
     ASSERT_TRUE(app.start(host.arguments())) << app.error().toStdString();
@@ -170,7 +167,7 @@ TEST(AddressesDriveTest, APickInTheDetailsTabWritesTheResolvedStreetToItsField)
     ASSERT_TRUE(control.wait(field, 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.type(field, QStringLiteral("14 Oak")));
     ASSERT_TRUE(control.wait(field + QStringLiteral(".suggestion.0"), 10000)) << app.logText().toStdString();
-    ASSERT_TRUE(control.invoke(field + QStringLiteral(".suggestion.0")));
+    ASSERT_TRUE(control.invoke(field + QStringLiteral(".suggestion.0"))) << app.logText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return control.read(field).value(QStringLiteral("text")).toString() == QStringLiteral("14 Oak Street"); },
         10000));

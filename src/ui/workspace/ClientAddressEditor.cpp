@@ -111,8 +111,10 @@ void ClientAddressEditor::open()
         matter, [overview](const std::function<void()> &write) { overview->holdingPage(write); });
     const Client *client = firstClient(matter);
     const std::optional<QString> legacy = client ? client->address : std::nullopt;
-    m_binder = std::make_unique<AddressFieldBinder>(*m_model, *m_bindings, legacy,
-                                                    [&matter] { matter.noteClientAddressEdited(1); });
+    // The form's computed fields follow each keystroke; the page holds still while the user types.
+    m_binder = std::make_unique<AddressFieldBinder>(*m_model, *m_bindings, legacy, [&matter, overview] {
+        overview->holdingPage([&matter] { matter.noteClientAddressEdited(1); });
+    });
     m_binder->syncFromBindings();
     // A change of the form from elsewhere reaches the editor; its own writes are held still.
     connect(&matter, &MatterViewModel::formDataChanged, m_binder.get(),

@@ -12,8 +12,10 @@
 #include "ui/workspace/SharedNoteCard.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +32,34 @@ QVBoxLayout *stack(QWidget *widget)
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     return layout;
 }
+
+// The named field that has the focus on a page about to be drawn anew, with its cursor, so the
+// field drawn in its place takes both back: a save or a change elsewhere redraws the cards while
+// the user may be typing in one of them.
+struct FocusedField
+{
+    QString name;
+    int cursor = -1;
+
+    static FocusedField on(const QWidget *page)
+    {
+        const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+        if (!page || !edit || edit->objectName().isEmpty() || !page->isAncestorOf(edit))
+            return {};
+        return {edit->objectName(), edit->cursorPosition()};
+    }
+
+    void restoreOn(const QWidget *page) const
+    {
+        if (name.isEmpty())
+            return;
+        QLineEdit *edit = page->findChild<QLineEdit *>(name);
+        if (!edit)
+            return;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->setCursorPosition(cursor);
+    }
+};
 
 } // namespace
 
@@ -74,6 +104,7 @@ void MatterOverviewSection::changeEvent(QEvent *event)
 void MatterOverviewSection::rebuild()
 {
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    const FocusedField focused = FocusedField::on(m_scroll->widget());
     // The old page may hold the button whose press led here: it goes once control is back in the loop.
     if (m_sharedNote)
         m_sharedNote->beginMove();
@@ -85,6 +116,7 @@ void MatterOverviewSection::rebuild()
     if (m_sharedNote)
         m_sharedNote->endMove();
     m_scroll->verticalScrollBar()->setValue(scrolled);
+    focused.restoreOn(m_scroll->widget());
 }
 
 QWidget *MatterOverviewSection::makePage()

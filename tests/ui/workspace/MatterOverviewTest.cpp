@@ -16,10 +16,13 @@
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/WorkflowTimeline.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -545,6 +548,39 @@ TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheA
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.edit_address")));
     EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.address_verification")));
+}
+
+TEST_F(MatterOverviewTest, TheAddressPartBeingTypedInKeepsItsPageAndOnARedrawItsFocusAndCursor)
+{
+    MatterViewModel &matter = matterWithClients({client(QStringLiteral("Ann Lee"))});
+    const auto tab = section(matter, 700);
+    QApplication::setActiveWindow(tab.get()); // focus is given only in the active window
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.overview.edit_address")));
+    controls.entry(QStringLiteral("matter.overview.edit_address"))->invoke();
+    settle();
+    const QString street = QStringLiteral("matter.overview.address_street");
+    ASSERT_TRUE(tab->findChild<QLineEdit *>(street));
+    tab->findChild<QLineEdit *>(street)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5 Elm"));
+    settle();
+
+    // Further keystrokes leave the page standing.
+    const QWidget *page = tab->findChild<QWidget *>(QStringLiteral("matter.overview.page"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" St"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(tab->findChild<QWidget *>(QStringLiteral("matter.overview.page")), page);
+
+    // A change from elsewhere draws the page anew; the field being typed in keeps focus and cursor.
+    auto *typed = tab->findChild<QLineEdit *>(street);
+    matter.updateField(QStringLiteral("client.email"), QStringLiteral("ann@example.com"), MutationSource::userInput);
+    settle();
+    auto *drawn = tab->findChild<QLineEdit *>(street);
+    ASSERT_TRUE(drawn);
+    EXPECT_NE(drawn, typed);
+    EXPECT_EQ(drawn->text(), QStringLiteral("5 Elm St"));
+    EXPECT_EQ(QApplication::focusWidget(), drawn);
+    EXPECT_EQ(drawn->cursorPosition(), 7);
 }
 
 TEST_F(MatterOverviewTest, WithoutClientsTheCardLeadsToTheDetailsTabOnce)

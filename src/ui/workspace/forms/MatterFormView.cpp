@@ -173,8 +173,11 @@ void MatterFormView::setSelectedStage(const QString &stage)
     rebuildSections();
     if (!m_options.showTabBar)
         emit selectedStageChanged(stage);
-    // The new stage's sections are laid out before it scrolls to the top and takes the focus.
-    m_clock.callAfter(kStageChangeDelay, this, [this] {
+    // The new stage's sections are laid out before it scrolls to the top and takes the focus, unless
+    // the user has gone to one of its fields meanwhile.
+    m_clock.callAfter(kStageChangeDelay, this, [this, focusMoves = m_focusMoves] {
+        if (focusMoves != m_focusMoves)
+            return;
         scrollTo(0, kStageScrollGlide);
         clearFocusedField();
         focusFirstEmptyField();
@@ -244,7 +247,10 @@ void MatterFormView::rebuildSections()
     for (FormSectionModel *section : FormRules::sectionsForStage(m_store, stageForSections())) {
         auto *view = new FormSectionView(*section, m_store, options, m_editing, m_clock, column);
         view->setObjectName(QStringLiteral("matter.form.section.") + section->id());
-        connect(view, &FormSectionView::focused, this, [this](const QString &key) { m_focusedKey = key; });
+        connect(view, &FormSectionView::focused, this, [this](const QString &key) {
+            m_focusedKey = key;
+            ++m_focusMoves;
+        });
         connect(view, &FormSectionView::advanceRequested, this, &MatterFormView::advanceFocus);
         connect(view, &FormSectionView::navigateToFieldRequested, this, &MatterFormView::navigateToFieldRequested);
         connect(view, &FormSectionView::navigateToSourceRequested, this, &MatterFormView::navigateToSource);
@@ -387,10 +393,11 @@ void MatterFormView::requestScroll(const BlockScrollRequest &request)
         if (section->id() == request.blockID && section->isCollapsed())
             section->setCollapsed(false);
     }
-    m_clock.callAfter(kScrollRequestDelay, this, [this, request] {
+    m_clock.callAfter(kScrollRequestDelay, this, [this, request, focusMoves = m_focusMoves] {
         scrollToBlock(request.blockID, kBlockScrollGlide);
         emit scrollRequestServed();
-        if (request.focusFirstEmptyRequired)
+        // A field the user went to meanwhile keeps the focus.
+        if (request.focusFirstEmptyRequired && focusMoves == m_focusMoves)
             focusFirstEmptyRequiredField(request.blockID);
     });
 }

@@ -133,6 +133,7 @@ private:
     QString m_selectedStage;
     bool m_quickEntryOnly = false;
     std::optional<QString> m_focusedKey;
+    quint64 m_focusMoves = 0; // every field that took the focus, so a delayed move can tell it came late
     QPushButton *m_quickEntryButton = nullptr;
     QLabel *m_quickEntryCount = nullptr;
     QList<WorkflowTabButton *> m_tabs;

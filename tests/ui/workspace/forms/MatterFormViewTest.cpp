@@ -9,6 +9,7 @@
 #include "ui/workspace/forms/MatterFormView.h"
 #include "ui/workspace/forms/WorkflowTabButton.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -183,6 +184,25 @@ TEST_F(MatterFormViewTest, AScrollRequestExpandsTheBlockAndFocusesItsFirstEmptyR
     // the price is required and empty, and comes before the deposit
     EXPECT_EQ(view->focusedFieldKey(), QStringLiteral("sale.price"));
     EXPECT_EQ(entry(*view, "sale.price")->accessibleDescription(), QStringLiteral("Price, next empty field"));
+}
+
+TEST_F(MatterFormViewTest, AFieldTakenBeforeADelayedFocusMoveKeepsTheFocus)
+{
+    auto view = make(false);
+    QApplication::setActiveWindow(view.get()); // focus is given only in the active window
+    view->setSelectedStage(QStringLiteral("contract"));
+    settle();
+    view->clearFocusedField();
+    view->requestScroll({QStringLiteral("contract"), true});
+    entry(*view, "sale.deposit")->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(view->focusedFieldKey(), QStringLiteral("sale.deposit"));
+
+    view->setSelectedStage(QStringLiteral("settlement"));
+    view->setSelectedStage(QStringLiteral("contract"));
+    entry(*view, "sale.deposit")->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(view->focusedFieldKey(), QStringLiteral("sale.deposit"));
 }
 
 TEST_F(MatterFormViewTest, ReturnAdvancesAndNeverWraps)
