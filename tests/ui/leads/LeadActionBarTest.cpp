@@ -1,5 +1,6 @@
 #include "ui/leads/LeadActionBar.h"
 #include "InspectorTestSupport.h"
+#include "RegisteredControls.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/leads/LeadPopovers.h"
 
@@ -33,14 +34,7 @@ protected:
         m_bar->show();
         return *m_bar;
     }
-    bool invoke(const QString &id) const
-    {
-        const std::optional<TestControlEntry> entry = m_controls.entry(id);
-        if (!entry || !entry->invoke)
-            return false;
-        entry->invoke();
-        return true;
-    }
+    bool invoke(const QString &id) const { return invokeRegistered(m_controls, id); }
     // The slots shown, in bar order.
     QStringList shown() const
     {
