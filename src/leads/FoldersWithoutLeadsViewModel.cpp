@@ -206,7 +206,6 @@ struct BulkDeclineRun
     QSet<QString> marked;
     CancellationToken token;
     QFuture<NotionResult<QString>> request; // the lead creation in flight
-    QString awaitingFolder;                 // its folder; empty while none is in flight
 };
 
 FoldersWithoutLeadsViewModel::~FoldersWithoutLeadsViewModel()
@@ -236,14 +235,10 @@ void FoldersWithoutLeadsViewModel::bulkDeclineSelected()
 
 void FoldersWithoutLeadsViewModel::cancelBulkDecline()
 {
-    if (!m_bulkRun)
-        return;
-    const std::shared_ptr<BulkDeclineRun> run = m_bulkRun;
-    run->token.cancel();
-    run->request.cancel();
-    // An abandoned request never answers: its folder counts as failed now.
-    if (!run->awaitingFolder.isEmpty())
-        declineFinished(run, std::exchange(run->awaitingFolder, {}), u"Cancelled"_s);
+    // The folder in hand is finished, its lead and marker both, so that no lead is made in Notion
+    // without the run knowing; the run stops before the next one.
+    if (m_bulkRun)
+        m_bulkRun->token.cancel();
 }
 
 void FoldersWithoutLeadsViewModel::declineNext(const std::shared_ptr<BulkDeclineRun> &run)
@@ -254,50 +249,50 @@ void FoldersWithoutLeadsViewModel::declineNext(const std::shared_ptr<BulkDecline
     }
     const OrphanRow row = run->rows.at(run->next++);
     setBulkProgress(int(run->next), m_bulkProgressTotal);
+    const QString folder = row.folder;
+    // Its declined lead exists already: only the marker is missing.
+    if (const auto made = m_declinedPages.constFind(folder); made != m_declinedPages.cend()) {
+        markDeclined(run, folder, *made);
+        return;
+    }
     NewLeadValues lead;
     lead.name = row.displayLabel.isEmpty() ? QFileInfo(row.folder).fileName() : row.displayLabel;
     lead.stage = LeadStage::declined;
     lead.source = LeadSource::other;
     lead.firstContactChannel = LeadChannel::other;
-    const QString folder = row.folder;
-    run->awaitingFolder = folder;
     run->request = m_crmClient.createLead(lead);
-    // The request may be cancelled: its answer is watched for, never attached to it as a continuation.
+    // The request is cancelled only with the model: its answer is watched for, never attached to
+    // it as a continuation.
     continueOnContext(this, run->request, [this, run, folder](const NotionResult<QString> &result) {
-        if (run->awaitingFolder != folder)
-            return; // cancelled and already counted
-        run->awaitingFolder.clear();
-        declineFinished(run, folder, result ? QString() : result.error().description());
+        if (!result) {
+            Logger::shared().warning(u"FoldersWithoutLeadsViewModel: createLead failed for %1: %2"_s.arg(
+                folder, result.error().description()));
+            ++run->failed;
+            declineNext(run);
+            return;
+        }
+        markDeclined(run, folder, *result);
     });
 }
 
-void FoldersWithoutLeadsViewModel::declineFinished(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder,
-                                                   const QString &failure)
+void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder,
+                                                const QString &pageId)
 {
-    if (!failure.isEmpty()) {
-        Logger::shared().warning(u"FoldersWithoutLeadsViewModel: createLead failed for %1: %2"_s.arg(folder, failure));
-        ++run->failed;
-        declineNext(run);
-        return;
-    }
     run->declined.insert(folder);
-    markDeclined(run, folder);
-}
-
-void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder)
-{
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
     const auto write =
         QtConcurrent::run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
-    continueOnContext(this, write, [this, run, folder](const tl::expected<void, UserFacingError> &written) {
+    continueOnContext(this, write, [this, run, folder, pageId](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             ++run->succeeded;
             run->marked.insert(folder);
+            m_declinedPages.remove(folder);
         } else {
             Logger::shared().warning(
                 u"FoldersWithoutLeadsViewModel: sentinel write failed for %1 after Notion decline: %2"_s.arg(
                     folder, written.error().message));
             ++run->failed;
+            m_declinedPages.insert(folder, pageId);
         }
         declineNext(run);
     });

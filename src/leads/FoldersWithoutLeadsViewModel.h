@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -96,8 +97,7 @@ public:
     // Declines the selected folders one after another: a declined lead in Notion for each, then
     // its ignore marker. Does nothing with an empty selection or while a run is active.
     void bulkDeclineSelected();
-    // Stops the run: the request in flight is abandoned (that folder counts as failed) and no
-    // further folder is attempted.
+    // Stops the run once the folder in hand is done: no further folder is attempted.
     void cancelBulkDecline();
     void dismissBulkOutcome();
 
@@ -120,8 +120,7 @@ private:
     void setBulkProgress(int current, int total);
     void setBulkOutcome(std::optional<BulkDeclineOutcome> outcome);
     void declineNext(const std::shared_ptr<BulkDeclineRun> &run);
-    void declineFinished(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder, const QString &failure);
-    void markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder);
+    void markDeclined(const std::shared_ptr<BulkDeclineRun> &run, const QString &folder, const QString &pageId);
     void endBulkDecline(const std::shared_ptr<BulkDeclineRun> &run);
     void applyScan(const tl::expected<QList<OrphanRow>, UserFacingError> &scan);
 
@@ -139,4 +138,7 @@ private:
     int m_bulkProgressTotal = 0;
     std::optional<BulkDeclineOutcome> m_bulkOutcome;
     std::shared_ptr<BulkDeclineRun> m_bulkRun;
+    // The folders declined in Notion whose marker could not be written, with their lead's page:
+    // declining one again only writes the marker.
+    QHash<QString, QString> m_declinedPages;
 };

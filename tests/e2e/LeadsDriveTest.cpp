@@ -1,20 +1,29 @@
-// The leads list and the lead inspector in the real vellox on the sample practice against the
-// sample Notion workspace: go to Leads, read the count, open a lead that has no folder yet, rename
-// it, create its folder and close it. The folder holds lead.json naming the lead's page, Notion got
-// one update carrying the new name, and the list shows it.
+// The leads screens in the real vellox on the sample practice against the sample Notion workspace.
+// First: go to Leads, read the count, open a lead that has no folder yet, rename it, create its
+// folder and close it; the folder holds lead.json naming the lead's page, Notion got one update
+// carrying the new name, and the list shows it. Second: a New Lead from the dashboard, then the
+// folders without leads (one ignored, the other declined in bulk), then a lead with a folder
+// converted into a matter through the new-matter wizard.
 
 #include "RunningApplication.h"
 #include "SampleNotion.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/time.h>
 
 namespace {
 
@@ -50,6 +59,82 @@ QStringList foldersOfPage(const QString &pnmRoot, const QString &page)
             found.append(name);
     }
     return found;
+}
+
+// The page as the sample Notion holds it now.
+QJsonObject pageInNotion(const QUrl &base, const QString &token, const QString &page)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(base.resolved(QUrl(QStringLiteral("v1/pages/") + page)));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Notion-Version", "2022-06-28");
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+// The name of a lead's page.
+QString nameOf(const QJsonObject &page)
+{
+    const QJsonArray title = page.value(QLatin1String("properties"))
+                                 .toObject()
+                                 .value(QLatin1String("Name"))
+                                 .toObject()
+                                 .value(QLatin1String("title"))
+                                 .toArray();
+    QString name;
+    for (const QJsonValue &part : title)
+        name += part[QLatin1String("plain_text")].toString();
+    return name;
+}
+
+// The pages of the Leads database named `name`, as the sample Notion answers a query.
+QList<QJsonObject> leadsNamed(const QUrl &base, const QString &token, const QString &database, const QString &name)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(base.resolved(QUrl(QStringLiteral("v1/databases/") + database + QStringLiteral("/query"))));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Notion-Version", "2022-06-28");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = network.post(request, QByteArray("{}"));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    QList<QJsonObject> named;
+    for (const QJsonValue &page :
+         QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("results")).toArray()) {
+        if (nameOf(page.toObject()) == name)
+            named.append(page.toObject());
+    }
+    return named;
+}
+
+QString stageOf(const QJsonObject &page)
+{
+    return page.value(QLatin1String("properties"))
+        .toObject()
+        .value(QLatin1String("Stage"))
+        .toObject()
+        .value(QLatin1String("select"))
+        .toObject()
+        .value(QLatin1String("name"))
+        .toString();
+}
+
+QJsonObject anchorIn(const QString &folder)
+{
+    QFile anchor(QDir(folder).filePath(QStringLiteral("lead.json")));
+    return anchor.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(anchor.readAll()).object() : QJsonObject();
+}
+
+// The ids of the pages created since the log was read at `from` characters.
+QStringList pagesCreated(const QString &log, qsizetype from = 0)
+{
+    return log.mid(from).split(u'\n').filter(QStringLiteral("POST /v1/pages "));
 }
 
 TEST(LeadsDriveTest, RenameALeadAndCreateItsFolderFromTheList)
@@ -110,6 +195,125 @@ TEST(LeadsDriveTest, RenameALeadAndCreateItsFolderFromTheList)
         },
         20000));
     EXPECT_TRUE(app.quit());
+}
+
+TEST(LeadsDriveTest, NewLeadFoldersWithoutLeadsAndAConversion)
+{
+    const QJsonObject seed = sampleNotionSeed();
+    const QString token = seed.value(QLatin1String("token")).toString();
+    SampleNotion notion;
+    const QUrl base = notion.waitForBaseUrl();
+    ASSERT_TRUE(base.isValid()) << base.toString().toStdString();
+    RunningApplication app;
+    app.useNotion(base, token);
+    // The lead folders without a lead were last touched an hour ago, past the scan's grace window.
+    app.beforeLaunch([](const QString &practice) {
+        const QDir root(practice + QStringLiteral("/matters/000040 - Potential New Matters"));
+        const time_t when = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
+        const timeval times[2] = {{when, 0}, {when, 0}};
+        for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (::utimes(QFile::encodeName(root.filePath(name)).constData(), times) != 0)
+                return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(app.start({}, sampleNotionSettings(seed))) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString pnmRoot = app.path(QStringLiteral("practice/matters/000040 - Potential New Matters"));
+
+    // A New Lead: its dated folder names the page made in Notion, at stage new.
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.new_pnm"), 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.new_pnm")));
+    ASSERT_TRUE(control.wait(QStringLiteral("new_pnm.inquiry")));
+    ASSERT_TRUE(control.type(QStringLiteral("new_pnm.inquiry"), QStringLiteral("Smith Will inquiry")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("pnm.save")));
+    // The folder is named by the day in the firm's time zone.
+    QString saved;
+    const auto savedFolder = [&] {
+        const QStringList named = QDir(pnmRoot).entryList({QStringLiteral("* - PNM - Smith Will inquiry")}, QDir::Dirs);
+        saved = named.isEmpty() ? QString() : QDir(pnmRoot).filePath(named.at(0));
+        return !saved.isEmpty() && !anchorIn(saved).isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(savedFolder, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} - PNM - )"))
+                    .match(QFileInfo(saved).fileName())
+                    .hasMatch());
+    const QString newPage = anchorIn(saved).value(QLatin1String("notionPageId")).toString();
+    EXPECT_EQ(pagesCreated(notion.log()).size(), 1) << notion.log().toStdString();
+    EXPECT_EQ(stageOf(pageInNotion(base, token, newPage)), QStringLiteral("new"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("pnm.save")); }, 10000));
+
+    // Chen Wei's lead has a folder: converted through the wizard, its lead.json names the matter.
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.leads")));
+    QString row;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !(row = rowNamed(control, QStringLiteral("Chen Wei"))).isEmpty(); }, 20000))
+        << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(row));
+    ASSERT_TRUE(control.wait(QStringLiteral("lead.convert"), 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("lead.convert")).value(QStringLiteral("enabled")).toBool(); }, 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("lead.convert")));
+    ASSERT_TRUE(control.wait(QStringLiteral("newmatter.create_client"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("newmatter.create_client")));
+    ASSERT_TRUE(control.wait(QStringLiteral("newmatter.client.surname")));
+    EXPECT_TRUE(control.type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Chen")));
+    EXPECT_TRUE(control.type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Wei")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // Create New Client
+    ASSERT_TRUE(control.wait(QStringLiteral("newmatter.create_client")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // on to the types
+    ASSERT_TRUE(control.wait(QStringLiteral("new_matter.type.Wills")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.type.Wills")));
+    ASSERT_TRUE(control.wait(QStringLiteral("new_matter.fill_details_now")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.fill_details_now")));
+    ASSERT_TRUE(control.wait(QStringLiteral("new_matter.field.will.executor_name")));
+    EXPECT_TRUE(control.type(QStringLiteral("new_matter.field.will.executor_name"), QStringLiteral("Bea Example")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("new_matter.next")).value(QStringLiteral("enabled")).toBool(); },
+        10000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // Create Matter
+    ASSERT_TRUE(control.wait(QStringLiteral("new_matter.done"), 60000)) << app.logText().toStdString();
+    const QString chen =
+        QDir(pnmRoot).filePath(QDir(pnmRoot).entryList({QStringLiteral("* - PNM - Chen Wei")}, QDir::Dirs).value(0));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !anchorIn(chen).value(QLatin1String("convertedMatterNumber")).toString().isEmpty(); }, 20000))
+        << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.done")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("new_matter.done")); }, 10000));
+    EXPECT_FALSE(registered(control, QStringLiteral("lead.banner.repair"))) << "the conversion is complete";
+    ASSERT_TRUE(control.invoke(QStringLiteral("lead_inspector.close")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("lead_inspector.name")); }, 10000));
+
+    // The folders without leads: one ignored, the other declined in bulk.
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.dashboard")));
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.open_orphans"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.open_orphans")));
+    const QString walsh = QDir(pnmRoot).filePath(
+        QDir(pnmRoot).entryList({QStringLiteral("* - PNM - Walsh Bridget")}, QDir::Dirs).value(0));
+    const QString boundary = QDir(pnmRoot).filePath(
+        QDir(pnmRoot).entryList({QStringLiteral("* - PNM - Boundary Dispute Enquiry")}, QDir::Dirs).value(0));
+    const QString ignoreId = QStringLiteral("foldersWithoutLeads.row.") + walsh + QStringLiteral(".ignore");
+    ASSERT_TRUE(control.wait(ignoreId, 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(ignoreId));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(walsh + QStringLiteral("/.lead-ignored")); }, 10000));
+    EXPECT_TRUE(control.wait(QStringLiteral("foldersWithoutLeads.row.") + walsh + QStringLiteral(".undo"), 10000));
+    const qsizetype logBefore = notion.log().size();
+    ASSERT_TRUE(control.invoke(QStringLiteral("reconcile.select_all")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("reconcile.bulk_decline")));
+    ASSERT_TRUE(control.wait(QStringLiteral("alert.destructive")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("alert.destructive")));
+    ASSERT_TRUE(control.wait(QStringLiteral("reconcile.bulk_done"), 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(boundary + QStringLiteral("/.lead-ignored")));
+    EXPECT_EQ(pagesCreated(notion.log(), logBefore).size(), 1) << notion.log().toStdString();
+    const QList<QJsonObject> found =
+        leadsNamed(base, token, sampleNotionSettings(seed).value(QLatin1String("notion_leads_database_id")).toString(),
+                   QStringLiteral("Boundary Dispute Enquiry"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(stageOf(found.at(0)), QStringLiteral("declined"));
+    ASSERT_TRUE(control.invoke(QStringLiteral("reconcile.bulk_done")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("reconcile.bulk_done")); }, 10000));
+    (void)app.quit();
 }
 
 } // namespace

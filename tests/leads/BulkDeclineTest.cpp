@@ -117,29 +117,31 @@ TEST_F(BulkDeclineTest, FailuresAreCountedAndKeepTheirRows)
     EXPECT_TRUE(marked(u"2026-01-01 - PNM - Ann"_s));
 }
 
-TEST_F(BulkDeclineTest, CancellingAbandonsTheRequestInFlight)
+TEST_F(BulkDeclineTest, CancellingFinishesTheFolderInHandThenStops)
 {
     const struct
     {
-        size_t answeredFirst;
+        size_t cancelledDuring; // 1-based
         BulkDeclineOutcome outcome;
     } cases[] = {
-        {0, {0, 1, 3, true}}, {2, {2, 1, 3, false}}, // the last folder was attempted
+        {1, {1, 0, 3, true}}, {3, {3, 0, 3, false}}, // the last folder was in hand: every folder was attempted
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.answeredFirst);
+        SCOPED_TRACE(c.cancelledDuring);
         client.creating.clear();
         await(model->load());
         model->selectAll();
         model->bulkDeclineSelected();
-        for (size_t i = 0; i < c.answeredFirst; ++i) {
+        for (size_t i = 0; i + 1 < c.cancelledDuring; ++i) {
             client.answerCreate(i, u"page"_s);
             settle(i + 2);
         }
         model->cancelBulkDecline();
+        EXPECT_TRUE(model->isBulkDeclining()) << "the lead in hand may still be made";
+        client.answerCreate(c.cancelledDuring - 1, u"page"_s);
         waitForEnd();
         EXPECT_EQ(model->bulkOutcome(), c.outcome);
-        EXPECT_EQ(client.creating.size(), c.answeredFirst + 1);
+        EXPECT_EQ(client.creating.size(), c.cancelledDuring);
         EXPECT_EQ(model->rows().size(), 3 - c.outcome.succeeded);
         // Reset for the next case: every folder unmarked and out of the grace window.
         for (const QString &dir : QDir(path(u"pnm"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -149,6 +151,34 @@ TEST_F(BulkDeclineTest, CancellingAbandonsTheRequestInFlight)
             ASSERT_EQ(::utimes(QFile::encodeName(folder(dir)).constData(), times), 0);
         }
     }
+}
+
+TEST_F(BulkDeclineTest, AFolderDeclinedWithoutItsMarkerOnlyGetsTheMarkerNextTime)
+{
+    const QString bo = u"2026-01-02 - PNM - Bo"_s;
+    // A directory where the marker goes: the marker cannot be written.
+    ASSERT_TRUE(QDir().mkpath(folder(bo) + u"/.lead-ignored"_s));
+    model->selectAll();
+    model->bulkDeclineSelected();
+    for (size_t i = 0; i < 3; ++i) {
+        client.answerCreate(i, u"page-%1"_s.arg(i));
+        settle(i + 2);
+    }
+    waitForEnd();
+    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome{2, 1, 3, false}));
+    ASSERT_EQ(model->rows().size(), 1);
+    EXPECT_EQ(model->rows().at(0).folder, folder(bo));
+    EXPECT_TRUE(model->selectedIds().isEmpty());
+
+    ASSERT_TRUE(QDir(folder(bo) + u"/.lead-ignored"_s).removeRecursively());
+    model->dismissBulkOutcome();
+    model->selectAll();
+    model->bulkDeclineSelected();
+    waitForEnd();
+    EXPECT_EQ(client.creating.size(), 3u) << "no second declined lead";
+    EXPECT_EQ(model->bulkOutcome(), (BulkDeclineOutcome{1, 0, 1, false}));
+    EXPECT_TRUE(QFileInfo(folder(bo) + u"/.lead-ignored"_s).isFile());
+    EXPECT_TRUE(model->rows().isEmpty());
 }
 
 TEST_F(BulkDeclineTest, NothingIsDeclinedOnceTheModelIsGone)

@@ -1,6 +1,8 @@
 #include "ui/leads/FoldersWithoutLeadsSheet.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/RelativeDateFormatter.h"
 #include "leads/FoldersWithoutLeadsViewModel.h"
 #include "platform/DialogService.h"
 #include "ui/design/BusySpinner.h"
@@ -9,6 +11,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/leads/BulkDeclineProgressSheet.h"
 #include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/FoldersWithoutLeadsTexts.h"
 #include "ui/screen/ScreenContext.h"
@@ -179,10 +182,17 @@ FoldersWithoutLeadsSheet::FoldersWithoutLeadsSheet(FoldersWithoutLeadsViewModel 
     connect(m_model, &FoldersWithoutLeadsViewModel::isLoadingChanged, this, &FoldersWithoutLeadsSheet::refresh);
     connect(m_model, &FoldersWithoutLeadsViewModel::loadFailedChanged, this, &FoldersWithoutLeadsSheet::refresh);
     connect(m_model, &FoldersWithoutLeadsViewModel::isBulkDecliningChanged, this, &FoldersWithoutLeadsSheet::refresh);
+    connect(m_model, &FoldersWithoutLeadsViewModel::isBulkDecliningChanged, this,
+            &FoldersWithoutLeadsSheet::showProgress);
     rebuildRows();
 }
 
 FoldersWithoutLeadsSheet::~FoldersWithoutLeadsSheet() = default;
+
+BulkDeclineProgressSheet *FoldersWithoutLeadsSheet::progressSheet() const
+{
+    return m_progress;
+}
 
 QString FoldersWithoutLeadsSheet::shownForm() const
 {
@@ -266,11 +276,24 @@ QWidget *FoldersWithoutLeadsSheet::normalRow(const OrphanRow &row)
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesignTokens::font(TypeToken::body, font(), QFont::Medium));
     texts->addWidget(label);
+    auto *dates = new QHBoxLayout;
+    dates->setSpacing(kActionSpacing);
     if (row.datePrefix) {
         QLabel *date = secondaryText(*row.datePrefix, TypeToken::caption, made);
         date->setFont(QFont(QStringLiteral("monospace"), date->font().pointSize()));
-        texts->addWidget(date);
+        dates->addWidget(date);
     }
+    if (row.modificationDate) {
+        // One formatter for every row.
+        static const RelativeDateFormatter relative;
+        QLabel *modified = secondaryText(u"Modified "_s + relative.string(*row.modificationDate, m_screens.clock.now()),
+                                         TypeToken::caption, made);
+        modified->setObjectName(rowId(row, u".modified"_s));
+        TextStyles::setForeground(modified, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7));
+        dates->addWidget(modified);
+    }
+    dates->addStretch();
+    texts->addLayout(dates);
     layout->addLayout(texts, 1);
     QPushButton *create = rowButton(u"Create Lead"_s, rowId(row, u".create"_s), made);
     connect(create, &QPushButton::clicked, this, [this, row] {
@@ -294,8 +317,8 @@ QWidget *FoldersWithoutLeadsSheet::normalRow(const OrphanRow &row)
     layout->addWidget(ignore);
     QPushButton *open = rowButton(QString(), rowId(row, u".open"_s), made);
     open->setIcon(SymbolIcons::icon(u"folder"_s));
-    open->setToolTip(u"Open folder in Finder"_s);
-    open->setAccessibleName(u"Open folder in Finder"_s);
+    open->setToolTip(u"Open folder in Files"_s);
+    open->setAccessibleName(u"Open folder in Files"_s);
     connect(open, &QPushButton::clicked, this, [this, folder = row.folder] {
         if (m_seams.reveal)
             m_seams.reveal(folder);
@@ -386,6 +409,14 @@ void FoldersWithoutLeadsSheet::confirmDecline()
         if (button == 0)
             m_model->bulkDeclineSelected();
     });
+}
+
+void FoldersWithoutLeadsSheet::showProgress()
+{
+    if (!m_model->isBulkDeclining() || m_progress)
+        return;
+    m_progress = new BulkDeclineProgressSheet(*m_model, m_screens.controls, this);
+    m_progress->open();
 }
 
 void FoldersWithoutLeadsSheet::showFailure(const QString &title, const QString &message)

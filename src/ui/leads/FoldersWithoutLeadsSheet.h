@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class BulkDeclineProgressSheet;
 class FoldersWithoutLeadsViewModel;
 class QLabel;
 class QPushButton;
@@ -15,8 +17,9 @@ class QWidget;
 struct OrphanRow;
 struct ScreenContext;
 
-// The window-modal sheet of the dated lead folders that have no lead: a row per folder to create
-// its lead, hide it (with an undo) or open it, and the selection that is marked declined in bulk.
+// The window-modal sheet of the dated lead folders that have no lead: a row per folder (its date and
+// when it was last modified) to create its lead, hide it (with an undo) or open it, and the
+// selection that is marked declined in bulk, over the progress sheet of that run.
 // Scans when shown. Deletes itself once closed.
 class FoldersWithoutLeadsSheet final : public QDialog
 {
@@ -40,6 +43,8 @@ public:
 
     FoldersWithoutLeadsViewModel &model() const { return *m_model; }
     QLabel *summary() const { return m_summary; }
+    // The sheet of the bulk decline under way or just ended; null otherwise.
+    BulkDeclineProgressSheet *progressSheet() const;
     // The shown form: "rows", "loading", "failure" or "empty".
     QString shownForm() const;
 
@@ -55,6 +60,7 @@ private:
     void rebuildRows();
     void refresh();
     void confirmDecline();
+    void showProgress();
     void showFailure(const QString &title, const QString &message);
 
     FoldersWithoutLeadsViewModel *m_model;
@@ -72,4 +78,5 @@ private:
     QPushButton *m_selectAll = nullptr;
     QPushButton *m_decline = nullptr;
     QPushButton *m_done = nullptr;
+    QPointer<BulkDeclineProgressSheet> m_progress;
 };

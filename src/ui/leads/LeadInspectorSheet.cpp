@@ -85,7 +85,7 @@ void LeadInspectorSheet::reject()
 
 void LeadInspectorSheet::showInspector()
 {
-    m_inspector = new LeadInspectorView(*m_loader->viewModel(), *m_loader, m_services.clients, m_screens, m_pages);
+    m_inspector = new LeadInspectorView(*m_loader->viewModel(), *m_loader, m_services, m_screens, m_pages);
     connect(m_inspector, &LeadInspectorView::closeAccepted, this, [this] { QDialog::reject(); });
     m_pages->addWidget(m_inspector);
     m_pages->setCurrentWidget(m_inspector);

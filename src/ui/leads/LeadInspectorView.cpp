@@ -16,12 +16,17 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/leads/InspectorBannerRow.h"
+#include "ui/leads/LeadActionBar.h"
 #include "ui/leads/RegisteredButton.h"
+#include "ui/leads/model/InspectorBannerState.h"
 #include "ui/leads/model/LeadInspectorLoader.h"
+#include "ui/leads/model/LeadInspectorTexts.h"
 #include "ui/screen/ScreenContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -101,15 +106,6 @@ QPushButton *linkButton(const QString &text, QWidget *parent)
     return button;
 }
 
-// "Repeat client", "Google Or Web": every word of the raw value capitalised.
-QString titleCase(const QString &raw)
-{
-    QStringList words = raw.split(u' ');
-    for (QString &word : words)
-        word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(u' ');
-}
-
 void setTextQuietly(QLineEdit *field, const QString &text)
 {
     if (field->text() == text)
@@ -128,14 +124,19 @@ void setTextQuietly(QPlainTextEdit *editor, const QString &text)
 
 } // namespace
 
-LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspectorLoader &loader, ClientLookup *clients,
-                                     const ScreenContext &screens, QWidget *parent)
-    : QWidget(parent), m_model(model), m_loader(loader), m_clients(clients), m_screens(screens)
+LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspectorLoader &loader,
+                                     const LeadScreenServices &services, const ScreenContext &screens, QWidget *parent)
+    : QWidget(parent), m_model(model), m_loader(loader), m_services(services), m_clients(services.clients),
+      m_screens(screens),
+      m_bannerState(new InspectorBannerState(
+          screens.clock, [&loader] { return loader.retryFlush(); }, [&loader] { return loader.refreshLead(); }, this))
 {
     setObjectName(u"lead_inspector"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_bannerRow = new InspectorBannerRow(m_model, *m_bannerState, screens.motion, screens.controls, this);
+    column->addWidget(m_bannerRow);
     column->addWidget(makeHeader());
 
     auto *body = new QHBoxLayout;
@@ -164,6 +165,16 @@ LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspecto
     body->addWidget(right, 1);
     column->addLayout(body, 1);
     column->addWidget(horizontalDivider(this));
+    LeadActionBar::Seams actions;
+    actions.presentWizard = [this](const LeadSeed &seed, LeadInspectorViewModel::MatterCreated onCreated) {
+        presentWizard(seed, std::move(onCreated));
+    };
+    actions.openMatter = m_services.openMatter;
+    m_actionBar =
+        new LeadActionBar(m_model, m_loader.mattersRoot().has_value(), std::move(actions), screens.controls, this);
+    column->addWidget(m_actionBar);
+    // Open Linked Matter → leaves the inspector at once; the home window opens the matter.
+    connect(m_actionBar, &LeadActionBar::linkedMatterOpened, this, &LeadInspectorView::closeAccepted);
 
     connect(&m_model, &LeadInspectorViewModel::leadChanged, this, &LeadInspectorView::showLead);
     connect(&m_model, &LeadInspectorViewModel::folderURLChanged, this, &LeadInspectorView::showFolder);
@@ -311,13 +322,13 @@ QWidget *LeadInspectorView::makeDetails()
     m_stage->setObjectName(u"lead_inspector.stage"_s);
     m_stage->setAccessibleName(u"Stage"_s);
     for (const LeadStage stage : allCases<LeadStage>())
-        m_stage->addItem(titleCase(rawValue(stage)), QVariant::fromValue(int(stage)));
+        m_stage->addItem(LeadInspectorTexts::capitalisedWords(rawValue(stage)), QVariant::fromValue(int(stage)));
     column->addWidget(labeled(u"Stage"_s, m_stage, details));
     m_source = new QComboBox(details);
     m_source->setObjectName(u"lead_inspector.source"_s);
     m_source->setAccessibleName(u"Source"_s);
     for (const LeadSource source : allCases<LeadSource>())
-        m_source->addItem(titleCase(rawValue(source)), QVariant::fromValue(int(source)));
+        m_source->addItem(LeadInspectorTexts::capitalisedWords(rawValue(source)), QVariant::fromValue(int(source)));
     column->addWidget(labeled(u"Source"_s, m_source, details));
     m_practitioner = new QComboBox(details);
     m_practitioner->setObjectName(u"lead_inspector.practitioner"_s);
@@ -486,7 +497,7 @@ QWidget *LeadInspectorView::makeLog()
     m_logType = new QComboBox(log);
     m_logType->setAccessibleName(u"Log entry type"_s);
     for (const LeadLogType type : allCases<LeadLogType>())
-        m_logType->addItem(titleCase(rawValue(type)), QVariant::fromValue(int(type)));
+        m_logType->addItem(LeadInspectorTexts::capitalisedWords(rawValue(type)), QVariant::fromValue(int(type)));
     composer->addWidget(m_logType);
     m_logDraft = new QLineEdit(log);
     m_logDraft->setPlaceholderText(u"Log a call or note\u2026"_s);
@@ -624,6 +635,26 @@ void LeadInspectorView::pickClient()
         sheet->accept();
     });
     sheet->open();
+}
+
+void LeadInspectorView::presentWizard(const LeadSeed &seed,
+                                      std::function<void(const QString &, const QString &)> onCreated)
+{
+    const std::optional<QString> &mattersRoot = m_loader.mattersRoot();
+    QPointer<LeadInspectorViewModel> model(&m_model);
+    const auto cancelled = [model] {
+        if (model)
+            (void)model->markAttemptCancelled();
+    };
+    QDialog *wizard = m_services.conversionWizard && mattersRoot
+        ? m_services.conversionWizard(seed, *mattersRoot, std::move(onCreated), cancelled, window())
+        : nullptr;
+    if (!wizard) {
+        cancelled();
+        return;
+    }
+    m_wizard = wizard;
+    wizard->open();
 }
 
 void LeadInspectorView::showLead()

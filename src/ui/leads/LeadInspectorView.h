@@ -1,13 +1,22 @@
 #pragma once
 
+#include "ui/leads/LeadScreenServices.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class CalendarDateChip;
 class ClientLookup;
+class InspectorBannerRow;
+class InspectorBannerState;
+class LeadActionBar;
 class LeadInspectorLoader;
 class LeadInspectorViewModel;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,19 +24,22 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+struct LeadSeed;
 struct ScreenContext;
 
-// The lead inspector over its model: the header (the editable name, close, the folder with "Rename
-// folder to match" and its error), on the left the Contact and Lead details sections, on the right
-// the follow-up log and the standing notes. Every edit goes straight into the model's lead, which
-// pushes it to Notion once typing pauses. Closing asks first when a log entry was typed but not added.
+// The lead inspector over its model: the banner of the lead's state, the header (the editable name,
+// close, the folder with "Rename folder to match" and its error), on the left the Contact and Lead
+// details sections, on the right the follow-up log and the standing notes, and at the foot the
+// actions that convert, decline or resurrect the lead. Every edit goes straight into the model's
+// lead, which pushes it to Notion once typing pauses. Closing asks first when a log entry was typed
+// but not added. A conversion opens the new-matter wizard over the inspector's window.
 class LeadInspectorView final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LeadInspectorView)
 
 public:
-    LeadInspectorView(LeadInspectorViewModel &model, LeadInspectorLoader &loader, ClientLookup *clients,
+    LeadInspectorView(LeadInspectorViewModel &model, LeadInspectorLoader &loader, const LeadScreenServices &services,
                       const ScreenContext &screens, QWidget *parent = nullptr);
     ~LeadInspectorView() override;
 
@@ -59,6 +71,11 @@ public:
     QPushButton *editLogToggle() const { return m_editToggle; }
     QPlainTextEdit *notesEditor() const { return m_notes; }
     QWidget *standingNotesSection() const { return m_standingSection; }
+    InspectorBannerRow *bannerRow() const { return m_bannerRow; }
+    InspectorBannerState &bannerState() const { return *m_bannerState; }
+    LeadActionBar *actionBar() const { return m_actionBar; }
+    // The wizard of the conversion under way; null while none is open.
+    QDialog *conversionWizard() const { return m_wizard; }
 
 signals:
     // The guard let the inspector close.
@@ -78,11 +95,17 @@ private:
     void logEntry();
     void chooseFolder();
     void pickClient();
+    void presentWizard(const LeadSeed &seed, std::function<void(const QString &, const QString &)> onCreated);
 
     LeadInspectorViewModel &m_model;
     LeadInspectorLoader &m_loader;
+    const LeadScreenServices m_services;
     ClientLookup *m_clients;
     const ScreenContext &m_screens;
+    InspectorBannerState *m_bannerState;
+    InspectorBannerRow *m_bannerRow = nullptr;
+    LeadActionBar *m_actionBar = nullptr;
+    QPointer<QDialog> m_wizard;
     QLineEdit *m_name = nullptr;
     QToolButton *m_close = nullptr;
     QWidget *m_folderRow = nullptr;

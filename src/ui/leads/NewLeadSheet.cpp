@@ -337,6 +337,22 @@ void NewLeadSheet::refreshHint()
     m_hint->setVisible(match.has_value());
     if (match)
         m_hintText->setText(u"A lead \u201c"_s + match->name + u"\u201d already exists."_s);
+    growToFit();
+}
+
+void NewLeadSheet::growToFit()
+{
+    // A hint or a banner shown makes the sheet taller rather than squeezing its fields, once the
+    // layout has taken them in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_column->activate();
+            const int needed = m_column->totalMinimumSize().height();
+            if (height() < needed)
+                resize(width(), needed);
+        },
+        Qt::QueuedConnection);
 }
 
 void NewLeadSheet::refreshError()
@@ -349,6 +365,7 @@ void NewLeadSheet::refreshError()
     m_banner = new CompactErrorBanner(
         shown, [model = m_model] { model->clearError(); }, {}, std::nullopt, this);
     m_column->insertWidget(2, m_banner);
+    growToFit();
 }
 
 void NewLeadSheet::pickClient()

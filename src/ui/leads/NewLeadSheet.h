@@ -59,6 +59,7 @@ private:
     void refreshSaving();
     void refreshHint();
     void refreshError();
+    void growToFit();
     void pickClient();
     void finishSaved();
 

@@ -4,6 +4,7 @@
 #include "app/state/AppState.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
+#include "records/LeadSeed.h"
 #include "ui/newmatter/EditMatterDetailsSheet.h"
 #include "ui/newmatter/NewMatterWizardSheet.h"
 #include "ui/newmatter/model/NewMatterViewModel.h"
@@ -31,19 +32,40 @@ QDialog *NewMatterSheetFactory::buildEditDetails(const AppRouter::Sheet &sheet, 
 
 QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &context)
 {
-    const std::optional<QString> type = sheet.preselectedTypeID();
     // The home sheets ask for a folder first (the matters-folder prompt); nothing shows without one.
     if (!sheet.folder())
         return nullptr;
+    return makeWizard(makeModel(*sheet.folder(), sheet.preselectedTypeID()), window, context);
+}
 
+QDialog *NewMatterSheetFactory::buildConversion(
+    const LeadSeed &seed, const QString &mattersRoot,
+    std::function<void(const QString &matterId, const QString &matterNumber)> created, std::function<void()> cancelled,
+    QWidget *window, const ScreenContext &context)
+{
+    NewMatterViewModel *model = makeModel(mattersRoot, std::nullopt);
+    model->applySeed(seed);
+    return makeWizard(model, window, context, std::move(created), std::move(cancelled));
+}
+
+NewMatterViewModel *NewMatterSheetFactory::makeModel(const QString &parentDirectory,
+                                                     const std::optional<QString> &preselectedTypeId)
+{
     AppServices &services = m_services;
-    auto *model =
-        new NewMatterViewModel(*sheet.folder(),
-                               NewMatterViewModel::Services{
-                                   services.configuration(), services.templates(), services.matters(), services.locks(),
-                                   services.matterSearch(), services.recentMatters(), services.documentEngine(),
-                                   services.notionCRM(), services.notionCRM(), services.dashboard(), services.clock()},
-                               type);
+    return new NewMatterViewModel(
+        parentDirectory,
+        NewMatterViewModel::Services{services.configuration(), services.templates(), services.matters(),
+                                     services.locks(), services.matterSearch(), services.recentMatters(),
+                                     services.documentEngine(), services.notionCRM(), services.notionCRM(),
+                                     services.dashboard(), services.clock()},
+        preselectedTypeId);
+}
+
+QDialog *NewMatterSheetFactory::makeWizard(NewMatterViewModel *model, QWidget *window, const ScreenContext &context,
+                                           std::function<void(const QString &, const QString &)> created,
+                                           std::function<void()> cancelled)
+{
+    AppServices &services = m_services;
     NewMatterWizardSheet::Actions actions;
     AppState *state = &m_state;
     actions.openMatter = [state](const QString &folder, const QStringList &intakeFiles) {
@@ -54,6 +76,8 @@ QDialog *NewMatterSheetFactory::build(const AppRouter::Sheet &sheet, QWidget *wi
     MatterManager *matters = &services.matters();
     actions.showInFiles = [matters](const QString &folder) { matters->openInFinder(folder); };
     actions.openPreferences = m_openPreferences;
+    actions.onMatterCreated = std::move(created);
+    actions.onCancel = std::move(cancelled);
     return new NewMatterWizardSheet(model,
                                     NewMatterWizardSheet::Services{services.templates(), services.configuration(),
                                                                    services.notionCRM(), &services.userDefaults()},

@@ -10,6 +10,8 @@
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
+#include "app/state/VelloxIntentInbox.h"
+#include "app/state/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/UserDefaultKeys.h"
@@ -24,6 +26,7 @@
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
+#include "records/LeadSeed.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
@@ -267,10 +270,20 @@ void ShellApplication::openMainWindow()
             new MainWindow(m_root->menus(), m_root->startupStatus(), services.userDefaults(), *m_mainScreens);
         // The lead screens reach Notion, the matter store and the settings; the open leads tile and
         // the lead sheets live as long as the window.
-        const LeadScreenServices leadServices{.client = &services.notionCRM(),
-                                              .clients = &services.notionCRM(),
-                                              .matters = new MatterManagerLookup(services.matters(), m_mainWindow),
-                                              .configuration = &services.configuration()};
+        const LeadScreenServices leadServices{
+            .client = &services.notionCRM(),
+            .clients = &services.notionCRM(),
+            .matters = new MatterManagerLookup(services.matters(), m_mainWindow),
+            .configuration = &services.configuration(),
+            .conversionWizard =
+                [this](const LeadSeed &seed, const QString &mattersRoot,
+                       std::function<void(const QString &, const QString &)> created, std::function<void()> cancelled,
+                       QWidget *window) {
+                    return m_newMatterSheets->buildConversion(seed, mattersRoot, std::move(created),
+                                                              std::move(cancelled), window, m_mainScreens->context());
+                },
+            .openMatter =
+                [this](const QString &number) { m_root->inbox().enqueue(VelloxIntentRoute::openMatter(number)); }};
         const HomeLeadServices::Notion notion{.transport = services.notionTransport(),
                                               .schemaCache = services.notionSchemaCache(),
                                               .configuration = services.configuration()};

@@ -2,6 +2,7 @@
 #include "FakeLeadClient.h"
 #include "LeadScreensFixture.h"
 #include "leads/FoldersWithoutLeadsViewModel.h"
+#include "ui/leads/BulkDeclineProgressSheet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ protected:
     {
         const QString folder = QDir(LeadStore::pnmRootIn(path())).filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
-        const time_t when = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
+        // An hour before the screens' clock, and long past the scan's grace window.
+        const time_t when = m_clock.now().addSecs(-3600).toSecsSinceEpoch();
         const timeval times[2] = {{when, 0}, {when, 0}};
         EXPECT_EQ(::utimes(QFile::encodeName(folder).constData(), times), 0);
         return folder;
@@ -83,6 +85,53 @@ TEST_F(FoldersWithoutLeadsSheetTest, IgnoreOneThenDeclineTheOther)
     EXPECT_TRUE(m_sheet->model().isBulkDeclining());
     QTest::keyClick(m_sheet, Qt::Key_Escape);
     EXPECT_TRUE(m_sheet->isVisible());
+}
+
+TEST_F(FoldersWithoutLeadsSheetTest, ARowShowsItsDateAndWhenItWasModified)
+{
+    const QString dated = oldFolder(u"2025-02-01 - PNM - Lee inquiry"_s);
+    open(LeadStore::pnmRootIn(path()));
+    auto *modified = m_sheet->findChild<QLabel *>(u"foldersWithoutLeads.row."_s + dated + u".modified"_s);
+    ASSERT_TRUE(modified);
+    EXPECT_EQ(modified->text(), u"Modified 1 hour ago"_s);
+}
+
+TEST_F(FoldersWithoutLeadsSheetTest, CancellingDuringTheSecondOfFiveDeclinesTwoAndSkipsThree)
+{
+    for (int day = 1; day <= 5; ++day)
+        oldFolder(u"2025-02-0%1 - PNM - Inquiry %1"_s.arg(day));
+    open(LeadStore::pnmRootIn(path()));
+    ASSERT_TRUE(invoke(u"reconcile.select_all"_s));
+    ASSERT_TRUE(invoke(u"reconcile.bulk_decline"_s));
+    ASSERT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_dialogs.alerts().at(0).title, u"Mark 5 folders as declined leads?"_s);
+    ASSERT_TRUE(m_dialogs.answerAlert(0));
+    QCoreApplication::processEvents();
+    QPointer<BulkDeclineProgressSheet> progress = m_sheet->progressSheet();
+    ASSERT_TRUE(progress && progress->isVisible());
+    EXPECT_EQ(progress->shownForm(), u"progress"_s);
+    EXPECT_EQ(progress->countLabel()->text(), u"1 of 5"_s);
+
+    m_crm.answerCreate(0, u"page-1"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_crm.creating.size() == 2; }, 5000));
+    EXPECT_EQ(progress->countLabel()->text(), u"2 of 5"_s);
+    ASSERT_TRUE(invoke(u"reconcile.bulk_cancel"_s));
+    m_crm.answerCreate(1, u"page-2"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_sheet->model().isBulkDeclining(); }, 5000));
+    EXPECT_EQ(m_crm.creating.size(), 2u);
+    EXPECT_EQ(progress->shownForm(), u"outcome"_s);
+    EXPECT_EQ(progress->outcomeTitle()->text(), u"Cancelled"_s);
+    EXPECT_EQ(progress->declinedLine()->text(), u"2 declined"_s);
+    EXPECT_FALSE(progress->failedLine()->isVisibleTo(progress));
+    EXPECT_EQ(progress->skippedLine()->text(), u"3 skipped (cancelled)"_s);
+    EXPECT_EQ(m_sheet->summary()->text(), u"3 of 3 selected"_s) << "the skipped folders stay selected";
+
+    // Only Done ends the outcome: Escape leaves it, Return is Done.
+    QTest::keyClick(progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress->isVisible());
+    QTest::keyClick(progress, Qt::Key_Return);
+    EXPECT_TRUE(progress.isNull() || !progress->isVisible());
+    EXPECT_EQ(m_sheet->model().bulkOutcome(), std::nullopt);
 }
 
 } // namespace

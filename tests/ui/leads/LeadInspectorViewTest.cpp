@@ -4,11 +4,15 @@
 #include "leads/LeadInspectorViewModel.h"
 #include "ui/design/CalendarDateChip.h"
 #include "ui/design/CalendarDateChipModel.h"
+#include "ui/design/TintedBanner.h"
+#include "ui/leads/InspectorBannerRow.h"
 #include "ui/leads/model/LeadInspectorLoader.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,7 +61,7 @@ protected:
         QSignalSpy loaded(m_loader.get(), &LeadInspectorLoader::loaded);
         m_loader->load();
         EXPECT_TRUE(loaded.count() == 1 || loaded.wait(5000));
-        m_view = std::make_unique<LeadInspectorView>(*m_loader->viewModel(), *m_loader, &m_client, m_context);
+        m_view = std::make_unique<LeadInspectorView>(*m_loader->viewModel(), *m_loader, m_services, m_context);
         m_view->resize(900, 700);
         m_view->show();
         return *m_view;
@@ -214,6 +218,54 @@ TEST_F(LeadInspectorViewTest, CreatingTheFolderWritesItsLeadJsonAndTheRowGoes)
     const auto anchor = LeadStore::readAnchor(*model().folderURL());
     ASSERT_TRUE(anchor && *anchor);
     EXPECT_EQ((*anchor)->notionPageId, m_lead.notionPageId);
+}
+
+TEST_F(LeadInspectorViewTest, OneBannerAtATimeAndClosingTheConflictRevealsTheSyncFailure)
+{
+    LeadInspectorView &view = open();
+    EXPECT_FALSE(view.bannerRow()->isVisibleTo(&view));
+    const auto shownBanner = [&] {
+        TintedBanner *banner = view.bannerRow()->banner();
+        return banner && view.bannerRow()->isVisibleTo(&view) ? banner->objectName() : QString();
+    };
+    model().setStaleWriteVisible(true);
+    EXPECT_EQ(shownBanner(), u"lead_inspector.banner.staleWrite"_s);
+    EXPECT_TRUE(m_controls.entry(u"lead.banner.refresh"_s).has_value());
+    model().setAnchorSyncStatus(LeadSyncStatus::failed);
+    EXPECT_EQ(shownBanner(), u"lead_inspector.banner.syncFailed"_s);
+    model().setConflictBannerVisible(true);
+    EXPECT_EQ(shownBanner(), u"lead_inspector.banner.conflict"_s);
+    EXPECT_FALSE(m_controls.entry(u"lead.banner.retry"_s).has_value());
+
+    ASSERT_TRUE(invoke(u"lead.banner.close_conflict"_s));
+    EXPECT_EQ(shownBanner(), u"lead_inspector.banner.syncFailed"_s);
+    EXPECT_EQ(view.bannerRow()->banner()->content().message, u"This lead's last change isn't synced to Notion."_s);
+    EXPECT_TRUE(m_controls.entry(u"lead.banner.retry"_s).has_value());
+}
+
+TEST_F(LeadInspectorViewTest, AWizardClosedWithoutAMatterAsksForRepair)
+{
+    folderNamed(u"2025-03-04 - PNM - Min Lee"_s);
+    QPointer<QDialog> wizard;
+    m_services.conversionWizard = [&](const LeadSeed &seed, const QString &mattersRoot, auto, auto cancelled,
+                                      QWidget *window) -> QDialog * {
+        EXPECT_EQ(seed.leadName, u"Min Lee"_s);
+        EXPECT_EQ(mattersRoot, path());
+        wizard = new QDialog(window);
+        QObject::connect(wizard, &QDialog::rejected, wizard, cancelled);
+        return wizard;
+    };
+    LeadInspectorView &view = open();
+    ASSERT_TRUE(invoke(u"lead.convert"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isNull() && wizard->isVisible(); }, 5000));
+    EXPECT_EQ(view.conversionWizard(), wizard.data());
+    wizard->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().journal() && model().journal()->needsRepair; }, 5000));
+    EXPECT_EQ(model().journal()->lastError, u"Conversion wizard cancelled"_s);
+    ASSERT_TRUE(view.bannerRow()->banner());
+    EXPECT_EQ(view.bannerRow()->banner()->content().message, u"Conversion is incomplete."_s);
+    EXPECT_TRUE(m_controls.entry(u"lead.banner.repair"_s).has_value());
+    EXPECT_TRUE(m_controls.entry(u"lead.abandon"_s).has_value());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeDialogService.h"
 #include "InMemoryLeadClient.h"
+#include "RegisteredControls.h"
 #include "TestEnvironment.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "leads/LeadStore.h"
@@ -49,14 +50,7 @@ protected:
     }
 
     // Does what the control socket's invoke and type do.
-    bool invoke(const QString &id) const
-    {
-        const std::optional<TestControlEntry> entry = m_controls.entry(id);
-        if (!entry || !entry->invoke)
-            return false;
-        entry->invoke();
-        return true;
-    }
+    bool invoke(const QString &id) const { return invokeRegistered(m_controls, id); }
     bool type(const QString &id, const QString &text) const
     {
         const std::optional<TestControlEntry> entry = m_controls.entry(id);
