@@ -251,8 +251,8 @@ TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
     }
     EXPECT_EQ(summaries,
               (QStringList{QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (3 precedents)"),
-                           QStringLiteral("Valid (4 precedents)"), QStringLiteral("Valid (4 precedents)")}));
-    EXPECT_EQ(m_progress.back().validated, 11);
+                           QStringLiteral("Valid (7 precedents)"), QStringLiteral("Valid (4 precedents)")}));
+    EXPECT_EQ(m_progress.back().validated, 14);
 }
 
 TEST_F(TemplateValidatorTest, ABrokenTagIsReportedWithItsLine)

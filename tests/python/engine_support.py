@@ -25,8 +25,9 @@ logging.getLogger("document_engine").propagate = False
 
 
 def pack_precedents(pack: str | None = None) -> list[str]:
-    pattern = os.path.join(PACKS, pack or "*", "precedents", "*")
-    return sorted(glob.glob(pattern))
+    # Precedents may sit in sub-folders of a pack's precedents folder (the institution letters do).
+    pattern = os.path.join(PACKS, pack or "*", "precedents", "**", "*")
+    return sorted(path for path in glob.glob(pattern, recursive=True) if os.path.isfile(path))
 
 
 class EngineTest(unittest.TestCase):

@@ -6,6 +6,7 @@
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -99,9 +100,7 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     if (model->label()) {
         auto *caption = new QLabel(*model->label(), this);
         caption->setFont(DesignTokens::font(TypeToken::caption, caption->font()));
-        QPalette pal = caption->palette();
-        pal.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary));
-        caption->setPalette(pal);
+        TextStyles::followForeground(caption, ColorToken::secondary);
         column->addWidget(caption);
     }
     column->addWidget(m_chip, 0, Qt::AlignLeft);

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolIcons.h"
 
 #include <QButtonGroup>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -180,4 +181,58 @@ void StyledToggle::paintEvent(QPaintEvent *)
     if (isChecked())
         painter.drawPixmap(5, 5,
                            SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), 12, Qt::white, devicePixelRatioF()));
+}
+
+SegmentedButton::SegmentedButton(const QString &text, Position position, QWidget *parent)
+    : QPushButton(text, parent), m_position(position)
+{
+    setCheckable(true);
+    setAutoDefault(false);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize SegmentedButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 2 * DesignTokens::spacing(SpaceToken::space150),
+                 metrics.height() + 2 * DesignTokens::spacing(SpaceToken::space075));
+}
+
+void SegmentedButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+    const QPalette pal = palette();
+    const ColorScheme scheme = DesignTokens::schemeOf(pal);
+    const QColor accent = DesignTokens::color(ColorToken::accent, scheme, pal);
+    const QColor primary = DesignTokens::color(ColorToken::primary, scheme, pal);
+
+    // Round only the row's outer corners: draw a rounded rectangle that runs past an inner edge and
+    // clip it to the segment.
+    const qreal corner = DesignTokens::radius(RadiusToken::small);
+    const bool roundLeft = m_position == Position::first || m_position == Position::only;
+    const bool roundRight = m_position == Position::last || m_position == Position::only;
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF shape = bounds.adjusted(roundLeft ? 0 : -2 * corner, 0, roundRight ? 0 : 2 * corner, 0);
+    QPainterPath frame;
+    frame.addRoundedRect(shape, corner, corner);
+    painter.setClipRect(rect());
+
+    QColor fill = isChecked() ? accent : DesignTokens::color(ColorToken::controlBackground, scheme, pal);
+    if (!isChecked() && (underMouse() || isDown()))
+        fill = DesignTokens::withOpacity(primary, isDown() ? 0.14 : 0.08);
+    painter.fillPath(frame, fill);
+    painter.setPen(QPen(DesignTokens::withOpacity(primary, 0.2), 1));
+    painter.drawPath(frame);
+    if (!roundLeft)
+        painter.drawLine(bounds.topLeft(), bounds.bottomLeft());
+    if (hasFocus() && !isChecked()) {
+        painter.setPen(QPen(accent, 2));
+        painter.drawPath(frame);
+    }
+
+    painter.setClipping(false);
+    painter.setPen(isChecked() ? QColor(Qt::white) : primary);
+    painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
@@ -74,4 +75,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// One segment of a row of exclusive choices (put the segments in an exclusive QButtonGroup, side by
+// side with no spacing): the chosen segment filled with the accent colour and white text, the others
+// on the control background, the row's outer corners rounded. Painted here rather than by the style,
+// whose pressed look is darker than the rest and reads as the unchosen one in the dark appearance.
+class SegmentedButton final : public QPushButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SegmentedButton)
+
+public:
+    enum class Position { first, middle, last, only };
+
+    SegmentedButton(const QString &text, Position position, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Position m_position;
 };

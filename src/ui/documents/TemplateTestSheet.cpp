@@ -6,6 +6,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/screen/ScreenContext.h"
@@ -384,9 +385,10 @@ void TemplateTestSheet::rebuildDetail()
         {TemplateTestModel::Page::precedents, tr("Precedents")},
     };
     for (const auto &[page, text] : segments) {
-        auto *segment = new QPushButton(text, m_detail);
-        segment->setCheckable(true);
-        segment->setAutoDefault(false);
+        const auto position = page == TemplateTestModel::Page::info         ? SegmentedButton::Position::first
+                              : page == TemplateTestModel::Page::precedents ? SegmentedButton::Position::last
+                                                                            : SegmentedButton::Position::middle;
+        auto *segment = new SegmentedButton(text, position, m_detail);
         segment->setChecked(page == m_model->page());
         m_pages->addButton(segment, int(page));
         picker->addWidget(segment);

@@ -15,6 +15,7 @@
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -259,9 +260,10 @@ QWidget *MatterInvoicesSection::makeHeader()
         {BillType::itemised, "Itemised", "matter.invoices.bill_type.itemised"},
     };
     for (const auto &[type, label, id] : segments) {
-        auto *segment = new QPushButton(QString::fromUtf8(label), types);
-        segment->setCheckable(true);
-        segment->setAutoDefault(false);
+        auto *segment = new SegmentedButton(QString::fromUtf8(label),
+                                            type == BillType::lumpSumNarrative ? SegmentedButton::Position::first
+                                                                               : SegmentedButton::Position::last,
+                                            types);
         m_billTypes->addButton(segment, int(type));
         typeRow->addWidget(segment);
         TestRegisteredModifier::attach(

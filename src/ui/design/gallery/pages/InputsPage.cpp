@@ -4,7 +4,9 @@
 #include "ui/design/gallery/DesignGallery.h"
 #include "ui/design/gallery/GalleryPage.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QHBoxLayout>
 
 void registerInputsPage(DesignGallery &gallery)
 {
@@ -48,5 +50,25 @@ void registerInputsPage(DesignGallery &gallery)
         page.addState(QStringLiteral("Radio group"), new StyledRadioGroup(QStringLiteral("Sale"), options));
         page.addState(QStringLiteral("Toggle off"), new StyledToggle(false, QStringLiteral("GST applies")));
         page.addState(QStringLiteral("Toggle on"), new StyledToggle(true, QStringLiteral("GST applies")));
+
+        page.addSection(QStringLiteral("Segmented choice"),
+                        QStringLiteral("Exclusive choices side by side; the chosen one is filled."));
+        auto *segments = new QWidget;
+        auto *row = new QHBoxLayout(segments);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *group = new QButtonGroup(segments);
+        const std::pair<const char *, SegmentedButton::Position> labels[] = {
+            {"Info", SegmentedButton::Position::first},
+            {"Form Preview", SegmentedButton::Position::middle},
+            {"Precedents", SegmentedButton::Position::last},
+        };
+        for (const auto &[label, position] : labels) {
+            auto *segment = new SegmentedButton(QString::fromUtf8(label), position, segments);
+            group->addButton(segment);
+            row->addWidget(segment);
+        }
+        group->buttons().constFirst()->setChecked(true);
+        page.addState(QStringLiteral("First chosen"), segments);
     });
 }
