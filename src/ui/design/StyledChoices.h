@@ -87,7 +87,12 @@ class SegmentedButton final : public QPushButton
     Q_DISABLE_COPY_MOVE(SegmentedButton)
 
 public:
-    enum class Position { first, middle, last, only };
+    enum class Position {
+        first,
+        middle,
+        last,
+        only
+    };
 
     SegmentedButton(const QString &text, Position position, QWidget *parent = nullptr);
 

@@ -5,8 +5,8 @@
 #include "templates/TemplateManager.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
-#include "ui/design/SymbolIcons.h"
 #include "ui/design/StyledChoices.h"
+#include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/screen/ScreenContext.h"
@@ -385,9 +385,9 @@ void TemplateTestSheet::rebuildDetail()
         {TemplateTestModel::Page::precedents, tr("Precedents")},
     };
     for (const auto &[page, text] : segments) {
-        const auto position = page == TemplateTestModel::Page::info         ? SegmentedButton::Position::first
-                              : page == TemplateTestModel::Page::precedents ? SegmentedButton::Position::last
-                                                                            : SegmentedButton::Position::middle;
+        const auto position = page == TemplateTestModel::Page::info ? SegmentedButton::Position::first
+            : page == TemplateTestModel::Page::precedents           ? SegmentedButton::Position::last
+                                                                    : SegmentedButton::Position::middle;
         auto *segment = new SegmentedButton(text, position, m_detail);
         segment->setChecked(page == m_model->page());
         m_pages->addButton(segment, int(page));
