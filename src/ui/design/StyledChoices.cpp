@@ -6,8 +6,8 @@
 #include "ui/design/SymbolIcons.h"
 
 #include <QButtonGroup>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QRadioButton>
