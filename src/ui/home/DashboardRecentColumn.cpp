@@ -96,8 +96,7 @@ public:
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, color);
         setPalette(colours);
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         QLabel::setText(m_full);
     }
@@ -106,6 +105,8 @@ public:
     {
         return QSize(fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height());
     }
+    // It gives way first when the row is narrow, down to nothing.
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -357,9 +358,10 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
     const QString title = stripMatterNumberPrefix(summary.description, summary.matterNumber);
     auto *titleLabel = new ElidedLabel(title, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
                                        DesignTokens::color(ColorToken::primary), row);
-    line->addWidget(titleLabel, 1);
+    line->addWidget(titleLabel);
     line->addWidget(plainLabel(summary.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, row));
     line->addSpacing(4);
+    line->addStretch(1);
     auto *link = new QLabel(row);
     link->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("arrow.up.forward.app"), 12,
                                               DesignTokens::withOpacity(secondary, 0.5), devicePixelRatioF()));
@@ -442,7 +444,7 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
                                        DesignTokens::color(ColorToken::primary), open);
         client->setObjectName(QStringLiteral("client"));
         open->setToolTip(matter.clientName);
-        label->addWidget(client, 1);
+        label->addWidget(client);
         m_client = matter.clientName;
     }
     QLabel *type = plainLabel(matter.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, open);

@@ -78,8 +78,7 @@ ActionFeedback DropFilingFeedback::undoFeedback(const QStringList &files, int fa
 
 void DropFilingFeedback::reportMissingFolder()
 {
-    show(ActionFeedback::make(u"That matter's folder can't be found — it may have been moved or renamed"_s,
-                              ActionFeedback::FeedbackType::error),
+    show(ActionFeedback::make(QString::fromUtf8(kFolderMissingMessage), ActionFeedback::FeedbackType::error),
          std::nullopt);
     scheduleDismiss(kPlainDuration);
 }

@@ -36,6 +36,8 @@ public:
         MoveToTrash moveToTrash = {}; // empty: QFile::moveToTrash (the desktop's Trash)
     };
 
+    static constexpr auto kFolderMissingMessage =
+        "That matter's folder can't be found — it may have been moved or renamed";
     static constexpr std::chrono::seconds kUndoDuration{8};
     static constexpr std::chrono::seconds kPlainDuration{3};
 

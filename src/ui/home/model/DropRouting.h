@@ -28,8 +28,6 @@ struct ActiveMatter
     std::optional<MatterTemplate> matterTemplate;
 };
 
-inline constexpr auto kFolderMissingMessage = "That matter's folder can't be found — it may have been moved or renamed";
-
 // A PDF or one of the pictures intake reads, by the extension in lower case.
 bool isIntakeFile(const QString &path);
 // The template's "document_intake" feature, or, when it lists no features, a "deceased.full_name" field.
