@@ -492,7 +492,7 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
         m_registerLink = link;
     }
 
-    QToolButton *reveal = symbolButton(QStringLiteral("Reveal the matter folder in Finder"), this);
+    QToolButton *reveal = symbolButton(QStringLiteral("Show the matter folder in Files"), this);
     reveal->setObjectName(QStringLiteral("reveal"));
     connect(reveal, &QToolButton::clicked, this, &RecentMatterRow::reveal);
     line->addWidget(reveal);

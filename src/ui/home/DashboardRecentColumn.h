@@ -60,7 +60,7 @@ public:
     static constexpr auto kCouldNotRefresh = "couldn't refresh";
     static constexpr auto kCouldNotRefreshHelp = "The last register refresh failed — these rows may be out of date.";
     static constexpr auto kEmptyHint = "Pin your active matters for quick access";
-    static constexpr auto kCreateFirst = "Create your first matter (⌘N)";
+    static constexpr auto kCreateFirst = "Create your first matter (Ctrl+N)";
     static constexpr auto kMatterLinkPrefix = "vellox://open?matter=";
     static constexpr int kRowDropRadius = 6;
 
