@@ -9,8 +9,8 @@
 #include "leads/LeadAnchorWriter.h"
 #include "leads/LeadFolders.h"
 #include "leads/LeadStore.h"
-#include "matters/NotionLinkFile.h"
 #include "notion/ClientLookup.h"
+#include "notion/NotionPageLink.h"
 #include "platform/UrlOpener.h"
 
 #include <QDir>
@@ -160,28 +160,13 @@ void LeadInspectorViewModel::attachFolder(const QString &folder)
     setFolderActionInFlight(false);
 }
 
-QUrl LeadInspectorViewModel::notionAppUrl(const QString &pageId)
-{
-    return notionPageAppUrl(pageId);
-}
-
-QUrl LeadInspectorViewModel::notionWebUrl(const QString &pageId)
-{
-    return notionPageWebUrl(pageId);
-}
-
 void LeadInspectorViewModel::openInNotion()
 {
     if (m_lead.notionPageId.isEmpty() || !m_services.urlOpener)
         return;
-    const QUrl app = notionAppUrl(m_lead.notionPageId);
-    if (app.isEmpty()) {
-        Logger::shared().warning(u"LeadInspector openInNotion: not a Notion page id: "_s + m_lead.notionPageId);
-        return;
-    }
     // Without the Notion application the page opens in the browser.
-    if (!m_services.urlOpener->openUrl(app))
-        m_services.urlOpener->openUrl(notionWebUrl(m_lead.notionPageId));
+    if (!openNotionPage(*m_services.urlOpener, m_lead.notionPageId))
+        Logger::shared().warning(u"LeadInspector openInNotion: not a Notion page id: "_s + m_lead.notionPageId);
 }
 
 QList<LeadInspectorViewModel::NoteEntry> LeadInspectorViewModel::noteEntries(const QString &notes)

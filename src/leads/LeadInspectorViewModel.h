@@ -200,9 +200,6 @@ public:
     QString noteDateStamp() const;
     // Whether the screen shows the caller's own details beside the linked client.
     static bool showsSeparateCaller(const Lead &lead);
-    // The Notion application's link to a page, and its web address.
-    static QUrl notionAppUrl(const QString &pageId);
-    static QUrl notionWebUrl(const QString &pageId);
 
 signals:
     void leadChanged();

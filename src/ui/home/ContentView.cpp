@@ -9,6 +9,7 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/home/DropFeedbackToast.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
 #include "ui/home/MattersTableView.h"
@@ -55,7 +56,8 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
                                                             .windows = services.windows,
                                                             .dialogs = screens.dialogs,
                                                             .defaults = services.defaults,
-                                                            .actions = services.actions},
+                                                            .actions = services.actions,
+                                                            .clock = &screens.clock},
                                   this)),
       m_palette(new CommandPaletteModel(CommandPaletteModel::Services{.router = services.state.router(),
                                                                       .actions = m_state->actions(),
@@ -120,6 +122,9 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
             &ContentView::selectCurrentDestination);
     connect(m_state, &HomeWindowState::workspaceChanged, this, &ContentView::followWorkspace);
     connect(m_state, &HomeWindowState::sidebarShownChanged, this, [this] { foldSidebar(m_state->sidebarShown()); });
+
+    // The drop toast lies over the whole content, the dashboard's and the open matter's alike.
+    new DropFeedbackToast(m_state->dropFeedback(), screens.motion, &screens.controls, this);
 
     showDestination();
     followWorkspace();

@@ -2,11 +2,13 @@
 
 #include "app/state/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
+#include "notion/NotionPageLink.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardFooter.h"
 #include "ui/home/DashboardPage.h"
+#include "ui/home/DashboardRecentColumn.h"
 #include "ui/home/GreetingHeader.h"
 #include "ui/home/HomeSearchBlock.h"
 #include "ui/home/KeyDatesStrip.h"
@@ -52,6 +54,35 @@ QWidget *makeLeadsSlot(DashboardPage &page, const DashboardCards::Services &serv
     }
     column->addStretch(1);
     return slot;
+}
+
+// The recent matters column, every action through the home window; an empty stand-in without its services.
+QWidget *makeRecentColumn(const DashboardCards::Services &services, const ScreenContext &screens, QWidget *parent)
+{
+    if (!services.recents || !services.search || !services.revealer) {
+        auto *empty = new QWidget(parent);
+        empty->setObjectName(QStringLiteral("dashboard.recentMatters"));
+        empty->hide();
+        return empty;
+    }
+    HomeWindowState &home = services.home;
+    UrlOpener &urls = screens.urlOpener;
+    return new DashboardRecentColumn(
+        DashboardRecentColumn::Services{.recents = *services.recents,
+                                        .search = *services.search,
+                                        .clipboard = services.clipboard,
+                                        .revealer = *services.revealer,
+                                        .clock = screens.clock,
+                                        .registerRows = services.registerRows,
+                                        .controls = &screens.controls},
+        DashboardRecentColumn::Callbacks{
+            .openMatter = [&home](const RecentMatter &matter) { home.openMatterFolder(matter.folderPath); },
+            .fileDropped = [&home](const RecentMatter &matter,
+                                   const QStringList &files) { home.filesDropped(files, matter.folderPath); },
+            .openInNewWindow = [&home](const RecentMatter &matter) { home.openMatterInOwnWindow(matter.matterNumber); },
+            .openRegisterPage = [&urls](const QString &pageId) { (void)openNotionPage(urls, pageId); },
+            .createMatter = [&home] { home.newMatter(); }},
+        parent);
 }
 
 } // namespace
@@ -108,11 +139,7 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
     page.fill(DashboardPage::Slot::keyDates, new KeyDatesStrip(*keyDates, &screens.controls));
 
     auto *grid = new SignalsGrid(screens.motion);
-    // The recent matters column stands empty until its card is built.
-    auto *recentMatters = new QWidget(grid);
-    recentMatters->setObjectName(QStringLiteral("dashboard.recentMatters"));
-    recentMatters->hide();
-    grid->setColumns(makeLeadsSlot(page, services, screens, grid), recentMatters);
+    grid->setColumns(makeLeadsSlot(page, services, screens, grid), makeRecentColumn(services, screens, grid));
     if (services.newLead)
         page.searchBlock()->addToRow(newLeadButton(page.banners(), services.newLead, screens, page.searchBlock()));
     page.fill(DashboardPage::Slot::signalsGrid, grid);

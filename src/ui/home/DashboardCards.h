@@ -13,12 +13,16 @@ class CourtUpdateService;
 class DashboardPage;
 class DeadlineWatchService;
 class DocumentActivityService;
+class FolderRevealer;
 class HomeBanners;
 class HomeWindowState;
 class LRSUpdateService;
+class MatterSearchService;
 class OpenLeadsTileViewModel;
 class QPushButton;
 class QWidget;
+class RecentMattersService;
+class RecentNotionMattersService;
 class TodayCardService;
 class WeatherSource;
 struct ScreenContext;
@@ -49,6 +53,11 @@ struct Services
     OpenLeadsTile::Actions leadsActions = {};
     // The New Lead button of the search row, shown while leads can be read and a matters root is set.
     std::function<void()> newLead = {};
+    // The recent matters column over these; without the first three the column stays empty.
+    RecentMattersService *recents = nullptr;
+    MatterSearchService *search = nullptr;
+    FolderRevealer *revealer = nullptr;
+    RecentNotionMattersService *registerRows = nullptr; // none: no register rows
 };
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens);

@@ -7,6 +7,7 @@
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "leads/OpenLeadsTileViewModel.h"
+#include "matters/MatterManager.h"
 #include "matters/MatterSearchService.h"
 #include "notion/RecentNotionMattersService.h"
 #include "records/Lead.h"
@@ -121,7 +122,11 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
                     .seeAll = [&home = m_home.state()] { home.navigate(SidebarDestination::leads); },
                     .openOrphans = [&sheets = m_services.leadSheets] { (void)sheets.presentFoldersWithoutLeads(); },
                     .select = [&sheets = m_services.leadSheets](const Lead &lead) { (void)sheets.presentLead(lead); }},
-            .newLead = [&home = m_home.state()] { home.actions().newLead(); }},
+            .newLead = [&home = m_home.state()] { home.actions().newLead(); },
+            .recents = &app.recentMatters(),
+            .search = &search,
+            .revealer = &app.matters().folderRevealer(),
+            .registerRows = &recent},
         m_services.screens);
     return page;
 }

@@ -351,8 +351,19 @@ void ShellApplication::openMainWindow()
                 return matterView ? matterView->matterFolder() : QString();
             },
         });
-        // Files dropped on the open matter go to its intake (held until the matter has loaded).
+        // Files dropped on a matter are routed by the home window: those for the open matter's intake
+        // come back here.
         MatterWorkspaceHost *host = &m_mainWindow->home()->workspaceHost();
+        m_mainWindow->home()->state().setActiveMatterSource(
+            [host = QPointer<MatterWorkspaceHost>(host)]() -> std::optional<DropRouting::ActiveMatter> {
+                auto *matterView = host ? qobject_cast<MatterView *>(host->view()) : nullptr;
+                if (!matterView)
+                    return std::nullopt;
+                const MatterViewModel &model = matterView->model();
+                return DropRouting::ActiveMatter{.folder = matterView->matterFolder(),
+                                                 .readOnly = model.isReadOnly(),
+                                                 .matterTemplate = model.matterTemplate()};
+            });
         connect(&m_mainWindow->home()->state(), &HomeWindowState::filesDroppedOnMatter, host,
                 [host](const QStringList &files, const QString &folder) {
                     auto *matterView = qobject_cast<MatterView *>(host->view());

@@ -5,14 +5,18 @@
 #include "app/state/VelloxIntentInbox.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/time/Clock.h"
 #include "platform/DialogService.h"
+#include "ui/home/model/DropFilingFeedback.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
 HomeWindowState::HomeWindowState(const Services &services, QObject *parent)
     : ViewModel(parent), m_state(services.state), m_dialogs(services.dialogs), m_defaults(services.defaults),
-      m_actions(services.state, services.windows, services.actions)
+      m_actions(services.state, services.windows, services.actions),
+      m_dropFeedback(new DropFilingFeedback(
+          DropFilingFeedback::Services{.clock = services.clock ? *services.clock : Clock::shared()}, this))
 {
     m_processingTimesExpanded =
         m_defaults.boolValue(UserDefaultKeys::dashboardProcessingTimesExpanded.key()).value_or(false);
@@ -172,8 +176,20 @@ QStringList HomeWindowState::takeIntakeFiles(const QString &folder)
 
 void HomeWindowState::filesDropped(const QStringList &files, const QString &folder)
 {
-    if (!files.isEmpty())
+    if (files.isEmpty())
+        return;
+    const std::optional<DropRouting::ActiveMatter> active = m_activeMatter ? m_activeMatter() : std::nullopt;
+    switch (DropRouting::route(files, folder, active)) {
+    case DropRouting::Route::folderMissing:
+        m_dropFeedback->reportMissingFolder();
+        return;
+    case DropRouting::Route::intake:
         emit filesDroppedOnMatter(files, folder);
+        return;
+    case DropRouting::Route::filing:
+        (void)m_dropFeedback->fileDroppedItems(files, folder);
+        return;
+    }
 }
 
 void HomeWindowState::followWorkspace()

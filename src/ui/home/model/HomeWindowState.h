@@ -2,16 +2,20 @@
 
 #include "app/state/SidebarDestination.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "ui/home/model/DropRouting.h"
 #include "ui/home/model/HomeActions.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class AppState;
 class AppWindows;
+class Clock;
+class DropFilingFeedback;
 class DialogService;
 class UserDefaults;
 
@@ -44,7 +48,11 @@ public:
         DialogService &dialogs; // the confirmation and the alert, over the main window
         UserDefaults &defaults; // the two flags that outlive a restart
         HomeActions::Seams actions = {};
+        Clock *clock = nullptr; // the drop toast's timing; none: the process clock
     };
+
+    // The matter whose workspace shows in the window, as the dropped-files routing sees it.
+    using ActiveMatterSource = std::function<std::optional<DropRouting::ActiveMatter>()>;
 
     static constexpr auto kNavCloseTitle = "An operation is in progress";
     static constexpr auto kNavCloseMessage =
@@ -83,8 +91,12 @@ public:
     bool sidebarShown() const { return m_sidebarShown; }
     // The files held for document intake on this folder, handed over once.
     QStringList takeIntakeFiles(const QString &folder);
-    // Files dropped on the workspace of the matter in `folder`, for the dropped-files routing.
+    // Files dropped on the matter in `folder` (its workspace or its dashboard row): the folder-missing
+    // toast, the open matter's intake (filesDroppedOnMatter) or filing with the drop toast.
     void filesDropped(const QStringList &files, const QString &folder);
+    void setActiveMatterSource(ActiveMatterSource source) { m_activeMatter = std::move(source); }
+    // The drop toast's state.
+    DropFilingFeedback &dropFeedback() const { return *m_dropFeedback; }
 
     // What the toolbar, the footer and the command palette run.
     const HomeActions &actions() const { return m_actions; }
@@ -120,6 +132,7 @@ public:
 signals:
     void workspaceChanged();
     void destinationChanged();
+    // Files for the intake of the open matter in `folder`.
     void filesDroppedOnMatter(const QStringList &files, const QString &folder);
     void sidebarShownChanged();
     void quickActionsShownChanged();
@@ -142,6 +155,8 @@ private:
     DialogService &m_dialogs;
     UserDefaults &m_defaults;
     HomeActions m_actions;
+    DropFilingFeedback *m_dropFeedback;
+    ActiveMatterSource m_activeMatter;
     std::optional<SidebarDestination> m_pendingDestination;
     bool m_showingNavCloseConfirmation = false;
     bool m_showingMatterNotFound = false;

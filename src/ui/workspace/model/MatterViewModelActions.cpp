@@ -165,14 +165,11 @@ void MatterViewModel::openNotionPage()
         return;
     }
     const QString pageID = m_metadata->crm->matterPageId;
-    const QUrl page = notionPageAppUrl(pageID);
-    if (page.isEmpty()) {
+    // Without the Notion application the page opens in the browser.
+    if (!::openNotionPage(m_desktop->urls, pageID)) {
         showFeedback(QStringLiteral("Invalid Notion page ID"), ActionFeedback::FeedbackType::error);
         return;
     }
-    // Without the Notion application the page opens in the browser.
-    if (!m_desktop->urls.openUrl(page))
-        m_desktop->urls.openUrl(notionPageWebUrl(pageID));
     showFeedback(QStringLiteral("Opened Notion page"), ActionFeedback::FeedbackType::success);
 }
 

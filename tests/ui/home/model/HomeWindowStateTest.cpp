@@ -2,10 +2,14 @@
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/home/model/DropFilingFeedback.h"
 #include "ui/home/model/HomeWindowState.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +288,42 @@ TEST_F(HomeWindowStateTest, TheFlagsOutliveTheWindowAndReadFalseWhenAbsent)
     EXPECT_TRUE(again.processingTimesExpanded());
     EXPECT_TRUE(again.leadsHintDismissed());
     EXPECT_EQ(defaults().boolValue(UserDefaultKeys::dashboardLeadsHintDismissed.key()), true);
+}
+
+TEST_F(HomeWindowStateTest, DroppedFilesGoToTheOpenMattersIntakeOnlyWhenDroppedOnThatMatter)
+{
+    start();
+    QDir().mkpath(path(QStringLiteral("Estate")));
+    QDir().mkpath(path(QStringLiteral("Other")));
+    HomeWindowState drops(HomeWindowState::Services{.state = state(),
+                                                    .windows = *this,
+                                                    .dialogs = dialogs,
+                                                    .defaults = defaults(),
+                                                    .actions = {},
+                                                    .clock = &clock});
+    MatterTemplate intake;
+    intake.features = QStringList{QStringLiteral("document_intake")};
+    drops.setActiveMatterSource([this, intake] {
+        return std::optional(DropRouting::ActiveMatter{
+            .folder = path(QStringLiteral("Estate")), .readOnly = false, .matterTemplate = intake});
+    });
+    QSignalSpy intakeFiles(&drops, &HomeWindowState::filesDroppedOnMatter);
+    const QString pdf = writeFile(QStringLiteral("Downloads/Will.pdf"), "%PDF-1.4");
+
+    drops.filesDropped({pdf}, path(QStringLiteral("Estate")));
+    ASSERT_EQ(intakeFiles.size(), 1);
+    EXPECT_FALSE(drops.dropFeedback().feedback()) << "intake files nothing and shows no toast";
+
+    // Dropped on another matter's row while this one is open: filed into that matter.
+    drops.filesDropped({pdf}, path(QStringLiteral("Other")));
+    EXPECT_EQ(intakeFiles.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&drops] { return drops.dropFeedback().feedback().has_value(); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Other/Correspondence/Will.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Estate/Correspondence/Will.pdf"))));
+
+    drops.filesDropped({pdf}, path(QStringLiteral("Moved")));
+    EXPECT_EQ(drops.dropFeedback().feedback()->message, QString::fromUtf8(DropFilingFeedback::kFolderMissingMessage));
+    EXPECT_EQ(intakeFiles.size(), 1);
 }
 
 } // namespace

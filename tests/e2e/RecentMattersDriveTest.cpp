@@ -1,0 +1,73 @@
+// The dashboard's recent matters in the real vellox on the sample practice: a matter opened through
+// the search comes back on the dashboard as the first recent row, opens again from there, and its
+// pin reaches the per-user defaults.
+
+#include "PracticeFolders.h"
+#include "RunningApplication.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The registered identifiers on screen that start with `prefix`.
+QStringList controlsStartingWith(ControlSocketClient &control, const QString &prefix)
+{
+    QStringList ids;
+    for (const QJsonValue &entry : control.ask({{QStringLiteral("command"), QStringLiteral("list")}})
+                                       .value(QStringLiteral("entries"))
+                                       .toArray()) {
+        const QString id = entry.toObject().value(QStringLiteral("id")).toString();
+        if (id.startsWith(prefix))
+            ids.append(id);
+    }
+    return ids;
+}
+
+TEST(RecentMattersDriveTest, AMatterOpenedComesBackAsARecentRowThatOpensAndPins)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder =
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00001"));
+    ASSERT_FALSE(folder.isEmpty());
+
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.search")));
+    ASSERT_TRUE(control.type(QStringLiteral("dashboard.search"), QStringLiteral("2025-00001")));
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.search_result.2025-00001")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.search_result.2025-00001")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PracticeFolders::holdsLockFile(folder); }, 20000))
+        << app.logText().toStdString();
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.dashboard")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PracticeFolders::holdsLockFile(folder); }, 20000))
+        << app.logText().toStdString();
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.open_recent_matter"), 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.open_recent_matter")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PracticeFolders::holdsLockFile(folder); }, 20000))
+        << app.logText().toStdString();
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.dashboard")));
+    ASSERT_TRUE(control.wait(QStringLiteral("dashboard.open_recent_matter"), 20000));
+    const QStringList pins = controlsStartingWith(control, QStringLiteral("dashboard.toggle_pin."));
+    ASSERT_EQ(pins.size(), 1) << pins.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(control.invoke(pins.constFirst()));
+    EXPECT_TRUE(app.quit());
+
+    // The defaults reach their file as the application quits.
+    QFile defaults(app.path(QStringLiteral("practice/config/brenquist/VelloxDevoz.conf")));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(defaults.readAll());
+    const qsizetype pinned = stored.indexOf(QStringLiteral("pinnedMatters="));
+    ASSERT_GE(pinned, 0);
+    EXPECT_TRUE(
+        stored.mid(pinned, stored.indexOf(QLatin1Char('\n'), pinned) - pinned).contains(QStringLiteral("2025-00001")));
+}
+
+} // namespace
