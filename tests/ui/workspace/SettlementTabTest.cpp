@@ -3,7 +3,7 @@
 
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
-#include "WorkspaceViewFixture.h"
+#include "SettlementTabFixture.h"
 
 #include "foundation/numbers/Decimal.h"
 #include "ui/design/CalendarDateChip.h"
@@ -33,33 +33,6 @@ using ReferencePictures::matchesReference;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kLongHelp = u"Take the average daily usage from the latest meter reading statement; Sydney Water "
-                          u"shows it as kL per day under the reading."_s;
-
-const QByteArray kTemplate = R"json({
-  "name": "Settling",
-  "blocks": [
-    {"id": "contract", "name": "Contract", "fields": [
-      {"key": "transaction.settlement_date", "label": "Settlement", "type": "date"}]},
-    {"id": "adjustments", "name": "Settlement Adjustments", "fields": [
-      {"key": "rates.municipal_amount", "label": "Council rates (annual)", "type": "currency",
-       "help_text": "From the s603 certificate."},
-      {"key": "rates.municipal_start_date", "label": "Rates period from", "type": "date"},
-      {"key": "rates.municipal_end_date", "label": "Rates period to", "type": "date"},
-      {"key": "rates.water_meter_reading_date", "label": "Meter reading", "type": "date"},
-      {"key": "rates.water_avg_daily_kl", "label": "kL per day", "type": "number",
-       "help_text": "HELP"},
-      {"key": "rates.water_cost_per_kl", "label": "Cost per kL", "type": "currency"},
-      {"key": "rates.municipal_paid_status", "label": "Council rates", "type": "select",
-       "options": ["Paid", "Unpaid at settlement"]}]}
-  ]
-})json";
-
-const QByteArray kNoBlocksTemplate = R"({
-  "name": "Plain",
-  "blocks": [{"id": "main", "name": "Main", "fields": [{"key": "a.b", "label": "A", "type": "text"}]}]
-})";
 
 TEST(SettlementDisplayTest, AmountsDatesAndTimesAreShownAsThePracticeReadsThem)
 {
@@ -99,62 +72,6 @@ TEST(SettlementLayoutTest, TheLedgerColumnTakesAShareOfTheWidthWithinItsBounds)
     for (const auto &[available, column] : widths)
         EXPECT_EQ(MatterSettlementSection::rightColumnWidth(available), column) << available;
 }
-
-class SettlementTabTest : public WorkspaceViewTest
-{
-protected:
-    void SetUp() override
-    {
-        WorkspaceViewTest::SetUp();
-        QByteArray settling = kTemplate;
-        settling.replace("HELP", kLongHelp.toUtf8());
-        writeTemplate(u"Settling"_s, settling);
-        writeTemplate(u"Plain"_s, kNoBlocksTemplate);
-    }
-
-    void TearDown() override
-    {
-        DisplayAccessibility::setCurrent({});
-        WorkspaceViewTest::TearDown();
-    }
-
-    MatterViewModel &matter(const QHash<QString, QString> &values, const QString &type = u"Settling"_s)
-    {
-        MatterViewModel &model = loadedModel(writeMatter(matterRecord(u"2026-00078"_s, type, values)));
-        advance(MatterViewModel::kAutoSaveDelay);
-        return model;
-    }
-
-    std::unique_ptr<MatterSettlementSection> section(MatterViewModel &model, QSize size = {1000, 760})
-    {
-        auto *tabModel = new SettlementTabViewModel({model, clock, [] { return u"Ada Conveyancer"_s; }});
-        auto made = std::make_unique<MatterSettlementSection>(tabModel, context());
-        made->resize(size);
-        made->show();
-        advance(std::chrono::milliseconds(100));
-        return made;
-    }
-
-    template <typename T>
-    static T *control(const QWidget &view, const QString &id)
-    {
-        T *found = view.findChild<T *>(id);
-        EXPECT_NE(found, nullptr) << id.toStdString();
-        return found;
-    }
-
-    void expectPictures(QWidget &view, const QString &name)
-    {
-        view.setFixedSize(view.size());
-        advance(std::chrono::milliseconds(100));
-        if (QWidget *focused = QApplication::focusWidget())
-            focused->clearFocus();
-        EXPECT_TRUE(
-            matchesReference(renderInAppearance(view, name, RenderAppearance::light), name + QStringLiteral("-light")));
-        EXPECT_TRUE(
-            matchesReference(renderInAppearance(view, name, RenderAppearance::dark), name + QStringLiteral("-dark")));
-    }
-};
 
 TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
 {

@@ -29,7 +29,9 @@ QString firstPresent(const FieldValues &values, std::initializer_list<const char
     return {};
 }
 
-QString variantName(Mode mode)
+} // namespace
+
+QString adjustmentStatementTitle(Mode mode)
 {
     switch (mode) {
     case Mode::practitioner:
@@ -41,8 +43,6 @@ QString variantName(Mode mode)
     }
     return QStringLiteral("Detailed breakdown");
 }
-
-} // namespace
 
 QFuture<void> MatterViewModel::exportAdjustmentStatement(AdjustmentStatementFormat format, Mode mode)
 {
@@ -79,7 +79,7 @@ QFuture<void> MatterViewModel::exportAdjustmentStatement(AdjustmentStatementForm
         header.opposingReference = firstPresent(m_formData, {"os.matter_reference", "os.matter_number"});
         const QString text = AdjustmentStatementGenerator::text(mode, snapshot, header);
         const bool pdf = format == AdjustmentStatementFormat::pdf;
-        fileName = QStringLiteral("Adjustment Statement - ") + variantName(mode)
+        fileName = QStringLiteral("Adjustment Statement - ") + adjustmentStatementTitle(mode)
             + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt"));
         content = pdf ? AdjustmentStatementPdf::pdfData(text) : text.toUtf8();
     }

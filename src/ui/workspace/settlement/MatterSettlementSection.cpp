@@ -10,6 +10,7 @@
 #include "ui/workspace/settlement/SettlementBasicsCard.h"
 #include "ui/workspace/settlement/SettlementBlockView.h"
 #include "ui/workspace/settlement/SettlementControls.h"
+#include "ui/workspace/settlement/SettlementLedgerPanel.h"
 #include "ui/workspace/settlement/SettlementOverrideSheet.h"
 
 #include <QApplication>
@@ -121,6 +122,8 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     m_ledgerLayout = new QVBoxLayout(ledger);
     m_ledgerLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     m_ledgerLayout->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+    m_ledgerPanel = new SettlementLedgerPanel(*m_model, screen, ledger);
+    m_ledgerLayout->addWidget(m_ledgerPanel);
     m_ledgerLayout->addStretch(1);
     m_right = scrollColumn(ledger, this);
     m_right->setFixedWidth(rightColumnWidth(width()));

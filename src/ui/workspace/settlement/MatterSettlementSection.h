@@ -13,13 +13,14 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class SettlementBlockView;
+class SettlementLedgerPanel;
 class SettlementTabViewModel;
 struct ScreenContext;
 
 // The Settlement tab of a matter window: on the left the heading, the hint, the Transaction Basics
-// card and the template's settlement blocks; on the right a column for the live ledger. It computes
-// the settlement as it comes on screen and as it leaves (its model computes on every change while
-// it shows).
+// card and the template's settlement blocks; on the right the live ledger with the destinations,
+// the sources of funds and the settlement documents. It computes the settlement as it comes on
+// screen and as it leaves (its model computes on every change while it shows).
 class MatterSettlementSection final : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
     QScrollArea *ledgerColumn() const { return m_right; }
     // Where the ledger's regions go, top to bottom.
     QVBoxLayout *ledgerLayout() const { return m_ledgerLayout; }
+    SettlementLedgerPanel *ledgerPanel() const { return m_ledgerPanel; }
     const QList<SettlementBlockView *> &blockViews() const { return m_blockViews; }
     QLabel *emptyTemplateMessage() const { return m_emptyMessage; }
     // The override sheet open over the tab while the model has an override target.
@@ -61,6 +63,7 @@ private:
     QLabel *m_emptyMessage;
     QScrollArea *m_right;
     QVBoxLayout *m_ledgerLayout;
+    SettlementLedgerPanel *m_ledgerPanel;
     QList<SettlementBlockView *> m_blockViews;
     QStringList m_blockIds;
     QPointer<SettlementOverrideSheet> m_overrideSheet;

@@ -69,11 +69,21 @@ void SettlementControls::followPalette(QWidget *widget, std::function<void(QWidg
 
 void SettlementControls::tintText(QWidget *widget, ColorToken token)
 {
+    // One follower per widget, reading the colour it is told last: a later call changes the colour.
+    static const char *const kTint = "settlementTint";
+    const bool following = widget->property(kTint).isValid();
+    widget->setProperty(kTint, int(token));
     // From the application's palette: the widget's own holds the colour set last time.
-    followPalette(widget, [token](QWidget *tinted) {
+    const auto apply = [](QWidget *tinted) {
         const QPalette palette = QApplication::palette();
-        TextStyles::setForeground(tinted, DesignTokens::color(token, DesignTokens::schemeOf(palette), palette));
-    });
+        TextStyles::setForeground(
+            tinted,
+            DesignTokens::color(ColorToken(tinted->property(kTint).toInt()), DesignTokens::schemeOf(palette), palette));
+    };
+    if (following)
+        apply(widget);
+    else
+        followPalette(widget, apply);
 }
 
 QLabel *SettlementControls::caption(const QString &text, QWidget *parent)

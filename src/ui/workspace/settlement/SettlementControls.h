@@ -22,7 +22,8 @@ namespace SettlementControls {
 // Runs `apply` on `widget` now and again whenever its palette changes (the appearance switched),
 // so that colours taken from the tokens follow the light and dark palettes.
 void followPalette(QWidget *widget, std::function<void(QWidget *)> apply);
-// Draws `widget`'s text in the colour of `token`, in whichever appearance it is shown.
+// Draws `widget`'s text in the colour of `token`, in whichever appearance it is shown; a later call
+// changes the colour.
 void tintText(QWidget *widget, ColorToken token);
 
 // A field label: caption text in the secondary colour.

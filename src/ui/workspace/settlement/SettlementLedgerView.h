@@ -1,0 +1,73 @@
+#pragma once
+
+#include "estate/SettlementSnapshot.h"
+
+#include <QAbstractButton>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QVBoxLayout;
+class SettlementTabViewModel;
+class TestControlRegistry;
+
+// A clickable row of the ledger: its content over a faint rounded background while the pointer is
+// over it, reaching a little beyond the content on either side.
+class SettlementHoverRow final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettlementHoverRow)
+
+public:
+    explicit SettlementHoverRow(QWidget *content, QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_hovered = false;
+};
+
+// The live adjustment statement of the tab's snapshot: the settlement date, the head figures, one
+// row per adjusted outgoing, the column totals, the disbursements and default interest, and the
+// balance. A click on an adjustment row (or its registered control
+// "matter.settlement.override_row.<key>") makes that figure the tab's override target; the row
+// says when the figure is overridden and when its inputs have changed since.
+class SettlementLedgerView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettlementLedgerView)
+
+public:
+    SettlementLedgerView(SettlementTabViewModel &model, TestControlRegistry &controls, QWidget *parent = nullptr);
+
+    // Draws the statement of `snapshot` afresh.
+    void setSnapshot(const SettlementSnapshot &snapshot);
+    const SettlementSnapshot &snapshot() const { return m_snapshot; }
+
+    // The adjustment rows, by rollup key.
+    QStringList rowKeys() const { return m_rows.keys(); }
+    SettlementHoverRow *row(const QString &key) const { return m_rows.value(key); }
+    // The text of every label drawn, top to bottom (for reading the statement back).
+    QStringList shownTexts() const;
+
+    static inline const QString kRowPrefix = QStringLiteral("matter.settlement.override_row.");
+
+private:
+    void rebuild();
+    void chooseRow(const QString &key);
+
+    SettlementTabViewModel &m_model;
+    TestControlRegistry &m_controls;
+    SettlementSnapshot m_snapshot;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_layout;
+    QMap<QString, SettlementHoverRow *> m_rows;
+};
