@@ -3,6 +3,8 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "platform/UserAccount.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/estate/model/EstateSectionModel.h"
+#include "ui/estate/reference/MatterEstateSection.h"
 #include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/InterviewView.h"
@@ -103,6 +105,25 @@ MatterSectionViews MatterSectionViews::standard()
         return new MatterInstitutionsSection(
             {institutions.catalog, desktopClipboard(), &institutions.brandLogos, &institutions.logos}, context.model,
             context.screen, parent);
+    });
+    views.add(MatterSection::estate, [](const Context &context, QWidget *parent) -> QWidget * {
+        MatterViewModel &matter = context.model;
+        auto *model =
+            new EstateSectionModel({.formData = [&matter] { return matter.formData(); },
+                                    .institutions = [&matter] { return matter.institutions(); },
+                                    .hasEstateDistribution = [&matter] { return matter.hasEstateDistribution(); },
+                                    .syncEntitlements = [&matter] { matter.syncEstateEntitlements(); },
+                                    .updateField =
+                                        [&matter](const QString &key, const QString &value) {
+                                            matter.updateField(key, value, MutationSource::userInput);
+                                        }},
+                                   context.screen.clock);
+        auto *view = new MatterEstateSection(*model, context.screen, parent);
+        model->setParent(view);
+        // The figures follow the matter's values (the form store's revisions) and its institutions.
+        QObject::connect(&matter, &MatterViewModel::formDataChanged, model, &EstateSectionModel::recompute);
+        QObject::connect(&matter, &MatterViewModel::institutionsChanged, model, &EstateSectionModel::recompute);
+        return view;
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);

@@ -4,6 +4,7 @@
 
 #include "estate/InvoiceScreedEditorViewModel.h"
 #include "estatelib/DataBundle.h"
+#include "foundation/events/NotificationHub.h"
 #include "ui/estate/model/DateCalculatorModel.h"
 #include "ui/estate/model/FirmBreakdown.h"
 #include "ui/estate/model/IntestacyDistributionViewModel.h"
@@ -178,8 +179,9 @@ TEST_F(DateCalculatorTest, SpansCountBothWaysAndWarnOnlyOutsideTheTable)
         DateCalculatorModel calculator(clock);
         calculator.setFromDate(each.from);
         calculator.setToDate(each.to);
-        if (!each.text.isEmpty())
+        if (!each.text.isEmpty()) {
             EXPECT_EQ(calculator.spanText(), each.text) << each.from.toString().toStdString();
+        }
         EXPECT_EQ(calculator.spanIsEstimate(), each.estimate) << each.from.toString().toStdString();
     }
     EXPECT_TRUE(DateCalculatorModel::spanEstimateText().contains(u"(2026-2029)"_s));
