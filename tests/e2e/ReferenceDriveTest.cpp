@@ -66,7 +66,6 @@ TEST(ReferenceDriveTest, TheQuoteAndTheIntestacySharesAreWorkedOutOnThePage)
         },
         10000))
         << shown(control, u"intestacy.results"_s).toStdString();
-    EXPECT_TRUE(control.wait(u"intestacy.export"_s, 1000) || true);
 
     // The page keeps the quote while the user is elsewhere.
     ASSERT_TRUE(control.invoke(u"menu.go.dashboard"_s));
