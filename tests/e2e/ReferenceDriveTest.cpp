@@ -54,6 +54,8 @@ TEST(ReferenceDriveTest, TheQuoteAndTheIntestacySharesAreWorkedOutOnThePage)
     ASSERT_TRUE(control.wait(u"intestacy.results"_s, 10000));
     EXPECT_EQ(shown(control, u"intestacy.results"_s).count(u"$450,000.00"_s), 2)
         << shown(control, u"intestacy.results"_s).toStdString();
+    // A computed distribution can be exported.
+    EXPECT_TRUE(control.wait(u"intestacy.export"_s, 10000));
 
     ASSERT_TRUE(control.invoke(u"intestacy.add_spouse"_s));
     ASSERT_TRUE(control.wait(u"intestacy.spouse_name"_s, 10000));
