@@ -22,6 +22,8 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -110,9 +112,13 @@ protected:
         return *view;
     }
 
+    // Widgets replaced on a redraw go once the events they wait for have run.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     template <typename Widget = QWidget>
     Widget *control(const QString &id) const
     {
+        settle();
         return view->findChild<Widget *>(id);
     }
 

@@ -66,6 +66,7 @@ TEST_F(ReferencePageTest, KeptModelsSurviveSwitchesAndVisitsWhileTheOtherCardsSt
     ASSERT_NE(dates, nullptr);
     dates->model().setAddCount(3);
     page.select(ReferenceTool::probateCosts);
+    settle();
     costs = qobject_cast<ProbateCostsView *>(page.toolContent());
     EXPECT_EQ(costs->grossValueField()->lineEdit()->text(), u"500,000"_s);
     EXPECT_EQ(control<QLabel>(u"probate_costs.total"_s)->text(), u"$5,475.95"_s);
@@ -106,6 +107,7 @@ TEST_F(ReferencePageTest, TheQuoteShowsPlaceholdersThenItsLinesAndCopiesTheTotal
 
     QTest::keyClicks(costs->grossValueField()->lineEdit(), u"500000"_s);
     const auto labels = [costs] {
+        settle();
         QStringList all;
         for (const MoneyRow *row : costs->resultBlock()->findChildren<MoneyRow *>())
             all.append(row->labelLabel()->text());
@@ -133,6 +135,7 @@ TEST_F(ReferencePageTest, TheQuoteShowsPlaceholdersThenItsLinesAndCopiesTheTotal
     QTest::keyClicks(costs->grossValueField()->lineEdit(), u"12 34"_s);
     EXPECT_TRUE(costs->messageLabel()->isVisibleTo(costs));
     EXPECT_EQ(costs->messageLabel()->text(), u"Enter a valid dollar amount (e.g. 1,234,567.89)"_s);
+    settle();
     EXPECT_TRUE(costs->findChildren<QWidget *>(u"probate_costs.placeholder"_s).isEmpty());
 }
 
