@@ -18,6 +18,7 @@
 #include "ui/workspace/settlement/MatterSettlementSection.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,22 +108,28 @@ MatterSectionViews MatterSectionViews::standard()
             context.screen, parent);
     });
     views.add(MatterSection::estate, [](const Context &context, QWidget *parent) -> QWidget * {
-        MatterViewModel &matter = context.model;
-        auto *model =
-            new EstateSectionModel({.formData = [&matter] { return matter.formData(); },
-                                    .institutions = [&matter] { return matter.institutions(); },
-                                    .hasEstateDistribution = [&matter] { return matter.hasEstateDistribution(); },
-                                    .syncEntitlements = [&matter] { matter.syncEstateEntitlements(); },
-                                    .updateField =
-                                        [&matter](const QString &key, const QString &value) {
-                                            matter.updateField(key, value, MutationSource::userInput);
-                                        }},
-                                   context.screen.clock);
+        // The tab renews its figures as it goes, which may be after the matter's model has gone.
+        QPointer<MatterViewModel> matter(&context.model);
+        auto *model = new EstateSectionModel(
+            {.formData = [matter] { return matter ? matter->formData() : FieldValues(); },
+             .institutions = [matter] { return matter ? matter->institutions() : QList<MatterInstitution>(); },
+             .hasEstateDistribution = [matter] { return matter && matter->hasEstateDistribution(); },
+             .syncEntitlements =
+                 [matter] {
+                     if (matter)
+                         matter->syncEstateEntitlements();
+                 },
+             .updateField =
+                 [matter](const QString &key, const QString &value) {
+                     if (matter)
+                         matter->updateField(key, value, MutationSource::userInput);
+                 }},
+            context.screen.clock);
         auto *view = new MatterEstateSection(*model, context.screen, parent);
         model->setParent(view);
         // The figures follow the matter's values (the form store's revisions) and its institutions.
-        QObject::connect(&matter, &MatterViewModel::formDataChanged, model, &EstateSectionModel::recompute);
-        QObject::connect(&matter, &MatterViewModel::institutionsChanged, model, &EstateSectionModel::recompute);
+        QObject::connect(&context.model, &MatterViewModel::formDataChanged, model, &EstateSectionModel::recompute);
+        QObject::connect(&context.model, &MatterViewModel::institutionsChanged, model, &EstateSectionModel::recompute);
         return view;
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
