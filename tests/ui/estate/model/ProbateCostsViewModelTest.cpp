@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "estatelib/DataBundle.h"
+#include "foundation/settings/UserDefaults.h"
 #include "ui/estate/model/ProbateCostsViewModel.h"
 
 #include <QBuffer>
