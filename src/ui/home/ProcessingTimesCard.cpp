@@ -47,7 +47,10 @@ ProcessingTimesCard::ProcessingTimesCard(ProcessingTimesModel &model, TestContro
     headerRow->addWidget(m_chevron);
     m_header->setObjectName(QStringLiteral("header"));
     m_layout->addWidget(m_header);
-    connect(m_header, &QAbstractButton::clicked, &model, &ProcessingTimesModel::toggleExpanded);
+    connect(m_header, &QAbstractButton::clicked, &model, [this] {
+        if (m_collapsible)
+            m_model.toggleExpanded();
+    });
 
     connect(&model, &ProcessingTimesModel::feedsChanged, this, &ProcessingTimesCard::rebuild);
     connect(&model, &ProcessingTimesModel::expandedChanged, this, &ProcessingTimesCard::followExpansion);
@@ -64,9 +67,19 @@ void ProcessingTimesCard::followExpansion()
     if (expanded)
         arrow = arrow.transformed(QTransform().rotate(90));
     m_chevron->setPixmap(arrow);
-    m_header->setToolTip(expanded ? QStringLiteral("Hide processing times") : QStringLiteral("Show processing times"));
+    m_header->setToolTip(!m_collapsible ? QString()
+                             : expanded ? QStringLiteral("Hide processing times")
+                                        : QStringLiteral("Show processing times"));
     m_header->setAccessibleName(QStringLiteral("NSW Processing Times"));
     m_content->setVisible(expanded);
+}
+
+void ProcessingTimesCard::setCollapsible(bool collapsible)
+{
+    m_collapsible = collapsible;
+    m_chevron->setVisible(collapsible);
+    m_header->setFocusPolicy(collapsible ? Qt::StrongFocus : Qt::NoFocus);
+    followExpansion();
 }
 
 DashboardRowButton *ProcessingTimesCard::linkRow(const QString &symbol, const QString &text, const QString &toolTip,

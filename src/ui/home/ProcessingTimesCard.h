@@ -24,6 +24,9 @@ public:
     ~ProcessingTimesCard() override;
 
     DashboardRowButton *headerButton() const { return m_header; }
+    // Whether the heading shows and hides the figures (true at first); a card that is not collapsible
+    // shows no chevron and its heading is plain text.
+    void setCollapsible(bool collapsible);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,4 +44,5 @@ private:
     QLabel *m_chevron;
     QVBoxLayout *m_layout;
     QWidget *m_content = nullptr;
+    bool m_collapsible = true;
 };

@@ -53,6 +53,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
+#include "ui/shell/ReferencePageFactory.h"
 #include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
@@ -328,6 +329,7 @@ void ShellApplication::openMainWindow()
                                                                      .leadsTile = *leadsTile,
                                                                      .leadSheets = *leadSheets,
                                                                      .unitTestHost = m_options.unitTestHost});
+        ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
         // The leads list keeps its leads and the user's choices while the window lives.
         ContentView *home = m_mainWindow->home();
         auto *leads = new LeadsListViewModel(home);

@@ -3,6 +3,8 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "platform/UserAccount.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/estate/model/EstateSectionModel.h"
+#include "ui/estate/reference/MatterEstateSection.h"
 #include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/InterviewView.h"
@@ -16,6 +18,7 @@
 #include "ui/workspace/settlement/MatterSettlementSection.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +106,31 @@ MatterSectionViews MatterSectionViews::standard()
         return new MatterInstitutionsSection(
             {institutions.catalog, desktopClipboard(), &institutions.brandLogos, &institutions.logos}, context.model,
             context.screen, parent);
+    });
+    views.add(MatterSection::estate, [](const Context &context, QWidget *parent) -> QWidget * {
+        // The tab renews its figures as it goes, which may be after the matter's model has gone.
+        QPointer<MatterViewModel> matter(&context.model);
+        auto *model = new EstateSectionModel(
+            {.formData = [matter] { return matter ? matter->formData() : FieldValues(); },
+             .institutions = [matter] { return matter ? matter->institutions() : QList<MatterInstitution>(); },
+             .hasEstateDistribution = [matter] { return matter && matter->hasEstateDistribution(); },
+             .syncEntitlements =
+                 [matter] {
+                     if (matter)
+                         matter->syncEstateEntitlements();
+                 },
+             .updateField =
+                 [matter](const QString &key, const QString &value) {
+                     if (matter)
+                         matter->updateField(key, value, MutationSource::userInput);
+                 }},
+            context.screen.clock);
+        auto *view = new MatterEstateSection(*model, context.screen, parent);
+        model->setParent(view);
+        // The figures follow the matter's values (the form store's revisions) and its institutions.
+        QObject::connect(&context.model, &MatterViewModel::formDataChanged, model, &EstateSectionModel::recompute);
+        QObject::connect(&context.model, &MatterViewModel::institutionsChanged, model, &EstateSectionModel::recompute);
+        return view;
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {
         return new InterviewView(context.model, context.screen, parent);

@@ -79,7 +79,7 @@ public:
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 
-    // The views built so far: Overview, Details, Settlement, Documents, Institutions, Invoices and the guided
+    // The views built so far: Overview, Details, Settlement, Documents, Institutions, Estate, Invoices and the guided
     // interview.
     static MatterSectionViews standard();
 

@@ -5,14 +5,12 @@
 #include "estatelib/SurvivorsValidator.h"
 #include "estatelib/reports/DistributionPDFRenderer.h"
 #include "foundation/concurrency/FutureContinuation.h"
-#include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/numbers/Decimal.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/time/Clock.h"
-#include "platform/DialogService.h"
+#include "ui/estate/model/PdfExport.h"
 
-#include <QFileInfo>
 #include <QTime>
 #include <QTimeZone>
 
@@ -255,29 +253,16 @@ void IntestacyDistributionViewModel::exportDistribution()
         return;
     const QByteArray data = **pdf;
 
-    FilePanelRequest request;
-    request.mode = FilePanelRequest::Mode::saveFile;
-    request.title = u"Export Distribution PDF"_s;
-    request.prompt = u"Export"_s;
-    request.suggestedName = suggestedFileName();
-    request.nameFilters = {u"PDF documents (*.pdf)"_s};
-    if (const auto folder = m_services.defaults.stringValue(QString::fromLatin1(kExportFolderKey)))
-        request.startFolder = *folder;
-
-    m_services.dialogs.choosePath(request, this, [this, data](const std::optional<QString> &path) {
-        if (!path || path->isEmpty())
-            return;
-        const QString destination = *path;
-        auto written = m_work.run([destination, data] { return writeFileAtomically(destination, data); });
-        continueOnContext(this, written, [this, destination](const tl::expected<void, UserFacingError> &outcome) {
-            if (outcome)
-                m_services.defaults.setString(QString::fromLatin1(kExportFolderKey),
-                                              QFileInfo(destination).absolutePath());
-            else
-                setExportError(outcome.error().text());
-            emit exportFinished();
-        });
-    });
+    PdfExport::save(data,
+                    {.title = u"Export Distribution PDF"_s,
+                     .suggestedName = suggestedFileName(),
+                     .folderKey = QString::fromLatin1(kExportFolderKey)},
+                    {m_services.dialogs, m_services.defaults, m_work}, this,
+                    [this](const std::optional<QString> &failure) {
+                        if (failure)
+                            setExportError(*failure);
+                        emit exportFinished();
+                    });
 }
 
 void IntestacyDistributionViewModel::dismissExportError()

@@ -1,0 +1,23 @@
+#include "ui/estate/model/CopiedFlag.h"
+
+#include "foundation/time/Clock.h"
+#include "platform/Clipboard.h"
+
+CopiedFlag::CopiedFlag(Clipboard &clipboard, Clock &clock, std::chrono::milliseconds duration, QObject *parent)
+    : QObject(parent), m_clipboard(clipboard), m_clock(clock), m_duration(duration)
+{ }
+
+void CopiedFlag::copy(const QString &text)
+{
+    m_clipboard.setText(text);
+    set(true);
+    (void)m_clock.callAfter(m_duration, this, [this] { set(false); });
+}
+
+void CopiedFlag::set(bool on)
+{
+    if (m_set == on)
+        return;
+    m_set = on;
+    emit changed(on);
+}
