@@ -36,7 +36,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setFont(DesignTokens::font(TypeToken::caption, parent->font(), QFont::Medium));
-        setContentsMargins(4, 1, 4, 1);
+        setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space025));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.9));
@@ -50,7 +50,8 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 3, 3);
+            shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
+                       DesignTokens::radius(RadiusToken::extraSmall));
             painter.fillPath(shape, DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.08));
         }
         QLabel::paintEvent(event);
@@ -257,7 +258,7 @@ void DashboardRecentColumn::rebuild()
     m_content = new QWidget(this);
     auto *sections = new QVBoxLayout(m_content);
     sections->setContentsMargins(0, 0, 0, 0);
-    sections->setSpacing(10);
+    sections->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const int rowGap = DesignTokens::spacing(SpaceToken::space075);
 
     const QList<RecentMatter> pinned = m_services.recents.pinnedMatters();
@@ -350,7 +351,7 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
     auto *row = new DashboardRowButton(parent);
     row->setObjectName(QStringLiteral("registerOnlyRow"));
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 3, 0, 3);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const QColor secondary = DesignTokens::color(ColorToken::secondary);
     line->addWidget(plainLabel(summary.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
@@ -360,7 +361,7 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
                                        DesignTokens::color(ColorToken::primary), row);
     line->addWidget(titleLabel);
     line->addWidget(plainLabel(summary.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, row));
-    line->addSpacing(4);
+    line->addSpacing(DesignTokens::spacing(SpaceToken::space050));
     line->addStretch(1);
     auto *link = new QLabel(row);
     link->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("arrow.up.forward.app"), 12,
@@ -389,15 +390,15 @@ QWidget *DashboardRecentColumn::makeEmptyState(QWidget *parent)
             DashboardParts::label(QLatin1String(kEmptyHint), italic,
                                   DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7), parent);
         hint->setObjectName(QStringLiteral("dashboard.recentMatters.emptyHint"));
-        hint->setContentsMargins(0, 6, 0, 6);
+        hint->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space075));
         m_emptyText = hint->text();
         return hint;
     }
     auto *button = new DashboardRowButton(parent);
     button->setObjectName(QStringLiteral("dashboard.recentMatters.createFirst"));
     auto *line = new QHBoxLayout(button);
-    line->setContentsMargins(0, 6, 0, 6);
-    line->setSpacing(6);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space075));
+    line->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     line->addWidget(DashboardParts::symbol(QStringLiteral("plus.circle.fill"), ColorToken::accent, button));
     line->addWidget(plainLabel(QString::fromUtf8(kCreateFirst),
                                DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
@@ -426,7 +427,7 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
 {
     setObjectName(QStringLiteral("recentMatterRow"));
     auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 3, 0, 3);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const QColor secondary = DesignTokens::color(ColorToken::secondary);
     const DashboardRecentColumn::Callbacks &callbacks = column.callbacks();

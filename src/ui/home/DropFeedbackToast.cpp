@@ -49,7 +49,7 @@ DropFeedbackToast::DropFeedbackToast(DropFilingFeedback &feedback, const MotionP
     setObjectName(QStringLiteral("home.drop_toast_box"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(16, 10, 16, 10);
+    line->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     line->addWidget(m_symbol);
     m_text->setTextFormat(Qt::PlainText);

@@ -58,7 +58,7 @@ SettlementActionCard::SettlementActionCard(const QString &symbol, const QString 
     row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     row->addWidget(m_icon);
     auto *lines = new QVBoxLayout;
-    lines->setSpacing(1);
+    lines->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(DesignTokens::font(TypeToken::callout, m_title->font(), QFont::Medium));
     m_subtitle->setTextFormat(Qt::PlainText);
@@ -95,7 +95,8 @@ void SettlementActionCard::paintEvent(QPaintEvent *)
     const QPalette palette = QApplication::palette();
     const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette), palette);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 4, 4);
+    shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
+                       DesignTokens::radius(RadiusToken::extraSmall));
     double fill = 0.08;
     if (isEnabled() && isDown())
         fill = 0.18;

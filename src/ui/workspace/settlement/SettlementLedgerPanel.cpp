@@ -60,7 +60,7 @@ SettlementLedgerPanel::SettlementLedgerPanel(SettlementTabViewModel &model, cons
 
     m_documents = new SettlementDocumentsPanel(model.matter(), screen, this);
     column->addWidget(m_documents);
-    column->addSpacing(20);
+    column->addSpacing(DesignTokens::spacing(SpaceToken::space250));
     column->addStretch(1);
 
     connect(&model, &SettlementTabViewModel::snapshotChanged, this, &SettlementLedgerPanel::refresh);

@@ -272,7 +272,8 @@ void SettlementHoverRow::paintEvent(QPaintEvent *)
     const QPalette palette = QApplication::palette();
     const QColor primary = DesignTokens::color(ColorToken::primary, DesignTokens::schemeOf(palette), palette);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 4, 4);
+    shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
+                       DesignTokens::radius(RadiusToken::extraSmall));
     if (m_hovered)
         painter.fillPath(shape, DesignTokens::withOpacity(primary, 0.06));
     if (hasFocus()) {
