@@ -9,6 +9,7 @@
 
 PrivateSessionBus::PrivateSessionBus(const QString &folder) : m_runner(Clock::shared())
 {
+    QDir().mkpath(folder);
     const QString socket = QDir(folder).filePath(QStringLiteral("bus"));
     const QString config = QDir(folder).filePath(QStringLiteral("bus.conf"));
     QFile file(config);

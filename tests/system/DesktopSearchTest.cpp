@@ -9,6 +9,8 @@
 #include "system/MatterSearchStore.h"
 #include "vellox/SearchProviderPath.h"
 
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
