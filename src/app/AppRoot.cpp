@@ -13,6 +13,7 @@
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QList>
 #include <QUrl>
@@ -32,7 +33,23 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
                  QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_services(servicesSetup(m_options), clock, hub),
       m_testControls(TestServerLaunchFlags(m_options.arguments).testServerEnabled(), clock), m_inbox(windows),
-      m_stateServices(m_services, LiveAppStateServices::Seams{.dashboard = &m_services.dashboard()}),
+      m_actions(m_services.matterEntities(), m_services.templates(), m_sessionLock,
+                VelloxActionsService::Routes{.openMatter =
+                                                 [inbox = &m_inbox](const QString &number) {
+                                                     inbox->enqueue(VelloxIntentRoute::openMatter(number));
+                                                 },
+                                             .newMatter =
+                                                 [inbox = &m_inbox](const std::optional<QString> &typeID) {
+                                                     inbox->enqueue(VelloxIntentRoute::newMatter(typeID));
+                                                 },
+                                             .generateDocument =
+                                                 [inbox = &m_inbox](const QString &number) {
+                                                     inbox->enqueue(VelloxIntentRoute::newDocument(number));
+                                                 }}),
+      m_actionsParameters([actions = &m_actions] { actions->announceMatterTypesChanged(); }),
+      m_stateServices(m_services,
+                      LiveAppStateServices::Seams{.shortcutParameters = &m_actionsParameters,
+                                                  .dashboard = &m_services.dashboard()}),
       m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
       m_startupStatus(m_state.router()), m_menus(m_services.recentMatters(), hub),
       m_entries(
@@ -42,7 +59,14 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
               .presentNewMatter =
                   [state = &m_state](const QString &folder) { state->presentNewMatter(folder, std::nullopt); },
               .generateDocuments = [state = &m_state](const QString &folder) { state->generateDocuments(folder); },
-              .activate = [windows = &windows] { windows->activateApplication(); }},
+              .activate = [windows = &windows] { windows->activateApplication(); },
+              .generateDocumentsForNumber =
+                  [inbox = &m_inbox](const QString &number) { inbox->enqueue(VelloxIntentRoute::newDocument(number)); },
+              .newMatterOfType =
+                  [inbox = &m_inbox](const std::optional<QString> &typeID) {
+                      inbox->enqueue(VelloxIntentRoute::newMatter(typeID));
+                  },
+              .alert = [dialogs = &dialogs](const AlertRequest &alert) { dialogs->alert(alert, nullptr, [](int) {}); }},
           clock),
       m_monitor(clock),
       m_delegate(m_services, m_entries, m_monitor,
@@ -103,8 +127,17 @@ void AppRoot::runPythonSetupWhenAsked()
     });
 }
 
+void AppRoot::serveActions()
+{
+    const bool testRun = TestServerLaunchFlags(m_options.arguments).testServerEnabled();
+    if (m_options.unitTestHost || (testRun && qEnvironmentVariable(kTestBusActionsVariable) != QLatin1String("1")))
+        return;
+    m_actions.serveOn(QDBusConnection::sessionBus());
+}
+
 void AppRoot::finishLaunching(TestControlWindows &windows)
 {
+    serveActions();
     m_delegate.applicationDidFinishLaunching();
     checkNotionSchemaAtLaunch(m_services.configuration(), m_services.notionSchema(), m_services.notionTransport());
     if (!m_testControls.enabled())
@@ -140,6 +173,7 @@ bool AppRoot::runsOnForReminders()
 
 void AppRoot::terminate()
 {
+    m_actions.stopServing();
     m_controlServer.reset();
     m_delegate.applicationWillTerminate();
 }

@@ -11,6 +11,8 @@
 #include "app/state/StartupStatusModel.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "platform/SessionLock.h"
+#include "system/VelloxActionsService.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +28,8 @@ class TestControlServer;
 class TestControlWindows;
 
 // The application's composition root: the services by area, then what the application is made of
-// over them, in this order: the test controls, the request inbox, the open matter windows, the
+// over them, in this order: the test controls, the request inbox, the automation actions on the
+// session bus, the open matter windows, the
 // application state, the start-up status, the menus, the external entry points, the system events, the delegate and (in
 // test mode, once launched) the control socket. It runs the document engine's set-up when start-up
 // asks for it. Windows are not its business: it
@@ -46,6 +49,8 @@ public:
         AppServices::Setup services;
     };
 
+    static constexpr auto kTestBusActionsVariable = "VELLOX_TEST_SESSION_BUS_ACTIONS";
+
     // `dialogs` are the main window's: the application state asks for folders through them.
     AppRoot(Options options, AppWindows &windows, DialogService &dialogs, Clock &clock, NotificationHub &hub,
             QObject *parent = nullptr);
@@ -59,6 +64,7 @@ public:
     MenuCommandModel &menus() { return m_menus; }
     StartupStatusModel &startupStatus() { return m_startupStatus; }
     ExternalEntryPoints &entries() { return m_entries; }
+    VelloxActionsService &actions() { return m_actions; }
     AppDelegate &delegate() { return m_delegate; }
 
     // The launch sequence of the delegate; then, in test mode, the control socket opens over `windows`
@@ -79,12 +85,19 @@ private:
     static AppServices::Setup servicesSetup(const Options &options);
     void connectMenus();
     void runPythonSetupWhenAsked();
+    // Offers the automation actions on the session bus: in a normal run, and in a test run only
+    // when kTestBusActionsVariable is "1" (its session bus is then a private one of the test's own);
+    // never in a unit-test host.
+    void serveActions();
 
     Options m_options;
     Clock &m_clock;
     AppServices m_services;
     TestControlRegistry m_testControls;
     VelloxIntentInbox m_inbox;
+    LogindSessionLock m_sessionLock;
+    VelloxActionsService m_actions;
+    CallbackShortcutParametersUpdater m_actionsParameters;
     OpenMatterWindowsRegistry m_openMatterWindows;
     LiveAppStateServices m_stateServices;
     AppState m_state;

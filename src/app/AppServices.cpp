@@ -97,7 +97,8 @@ std::optional<QUrl> AppServices::referenceDataBaseUrl() const
 
 AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
     : m_clock(clock), m_hub(hub), m_places(std::move(setup)), m_core(m_places.core, m_places.flags, clock),
-      m_matters(m_core, m_places.flags, m_places.core.applicationSupport, clock, hub), m_templates(m_core, m_matters),
+      m_matters(m_core, m_places.flags, m_places.core.applicationSupport, m_places.core.unitTestHost, clock, hub),
+      m_templates(m_core, m_matters),
       m_engine(m_core, m_places.core.resources, m_places.precedentPresets, m_places.openUrl, clock),
       m_reminders(m_core, m_templates, m_places.notificationState, m_places.core.unitTestHost, clock),
       m_estate(m_places.institutionCatalog, m_places.core.resources, m_places.core.applicationSupport,

@@ -32,6 +32,7 @@ class InstitutionLogoService;
 class KeychainService;
 class MatterLockManager;
 class MatterLockScheduler;
+class MatterEntityResolver;
 class MatterManager;
 class MatterNotificationScheduler;
 class MatterSearchService;
@@ -108,6 +109,8 @@ public:
     MatterManager &matters() const { return *m_matters.matters; }
     MatterSearchService &matterSearch() const { return *m_matters.search; }
     RecentMattersService &recentMatters() const { return *m_matters.recentMatters; }
+    // The matters the desktop's actions and search name.
+    MatterEntityResolver &matterEntities() const { return *m_matters.entities; }
     PersonalMatterStore &personalMatters() const { return *m_matters.personalMatters; }
     TemplateManager &templates() const { return *m_templates.templates; }
     DocumentEngine &documentEngine() const { return *m_engine.documentEngine; }

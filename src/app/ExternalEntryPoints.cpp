@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
+#include "system/MatterFolderLocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,18 +107,99 @@ void ExternalEntryPoints::handleVelloxFile(const QUrl &url)
     enqueueOpenMatter(number);
 }
 
+namespace {
+
+const QStringList &pathVerbs()
+{
+    static const QStringList verbs{QStringLiteral("new-matter"), QStringLiteral("new-document")};
+    return verbs;
+}
+
+const QStringList &numberVerbs()
+{
+    static const QStringList verbs{QStringLiteral("open-matter"), QStringLiteral("generate-documents"),
+                                   QStringLiteral("new-matter-of-type")};
+    return verbs;
+}
+
+} // namespace
+
 void ExternalEntryPoints::handleLaunchArguments(const QStringList &arguments)
 {
-    if (arguments.size() < 3)
+    if (arguments.size() < 2)
         return;
     const QString verb = arguments.at(1);
-    const QString folder = arguments.at(2);
-    m_clock.callAfter(kLaunchVerbDelay, this, [this, verb, folder] {
+    if (verb == QLatin1String("new-matter-of-type")) {
+        const std::optional<QString> typeID = arguments.size() >= 3 && !arguments.at(2).isEmpty()
+            ? std::optional<QString>(arguments.at(2))
+            : std::nullopt;
+        QMetaObject::invokeMethod(
+            this,
+            [this, typeID] {
+                if (m_actions.newMatterOfType)
+                    m_actions.newMatterOfType(typeID);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (arguments.size() < 3)
+        return;
+    const QString operand = arguments.at(2);
+    if (verb == QLatin1String("open-matter")) {
+        Logger::shared().info(QStringLiteral("Launch request to open matter ") + operand);
+        enqueueOpenMatter(operand);
+        return;
+    }
+    if (verb == QLatin1String("generate-documents")) {
+        Logger::shared().info(QStringLiteral("Launch request to generate documents for matter ") + operand);
+        QMetaObject::invokeMethod(
+            this,
+            [this, operand] {
+                if (m_actions.generateDocumentsForNumber)
+                    m_actions.generateDocumentsForNumber(operand);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_clock.callAfter(kLaunchVerbDelay, this, [this, verb, operand] {
         if (verb == QLatin1String("new-matter") && m_actions.presentNewMatter)
-            m_actions.presentNewMatter(folder);
-        else if (verb == QLatin1String("new-document") && m_actions.generateDocuments)
-            m_actions.generateDocuments(folder);
+            m_actions.presentNewMatter(operand);
+        else if (verb == QLatin1String("new-document"))
+            newDocumentFor(operand);
     });
+}
+
+AlertRequest ExternalEntryPoints::notMatterFolderAlert()
+{
+    return AlertRequest{
+        .identifier = QLatin1String(kNotMatterFolderAlert),
+        .style = AlertRequest::Style::warning,
+        .title = QStringLiteral("Not a Matter Folder"),
+        .message = QStringLiteral("Not a Matter Folder"),
+        .informativeText =
+            QStringLiteral("The selected folder doesn't appear to be a matter folder. Please select a matter folder "
+                           "or one of its subfolders (like Working Documents)."),
+        .buttons = {AlertButton{.text = QStringLiteral("OK"), .role = AlertButton::Role::defaultAction}}};
+}
+
+void ExternalEntryPoints::newDocumentFor(const QString &item)
+{
+    Logger &log = Logger::shared();
+    log.info(QStringLiteral("Services: Received folder: ") + item);
+    const std::optional<QString> folder = MatterFolderLocator::matterFolder(item);
+    if (!folder) {
+        log.warning(QStringLiteral("Services: Could not resolve matter folder from ") + item);
+        if (m_actions.activate)
+            m_actions.activate();
+        if (m_actions.alert)
+            m_actions.alert(notMatterFolderAlert());
+        return;
+    }
+    log.info(QStringLiteral("Services: Resolved matter folder: ") + *folder);
+    if (m_actions.activate)
+        m_actions.activate();
+    if (m_actions.generateDocuments)
+        m_actions.generateDocuments(*folder);
 }
 
 void ExternalEntryPoints::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)
@@ -127,11 +209,12 @@ void ExternalEntryPoints::handleForwardedLaunch(const QStringList &arguments, co
         openUrls(urls);
         return;
     }
-    if (arguments.size() >= 3
-        && (arguments.at(1) == QLatin1String("new-matter") || arguments.at(1) == QLatin1String("new-document"))) {
+    if (arguments.size() >= 3 && pathVerbs().contains(arguments.at(1))) {
         QStringList resolved = arguments;
         resolved[2] = QDir(workingDirectory).absoluteFilePath(arguments.at(2));
         handleLaunchArguments(resolved);
+    } else if (arguments.size() >= 2 && numberVerbs().contains(arguments.at(1))) {
+        handleLaunchArguments(arguments);
     }
     // Started again with nothing to open: the application comes forward.
     if (m_actions.activate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DialogService.h"
+
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -14,10 +16,10 @@
 class Clock;
 
 // Requests that reach the application from outside its windows: vellox: URLs, <number>.vellox
-// matter-link files, the new-matter / new-document launch verbs, clicks on reminder notifications
-// and the new-document request for a matter folder. Each open request ends as one open-matter route
-// in the request inbox, always placed from a separate main-thread turn, never inside the handler.
-// Main thread.
+// matter-link files, the launch verbs (new-matter <folder>, new-document <file or folder>,
+// open-matter <number>, generate-documents <number>, new-matter-of-type [<type id>]), clicks on
+// reminder notifications and the new-document request for a matter folder. Each open request ends as one open-matter
+// route in the request inbox, always placed from a separate main-thread turn, never inside the handler. Main thread.
 class ExternalEntryPoints final : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,14 @@ public:
         std::function<void(const QString &parentFolder)> presentNewMatter;  // "new-matter <folder>"
         std::function<void(const QString &matterFolder)> generateDocuments; // "new-document <folder>" and the request
         std::function<void()> activate; // bring the application and its main window to the front
+        // "generate-documents <number>" and "new-matter-of-type [<type id>]": into the request inbox.
+        std::function<void(const QString &matterNumber)> generateDocumentsForNumber;
+        std::function<void(const std::optional<QString> &typeID)> newMatterOfType;
+        // Tells the user why a request was refused.
+        std::function<void(const AlertRequest &alert)> alert;
     };
+
+    static constexpr auto kNotMatterFolderAlert = "vellox.alert.not_matter_folder";
 
     static constexpr auto kScheme = "vellox";
     static constexpr auto kLinkExtension = "vellox";
@@ -45,9 +54,15 @@ public:
     void openUrls(const QList<QUrl> &urls);
     void handleVelloxURL(const QUrl &url);
     void handleVelloxFile(const QUrl &url);
-    // "new-matter <folder>" or "new-document <folder>" as the first two arguments after the
-    // program: carried out half a second later. Anything else is ignored.
+    // A launch verb as the first argument after the program: new-matter and new-document run half
+    // a second later, new-document on the matter folder its file or folder belongs to (refused with
+    // an alert outside one); open-matter, generate-documents and new-matter-of-type go to the
+    // request inbox. Anything else is ignored.
     void handleLaunchArguments(const QStringList &arguments);
+    // The new-document verb at once: the matter folder of `item` (a file or folder), or the alert.
+    void newDocumentFor(const QString &item);
+    // The alert of a new document asked for outside a matter folder.
+    static AlertRequest notMatterFolderAlert();
     // A later launch's arguments, handed over by the single-instance socket.
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
     // A click on a reminder notification: the matter under "matterNumber" opens.

@@ -4,6 +4,7 @@
 
 #include "app/ExternalEntryPoints.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -16,7 +17,19 @@ protected:
         return {.openMatter = [this](const QString &number) { opened.append(number); },
                 .presentNewMatter = [this](const QString &folder) { newMatters.append(folder); },
                 .generateDocuments = [this](const QString &folder) { newDocuments.append(folder); },
-                .activate = [this] { ++activations; }};
+                .activate = [this] { ++activations; },
+                .generateDocumentsForNumber = [this](const QString &number) { documentsFor.append(number); },
+                .newMatterOfType =
+                    [this](const std::optional<QString> &typeID) {
+                        newMattersOfType.append(typeID.value_or(QStringLiteral("<none>")));
+                    },
+                .alert = [this](const AlertRequest &alert) { alerts.append(alert); }};
+    }
+    // A matter folder from before metadata files: known by its "Working Documents".
+    QString matterFolder(const QString &relative) const
+    {
+        QDir().mkpath(path(relative + QStringLiteral("/Working Documents")));
+        return path(relative);
     }
     // Opens happen in a later main-thread turn, never inside the handler.
     QStringList openedAfterTurn()
@@ -34,6 +47,9 @@ protected:
     QStringList opened;
     QStringList newMatters;
     QStringList newDocuments;
+    QStringList documentsFor;
+    QStringList newMattersOfType;
+    QList<AlertRequest> alerts;
     int activations = 0;
 };
 
@@ -130,10 +146,11 @@ TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
 TEST_F(ExternalEntryPointsTest, LaunchVerbsRunHalfASecondLaterAndOtherArgumentsDoNothing)
 {
     ExternalEntryPoints entries(actions(), clock);
+    const QString matter = matterFolder(QStringLiteral("m/2026-1 - A"));
     entries.handleLaunchArguments(
         {QStringLiteral("vellox"), QStringLiteral("new-matter"), QStringLiteral("/m/parent")});
-    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-document"),
-                                   QStringLiteral("/m/2026-1 - A"), QStringLiteral("x")});
+    entries.handleLaunchArguments(
+        {QStringLiteral("vellox"), QStringLiteral("new-document"), matter, QStringLiteral("x")});
     entries.handleLaunchArguments(
         {QStringLiteral("vellox"), QStringLiteral("--test-server"), QStringLiteral("--allow-writes")});
     entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("New-Matter"), QStringLiteral("/m")});
@@ -142,7 +159,7 @@ TEST_F(ExternalEntryPointsTest, LaunchVerbsRunHalfASecondLaterAndOtherArgumentsD
     EXPECT_TRUE(newMatters.isEmpty());
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(newMatters, QStringList{QStringLiteral("/m/parent")});
-    EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/2026-1 - A")});
+    EXPECT_EQ(newDocuments, QStringList{matter});
 }
 
 TEST_F(ExternalEntryPointsTest, ForwardedLaunchesOpenTheirUrlsOrComeForward)
@@ -157,10 +174,11 @@ TEST_F(ExternalEntryPointsTest, ForwardedLaunchesOpenTheirUrlsOrComeForward)
 
     entries.handleForwardedLaunch({QStringLiteral("vellox")}, path());
     EXPECT_EQ(activations, 2);
+    const QString matter = matterFolder(QStringLiteral("matters/M"));
     entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("new-document"), QStringLiteral("M")},
-                                  QStringLiteral("/matters"));
+                                  path(QStringLiteral("matters")));
     clock.advance(ExternalEntryPoints::kLaunchVerbDelay);
-    EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/matters/M")});
+    EXPECT_EQ(newDocuments, QStringList{matter});
 }
 
 TEST_F(ExternalEntryPointsTest, NotificationTapsAndNewDocumentRequests)
@@ -179,6 +197,49 @@ TEST_F(ExternalEntryPointsTest, NotificationTapsAndNewDocumentRequests)
     EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/A")});
     EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("New Document notification missing matterFolder")),
               1);
+}
+
+TEST_F(ExternalEntryPointsTest, NumberVerbsGoToTheInboxFromThisLaunchOrALaterOne)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    entries.handleLaunchArguments(
+        {QStringLiteral("vellox"), QStringLiteral("open-matter"), QStringLiteral("2025-00001")});
+    entries.handleLaunchArguments(
+        {QStringLiteral("vellox"), QStringLiteral("generate-documents"), QStringLiteral("2025-00002")});
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("new-matter-of-type")});
+    entries.handleForwardedLaunch(
+        {QStringLiteral("vellox"), QStringLiteral("new-matter-of-type"), QStringLiteral("probate-nsw")}, path());
+    entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("open-matter"), QStringLiteral("../x")},
+                                  path());
+    entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("open-matter")});
+    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2025-00001"), QStringLiteral("../x")}));
+    EXPECT_EQ(documentsFor, QStringList{QStringLiteral("2025-00002")});
+    EXPECT_EQ(newMattersOfType, (QStringList{QStringLiteral("<none>"), QStringLiteral("probate-nsw")}));
+    EXPECT_EQ(activations, 2); // each later launch comes forward
+}
+
+TEST_F(ExternalEntryPointsTest, ANewDocumentOutsideAMatterFolderIsRefusedWithTheAlert)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    const QString matter = matterFolder(QStringLiteral("2025-00003 - Lee"));
+    writeFile(QStringLiteral("2025-00003 - Lee/Working Documents/x.docx"), "x");
+    writeFile(QStringLiteral("2025-00003 - Lee/Working Documents/Drafts/y.docx"), "x");
+    LogCapture log;
+    entries.newDocumentFor(matter + QStringLiteral("/Working Documents/x.docx"));
+    EXPECT_EQ(newDocuments, QStringList{matter});
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Services: Resolved matter folder: ") + matter), 1);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    const QString deep = matter + QStringLiteral("/Working Documents/Drafts/y.docx");
+    entries.newDocumentFor(deep);
+    EXPECT_EQ(newDocuments.size(), 1);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first(), ExternalEntryPoints::notMatterFolderAlert());
+    EXPECT_EQ(alerts.first().message, QStringLiteral("Not a Matter Folder"));
+    EXPECT_EQ(alerts.first().style, AlertRequest::Style::warning);
+    EXPECT_EQ(
+        log.count(QStringLiteral("WARNING"), QStringLiteral("Services: Could not resolve matter folder from ") + deep),
+        1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "LogCapture.h"
+#include "PrivateSessionBus.h"
 #include "TestEnvironment.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "foundation/settings/UserDefaults.h"
@@ -54,39 +55,17 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        const QString socket = path(QStringLiteral("bus"));
-        writeFile(
-            QStringLiteral("bus.conf"),
-            QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig><type>session</type><listen>unix:path=")
-                + socket.toUtf8()
-                + QByteArrayLiteral("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                    "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                                    "</policy></busconfig>\n"));
-        ProcessSpec daemon;
-        daemon.executable = QStringLiteral("/usr/bin/dbus-daemon");
-        daemon.arguments = {QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")),
-                            QStringLiteral("--nofork")};
-        m_daemon = m_runner.run(daemon, m_stopDaemon);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000));
-        m_address = QStringLiteral("unix:path=") + socket;
+        m_bus = std::make_unique<PrivateSessionBus>(path());
+        ASSERT_TRUE(m_bus->isRunning());
     }
 
     void TearDown() override
     {
-        for (const QString &name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
-        m_stopDaemon.cancel();
-        m_daemon.waitForFinished();
+        m_bus.reset();
         TempFolderTest::TearDown();
     }
 
-    QDBusConnection connect(const QString &name)
-    {
-        m_connections.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
+    QDBusConnection connect(const QString &name) { return m_bus->connect(name); }
 
     // Makes `server` the desktop's notification service on the bus.
     void serve(FakeNotificationServer &server)
@@ -97,11 +76,7 @@ protected:
                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     }
 
-    SystemProcessRunner m_runner{Clock::shared()};
-    CancellationToken m_stopDaemon;
-    QFuture<ProcessRunResult> m_daemon;
-    QString m_address;
-    QStringList m_connections;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     FakeClock m_clock{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)};
 };
 

@@ -8,27 +8,33 @@
 #include "matters/MatterManager.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchService.h"
-#include "matters/MatterSpotlightIndexer.h"
 #include "matters/PersonalMatterStore.h"
 #include "matters/ProcessIdentity.h"
 #include "matters/RecentMattersService.h"
+#include "system/DesktopSearchIndexer.h"
+#include "system/MatterEntityResolver.h"
+#include "system/MatterSearchStore.h"
 
 #include <QDir>
 
 MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchFlags &flags,
-                               const QString &applicationSupport, Clock &clock, NotificationHub &hub)
+                               const QString &applicationSupport, bool unitTestHost, Clock &clock, NotificationHub &hub)
     : locks(std::make_unique<MatterLockManager>(ProcessIdentity::system(), clock, hub)),
       lockScheduler(std::make_unique<MatterLockScheduler>(
           *locks,
           [configuration = core.configuration.get()] { return configuration->mattersRootPath().value_or(QString()); },
           clock)),
       matters(std::make_unique<MatterManager>(*core.configuration, *locks, *core.userDefaults, clock)),
-      spotlight(std::make_unique<DuplicateReportingSpotlightIndexer>(flags)),
+      searchStore(std::make_unique<MatterSearchStore>(
+          QDir(applicationSupport).filePath(QLatin1String(MatterSearchStore::kRelativePath)))),
+      spotlight(std::make_unique<DesktopSearchIndexer>(*searchStore, *core.userDefaults,
+                                                       unitTestHost || flags.testServerEnabled())),
       search(
           std::make_unique<MatterSearchService>(*core.configuration, MatterMetadataSource::metadataFile(), *spotlight)),
       recentMatters(std::make_unique<RecentMattersService>(*core.userDefaults, hub, clock)),
       personalMatters(std::make_unique<PersonalMatterStore>(
-          QDir(applicationSupport).filePath(QLatin1String(PersonalMatterStore::kFileName))))
+          QDir(applicationSupport).filePath(QLatin1String(PersonalMatterStore::kFileName)))),
+      entities(std::make_unique<MatterEntityResolver>(*search, *recentMatters, *core.configuration, hub))
 { }
 
 MatterServices::~MatterServices() = default;

@@ -5,10 +5,12 @@
 #include <memory>
 
 class Clock;
-class DuplicateReportingSpotlightIndexer;
+class DesktopSearchIndexer;
 class MatterLockManager;
 class MatterLockScheduler;
+class MatterEntityResolver;
 class MatterManager;
+class MatterSearchStore;
 class MatterSearchService;
 class NotificationHub;
 class PersonalMatterStore;
@@ -17,11 +19,13 @@ class TestServerLaunchFlags;
 struct CoreServices;
 
 // The matters area, made in this order over the core services: the locks and their scheduler, the
-// matter manager, the desktop search index and the search over it, the recent and personal matters.
+// matter manager, the desktop search's store and its indexer, the matter search over them, the
+// recent and personal matters, and the matter entities the desktop's actions offer.
 struct MatterServices final
 {
+    // A unit-test host or a test-server run leaves the desktop's search alone.
     MatterServices(const CoreServices &core, const TestServerLaunchFlags &flags, const QString &applicationSupport,
-                   Clock &clock, NotificationHub &hub);
+                   bool unitTestHost, Clock &clock, NotificationHub &hub);
     ~MatterServices();
     MatterServices(const MatterServices &) = delete;
     MatterServices &operator=(const MatterServices &) = delete;
@@ -29,8 +33,10 @@ struct MatterServices final
     std::unique_ptr<MatterLockManager> locks;
     std::unique_ptr<MatterLockScheduler> lockScheduler;
     std::unique_ptr<MatterManager> matters;
-    std::unique_ptr<DuplicateReportingSpotlightIndexer> spotlight;
+    std::unique_ptr<MatterSearchStore> searchStore;
+    std::unique_ptr<DesktopSearchIndexer> spotlight;
     std::unique_ptr<MatterSearchService> search;
     std::unique_ptr<RecentMattersService> recentMatters;
     std::unique_ptr<PersonalMatterStore> personalMatters;
+    std::unique_ptr<MatterEntityResolver> entities;
 };

@@ -3,7 +3,6 @@
 #include "app/state/AppStateServices.h"
 #include "app/state/AppWindows.h"
 #include "app/state/FolderIdentity.h"
-#include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/VelloxIntentInbox.h"
 #include "foundation/concurrency/FutureContinuation.h"
@@ -11,6 +10,7 @@
 #include "foundation/settings/ConfigurationError.h"
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
+#include "system/MatterEntityResolver.h"
 
 #include <QMetaObject>
 #include <QPromise>

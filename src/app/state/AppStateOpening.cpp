@@ -4,11 +4,11 @@
 #include "app/state/AppStateServices.h"
 #include "app/state/AppWindows.h"
 #include "app/state/FolderIdentity.h"
-#include "app/state/MatterEntityResolver.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "platform/DialogService.h"
+#include "system/MatterEntityResolver.h"
 
 #include <source_location>
 

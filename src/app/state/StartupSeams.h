@@ -2,6 +2,8 @@
 
 #include <QFuture>
 
+#include <functional>
+
 // Start-up steps owned by parts of the application that plug themselves in later. Each default
 // does the least: it notes the step in the debug log and goes on.
 
@@ -27,6 +29,21 @@ class DefaultShortcutParametersUpdater final : public ShortcutParametersUpdater
 {
 public:
     void updateAppShortcutParameters() override;
+};
+
+// Hands each refresh to a callback (the automation actions tell the desktop their matter types).
+class CallbackShortcutParametersUpdater final : public ShortcutParametersUpdater
+{
+public:
+    explicit CallbackShortcutParametersUpdater(std::function<void()> refresh) : m_refresh(std::move(refresh)) { }
+    void updateAppShortcutParameters() override
+    {
+        if (m_refresh)
+            m_refresh();
+    }
+
+private:
+    std::function<void()> m_refresh;
 };
 
 class DefaultDashboardStartupRefresh final : public DashboardStartupRefresh

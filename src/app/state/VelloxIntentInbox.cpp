@@ -3,8 +3,8 @@
 #include "app/state/AppState.h"
 #include "app/state/AppStateServices.h"
 #include "app/state/AppWindows.h"
-#include "app/state/MatterEntityResolver.h"
 #include "foundation/concurrency/FutureContinuation.h"
+#include "system/MatterEntityResolver.h"
 
 #include <QMetaObject>
 #include <QPointer>
