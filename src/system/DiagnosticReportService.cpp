@@ -261,6 +261,7 @@ void DiagnosticReportService::keepPreviousRunReports()
     if (crash.open(QIODevice::ReadOnly)) {
         const QByteArray report = crashReportFromMarker(crash.readAll());
         crash.close();
+        crash.remove();
         if (!report.isEmpty()) {
             Logger::shared().warning(QStringLiteral("The previous run crashed; its crash report is kept"));
             (void)persist(report, DiagnosticReportKind::diagnostic);
