@@ -79,6 +79,9 @@ private:
     static AppServices::Setup servicesSetup(const Options &options);
     void connectMenus();
     void runPythonSetupWhenAsked();
+    // Test mode only: "system.diagnostics.export", into which a test types the path of a bundle to write,
+    // and whose reading says "exporting", "exported" or "failed: <why>".
+    void registerDiagnosticsExportControl();
 
     Options m_options;
     Clock &m_clock;
