@@ -121,7 +121,8 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
                     .seeAll = [&home = m_home.state()] { home.navigate(SidebarDestination::leads); },
                     .openOrphans = [&sheets = m_services.leadSheets] { (void)sheets.presentFoldersWithoutLeads(); },
                     .select = [&sheets = m_services.leadSheets](const Lead &lead) { (void)sheets.presentLead(lead); }},
-            .newLead = [&home = m_home.state()] { home.actions().newLead(); }},
+            .newLead = [&home = m_home.state()] { home.actions().newLead(); },
+            .whatsNew = &app.whatsNew()},
         m_services.screens);
     return page;
 }
