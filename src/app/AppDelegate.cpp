@@ -16,6 +16,7 @@
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
+#include "system/DiagnosticReportService.h"
 #include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QSemaphore>
@@ -70,6 +71,9 @@ void AppDelegate::applicationDidFinishLaunching()
     Logger &log = Logger::shared();
     log.info(QStringLiteral("Vellox Devoz started"));
     log.logLaunchContext(m_services.pythonEnvironment().isEnvironmentReady());
+    // The crash, hang and metric reports (not in a unit-test host, whose process is the test runner's).
+    if (!m_options.unitTestHost)
+        m_services.diagnosticReporter().start();
     BusinessDayCalculator::validateTable(m_services.clock().now());
 
     m_triggers->start();
@@ -141,6 +145,7 @@ void AppDelegate::applicationWillTerminate()
 
     // Timers and the background reconcile; the pending debounced reconcile goes with them.
     m_services.lockScheduler().stop();
+    m_services.diagnosticReporter().stop();
     m_triggers->stop();
     if (m_placementCall)
         m_placementCall->cancel();

@@ -11,6 +11,7 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "system/DiagnosticsBundleService.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -76,6 +77,7 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
 {
     connectMenus();
     runPythonSetupWhenAsked();
+    registerDiagnosticsExportControl();
 }
 
 AppRoot::~AppRoot() = default;
@@ -133,6 +135,34 @@ void AppRoot::serveActions()
     if (m_options.unitTestHost || (testRun && qEnvironmentVariable(kTestBusActionsVariable) != QLatin1String("1")))
         return;
     m_actions.serveOn(QDBusConnection::sessionBus());
+}
+
+void AppRoot::registerDiagnosticsExportControl()
+{
+    if (!m_testControls.enabled())
+        return;
+    auto status = std::make_shared<QString>(QStringLiteral("idle"));
+    DiagnosticsBundleService *bundle = &m_services.diagnosticsBundle();
+    TestControlAccess access;
+    access.read = [status] { return TestControlReading{.text = *status, .checked = {}, .isVisible = true}; };
+    access.type = [this, status, bundle](const QString &path) {
+        if (!QDir::isAbsolutePath(path) || !path.endsWith(QLatin1String(".zip"))) {
+            *status = QStringLiteral("failed: an absolute path to a .zip file is needed");
+            return;
+        }
+        *status = QStringLiteral("exporting");
+        whenFinished(this, bundle->exportBundle(path),
+                     [status](const QFuture<tl::expected<void, DiagnosticsExportError>> &finished) {
+                         if (finished.resultCount() == 0)
+                             *status = QStringLiteral("failed: stopped");
+                         else if (const auto result = finished.result(); result)
+                             *status = QStringLiteral("exported");
+                         else
+                             *status = QStringLiteral("failed: ") + result.error().description();
+                     });
+    };
+    m_testControls.registerControl(QStringLiteral("system.diagnostics.export"), TestControlKind::textField,
+                                   QUuid::createUuid(), true, {}, access);
 }
 
 void AppRoot::finishLaunching(TestControlWindows &windows)

@@ -89,6 +89,9 @@ private:
     // when kTestBusActionsVariable is "1" (its session bus is then a private one of the test's own);
     // never in a unit-test host.
     void serveActions();
+    // Test mode only: "system.diagnostics.export", into which a test types the path of a bundle to write,
+    // and whose reading says "exporting", "exported" or "failed: <why>".
+    void registerDiagnosticsExportControl();
 
     Options m_options;
     Clock &m_clock;

@@ -83,6 +83,8 @@ AppServices::Places::Places(Setup setup) : flags(setup.arguments)
         setup.processingFeedsBaseUrl = QUrl(*flags.processingFeedsBaseUrl());
     dashboard = DashboardServices::Places{.processingFeedsBaseUrl = std::move(setup.processingFeedsBaseUrl),
                                           .unitTestHost = setup.unitTestHost};
+    system = SystemServices::Places{
+        .applicationSupport = support, .resources = core.resources, .unitTestHost = setup.unitTestHost};
 }
 
 std::optional<QUrl> AppServices::referenceDataBaseUrl() const
@@ -105,7 +107,9 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
                {referenceDataBaseUrl(), *m_core.userDefaults, clock}),
       m_notion(m_core, m_places.flags, m_places.notion, clock),
       m_addresses(m_core, *m_notion.geocoder, m_places.flags, m_places.addresses, clock),
-      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
+      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock,
+                  hub),
+      m_system(m_core, m_places.system, clock)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);

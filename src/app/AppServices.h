@@ -9,6 +9,7 @@
 #include "app/services/MatterServices.h"
 #include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
+#include "app/services/SystemServices.h"
 #include "app/services/TemplateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
@@ -151,6 +152,11 @@ public:
     WeatherService *weather() const { return m_addresses.weather.get(); }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }
+    // Diagnostics: the stored reports, the service that makes them, the bundle; and the release notes.
+    DiagnosticReportStore &diagnosticReports() const { return *m_system.reports; }
+    DiagnosticReportService &diagnosticReporter() const { return *m_system.reporter; }
+    DiagnosticsBundleService &diagnosticsBundle() const { return *m_system.bundle; }
+    WhatsNewStore &whatsNew() const { return *m_system.whatsNew; }
 
 private:
     // Where the calculators' reference data comes from: the host of the processing-time feeds (its
@@ -170,6 +176,7 @@ private:
         NotionServices::Places notion;
         AddressServices::Places addresses;
         DashboardServices::Places dashboard;
+        SystemServices::Places system;
     };
 
     Clock &m_clock;
@@ -186,4 +193,5 @@ private:
     NotionServices m_notion;
     AddressServices m_addresses;
     DashboardServices m_dashboard;
+    SystemServices m_system;
 };

@@ -81,6 +81,8 @@ inline constexpr UserDefaultKey corroLastNotifiedRunId{"corroLastNotifiedRunId",
 // When the estate library's reference data was last refreshed.
 inline constexpr UserDefaultKey estateDataLastRefresh{"net.brenquist.Tallyworth.dataLastRefreshAt", Type::DateTime,
                                                       Reset::Kept};
+// The version whose release notes the user last opened.
+inline constexpr UserDefaultKey lastSeenWhatsNewVersion{"lastSeenWhatsNewVersion", Type::String, Reset::Kept};
 // Left by earlier versions; a reset clears them.
 inline constexpr UserDefaultKey securityScopedBookmarks{"SecurityScopedBookmarks", Type::Unknown};
 inline constexpr UserDefaultKey recentMatterBookmarks{"recentMatterBookmarks", Type::Unknown};

@@ -29,6 +29,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"exclamationmark.circle.fill", u""},
     SymbolEntry{u"checkmark.circle.fill", u"emblem-ok-symbolic"},
     SymbolEntry{u"minus.circle", u""},
+    SymbolEntry{u"sparkles", u""},
     SymbolEntry{u"checkmark", u"object-select-symbolic"},
     SymbolEntry{u"xmark", u"window-close-symbolic"},
     SymbolEntry{u"circle", u"radio-symbolic"},

@@ -15,6 +15,7 @@
 #include "ui/home/LeadsHintCard.h"
 #include "ui/home/ProcessingTimesCard.h"
 #include "ui/home/SignalsGrid.h"
+#include "ui/home/WhatsNewButton.h"
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/GreetingModel.h"
 #include "ui/home/model/HomeBanners.h"
@@ -126,7 +127,17 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
     if (auto *weather = header->findChild<QLabel *>(QStringLiteral("weather")))
         TestRegisteredModifier::attach(weather, QStringLiteral("dashboard.greeting.weather"), TestControlKind::action,
                                        {}, &screens.controls);
-    page.fill(DashboardPage::Slot::greeting, header);
+    // The greeting row: the greeting, a flexible space, then the What's New button.
+    auto *greetingRow = new QWidget;
+    greetingRow->setObjectName(QStringLiteral("dashboard.greeting_row"));
+    auto *row = new QHBoxLayout(greetingRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    row->addWidget(header, 1, Qt::AlignTop);
+    if (services.whatsNew)
+        row->addWidget(new WhatsNewButton(*services.whatsNew, screens.motion, &screens.controls, greetingRow), 0,
+                       Qt::AlignTop);
+    page.fill(DashboardPage::Slot::greeting, greetingRow);
 
     auto *keyDates = new KeyDatesStripModel(
         KeyDatesStripModel::Services{

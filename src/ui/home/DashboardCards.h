@@ -25,10 +25,12 @@ class RecentMattersService;
 class RecentNotionMattersService;
 class TodayCardService;
 class WeatherSource;
+class WhatsNewStore;
 struct ScreenContext;
 struct TaglinePicker;
 
-// Fills a dashboard page's slots with the cards over the dashboard's services: the greeting, the
+// Fills a dashboard page's slots with the cards over the dashboard's services: the greeting (with the
+// What's New button at the row's end), the
 // key dates, the signals grid (the leads slot and the recent matters column), the processing times
 // and the footer. Their models are the page's.
 namespace DashboardCards {
@@ -58,6 +60,8 @@ struct Services
     MatterSearchService *search = nullptr;
     FolderRevealer *revealer = nullptr;
     RecentNotionMattersService *registerRows = nullptr; // none: no register rows
+    // The release notes behind the greeting row's What's New button; none: no button.
+    WhatsNewStore *whatsNew = nullptr;
 };
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens);

@@ -126,7 +126,8 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .recents = &app.recentMatters(),
             .search = &search,
             .revealer = &app.matters().folderRevealer(),
-            .registerRows = &recent},
+            .registerRows = &recent,
+            .whatsNew = &app.whatsNew()},
         m_services.screens);
     return page;
 }

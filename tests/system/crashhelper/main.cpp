@@ -1,0 +1,28 @@
+// A process that starts the crash reports over the application folder it is given and then raises
+// SIGSEGV, for the tests of the crash marker.
+
+#include "system/DiagnosticReportService.h"
+#include "system/DiagnosticReportStore.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <sys/resource.h>
+
+int main(int argc, char **argv)
+{
+    // No core file from this deliberate crash.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    QCoreApplication application(argc, argv);
+    if (argc < 2)
+        return 2;
+    DiagnosticReportStore store(QString::fromLocal8Bit(argv[1]));
+    DiagnosticReportService service(
+        store,
+        DiagnosticReportService::Options{.applicationFolder = QString::fromLocal8Bit(argv[1]),
+                                         .appVersion = QStringLiteral("9.8.7")});
+    service.start();
+    std::raise(SIGSEGV);
+    return 0;
+}
