@@ -41,7 +41,8 @@ const QStringList &IntakeReviewSheetModel::filingFolderOptions()
 
 std::optional<QString> IntakeReviewSheetModel::dateReading(const QString &value)
 {
-    static const QRegularExpression isoShape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    // To the very end: a line break after the date is not trimmed, so the value is no date.
+    static const QRegularExpression isoShape(QStringLiteral("\\A\\d{4}-\\d{2}-\\d{2}\\z"));
     const QString trimmed = trimmedSpacesAndTabs(value).toString();
     if (!isoShape.match(trimmed).hasMatch())
         return std::nullopt;
