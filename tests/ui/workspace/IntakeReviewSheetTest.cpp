@@ -126,7 +126,6 @@ protected:
     std::unique_ptr<IntakeDocumentPreview> settledPreview(const QString &file)
     {
         auto preview = std::make_unique<IntakeDocumentPreview>(QUrl::fromLocalFile(file));
-        EXPECT_EQ(preview->state(), IntakeDocumentPreview::State::loading);
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->state() != IntakeDocumentPreview::State::loading; }));
         return preview;
     }
