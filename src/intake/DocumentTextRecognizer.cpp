@@ -57,6 +57,9 @@ QString documentTextLayer(QPdfDocument &document)
             text += QLatin1Char('\n');
         text += document.getAllText(page).text();
     }
+    // The layer ends its lines with CR LF; the readers of the text end them with LF.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 

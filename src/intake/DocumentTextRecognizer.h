@@ -12,12 +12,12 @@
 #include <memory>
 
 // Turns one dropped document, a PDF or a picture, into plain text. A PDF with a text layer of
-// kTextLayerThreshold clusters or more gives that text unchanged; any other PDF has its first
-// kMaxPages pages drawn on white at kRenderScale times their size in points and read as pictures;
-// every other file is read as one picture, turned upright as its orientation says. Reading never
-// fails towards the caller: what cannot be opened, drawn or read gives "" (for a PDF, the text of
-// the pages that could be). Lengths are counted in grapheme clusters. A picture's text is read as
-// one transcript: tables come out inside it, never a second time as rows of cells.
+// kTextLayerThreshold clusters or more gives that text, its lines ended with "\n"; any other PDF
+// has its first kMaxPages pages drawn on white at kRenderScale times their size in points and read
+// as pictures; every other file is read as one picture, turned upright as its orientation says.
+// Reading never fails towards the caller: what cannot be opened, drawn or read gives "" (for a
+// PDF, the text of the pages that could be). Lengths are counted in grapheme clusters. A picture's
+// text is read as one transcript: tables come out inside it, never a second time as rows of cells.
 //
 //   recognizer.boundedText(path).then(this, [this](const QString &text) { ... });
 class DocumentTextRecognizer final

@@ -1,12 +1,17 @@
 // The real vellox executable on a copy of the sample practice: a blank page dropped on the probate
-// matter cannot be read, and filing it as it is puts it in the matter's Correspondence folder.
+// matter cannot be read, and filing it as it is puts it in the matter's Correspondence folder; a
+// death certificate dropped there is reviewed, and what the review applies reaches the matter's
+// metadata file and its Important Documents folder.
 
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -15,6 +20,28 @@
 namespace {
 
 using PracticeFolders::matterFolder;
+
+// The form values of the matter's metadata file.
+QJsonObject customData(const QString &folder)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);
+    if (files.size() != 1)
+        return {};
+    QFile file(QDir(folder).filePath(files.first()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("customData")).toObject();
+}
+
+// The probate matter open in the application started by `app`.
+bool openProbateMatter(RunningApplication &app)
+{
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
+    return second.waitForFinished(20000);
+}
 
 TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)
 {
@@ -27,11 +54,7 @@ TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)
     const QString blank = app.path(QStringLiteral("blank.pdf"));
     ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/blank.pdf")), blank));
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openProbateMatter(app));
 
     ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {blank}));
@@ -43,6 +66,61 @@ TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)
     const QString filed = folder + QStringLiteral("/Correspondence/blank.pdf");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(filed); }, 20000)) << app.logText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(blank));
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString folder = matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
+    ASSERT_FALSE(folder.isEmpty());
+    const QJsonObject before = customData(folder);
+    ASSERT_EQ(before.value(QStringLiteral("deceased.full_name")).toString(), QStringLiteral("Margaret Anne Ellis"));
+    const QString certificate = app.path(QStringLiteral("certificate.pdf"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/death-certificate.pdf")), certificate));
+
+    ASSERT_TRUE(openProbateMatter(app));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
+    ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
+
+    // The occupation reads as the matter has it and is ticked; the printed name would replace the
+    // matter's and is not. Untick the one, tick the other, and file under a name of our own.
+    const QString occupationTick = QStringLiteral("intake.field.deceased.occupation.tick");
+    const QString nameTick = QStringLiteral("intake.field.deceased.full_name.tick");
+    ASSERT_TRUE(control.read(occupationTick).value(QStringLiteral("checked")).toBool());
+    ASSERT_FALSE(control.read(nameTick).value(QStringLiteral("checked")).toBool());
+    ASSERT_TRUE(control.invoke(occupationTick));
+    ASSERT_TRUE(control.invoke(nameTick));
+    const QString proposed =
+        control.read(QStringLiteral("intake.review.filename")).value(QStringLiteral("text")).toString();
+    ASSERT_FALSE(proposed.isEmpty());
+    ASSERT_TRUE(control.type(QStringLiteral("intake.review.filename"),
+                             QString(proposed.size(), QLatin1Char('\b')) + QStringLiteral("Ellis death certificate")));
+    EXPECT_EQ(control.read(QStringLiteral("intake.review.apply")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Apply 1 value"));
+    ASSERT_TRUE(control.invoke(QStringLiteral("intake.review.apply")));
+    ASSERT_TRUE(control.wait(QStringLiteral("alert.destructive"), 10000));
+    EXPECT_EQ(control.read(QStringLiteral("alert.message")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Full Name: 'Margaret Anne Ellis' \u2192 'Margaret Anne ELLIS'"));
+    ASSERT_TRUE(control.invoke(QStringLiteral("alert.destructive")));
+
+    const QString filed = folder + QStringLiteral("/Important Documents/Ellis death certificate.pdf");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(filed); }, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return customData(folder).value(QStringLiteral("deceased.full_name")).toString()
+                == QStringLiteral("Margaret Anne ELLIS");
+        },
+        20000));
+    const QJsonObject after = customData(folder);
+    EXPECT_EQ(after.value(QStringLiteral("deceased.occupation")), before.value(QStringLiteral("deceased.occupation")));
+    EXPECT_EQ(after.value(QStringLiteral("deceased.date_of_death")),
+              before.value(QStringLiteral("deceased.date_of_death")));
+    EXPECT_TRUE(QFileInfo::exists(certificate)); // copied, not moved
     EXPECT_TRUE(app.quit());
 }
 

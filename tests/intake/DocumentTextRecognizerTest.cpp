@@ -125,6 +125,14 @@ TEST_F(DocumentTextRecognizerTest, TheExtensionIsComparedInLowerCase)
     EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("SCAN.PDF")))), layer);
 }
 
+TEST_F(DocumentTextRecognizerTest, TheLinesOfATextLayerEndWithALineFeed)
+{
+    const auto recognizer = fakeRecognizer();
+    const QString text = await(recognizer->boundedText(fixturePath(QStringLiteral("intake/death-certificate.pdf"))));
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nFull name Margaret Anne ELLIS\nGiven names Margaret Anne\n")));
+}
+
 TEST_F(DocumentTextRecognizerTest, EveryPictureTypeIntakeTakesIsLoaded)
 {
     QImage picture(64, 48, QImage::Format_RGB32);

@@ -63,6 +63,8 @@ constexpr std::array kSymbols{
     SymbolEntry{u"folder.badge.questionmark", u"folder-symbolic"},
     SymbolEntry{u"doc", u"text-x-generic-symbolic"},
     SymbolEntry{u"doc.fill", u"text-x-generic-symbolic"},
+    SymbolEntry{u"doc.viewfinder", u""},
+    SymbolEntry{u"questionmark.diamond.fill", u""},
     SymbolEntry{u"doc.text.fill", u"x-office-document-symbolic"},
     SymbolEntry{u"function", u"accessories-calculator-symbolic"},
     SymbolEntry{u"link", u"insert-link-symbolic"},

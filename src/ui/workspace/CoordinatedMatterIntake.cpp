@@ -6,6 +6,7 @@
 CoordinatedMatterIntake::CoordinatedMatterIntake(const IntakeCoordinator::Services &services, QObject *parent)
     : MatterIntake(parent), m_coordinator(new IntakeCoordinator(services, this))
 {
+    connect(m_coordinator, &IntakeCoordinator::reviewChanged, this, &MatterIntake::reviewChanged);
     connect(m_coordinator, &IntakeCoordinator::failureChanged, this, &MatterIntake::failureChanged);
     // The undo of an apply is in place before its flash shows.
     connect(m_coordinator, &IntakeCoordinator::statusFlashChanged, this, &MatterIntake::statusFlashChanged);
@@ -48,4 +49,32 @@ std::optional<QString> CoordinatedMatterIntake::statusFlash() const
 bool CoordinatedMatterIntake::canUndoLastApply() const
 {
     return m_coordinator->lastApplyUndo().has_value();
+}
+
+std::optional<IntakeReview> CoordinatedMatterIntake::review() const
+{
+    return m_coordinator->review();
+}
+
+void CoordinatedMatterIntake::applyReview(const IntakeReview &review, const QList<IntakeField> &fields,
+                                          bool institutionApply, const QString &filename, const QString &folderName)
+{
+    // The coordinator reports how it went in its status line.
+    (void)m_coordinator->apply(review, fields, institutionApply, filename, folderName);
+}
+
+void CoordinatedMatterIntake::skipReview()
+{
+    m_coordinator->setReview(std::nullopt);
+    m_coordinator->advanceQueue();
+}
+
+void CoordinatedMatterIntake::stopReviewing()
+{
+    m_coordinator->stopReviewing();
+}
+
+void CoordinatedMatterIntake::reclassify(DocumentKind kind)
+{
+    m_coordinator->reclassify(kind);
 }

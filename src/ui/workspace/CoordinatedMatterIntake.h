@@ -30,6 +30,12 @@ public:
     void dismissFailure() override;
     std::optional<QString> statusFlash() const override;
     bool canUndoLastApply() const override;
+    std::optional<IntakeReview> review() const override;
+    void applyReview(const IntakeReview &review, const QList<IntakeField> &fields, bool institutionApply,
+                     const QString &filename, const QString &folderName) override;
+    void skipReview() override;
+    void stopReviewing() override;
+    void reclassify(DocumentKind kind) override;
 
 private:
     IntakeCoordinator *m_coordinator;

@@ -19,3 +19,8 @@ QString MatterIntake::failureText(const Failure &failure)
         return failure.message;
     return failure.message + QStringLiteral("\n\n") + *failure.hint;
 }
+
+void MatterIntake::applyReview(const IntakeReview &, const QList<IntakeField> &, bool, const QString &, const QString &)
+{ }
+
+void MatterIntake::reclassify(DocumentKind) { }

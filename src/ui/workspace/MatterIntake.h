@@ -1,5 +1,9 @@
 #pragma once
 
+#include "intake/DocumentKind.h"
+#include "intake/IntakeField.h"
+#include "intake/IntakeReview.h"
+
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -54,6 +58,19 @@ public:
     // Whether the last apply can still be undone.
     virtual bool canUndoLastApply() const = 0;
 
+    // The document read and waiting for the user's review; none by default.
+    virtual std::optional<IntakeReview> review() const { return std::nullopt; }
+    // The answers of the review sheet. Apply writes the ticked `fields`, records the institution
+    // when `institutionApply` and files the document as `filename` in `folderName`.
+    virtual void applyReview(const IntakeReview &review, const QList<IntakeField> &fields, bool institutionApply,
+                             const QString &filename, const QString &folderName);
+    // Leaves the reviewed document as it is and reads the next queued one.
+    virtual void skipReview() { }
+    // Drops the review and the rest of the queue.
+    virtual void stopReviewing() { }
+    // Reads the reviewed document again as `kind`.
+    virtual void reclassify(DocumentKind kind);
+
     // The ids of the fields whose existing value is set and differs from the proposed one, both
     // trimmed of spaces and tabs at their ends.
     static QSet<QString> conflictIds(const QList<Field> &fields);
@@ -61,6 +78,7 @@ public:
     static QString failureText(const Failure &failure);
 
 signals:
+    void reviewChanged();
     void failureChanged();
     void statusFlashChanged();
 };

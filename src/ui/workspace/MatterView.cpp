@@ -26,6 +26,7 @@
 #include "ui/workspace/MatterWindowDesktop.h"
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/ScreeningSheetPresenter.h"
+#include "ui/workspace/intake/IntakeReviewPresenter.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -297,6 +298,7 @@ void MatterView::connectIntake()
         refreshIntakeStatus();
     });
     connect(m_flashHold, &IntakeFlashHold::heldChanged, this, &MatterView::refreshIntakeStatus);
+    new IntakeReviewPresenter(*m_intake, m_screen, this, this);
     // Never seen: it takes the control socket's drops for the matter, as the window's drop target does.
     auto *dropAnchor = new QWidget(this);
     dropAnchor->setFixedSize(0, 0);

@@ -1,0 +1,194 @@
+#include "ui/workspace/intake/IntakeDocumentPreview.h"
+
+#include "ui/design/BusySpinner.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolIcons.h"
+#include "ui/design/TextStyles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The whole file, or nothing when it cannot be read. Runs on a worker.
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, QWidget *parent)
+    : QWidget(parent), m_url(url), m_pages(new QStackedWidget(this)), m_loading(new QWidget(m_pages)),
+      m_pdf(new QPdfDocument(this)), m_pdfView(new QPdfView(m_pages)), m_imageArea(new QScrollArea(m_pages)),
+      m_imageLabel(new QLabel(m_imageArea))
+{
+    setObjectName(u"intake.review.preview"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+
+    auto *loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new BusySpinner(24, m_loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+
+    m_pdfView->setDocument(m_pdf);
+    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+
+    m_imageArea->setWidgetResizable(false);
+    m_imageArea->setAlignment(Qt::AlignCenter);
+    m_imageArea->setFrameShape(QFrame::NoFrame);
+    m_imageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_imageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_imageArea->setBackgroundRole(QPalette::Window);
+    m_imageArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_imageArea->viewport()->setAutoFillBackground(true);
+    m_imageLabel->setBackgroundRole(QPalette::Window);
+    m_imageArea->setWidget(m_imageLabel);
+
+    m_failed = makePlaceholder();
+    m_pages->addWidget(m_loading);
+    m_pages->addWidget(m_pdfView);
+    m_pages->addWidget(m_imageArea);
+    m_pages->addWidget(m_failed);
+    load();
+}
+
+IntakeDocumentPreview::~IntakeDocumentPreview() = default;
+
+QWidget *IntakeDocumentPreview::makePlaceholder()
+{
+    auto *placeholder = new QWidget(m_pages);
+    placeholder->setObjectName(u"intake.review.preview.failed"_s);
+    auto *column = new QVBoxLayout(placeholder);
+    column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    column->addStretch(1);
+    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    auto *symbol = new QLabel(placeholder);
+    const int extent = QFontMetrics(DesignTokens::font(TypeToken::display, font())).height();
+    symbol->setPixmap(SymbolIcons::tintedPixmap(u"doc.viewfinder"_s, extent, secondary, devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    column->addWidget(symbol);
+    auto *title = new QLabel(QString::fromUtf8(kFailedTitle), placeholder);
+    title->setFont(DesignTokens::font(TypeToken::title3, font(), QFont::DemiBold));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto *description = new QLabel(QString::fromUtf8(kFailedDescription), placeholder);
+    description->setAlignment(Qt::AlignCenter);
+    description->setWordWrap(true);
+    TextStyles::setForeground(description, secondary);
+    column->addWidget(description);
+    column->addStretch(1);
+    return placeholder;
+}
+
+void IntakeDocumentPreview::setUrl(const QUrl &url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    load();
+}
+
+void IntakeDocumentPreview::load()
+{
+    setState(State::loading);
+    m_pdf->close();
+    m_image = QImage();
+    m_imageLabel->clear();
+    const QUrl url = m_url;
+    QtConcurrent::run(readWhole, url.isLocalFile() ? url.toLocalFile() : QString())
+        .then(this, [this, url](const std::optional<QByteArray> &bytes) {
+            // The preview has moved on to another file: this one's bytes are not shown beside it.
+            if (url != m_url)
+                return;
+            if (!bytes) {
+                setState(State::failed);
+                return;
+            }
+            display(url, *bytes);
+        });
+}
+
+void IntakeDocumentPreview::display(const QUrl &url, const QByteArray &bytes)
+{
+    if (QFileInfo(url.path()).suffix().toLower() == u"pdf"_s) {
+        delete m_pdfBytes;
+        m_pdfBytes = new QBuffer(this);
+        m_pdfBytes->setData(bytes);
+        m_pdfBytes->open(QIODevice::ReadOnly);
+        m_pdf->load(m_pdfBytes);
+        const auto settle = [this, url] {
+            if (url != m_url || m_pdf->status() == QPdfDocument::Status::Loading)
+                return false;
+            setState(m_pdf->status() == QPdfDocument::Status::Ready && m_pdf->pageCount() >= 1 ? State::pdf
+                                                                                               : State::failed);
+            return true;
+        };
+        if (!settle()) {
+            auto *watch = new QObject(this);
+            connect(m_pdf, &QPdfDocument::statusChanged, watch, [settle, watch] {
+                if (settle())
+                    watch->deleteLater();
+            });
+        }
+        return;
+    }
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull() || image.width() <= 0) {
+        setState(State::failed);
+        return;
+    }
+    m_image = image;
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    m_imageLabel->setPixmap(pixmap);
+    m_imageLabel->resize(pixmap.deviceIndependentSize().toSize());
+    setState(State::image);
+}
+
+void IntakeDocumentPreview::setState(State state)
+{
+    switch (state) {
+    case State::loading:
+        m_pages->setCurrentWidget(m_loading);
+        break;
+    case State::pdf:
+        m_pages->setCurrentWidget(m_pdfView);
+        break;
+    case State::image:
+        m_pages->setCurrentWidget(m_imageArea);
+        break;
+    case State::failed:
+        m_pages->setCurrentWidget(m_failed);
+        break;
+    }
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}

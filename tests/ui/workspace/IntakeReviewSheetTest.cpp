@@ -1,0 +1,331 @@
+// The review sheet of document intake: its field rows (current value, date line, the three ways to
+// toggle a tick), the document preview (PDF, picture, placeholder, a reading that finishes after
+// the preview moved on), and the keys and confirmations of the sheet.
+
+#include "FakeClock.h"
+#include "FakeDialogService.h"
+#include "TestEnvironment.h"
+
+#include "foundation/testcontrol/TestControlRegistry.h"
+#include "intake/IntakeReviewSheetModel.h"
+#include "platform/UrlOpener.h"
+#include "ui/design/MotionPreference.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/intake/IntakeDocumentPreview.h"
+#include "ui/workspace/intake/IntakeFieldRow.h"
+#include "ui/workspace/intake/IntakeReviewSheet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThreadPool>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+IntakeField field(const QString &key, const QString &label, const QString &proposed, const QString &existing = {},
+                  const std::optional<QString> &warning = std::nullopt)
+{
+    IntakeField made{QUuid::createUuid(), key, label, proposed, existing, false, warning};
+    made.apply = !made.isConflict();
+    return made;
+}
+
+void writePdf(const QString &path, const QStringList &lines)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(12);
+    painter.setFont(font);
+    int y = 60;
+    for (const QString &line : lines) {
+        painter.drawText(60, y, line);
+        y += 20;
+    }
+}
+
+class IntakeReviewSheetTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        motion.setReduceMotion(true);
+        screens = std::make_unique<WindowScreenContext>(
+            WindowScreenContext::Shared{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener});
+        screen = std::make_unique<ScreenContext>(
+            ScreenContext{controls, motion, clock, dialogs, opener, screens->context().sheets});
+        certificate = path(u"certificate.pdf"_s);
+        writePdf(certificate, {u"DEATH CERTIFICATE"_s, u"Full name Olivia Jane HARPER"_s});
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        screens.reset();
+        TempFolderTest::TearDown();
+    }
+
+    IntakeReview reviewOf(const QList<IntakeField> &fields, DocumentKind kind = DocumentKind::deathCertificate)
+    {
+        IntakeReview review;
+        review.id = QUuid::createUuid();
+        review.sourceURL = QUrl::fromLocalFile(certificate);
+        review.kind = kind;
+        review.fields = fields;
+        review.filename = u"Death Certificate - 1028453-2025"_s;
+        review.folderName = u"Important Documents"_s;
+        return review;
+    }
+
+    std::unique_ptr<IntakeReviewSheet> sheetOf(const IntakeReview &review)
+    {
+        return std::make_unique<IntakeReviewSheet>(
+            new IntakeReviewSheetModel(
+                review,
+                {.apply =
+                     [this](const QList<IntakeField> &fields, bool, const QString &filename, const QString &) {
+                         applied.append({fields, filename});
+                     },
+                 .cancel = [this] { ++cancels; },
+                 .stopReviewing = [] {},
+                 .kind = [this](DocumentKind kind) { kinds.append(kind); }}),
+            *screen);
+    }
+
+    // The preview of `file` once it has settled.
+    std::unique_ptr<IntakeDocumentPreview> settledPreview(const QString &file)
+    {
+        auto preview = std::make_unique<IntakeDocumentPreview>(QUrl::fromLocalFile(file));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->state() != IntakeDocumentPreview::State::loading; }));
+        return preview;
+    }
+
+    FakeClock clock;
+    TestControlRegistry controls{true, clock};
+    MotionPreference motion;
+    NoOpener opener;
+    FakeDialogService dialogs;
+    std::unique_ptr<WindowScreenContext> screens;
+    std::unique_ptr<ScreenContext> screen;
+    QString certificate;
+    QList<std::pair<QList<IntakeField>, QString>> applied;
+    QList<DocumentKind> kinds;
+    int cancels = 0;
+};
+
+TEST_F(IntakeReviewSheetTest, ARowShowsTheCurrentValueAndHowAProposedDateReads)
+{
+    IntakeReviewSheetModel model(
+        reviewOf({field(u"a"_s, u"Age"_s, u"81"_s), field(u"b"_s, u"Suburb"_s, u"Mosman"_s, u"   "_s),
+                  field(u"c"_s, u"Date of Death"_s, u"2025-03-03"_s, u"2024-03-05"_s),
+                  field(u"d"_s, u"Date of Birth"_s, u"1944-03-03\n"_s, u"2024-3-5"_s)}),
+        {});
+    const struct
+    {
+        int index;
+        QString current;
+        QString spoken;
+        std::optional<QString> date;
+    } cases[] = {
+        {0, u"\u2014"_s, u"Current value: empty"_s, std::nullopt},
+        {1, u"\u2014"_s, u"Current value: empty"_s, std::nullopt}, // spaces, though a current value
+        {2, u"05/03/2024"_s, u"Current value: 05/03/2024"_s, u"03/03/2025"_s},
+        {3, u"2024-3-5"_s, u"Current value: 2024-3-5"_s, std::nullopt}, // a line break: no reading
+    };
+    for (const auto &c : cases) {
+        IntakeFieldRow row(model, c.index, &controls);
+        EXPECT_EQ(row.currentValue()->text(), c.current) << c.index;
+        EXPECT_EQ(row.currentValue()->accessibleName(), c.spoken) << c.index;
+        EXPECT_EQ(!row.dateLine()->isHidden(), c.date.has_value()) << c.index;
+        EXPECT_EQ(row.dateText()->text(), c.date.value_or(QString())) << c.index;
+        EXPECT_EQ(row.warningButton(), nullptr);
+    }
+    EXPECT_TRUE(model.fields().at(1).isConflict());
+
+    // Typing: an impossible day has no line; the real one shows it at once.
+    IntakeFieldRow typed(model, 0, &controls);
+    typed.valueField()->clear();
+    QTest::keyClicks(typed.valueField(), u"2024-02-30"_s);
+    EXPECT_EQ(model.fields().at(0).proposedValue, u"2024-02-30"_s);
+    EXPECT_TRUE(typed.dateLine()->isHidden());
+    QTest::keyClick(typed.valueField(), Qt::Key_Backspace);
+    QTest::keyClick(typed.valueField(), Qt::Key_Backspace);
+    QTest::keyClicks(typed.valueField(), u"28"_s);
+    EXPECT_FALSE(typed.dateLine()->isHidden());
+    EXPECT_EQ(typed.dateText()->text(), u"28/02/2024"_s);
+}
+
+TEST_F(IntakeReviewSheetTest, TheLabelTheBoxAndTheWarningToggleTheSameTick)
+{
+    IntakeReviewSheetModel model(
+        reviewOf({field(u"deceased.age"_s, u"Age at Death"_s, u"18"_s, {}, u"Age doesn't match the dates"_s)}), {});
+    IntakeFieldRow row(model, 0, &controls);
+    row.show();
+    ASSERT_NE(row.warningButton(), nullptr);
+    const bool start = model.fields().at(0).apply;
+    QTest::mouseClick(row.tick(), Qt::LeftButton);
+    EXPECT_EQ(model.fields().at(0).apply, !start);
+    row.labelButton()->click();
+    EXPECT_EQ(model.fields().at(0).apply, start);
+    row.warningButton()->click();
+    EXPECT_EQ(model.fields().at(0).apply, !start);
+    EXPECT_EQ(row.tick()->isChecked(), !start);
+    ASSERT_TRUE(controls.entry(u"intake.field.deceased.age.tick"_s));
+    controls.entry(u"intake.field.deceased.age.tick"_s)->invoke();
+    EXPECT_EQ(model.fields().at(0).apply, start);
+    EXPECT_TRUE(controls.entry(u"intake.field.deceased.age"_s).has_value());
+}
+
+TEST_F(IntakeReviewSheetTest, APreviewShowsAPdfOrAPictureAndElseThePlaceholder)
+{
+    QFile::copy(certificate, path(u"statement.PDF"_s));
+    writeFile(u"empty.pdf"_s,
+              "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+              "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+    writeFile(u"damaged.pdf"_s, "%PDF-1.7\nthis is no document at all");
+    writeFile(u"letter.docx"_s, "PK\x03\x04 a word-processing document");
+    QImage large(2400, 3000, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(path(u"scan.png"_s)));
+
+    const struct
+    {
+        QString file;
+        IntakeDocumentPreview::State state;
+    } cases[] = {
+        {u"statement.PDF"_s, IntakeDocumentPreview::State::pdf},
+        {u"scan.png"_s, IntakeDocumentPreview::State::image},
+        {u"empty.pdf"_s, IntakeDocumentPreview::State::failed},
+        {u"damaged.pdf"_s, IntakeDocumentPreview::State::failed},
+        {u"letter.docx"_s, IntakeDocumentPreview::State::failed},
+        {u"deleted.pdf"_s, IntakeDocumentPreview::State::failed},
+    };
+    for (const auto &c : cases) {
+        const auto preview = settledPreview(path(c.file));
+        EXPECT_EQ(preview->state(), c.state) << c.file.toStdString();
+    }
+
+    const auto picture = settledPreview(path(u"scan.png"_s));
+    picture->resize(400, 300);
+    picture->show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(picture->imageArea()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(picture->imageArea()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(IntakeReviewSheetTest, AReadingThatFinishesAfterThePreviewMovedOnIsDropped)
+{
+    // The first file is a pipe: its reading waits until the test writes it, after the second file
+    // has been shown.
+    const QString slow = path(u"slow.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+    IntakeDocumentPreview preview(QUrl::fromLocalFile(slow));
+    preview.setUrl(QUrl::fromLocalFile(path(u"missing.png"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.state() == IntakeDocumentPreview::State::failed; }));
+
+    QFile source(certificate);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile pipe(slow);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write(source.readAll());
+    pipe.close();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.state(), IntakeDocumentPreview::State::failed);
+    EXPECT_EQ(preview.pdfDocument()->pageCount(), 0);
+}
+
+TEST_F(IntakeReviewSheetTest, ReturnAppliesEscapeCancelsAndTheConfirmationsGoThroughTheDialogs)
+{
+    const IntakeReview review = reviewOf({field(u"deceased.full_name"_s, u"Full Name"_s, u"Olivia Jane HARPER"_s),
+                                          field(u"deceased.age"_s, u"Age at Death"_s, u"81"_s, u"80"_s)});
+    const auto escaped = sheetOf(review);
+    escaped->show();
+    QTest::keyClick(escaped.get(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(escaped->isVisible());
+
+    // A conflicting row ticked: Apply asks first, Cancel there changes nothing.
+    const auto sheet = sheetOf(review);
+    sheet->show();
+    EXPECT_EQ(sheet->rows().size(), 2);
+    ASSERT_NE(sheet->safeGroup(), nullptr);
+    ASSERT_NE(sheet->conflictGroup(), nullptr);
+    sheet->rows().at(1)->tick()->click();
+    EXPECT_EQ(sheet->applyButton()->text(), u"Apply 2 values"_s);
+    QTest::keyClick(sheet->filenameField(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.openAlertCount(), 1);
+    EXPECT_EQ(dialogs.alerts().back().title, u"Overwrite 1 existing value?"_s);
+    EXPECT_EQ(dialogs.alerts().back().message, u"Age at Death: '80' \u2192 '81'"_s);
+    EXPECT_EQ(dialogs.alerts().back().buttons.front().role, AlertButton::Role::destructive);
+    dialogs.answerAlert(1);
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_TRUE(sheet->isVisible());
+    dialogs.setNextAlertAnswer(0);
+    sheet->filenameField()->selectAll();
+    QTest::keyClicks(sheet->filenameField(), u"Harper death certificate"_s);
+    sheet->applyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.isEmpty(); }));
+    EXPECT_EQ(applied.front().second, u"Harper death certificate"_s);
+    EXPECT_FALSE(sheet->isVisible());
+
+    // An edit, then another kind: the confirmation's Cancel puts the picker back.
+    const auto kind = sheetOf(review);
+    kind->show();
+    QTest::keyClicks(kind->filenameField(), u" (copy)"_s);
+    kind->kindPicker()->setCurrentIndex(1);
+    emit kind->kindPicker()->activated(1);
+    ASSERT_EQ(dialogs.openAlertCount(), 1);
+    EXPECT_EQ(dialogs.alerts().back().title, u"Re-classifying resets your edits"_s);
+    dialogs.answerAlert(1);
+    EXPECT_EQ(kind->kindPicker()->currentText(), u"Death Certificate"_s);
+    EXPECT_TRUE(kinds.isEmpty());
+}
+
+TEST_F(IntakeReviewSheetTest, TheFolderMenuMarksOnlyAnOfferedFolder)
+{
+    IntakeReview review = reviewOf({});
+    review.folderName = u"Estate Papers"_s;
+    const auto sheet = sheetOf(review);
+    EXPECT_EQ(sheet->folderButton()->text(), u"\u2192 Estate Papers"_s);
+    const QList<QAction *> entries = sheet->folderButton()->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries.at(0)->icon().isNull());
+    EXPECT_TRUE(entries.at(1)->icon().isNull());
+    entries.at(1)->trigger();
+    EXPECT_EQ(sheet->model()->folderName(), u"Correspondence"_s);
+    EXPECT_EQ(sheet->folderButton()->text(), u"\u2192 Correspondence"_s);
+    EXPECT_FALSE(entries.at(1)->icon().isNull());
+}
+
+} // namespace
