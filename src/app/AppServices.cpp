@@ -17,6 +17,7 @@
 #include "notion/SharedNoteCache.h"
 #include "screening/ScreeningTools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QStandardPaths>
@@ -104,7 +105,14 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
                {referenceDataBaseUrl(), *m_core.userDefaults, clock}),
       m_notion(m_core, m_places.flags, m_places.notion, clock),
       m_addresses(m_core, *m_notion.geocoder, m_places.flags, m_places.addresses, clock),
-      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock, hub)
+      m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock,
+                  hub),
+      m_updates(m_core, m_places.flags,
+                UpdateServices::Places{.applicationSupport = m_places.core.applicationSupport,
+                                       .executable = QCoreApplication::applicationFilePath(),
+                                       .runningVersion = QCoreApplication::applicationVersion(),
+                                       .unitTestHost = m_places.core.unitTestHost},
+                clock)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);

@@ -10,6 +10,7 @@
 #include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
+#include "app/services/UpdateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "intake/coordinator/IntakeCoordinatorServices.h"
@@ -148,6 +149,8 @@ public:
     WeatherService *weather() const { return m_addresses.weather.get(); }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }
+    // Software updates: the updater, its engine and the open matter editors saved before an install.
+    UpdateServices &updates() { return m_updates; }
 
 private:
     // Where the calculators' reference data comes from: the host of the processing-time feeds (its
@@ -183,4 +186,5 @@ private:
     NotionServices m_notion;
     AddressServices m_addresses;
     DashboardServices m_dashboard;
+    UpdateServices m_updates;
 };
