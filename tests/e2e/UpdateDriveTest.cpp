@@ -5,6 +5,7 @@
 
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
+#include "UpdateFeedSigning.h"
 
 #include "matters/MatterLockManager.h"
 #include "records/MatterMetadata.h"
@@ -22,11 +23,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <zip.h>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -47,47 +45,6 @@ QByteArray newVersionScript(const QString &mattersRoot, const QString &record)
         .toUtf8();
 }
 
-QByteArray zipped(const QString &folder, const QByteArray &script)
-{
-    const QString path = folder + QStringLiteral("/update.zip");
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    zip_source_t *source = zip_source_buffer(archive, script.constData(), zip_uint64_t(script.size()), 0);
-    const zip_int64_t index = zip_file_add(archive, "bin/vellox", source, ZIP_FL_OVERWRITE);
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100755) << 16);
-    zip_close(archive);
-    QFile file(path);
-    (void)file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-struct SignedFeed
-{
-    QByteArray publicKey;
-    QByteArray manifest;
-    QByteArray signature;
-};
-
-SignedFeed sign(const QByteArray &manifest)
-{
-    EVP_PKEY *key = nullptr;
-    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    EVP_PKEY_keygen_init(context);
-    EVP_PKEY_keygen(context, &key);
-    EVP_PKEY_CTX_free(context);
-    SignedFeed feed{QByteArray(32, '\0'), manifest, QByteArray(64, '\0')};
-    std::size_t length = 32;
-    EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(feed.publicKey.data()), &length);
-    EVP_MD_CTX *signing = EVP_MD_CTX_new();
-    EVP_DigestSignInit(signing, nullptr, nullptr, nullptr, key);
-    length = 64;
-    EVP_DigestSign(signing, reinterpret_cast<unsigned char *>(feed.signature.data()), &length,
-                   reinterpret_cast<const unsigned char *>(manifest.constData()), std::size_t(manifest.size()));
-    EVP_MD_CTX_free(signing);
-    EVP_PKEY_free(key);
-    return feed;
-}
-
 TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches)
 {
     RunningApplication app;
@@ -100,8 +57,9 @@ TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches
     httplib::Server server;
     const int port = server.bind_to_any_port("127.0.0.1");
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
-    const QByteArray archive =
-        zipped(app.path(QString()), newVersionScript(app.path(QStringLiteral("practice/matters")), record));
+    const QByteArray archive = makeTestUpdateArchive(
+        app.path(QStringLiteral("update.zip")),
+        {{"bin/vellox", newVersionScript(app.path(QStringLiteral("practice/matters")), record), 0100755}});
     const QJsonObject item{
         {QStringLiteral("version"), QStringLiteral("999.0")},
         {QStringLiteral("build"), QStringLiteral("999")},
@@ -112,15 +70,16 @@ TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches
         {QStringLiteral("size"), qint64(archive.size())},
         {QStringLiteral("sha256"),
          QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex())}};
-    const SignedFeed feed =
-        sign(QJsonDocument(QJsonObject{{QStringLiteral("items"), QJsonArray{item}}}).toJson(QJsonDocument::Compact));
+    const TestUpdateKeyPair keys;
+    const QByteArray manifest =
+        QJsonDocument(QJsonObject{{QStringLiteral("items"), QJsonArray{item}}}).toJson(QJsonDocument::Compact);
     const auto serve = [&server](const char *path, const QByteArray &body) {
         server.Get(path, [content = body.toStdString()](const httplib::Request &, httplib::Response &response) {
             response.set_content(content, "application/octet-stream");
         });
     };
-    serve("/feed.json", feed.manifest);
-    serve("/feed.json.sig", feed.signature.toBase64());
+    serve("/feed.json", manifest);
+    serve("/feed.json.sig", keys.sign(manifest).toBase64());
     serve("/update.zip", archive);
     std::thread host([&server] { server.listen_after_bind(); });
     const auto stopHost = qScopeGuard([&] {
@@ -129,7 +88,7 @@ TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches
     });
 
     ASSERT_TRUE(app.start({QStringLiteral("--update-feed-url"), base + QStringLiteral("feed.json"),
-                           QStringLiteral("--update-public-key"), QString::fromLatin1(feed.publicKey.toBase64()),
+                           QStringLiteral("--update-public-key"), QString::fromLatin1(keys.publicKey().toBase64()),
                            QStringLiteral("--test-update-root"), install}))
         << app.error().toStdString();
     ControlSocketClient &control = app.control();

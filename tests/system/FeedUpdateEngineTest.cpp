@@ -6,6 +6,7 @@
 
 #include "FakeClock.h"
 #include "TestEnvironment.h"
+#include "UpdateFeedSigning.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,10 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <zip.h>
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -37,62 +35,14 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// An Ed25519 key pair made for the test run.
-struct TestKeyPair
-{
-    TestKeyPair()
-    {
-        EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(context);
-        EVP_PKEY_keygen(context, &key);
-        EVP_PKEY_CTX_free(context);
-    }
-    ~TestKeyPair() { EVP_PKEY_free(key); }
-    TestKeyPair(const TestKeyPair &) = delete;
-    TestKeyPair &operator=(const TestKeyPair &) = delete;
-
-    QByteArray publicKey() const
-    {
-        QByteArray raw(32, '\0');
-        std::size_t length = 32;
-        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(raw.data()), &length);
-        return raw;
-    }
-    QByteArray sign(const QByteArray &message) const
-    {
-        QByteArray signature(64, '\0');
-        std::size_t length = 64;
-        EVP_MD_CTX *context = EVP_MD_CTX_new();
-        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key);
-        EVP_DigestSign(context, reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(message.constData()), std::size_t(message.size()));
-        EVP_MD_CTX_free(context);
-        return signature;
-    }
-
-    EVP_PKEY *key = nullptr;
-};
-
 // A zip holding an executable bin/vellox and a notes file; `extra` adds an entry of that name.
 QByteArray makeArchive(const QString &folder, const QByteArray &extra = {})
 {
-    const QString path = folder + QStringLiteral("/made.zip");
-    QFile::remove(path);
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    const auto add = [archive](const char *name, const char *text, zip_uint32_t mode) {
-        zip_source_t *source = zip_source_buffer(archive, text, std::strlen(text), 0);
-        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16);
-    };
-    add("bin/vellox", "#!/bin/sh\nexit 0\n", 0100755);
-    add("share/notes.txt", "new version\n", 0100644);
+    QList<TestArchiveEntry> entries{{"bin/vellox", "#!/bin/sh\nexit 0\n", 0100755},
+                                    {"share/notes.txt", "new version\n"}};
     if (!extra.isEmpty())
-        add(extra.constData(), "planted\n", 0100644);
-    zip_close(archive);
-    QFile file(path);
-    (void)file.open(QIODevice::ReadOnly);
-    return file.readAll();
+        entries.append({extra, "planted\n"});
+    return makeTestUpdateArchive(folder + QStringLiteral("/made.zip"), entries);
 }
 
 // The update feed on 127.0.0.1.
@@ -219,7 +169,7 @@ protected:
         return QDir(path(QStringLiteral("install/versions"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
-    TestKeyPair keys;
+    TestUpdateKeyPair keys;
     FeedHost host;
     FakeClock clock;
     QNetworkAccessManager network;
