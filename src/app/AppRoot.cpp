@@ -12,6 +12,8 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "system/DiagnosticsBundleService.h"
+#include "system/FeedUpdateEngine.h"
+#include "system/UpdaterController.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -108,6 +110,12 @@ void AppRoot::connectMenus()
     connect(router, &AppRouter::presentedSheetChanged, menus, followRouter);
     connect(router, &AppRouter::workspaceChanged, menus, followRouter);
     followRouter();
+    // Check for Updates… is on while the updater can start a check.
+    UpdaterController *updater = m_services.updates().updater.get();
+    connect(menus, &MenuCommandModel::checkForUpdatesRequested, updater, &UpdaterController::checkForUpdates);
+    const auto followUpdater = [menus, updater] { menus->setCanCheckForUpdates(updater->canCheckForUpdates()); };
+    connect(updater, &UpdaterController::changed, menus, followUpdater);
+    followUpdater();
     m_menus.registerControls(m_testControls);
     new TestControlPruner(*router, m_testControls, menus);
 }
@@ -206,4 +214,6 @@ void AppRoot::terminate()
     m_actions.stopServing();
     m_controlServer.reset();
     m_delegate.applicationWillTerminate();
+    // Every window has saved and released its lock: a downloaded update is switched in now.
+    m_services.updates().engine->installPendingOnQuit();
 }

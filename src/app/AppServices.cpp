@@ -17,6 +17,7 @@
 #include "notion/SharedNoteCache.h"
 #include "screening/ScreeningTools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QStandardPaths>
@@ -109,7 +110,13 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
       m_addresses(m_core, *m_notion.geocoder, m_places.flags, m_places.addresses, clock),
       m_dashboard(m_core, m_matters, m_templates, m_reminders, m_notion, m_places.flags, m_places.dashboard, clock,
                   hub),
-      m_system(m_core, m_places.system, clock)
+      m_system(m_core, m_places.system, clock),
+      m_updates(m_core, m_places.flags,
+                UpdateServices::Places{.applicationSupport = m_places.core.applicationSupport,
+                                       .executable = QCoreApplication::applicationFilePath(),
+                                       .runningVersion = QCoreApplication::applicationVersion(),
+                                       .unitTestHost = m_places.core.unitTestHost},
+                clock)
 {
     // Launch flags of a test run redirect the matters roots for this run only.
     m_core.configuration->applyTestLaunchFlags(m_places.flags);

@@ -11,6 +11,7 @@
 #include "app/services/ReminderServices.h"
 #include "app/services/SystemServices.h"
 #include "app/services/TemplateServices.h"
+#include "app/services/UpdateServices.h"
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "intake/coordinator/IntakeCoordinatorServices.h"
@@ -157,6 +158,8 @@ public:
     DiagnosticReportService &diagnosticReporter() const { return *m_system.reporter; }
     DiagnosticsBundleService &diagnosticsBundle() const { return *m_system.bundle; }
     WhatsNewStore &whatsNew() const { return *m_system.whatsNew; }
+    // Software updates: the updater, its engine and the open matter editors saved before an install.
+    UpdateServices &updates() { return m_updates; }
 
 private:
     // Where the calculators' reference data comes from: the host of the processing-time feeds (its
@@ -194,4 +197,5 @@ private:
     AddressServices m_addresses;
     DashboardServices m_dashboard;
     SystemServices m_system;
+    UpdateServices m_updates;
 };

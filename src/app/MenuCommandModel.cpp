@@ -58,6 +58,12 @@ const QList<MenuCommandModel::CommandInfo> &MenuCommandModel::commands()
          QStringLiteral("&Email Client"), QStringLiteral("Ctrl+E")},
         {Command::Help, Menu::Help, QStringLiteral("menu.help.help"), QStringLiteral("Vellox Devoz &Help"),
          QStringLiteral("F1")},
+        {Command::CheckForUpdates,
+         Menu::Help,
+         QStringLiteral("menu.help.check_for_updates"),
+         QStringLiteral("Check for &Updates\u2026"),
+         {},
+         true},
         {Command::About, Menu::Help, QStringLiteral("menu.app.about"), QStringLiteral("&About Vellox Devoz"), {}, true},
     };
     return list;
@@ -112,10 +118,21 @@ void MenuCommandModel::setWorkspaceShown(bool shown)
     emit enablementChanged();
 }
 
+void MenuCommandModel::setCanCheckForUpdates(bool can)
+{
+    if (m_canCheckForUpdates == can)
+        return;
+    m_canCheckForUpdates = can;
+    syncControls();
+    emit enablementChanged();
+}
+
 bool MenuCommandModel::isEnabled(Command command) const
 {
     if (command == Command::Quit)
         return true;
+    if (command == Command::CheckForUpdates)
+        return m_canCheckForUpdates;
     switch (info(command).menu) {
     case Menu::File:
     case Menu::Go:
@@ -182,6 +199,9 @@ bool MenuCommandModel::trigger(Command command)
         break;
     case Command::Help:
         emit helpRequested();
+        break;
+    case Command::CheckForUpdates:
+        emit checkForUpdatesRequested();
         break;
     }
     return true;

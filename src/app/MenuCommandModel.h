@@ -54,6 +54,7 @@ public:
         RefreshDocuments,
         EmailClient,
         Help,
+        CheckForUpdates,
         About,
     };
 
@@ -94,6 +95,9 @@ public:
     void setStartupSheetShown(bool shown);
     bool workspaceShown() const { return m_workspaceShown; }
     void setWorkspaceShown(bool shown);
+    // Check for Updates… is on exactly while the updater can start a check.
+    bool canCheckForUpdates() const { return m_canCheckForUpdates; }
+    void setCanCheckForUpdates(bool can);
 
     bool isEnabled(Command command) const;
     bool isOpenRecentEnabled() const { return !m_startupSheetShown; }
@@ -130,6 +134,7 @@ signals:
     void quitRequested();
     void aboutRequested();
     void helpRequested();
+    void checkForUpdatesRequested();
 
 private:
     struct RecentRow
@@ -146,6 +151,7 @@ private:
     NotificationHub &m_hub;
     bool m_startupSheetShown = false;
     bool m_workspaceShown = false;
+    bool m_canCheckForUpdates = false;
     QPointer<TestControlRegistry> m_registry;
     QUuid m_controlOwner = QUuid::createUuid();
     QList<RecentRow> m_rows;

@@ -44,6 +44,7 @@ protected:
         QObject::connect(m, &MenuCommandModel::quitRequested, m, note(QStringLiteral("quit")));
         QObject::connect(m, &MenuCommandModel::aboutRequested, m, note(QStringLiteral("about")));
         QObject::connect(m, &MenuCommandModel::helpRequested, m, note(QStringLiteral("help")));
+        QObject::connect(m, &MenuCommandModel::checkForUpdatesRequested, m, note(QStringLiteral("checkForUpdates")));
     }
     void TearDown() override
     {
@@ -126,6 +127,7 @@ TEST_F(MenuCommandModelTest, MenusAndItemsInTheDesktopsOrderWithMnemonicsAndShor
                   QStringLiteral("&Matter|&Refresh Documents|Ctrl+R|menu.matter.refresh_documents"),
                   QStringLiteral("&Matter|&Email Client|Ctrl+E|menu.matter.email_client"),
                   QStringLiteral("&Help|Vellox Devoz &Help|F1|menu.help.help"),
+                  QStringLiteral("&Help|---|Check for &Updates\u2026||menu.help.check_for_updates"),
                   QStringLiteral("&Help|---|&About Vellox Devoz||menu.app.about"),
               }));
 }
@@ -158,6 +160,13 @@ TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
     model->setWorkspaceShown(true);
     EXPECT_EQ(changed.size(), 3);
 
+    // Check for Updates… follows whether the updater can start a check, whatever else is shown.
+    EXPECT_FALSE(model->isEnabled(Command::CheckForUpdates));
+    model->setCanCheckForUpdates(true);
+    EXPECT_TRUE(model->isEnabled(Command::CheckForUpdates));
+    model->setCanCheckForUpdates(false);
+    EXPECT_FALSE(model->trigger(Command::CheckForUpdates));
+
     // A disabled command does nothing.
     model->setStartupSheetShown(true);
     EXPECT_FALSE(model->trigger(Command::NewMatter));
@@ -167,6 +176,7 @@ TEST_F(MenuCommandModelTest, StartUpSheetsAndTheWorkspaceDecideWhatIsEnabled)
 TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
 {
     model->setWorkspaceShown(true);
+    model->setCanCheckForUpdates(true);
     QSignalSpy close(&hub, &NotificationHub::closeMatterRequest);
     QSignalSpy refresh(&hub, &NotificationHub::refreshMatterDocumentsRequest);
     QSignalSpy email(&hub, &NotificationHub::emailMatterClientRequest);
@@ -177,7 +187,7 @@ TEST_F(MenuCommandModelTest, CommandsCallTheStateOrPostTheMatterRequests)
                            QStringLiteral("open:<ask>"), QStringLiteral("palette"), QStringLiteral("quit"),
                            QStringLiteral("preferences"), QStringLiteral("go:dashboard"), QStringLiteral("go:matters"),
                            QStringLiteral("go:leads"), QStringLiteral("go:reference"), QStringLiteral("help"),
-                           QStringLiteral("about")}));
+                           QStringLiteral("checkForUpdates"), QStringLiteral("about")}));
     EXPECT_EQ(close.size(), 1);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(email.size(), 1);

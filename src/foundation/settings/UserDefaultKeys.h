@@ -83,6 +83,25 @@ inline constexpr UserDefaultKey estateDataLastRefresh{"net.brenquist.Tallyworth.
                                                       Reset::Kept};
 // The version whose release notes the user last opened.
 inline constexpr UserDefaultKey lastSeenWhatsNewVersion{"lastSeenWhatsNewVersion", Type::String, Reset::Kept};
+// The software updater: the versions it has seen launch, the install it attempted, its failure
+// count and last error, its check dates, the beta channel, a deferred update's reminder, and the
+// update engine's own switches.
+inline constexpr UserDefaultKey updaterLastLaunchedVersion{"VelloxUpdater.lastLaunchedVersion", Type::String,
+                                                           Reset::Kept};
+inline constexpr UserDefaultKey updaterAcknowledgedVersion{"VelloxUpdater.acknowledgedVersion", Type::String,
+                                                           Reset::Kept};
+inline constexpr UserDefaultKey updaterAttemptedInstallVersion{"VelloxUpdater.attemptedInstallVersion", Type::String,
+                                                               Reset::Kept};
+inline constexpr UserDefaultKey updaterLastError{"VelloxUpdater.lastError", Type::String};
+inline constexpr UserDefaultKey updaterConsecutiveFailures{"VelloxUpdater.consecutiveFailures", Type::Integer};
+inline constexpr UserDefaultKey updaterLastCheckAttempt{"VelloxUpdater.lastCheckAttempt", Type::DateTime};
+inline constexpr UserDefaultKey updaterLastSuccessfulCheck{"VelloxUpdater.lastSuccessfulCheck", Type::DateTime};
+inline constexpr UserDefaultKey updaterIncludeBetaUpdates{"VelloxUpdater.includeBetaUpdates", Type::Bool};
+inline constexpr UserDefaultKey updaterSnoozedVersion{"VelloxUpdater.snoozedVersion", Type::String};
+inline constexpr UserDefaultKey updaterSnoozedUntil{"VelloxUpdater.snoozedUntil", Type::DateTime};
+inline constexpr UserDefaultKey updaterAutomaticallyChecks{"VelloxUpdater.automaticallyChecks", Type::Bool};
+inline constexpr UserDefaultKey updaterAutomaticallyUpdate{"VelloxUpdater.automaticallyUpdate", Type::Bool};
+inline constexpr UserDefaultKey updaterLastScheduledCheck{"VelloxUpdater.lastScheduledCheck", Type::DateTime};
 // Left by earlier versions; a reset clears them.
 inline constexpr UserDefaultKey securityScopedBookmarks{"SecurityScopedBookmarks", Type::Unknown};
 inline constexpr UserDefaultKey recentMatterBookmarks{"recentMatterBookmarks", Type::Unknown};

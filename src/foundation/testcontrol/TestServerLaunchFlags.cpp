@@ -30,7 +30,10 @@ TestServerLaunchFlags::TestServerLaunchFlags(const QStringList &arguments)
       m_processingFeedsBaseUrl(pathAfter(arguments, QLatin1String(kProcessingFeedsBaseUrl))),
       m_geocoderBaseUrl(pathAfter(arguments, QLatin1String(kGeocoderBaseUrl))),
       m_addressSearchBaseUrl(pathAfter(arguments, QLatin1String(kAddressSearchBaseUrl))),
-      m_weatherBaseUrl(pathAfter(arguments, QLatin1String(kWeatherBaseUrl)))
+      m_weatherBaseUrl(pathAfter(arguments, QLatin1String(kWeatherBaseUrl))),
+      m_updateFeedUrl(pathAfter(arguments, QLatin1String(kUpdateFeedUrl))),
+      m_updatePublicKey(pathAfter(arguments, QLatin1String(kUpdatePublicKey))),
+      m_testUpdateRoot(pathAfter(arguments, QLatin1String(kTestUpdateRoot)))
 { }
 
 TestServerLaunchFlags TestServerLaunchFlags::fromProcess()

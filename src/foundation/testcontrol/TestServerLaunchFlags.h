@@ -36,6 +36,12 @@ public:
     std::optional<QString> geocoderBaseUrl() const { return m_geocoderBaseUrl; }
     std::optional<QString> addressSearchBaseUrl() const { return m_addressSearchBaseUrl; }
     std::optional<QString> weatherBaseUrl() const { return m_weatherBaseUrl; }
+    // "--update-feed-url <url>", "--update-public-key <base64>", "--test-update-root <path>": a
+    // local update feed, the key its test signs it with, and the folder updates install into.
+    // Honoured only in a test run.
+    std::optional<QString> updateFeedUrl() const { return m_updateFeedUrl; }
+    std::optional<QString> updatePublicKey() const { return m_updatePublicKey; }
+    std::optional<QString> testUpdateRoot() const { return m_testUpdateRoot; }
 
     static constexpr auto kTestServer = "--test-server";
     static constexpr auto kAllowWrites = "--allow-writes";
@@ -48,6 +54,9 @@ public:
     static constexpr auto kGeocoderBaseUrl = "--geocoder-base-url";
     static constexpr auto kAddressSearchBaseUrl = "--address-search-base-url";
     static constexpr auto kWeatherBaseUrl = "--weather-base-url";
+    static constexpr auto kUpdateFeedUrl = "--update-feed-url";
+    static constexpr auto kUpdatePublicKey = "--update-public-key";
+    static constexpr auto kTestUpdateRoot = "--test-update-root";
 
 private:
     bool m_testServerEnabled = false;
@@ -61,4 +70,7 @@ private:
     std::optional<QString> m_geocoderBaseUrl;
     std::optional<QString> m_addressSearchBaseUrl;
     std::optional<QString> m_weatherBaseUrl;
+    std::optional<QString> m_updateFeedUrl;
+    std::optional<QString> m_updatePublicKey;
+    std::optional<QString> m_testUpdateRoot;
 };

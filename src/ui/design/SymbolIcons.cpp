@@ -28,6 +28,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"exclamationmark.octagon.fill", u""},
     SymbolEntry{u"exclamationmark.circle.fill", u""},
     SymbolEntry{u"checkmark.circle.fill", u"emblem-ok-symbolic"},
+    SymbolEntry{u"arrow.down.circle.fill", u"software-update-available-symbolic"},
     SymbolEntry{u"minus.circle", u""},
     SymbolEntry{u"sparkles", u""},
     SymbolEntry{u"checkmark", u"object-select-symbolic"},

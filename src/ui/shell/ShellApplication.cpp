@@ -27,6 +27,8 @@
 #include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
 #include "records/LeadSeed.h"
+#include "system/FeedUpdateEngine.h"
+#include "system/UpdaterController.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
@@ -35,12 +37,15 @@
 #include "ui/documents/model/TemplateTestModel.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/HomeSheets.h"
+#include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
+#include "ui/home/UpdateBadge.h"
 #include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/LeadsAvailability.h"
 #include "ui/leads/LeadScreenServices.h"
 #include "ui/leads/LeadsListView.h"
 #include "ui/newmatter/NewMatterSheetFactory.h"
+#include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
@@ -67,6 +72,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
@@ -312,9 +318,10 @@ void ShellApplication::openMainWindow()
                 .matterSearch = services.matterSearch(),
                 .revealer = services.matters().folderRevealer(),
                 .recents = services.recentMatters(),
-                .actions = HomeActions::Seams{.newLead = [leadSheets] { (void)leadSheets->presentNewLead(); },
-                                              .checkForUpdates = {}, // the updater's, once there is one
-                                              .openSettings = [this] { showSettingsWindow(); }},
+                .actions = HomeActions::Seams{
+                    .newLead = [leadSheets] { (void)leadSheets->presentNewLead(); },
+                    .checkForUpdates = [updater = services.updates().updater.get()] { updater->checkForUpdates(); },
+                    .openSettings = [this] { showSettingsWindow(); }},
                 .newLeadAvailable =
                     [&services, unitTestHost = m_options.unitTestHost] {
                         return LeadsAvailability::check(services.launchFlags(), unitTestHost, services.configuration(),
@@ -332,6 +339,7 @@ void ShellApplication::openMainWindow()
         ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
         // The leads list keeps its leads and the user's choices while the window lives.
         ContentView *home = m_mainWindow->home();
+        installUpdateBadge(*home->toolbar());
         auto *leads = new LeadsListViewModel(home);
         home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
             return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
@@ -545,22 +553,24 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
         defaults.setString(UserDefaultKeys::requestedSettingsSection.key(), QStringLiteral("Reminders"));
         showSettingsWindow();
     };
-    MatterSession::Services session{services.locks(),
-                                    services.recentMatters(),
-                                    services.missedReminders(),
-                                    services.reminderScheduler(),
-                                    services.notificationHub(),
-                                    services.configuration(),
-                                    services.userDefaults(),
-                                    m_clock,
-                                    m_root->openMatterWindows(),
-                                    state.router(),
-                                    [&state] { return state.activeMatterViewModel(); },
-                                    [&state](QObject *model) { state.setActiveMatterViewModel(model); },
-                                    screen.dialogs,
-                                    {},
-                                    *m_remindersPrimer,
-                                    openNotificationSettings};
+    MatterSession::Services session{
+        services.locks(),
+        services.recentMatters(),
+        services.missedReminders(),
+        services.reminderScheduler(),
+        services.notificationHub(),
+        services.configuration(),
+        services.userDefaults(),
+        m_clock,
+        m_root->openMatterWindows(),
+        state.router(),
+        [&state] { return state.activeMatterViewModel(); },
+        [&state](QObject *model) { state.setActiveMatterViewModel(model); },
+        screen.dialogs,
+        {.add = [&updates = services.updates()](MatterViewModel &model) { updates.addEditor(model); },
+         .remove = [&updates = services.updates()](MatterViewModel &model) { updates.removeEditor(model); }},
+        *m_remindersPrimer,
+        openNotificationSettings};
     MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                       MatterSectionViews::standard()};
     viewServices.makeIntake = [intake = services.intakeServices()](QObject *owner) -> MatterIntake * {
@@ -624,4 +634,23 @@ void ShellApplication::placeMainWindow()
 {
     if (m_mainWindow)
         m_mainWindow->place();
+}
+
+void ShellApplication::installUpdateBadge(HomeToolbar &toolbar)
+{
+    static DesktopClipboard clipboard;
+    AppServices &services = m_root->services();
+    // A check from the Help menu tells its outcome over the main window.
+    services.updates().engine->setDialogs(m_mainDialogs.get());
+    QWidget *slot = toolbar.badgeSlot();
+    auto *model = new UpdateBadgeModel(UpdateBadgeModel::Services{.updater = *services.updates().updater,
+                                                                  .whatsNew = {},
+                                                                  .defaults = services.userDefaults(),
+                                                                  .hub = services.notificationHub(),
+                                                                  .clipboard = clipboard,
+                                                                  .openSettings = [this] { showSettingsWindow(); }},
+                                       slot);
+    auto *row = new QHBoxLayout(slot);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new UpdateBadge(*model, m_mainScreens->context(), slot));
 }

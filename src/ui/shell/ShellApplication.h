@@ -19,6 +19,7 @@ class AppServices;
 class AppState;
 class Clock;
 class DialogService;
+class HomeToolbar;
 class ColorSchemePreference;
 class DesktopUrlOpener;
 class MainWindow;
@@ -116,6 +117,8 @@ private:
     // The main window's new-matter wizard, presented for the router's newMatter sheet.
     void lastWindowClosed();
     void hideTrayIcon();
+    // The update badge in the home window's toolbar slot.
+    void installUpdateBadge(HomeToolbar &toolbar);
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
     // The matter models open in the main window and the matter windows.
     QList<QPointer<MatterViewModel>> openMatterModels() const;
