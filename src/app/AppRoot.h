@@ -78,7 +78,6 @@ public:
 private:
     static AppServices::Setup servicesSetup(const Options &options);
     void connectMenus();
-    void runPythonSetupWhenAsked();
 
     Options m_options;
     Clock &m_clock;
@@ -94,5 +93,4 @@ private:
     SystemEventMonitor m_monitor;
     AppDelegate m_delegate;
     std::unique_ptr<TestControlServer> m_controlServer;
-    bool m_pythonSetupRunning = false;
 };
