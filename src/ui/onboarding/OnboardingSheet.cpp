@@ -86,7 +86,7 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     footer->addLayout(buttons);
     column->addLayout(footer);
 
-    m_skipForNow->setToolTip(QLatin1String(OnboardingModel::kSkipForNowHelp));
+    m_skipForNow->setToolTip(QString::fromUtf8(OnboardingModel::kSkipForNowHelp));
     m_skipForNow->setAccessibleDescription(
         QStringLiteral("Skips setup; it will be offered once more on the next launch"));
     m_back->setAccessibleDescription(QStringLiteral("Returns to the previous step"));

@@ -327,7 +327,7 @@ void PathsStepView::refresh()
         m_packs->setWorking(QStringLiteral("Checking for matter types\u2026"));
     else if (m_model->packCount() && *m_model->packCount() < 1)
         m_packs->setContent(QStringLiteral("exclamationmark.triangle.fill"),
-                            QLatin1String(PathsSetupModel::kNoMatterTypes), ColorToken::systemOrange);
+                            QString::fromUtf8(PathsSetupModel::kNoMatterTypes), ColorToken::systemOrange);
     else if (m_model->packCount())
         m_packs->setContent(QStringLiteral("checkmark.circle.fill"), matterTypesFoundText(*m_model->packCount()),
                             ColorToken::systemGreen);

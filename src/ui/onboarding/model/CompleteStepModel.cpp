@@ -29,7 +29,7 @@ QString CompleteStepModel::subtitle() const
 {
     if (!needsAttention())
         return QLatin1String(kReady);
-    return QLatin1String(m_configuration.templatesRootPath() ? kNoMatterTypes : kNoTemplatesFolder);
+    return QString::fromUtf8(m_configuration.templatesRootPath() ? kNoMatterTypes : kNoTemplatesFolder);
 }
 
 void CompleteStepModel::appear()

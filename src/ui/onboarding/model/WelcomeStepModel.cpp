@@ -106,9 +106,9 @@ void WelcomeStepModel::submitPassphrase(const QString &passphrase)
             const PackError &error = payload.error();
             QString message;
             if (error.kind() == PackError::Kind::TimedOut)
-                message = QLatin1String(kStillDownloading);
+                message = QString::fromUtf8(kStillDownloading);
             else if (error.kind() == PackError::Kind::WrongPassphrase)
-                message = QLatin1String(kWrongPassphrase);
+                message = QString::fromUtf8(kWrongPassphrase);
             else
                 message = QLatin1String(kCouldNotRead) + FirmSetupPaneModel::describe(error);
             finishUnlock(visit, std::nullopt, message);

@@ -216,7 +216,8 @@ TEST_F(OnboardingModelTest, TheFoundPackUnlocksAndCompletingKeepsItsNumbering)
     frame->complete();
     auto reloaded = makeConfig(path(QStringLiteral("support")));
     EXPECT_EQ(reloaded->matterNumberFormat(), MatterNumberFormat::pureSequential);
-    EXPECT_EQ(reloaded->nextSequentialNumber(), 500);
+    // The next number is this computer's own: a pack does not carry it.
+    EXPECT_EQ(reloaded->nextSequentialNumber(), 1);
     EXPECT_EQ(reloaded->folderNamingTemplate(), QStringLiteral("{matterNumber} {surname}"));
 }
 
@@ -308,7 +309,7 @@ TEST_F(OnboardingModelTest, TheCompletionStepNamesTheOneThingLeft)
     none.appear();
     EXPECT_TRUE(none.needsAttention());
     EXPECT_EQ(none.title(), QStringLiteral("Almost set"));
-    EXPECT_EQ(none.subtitle(), QLatin1String(CompleteStepModel::kNoTemplatesFolder));
+    EXPECT_EQ(none.subtitle(), QString::fromUtf8(CompleteStepModel::kNoTemplatesFolder));
     EXPECT_FALSE(none.packCount());
 
     QDir().mkpath(path(QStringLiteral("Empty")));
@@ -318,7 +319,7 @@ TEST_F(OnboardingModelTest, TheCompletionStepNamesTheOneThingLeft)
     EXPECT_FALSE(empty.needsAttention()); // not counted yet
     ASSERT_TRUE(QTest::qWaitFor([&] { return empty.packCount().has_value(); }, 10000));
     EXPECT_EQ(empty.title(), QStringLiteral("Almost set"));
-    EXPECT_EQ(empty.subtitle(), QLatin1String(CompleteStepModel::kNoMatterTypes));
+    EXPECT_EQ(empty.subtitle(), QString::fromUtf8(CompleteStepModel::kNoMatterTypes));
 }
 
 } // namespace
