@@ -26,7 +26,8 @@
 namespace {
 // The widest the progress bar and the failure text grow.
 constexpr int kProgressWidth = 300;
-constexpr int kFailureWidth = 400;
+// How far the failure's message stands in from the column on each side.
+constexpr int kFailureInset = 60;
 // One turn of the progress symbol every two seconds, in steps of this many degrees.
 constexpr int kTurnStep = 12;
 constexpr std::chrono::milliseconds kTurnInterval{2000 * kTurnStep / 360};
@@ -49,7 +50,7 @@ QWidget *box(QWidget *parent, QVBoxLayout *&rows)
 
 EngineSetupSheet::EngineSetupSheet(EngineSetupModel *model, const ScreenContext &screen, QWidget *parent)
     : StartupSheet(parent), m_model(model), m_screen(screen), m_views(new QStackedWidget(this)),
-      m_retry(new QPushButton(QStringLiteral("Reset & Retry"), this)),
+      m_retry(new QPushButton(TextStyles::asWritten(QStringLiteral("Reset & Retry")), this)),
       m_wait(OnboardingParts::primaryButton(QStringLiteral("Please wait..."), this)),
       m_continue(OnboardingParts::primaryButton(QStringLiteral("Continue"), this)),
       m_continueAnyway(new QPushButton(QStringLiteral("Continue Anyway"), this))
@@ -219,9 +220,10 @@ QWidget *EngineSetupSheet::buildFailed()
     m_failure = OnboardingParts::text({}, TypeToken::subheadline, view, QFont::Normal, ColorToken::secondary);
     m_failure->setObjectName(QStringLiteral("engine_setup.failure"));
     m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setMaximumWidth(kFailureWidth);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_failure, 0, Qt::AlignHCenter);
+    // The message wraps within the column, never cut short.
+    m_failure->setContentsMargins(kFailureInset, 0, kFailureInset, 0);
+    column->addWidget(m_failure);
     QVBoxLayout *rows = nullptr;
     QWidget *panel = box(view, rows);
     rows->addWidget(

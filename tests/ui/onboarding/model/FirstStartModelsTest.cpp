@@ -151,6 +151,7 @@ TEST_F(EngineSetupModelTest, AFailureOffersResetAndRetryWhichRunsOnce)
     EXPECT_EQ(model.view(), EngineSetupModel::View::failed);
 
     installInterpreter("echo OK\n");
+    QTest::qWait(100); // the failed run winds down, as it has long done when a person presses the button
     model.resetAndRetry();
     model.resetAndRetry(); // a second press while the retry runs does nothing
     EXPECT_NE(model.view(), EngineSetupModel::View::failed);
