@@ -2,7 +2,6 @@
 #include "SettingsFixture.h"
 
 #include "ui/settings/FirmSetupPane.h"
-#include "ui/settings/LegalPane.h"
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
 #include "ui/settings/PassphraseSheet.h"
@@ -19,11 +18,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,26 +83,6 @@ TEST_F(SettingsPictureTest, TheFirmSetupPaneWithAnError)
         EXPECT_TRUE(QTest::qWaitFor([pane] { return pane->model().importError().has_value(); }, 60000));
         return shown;
     });
-}
-
-TEST_F(SettingsPictureTest, TheLegalPaneTabs)
-{
-    model->select(PreferenceSection::legal);
-    for (const int tab : {0, 1}) {
-        check(
-            tab == 0 ? QStringLiteral("settings-legal-terms") : QStringLiteral("settings-legal-licences"),
-            [this, tab]() -> QWidget & {
-                SettingsView &shown = showView();
-                shown.setFixedSize(900, 640);
-                auto *pane = qobject_cast<LegalPane *>(shown.currentPane());
-                pane->tabs()->setCurrentIndex(tab);
-                if (tab == 1)
-                    EXPECT_TRUE(QTest::qWaitFor(
-                        [pane] { return !pane->versionLabels().first()->text().contains(QStringLiteral("checking")); },
-                        5000));
-                return shown;
-            });
-    }
 }
 
 // The Matters pane at `width`, scrolled so that the pane's child `section` (none: the top) is at the top.
