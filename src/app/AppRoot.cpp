@@ -6,9 +6,7 @@
 #include "app/state/AppRouter.h"
 #include "app/state/AppWindows.h"
 #include "app/state/SidebarDestination.h"
-#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
-#include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "system/DiagnosticsBundleService.h"
@@ -78,7 +76,6 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
                                       .placeMainWindow = [windows = &windows] { windows->placeMainWindow(); }})
 {
     connectMenus();
-    runPythonSetupWhenAsked();
     registerDiagnosticsExportControl();
 }
 
@@ -118,23 +115,6 @@ void AppRoot::connectMenus()
     followUpdater();
     m_menus.registerControls(m_testControls);
     new TestControlPruner(*router, m_testControls, menus);
-}
-
-void AppRoot::runPythonSetupWhenAsked()
-{
-    // The document engine's set-up sheet is not built yet: when start-up asks for it, the set-up
-    // runs here and the state hears when it has finished, so start-up goes on.
-    AppRouter *router = &m_state.router();
-    connect(router, &AppRouter::presentedSheetChanged, this, [this, router] {
-        const std::optional<AppRouter::Sheet> sheet = router->presentedSheet();
-        if (!sheet || sheet->kind() != AppRouter::Sheet::Kind::pythonSetup || m_pythonSetupRunning)
-            return;
-        m_pythonSetupRunning = true;
-        whenFinished(this, m_services.pythonEnvironment().ensureSetup(), [this](const QFuture<void> &) {
-            m_pythonSetupRunning = false;
-            m_state.pythonSetupCompleted();
-        });
-    });
 }
 
 void AppRoot::serveActions()

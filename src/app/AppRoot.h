@@ -84,7 +84,6 @@ public:
 private:
     static AppServices::Setup servicesSetup(const Options &options);
     void connectMenus();
-    void runPythonSetupWhenAsked();
     // Offers the automation actions on the session bus: in a normal run, and in a test run only
     // when kTestBusActionsVariable is "1" (its session bus is then a private one of the test's own);
     // never in a unit-test host.
@@ -110,5 +109,4 @@ private:
     SystemEventMonitor m_monitor;
     AppDelegate m_delegate;
     std::unique_ptr<TestControlServer> m_controlServer;
-    bool m_pythonSetupRunning = false;
 };

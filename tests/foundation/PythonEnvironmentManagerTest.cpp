@@ -279,4 +279,24 @@ TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
     EXPECT_TRUE(result->stdoutData.startsWith("/usr/bin/python3")) << result->stdoutData.constData();
 }
 
+TEST_F(PythonEnvironmentManagerTest, TheShippedInterpreterReportsTheEngineComponentsVersions)
+{
+    SystemProcessRunner runner{Clock::shared()};
+    PythonEnvironmentManager manager(runner);
+    QFuture<QHash<QString, QString>> asked = manager.componentVersions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isFinished(); }, 60000));
+    const QHash<QString, QString> versions = asked.result();
+    EXPECT_TRUE(versions.value(QStringLiteral("Python")).startsWith(QStringLiteral("3.")));
+    for (const QString &component : PythonEnvironmentManager::engineComponents())
+        EXPECT_FALSE(versions.value(component).isEmpty()) << component.toStdString();
+
+    // An interpreter that cannot run reports nothing.
+    installInterpreter("exit 1\n");
+    const auto broken = makeManager();
+    QFuture<QHash<QString, QString>> failed = broken->componentVersions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.isFinished(); }, 60000));
+    ASSERT_EQ(failed.resultCount(), 1);
+    EXPECT_TRUE(failed.result().isEmpty());
+}
+
 } // namespace

@@ -78,16 +78,22 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
     QProcessEnvironment layoutEnvironment = QProcessEnvironment::systemEnvironment();
     layoutEnvironment.insert(QStringLiteral("VELLOX_TOOLS_DIR"), QFileInfo(executable()).absolutePath());
     layout.setProcessEnvironment(layoutEnvironment);
-    layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), {practice});
+    const QStringList layoutArguments =
+        m_firstStart ? QStringList{practice} : QStringList{QStringLiteral("--returning"), practice};
+    layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), layoutArguments);
     if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
         return false;
     }
-    if (!settings.isEmpty()) {
+    if (!settings.isEmpty() || m_firstStart) {
         QFile config(path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
         QJsonObject merged =
             config.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(config.readAll()).object() : QJsonObject();
         config.close();
+        if (m_firstStart) {
+            for (const char *root : {"matters_root_path", "finalised_matters_root_path", "templates_root_path"})
+                merged.remove(QLatin1String(root));
+        }
         for (auto it = settings.begin(); it != settings.end(); ++it)
             merged.insert(it.key(), it.value());
         if (!writeFile(config.fileName(), QJsonDocument(merged).toJson())) {
@@ -112,9 +118,10 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
 
     m_process.setProcessEnvironment(environment());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments{QStringLiteral("--test-server"),         QStringLiteral("--no-notifications"),
-                          QStringLiteral("--test-matters-root"),   practice + QStringLiteral("/matters"),
-                          QStringLiteral("--test-finalised-root"), practice + QStringLiteral("/finalised")};
+    QStringList arguments{QStringLiteral("--test-server"), QStringLiteral("--no-notifications")};
+    if (!m_firstStart)
+        arguments += {QStringLiteral("--test-matters-root"), practice + QStringLiteral("/matters"),
+                      QStringLiteral("--test-finalised-root"), practice + QStringLiteral("/finalised")};
     if (m_notionBaseUrl.isEmpty())
         arguments.append(QStringLiteral("--no-notion"));
     else

@@ -16,7 +16,8 @@
 // --no-notion unless it is to use a local Notion) on a fresh copy of the sample practice laid out by
 // scripts/sample-practice in a temporary folder, with home, runtime, data, configuration and cache
 // folders of its own, so that it never meets a real instance or a real practice. The document engine
-// counts as set up. Killed when destroyed if it still runs.
+// counts as set up, and the user has accepted the terms and finished onboarding unless the run is a
+// first start. Killed when destroyed if it still runs.
 class RunningApplication final
 {
 public:
@@ -26,6 +27,9 @@ public:
     // Before start(): runs with Notion at `baseUrl` with `token` (the test token variable); the
     // databases' ids go in start()'s settings.
     void useNotion(const QUrl &baseUrl, const QString &token);
+    // Before start(): a first start on the practice's matters and templates: no terms accepted, no
+    // onboarding, no folder roots in config.json and none given for the run.
+    void asFirstStart() { m_firstStart = true; }
     // Before start(): runs `prepare` with the practice's folder once the practice is laid out and
     // before the application starts (a matter of the test's own, a per-user setting); false from it
     // fails start().
@@ -67,4 +71,5 @@ private:
     QUrl m_notionBaseUrl; // empty: without Notion
     QString m_notionToken;
     std::function<bool(const QString &)> m_beforeLaunch;
+    bool m_firstStart = false;
 };

@@ -177,6 +177,36 @@ QFuture<void> PythonEnvironmentManager::prewarmBundledModules()
         .then([](const tl::expected<QString, SetupError> &) {});
 }
 
+QStringList PythonEnvironmentManager::engineComponents()
+{
+    return {QStringLiteral("docxtpl"), QStringLiteral("python-docx"), QStringLiteral("openpyxl"),
+            QStringLiteral("Jinja2"),  QStringLiteral("lxml"),        QStringLiteral("pypdf")};
+}
+
+QFuture<QHash<QString, QString>> PythonEnvironmentManager::componentVersions()
+{
+    // One "name=version" line per component; a package the interpreter cannot find prints none.
+    const QString script = QStringLiteral("import sys, importlib.metadata as m\n"
+                                          "print('Python=' + sys.version.split()[0])\n"
+                                          "for n in sys.argv[1:]:\n"
+                                          "    try: print(n + '=' + m.version(n))\n"
+                                          "    except Exception: pass\n");
+    QStringList arguments{QStringLiteral("-I"), QStringLiteral("-c"), script};
+    arguments += engineComponents();
+    return continueOnContext(this, runCommand(pythonExecutableURL(), arguments),
+                             [](const tl::expected<QString, SetupError> &output) {
+                                 QHash<QString, QString> versions;
+                                 if (!output)
+                                     return versions;
+                                 for (const QString &line : output->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                                     const qsizetype equals = line.indexOf(QLatin1Char('='));
+                                     if (equals > 0)
+                                         versions.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+                                 }
+                                 return versions;
+                             });
+}
+
 void PythonEnvironmentManager::verifyDocumentEngine() const
 {
     const QDir resources(resourcesDirectory());

@@ -6,8 +6,10 @@
 #include "foundation/process/SetupError.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <tl/expected.hpp>
 
@@ -103,6 +105,13 @@ public:
 
     // Logs a warning when the engine package is not among the resources; nothing else.
     void verifyDocumentEngine() const;
+    // The versions of the interpreter ("Python") and of the engine's libraries by their package
+    // names (docxtpl, python-docx, openpyxl, Jinja2, lxml, pypdf), as the shipped interpreter reports
+    // them; a library it cannot find has no entry. Empty when the interpreter cannot run.
+    QFuture<QHash<QString, QString>> componentVersions();
+    // The package names componentVersions() asks about, in the engine's order.
+    static QStringList engineComponents();
+
     // Imports the engine's libraries with the shipped interpreter and checks it printed "OK".
     QFuture<tl::expected<void, SetupError>> verifyBundledModules();
     // Writes the setup record; returns the description of a file-system failure.

@@ -200,6 +200,12 @@ constexpr std::array kSymbols{
     SymbolEntry{u"person", u"avatar-default-symbolic"},
     SymbolEntry{u"arrow.uturn.backward", u"edit-undo-symbolic"},
     SymbolEntry{u"person.crop.circle.badge.exclamationmark", u"dialog-warning-symbolic"},
+    // The first start's sheets.
+    SymbolEntry{u"gearshape.2", u"emblem-system-symbolic"},
+    SymbolEntry{u"wand.and.stars", u"folder-download-symbolic"},
+    SymbolEntry{u"folder.circle.fill", u"folder-symbolic"},
+    SymbolEntry{u"number.circle.fill", u"view-list-ordered-symbolic"},
+    SymbolEntry{u"scalemass", u"applications-science-symbolic"},
     // The weather's conditions.
     SymbolEntry{u"sun.max.fill", u"weather-clear-symbolic"},
     SymbolEntry{u"moon.stars.fill", u"weather-clear-night-symbolic"},

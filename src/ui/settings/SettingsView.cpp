@@ -7,6 +7,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/GeneralPane.h"
+#include "ui/settings/LegalPane.h"
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
 #include "ui/settings/SettingsForm.h"
@@ -125,6 +126,8 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
         connect(firmSetup, &FirmSetupPaneModel::quitRequested, &model, &SettingsWindowModel::quitApplication);
         return new FirmSetupPane(firmSetup, m_screen);
     }
+    case PreferenceSection::legal:
+        return new LegalPane(new LicenceNoticesModel(m_services.pythonVersions), m_screen);
     case PreferenceSection::notion:
         if (const std::optional<SettingsWindowModel::Services::Notion> &notion = services.notion)
             return new NotionPane(new NotionPaneModel({.configuration = services.configuration,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/onboarding/model/LicenceNotices.h"
 #include "ui/settings/model/PreferenceSection.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ public:
     {
         SettingsWindowModel &model;
         SetupPackInstaller &installer;
+        // The Python components' versions for the Legal section; none: they read "not found".
+        LicenceNoticesModel::VersionQuery pythonVersions = {};
     };
 
     SettingsView(Services services, const ScreenContext &screen, QWidget *parent = nullptr);

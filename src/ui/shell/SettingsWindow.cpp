@@ -8,8 +8,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 SettingsWindow::SettingsWindow(SettingsWindowModel *model, SetupPackInstaller &installer,
-                               std::unique_ptr<WindowScreenContext> screens, QWidget *parent)
+                               std::unique_ptr<WindowScreenContext> screens,
+                               LicenceNoticesModel::VersionQuery pythonVersions, QWidget *parent)
     : QWidget(parent, Qt::Window), m_model(model), m_screens(std::move(screens))
 {
     m_model->setParent(this);
@@ -18,7 +21,7 @@ SettingsWindow::SettingsWindow(SettingsWindowModel *model, SetupPackInstaller &i
     setWindowTitle(QStringLiteral("Settings"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_view = new SettingsView({*m_model, installer}, m_screens->context(), this);
+    m_view = new SettingsView({*m_model, installer, std::move(pythonVersions)}, m_screens->context(), this);
     column->addWidget(m_view);
     // Room for the sidebar and a pane's rows without clipping.
     setMinimumSize(fontMetrics().averageCharWidth() * 116, fontMetrics().height() * 37);

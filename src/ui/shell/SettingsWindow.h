@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/onboarding/model/LicenceNotices.h"
 #include "ui/settings/model/PreferenceSection.h"
 
 #include <QWidget>
@@ -23,7 +24,8 @@ class SettingsWindow final : public QWidget
 public:
     // Takes ownership of `model` and `screens`.
     SettingsWindow(SettingsWindowModel *model, SetupPackInstaller &installer,
-                   std::unique_ptr<WindowScreenContext> screens, QWidget *parent = nullptr);
+                   std::unique_ptr<WindowScreenContext> screens, LicenceNoticesModel::VersionQuery pythonVersions = {},
+                   QWidget *parent = nullptr);
     ~SettingsWindow() override;
 
     SettingsWindowModel &model() const { return *m_model; }

@@ -14,6 +14,7 @@
 #include "app/state/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -62,6 +63,7 @@
 #include "ui/shell/ReminderTrayIcon.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
+#include "ui/shell/StartupSheets.h"
 #include "ui/workspace/CoordinatedMatterIntake.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
@@ -157,6 +159,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
                                                                     [this] { return openMatterModels(); });
     m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
+    StartupSheets::install(m_mainScreens->sheets(), m_root->services(), m_root->state(), m_mainScreens->context(),
+                           m_clock);
     m_mainScreens->sheets().follow(router);
 
     MenuCommandModel &menus = m_root->menus();
@@ -253,7 +257,9 @@ SettingsWindow &ShellApplication::settingsWindow()
                                                              .transport = services.notionTransport(),
                                                              .schemaCache = services.notionSchemaCache(),
                                                              .probe = services.notionProbe()}});
-        m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
+        PythonEnvironmentManager *python = &services.pythonEnvironment();
+        m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()),
+                                              [python] { return python->componentVersions(); });
     }
     return *m_settingsWindow;
 }
