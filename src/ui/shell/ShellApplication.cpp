@@ -14,6 +14,7 @@
 #include "app/state/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/process/ProcessRunner.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -26,6 +27,7 @@
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
+#include "platform/NotificationSettings.h"
 #include "records/LeadSeed.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
@@ -70,10 +72,20 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
+// Opens the desktop's notification settings; null when this desktop has none installed.
+std::function<void()> notificationSettingsOpener(ProcessRunner &runner)
+{
+    const std::optional<ProcessSpec> spec =
+        NotificationSettings::command([](const QString &name) { return QStandardPaths::findExecutable(name); });
+    if (!spec)
+        return {};
+    return [&runner, spec = *spec] { NotificationSettings::open(runner, spec); };
+}
 
 // How the control socket names a matter's own window: this prefix and the matter number.
 constexpr auto kMatterWindowPrefix = "matter:";
@@ -245,7 +257,13 @@ SettingsWindow &ShellApplication::settingsWindow()
              .notion = SettingsWindowModel::Services::Notion{.keychain = services.keychain(),
                                                              .transport = services.notionTransport(),
                                                              .schemaCache = services.notionSchemaCache(),
-                                                             .probe = services.notionProbe()}});
+                                                             .probe = services.notionProbe()},
+             .paths = SettingsWindowModel::Services::Paths{.search = services.matterSearch(),
+                                                           .revealer = services.matters().folderRevealer()},
+             .reminders = SettingsWindowModel::Services::Reminders{
+                 .scheduler = services.reminderScheduler(),
+                 .state = services.notificationState(),
+                 .openNotificationSettings = notificationSettingsOpener(services.processRunner())}});
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()));
     }
     return *m_settingsWindow;
