@@ -1,6 +1,7 @@
 #include "ui/settings/GeneralPane.h"
 
 #include "ui/design/StatusBadge.h"
+#include "ui/settings/RemindersSection.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/model/GeneralPaneModel.h"
 
@@ -17,7 +18,8 @@ QLabel *plain(const QString &text, QWidget *parent)
 }
 } // namespace
 
-GeneralPane::GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, QWidget *parent)
+GeneralPane::GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, RemindersSectionModel *reminders,
+                         QWidget *parent)
     : QWidget(parent), m_model(model), m_paths(new StatusBadge({StatusBadge::Kind::warning, {}}, this)),
       m_notion(new StatusBadge({StatusBadge::Kind::neutral, {}}, this))
 {
@@ -36,6 +38,10 @@ GeneralPane::GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, Q
     form->addRow(model->displayName());
     form->addSection(QStringLiteral("Weather"));
     form->addRow(model->weatherCity());
+    if (reminders) {
+        form->addSection(QStringLiteral("Reminders"));
+        new RemindersSection(reminders, *form, screen);
+    }
     form->addSection(QStringLiteral("About"));
     form->addValueRow(QStringLiteral("Version"), plain(GeneralPaneModel::appVersionString(), this));
     form->addValueRow(QStringLiteral("Build"), plain(GeneralPaneModel::appBuildString(), this));

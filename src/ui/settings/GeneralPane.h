@@ -3,19 +3,22 @@
 #include <QWidget>
 
 class GeneralPaneModel;
+class RemindersSectionModel;
 class StatusBadge;
 struct ScreenContext;
 
 // The General pane: the application's name and line, whether the folders and Notion are set up,
-// the display name, the weather city and the running version and build.
+// the display name, the weather city, the reminders (when given their model) and the running
+// version and build.
 class GeneralPane final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GeneralPane)
 
 public:
-    // Takes ownership of `model`.
-    GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
+    // Takes ownership of `model` and `reminders` (null: no Reminders section).
+    GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, RemindersSectionModel *reminders = nullptr,
+                QWidget *parent = nullptr);
     ~GeneralPane() override;
 
     GeneralPaneModel &model() const { return *m_model; }

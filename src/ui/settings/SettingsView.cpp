@@ -10,12 +10,16 @@
 #include "ui/settings/LegalPane.h"
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
+#include "ui/settings/PathsPane.h"
+#include "ui/settings/RemindersSection.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsToast.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/GeneralPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
 #include "ui/settings/model/NotionPaneModel.h"
+#include "ui/settings/model/PathsPaneModel.h"
+#include "ui/settings/model/RemindersSectionModel.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 
 #include <QHBoxLayout>
@@ -107,9 +111,17 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
     SettingsWindowModel &model = m_services.model;
     const SettingsWindowModel::Services &services = model.services();
     switch (section) {
-    case PreferenceSection::general:
-        return new GeneralPane(new GeneralPaneModel({services.configuration, services.defaults, model.saver()}),
-                               m_screen);
+    case PreferenceSection::general: {
+        const SettingField::Services fields{services.configuration, services.defaults, model.saver()};
+        RemindersSectionModel *reminders = nullptr;
+        if (const std::optional<SettingsWindowModel::Services::Reminders> &remindersServices = services.reminders)
+            reminders =
+                new RemindersSectionModel({.fields = fields,
+                                           .scheduler = remindersServices->scheduler,
+                                           .state = remindersServices->state,
+                                           .openNotificationSettings = remindersServices->openNotificationSettings});
+        return new GeneralPane(new GeneralPaneModel(fields), m_screen, reminders);
+    }
     case PreferenceSection::matters:
         return new MattersPane(new MattersPaneModel({.configuration = services.configuration,
                                                      .locks = services.locks,
@@ -140,6 +152,15 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
                                                        .dialogs = m_screen.dialogs,
                                                        .clock = services.clock}),
                                   m_screen);
+        break;
+    case PreferenceSection::paths:
+        if (const std::optional<SettingsWindowModel::Services::Paths> &paths = services.paths)
+            return new PathsPane(
+                new PathsPaneModel({.fields = {services.configuration, services.defaults, model.saver()},
+                                    .dialogs = m_screen.dialogs,
+                                    .search = paths->search,
+                                    .revealer = paths->revealer}),
+                m_screen);
         break;
     default:
         break;

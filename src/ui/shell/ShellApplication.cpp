@@ -15,6 +15,7 @@
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/PythonEnvironmentManager.h"
+#include "foundation/process/ProcessRunner.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -27,6 +28,7 @@
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
+#include "platform/NotificationSettings.h"
 #include "records/LeadSeed.h"
 #include "system/FeedUpdateEngine.h"
 #include "system/UpdaterController.h"
@@ -79,10 +81,20 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QSize>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
+// Opens the desktop's notification settings; null when this desktop has none installed.
+std::function<void()> notificationSettingsOpener(ProcessRunner &runner)
+{
+    const std::optional<ProcessSpec> spec =
+        NotificationSettings::command([](const QString &name) { return QStandardPaths::findExecutable(name); });
+    if (!spec)
+        return {};
+    return [&runner, spec = *spec] { NotificationSettings::open(runner, spec); };
+}
 
 // How the control socket names a matter's own window: this prefix and the matter number.
 constexpr auto kMatterWindowPrefix = "matter:";
@@ -256,7 +268,13 @@ SettingsWindow &ShellApplication::settingsWindow()
              .notion = SettingsWindowModel::Services::Notion{.keychain = services.keychain(),
                                                              .transport = services.notionTransport(),
                                                              .schemaCache = services.notionSchemaCache(),
-                                                             .probe = services.notionProbe()}});
+                                                             .probe = services.notionProbe()},
+             .paths = SettingsWindowModel::Services::Paths{.search = services.matterSearch(),
+                                                           .revealer = services.matters().folderRevealer()},
+             .reminders = SettingsWindowModel::Services::Reminders{
+                 .scheduler = services.reminderScheduler(),
+                 .state = services.notificationState(),
+                 .openNotificationSettings = notificationSettingsOpener(services.processRunner())}});
         PythonEnvironmentManager *python = &services.pythonEnvironment();
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()),
                                               [python] { return python->componentVersions(); });

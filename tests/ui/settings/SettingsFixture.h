@@ -10,12 +10,18 @@
 #include "foundation/security/SetupPackInstaller.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "matters/FolderRevealer.h"
 #include "matters/MatterLockManager.h"
+#include "matters/MatterSearchService.h"
+#include "matters/MatterSpotlightIndexer.h"
 #include "matters/ProcessIdentity.h"
 #include "notion/NotionDatabaseProbe.h"
 #include "notion/NotionSchemaCache.h"
 #include "notion/NotionTransport.h"
+#include "platform/InMemoryNotificationCenter.h"
 #include "platform/UrlOpener.h"
+#include "reminders/MatterNotificationScheduler.h"
+#include "reminders/NotificationStateStore.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/settings/SettingsView.h"
@@ -26,7 +32,9 @@
 #include <memory>
 
 // The settings window's content over a temporary profile: settings, defaults, an in-memory keychain,
-// a fake Notion server the Notion pane speaks to, a window with its screen context (test controls
+// a fake Notion server the Notion pane speaks to, the matter index, a folder revealer whose file
+// manager never answers (folders opened are recorded), the reminder scheduler over an in-memory
+// notification centre, a window with its screen context (test controls
 // on, motion reduced; its dialogs pre-answerable) and the window's model.
 class SettingsFixture : public TempFolderTest
 {
@@ -35,6 +43,11 @@ protected:
     {
     public:
         bool openUrl(const QUrl &) override { return false; }
+    };
+    class SilentIndexer final : public MatterSpotlightIndexer
+    {
+    public:
+        void refresh(const QList<MatterSearchResult> &) override { }
     };
 
     void SetUp() override
@@ -50,6 +63,11 @@ protected:
         options.unitTestHost = true;
         transport = std::make_unique<NotionTransport>(keychain, m_shared.clock, options);
         probe = std::make_unique<NotionDatabaseProbe>(transport->baseUrl());
+        search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
+        notificationState =
+            std::make_unique<NotificationStateStore>(path(QStringLiteral("notifications/state.json")), m_shared.clock);
+        scheduler = std::make_unique<MatterNotificationScheduler>(
+            center, *notificationState, *config, MatterNotificationScheduler::TemplateSource{}, m_shared.clock);
         window = std::make_unique<QWidget>();
         screens = std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
             .controls = controls, .motion = motion, .clock = m_shared.clock, .urlOpener = opener});
@@ -60,8 +78,14 @@ protected:
             .hub = hub,
             .clock = m_shared.clock,
             .locks = locks,
-            .notion = SettingsWindowModel::Services::Notion{
-                .keychain = keychain, .transport = *transport, .schemaCache = notionCache, .probe = *probe}});
+            .notion =
+                SettingsWindowModel::Services::Notion{
+                    .keychain = keychain, .transport = *transport, .schemaCache = notionCache, .probe = *probe},
+            .paths = SettingsWindowModel::Services::Paths{.search = *search, .revealer = revealer},
+            .reminders = SettingsWindowModel::Services::Reminders{
+                .scheduler = *scheduler, .state = *notificationState, .openNotificationSettings = [this] {
+                    ++openedNotificationSettings;
+                }}});
     }
     void TearDown() override
     {
@@ -70,6 +94,9 @@ protected:
         model.reset();
         screens.reset();
         installer.reset();
+        scheduler.reset();
+        notificationState.reset();
+        search.reset();
         probe.reset();
         transport.reset();
         config.reset();
@@ -102,6 +129,18 @@ protected:
     NotionSchemaCache notionCache;
     std::unique_ptr<NotionTransport> transport;
     std::unique_ptr<NotionDatabaseProbe> probe;
+    SilentIndexer indexer;
+    std::unique_ptr<MatterSearchService> search;
+    QList<QUrl> revealed;
+    FolderRevealer revealer{[this](const QUrl &url) {
+                                revealed.append(url);
+                                return true;
+                            },
+                            [](const QStringList &, QObject *, std::function<void(bool)> done) { done(false); }};
+    InMemoryNotificationCenter center;
+    std::unique_ptr<NotificationStateStore> notificationState;
+    std::unique_ptr<MatterNotificationScheduler> scheduler;
+    int openedNotificationSettings = 0;
     std::unique_ptr<WindowScreenContext> screens;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<SettingsWindowModel> model;

@@ -5,11 +5,14 @@
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
 #include "ui/settings/PassphraseSheet.h"
+#include "ui/settings/PathsPane.h"
+#include "ui/settings/RemindersSection.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
 #include "ui/settings/model/NotionDiagnosticsModel.h"
 #include "ui/settings/model/NotionPaneModel.h"
 #include "ui/settings/model/NotionTokenState.h"
+#include "ui/settings/model/RemindersSectionModel.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
 #include "ui/settings/model/WatchersPickerModel.h"
 
@@ -62,6 +65,43 @@ TEST_F(SettingsPictureTest, TheGeneralPane)
     check(QStringLiteral("settings-general"), [this]() -> QWidget & {
         SettingsView &shown = showView();
         shown.setFixedSize(900, 640);
+        return shown;
+    });
+}
+
+TEST_F(SettingsPictureTest, ThePathsPaneWithOneFolderGone)
+{
+    const QString matters = path(QStringLiteral("Practice/Matters"));
+    ASSERT_TRUE(QDir().mkpath(matters));
+    config->setMattersRootPath(matters);
+    config->setTemplatesRootPath(path(QStringLiteral("Practice/Templates")));
+    check(QStringLiteral("settings-paths-missing"), [this]() -> QWidget & {
+        model->select(PreferenceSection::paths);
+        SettingsView &shown = showView();
+        shown.setFixedSize(900, 640);
+        auto *pane = qobject_cast<PathsPane *>(shown.currentPane());
+        EXPECT_TRUE(QTest::qWaitFor([pane] { return pane->model().isMissing(PathsPaneModel::Root::templates); }, 5000));
+        return shown;
+    });
+}
+
+TEST_F(SettingsPictureTest, TheRemindersSectionDenied)
+{
+    center.setAuthorizationStatus(NotificationAuthorizationStatus::denied);
+    ASSERT_TRUE(notificationState->setMuted(true, QStringLiteral("2026-001")));
+    check(QStringLiteral("settings-reminders-denied"), [this]() -> QWidget & {
+        SettingsView &shown = showView();
+        shown.setFixedSize(900, 640);
+        auto *section = shown.currentPane()->findChild<RemindersSection *>();
+        int times = 0;
+        QObject::connect(&section->model(), &RemindersSectionModel::refreshed, section, [&times] { ++times; });
+        section->model().refresh();
+        EXPECT_TRUE(QTest::qWaitFor([&times] { return times > 0; }, 10000));
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *pane = shown.currentPane();
+        if (auto *scroll = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget()))
+            scroll->verticalScrollBar()->setValue(section->mapTo(pane, QPoint(0, 0)).y() - 260);
         return shown;
     });
 }

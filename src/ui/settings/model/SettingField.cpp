@@ -70,6 +70,7 @@ void SettingField::setValue(const QVariant &value)
     if (m_row.store == SettingRow::Store::userDefaults)
         emit valueChanged();
     m_services.saver.save(QLatin1String(m_row.setting), m_row.save, writer());
+    emit edited();
 }
 
 void SettingField::commit()

@@ -47,6 +47,8 @@ public:
 
 signals:
     void valueChanged();
+    // The user changed the value (not another hand); emitted after its save was handed on.
+    void edited();
 
 private:
     void store(const QVariant &value);

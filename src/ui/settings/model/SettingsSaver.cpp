@@ -19,10 +19,12 @@ SettingsSaver::~SettingsSaver()
 void SettingsSaver::save(const QString &key, SavePolicy policy, Write write)
 {
     Write run = writeOrSave(std::move(write));
-    if (policy == SavePolicy::atOnce) {
+    if (policy != SavePolicy::afterPause) {
         // What waits for the same setting is replaced, not written after this.
         m_pending.cancel(key);
-        report(run());
+        const tl::expected<void, UserFacingError> outcome = run();
+        if (policy == SavePolicy::atOnce || !outcome)
+            report(outcome);
         return;
     }
     m_pending.schedule(key, [saver = QPointer<SettingsSaver>(this), run] {

@@ -16,8 +16,9 @@ class SettingsSaveFeedback;
 
 // When a change to a setting is written.
 enum class SavePolicy {
-    atOnce,     // toggles, pickers, committed fields
-    afterPause, // free text and editable lists: half a second after the last change
+    atOnce,      // toggles, pickers, committed fields
+    atOnceQuiet, // at once, for switches whose effect shows elsewhere: only a failure is reported
+    afterPause,  // free text and editable lists: half a second after the last change
 };
 
 // The one save path of the settings window: every pane hands its changes here, and every save

@@ -3,13 +3,18 @@
 #include "foundation/viewmodel/ViewModel.h"
 #include "ui/settings/model/PreferenceSection.h"
 
+#include <functional>
 #include <optional>
 
 class Clock;
 class ConfigurationService;
+class FolderRevealer;
 class KeychainService;
 class MatterLockManager;
+class MatterNotificationScheduler;
+class MatterSearchService;
 class NotificationHub;
+class NotificationStateStore;
 class NotionDatabaseProbe;
 class NotionTokenState;
 class NotionTransport;
@@ -45,6 +50,23 @@ public:
             NotionDatabaseProbe &probe;
         };
         std::optional<Notion> notion;
+        // What the Paths pane rebuilds the matter index with and shows folders through; none: the
+        // pane only names its section.
+        struct Paths
+        {
+            MatterSearchService &search;
+            FolderRevealer &revealer;
+        };
+        std::optional<Paths> paths;
+        // What General's Reminders section reads and reconciles; none: the section is left out.
+        struct Reminders
+        {
+            MatterNotificationScheduler &scheduler;
+            NotificationStateStore &state;
+            // Opens the desktop's notification settings; null: this desktop has none to open.
+            std::function<void()> openNotificationSettings;
+        };
+        std::optional<Reminders> reminders;
     };
 
     explicit SettingsWindowModel(Services services, QObject *parent = nullptr);

@@ -1,0 +1,49 @@
+// The Paths pane of the real vellox on a copy of the sample practice: the template validation switch
+// flipped through its id reads back flipped and reaches this computer's config.json.
+
+#include "RunningApplication.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(SettingsPathsTest, TheValidateOnStartupSwitchIsStoredInTheSettings)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+
+    ASSERT_TRUE(control
+                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
+                          {QStringLiteral("window"), QStringLiteral("settings")}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.paths")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.paths")));
+    const QString toggle = QStringLiteral("prefs.templates.toggle_validate_on_startup");
+    ASSERT_TRUE(control.wait(toggle));
+    const bool before = control.read(toggle).value(QStringLiteral("checked")).toBool();
+    ASSERT_TRUE(control.invoke(toggle));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(toggle).value(QStringLiteral("checked")).toBool() == !before; }, 10000));
+
+    const QJsonObject config = readJson(app.path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
+    EXPECT_EQ(config.value(QStringLiteral("validate_templates_on_startup")).toBool(before), !before);
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace
