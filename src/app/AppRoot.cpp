@@ -6,6 +6,7 @@
 #include "app/state/AppRouter.h"
 #include "app/state/AppWindows.h"
 #include "app/state/SidebarDestination.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"

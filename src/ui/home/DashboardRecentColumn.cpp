@@ -51,7 +51,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
-                       DesignTokens::radius(RadiusToken::extraSmall));
+                                 DesignTokens::radius(RadiusToken::extraSmall));
             painter.fillPath(shape, DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.08));
         }
         QLabel::paintEvent(event);

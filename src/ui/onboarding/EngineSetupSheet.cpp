@@ -128,8 +128,8 @@ QWidget *EngineSetupSheet::buildProgress()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    m_turning = new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"),
-                                symbolExtent(this, TypeToken::largeTitle), ColorToken::accent, view);
+    m_turning = new OnboardingSymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"),
+                                          symbolExtent(this, TypeToken::largeTitle), ColorToken::accent, view);
     m_turning->setFixedSize(symbolExtent(this, TypeToken::largeTitle), symbolExtent(this, TypeToken::largeTitle));
     column->addWidget(m_turning, 0, Qt::AlignHCenter);
     m_message = OnboardingParts::text({}, TypeToken::headline, view);
@@ -150,8 +150,8 @@ QWidget *EngineSetupSheet::buildProgress()
     for (const QString &text : EngineSetupModel::progressRows()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        auto *symbol = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), symbolExtent(this, TypeToken::body),
-                                       ColorToken::systemGreen, panel);
+        auto *symbol = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                                 symbolExtent(this, TypeToken::body), ColorToken::systemGreen, panel);
         QLabel *label = OnboardingParts::text(text, TypeToken::body, panel);
         line->addWidget(symbol);
         line->addWidget(label, 1);
@@ -171,8 +171,8 @@ QWidget *EngineSetupSheet::buildReady()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    column->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), symbolExtent(this, TypeToken::display),
-                                      ColorToken::systemGreen, view),
+    column->addWidget(new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                                symbolExtent(this, TypeToken::display), ColorToken::systemGreen, view),
                       0, Qt::AlignHCenter);
     QLabel *title =
         OnboardingParts::text(QStringLiteral("Document Engine Ready"), TypeToken::title1, view, QFont::DemiBold);
@@ -187,13 +187,13 @@ QWidget *EngineSetupSheet::buildReady()
     for (const QString &text : EngineSetupModel::readyRows()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        auto *symbol = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), symbolExtent(this, TypeToken::body),
-                                       ColorToken::systemGreen, panel);
+        auto *symbol = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                                 symbolExtent(this, TypeToken::body), ColorToken::systemGreen, panel);
         symbol->setOpacity(0.8);
         line->addWidget(symbol);
         line->addWidget(OnboardingParts::text(text, TypeToken::body, panel, QFont::Medium), 1);
-        auto *tick = new SymbolLabel(QStringLiteral("checkmark"), symbolExtent(this, TypeToken::body),
-                                     ColorToken::systemGreen, panel);
+        auto *tick = new OnboardingSymbolLabel(QStringLiteral("checkmark"), symbolExtent(this, TypeToken::body),
+                                               ColorToken::systemGreen, panel);
         tick->setOpacity(0.6);
         line->addWidget(tick);
         rows->addLayout(line);
@@ -210,8 +210,9 @@ QWidget *EngineSetupSheet::buildFailed()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                      symbolExtent(this, TypeToken::largeTitle), ColorToken::systemOrange, view),
+    column->addWidget(new OnboardingSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                                symbolExtent(this, TypeToken::largeTitle), ColorToken::systemOrange,
+                                                view),
                       0, Qt::AlignHCenter);
     m_failureTitle = OnboardingParts::text(QStringLiteral("Setup Failed"), TypeToken::title1, view, QFont::Bold);
     m_failureTitle->setObjectName(QStringLiteral("engine_setup.failed_title"));
@@ -231,8 +232,8 @@ QWidget *EngineSetupSheet::buildFailed()
     for (const QString &text : EngineSetupModel::troubleshootingLines()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        line->addWidget(new SymbolLabel(QStringLiteral("arrow.right"), symbolExtent(this, TypeToken::caption),
-                                        ColorToken::secondary, panel),
+        line->addWidget(new OnboardingSymbolLabel(QStringLiteral("arrow.right"), symbolExtent(this, TypeToken::caption),
+                                                  ColorToken::secondary, panel),
                         0, Qt::AlignTop);
         line->addWidget(OnboardingParts::text(text, TypeToken::caption, panel, QFont::Normal, ColorToken::secondary),
                         1);

@@ -50,13 +50,13 @@ private:
     EngineSetupModel *m_model;
     const ScreenContext &m_screen;
     QStackedWidget *m_views;
-    SymbolLabel *m_turning = nullptr;
+    OnboardingSymbolLabel *m_turning = nullptr;
     QTimer *m_turn = nullptr;
     int m_angle = 0;
     QLabel *m_message = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_percent = nullptr;
-    QList<SymbolLabel *> m_rowSymbols;
+    QList<OnboardingSymbolLabel *> m_rowSymbols;
     QList<QLabel *> m_rowTexts;
     QLabel *m_failureTitle = nullptr;
     QLabel *m_failure = nullptr;

@@ -55,7 +55,7 @@ QLabel *OnboardingParts::badge(const QString &content, ColorToken colour, QWidge
     return label;
 }
 
-SymbolLabel::SymbolLabel(const QString &symbol, int extent, ColorToken colour, QWidget *parent)
+OnboardingSymbolLabel::OnboardingSymbolLabel(const QString &symbol, int extent, ColorToken colour, QWidget *parent)
     : QLabel(parent), m_symbol(symbol), m_extent(extent), m_colour(colour)
 {
     setAccessibleName(QString());
@@ -64,29 +64,29 @@ SymbolLabel::SymbolLabel(const QString &symbol, int extent, ColorToken colour, Q
     draw();
 }
 
-SymbolLabel::~SymbolLabel() = default;
+OnboardingSymbolLabel::~OnboardingSymbolLabel() = default;
 
-void SymbolLabel::setSymbol(const QString &symbol, ColorToken colour)
+void OnboardingSymbolLabel::setSymbol(const QString &symbol, ColorToken colour)
 {
     m_symbol = symbol;
     m_colour = colour;
     draw();
 }
 
-void SymbolLabel::setOpacity(double opacity)
+void OnboardingSymbolLabel::setOpacity(double opacity)
 {
     m_opacity = opacity;
     draw();
 }
 
-void SymbolLabel::changeEvent(QEvent *event)
+void OnboardingSymbolLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         draw();
 }
 
-void SymbolLabel::draw()
+void OnboardingSymbolLabel::draw()
 {
     const QColor tint = DesignTokens::withOpacity(
         DesignTokens::color(m_colour, DesignTokens::schemeOf(palette()), palette()), m_opacity);
@@ -118,7 +118,7 @@ QLabel *StartupSheet::addHeader(QBoxLayout *column, const QString &symbol, const
     row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     const int extent = QFontMetrics(DesignTokens::font(TypeToken::title2, font())).height()
         + DesignTokens::spacing(SpaceToken::space050);
-    row->addWidget(new SymbolLabel(symbol, extent, ColorToken::accent, header), 0, Qt::AlignVCenter);
+    row->addWidget(new OnboardingSymbolLabel(symbol, extent, ColorToken::accent, header), 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     titles->addWidget(OnboardingParts::text(title, TypeToken::title2, header, QFont::Bold));

@@ -30,14 +30,14 @@ QLabel *badge(const QString &content, ColorToken colour, QWidget *parent);
 
 // A symbol drawn at `extent` in a colour of the appearance, drawn again when the appearance
 // changes; hidden from accessibility tools unless given a name.
-class SymbolLabel final : public QLabel
+class OnboardingSymbolLabel final : public QLabel
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SymbolLabel)
+    Q_DISABLE_COPY_MOVE(OnboardingSymbolLabel)
 
 public:
-    SymbolLabel(const QString &symbol, int extent, ColorToken colour, QWidget *parent = nullptr);
-    ~SymbolLabel() override;
+    OnboardingSymbolLabel(const QString &symbol, int extent, ColorToken colour, QWidget *parent = nullptr);
+    ~OnboardingSymbolLabel() override;
 
     void setSymbol(const QString &symbol, ColorToken colour);
     void setOpacity(double opacity);

@@ -69,8 +69,9 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     auto *error = new QHBoxLayout(m_saveError);
     error->setContentsMargins(0, 0, 0, 0);
     error->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    error->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                     m_saveErrorText->fontMetrics().height(), ColorToken::systemRed, m_saveError),
+    error->addWidget(new OnboardingSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                               m_saveErrorText->fontMetrics().height(), ColorToken::systemRed,
+                                               m_saveError),
                      0, Qt::AlignTop);
     m_saveErrorText->setObjectName(QStringLiteral("onboarding.save_error"));
     error->addWidget(m_saveErrorText, 1);

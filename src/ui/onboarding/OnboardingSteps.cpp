@@ -86,8 +86,8 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     QWidget *content = column->parentWidget();
     const int iconExtent = QFontMetrics(DesignTokens::font(TypeToken::display, font())).height();
     column->addWidget(
-        new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), iconExtent, ColorToken::accent, content), 0,
-        Qt::AlignHCenter);
+        new OnboardingSymbolLabel(QStringLiteral("doc.text.magnifyingglass"), iconExtent, ColorToken::accent, content),
+        0, Qt::AlignHCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     titles->addWidget(centred(
@@ -125,9 +125,9 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     auto *done = new QHBoxLayout(m_done);
     done->setContentsMargins(0, 0, 0, 0);
     done->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    done->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"),
-                                    QFontMetrics(DesignTokens::font(TypeToken::caption, font())).height(),
-                                    ColorToken::systemGreen, m_done),
+    done->addWidget(new OnboardingSymbolLabel(QStringLiteral("checkmark.seal.fill"),
+                                              QFontMetrics(DesignTokens::font(TypeToken::caption, font())).height(),
+                                              ColorToken::systemGreen, m_done),
                     0, Qt::AlignTop);
     m_summary = caption({}, m_done, ColorToken::primary);
     TestRegisteredModifier::attach(m_summary, QStringLiteral("onboarding.pack_summary"), TestControlKind::action, {},
@@ -476,9 +476,9 @@ CompleteStepView::CompleteStepView(CompleteStepModel *model, QWidget *parent) : 
     setObjectName(QStringLiteral("onboarding.complete"));
     QVBoxLayout *column = centredColumn(this, kWelcomeWidth, SpaceToken::space300);
     QWidget *content = column->parentWidget();
-    m_status = new SymbolLabel(QStringLiteral("checkmark.circle.fill"),
-                               QFontMetrics(DesignTokens::font(TypeToken::display, font())).height(),
-                               ColorToken::systemGreen, content);
+    m_status = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                         QFontMetrics(DesignTokens::font(TypeToken::display, font())).height(),
+                                         ColorToken::systemGreen, content);
     column->addWidget(m_status, 0, Qt::AlignHCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -508,7 +508,7 @@ CompleteStepView::CompleteStepView(CompleteStepModel *model, QWidget *parent) : 
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-        line->addWidget(new SymbolLabel(QLatin1String(step.icon), iconExtent, ColorToken::accent, row));
+        line->addWidget(new OnboardingSymbolLabel(QLatin1String(step.icon), iconExtent, ColorToken::accent, row));
         line->addWidget(OnboardingParts::text(QLatin1String(step.title), TypeToken::subheadline, row), 1);
         const QString shortcut = nativeShortcut(step.shortcut);
         line->addWidget(OnboardingParts::badge(shortcut, ColorToken::secondary, row));

@@ -175,7 +175,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     auto *noteRow = new QHBoxLayout(m_note);
     noteRow->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     noteRow->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    noteRow->addWidget(new SymbolLabel(u"percent"_s, ColorToken::systemOrange, TypeToken::caption, m_note), 0,
+    noteRow->addWidget(new ReferenceSymbolLabel(u"percent"_s, ColorToken::systemOrange, TypeToken::caption, m_note), 0,
                        Qt::AlignTop);
     m_noteText = text(QString(), TypeToken::caption, ColorToken::secondary, m_note);
     m_noteText->setWordWrap(true);
@@ -269,7 +269,7 @@ void MatterEstateSection::rebuildNetEstate()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(QMargins());
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        line->addWidget(new SymbolLabel(symbol, ColorToken::secondary, TypeToken::body, row));
+        line->addWidget(new ReferenceSymbolLabel(symbol, ColorToken::secondary, TypeToken::body, row));
         line->addWidget(text(name, TypeToken::body, ColorToken::primary, row), 1);
         if (liability) {
             auto *tag =

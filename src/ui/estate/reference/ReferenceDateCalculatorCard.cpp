@@ -177,7 +177,7 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     connect(m_model, &DateCalculatorModel::changed, to, &CalendarDateChipModel::dateChanged);
     range->addWidget(new CalendarDateChip(from, u"date_calculator.from"_s, &screen.controls, panel), 0,
                      Qt::AlignBottom);
-    range->addWidget(new SymbolLabel(u"arrow.right"_s, ColorToken::secondary, TypeToken::caption, panel), 0,
+    range->addWidget(new ReferenceSymbolLabel(u"arrow.right"_s, ColorToken::secondary, TypeToken::caption, panel), 0,
                      Qt::AlignBottom);
     range->addWidget(new CalendarDateChip(to, u"date_calculator.to"_s, &screen.controls, panel), 0, Qt::AlignBottom);
     range->addStretch(1);

@@ -13,7 +13,7 @@ struct ScreenContext;
 
 namespace ReferenceParts {
 class CopyButton;
-class SymbolLabel;
+class ReferenceSymbolLabel;
 } // namespace ReferenceParts
 
 // The date calculator card: a start date moved by a number of business or calendar days (with the

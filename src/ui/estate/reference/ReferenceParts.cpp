@@ -14,28 +14,28 @@ using namespace Qt::StringLiterals;
 
 namespace ReferenceParts {
 
-SymbolLabel::SymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent)
+ReferenceSymbolLabel::ReferenceSymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent)
     : QLabel(parent), m_symbol(symbol), m_colour(colour), m_size(size)
 {
     setAlignment(Qt::AlignCenter);
     tint();
 }
 
-void SymbolLabel::setSymbol(const QString &symbol, ColorToken colour)
+void ReferenceSymbolLabel::setSymbol(const QString &symbol, ColorToken colour)
 {
     m_symbol = symbol;
     m_colour = colour;
     tint();
 }
 
-void SymbolLabel::changeEvent(QEvent *event)
+void ReferenceSymbolLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         tint();
 }
 
-void SymbolLabel::tint()
+void ReferenceSymbolLabel::tint()
 {
     const int extent = QFontMetrics(DesignTokens::font(m_size, font())).height();
     const QColor colour = DesignTokens::color(m_colour, DesignTokens::schemeOf(palette()), palette());
@@ -100,7 +100,7 @@ QHBoxLayout *heading(const QString &symbol, const QString &title, QWidget *paren
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    row->addWidget(new SymbolLabel(symbol, ColorToken::secondary, TypeToken::callout, parent));
+    row->addWidget(new ReferenceSymbolLabel(symbol, ColorToken::secondary, TypeToken::callout, parent));
     row->addWidget(text(title, TypeToken::callout, ColorToken::primary, parent, QFont::DemiBold));
     row->addStretch(1);
     return row;
@@ -113,7 +113,7 @@ QWidget *symbolNote(const QString &symbol, ColorToken symbolColour, const QStrin
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(QMargins());
     row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    row->addWidget(new SymbolLabel(symbol, symbolColour, type, box), 0, Qt::AlignTop);
+    row->addWidget(new ReferenceSymbolLabel(symbol, symbolColour, type, box), 0, Qt::AlignTop);
     QLabel *label = text(note, type, textColour, box);
     label->setWordWrap(true);
     row->addWidget(label, 1);

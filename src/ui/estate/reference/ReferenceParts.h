@@ -17,13 +17,13 @@ class TestControlRegistry;
 namespace ReferenceParts {
 
 // A symbol drawn in a colour token, tinted again when the appearance changes.
-class SymbolLabel final : public QLabel
+class ReferenceSymbolLabel final : public QLabel
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SymbolLabel)
+    Q_DISABLE_COPY_MOVE(ReferenceSymbolLabel)
 
 public:
-    SymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent = nullptr);
+    ReferenceSymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent = nullptr);
     void setSymbol(const QString &symbol, ColorToken colour);
 
 protected:

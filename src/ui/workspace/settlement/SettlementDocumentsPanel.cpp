@@ -96,7 +96,7 @@ void SettlementActionCard::paintEvent(QPaintEvent *)
     const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette), palette);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
-                       DesignTokens::radius(RadiusToken::extraSmall));
+                         DesignTokens::radius(RadiusToken::extraSmall));
     double fill = 0.08;
     if (isEnabled() && isDown())
         fill = 0.18;

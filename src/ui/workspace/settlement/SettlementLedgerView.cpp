@@ -273,7 +273,7 @@ void SettlementHoverRow::paintEvent(QPaintEvent *)
     const QColor primary = DesignTokens::color(ColorToken::primary, DesignTokens::schemeOf(palette), palette);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), DesignTokens::radius(RadiusToken::extraSmall),
-                       DesignTokens::radius(RadiusToken::extraSmall));
+                         DesignTokens::radius(RadiusToken::extraSmall));
     if (m_hovered)
         painter.fillPath(shape, DesignTokens::withOpacity(primary, 0.06));
     if (hasFocus()) {
