@@ -68,7 +68,7 @@ WhatsNewPopover::WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry
     list->setObjectName(QStringLiteral("entries"));
     auto *entries = new QVBoxLayout(list);
     entries->setContentsMargins(0, 0, 0, 0);
-    entries->setSpacing(18);
+    entries->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     const int textWidth = kWidth - 2 * DesignTokens::spacing(SpaceToken::space200) - 2 * frameWidth();
     for (const WhatsNewEntry &entry : store.visibleEntries()) {
         auto *block = new QVBoxLayout;
