@@ -144,6 +144,7 @@ TEST_F(ShellWindowsTest, TheMainWindowCarriesTheMenusWithShortcutsAndEnablement)
                            QStringLiteral("&Email Client|Ctrl+E|off")}));
     EXPECT_EQ(menuRows(*menu(window, QStringLiteral("&Help"))),
               (QStringList{QStringLiteral("Vellox Devoz &Help|F1"), QStringLiteral("---"),
+                           QStringLiteral("Check for &Updates…||off"), QStringLiteral("---"),
                            QStringLiteral("&About Vellox Devoz|")}));
 
     // A start-up sheet turns the File and Go items off, Quit aside; a workspace turns the Matter
