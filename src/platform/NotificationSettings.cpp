@@ -22,16 +22,16 @@ std::optional<ProcessSpec> NotificationSettings::command(
         const QString executable = findExecutable(candidate.program);
         if (executable.isEmpty())
             continue;
-        ProcessSpec spec;
-        spec.executable = executable;
-        spec.arguments = candidate.arguments;
-        spec.captureOutput = false;
-        return spec;
+        ProcessSpec launch;
+        launch.executable = executable;
+        launch.arguments = candidate.arguments;
+        launch.captureOutput = false;
+        return launch;
     }
     return std::nullopt;
 }
 
-void NotificationSettings::open(ProcessRunner &runner, const ProcessSpec &spec)
+void NotificationSettings::open(ProcessRunner &runner, const ProcessSpec &launch)
 {
-    (void)runner.run(spec);
+    (void)runner.run(launch);
 }

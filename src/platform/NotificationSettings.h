@@ -13,6 +13,6 @@ namespace NotificationSettings {
 // The program that opens them with its arguments; none when neither desktop's settings is
 // installed. `findExecutable` looks a program up by name (QStandardPaths::findExecutable).
 std::optional<ProcessSpec> command(const std::function<QString(const QString &name)> &findExecutable);
-// Starts `spec` through `runner` without waiting for it.
-void open(ProcessRunner &runner, const ProcessSpec &spec);
+// Starts `launch` through `runner` without waiting for it.
+void open(ProcessRunner &runner, const ProcessSpec &launch);
 } // namespace NotificationSettings
