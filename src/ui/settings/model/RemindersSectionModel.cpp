@@ -98,6 +98,7 @@ void RemindersSectionModel::openNotificationSettings()
 void RemindersSectionModel::refresh()
 {
     const NotificationAuthorizationStatus status = m_services.scheduler.authorizationStatus();
+    const quint64 generation = ++m_refreshGeneration;
     NotificationStateStore *store = &m_services.state;
     continueOnContext(this, QtConcurrent::run([store] {
                           store->loadIfNeeded();
@@ -106,7 +107,9 @@ void RemindersSectionModel::refresh()
                                                            [](const auto &matter) { return matter.mutedOnThisDevice; });
                           return std::pair{int(state.scheduled.size()), int(muted)};
                       }),
-                      [this, status](const std::pair<int, int> &counts) {
+                      [this, status, generation](const std::pair<int, int> &counts) {
+                          if (generation != m_refreshGeneration)
+                              return;
                           bool changed = std::exchange(m_authorization, status) != status;
                           changed |= std::exchange(m_scheduledCount, counts.first) != counts.first;
                           changed |= std::exchange(m_mutedCount, counts.second) != counts.second;

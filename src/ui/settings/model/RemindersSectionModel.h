@@ -86,4 +86,6 @@ private:
     NotificationAuthorizationStatus m_authorization = NotificationAuthorizationStatus::notDetermined;
     int m_scheduledCount = 0;
     int m_mutedCount = 0;
+    // Only the newest refresh applies: an earlier one still reading would report what was before.
+    quint64 m_refreshGeneration = 0;
 };

@@ -108,6 +108,17 @@ TEST_F(RemindersSectionModelTest, ShowsNothingKnownUntilTheFirstRefreshThenThePe
     EXPECT_EQ(model->mutedText(), QStringLiteral("1 muted"));
     model->openNotificationSettings();
     EXPECT_EQ(openedSettings, 1);
+
+    // A refresh started while another still reads: only the newer one reports, with what holds now.
+    model->refresh();
+    center.setAuthorizationStatus(Status::authorized);
+    ASSERT_TRUE(store->setMuted(false, QStringLiteral("2026-001")));
+    model->refresh();
+    EXPECT_TRUE(refreshedTimes(2));
+    QTest::qWait(50);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(model->authorization(), Status::authorized);
+    EXPECT_EQ(model->mutedText(), QString());
 }
 
 TEST_F(RemindersSectionModelTest, EachPermissionReadsAsItsLabelAndExplanation)
