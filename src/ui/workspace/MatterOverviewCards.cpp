@@ -21,6 +21,7 @@
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/OverviewCardParts.h"
 #include "ui/workspace/WorkflowTimeline.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFontInfo>
@@ -335,7 +336,7 @@ QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen,
         link->setFont(DesignTokens::font(TypeToken::caption, card->font()));
         TextStyles::setForeground(link, tokenColor(card, ColorToken::accent));
         link->setEnabled(!matter.isReadOnly());
-        link->setToolTip(matter.isReadOnly() ? QStringLiteral("Another Mac is editing this matter")
+        link->setToolTip(matter.isReadOnly() ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
                                              : QStringLiteral("Create the Notion register entry for this matter"));
         QObject::connect(link, &QPushButton::clicked, card, [&model] { model.linkToNotion(); });
         TestRegisteredModifier::attach(

@@ -1,5 +1,6 @@
 #include "ui/workspace/MatterToolbarState.h"
 
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 namespace {
@@ -56,7 +57,7 @@ MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
     state.pin = {!model.matterFolder().isEmpty() && model.metadata().has_value(), !full, pinTip};
 
     state.newDocument = {true, matterTemplate.has_value() && !busy && !model.isReadOnly(),
-                         model.isReadOnly() ? QStringLiteral("Another Mac is editing this matter")
+                         model.isReadOnly() ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
                                             : QStringLiteral("Generate new document")};
 
     for (MatterAction each : menuMatterActions())

@@ -7,6 +7,7 @@
 #include "records/MatterInstitution.h"
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionTriage.h"
+#include "ui/workspace/model/MatterViewError.h"
 
 #include <QDateTime>
 #include <QList>
@@ -75,7 +76,7 @@ public:
         QString net;                        // "$41,050"
     };
 
-    static constexpr auto kReadOnlyHelp = "Another Mac is editing this matter";
+    static constexpr auto kReadOnlyHelp = MatterViewError::kReadOnlyHelp;
     static constexpr auto kReadOnlySaveMessage = "This matter is read-only — another Mac is editing it";
 
     explicit InstitutionsTabModel(const Services &services, QObject *parent = nullptr);

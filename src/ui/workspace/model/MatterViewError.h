@@ -23,4 +23,7 @@ struct MatterViewError
     QString description() const;
 
     bool operator==(const MatterViewError &) const = default;
+
+    // The help on a control that is off because another computer holds the editing lock.
+    static constexpr auto kReadOnlyHelp = "Another Mac is editing this matter";
 };

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementControls.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kAmountWidth = 90;
 constexpr int kSymbolWidth = 18;
-const QString kReadOnlyTip = QStringLiteral("Another Mac is editing this matter");
 
 int captionExtent(const QWidget *widget)
 {
@@ -195,7 +195,8 @@ void SettlementDestinationsPanel::refresh()
     const QList<MatterDestination> &destinations = m_matter.destinations();
     const bool readOnly = m_matter.isReadOnly();
     m_add->setEnabled(!readOnly);
-    m_add->setToolTip(readOnly ? kReadOnlyTip : QStringLiteral("Add a destination row"));
+    m_add->setToolTip(readOnly ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
+                               : QStringLiteral("Add a destination row"));
     rebuildRows(destinations);
     for (qsizetype i = 0; i < destinations.size(); ++i) {
         const MatterDestination &destination = destinations.at(i);

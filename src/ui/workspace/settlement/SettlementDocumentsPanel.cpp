@@ -10,6 +10,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementControls.h"
 
@@ -32,7 +33,6 @@ namespace {
 
 using Mode = AdjustmentStatementGenerator::Mode;
 
-const QString kReadOnlyTip = QStringLiteral("Another Mac is editing this matter");
 const QString kExportPrefix = QStringLiteral("matter.settlement.export_statement.");
 
 QLabel *groupCaption(const QString &text, QWidget *parent)
@@ -246,7 +246,7 @@ void SettlementDocumentsPanel::refresh()
     }};
     for (const auto &[button, tip] : actions) {
         button->setEnabled(enabled);
-        button->setToolTip(readOnly ? kReadOnlyTip : tip);
+        button->setToolTip(readOnly ? QString::fromUtf8(MatterViewError::kReadOnlyHelp) : tip);
     }
     for (QAction *action : std::as_const(m_menuActions))
         action->setEnabled(enabled);
