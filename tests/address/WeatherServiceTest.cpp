@@ -45,8 +45,13 @@ public:
         m_pending.append(promise);
         return promise->future();
     }
+    // The request may still be on its way through the main thread's continuations: wait for it.
     void answer(qsizetype index, const WeatherAnswer &answer)
     {
+        if (!QTest::qWaitFor([&] { return m_pending.size() > index; })) {
+            ADD_FAILURE() << "the weather was never asked for (request " << index << ")";
+            return;
+        }
         m_pending.at(index)->addResult(answer);
         m_pending.at(index)->finish();
     }
@@ -61,13 +66,17 @@ const CurrentWeather kMild{21.5, CurrentWeather::Unit::celsius, u"Partly Cloudy"
 class WeatherServiceTest : public ::testing::Test
 {
 protected:
-    // Lets the continuations on the main thread run.
-    static void settle() { QTest::qWait(0); }
+    // Lets the continuations on the main thread run: each link of a chain is a turn of the loop.
+    static void settle()
+    {
+        for (int turn = 0; turn < 10; ++turn)
+            QTest::qWait(1);
+    }
     void fetchOnce(const CurrentWeather &weather = kMild)
     {
+        const qsizetype request = m_provider.asked.size();
         QFuture<void> refreshed = m_service.refresh();
-        settle();
-        m_provider.answer(m_provider.asked.size() - 1, weather);
+        m_provider.answer(request, weather);
         ASSERT_TRUE(QTest::qWaitFor([&refreshed] { return refreshed.isFinished(); }));
     }
 
@@ -176,7 +185,7 @@ TEST_F(WeatherServiceTest, AFetchRunningWhenTheCityChangesKeepsNothing)
     m_service.refresh();
     settle();
     EXPECT_EQ(m_geocoder.asked.last(), u"Hobart"_s);
-    ASSERT_EQ(m_provider.asked.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_provider.asked.size() == 2; }));
     EXPECT_EQ(m_provider.asked.last(), (GeoCoordinate{-42.88, 147.33}));
     m_provider.answer(1, CurrentWeather{9.4, CurrentWeather::Unit::celsius, u"Rain"_s, u"cloud.rain.fill"_s});
     settle();
