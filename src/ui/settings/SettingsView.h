@@ -40,6 +40,8 @@ public:
     QWidget *pane(PreferenceSection section) const { return m_panes.value(section); }
     QWidget *currentPane() const;
     SettingsToast *toast() const { return m_toast; }
+    // Selects General and, once it is laid out, scrolls its Reminders section to the top.
+    void showRemindersSection();
 
 protected:
     void showEvent(QShowEvent *event) override;
