@@ -61,6 +61,7 @@ DiagnosticsPane::DiagnosticsPane(DiagnosticsPaneModel *model, const ScreenContex
     QPushButton *openLogs = actionButton(QStringLiteral("Open Logs Folder"), QStringLiteral("folder"),
                                          QStringLiteral("Opens the local diagnostics log folder in Files"), buttons);
     m_spinner = new BusySpinner(fontMetrics().height(), buttons);
+    m_spinner->setObjectName(QStringLiteral("prefs.diagnostics.exporting"));
     m_spinner->setAccessibleName(QStringLiteral("Exporting diagnostics"));
     buttonLine->addWidget(m_export, 0, Qt::AlignVCenter);
     buttonLine->addWidget(openLogs, 0, Qt::AlignVCenter);

@@ -51,17 +51,23 @@ TEST_F(DiagnosticsUpdatesPaneTest, TheDiagnosticsPaneCountsWhenShownAndHoldsItsE
 
     auto *exportButton = control<QPushButton>(QLatin1String(DiagnosticsPane::kExportId));
     ASSERT_TRUE(exportButton);
-    auto *spinner = pane.findChild<BusySpinner *>();
+    auto *spinner = pane.findChild<BusySpinner *>(QStringLiteral("prefs.diagnostics.exporting"));
     ASSERT_TRUE(spinner);
     EXPECT_FALSE(spinner->isVisible());
 
+    // While the export runs (the pane has redrawn by the time the model says so).
+    bool sawExporting = false;
+    QObject::connect(&pane.model(), &DiagnosticsPaneModel::changed, &pane, [&] {
+        if (pane.model().isExporting()) {
+            sawExporting = true;
+            EXPECT_FALSE(exportButton->isEnabled());
+            EXPECT_TRUE(spinner->isVisible());
+        }
+    });
     const QString destination = path(QStringLiteral("bundle.zip"));
     screens->context().dialogs.setNextFileAnswer({destination});
     ASSERT_TRUE(invokeRegistered(controls, QLatin1String(DiagnosticsPane::kExportId)));
-    EXPECT_TRUE(QTest::qWaitFor([&pane] { return pane.model().isExporting(); }, 5000));
-    EXPECT_FALSE(exportButton->isEnabled());
-    EXPECT_TRUE(spinner->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&pane] { return !pane.model().isExporting(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sawExporting && !pane.model().isExporting(); }, 60000));
     EXPECT_TRUE(exportButton->isEnabled());
     EXPECT_FALSE(spinner->isVisible());
     EXPECT_TRUE(QFileInfo::exists(destination));

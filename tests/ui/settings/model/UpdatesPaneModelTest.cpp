@@ -86,7 +86,7 @@ TEST_F(UpdatesPaneModelTest, TheStatusAndTheButtonBesideCheckNowFollowTheUpdater
     EXPECT_EQ(pane->action(), Action::none);
 
     engine.delegate->downloadStarting(UpdateItem{QStringLiteral("2.0"), std::nullopt, false});
-    EXPECT_EQ(pane->status().text, QStringLiteral("Downloading 2.0"));
+    EXPECT_EQ(pane->status(), UpdatesPaneModel::status(UpdatePhase::downloading, updater->statusText()));
     EXPECT_EQ(pane->action(), Action::none);
     EXPECT_GT(changed.count(), 0);
 
