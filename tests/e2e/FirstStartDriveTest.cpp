@@ -21,7 +21,9 @@ namespace {
 bool answerPanel(ControlSocketClient &control, const QString &path)
 {
     return control
-        .ask({{QStringLiteral("command"), QStringLiteral("answer")}, {QStringLiteral("paths"), QJsonArray{path}}})
+        .ask({{QStringLiteral("command"), QStringLiteral("answer")},
+              {QStringLiteral("window"), QStringLiteral("main")},
+              {QStringLiteral("paths"), QJsonArray{path}}})
         .value(QStringLiteral("ok"))
         .toBool();
 }
@@ -68,7 +70,10 @@ TEST(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.format.pure_sequential")));
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.format.pure_sequential")));
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.next_number")));
-    ASSERT_TRUE(control.type(QStringLiteral("onboarding.next_number"), QStringLiteral("150\n")));
+    // The field holds this computer's next number: cleared first, as a user would.
+    const QString shown = text(control, QStringLiteral("onboarding.next_number"));
+    ASSERT_TRUE(control.type(QStringLiteral("onboarding.next_number"),
+                             QString(shown.size(), QLatin1Char('\b')) + QStringLiteral("150\n")));
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.continue")));
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.get_started")));
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.get_started")));

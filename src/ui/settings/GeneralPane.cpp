@@ -39,7 +39,7 @@ GeneralPane::GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, R
     form->addSection(QStringLiteral("Weather"));
     form->addRow(model->weatherCity());
     if (reminders) {
-        form->addSection(QStringLiteral("Reminders"));
+        m_remindersHeader = form->addSection(QStringLiteral("Reminders"));
         new RemindersSection(reminders, *form, screen);
     }
     form->addSection(QStringLiteral("About"));

@@ -22,6 +22,8 @@ public:
     ~GeneralPane() override;
 
     GeneralPaneModel &model() const { return *m_model; }
+    // The Reminders section's header; null without the section.
+    QWidget *remindersHeader() const { return m_remindersHeader; }
 
 private:
     void showStatus();
@@ -29,4 +31,5 @@ private:
     GeneralPaneModel *m_model;
     StatusBadge *m_paths;
     StatusBadge *m_notion;
+    QWidget *m_remindersHeader = nullptr;
 };

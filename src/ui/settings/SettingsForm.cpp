@@ -178,10 +178,11 @@ void SettingsForm::addTitle(const QString &title, const QString &subtitle)
     }
 }
 
-void SettingsForm::addSection(const QString &header, bool danger)
+QWidget *SettingsForm::addSection(const QString &header, bool danger)
 {
+    QWidget *title = nullptr;
     if (!header.isEmpty()) {
-        auto *title = new QWidget(this);
+        title = new QWidget(this);
         auto *line = new QHBoxLayout(title);
         line->setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space0));
         line->setSpacing(DesignTokens::spacing(SpaceToken::space050));
@@ -206,6 +207,7 @@ void SettingsForm::addSection(const QString &header, bool danger)
     m_section->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     m_section->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_column->addWidget(card);
+    return title;
 }
 
 QVBoxLayout *SettingsForm::section()
@@ -234,16 +236,19 @@ QWidget *SettingsForm::addRow(SettingField &field)
     return control;
 }
 
-void SettingsForm::addValueRow(const QString &label, QWidget *value)
+QWidget *SettingsForm::addValueRow(const QString &label, QWidget *value)
 {
-    auto *line = new QHBoxLayout;
-    auto *name = new QLabel(label, this);
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *name = new QLabel(label, row);
     name->setTextFormat(Qt::PlainText);
     line->addWidget(name);
     line->addStretch();
-    value->setParent(this);
+    value->setParent(row);
     line->addWidget(value);
-    section()->addLayout(line);
+    section()->addWidget(row);
+    return row;
 }
 
 void SettingsForm::addWidget(QWidget *widget)

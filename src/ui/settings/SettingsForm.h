@@ -34,12 +34,13 @@ public:
     // The pane's title and the line under it (empty: none).
     void addTitle(const QString &title, const QString &subtitle = {});
     // Starts a section: its header (empty: none) over a card that the next rows and widgets go in.
-    // A danger section has its header in red beside a warning symbol.
-    void addSection(const QString &header, bool danger = false);
+    // A danger section has its header in red beside a warning symbol. Returns the header (null: none).
+    QWidget *addSection(const QString &header, bool danger = false);
     // The declared row of `field` in the current section; returns its control.
     QWidget *addRow(SettingField &field);
-    // A row of a label and a value shown as text (a version, a status) in the current section.
-    void addValueRow(const QString &label, QWidget *value);
+    // A row of a label and a value shown as text (a version, a status) in the current section;
+    // returns the row, which may be hidden.
+    QWidget *addValueRow(const QString &label, QWidget *value);
     // A hand-built piece in the current section.
     void addWidget(QWidget *widget);
     // A caption line (small, secondary colour, plain text) in the current section.

@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/settings/DiagnosticsPane.h"
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/LegalPane.h"
@@ -14,6 +15,8 @@
 #include "ui/settings/RemindersSection.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsToast.h"
+#include "ui/settings/UpdatesPane.h"
+#include "ui/settings/model/DiagnosticsPaneModel.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/GeneralPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
@@ -21,13 +24,16 @@
 #include "ui/settings/model/PathsPaneModel.h"
 #include "ui/settings/model/RemindersSectionModel.h"
 #include "ui/settings/model/SettingsWindowModel.h"
+#include "ui/settings/model/UpdatesPaneModel.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUuid>
 
 SettingsView::SettingsView(Services services, const ScreenContext &screen, QWidget *parent)
@@ -84,6 +90,19 @@ SettingsView::~SettingsView()
 QWidget *SettingsView::currentPane() const
 {
     return m_panes.value(m_services.model.selectedSection());
+}
+
+void SettingsView::showRemindersSection()
+{
+    m_services.model.select(PreferenceSection::general);
+    // Where the section lies is known only once the pane has been laid out in the window.
+    QTimer::singleShot(0, this, [this] {
+        auto *scroll = qobject_cast<QScrollArea *>(m_pages.value(PreferenceSection::general));
+        auto *pane = qobject_cast<GeneralPane *>(m_panes.value(PreferenceSection::general));
+        if (!scroll || !pane || !pane->remindersHeader())
+            return;
+        scroll->verticalScrollBar()->setValue(pane->remindersHeader()->mapTo(pane, QPoint(0, 0)).y());
+    });
 }
 
 void SettingsView::showSection()
@@ -161,6 +180,23 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
                                     .search = paths->search,
                                     .revealer = paths->revealer}),
                 m_screen);
+        break;
+    case PreferenceSection::diagnostics:
+        if (const std::optional<SettingsWindowModel::Services::Diagnostics> &diagnostics = services.diagnostics)
+            return new DiagnosticsPane(new DiagnosticsPaneModel({.bundle = diagnostics->bundle,
+                                                                 .updater = diagnostics->updater,
+                                                                 .dialogs = m_screen.dialogs,
+                                                                 .revealer = diagnostics->revealer,
+                                                                 .clock = services.clock}),
+                                       m_screen);
+        break;
+    case PreferenceSection::updates:
+        if (const std::optional<SettingsWindowModel::Services::Updates> &updates = services.updates)
+            return new UpdatesPane(new UpdatesPaneModel({.updater = updates->updater,
+                                                         .version = GeneralPaneModel::appVersionString(),
+                                                         .build = GeneralPaneModel::appBuildString(),
+                                                         .packageManaged = updates->packageManaged}),
+                                   m_screen);
         break;
     default:
         break;

@@ -16,7 +16,7 @@ struct ScreenContext;
 
 // The settings window's content: the sidebar of the eight sections beside a card holding the pane
 // of the selected one, each pane built the first time its section is shown and kept after, and the
-// save toast over the card. Sections without a pane of their own yet show their title. Each
+// save toast over the card. A section whose services were not given shows its title only. Each
 // sidebar row registers as "prefs.section." followed by its title in lower case.
 class SettingsView final : public QWidget
 {
@@ -40,6 +40,8 @@ public:
     QWidget *pane(PreferenceSection section) const { return m_panes.value(section); }
     QWidget *currentPane() const;
     SettingsToast *toast() const { return m_toast; }
+    // Selects General and, once it is laid out, scrolls its Reminders section to the top.
+    void showRemindersSection();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -52,6 +52,7 @@
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/CriticalDatesInspector.h"
@@ -271,10 +272,16 @@ SettingsWindow &ShellApplication::settingsWindow()
                                                              .probe = services.notionProbe()},
              .paths = SettingsWindowModel::Services::Paths{.search = services.matterSearch(),
                                                            .revealer = services.matters().folderRevealer()},
-             .reminders = SettingsWindowModel::Services::Reminders{
-                 .scheduler = services.reminderScheduler(),
-                 .state = services.notificationState(),
-                 .openNotificationSettings = notificationSettingsOpener(services.processRunner())}});
+             .reminders =
+                 SettingsWindowModel::Services::Reminders{.scheduler = services.reminderScheduler(),
+                                                          .state = services.notificationState(),
+                                                          .openNotificationSettings =
+                                                              notificationSettingsOpener(services.processRunner())},
+             .diagnostics = SettingsWindowModel::Services::Diagnostics{.bundle = services.diagnosticsBundle(),
+                                                                       .updater = *services.updates().updater,
+                                                                       .revealer = services.matters().folderRevealer()},
+             .updates = SettingsWindowModel::Services::Updates{
+                 .updater = *services.updates().updater, .packageManaged = !services.updates().engine->canInstall()}});
         PythonEnvironmentManager *python = &services.pythonEnvironment();
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()),
                                               [python] { return python->componentVersions(); });
@@ -572,10 +579,12 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
     AppServices &services = m_root->services();
     AppState &state = m_root->state();
     // This desktop has no notification permission panel: the permission is the application's own
-    // choice, kept in its settings.
+    // choice, kept in General's Reminders section.
     const auto openNotificationSettings = [this, &defaults = services.userDefaults()] {
-        defaults.setString(UserDefaultKeys::requestedSettingsSection.key(), QStringLiteral("Reminders"));
+        defaults.setString(UserDefaultKeys::requestedSettingsSection.key(),
+                           PreferenceSections::title(PreferenceSection::general));
         showSettingsWindow();
+        settingsWindow().view().showRemindersSection();
     };
     MatterSession::Services session{
         services.locks(),

@@ -2,9 +2,12 @@
 
 #include "FakeClock.h"
 #include "FakeNotionServer.h"
+#include "FakeUpdateEngine.h"
 #include "TestEnvironment.h"
 
 #include "foundation/events/NotificationHub.h"
+#include "foundation/logging/FileLogger.h"
+#include "foundation/logging/Logger.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/security/SetupPackInstaller.h"
@@ -22,11 +25,16 @@
 #include "platform/UrlOpener.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/NotificationStateStore.h"
+#include "system/DiagnosticReportStore.h"
+#include "system/DiagnosticsBundleService.h"
+#include "system/OpenMatterEditorRegistry.h"
+#include "system/UpdaterController.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 
+#include <QDir>
 #include <QWidget>
 
 #include <memory>
@@ -34,8 +42,9 @@
 // The settings window's content over a temporary profile: settings, defaults, an in-memory keychain,
 // a fake Notion server the Notion pane speaks to, the matter index, a folder revealer whose file
 // manager never answers (folders opened are recorded), the reminder scheduler over an in-memory
-// notification centre, a window with its screen context (test controls
-// on, motion reduced; its dialogs pre-answerable) and the window's model.
+// notification centre, the diagnostics bundle over an application folder of the test's, the updater
+// over a fake update engine, a window with its screen context (test controls on, motion reduced;
+// its dialogs pre-answerable) and the window's model.
 class SettingsFixture : public TempFolderTest
 {
 protected:
@@ -68,6 +77,20 @@ protected:
             std::make_unique<NotificationStateStore>(path(QStringLiteral("notifications/state.json")), m_shared.clock);
         scheduler = std::make_unique<MatterNotificationScheduler>(
             center, *notificationState, *config, MatterNotificationScheduler::TemplateSource{}, m_shared.clock);
+        QDir().mkpath(path(QStringLiteral("support/Logs")));
+        logger = std::make_unique<Logger>(
+            std::make_unique<FileLogger>(path(QStringLiteral("logger")), 10'000'000, 5, m_shared.clock));
+        reports = std::make_unique<DiagnosticReportStore>(path(QStringLiteral("support")));
+        bundle = std::make_unique<DiagnosticsBundleService>(
+            DiagnosticsBundleService::Dependencies{.applicationFolder = path(QStringLiteral("support")),
+                                                   .reports = *reports,
+                                                   .logger = *logger,
+                                                   .clock = m_shared.clock,
+                                                   .facts = {},
+                                                   .pythonReady = [] { return false; }});
+        updater = std::make_unique<UpdaterController>(
+            UpdaterController::Services{updateEngine, editors, defaults(), m_shared.clock},
+            UpdaterController::Options{.runningVersion = QStringLiteral("1.9"), .startUpdater = false});
         window = std::make_unique<QWidget>();
         screens = std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
             .controls = controls, .motion = motion, .clock = m_shared.clock, .urlOpener = opener});
@@ -82,10 +105,14 @@ protected:
                 SettingsWindowModel::Services::Notion{
                     .keychain = keychain, .transport = *transport, .schemaCache = notionCache, .probe = *probe},
             .paths = SettingsWindowModel::Services::Paths{.search = *search, .revealer = revealer},
-            .reminders = SettingsWindowModel::Services::Reminders{
-                .scheduler = *scheduler, .state = *notificationState, .openNotificationSettings = [this] {
-                    ++openedNotificationSettings;
-                }}});
+            .reminders = SettingsWindowModel::Services::Reminders{.scheduler = *scheduler,
+                                                                  .state = *notificationState,
+                                                                  .openNotificationSettings =
+                                                                      [this] { ++openedNotificationSettings; }},
+            .diagnostics = SettingsWindowModel::Services::Diagnostics{.bundle = *bundle,
+                                                                      .updater = *updater,
+                                                                      .revealer = revealer},
+            .updates = SettingsWindowModel::Services::Updates{.updater = *updater, .packageManaged = false}});
     }
     void TearDown() override
     {
@@ -94,6 +121,10 @@ protected:
         model.reset();
         screens.reset();
         installer.reset();
+        updater.reset();
+        bundle.reset();
+        reports.reset();
+        logger.reset();
         scheduler.reset();
         notificationState.reset();
         search.reset();
@@ -141,6 +172,12 @@ protected:
     std::unique_ptr<NotificationStateStore> notificationState;
     std::unique_ptr<MatterNotificationScheduler> scheduler;
     int openedNotificationSettings = 0;
+    std::unique_ptr<Logger> logger;
+    std::unique_ptr<DiagnosticReportStore> reports;
+    std::unique_ptr<DiagnosticsBundleService> bundle;
+    FakeUpdateEngine updateEngine;
+    OpenMatterEditorRegistry editors;
+    std::unique_ptr<UpdaterController> updater;
     std::unique_ptr<WindowScreenContext> screens;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<SettingsWindowModel> model;

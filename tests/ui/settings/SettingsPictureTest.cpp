@@ -1,12 +1,16 @@
+#include "Await.h"
 #include "RenderCheck.h"
+#include "ScopedTimeZone.h"
 #include "SettingsFixture.h"
 
+#include "ui/settings/DiagnosticsPane.h"
 #include "ui/settings/FirmSetupPane.h"
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
 #include "ui/settings/PassphraseSheet.h"
 #include "ui/settings/PathsPane.h"
 #include "ui/settings/RemindersSection.h"
+#include "ui/settings/UpdatesPane.h"
 #include "ui/settings/model/FirmSetupPaneModel.h"
 #include "ui/settings/model/MattersPaneModel.h"
 #include "ui/settings/model/NotionDiagnosticsModel.h"
@@ -102,6 +106,41 @@ TEST_F(SettingsPictureTest, TheRemindersSectionDenied)
         QWidget *pane = shown.currentPane();
         if (auto *scroll = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget()))
             scroll->verticalScrollBar()->setValue(section->mapTo(pane, QPoint(0, 0)).y() - 260);
+        return shown;
+    });
+}
+
+TEST_F(SettingsPictureTest, TheDiagnosticsPane)
+{
+    const ScopedTimeZone zone("UTC");
+    writeFile(QStringLiteral("support/Logs/app.log"), QByteArray(2048, 'x'));
+    writeFile(QStringLiteral("support/Logs/python_engine.log"), QByteArray(512, 'y'));
+    ASSERT_EQ(await(reports->save("{\"crash\":1}", DiagnosticReportKind::diagnostic)), true);
+    updateEngine.delegate->cycleFinished(std::nullopt);
+    check(QStringLiteral("settings-diagnostics"), [this]() -> QWidget & {
+        model->select(PreferenceSection::diagnostics);
+        SettingsView &shown = showView();
+        shown.setFixedSize(900, 640);
+        auto *pane = qobject_cast<DiagnosticsPane *>(shown.currentPane());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [pane] { return pane->statusValue(QStringLiteral("Latest system report")) != nullptr; }, 10000));
+        return shown;
+    });
+}
+
+TEST_F(SettingsPictureTest, TheUpdatesPaneWithASnoozedUpdate)
+{
+    const ScopedTimeZone zone("UTC");
+    updateEngine.observers.canCheckForUpdates(true);
+    updateEngine.delegate->nextCheckScheduled(86400);
+    updateEngine.delegate->cycleFinished(std::nullopt);
+    updateEngine.delegate->updateFound(UpdateItem{QStringLiteral("2.0"), std::nullopt, false});
+    updateEngine.delegate->willInstallOnQuit(UpdateItem{QStringLiteral("2.0"), std::nullopt, false}, [] {});
+    updater->deferUpdate(UpdaterController::kDefaultDeferralSeconds);
+    check(QStringLiteral("settings-updates-snoozed"), [this]() -> QWidget & {
+        model->select(PreferenceSection::updates);
+        SettingsView &shown = showView();
+        shown.setFixedSize(900, 640);
         return shown;
     });
 }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -63,6 +65,23 @@ TEST_F(SettingsViewTest, PanesAreBuiltOnFirstSelectionAndKept)
     // Hidden, the rows leave the registry.
     window->hide();
     EXPECT_FALSE(controls.entry(QStringLiteral("prefs.section.general")));
+}
+
+TEST_F(SettingsViewTest, TheRemindersSettingsOpenGeneralWithItsRemindersSectionInView)
+{
+    model->select(PreferenceSection::matters);
+    SettingsView &shown = showView();
+    shown.showRemindersSection();
+    EXPECT_EQ(model->selectedSection(), PreferenceSection::general);
+    auto *general = qobject_cast<GeneralPane *>(shown.currentPane());
+    ASSERT_TRUE(general && general->remindersHeader());
+    auto *scroll = qobject_cast<QScrollArea *>(general->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    const auto headerTop = [&] { return general->remindersHeader()->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->value() > 0; }, 5000))
+        << "the section lies below the fold of a 640-pixel window";
+    EXPECT_GE(headerTop(), 0);
+    EXPECT_LT(headerTop(), scroll->viewport()->height() / 2);
 }
 
 TEST_F(SettingsViewTest, TypingAWeatherCitySavesItAndSaysSo)

@@ -36,7 +36,8 @@ TEST(VelloxProcessTest, RunsInTestModeAnswersItsControlSocketTakesASecondLaunchA
         ids.append(object.value(QStringLiteral("id")).toString());
         if (ids.constLast().startsWith(QLatin1String("menu.")))
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("menuItem"));
-        else if (ids.constLast() == QLatin1String("dashboard.search")) // the dashboard's search box
+        else if (ids.constLast() == QLatin1String("dashboard.search")              // the dashboard's search box
+                 || ids.constLast() == QLatin1String("system.diagnostics.export")) // a test run's bundle path
             EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("textField"));
         else if (ids.constLast().startsWith(QLatin1String("dashboard.probate_times"))
                  || ids.constLast() == QLatin1String("dashboard.leadsHintCard")) // rows and a card, not buttons

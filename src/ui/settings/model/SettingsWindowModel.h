@@ -8,6 +8,7 @@
 
 class Clock;
 class ConfigurationService;
+class DiagnosticsBundleService;
 class FolderRevealer;
 class KeychainService;
 class MatterLockManager;
@@ -20,6 +21,7 @@ class NotionTokenState;
 class NotionTransport;
 class SettingsSaveFeedback;
 class SettingsSaver;
+class UpdaterController;
 class UserDefaults;
 struct NotionSchemaCache;
 
@@ -67,6 +69,22 @@ public:
             std::function<void()> openNotificationSettings;
         };
         std::optional<Reminders> reminders;
+        // What the Diagnostics pane counts, exports and shows; none: the pane only names its section.
+        struct Diagnostics
+        {
+            DiagnosticsBundleService &bundle;
+            UpdaterController &updater;
+            FolderRevealer &revealer;
+        };
+        std::optional<Diagnostics> diagnostics;
+        // The updater the Updates pane shows and drives; none: the pane only names its section.
+        struct Updates
+        {
+            UpdaterController &updater;
+            // The package manager owns this installation: the updater only checks.
+            bool packageManaged = false;
+        };
+        std::optional<Updates> updates;
     };
 
     explicit SettingsWindowModel(Services services, QObject *parent = nullptr);
