@@ -70,11 +70,11 @@ TEST(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.format.pure_sequential")));
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.format.pure_sequential")));
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.next_number")));
-    // The field holds this computer's next number: cleared first, as a user would.
+    // The field holds this computer's next number: cleared first, as a user would; Return keeps the
+    // number and presses Continue.
     const QString shown = text(control, QStringLiteral("onboarding.next_number"));
     ASSERT_TRUE(control.type(QStringLiteral("onboarding.next_number"),
                              QString(shown.size(), QLatin1Char('\b')) + QStringLiteral("150\n")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.continue")));
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.get_started")));
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.get_started")));
     ASSERT_TRUE(app.waitForStartUp()) << app.logText().toStdString();

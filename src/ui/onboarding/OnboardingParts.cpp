@@ -101,6 +101,26 @@ StartupSheet::StartupSheet(QWidget *parent) : QDialog(parent)
 
 StartupSheet::~StartupSheet() = default;
 
+void StartupSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (window == m_followed)
+        return;
+    if (m_followed)
+        m_followed->removeEventFilter(this);
+    m_followed = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool StartupSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_followed && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        adjustPosition(m_followed);
+    return QDialog::eventFilter(watched, event);
+}
+
 void StartupSheet::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);

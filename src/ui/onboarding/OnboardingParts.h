@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -55,8 +56,10 @@ private:
     double m_opacity = 1.0;
 };
 
-// A start-up sheet: window-modal over its window, drawn on the canvas colour. (The sheet host keeps
-// Escape and the window's close button from ending it.)
+// A start-up sheet: window-modal over its window, drawn on the canvas colour, and centred on the
+// window again whenever the window moves or resizes while it shows (the main window takes its saved
+// place only after the first sheet has appeared). (The sheet host keeps Escape and the window's
+// close button from ending it.)
 class StartupSheet : public QDialog
 {
     Q_OBJECT
@@ -67,7 +70,12 @@ public:
     ~StartupSheet() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // A header bar: the symbol, the title over the subtitle. The subtitle label is returned.
     QLabel *addHeader(QBoxLayout *column, const QString &symbol, const QString &title, const QString &subtitle);
+
+private:
+    QPointer<QWidget> m_followed; // the window the sheet is centred on
 };

@@ -1,5 +1,6 @@
-// The first start's sheets over a temporary profile: the terms' scroll gate and the reference
-// pictures of the terms, the document engine's sheet, each onboarding step and the found pack.
+// The first start's sheets over a temporary profile: the sheets stay centred on a window that moves,
+// the terms' scroll gate and the reference pictures of the terms, the document engine's sheet, each onboarding step and
+// the found pack.
 
 #include "FakeClock.h"
 #include "RenderCheck.h"
@@ -15,6 +16,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/onboarding/EngineSetupSheet.h"
+#include "ui/onboarding/OnboardingParts.h"
 #include "ui/onboarding/OnboardingSheet.h"
 #include "ui/onboarding/OnboardingSteps.h"
 #include "ui/onboarding/TermsAcceptanceSheet.h"
@@ -155,6 +157,27 @@ TEST_F(FirstStartSheetsTest, TheAgreementUnlocksTenPixelsFromTheEnd)
     EXPECT_FALSE(sheet.continueButton()->isEnabled());
     sheet.agreement()->click();
     EXPECT_TRUE(sheet.continueButton()->isEnabled());
+}
+
+TEST_F(FirstStartSheetsTest, ASheetFollowsItsWindowToItsPlace)
+{
+    // The main window takes its saved place after the first sheet has appeared.
+    QWidget main;
+    main.setGeometry(20, 40, 400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    StartupSheet sheet(&main);
+    sheet.setFixedSize(200, 120);
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const auto offCentre = [&] { return (sheet.geometry().center() - main.geometry().center()).manhattanLength(); };
+    EXPECT_LE(offCentre(), 2);
+    for (const QRect &place : {QRect(300, 380, 400, 300), QRect(100, 100, 600, 500)}) {
+        main.setGeometry(place);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 2000))
+            << "the sheet is at " << sheet.geometry().x() << "," << sheet.geometry().y() << " over the window at "
+            << place.x() << "," << place.y();
+    }
 }
 
 TEST_F(FirstStartSheetsTest, TheTermsPicture)

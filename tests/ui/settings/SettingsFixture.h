@@ -137,14 +137,16 @@ protected:
     // The content in the window, shown.
     SettingsView &showView()
     {
-        view = std::make_unique<SettingsView>(SettingsView::Services{*model, *installer}, screens->context(),
-                                              window.get());
+        view = std::make_unique<SettingsView>(SettingsView::Services{*model, *installer, pythonVersions},
+                                              screens->context(), window.get());
         view->resize(900, 640);
         window->resize(900, 640);
         window->show();
         return *view;
     }
 
+    // What the Legal pane is told of the document engine's components (nothing: "not found").
+    LicenceNoticesModel::VersionQuery pythonVersions;
     SharedFakeClock m_shared;
     NotificationHub hub;
     MatterLockManager locks{

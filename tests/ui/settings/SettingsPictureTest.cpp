@@ -5,6 +5,7 @@
 
 #include "ui/settings/DiagnosticsPane.h"
 #include "ui/settings/FirmSetupPane.h"
+#include "ui/settings/LegalPane.h"
 #include "ui/settings/MattersPane.h"
 #include "ui/settings/NotionPane.h"
 #include "ui/settings/PassphraseSheet.h"
@@ -23,11 +24,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +166,35 @@ TEST_F(SettingsPictureTest, TheFirmSetupPaneWithAnError)
         EXPECT_TRUE(QTest::qWaitFor([pane] { return pane->model().importError().has_value(); }, 60000));
         return shown;
     });
+}
+
+TEST_F(SettingsPictureTest, TheLegalPaneTabs)
+{
+    // The engine's components as a working interpreter reports them.
+    pythonVersions = [] {
+        return QtFuture::makeReadyFuture(
+            QHash<QString, QString>{{QStringLiteral("Python"), QStringLiteral("3.11.2")},
+                                    {QStringLiteral("docxtpl"), QStringLiteral("0.16.7")},
+                                    {QStringLiteral("python-docx"), QStringLiteral("0.8.11")},
+                                    {QStringLiteral("openpyxl"), QStringLiteral("3.0.9")},
+                                    {QStringLiteral("Jinja2"), QStringLiteral("3.1.2")},
+                                    {QStringLiteral("lxml"), QStringLiteral("4.9.2")}});
+    };
+    model->select(PreferenceSection::legal);
+    for (const int tab : {0, 1}) {
+        check(tab == 0 ? QStringLiteral("settings-legal-terms") : QStringLiteral("settings-legal-licences"),
+              [this, tab]() -> QWidget & {
+                  SettingsView &shown = showView();
+                  shown.setFixedSize(900, 640);
+                  auto *pane = qobject_cast<LegalPane *>(shown.currentPane());
+                  pane->tabs()->setCurrentIndex(tab);
+                  if (tab == 1) {
+                      EXPECT_TRUE(QTest::qWaitFor(
+                          [pane] { return pane->versionLabels().first()->text() == u"Version: 3.11.2"; }, 5000));
+                  }
+                  return shown;
+              });
+    }
 }
 
 // The Matters pane at `width`, scrolled so that the pane's child `section` (none: the top) is at the top.
