@@ -15,7 +15,8 @@ namespace {
 class ForegroundFollower final : public QObject
 {
 public:
-    ForegroundFollower(QWidget *widget, ColorToken token) : QObject(widget), m_widget(widget), m_token(token)
+    ForegroundFollower(QWidget *widget, ColorToken token, double opacity)
+        : QObject(widget), m_widget(widget), m_token(token), m_opacity(opacity)
     {
         apply();
         widget->installEventFilter(this);
@@ -35,12 +36,16 @@ private:
         m_applying = true;
         // The inherited palette: the widget's own holds the colour set last.
         const QPalette palette = m_widget->parentWidget() ? m_widget->parentWidget()->palette() : m_widget->palette();
-        TextStyles::setForeground(m_widget, DesignTokens::color(m_token, DesignTokens::schemeOf(palette), palette));
+        TextStyles::setForeground(
+            m_widget,
+            DesignTokens::withOpacity(DesignTokens::color(m_token, DesignTokens::schemeOf(palette), palette),
+                                      m_opacity));
         m_applying = false;
     }
 
     QWidget *m_widget;
     ColorToken m_token;
+    double m_opacity;
     bool m_applying = false;
 };
 
@@ -55,9 +60,9 @@ void makeSecondarySubheadline(QLabel *label)
     setForeground(label, DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette), palette));
 }
 
-void followForeground(QWidget *widget, ColorToken token)
+void followForeground(QWidget *widget, ColorToken token, double opacity)
 {
-    new ForegroundFollower(widget, token);
+    new ForegroundFollower(widget, token, opacity);
 }
 
 void setForeground(QWidget *widget, const QColor &color)

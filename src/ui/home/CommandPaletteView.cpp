@@ -79,7 +79,7 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
       m_scroll(new QScrollArea(m_panel)), m_listContent(new QWidget(m_scroll)),
       m_listLayout(new QVBoxLayout(m_listContent)),
       m_message(DashboardParts::label(QStringLiteral("No matches"), DesignTokens::font(TypeToken::callout, font()),
-                                      DesignTokens::color(ColorToken::secondary), m_panel)),
+                                      DashboardParts::Ink{ColorToken::secondary}, m_panel)),
       m_messageBox(new QWidget(m_panel))
 {
     setObjectName(QStringLiteral("palette.layer"));
@@ -220,7 +220,7 @@ void CommandPaletteView::rebuild()
         if (const QString title = CommandPaletteModel::sectionTitle(results, index); !title.isEmpty()) {
             auto *header =
                 DashboardParts::label(title.toUpper(), DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold),
-                                      DesignTokens::color(ColorToken::secondary), m_listContent);
+                                      DashboardParts::Ink{ColorToken::secondary}, m_listContent);
             header->setObjectName(QStringLiteral("palette.header"));
             header->setContentsMargins(DesignTokens::spacing(SpaceToken::space200),
                                        DesignTokens::spacing(index == 0 ? SpaceToken::space050 : SpaceToken::space100),
@@ -263,7 +263,7 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
         DesignTokens::spacing(SpaceToken::space100) + DesignTokens::spacing(SpaceToken::space150), 0,
         DesignTokens::spacing(SpaceToken::space100) + DesignTokens::spacing(SpaceToken::space150), 0);
     line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     const QFont title = DesignTokens::font(TypeToken::field, font(), QFont::Medium);
     if (const PaletteMatterInput *matter = result.matter()) {
         line->addWidget(rowSymbol(
@@ -276,10 +276,10 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         first->addWidget(DashboardParts::label(matter->matterNumber,
                                                DashboardParts::monospacedFont(TypeToken::callout, font()),
-                                               DesignTokens::color(ColorToken::accent), row));
+                                               DashboardParts::Ink{ColorToken::accent}, row));
         if (!matter->clientNames.isEmpty()) {
             QLabel *clients =
-                DashboardParts::label(matter->clientNames, title, DesignTokens::color(ColorToken::primary), row);
+                DashboardParts::label(matter->clientNames, title, DashboardParts::Ink{ColorToken::primary}, row);
             clients->setMinimumWidth(0);
             first->addWidget(clients, 1);
         } else {
@@ -291,13 +291,13 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
         line->addLayout(texts, 1);
         row->setAccessibleName(matter->matterNumber + QLatin1Char(' ') + matter->clientNames);
     } else if (const PaletteAction *action = result.action()) {
-        line->addWidget(rowSymbol(action->icon, secondary, row));
-        line->addWidget(DashboardParts::label(action->title, title, DesignTokens::color(ColorToken::primary), row));
+        line->addWidget(rowSymbol(action->icon, secondary.color(), row));
+        line->addWidget(DashboardParts::label(action->title, title, DashboardParts::Ink{ColorToken::primary}, row));
         line->addStretch(1);
         if (action->shortcutHint)
             line->addWidget(DashboardParts::label(*action->shortcutHint,
                                                   DashboardParts::monospacedFont(TypeToken::caption, font()),
-                                                  DesignTokens::withOpacity(secondary, 0.6), row));
+                                                  secondary.faded(0.6), row));
         row->setAccessibleName(action->title);
     }
     for (QWidget *part : row->findChildren<QWidget *>())

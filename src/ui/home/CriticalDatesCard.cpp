@@ -174,7 +174,7 @@ CriticalDatesCard::CriticalDatesCard(CriticalDatesCardModel &model, const Screen
                                TypeToken::caption, m_remindersOff));
     auto *offText = DashboardParts::label(QStringLiteral("Reminders off on this computer."),
                                           DesignTokens::font(TypeToken::caption, font()),
-                                          DesignTokens::color(ColorToken::secondary), m_remindersOff);
+                                          DashboardParts::Ink{ColorToken::secondary}, m_remindersOff);
     off->addWidget(offText);
     QPushButton *enable =
         DashboardParts::linkButton(QStringLiteral("Enable in Settings"), TypeToken::caption, m_remindersOff);
@@ -291,7 +291,7 @@ void CriticalDatesCard::rebuild()
     } else {
         auto *empty = DashboardParts::label(QString::fromUtf8(CriticalDatesCardModel::kEmptyText),
                                             DesignTokens::font(TypeToken::callout, font()),
-                                            DesignTokens::color(ColorToken::secondary), m_content);
+                                            DashboardParts::Ink{ColorToken::secondary}, m_content);
         empty->setObjectName(QStringLiteral("critical_dates.empty"));
         empty->setWordWrap(true);
         empty->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
@@ -325,13 +325,13 @@ QWidget *CriticalDatesCard::makeReviewBanner(QWidget *parent)
                                    DesignTokens::color(ColorToken::systemOrange), TypeToken::caption, banner));
     heading->addWidget(DashboardParts::label(QStringLiteral("Business-day dates need review"),
                                              DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold),
-                                             DesignTokens::color(ColorToken::systemOrange), banner));
+                                             DashboardParts::Ink{ColorToken::systemOrange}, banner));
     heading->addStretch(1);
     column->addLayout(heading);
     for (const CalendarEntry &entry : m_model.unresolvedDerivedEntries()) {
         auto *line = row(DesignTokens::spacing(SpaceToken::space100));
         line->addWidget(DashboardParts::label(entry.title, DesignTokens::font(TypeToken::body, font(), QFont::Medium),
-                                              DesignTokens::color(ColorToken::primary), banner));
+                                              DashboardParts::Ink{ColorToken::primary}, banner));
         line->addStretch(1);
         if (m_model.capabilities().overrideDerived) {
             auto *set = new QPushButton(QStringLiteral("Set manually"), banner);
@@ -345,7 +345,7 @@ QWidget *CriticalDatesCard::makeReviewBanner(QWidget *parent)
         column->addLayout(line);
         auto *warning = DashboardParts::label(entry.calculationWarning.value_or(QString()),
                                               DesignTokens::font(TypeToken::caption, font()),
-                                              DesignTokens::color(ColorToken::secondary), banner);
+                                              DashboardParts::Ink{ColorToken::secondary}, banner);
         warning->setWordWrap(true);
         column->addWidget(warning);
     }
@@ -362,7 +362,7 @@ QWidget *CriticalDatesCard::makeAnchorSection(QWidget *parent)
     if (m_model.needsKeyDate()) {
         auto *prompt = DashboardParts::label(QString::fromUtf8(CriticalDatesCardModel::kKeyDatePrompt),
                                              DesignTokens::font(TypeToken::callout, font()),
-                                             DesignTokens::color(ColorToken::secondary), section);
+                                             DashboardParts::Ink{ColorToken::secondary}, section);
         prompt->setObjectName(QStringLiteral("critical_dates.key_date_prompt"));
         prompt->setWordWrap(true);
         column->addWidget(prompt);
@@ -563,7 +563,7 @@ QWidget *CriticalDatesCard::makeDerivedTitleLine(const CalendarEntry &entry, QWi
         layout->addWidget(button);
     } else {
         layout->addWidget(DashboardParts::label(dateText, DesignTokens::font(TypeToken::caption, font()),
-                                                DesignTokens::color(ColorToken::secondary), line));
+                                                DashboardParts::Ink{ColorToken::secondary}, line));
     }
     layout->addStretch(1);
     return line;

@@ -70,7 +70,7 @@ DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, 
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
 
     m_statLine = DashboardParts::label(QString(), caption, secondary, this);
     m_statLine->setObjectName(QStringLiteral("statLine"));
@@ -83,7 +83,7 @@ DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, 
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
     QPalette faint = rule->palette();
-    faint.setColor(QPalette::Window, DesignTokens::withOpacity(secondary, 0.3));
+    faint.setColor(QPalette::Window, secondary.faded(0.3).color());
     rule->setPalette(faint);
     stack->addWidget(rule);
 

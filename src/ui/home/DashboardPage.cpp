@@ -57,7 +57,7 @@ BannerCard *warningBanner(const QString &message, QHBoxLayout *&row, QWidget *pa
     row->addWidget(
         DashboardParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::systemOrange, card));
     auto *text = DashboardParts::label(message, DesignTokens::font(TypeToken::body, card->font(), QFont::DemiBold),
-                                       DesignTokens::color(ColorToken::primary), card);
+                                       DashboardParts::Ink{ColorToken::primary}, card);
     text->setObjectName(QStringLiteral("message"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

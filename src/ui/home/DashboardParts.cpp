@@ -106,6 +106,15 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
     return label;
 }
 
+QLabel *label(const QString &text, const QFont &font, Ink ink, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    TextStyles::followForeground(label, ink.token, ink.opacity);
+    return label;
+}
+
 QLabel *symbol(const QString &name, ColorToken color, QWidget *parent)
 {
     auto *icon = new QLabel(parent);

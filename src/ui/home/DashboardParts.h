@@ -70,8 +70,22 @@ namespace DashboardParts {
 // The font of a type step in the monospaced family: matter numbers, key hints.
 QFont monospacedFont(TypeToken type, const QFont &base);
 
+// A colour token at an opacity: text drawn in it takes the token's colour in the appearance of the
+// moment, again whenever the appearance changes.
+struct Ink
+{
+    ColorToken token;
+    double opacity = 1.0;
+
+    Ink faded(double factor) const { return {token, opacity * factor}; }
+    // The colour in the appearance of the moment, for what is drawn again on each change anyway.
+    QColor color() const { return DesignTokens::withOpacity(DesignTokens::color(token), opacity); }
+};
+
 // Plain text in a font and colour.
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
+// Plain text in a font and ink that follows the appearance.
+QLabel *label(const QString &text, const QFont &font, Ink ink, QWidget *parent);
 // A symbol drawn at the height of `parent`'s text, in a colour.
 QLabel *symbol(const QString &name, ColorToken color, QWidget *parent);
 // A borderless button in the link style: accent-coloured text, a pointing hand.

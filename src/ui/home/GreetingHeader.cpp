@@ -20,8 +20,7 @@ GreetingHeader::GreetingHeader(GreetingModel &model, QWidget *parent) : QWidget(
 
     QFont headlineFont = DesignTokens::font(TypeToken::title1, font(), QFont::DemiBold);
     headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    m_headline = DashboardParts::label(QString(), headlineFont,
-                                       DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.85), this);
+    m_headline = DashboardParts::label(QString(), headlineFont, DashboardParts::Ink{ColorToken::primary, 0.85}, this);
     m_headline->setObjectName(QStringLiteral("headline"));
     m_headline->setAccessibleDescription(QStringLiteral("Heading"));
     stack->addWidget(m_headline);
@@ -29,12 +28,11 @@ GreetingHeader::GreetingHeader(GreetingModel &model, QWidget *parent) : QWidget(
     auto *second = new QHBoxLayout;
     second->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont callout = DesignTokens::font(TypeToken::callout, font());
-    const QColor secondary = DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7);
+    const DashboardParts::Ink secondary{ColorToken::secondary, 0.7};
     m_weather = DashboardParts::label(QString(), callout, secondary, this);
     m_weather->setObjectName(QStringLiteral("weather"));
     m_weatherSymbol = new QLabel(this);
-    m_dot = DashboardParts::label(QStringLiteral("·"), callout,
-                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.4), this);
+    m_dot = DashboardParts::label(QStringLiteral("·"), callout, DashboardParts::Ink{ColorToken::secondary, 0.4}, this);
     m_message = DashboardParts::label(QString(), callout, secondary, this);
     m_message->setObjectName(QStringLiteral("message"));
     second->addWidget(m_weather);

@@ -212,7 +212,7 @@ void HomeSearchBlock::rebuild()
     if (!m_search.panelVisible())
         return;
 
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     if (const QString message = panelMessage(); !message.isEmpty()) {
         auto *line = new QWidget(m_panel);
         auto *row = new QHBoxLayout(line);
@@ -252,11 +252,11 @@ void HomeSearchBlock::rebuild()
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         const QFont mono = DashboardParts::monospacedFont(TypeToken::caption, font());
         first->addWidget(
-            DashboardParts::label(result.matterNumber, mono, DesignTokens::color(ColorToken::accent), row));
+            DashboardParts::label(result.matterNumber, mono, DashboardParts::Ink{ColorToken::accent}, row));
         if (!result.clientNames.isEmpty())
             first->addWidget(DashboardParts::label(result.clientNames,
                                                    DesignTokens::font(TypeToken::body, font(), QFont::Medium),
-                                                   DesignTokens::color(ColorToken::primary), row));
+                                                   DashboardParts::Ink{ColorToken::primary}, row));
         if (result.isFinalised) {
             auto *badge = DashboardParts::label(QStringLiteral("Finalised"),
                                                 DesignTokens::font(TypeToken::caption, font()), secondary, row);
@@ -264,7 +264,7 @@ void HomeSearchBlock::rebuild()
             badge->setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space0));
             badge->setAutoFillBackground(true);
             QPalette fill = badge->palette();
-            fill.setColor(QPalette::Window, DesignTokens::withOpacity(secondary, 0.15));
+            fill.setColor(QPalette::Window, secondary.faded(0.15).color());
             badge->setPalette(fill);
             first->addWidget(badge);
         }

@@ -86,12 +86,12 @@ void InstitutionCard::rebuild()
     const QFont counts = DesignTokens::font(TypeToken::caption, font(), QFont::Medium);
     if (const int chasing = m_notifications.needingChaseCount(); chasing > 0) {
         auto *label = DashboardParts::label(QString::number(chasing) + QStringLiteral(" need chasing"), counts,
-                                            DesignTokens::color(ColorToken::systemRed), header);
+                                            DashboardParts::Ink{ColorToken::systemRed}, header);
         label->setObjectName(QStringLiteral("chaseCount"));
         headerRow->addWidget(label);
     }
     auto *total = DashboardParts::label(QString::number(summary.size()), counts,
-                                        DesignTokens::color(ColorToken::secondary), header);
+                                        DashboardParts::Ink{ColorToken::secondary}, header);
     total->setObjectName(QStringLiteral("total"));
     headerRow->addWidget(total);
     m_rows->addWidget(header);
@@ -114,7 +114,7 @@ void InstitutionCard::rebuild()
             const QColor color = phaseColor(item.phase);
             line->addWidget(new StatusDot(color, QString(), DesignTokens::spacing(SpaceToken::space050) + 1, row));
             line->addWidget(DashboardParts::label(item.institutionName, DesignTokens::font(TypeToken::caption, font()),
-                                                  DesignTokens::color(ColorToken::primary), row));
+                                                  DashboardParts::Ink{ColorToken::primary}, row));
             line->addStretch(1);
             line->addWidget(DashboardParts::label(InstitutionNotifications::phaseLabel(item.phase),
                                                   DesignTokens::font(TypeToken::caption, font()), color, row));
@@ -139,19 +139,19 @@ QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool exp
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
 
     auto *chevron = new QLabel(row);
     QPixmap arrow = SymbolIcons::tintedPixmap(QStringLiteral("chevron.right"), fontMetrics().height() * 2 / 3,
-                                              secondary, devicePixelRatioF());
+                                              secondary.color(), devicePixelRatioF());
     if (expanded)
         arrow = arrow.transformed(QTransform().rotate(90));
     chevron->setPixmap(arrow);
     line->addWidget(chevron);
 
     // The dot of the item with the most days since contact.
-    const QColor dot = group.items.isEmpty() ? secondary : phaseColor(group.items.constFirst().phase);
+    const QColor dot = group.items.isEmpty() ? secondary.color() : phaseColor(group.items.constFirst().phase);
     auto *status = new StatusDot(dot, QString(), DesignTokens::spacing(SpaceToken::space075) + 1, row);
     status->setObjectName(QStringLiteral("groupDot"));
     line->addWidget(status);
@@ -173,7 +173,7 @@ QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool exp
 
     line->addWidget(DashboardParts::label(group.matterTitle,
                                           DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                          DesignTokens::color(ColorToken::primary), row));
+                                          DashboardParts::Ink{ColorToken::primary}, row));
     line->addStretch(1);
     auto *names =
         DashboardParts::label(group.items.size() == 1 ? group.items.constFirst().institutionName

@@ -148,8 +148,7 @@ QWidget *KeyDatesStrip::header(QWidget *parent) const
     }
     row->addStretch(1);
     if (const std::optional<QString> asOf = m_model.asOfText()) {
-        auto *label = DashboardParts::label(
-            *asOf, caption, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6), header);
+        auto *label = DashboardParts::label(*asOf, caption, DashboardParts::Ink{ColorToken::secondary, 0.6}, header);
         label->setObjectName(QStringLiteral("asOf"));
         label->setToolTip(QStringLiteral("When these dates were last read from your matters"));
         label->setAccessibleName(QStringLiteral("Last refreshed at ") + asOf->mid(QStringLiteral("as of ").size()));
@@ -180,9 +179,8 @@ QWidget *KeyDatesStrip::column(KeyDateColumn key, QWidget *parent)
     if (rows.isEmpty()) {
         QFont italic = DesignTokens::font(TypeToken::caption, font());
         italic.setItalic(true);
-        QLabel *nothing =
-            DashboardParts::label(QStringLiteral("Nothing due"), italic,
-                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6), column);
+        QLabel *nothing = DashboardParts::label(QStringLiteral("Nothing due"), italic,
+                                                DashboardParts::Ink{ColorToken::secondary, 0.6}, column);
         nothing->setObjectName(QStringLiteral("nothingDue"));
         nothing->setContentsMargins(DesignTokens::spacing(SpaceToken::space075), 0, 0, 0);
         stack->addWidget(nothing);
@@ -288,10 +286,10 @@ QWidget *KeyDatesStrip::chips(QWidget *parent)
                                        QFontMetrics(caption).height(), button));
         content->addWidget(DashboardParts::label(KeyDatesBriefing::matterLabel(chip.matterTitle, chip.matterNumber),
                                                  DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                                 DesignTokens::color(ColorToken::primary), button));
+                                                 DashboardParts::Ink{ColorToken::primary}, button));
         if (!chip.matterType.isEmpty())
             content->addWidget(
-                DashboardParts::label(chip.matterType, caption, DesignTokens::color(ColorToken::secondary), button));
+                DashboardParts::label(chip.matterType, caption, DashboardParts::Ink{ColorToken::secondary}, button));
         button->setFill(DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.08),
                         button->sizeHint().height() / 2.0);
         const QString number = chip.matterNumber;

@@ -24,7 +24,7 @@ LeadsHintCard::LeadsHintCard(HomeBanners &banners, TestControlRegistry *controls
     row->addWidget(DashboardParts::symbol(QStringLiteral("person.badge.plus"), ColorToken::secondary, this));
     row->addWidget(DashboardParts::label(QString::fromUtf8(HomeBanners::kLeadsHintMessage),
                                          DesignTokens::font(TypeToken::caption, font()),
-                                         DesignTokens::color(ColorToken::secondary), this));
+                                         DashboardParts::Ink{ColorToken::secondary}, this));
     row->addStretch(1);
     row->addWidget(m_setUp);
     row->addWidget(m_close);

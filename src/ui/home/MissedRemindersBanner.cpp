@@ -78,7 +78,7 @@ void MissedRemindersBanner::rebuild()
     heading->addWidget(DashboardParts::symbol(QStringLiteral("bell.badge.fill"), ColorToken::systemOrange, m_card));
     auto *title = DashboardParts::label(MissedRemindersBanner::title(int(reminders.size())),
                                         DesignTokens::font(TypeToken::headline, font()),
-                                        DesignTokens::color(ColorToken::primary), m_card);
+                                        DashboardParts::Ink{ColorToken::primary}, m_card);
     title->setObjectName(QStringLiteral("dashboard.missed_reminders_banner.title"));
     heading->addWidget(title, 1);
     QToolButton *dismissAll =
@@ -112,10 +112,10 @@ void MissedRemindersBanner::rebuild()
         texts->setSpacing(0);
         texts->addWidget(DashboardParts::label(reminder.title,
                                                DesignTokens::font(TypeToken::callout, font(), QFont::Medium),
-                                               DesignTokens::color(ColorToken::primary), open));
+                                               DashboardParts::Ink{ColorToken::primary}, open));
         auto *detail = DashboardParts::label(
             reminder.body + QStringLiteral(" \u00B7 ") + RelativeDateFormatter::abbreviated(reminder.fireAt, now),
-            DesignTokens::font(TypeToken::caption, font()), DesignTokens::color(ColorToken::secondary), open);
+            DesignTokens::font(TypeToken::caption, font()), DashboardParts::Ink{ColorToken::secondary}, open);
         detail->setWordWrap(true);
         texts->addWidget(detail);
         face->addLayout(texts, 1);

@@ -227,7 +227,7 @@ void OpenLeadsTile::rebuild()
         delete item->layout();
         delete item;
     }
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     const QFont caption = DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold);
 
     // Header.
@@ -238,7 +238,7 @@ void OpenLeadsTile::rebuild()
     top->addWidget(new SectionHeader(QLatin1String(kTitle), QString(), header));
     if (m_model.totalOpenCount() > 0) {
         m_count = DashboardParts::label(QStringLiteral("(%1)").arg(m_model.totalOpenCount()), caption,
-                                        DesignTokens::withOpacity(secondary, 0.6), header);
+                                        secondary.faded(0.6), header);
         top->addWidget(m_count);
     }
     if (m_model.needsAttentionCount() > 0) {
@@ -247,7 +247,7 @@ void OpenLeadsTile::rebuild()
         auto *line = new QHBoxLayout(pill);
         line->setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
         line->addWidget(DashboardParts::label(QStringLiteral("%1 need attention").arg(m_model.needsAttentionCount()),
-                                              caption, DesignTokens::color(ColorToken::white), pill));
+                                              caption, DashboardParts::Ink{ColorToken::white}, pill));
         pill->setToolTip(QStringLiteral("Open the full leads list"));
         pill->setObjectName(QStringLiteral("dashboard.openLeadsTile.needsAttention"));
         pill->setEnabled(bool(m_actions.seeAll));
@@ -320,8 +320,7 @@ void OpenLeadsTile::rebuild()
         auto *icon = new QLabel(line);
         icon->setPixmap(SymbolIcons::tintedPixmap(
             failed ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("checkmark.circle"),
-            fontMetrics().height(), failed ? orange() : DesignTokens::withOpacity(secondary, 0.5),
-            devicePixelRatioF()));
+            fontMetrics().height(), failed ? orange() : secondary.faded(0.5).color(), devicePixelRatioF()));
         row->addWidget(icon);
         const QString text = failed
             ? QString::fromUtf8(m_model.loadFailedIsAuthError() ? kAuthFailure : kConnectionFailure)
@@ -376,7 +375,7 @@ QAbstractButton *OpenLeadsTile::makeRow(const Lead &lead, bool first)
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const QString name = lead.name.isEmpty() ? QLatin1String(kUntitled) : lead.name;
     QLabel *nameLabel = DashboardParts::label(name, DesignTokens::font(TypeToken::body, font(), QFont::Medium),
-                                              DesignTokens::color(ColorToken::primary), row);
+                                              DashboardParts::Ink{ColorToken::primary}, row);
     nameLabel->setObjectName(QStringLiteral("name"));
     nameLabel->setToolTip(lead.name);
     nameLabel->setMinimumWidth(0);

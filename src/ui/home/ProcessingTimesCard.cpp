@@ -91,7 +91,7 @@ DashboardRowButton *ProcessingTimesCard::linkRow(const QString &symbol, const QS
     line->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     line->addWidget(DashboardParts::symbol(symbol, ColorToken::secondary, row));
     line->addWidget(DashboardParts::label(text, DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold),
-                                          DesignTokens::color(ColorToken::primary), row));
+                                          DashboardParts::Ink{ColorToken::primary}, row));
     line->addStretch(1);
     row->setToolTip(toolTip);
     return row;
@@ -109,8 +109,8 @@ void ProcessingTimesCard::rebuild()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
-    const QColor primary = DesignTokens::color(ColorToken::primary);
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink primary{ColorToken::primary};
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     const QFont mono = monospaced(caption);
     ProcessingTimesModel *model = &m_model;
 
@@ -163,13 +163,12 @@ void ProcessingTimesCard::rebuild()
             row->addStretch(1);
             row->addWidget(DashboardParts::label(line.figures, mono, secondary, m_content));
             if (line.lag)
-                row->addWidget(
-                    DashboardParts::label(*line.lag, mono, DesignTokens::withOpacity(secondary, 0.6), m_content));
+                row->addWidget(DashboardParts::label(*line.lag, mono, secondary.faded(0.6), m_content));
             stack->addLayout(row);
         }
     }
     if (const std::optional<QString> footer = m_model.footerText()) {
-        QLabel *age = DashboardParts::label(*footer, caption, DesignTokens::withOpacity(secondary, 0.6), m_content);
+        QLabel *age = DashboardParts::label(*footer, caption, secondary.faded(0.6), m_content);
         age->setObjectName(QStringLiteral("updated"));
         stack->addWidget(age);
     }

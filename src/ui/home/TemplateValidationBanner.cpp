@@ -81,7 +81,7 @@ void TemplateValidationBanner::rebuild()
         DashboardParts::symbol(QStringLiteral("exclamationmark.triangle.fill"), ColorToken::systemRed, m_card));
     auto *title = DashboardParts::label(TemplateValidationBanner::title(int(m_failures.size())),
                                         DesignTokens::font(TypeToken::headline, font()),
-                                        DesignTokens::color(ColorToken::primary), m_card);
+                                        DashboardParts::Ink{ColorToken::primary}, m_card);
     title->setObjectName(QStringLiteral("dashboard.template_validation_banner.title"));
     heading->addWidget(title, 1);
     auto *retry = new QToolButton(m_card);
@@ -114,9 +114,9 @@ void TemplateValidationBanner::rebuild()
         texts->setSpacing(0);
         texts->addWidget(DashboardParts::label(failure.templateName,
                                                DesignTokens::font(TypeToken::callout, font(), QFont::Medium),
-                                               DesignTokens::color(ColorToken::primary), m_card));
+                                               DashboardParts::Ink{ColorToken::primary}, m_card));
         auto *reason = DashboardParts::label(failure.reason, DesignTokens::font(TypeToken::caption, font()),
-                                             DesignTokens::color(ColorToken::secondary), m_card);
+                                             DashboardParts::Ink{ColorToken::secondary}, m_card);
         reason->setWordWrap(true);
         texts->addWidget(reason);
         auto *fallback = DashboardParts::label(
@@ -133,7 +133,7 @@ void TemplateValidationBanner::rebuild()
     }
     column->addLayout(rows);
     auto *note = DashboardParts::label(QString::fromUtf8(kNote), DesignTokens::font(TypeToken::subheadline, font()),
-                                       DesignTokens::color(ColorToken::secondary), m_card);
+                                       DashboardParts::Ink{ColorToken::secondary}, m_card);
     note->setWordWrap(true);
     column->addWidget(note);
     m_layout->addWidget(m_card);

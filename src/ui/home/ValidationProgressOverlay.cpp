@@ -51,7 +51,7 @@ ValidationProgressOverlay::ValidationProgressOverlay(QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("dashboard.validationOverlay"));
     setAttribute(Qt::WA_StyledBackground, false);
-    const QColor secondary = DesignTokens::color(ColorToken::secondary);
+    const DashboardParts::Ink secondary{ColorToken::secondary};
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space150));
@@ -64,11 +64,11 @@ ValidationProgressOverlay::ValidationProgressOverlay(QWidget *parent) : QWidget(
     lines->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     lines->addWidget(DashboardParts::label(QStringLiteral("Validating Templates"),
                                            DesignTokens::font(TypeToken::subheadline, font(), QFont::Medium),
-                                           DesignTokens::color(ColorToken::primary), this),
+                                           DashboardParts::Ink{ColorToken::primary}, this),
                      0, Qt::AlignLeft);
     m_status = new MiddleElidedLabel(this);
     m_status->setFont(DesignTokens::font(TypeToken::caption, font()));
-    TextStyles::setForeground(m_status, secondary);
+    TextStyles::followForeground(m_status, secondary.token, secondary.opacity);
     m_status->setObjectName(QStringLiteral("status"));
     lines->addWidget(m_status);
     m_bar = new QProgressBar(this);

@@ -10,6 +10,7 @@
 #include "ui/home/model/StatLineModel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -140,3 +141,28 @@ TEST_F(DashboardCardsPictureTest, TheFooter)
 }
 
 } // namespace
+
+// The appearance can change while the dashboard is open: the greeting's texts take the new colours.
+TEST_F(DashboardCardsPictureTest, TheGreetingFollowsAChangeOfAppearance)
+{
+    GreetingModel model(GreetingModel::Services{.clock = clock,
+                                                .displayName = [] { return QStringLiteral("Sam"); },
+                                                .weather = nullptr,
+                                                .randomBelow = [](qsizetype) { return qsizetype(0); }});
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ReferencePictures::lightPalette());
+    GreetingHeader header(model);
+    header.show();
+    auto *headline = header.findChild<QLabel *>(QStringLiteral("headline"));
+    ASSERT_TRUE(headline);
+    const auto shown = [&] { return headline->palette().color(QPalette::WindowText); };
+    const QColor light = shown();
+
+    QApplication::setPalette(ReferencePictures::darkPalette());
+    QCoreApplication::processEvents();
+    const QPalette dark = ReferencePictures::darkPalette();
+    EXPECT_NE(shown(), light);
+    EXPECT_EQ(shown(),
+              DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary, ColorScheme::dark, dark), 0.85));
+    QApplication::setPalette(previous);
+}
