@@ -86,6 +86,8 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
+    // The certificate itself is shown beside the values read from it.
+    EXPECT_TRUE(control.wait(QStringLiteral("intake.review.preview.pdf"), 20000));
 
     // The occupation reads as the matter has it and is ticked; the printed name would replace the
     // matter's and is not. Untick the one, tick the other, and file under a name of our own.

@@ -1,9 +1,11 @@
 // The review sheet of document intake: its field rows (current value, date line, the three ways to
 // toggle a tick), the document preview (PDF, picture, placeholder, a reading that finishes after
-// the preview moved on), and the keys and confirmations of the sheet.
+// the preview moved on), the keys and confirmations of the sheet, and pictures of the sheet.
 
 #include "FakeClock.h"
 #include "FakeDialogService.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
 #include "TestEnvironment.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -17,6 +19,7 @@
 #include "ui/workspace/intake/IntakeReviewSheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +28,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -243,6 +248,28 @@ TEST_F(IntakeReviewSheetTest, APreviewShowsAPdfOrAPictureAndElseThePlaceholder)
     EXPECT_GT(picture->imageArea()->verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(IntakeReviewSheetTest, APageFittedToTheWidthSettlesAtEveryHeight)
+{
+    // Fitted to the width, a page is shorter beside a scroll bar than without one: a bar shown only
+    // when needed came and went without end at some heights, and the window stopped answering.
+    const auto preview = settledPreview(certificate);
+    ASSERT_EQ(preview->state(), IntakeDocumentPreview::State::pdf);
+    preview->show();
+    const QScrollBar *bar = preview->pdfView()->verticalScrollBar();
+    for (int height = 480; height <= 760; height += 4) {
+        preview->resize(440, height);
+        QCoreApplication::processEvents();
+        bool shown = bar->isVisible();
+        int changes = 0;
+        for (int pass = 0; pass < 6; ++pass) {
+            QCoreApplication::processEvents();
+            changes += bar->isVisible() != shown;
+            shown = bar->isVisible();
+        }
+        EXPECT_EQ(changes, 0) << "height " << height;
+    }
+}
+
 TEST_F(IntakeReviewSheetTest, AReadingThatFinishesAfterThePreviewMovedOnIsDropped)
 {
     // The first file is a pipe: its reading waits until the test writes it, after the second file
@@ -326,6 +353,103 @@ TEST_F(IntakeReviewSheetTest, TheFolderMenuMarksOnlyAnOfferedFolder)
     EXPECT_EQ(sheet->model()->folderName(), u"Correspondence"_s);
     EXPECT_EQ(sheet->folderButton()->text(), u"\u2192 Correspondence"_s);
     EXPECT_FALSE(entries.at(1)->icon().isNull());
+}
+
+TEST_F(IntakeReviewSheetTest, ReferencePicturesOfAPdfAPictureAndADocumentThatCannotBeShown)
+{
+    // A photographed statement.
+    QImage page(520, 640, QImage::Format_RGB32);
+    page.fill(QColor(250, 249, 245));
+    {
+        QPainter painter(&page);
+        painter.setPen(QColor(30, 30, 30));
+        QFont font = painter.font();
+        font.setPixelSize(22);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(40, 60, u"Harbourline Credit Union"_s);
+        font.setPixelSize(15);
+        font.setBold(false);
+        painter.setFont(font);
+        int y = 110;
+        for (const QString &line : {u"Statement of account"_s, u"Account number 0123 4567"_s,
+                                    u"Account holder Margaret Anne Ellis"_s, u"Closing balance $12,480.55"_s}) {
+            painter.drawText(40, y, line);
+            y += 28;
+        }
+    }
+    const QString scan = path(u"statement.png"_s);
+    ASSERT_TRUE(page.save(scan));
+    writeFile(u"letter.docx"_s, "PK\x03\x04 a word-processing document");
+
+    IntakeReview pdf = reviewOf({
+        field(u"deceased.date_of_death"_s, u"Date of Death"_s, u"2025-03-01"_s),
+        field(u"deceased.place_of_death"_s, u"Place of Death"_s, u"Royal North Shore Hospital, St Leonards"_s),
+        field(u"deceased.age"_s, u"Age at Death"_s, u"83"_s, {}, u"Age doesn't match the dates"_s),
+        field(u"deceased.full_name"_s, u"Full Name"_s, u"Margaret Anne ELLIS"_s, u"Margaret Anne Ellis"_s),
+        field(u"deceased.usual_residence"_s, u"Usual Residence"_s, u"12 Kareela Road, Cremorne Point NSW 2090"_s,
+              u"12 Kareela Rd, Cremorne Point"_s),
+    });
+    pdf.sourceURL = QUrl::fromLocalFile(fixturePath(u"intake/death-certificate.pdf"_s));
+    pdf.queuePosition = std::pair(3, 5);
+
+    IntakeReview picture = reviewOf({field(u"institution.balance"_s, u"Balance at Date of Death"_s, u"12480.55"_s)},
+                                    DocumentKind::bankStatement);
+    picture.sourceURL = QUrl::fromLocalFile(scan);
+    picture.filename = u"Harbourline Credit Union - Statement"_s;
+    picture.institution = IntakeInstitutionProposal{QUuid::createUuid(),
+                                                    u"Harbourline Credit Union"_s,
+                                                    InstitutionType::bank,
+                                                    InstitutionIdentifier::Kind::accountNumber,
+                                                    u"0123 4567"_s,
+                                                    QUuid::createUuid(),
+                                                    u"Harbourline Credit Union"_s,
+                                                    false};
+
+    IntakeReview failed = reviewOf({}, DocumentKind::other);
+    failed.sourceURL = QUrl::fromLocalFile(path(u"letter.docx"_s));
+    failed.filename = u"letter"_s;
+    failed.folderName = u"Correspondence"_s;
+
+    const struct Case
+    {
+        QString name;
+        IntakeReview review;
+        IntakeDocumentPreview::State state;
+    } cases[] = {
+        {u"intake-review-pdf"_s, pdf, IntakeDocumentPreview::State::pdf},
+        {u"intake-review-image"_s, picture, IntakeDocumentPreview::State::image},
+        {u"intake-review-failed"_s, failed, IntakeDocumentPreview::State::failed},
+    };
+    const QPalette before = QApplication::palette();
+    for (const Case &c : cases) {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            // The sheet takes its colours when it is built: build it in the appearance it is drawn in.
+            const bool dark = appearance == RenderAppearance::dark;
+            QApplication::setPalette(dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette());
+            const auto sheet = sheetOf(c.review);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return sheet->preview()->state() != IntakeDocumentPreview::State::loading; }));
+            ASSERT_EQ(sheet->preview()->state(), c.state) << c.name.toStdString();
+            // The PDF view draws its pages on a worker: draw the sheet again until no page is still
+            // being drawn.
+            int pagesDrawn = 0;
+            if (auto *renderer = sheet->preview()->findChild<QPdfPageRenderer *>())
+                QObject::connect(renderer, &QPdfPageRenderer::pageRendered, sheet.get(), [&] { ++pagesDrawn; });
+            QImage image = renderInAppearance(*sheet, c.name, appearance);
+            if (c.state == IntakeDocumentPreview::State::pdf) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return pagesDrawn > 0; }));
+                for (int seen = -1; seen != pagesDrawn;) {
+                    seen = pagesDrawn;
+                    QTest::qWait(300);
+                }
+                image = renderInAppearance(*sheet, c.name, appearance);
+            }
+            EXPECT_TRUE(ReferencePictures::matchesReference(image, c.name + (dark ? u"-dark"_s : u"-light"_s)))
+                << c.name.toStdString();
+            QApplication::setPalette(before);
+        }
+    }
 }
 
 } // namespace

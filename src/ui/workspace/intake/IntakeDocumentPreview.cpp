@@ -1,8 +1,10 @@
 #include "ui/workspace/intake/IntakeDocumentPreview.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 
 #include <QBuffer>
@@ -19,6 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,7 @@ std::optional<QByteArray> readWhole(const QString &path)
 
 } // namespace
 
-IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, QWidget *parent)
+IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_url(url), m_pages(new QStackedWidget(this)), m_loading(new QWidget(m_pages)),
       m_pdf(new QPdfDocument(this)), m_pdfView(new QPdfView(m_pages)), m_imageArea(new QScrollArea(m_pages)),
       m_imageLabel(new QLabel(m_imageArea))
@@ -56,6 +59,9 @@ IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, QWidget *parent)
     m_pdfView->setDocument(m_pdf);
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // Fitted to the width, a page is shorter with the scroll bar than without it: at some heights a
+    // bar shown as needed would make itself unneeded and come back, without end, on the event loop.
+    m_pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_imageArea->setWidgetResizable(false);
     m_imageArea->setAlignment(Qt::AlignCenter);
@@ -73,6 +79,15 @@ IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, QWidget *parent)
     m_pages->addWidget(m_pdfView);
     m_pages->addWidget(m_imageArea);
     m_pages->addWidget(m_failed);
+    const std::pair<QWidget *, QString> shown[] = {
+        {m_pdfView, u"intake.review.preview.pdf"_s},
+        {m_imageArea, u"intake.review.preview.image"_s},
+        {m_failed, u"intake.review.preview.failed"_s},
+    };
+    for (const auto &[page, id] : shown) {
+        TestRegisteredModifier::attach(page, id, TestControlKind::sheet, {}, controls);
+        page->setAccessibleName(u"Document preview"_s);
+    }
     load();
 }
 
@@ -81,7 +96,6 @@ IntakeDocumentPreview::~IntakeDocumentPreview() = default;
 QWidget *IntakeDocumentPreview::makePlaceholder()
 {
     auto *placeholder = new QWidget(m_pages);
-    placeholder->setObjectName(u"intake.review.preview.failed"_s);
     auto *column = new QVBoxLayout(placeholder);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));

@@ -10,13 +10,15 @@ class QPdfDocument;
 class QPdfView;
 class QScrollArea;
 class QStackedWidget;
+class TestControlRegistry;
 
 // The document under review, beside its values: a PDF in a PDF view fitted to its width, a picture
 // at its own size in a scroll area, a spinner while the file is read, and a placeholder when it
 // cannot be shown (which stops nothing else of the review). The kind is chosen by the file name's
 // extension alone: "pdf" in any case is read as a PDF, anything else as a picture. The file is read
 // off the main thread; a reading that finishes after the preview has moved on to another file is
-// dropped, so that one document is never shown beside another one's values.
+// dropped, so that one document is never shown beside another one's values. What it shows is entered
+// in the test controls as "intake.review.preview.pdf", ".image" or ".failed" while it is shown.
 class IntakeDocumentPreview final : public QWidget
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
         "Filing and field extraction still work \u2014 review the values on the right against the original file.";
 
     // Starts reading `url` at once.
-    explicit IntakeDocumentPreview(const QUrl &url, QWidget *parent = nullptr);
+    explicit IntakeDocumentPreview(const QUrl &url, TestControlRegistry *controls = nullptr, QWidget *parent = nullptr);
     ~IntakeDocumentPreview() override;
 
     const QUrl &url() const { return m_url; }

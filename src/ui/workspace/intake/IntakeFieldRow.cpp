@@ -146,6 +146,7 @@ IntakeFieldRow::IntakeFieldRow(IntakeReviewSheetModel &model, int index, TestCon
     arrow->setAccessibleName(QString());
     valueLine->addWidget(arrow, 0, Qt::AlignVCenter);
     m_value = new QLineEdit(field.proposedValue, this);
+    m_value->setCursorPosition(0);
     m_value->setPlaceholderText(field.label);
     m_value->setClearButtonEnabled(false);
     valueLine->addWidget(m_value, 1, Qt::AlignVCenter);
@@ -196,8 +197,11 @@ void IntakeFieldRow::refresh()
     m_label->setAccessibleDescription(selected);
     if (m_warning)
         m_warning->setAccessibleDescription(selected);
-    if (m_value->text() != field.proposedValue)
+    if (m_value->text() != field.proposedValue) {
         m_value->setText(field.proposedValue);
+        // A value longer than the field shows how it starts.
+        m_value->setCursorPosition(0);
+    }
     m_value->setToolTip(field.proposedValue);
     const std::optional<QString> date = IntakeReviewSheetModel::dateReading(field.proposedValue);
     m_dateLine->setVisible(date.has_value());

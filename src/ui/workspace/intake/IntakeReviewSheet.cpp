@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -89,7 +88,7 @@ IntakeReviewSheet::IntakeReviewSheet(IntakeReviewSheetModel *model, const Screen
     split->setChildrenCollapsible(false);
     layout->addWidget(split);
 
-    m_preview = new IntakeDocumentPreview(m_model->review().sourceURL, split);
+    m_preview = new IntakeDocumentPreview(m_model->review().sourceURL, &m_screen.controls, split);
     m_preview->setMinimumWidth(kPaneMinimum);
     split->addWidget(m_preview);
 
@@ -217,18 +216,12 @@ QWidget *IntakeReviewSheet::makeFilingGroup(QWidget *parent)
         m_filename, u"intake.review.filename"_s, TestControlKind::textField, [] {}, &m_screen.controls);
     lines->addWidget(m_filename);
 
-    m_folder = new QToolButton(group);
-    m_folder->setAutoRaise(true);
-    m_folder->setPopupMode(QToolButton::InstantPopup);
-    m_folder->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // The chevron after the text.
-    m_folder->setLayoutDirection(Qt::RightToLeft);
+    // A borderless button as wide as its text, the menu's arrow after the text.
+    m_folder = new QPushButton(group);
+    m_folder->setFlat(true);
+    m_folder->setAutoDefault(false);
     m_folder->setFont(DesignTokens::font(TypeToken::caption, m_folder->font()));
     TextStyles::setForeground(m_folder, DesignTokens::color(ColorToken::secondary));
-    const int chevron = QFontMetrics(m_folder->font()).height() * 2 / 3;
-    m_folder->setIcon(QIcon(SymbolIcons::tintedPixmap(
-        u"chevron.down"_s, chevron, DesignTokens::color(ColorToken::secondary), devicePixelRatioF())));
-    m_folder->setIconSize(QSize(chevron, chevron));
     auto *menu = new QMenu(m_folder);
     for (const QString &option : IntakeReviewSheetModel::filingFolderOptions()) {
         QAction *action = menu->addAction(option);

@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 struct ScreenContext;
 
 // The sheet in which the user checks one document intake has read: the document on the left; on
@@ -35,7 +34,7 @@ public:
     IntakeDocumentPreview *preview() const { return m_preview; }
     QComboBox *kindPicker() const { return m_kind; }
     QLineEdit *filenameField() const { return m_filename; }
-    QToolButton *folderButton() const { return m_folder; }
+    QPushButton *folderButton() const { return m_folder; }
     // Null without an institution.
     QCheckBox *institutionBox() const { return m_institution; }
     // Null when the document is not part of a batch.
@@ -75,7 +74,7 @@ private:
     QComboBox *m_kind = nullptr;
     QLabel *m_badge = nullptr;
     QLineEdit *m_filename = nullptr;
-    QToolButton *m_folder = nullptr;
+    QPushButton *m_folder = nullptr;
     QCheckBox *m_institution = nullptr;
     QWidget *m_safeGroup = nullptr;
     QWidget *m_conflictGroup = nullptr;
