@@ -3,6 +3,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/HeroMoneyFieldModel.h"
 #include "ui/design/MoneyText.h"
+#include "ui/design/TextStyles.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -12,15 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void setTextColor(QWidget *widget, ColorToken token)
-{
-    QPalette palette = widget->palette();
-    const QColor color = DesignTokens::color(token);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 // The application font at `token`'s size, not the widget's: a figure keeps its size wherever it
 // is placed.
@@ -36,23 +28,19 @@ HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
       m_underline(new QFrame(this))
 {
     setObjectName(QStringLiteral("heroMoneyField"));
-    setTextColor(m_title, ColorToken::secondary);
+    TextStyles::followForeground(m_title, ColorToken::secondary);
     m_title->setFont(DesignTokens::font(TypeToken::subheadline, m_title->font()));
 
     auto *dollar = new QLabel(QStringLiteral("$"), this);
     dollar->setFont(sizedFont(TypeToken::display, QFont::Light));
-    setTextColor(dollar, ColorToken::secondary);
+    TextStyles::followForeground(dollar, ColorToken::secondary);
 
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(QStringLiteral("0"));
     m_edit->setAccessibleName(model->title());
     m_edit->setFont(sizedFont(TypeToken::displayLarge, QFont::Normal));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette editPalette = m_edit->palette();
-    editPalette.setColor(QPalette::Base, Qt::transparent);
-    editPalette.setColor(QPalette::PlaceholderText,
-                         DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.25));
-    m_edit->setPalette(editPalette);
+    tintPlaceholder();
     m_edit->setText(model->text());
     m_edit->installEventFilter(this);
 
@@ -84,6 +72,25 @@ HeroMoneyField::HeroMoneyField(HeroMoneyFieldModel *model, QWidget *parent)
     showFocus(m_model->focused());
 }
 
+void HeroMoneyField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The placeholder and the resting underline are drawn in the appearance's own colours.
+    if (event->type() == QEvent::PaletteChange) {
+        tintPlaceholder();
+        showFocus(m_model->focused());
+    }
+}
+
+void HeroMoneyField::tintPlaceholder()
+{
+    QPalette editPalette = m_edit->palette();
+    editPalette.setColor(QPalette::Base, Qt::transparent);
+    const QColor primary = DesignTokens::color(ColorToken::primary, DesignTokens::schemeOf(palette()), palette());
+    editPalette.setColor(QPalette::PlaceholderText, DesignTokens::withOpacity(primary, 0.25));
+    m_edit->setPalette(editPalette);
+}
+
 bool HeroMoneyField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
@@ -106,8 +113,10 @@ void HeroMoneyField::showEvent(QShowEvent *event)
 void HeroMoneyField::showFocus(bool focused)
 {
     QPalette palette = m_underline->palette();
-    palette.setColor(QPalette::Window,
-                     focused ? DesignTokens::color(ColorToken::accent) : this->palette().color(QPalette::Mid));
+    palette.setColor(
+        QPalette::Window,
+        focused ? DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(this->palette()), this->palette())
+                : this->palette().color(QPalette::Mid));
     m_underline->setPalette(palette);
     m_underline->setFixedHeight(focused ? 2 : 1);
 }
@@ -121,7 +130,7 @@ MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optio
     if (citation) {
         m_citation = new QLabel(*citation, this);
         m_citation->setFont(DesignTokens::font(TypeToken::caption, m_citation->font()));
-        setTextColor(m_citation, ColorToken::secondary);
+        TextStyles::followForeground(m_citation, ColorToken::secondary);
         labels->addWidget(m_citation);
     }
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -27,12 +27,14 @@ public:
     QFrame *underline() const { return m_underline; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void showFocus(bool focused);
+    void tintPlaceholder();
 
     HeroMoneyFieldModel *m_model;
     QLabel *m_title;

@@ -2,8 +2,10 @@
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
+#include "ui/design/EffectLayer.h"
 #include "ui/design/MoneyFields.h"
 #include "ui/estate/intestacy/IntestacyIssueTreeView.h"
+#include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySpouseBlock.h"
 #include "ui/estate/model/IntestacyIssueTreeEditor.h"
 
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -106,6 +109,38 @@ TEST_F(IntestacyCalculatorTest, AFailedExportIsShownInAnAlert)
     EXPECT_TRUE(model->exportError().isEmpty());
 }
 
+TEST_F(IntestacyCalculatorTest, BlocksFoldAndRiseOnlyWhenMotionIsWelcome)
+{
+    // The fallback block leaves and comes back as a spouse is added and then disclaims.
+    const auto ghosts = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view->findChildren<QLabel *>(u"intestacy.leaving_block"_s).size();
+    };
+    for (const bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        motion.setReduceMotion(reduce);
+        IntestacyCalculatorView &card = open();
+        card.spouseBlock()->openAddRow();
+        QTest::keyClicks(control<QLineEdit>(u"intestacy.spouse_name"_s), u"Ada"_s);
+        card.spouseBlock()->commitNewSpouse();
+        // Gone from the card at once either way; with motion a picture of it folds away in its place.
+        EXPECT_FALSE(card.fallbackBlock()->isVisibleTo(&card));
+        EXPECT_EQ(card.fallbackReveal()->animation() != nullptr, !reduce);
+        EXPECT_EQ(ghosts(), reduce ? 0 : 1);
+        card.fallbackReveal()->settle();
+        EXPECT_EQ(card.fallbackReveal()->animation(), nullptr);
+        EXPECT_EQ(ghosts(), 0);
+
+        control<QCheckBox>(u"intestacy.spouse.0.disclaimed"_s)->click();
+        EXPECT_TRUE(card.fallbackBlock()->isVisibleTo(&card));
+        EXPECT_EQ(card.fallbackReveal()->animation() != nullptr, !reduce);
+        EXPECT_EQ(card.fallbackBlock()->findChildren<EffectLayer *>().size(), reduce ? 0 : 1);
+        card.fallbackReveal()->settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.fallbackBlock()->findChildren<EffectLayer *>().isEmpty());
+    }
+}
+
 // Reference pictures of the calculator, light and dark.
 TEST_F(IntestacyCalculatorTest, ReferencePictures)
 {
@@ -120,6 +155,8 @@ TEST_F(IntestacyCalculatorTest, ReferencePictures)
         EXPECT_TRUE(matchesReference(renderInAppearance(*view, stem, RenderAppearance::dark), stem + u"-dark"_s));
     };
     const IssueListAddress children;
+    // The pictures show the card at rest.
+    motion.setReduceMotion(true);
     open();
     picture(u"empty"_s);
 

@@ -145,7 +145,8 @@ TEST_F(ReferencePageTest, TheDateCalculatorsDirectionPresetsAndCappedField)
     page.select(ReferenceTool::dateCalculator);
     auto *card = qobject_cast<ReferenceDateCalculatorCard *>(page.toolContent());
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->resultLabel()->text(), u"Friday, 19 June 2026"_s);
+    // Fourteen business days after Monday 1 June 2026 pass over the King's Birthday holiday (8 June).
+    EXPECT_EQ(card->resultLabel()->text(), u"Monday, 22 June 2026"_s);
     card->directionButton()->click();
     EXPECT_EQ(card->directionButton()->toolTip(), u"Subtracting — click to add"_s);
     EXPECT_EQ(card->countField()->value(), -14);
@@ -251,7 +252,9 @@ TEST_F(ReferencePageTest, ReferencePictures)
     const auto picture = [](QWidget &widget, const QString &name, int width) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        widget.setFixedSize(width, qMax(200, widget.layout()->totalHeightForWidth(width)));
+        // A card without wrapping text has no height for a width: it takes the height it asks for.
+        const int height = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+        widget.setFixedSize(width, height);
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
         EXPECT_TRUE(matchesReference(renderInAppearance(widget, name, RenderAppearance::light), name + u"-light"_s));
@@ -288,7 +291,7 @@ TEST_F(ReferencePageTest, ReferencePictures)
     picture(*firm, u"reference-firm-data"_s, 720);
 
     open();
-    view->resize(1100, 760);
+    view->setFixedSize(1100, 760);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();

@@ -13,6 +13,7 @@
 #include "ui/estate/intestacy/IntestacyIndigenousBlock.h"
 #include "ui/estate/intestacy/IntestacyIssueTreeView.h"
 #include "ui/estate/intestacy/IntestacyResultsView.h"
+#include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySectionCaption.h"
 #include "ui/estate/intestacy/IntestacySpouseBlock.h"
 #include "ui/estate/model/IntestacyDistributionViewModel.h"
@@ -120,18 +121,22 @@ IntestacyCalculatorView::IntestacyCalculatorView(IntestacyDistributionViewModel 
     m_validationPanel = divided(validation, card);
     column->addWidget(m_validationPanel);
 
+    // Connected before the results redraw themselves, so that leaving results fold away as they were.
+    connect(&m_model, &IntestacyDistributionViewModel::resultChanged, this,
+            &IntestacyCalculatorView::refreshVisibility);
+    connect(&m_model, &IntestacyDistributionViewModel::dataUnavailableChanged, this,
+            &IntestacyCalculatorView::refreshVisibility);
     m_results = new IntestacyResultsView(model, screen.controls);
     m_resultsBlock = divided(m_results, card);
     column->addWidget(m_resultsBlock);
+    m_fallbackReveal = new IntestacyReveal(m_fallbackBlock, screen.motion);
+    m_validationReveal = new IntestacyReveal(m_validationPanel, screen.motion);
+    m_resultsReveal = new IntestacyReveal(m_resultsBlock, screen.motion);
 
     connect(&m_model, &IntestacyDistributionViewModel::spousesChanged, this, [this] {
         m_issue->setOtherParentChoices(m_model.spouses());
         refreshVisibility();
     });
-    connect(&m_model, &IntestacyDistributionViewModel::resultChanged, this,
-            &IntestacyCalculatorView::refreshVisibility);
-    connect(&m_model, &IntestacyDistributionViewModel::dataUnavailableChanged, this,
-            &IntestacyCalculatorView::refreshVisibility);
     connect(&m_model, &IntestacyDistributionViewModel::validationErrorsChanged, this,
             &IntestacyCalculatorView::refreshValidation);
     connect(&m_model, &IntestacyDistributionViewModel::exportErrorChanged, this,
@@ -144,15 +149,16 @@ IntestacyCalculatorView::~IntestacyCalculatorView() = default;
 
 void IntestacyCalculatorView::refreshVisibility()
 {
-    m_fallbackBlock->setVisible(!m_model.hasSurvivingSpouse());
-    m_resultsBlock->setVisible(m_model.result().has_value() || m_model.dataUnavailable());
+    m_fallbackReveal->setShown(!m_model.hasSurvivingSpouse());
+    m_resultsReveal->setShown(m_model.result().has_value() || m_model.dataUnavailable());
 }
 
 void IntestacyCalculatorView::refreshValidation()
 {
-    clear(m_validationRows);
     const QList<ValidationError> &errors = m_model.validationErrors();
-    m_validationPanel->setVisible(!errors.isEmpty());
+    if (errors.isEmpty())
+        m_validationReveal->setShown(false);
+    clear(m_validationRows);
     if (errors.isEmpty())
         return;
     QWidget *panel = m_validationRows->parentWidget();
@@ -172,6 +178,7 @@ void IntestacyCalculatorView::refreshValidation()
         row->setAccessibleName(error.message());
         m_validationRows->addWidget(row);
     }
+    m_validationReveal->setShown(true);
 }
 
 void IntestacyCalculatorView::showExportError()

@@ -8,6 +8,7 @@ class IntestacyDistributionViewModel;
 class IntestacyFallbackBranches;
 class IntestacyIssueTreeView;
 class IntestacyResultsView;
+class IntestacyReveal;
 class IntestacySpouseBlock;
 class QDateEdit;
 class QLineEdit;
@@ -38,6 +39,10 @@ public:
     QWidget *validationPanel() const { return m_validationPanel; }
     QWidget *resultsBlock() const { return m_resultsBlock; }
     IntestacyResultsView *resultsView() const { return m_results; }
+    // How the fallback block, the validation panel and the results come and go.
+    IntestacyReveal *fallbackReveal() const { return m_fallbackReveal; }
+    IntestacyReveal *validationReveal() const { return m_validationReveal; }
+    IntestacyReveal *resultsReveal() const { return m_resultsReveal; }
 
 private:
     void refreshVisibility();
@@ -57,4 +62,7 @@ private:
     QVBoxLayout *m_validationRows;
     QWidget *m_resultsBlock;
     IntestacyResultsView *m_results;
+    IntestacyReveal *m_fallbackReveal;
+    IntestacyReveal *m_validationReveal;
+    IntestacyReveal *m_resultsReveal;
 };

@@ -70,7 +70,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     holderRow->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *content = new QWidget(holder);
     content->setMaximumWidth(kMaximumWidth);
-    holderRow->addWidget(content, 1, Qt::AlignTop | Qt::AlignLeft);
+    holderRow->addWidget(content, 1, Qt::AlignTop);
     scroll->setWidget(holder);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(QMargins());

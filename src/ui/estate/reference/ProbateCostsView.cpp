@@ -105,6 +105,15 @@ ProbateCostsView::ProbateCostsView(ProbateCostsViewModel &model, Clipboard &clip
     column->addWidget(m_result);
     outer->addStretch(1);
 
+    // The entries are the model's: whatever sets them there shows here too.
+    connect(&m_model, &ProbateCostsViewModel::estateValueTextChanged, m_grossValueModel, [this] {
+        if (m_grossValueModel->text() != m_model.estateValueText())
+            m_grossValueModel->setText(m_model.estateValueText());
+    });
+    connect(&m_model, &ProbateCostsViewModel::matterReferenceChanged, m_reference,
+            [this] { IntestacyControls::syncText(m_reference, m_model.matterReference()); });
+    connect(&m_model, &ProbateCostsViewModel::includeGSTChanged, m_gst,
+            [this] { IntestacyControls::syncChecked(m_gst, m_model.includeGST()); });
     connect(&m_model, &ProbateCostsViewModel::quoteChanged, this, &ProbateCostsView::rebuildResult);
     connect(&m_model, &ProbateCostsViewModel::validationErrorChanged, this, &ProbateCostsView::rebuildResult);
     connect(&m_model, &ProbateCostsViewModel::exportErrorChanged, this, &ProbateCostsView::showExportError);

@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/RoundedPanel.h"
+#include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/estate/model/CopiedFlag.h"
 #include "ui/estate/model/DateCalculatorModel.h"
@@ -81,15 +82,17 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     connect(m_direction, &QToolButton::clicked, m_model, &DateCalculatorModel::toggleDirection);
     countRow->addWidget(m_direction);
     for (const long preset : DateCalculatorModel::presets()) {
-        auto *chip = new QPushButton(QString::number(preset), panel);
-        chip->setCheckable(true);
-        chip->setFlat(true);
+        auto *chip = new SegmentedButton(QString::number(preset), SegmentedButton::Position::only, panel);
         chip->setAccessibleName(u"%1 days"_s.arg(preset));
-        chip->setMinimumWidth(fontMetrics().averageCharWidth() * 5);
         chip->setFont(DesignTokens::font(TypeToken::caption, chip->font(), QFont::DemiBold));
+        chip->setMinimumWidth(fontMetrics().averageCharWidth() * 5);
         registerControl(chip, u"date_calculator.preset.%1"_s.arg(preset), TestControlKind::button, screen.controls,
                         [model, preset] { model->choosePreset(preset); });
-        connect(chip, &QPushButton::clicked, m_model, [model, preset] { model->choosePreset(preset); });
+        // A click on the chosen chip changes no count; the chip is chosen again all the same.
+        connect(chip, &QPushButton::clicked, this, [this, preset] {
+            m_model->choosePreset(preset);
+            refresh();
+        });
         m_presets.append(chip);
         countRow->addWidget(chip);
     }
@@ -112,10 +115,11 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     auto *modes = new QHBoxLayout;
     modes->setSpacing(0);
     auto *group = new QButtonGroup(this);
-    m_business = new QPushButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::business), panel);
-    m_calendar = new QPushButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::calendar), panel);
+    m_business = new SegmentedButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::business),
+                                     SegmentedButton::Position::first, panel);
+    m_calendar = new SegmentedButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::calendar),
+                                     SegmentedButton::Position::last, panel);
     for (QPushButton *mode : {m_business, m_calendar}) {
-        mode->setCheckable(true);
         group->addButton(mode);
         modes->addWidget(mode);
     }

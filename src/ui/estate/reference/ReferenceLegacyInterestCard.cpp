@@ -49,6 +49,10 @@ ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, c
     m_amount = new HeroMoneyField(amountModel, panel);
     registerControl(m_amount->lineEdit(), u"legacy_interest.amount"_s, TestControlKind::textField, screen.controls);
     connect(amountModel, &HeroMoneyFieldModel::textChanged, m_model, &LegacyInterestModel::setAmountText);
+    connect(m_model, &LegacyInterestModel::changed, amountModel, [amountModel, model = m_model] {
+        if (amountModel->text() != model->amountText())
+            amountModel->setText(model->amountText());
+    });
     inputs->addWidget(m_amount);
 
     auto *row = new QHBoxLayout;
@@ -61,7 +65,9 @@ ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, c
     m_rate = new QLineEdit(panel);
     m_rate->setPlaceholderText(u"statutory"_s);
     m_rate->setAlignment(Qt::AlignRight);
-    m_rate->setFixedWidth(fontMetrics().averageCharWidth() * 12);
+    // Room for the placeholder beside the frame's own margins.
+    m_rate->setFixedWidth(fontMetrics().horizontalAdvance(m_rate->placeholderText())
+                          + 6 * fontMetrics().averageCharWidth());
     registerControl(m_rate, u"legacy_interest.rate"_s, TestControlKind::textField, screen.controls);
     m_rate->setAccessibleDescription(u"Rate override, percent per annum"_s);
     connect(m_rate, &QLineEdit::textChanged, m_model, &LegacyInterestModel::setManualRateText);

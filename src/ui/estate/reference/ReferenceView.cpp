@@ -105,6 +105,8 @@ ReferenceView::ReferenceView(Services services, const ScreenContext &screen, QWi
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::VLine);
     rule->setFrameShadow(QFrame::Plain);
+    // A quiet rule in either appearance, not the text colour.
+    rule->setForegroundRole(QPalette::Mid);
     body->addWidget(rule);
 
     m_scroll->setObjectName(u"reference.detail"_s);
