@@ -542,8 +542,10 @@ QFuture<MatterLockManager::AcquireOnDisk> MatterLockManager::acquireOnDisk(const
             if (!outcome.settling)
                 return QtFuture::makeReadyFuture(outcome);
             return chainOnContext(this, settleDelay(), [this, folder, identity, ours = outcome.ours] {
-                return m_work.run([disk = m_disk, folder, ours, identity, cancelled = m_work.token()] {
-                    return disk->settleOnDisk(folder, ours, identity, cancelled);
+                // The second look goes where the lock file went when the folder was renamed meanwhile.
+                const QString settling = m_movedWhileSettling.value(folder, folder);
+                return m_work.run([disk = m_disk, settling, ours, identity, cancelled = m_work.token()] {
+                    return disk->settleOnDisk(settling, ours, identity, cancelled);
                 });
             });
         });
@@ -577,7 +579,8 @@ QFuture<MatterLockManager::AcquireResult> MatterLockManager::acquireLock(const Q
 {
     return continueOnContext(this, acquireOnDisk(folder, mattersRoot, currentIdentity()),
                              [this, folder, mattersRoot](const AcquireOnDisk &outcome) {
-                                 return finishAcquire(folder, mattersRoot, outcome);
+                                 const QString settledAt = m_movedWhileSettling.take(folder);
+                                 return finishAcquire(settledAt.isEmpty() ? folder : settledAt, mattersRoot, outcome);
                              });
 }
 
@@ -598,24 +601,61 @@ QFuture<void> MatterLockManager::releaseLock(const QString &folder)
 
 void MatterLockManager::releaseAllLocks()
 {
+    // A worker writing a lock now would otherwise leave its file behind the release.
+    m_work.waitForFinished();
     const Identity identity = currentIdentity();
-    const QStringList folders = m_activeLocks.keys();
-    for (const QString &folder : folders) {
+    QStringList folders = m_activeLocks.keys();
+    {
+        // Written and not yet settled: the quit came within the settle delay of opening the matter.
+        std::lock_guard lock(m_disk->pendingMutex);
+        for (const QString &folder : std::as_const(m_disk->pending)) {
+            if (!m_activeLocks.contains(folder))
+                folders.append(folder);
+        }
+        m_disk->pending.clear();
+    }
+    for (const QString &folder : std::as_const(folders)) {
         ++m_releaseCount[folder];
         m_disk->releaseLockOnDisk(folder, identity.username, identity.hostname);
         m_activeLocks.remove(folder);
         m_mattersRoots.remove(folder);
     }
+    m_movedWhileSettling.clear();
 }
 
 void MatterLockManager::lockMoved(const QString &from, const QString &to)
 {
-    if (from == to || !m_activeLocks.contains(from))
+    if (from == to)
         return;
+    if (!m_activeLocks.contains(from)) {
+        followSettlingLock(from, to);
+        return;
+    }
     // A heartbeat pass still rewriting the old path finds it no longer held and leaves it alone.
     m_activeLocks.insert(to, m_activeLocks.take(from));
     m_mattersRoots.insert(to, m_mattersRoots.take(from));
     Logger::shared().info(QStringLiteral("Lock followed renamed matter folder: ") + folderName(from)
+                          + QStringLiteral(" \u2192 ") + folderName(to));
+}
+
+void MatterLockManager::followSettlingLock(const QString &from, const QString &to)
+{
+    {
+        std::lock_guard lock(m_disk->pendingMutex);
+        if (!m_disk->pending.remove(from))
+            return;
+        m_disk->pending.insert(to);
+    }
+    bool followed = false;
+    for (auto it = m_movedWhileSettling.begin(); it != m_movedWhileSettling.end(); ++it) {
+        if (it.value() == from) {
+            it.value() = to;
+            followed = true;
+        }
+    }
+    if (!followed)
+        m_movedWhileSettling.insert(from, to);
+    Logger::shared().info(QStringLiteral("Settling lock followed renamed matter folder: ") + folderName(from)
                           + QStringLiteral(" \u2192 ") + folderName(to));
 }
 

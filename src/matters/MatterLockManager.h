@@ -118,10 +118,12 @@ public:
     virtual QFuture<AcquireResult> acquireLock(const QString &folder, const QString &mattersRoot);
     // Deletes our lock file (only while it is still ours) and forgets the folder.
     virtual QFuture<void> releaseLock(const QString &folder);
-    // Releases every held folder at once; used while the application terminates.
+    // Releases every held folder at once, and every lock written that is still settling, after the
+    // lock work already started has finished; used while the application terminates.
     virtual void releaseAllLocks();
     // A held folder was renamed and our lock file went with it: the heartbeat, the release and the
-    // lost-lock report follow it to `to`. Nothing happens for a folder that is not held.
+    // lost-lock report follow it to `to`. A lock still settling there follows it too: it settles,
+    // and is held, at `to`. Nothing happens for a folder that is not held.
     virtual void lockMoved(const QString &from, const QString &to);
     // The live foreign lock of a folder, without taking anything.
     virtual QFuture<std::optional<LockInfo>> foreignLock(const QString &folder);
@@ -255,6 +257,8 @@ private:
     // Finishes after kSettleDelay on the clock (never when the manager goes first).
     QFuture<void> settleDelay();
     AcquireResult finishAcquire(const QString &folder, const QString &mattersRoot, const AcquireOnDisk &outcome);
+    // lockMoved() for a folder whose new lock is still settling.
+    void followSettlingLock(const QString &from, const QString &to);
     void refreshNext(std::shared_ptr<RefreshPass> pass);
 
     std::shared_ptr<Disk> m_disk;
@@ -266,6 +270,8 @@ private:
     QHash<QString, quint64> m_releaseCount;
     // Releases started and not finished yet, by folder.
     QHash<QString, int> m_releasesUnderWay;
+    // Where the folder of an acquire still settling has been renamed to, by the folder it was asked for.
+    QHash<QString, QString> m_movedWhileSettling;
     bool isBeingReleased(const QString &folder) const { return m_releasesUnderWay.value(folder) > 0; }
     FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };

@@ -1,7 +1,7 @@
 // The real vellox executable on a copy of the sample practice with an update feed on 127.0.0.1,
-// signed with a key made for the run: the badge reads ready, and Restart to Update saves the open
-// matter, quits, switches the install folder's `current` link and starts the new version, which
-// finds the typed value saved and the matter's lock gone.
+// signed with a key made for the run: the badge reads ready, in the main window and in a matter's own
+// window, and Restart to Update saves the open matter, quits, switches the install folder's `current`
+// link and starts the new version, which finds the typed value saved and the matter's lock gone.
 
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
@@ -104,6 +104,13 @@ TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches
         30000))
         << app.logText().toStdString();
     EXPECT_TRUE(QFileInfo(install + QStringLiteral("/versions/999.0/bin/vellox")).isExecutable());
+
+    // A matter's own window shows the badge in its toolbar as well.
+    const QString window = QStringLiteral("matter:2025-00002");
+    control.ask({{QStringLiteral("command"), QStringLiteral("open")}, {QStringLiteral("window"), window}});
+    ASSERT_TRUE(control.wait(QStringLiteral("toolbar.update_badge"), 60000, window)) << app.logText().toStdString();
+    EXPECT_EQ(control.read(QStringLiteral("toolbar.update_badge"), window).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Restart to update"));
 
     // An open matter with an edit not yet saved.
     QProcess second;

@@ -396,6 +396,51 @@ TEST_F(MatterLockTest, ReleaseAllLocksDeletesEveryHeldLock)
     EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), other)));
 }
 
+// Quitting within the settle delay of opening a matter, its folder renamed by a save meanwhile or
+// not: the lock written is released too, and the settle step afterwards does not bring it back.
+TEST_F(MatterLockTest, ReleaseAllLocksTakesBackALockStillSettlingWhereverItsFolderMoved)
+{
+    for (const bool renamedMeanwhile : {false, true}) {
+        SCOPED_TRACE(renamedMeanwhile ? "renamed" : "in place");
+        const QString folder = makeFolder(QDir(root).filePath(QStringLiteral("2025-00007 Jones")));
+        const QString renamed = QDir(root).filePath(QStringLiteral("2025-00007 Jones-Smith"));
+        auto alice = thisProcess();
+        const QFuture<MatterLockManager::AcquireResult> acquiring = alice->acquireLock(folder, root);
+        ASSERT_TRUE(waitUntilSettling(clock));
+        QString lockedFolder = folder;
+        if (renamedMeanwhile) {
+            ASSERT_TRUE(QDir().rename(folder, renamed));
+            alice->lockMoved(folder, renamed);
+            lockedFolder = renamed;
+        }
+        ASSERT_TRUE(QFile::exists(lockPath(QStringLiteral("alice"), lockedFolder)));
+
+        alice->releaseAllLocks();
+        EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), lockedFolder)));
+        settled(acquiring);
+        EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), lockedFolder)));
+        EXPECT_TRUE(alice->activeLocks().isEmpty());
+        ASSERT_TRUE(QDir(lockedFolder).removeRecursively());
+    }
+}
+
+TEST_F(MatterLockTest, ALockSettlingWhileItsFolderIsRenamedStandsAtTheNewFolder)
+{
+    auto alice = thisProcess();
+    const QFuture<MatterLockManager::AcquireResult> acquiring = alice->acquireLock(matter, root);
+    ASSERT_TRUE(waitUntilSettling(clock));
+    const QString renamed = QDir(root).filePath(QStringLiteral("2025-00001 Smith - Purchase"));
+    ASSERT_TRUE(QDir().rename(matter, renamed));
+    alice->lockMoved(matter, renamed);
+
+    const MatterLockManager::AcquireResult result = settled(acquiring);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_FALSE(result->has_value()) << "held by us";
+    EXPECT_EQ(alice->activeLocks().keys(), QStringList{renamed});
+    settled(alice->releaseLock(renamed));
+    EXPECT_FALSE(QFile::exists(lockPath(QStringLiteral("alice"), renamed)));
+}
+
 TEST_F(MatterLockTest, AMovedLockIsRewrittenAndReleasedAtTheFolderItMovedTo)
 {
     auto alice = thisProcess();

@@ -217,7 +217,7 @@ void UpdateBadgePopover::refresh()
         m_titleSymbol = QStringLiteral("checkmark.circle.fill");
         m_titleColor = DesignTokens::color(ColorToken::systemGreen, scheme, palette());
         if (const auto note = m_model.matchingNote())
-            notes = plainNotes(note->notesHtml);
+            notes = plainNotes(note->notesHTML);
         else
             detail = QStringLiteral("The update was installed successfully.");
         break;
@@ -306,6 +306,19 @@ UpdateBadge::UpdateBadge(UpdateBadgeModel &model, const ScreenContext &context, 
 }
 
 UpdateBadge::~UpdateBadge() = default;
+
+UpdateBadge *UpdateBadge::install(QWidget &slot, const UpdateBadgeModel::Services &services,
+                                  const ScreenContext &context)
+{
+    auto *model = new UpdateBadgeModel(services);
+    auto *badge = new UpdateBadge(*model, context, &slot);
+    // The badge's last child, the model goes after the popover that reads it.
+    model->setParent(badge);
+    auto *row = new QHBoxLayout(&slot);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(badge);
+    return badge;
+}
 
 bool UpdateBadge::isPulsing() const
 {

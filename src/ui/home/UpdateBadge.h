@@ -68,6 +68,10 @@ public:
     UpdateBadge(UpdateBadgeModel &model, const ScreenContext &context, QWidget *parent = nullptr);
     ~UpdateBadge() override;
 
+    // Lays out in `slot`, a toolbar's place for it, a badge that owns its model over `services`.
+    static UpdateBadge *install(QWidget &slot, const UpdateBadgeModel::Services &services,
+                                const ScreenContext &context);
+
     UpdateBadgePopover *popover() const { return m_popover; }
     // The scale the badge is drawn at now (1 unless pulsing).
     qreal scale() const { return m_scale; }

@@ -77,7 +77,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
@@ -617,6 +616,11 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
     // The wizard is a sheet of the window the view is in, over that window's screen context.
     NewDocumentSheetFactory *newDocuments = m_newDocumentSheets.get();
     const ScreenContext *windowScreen = &screen;
+    viewServices.updateBadge = [this, windowScreen](QWidget *toolbar) {
+        auto *slot = new QWidget(toolbar);
+        fillUpdateBadgeSlot(*slot, *windowScreen);
+        return slot;
+    };
     viewServices.newDocument = [newDocuments, windowScreen](const QString &matterFolder, QWidget &window,
                                                             std::function<void()> closed) {
         NewDocumentWizardView *wizard = newDocuments->buildWizard(matterFolder, &window, *windowScreen);
@@ -671,19 +675,21 @@ void ShellApplication::placeMainWindow()
 
 void ShellApplication::installUpdateBadge(HomeToolbar &toolbar)
 {
+    // A check from the Help menu tells its outcome over the main window.
+    m_root->services().updates().engine->setDialogs(m_mainDialogs.get());
+    fillUpdateBadgeSlot(*toolbar.badgeSlot(), m_mainScreens->context());
+}
+
+void ShellApplication::fillUpdateBadgeSlot(QWidget &slot, const ScreenContext &screen)
+{
     static DesktopClipboard clipboard;
     AppServices &services = m_root->services();
-    // A check from the Help menu tells its outcome over the main window.
-    services.updates().engine->setDialogs(m_mainDialogs.get());
-    QWidget *slot = toolbar.badgeSlot();
-    auto *model = new UpdateBadgeModel(UpdateBadgeModel::Services{.updater = *services.updates().updater,
-                                                                  .whatsNew = {},
-                                                                  .defaults = services.userDefaults(),
-                                                                  .hub = services.notificationHub(),
-                                                                  .clipboard = clipboard,
-                                                                  .openSettings = [this] { showSettingsWindow(); }},
-                                       slot);
-    auto *row = new QHBoxLayout(slot);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new UpdateBadge(*model, m_mainScreens->context(), slot));
+    UpdateBadge::install(slot,
+                         UpdateBadgeModel::Services{.updater = *services.updates().updater,
+                                                    .whatsNew = services.whatsNew(),
+                                                    .defaults = services.userDefaults(),
+                                                    .hub = services.notificationHub(),
+                                                    .clipboard = clipboard,
+                                                    .openSettings = [this] { showSettingsWindow(); }},
+                         screen);
 }

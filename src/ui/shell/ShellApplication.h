@@ -39,6 +39,7 @@ class ShellControlWindows;
 class TestControlRegistry;
 class WidgetDialogService;
 class WindowScreenContext;
+class QWidget;
 struct ScreenContext;
 
 // The running application's windows over its composition root: makes the root (services, state,
@@ -119,6 +120,9 @@ private:
     void hideTrayIcon();
     // The update badge in the home window's toolbar slot.
     void installUpdateBadge(HomeToolbar &toolbar);
+    // An update badge over the updater and the release notes, laid out in `slot`, for a window with
+    // `screen`: the home window's toolbar and a matter window's.
+    void fillUpdateBadgeSlot(QWidget &slot, const ScreenContext &screen);
     std::unique_ptr<WindowScreenContext> makeScreenContext(TestControlRegistry &controls);
     // The matter models open in the main window and the matter windows.
     QList<QPointer<MatterViewModel>> openMatterModels() const;

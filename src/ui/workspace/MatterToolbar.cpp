@@ -58,6 +58,9 @@ MatterToolbar::MatterToolbar(MatterViewModel &model, MatterSession &session, Rec
                               [closing] { closing->requestClose(); });
     back->setToolTip(session.isOwnWindow() ? QStringLiteral("Close this matter window")
                                            : QStringLiteral("Back to dashboard"));
+    // The main window shows the update badge in its own toolbar.
+    if (m_actions.updateBadge && session.isOwnWindow())
+        addWidget(m_actions.updateBadge(this));
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spacer);

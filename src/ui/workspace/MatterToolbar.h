@@ -17,10 +17,11 @@ class QMenu;
 class RecentMattersService;
 struct ScreenContext;
 
-// The matter view's toolbar: Back, then the commands of the open matter (the quick actions,
-// Institutions, the compliance menu, Pin, New Document, the More menu and the critical-dates
-// switch, Ctrl+Alt+I). Each control registers its identifier; what is shown, enabled and said
-// follows MatterToolbarState whenever the matter, its lock, its pin or the inspector changes.
+// The matter view's toolbar: Back (and, in a matter window of its own, the update badge), then the
+// commands of the open matter (the quick actions, Institutions, the compliance menu, Pin, New
+// Document, the More menu and the critical-dates switch, Ctrl+Alt+I). Each control registers its
+// identifier; what is shown, enabled and said follows MatterToolbarState whenever the matter, its
+// lock, its pin or the inspector changes.
 class MatterToolbar final : public QToolBar
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     {
         std::function<void()> newDocument;
         std::function<void()> readDocument; // none: documents cannot be read in here yet
+        // The update badge beside Back, made only in a matter window of its own; none: no badge.
+        std::function<QWidget *(QWidget *parent)> updateBadge;
     };
 
     MatterToolbar(MatterViewModel &model, MatterSession &session, RecentMattersService &recentMatters,

@@ -126,7 +126,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     if (m_intake)
         readDocument = [this] { readDocuments(); };
     m_toolbar = new MatterToolbar(*m_model, *m_session, m_services.session.recentMatters, screen,
-                                  {[this] { openNewDocument(); }, readDocument}, column);
+                                  {[this] { openNewDocument(); }, readDocument, m_services.updateBadge}, column);
     columnLayout->addWidget(m_toolbar);
     m_header = new MatterHeader(*m_model, column);
     columnLayout->addWidget(m_header);

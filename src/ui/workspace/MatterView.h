@@ -66,6 +66,8 @@ public:
         std::optional<MatterSectionViews::Institutions> institutions;
         // What the Invoices tab needs beyond the model; none: that tab shows an empty pane.
         std::optional<MatterSectionViews::Invoicing> invoicing;
+        // The update badge, made for the toolbar of a matter window of its own; none: no badge.
+        std::function<QWidget *(QWidget *parent)> updateBadge;
         // The critical dates card of the inspector, over the window's model, made once the inspector
         // first shows; none: the inspector shows its title only.
         std::function<QWidget *(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)>

@@ -8,6 +8,7 @@
 #include "platform/UrlOpener.h"
 #include "system/OpenMatterEditorRegistry.h"
 #include "system/UpdaterController.h"
+#include "system/WhatsNewStore.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/WindowScreenContext.h"
 
@@ -62,27 +63,31 @@ protected:
     {
         badge.reset();
         model.reset();
+        whatsNew.reset();
         updater.reset();
         screens.reset();
         TempFolderTest::TearDown();
     }
 
-    // The updater as launched at `running`, after `lastLaunched` (none: a first launch).
+    // The updater as launched at `running`, after `lastLaunched` (none: a first launch), with the
+    // release notes `notes`; the notes of `lastLaunched` were the last seen.
     void make(const QString &running = QStringLiteral("1.9"), const std::optional<QString> &lastLaunched = {})
     {
         if (lastLaunched) {
             defaults.setString(Keys::updaterLastLaunchedVersion.key(), *lastLaunched);
             defaults.setString(Keys::updaterAcknowledgedVersion.key(), *lastLaunched);
+            defaults.setString(Keys::lastSeenWhatsNewVersion.key(), *lastLaunched);
         }
         updater = std::make_unique<UpdaterController>(UpdaterController::Services{engine, editors, defaults, clock},
                                                       UpdaterController::Options{running, false});
-        model = std::make_unique<UpdateBadgeModel>(UpdateBadgeModel::Services{
-            .updater = *updater,
-            .whatsNew = {.entries = [this] { return notes; }, .markSeen = [this] { ++markedSeen; }},
-            .defaults = defaults,
-            .hub = hub,
-            .clipboard = clipboard,
-            .openSettings = [this] { ++settingsOpened; }});
+        whatsNew = std::make_unique<WhatsNewStore>(defaults, notes, running);
+        model = std::make_unique<UpdateBadgeModel>(
+            UpdateBadgeModel::Services{.updater = *updater,
+                                       .whatsNew = *whatsNew,
+                                       .defaults = defaults,
+                                       .hub = hub,
+                                       .clipboard = clipboard,
+                                       .openSettings = [this] { ++settingsOpened; }});
         badge = std::make_unique<UpdateBadge>(*model, screens->context());
     }
     void ready(const QString &version, bool critical = false)
@@ -108,10 +113,10 @@ protected:
     MotionPreference motion;
     NoUrlOpener opener;
     std::unique_ptr<WindowScreenContext> screens;
-    QList<WhatsNewNote> notes;
-    int markedSeen = 0;
+    QList<WhatsNewEntry> notes;
     int settingsOpened = 0;
     std::unique_ptr<UpdaterController> updater;
+    std::unique_ptr<WhatsNewStore> whatsNew;
     std::unique_ptr<UpdateBadgeModel> model;
     std::unique_ptr<UpdateBadge> badge;
 };
@@ -216,19 +221,33 @@ TEST_F(UpdateBadgeTest, OnlyAReadyBadgeWithMotionAllowedPulses)
     EXPECT_EQ(badge->scale(), 1.0);
 }
 
-TEST_F(UpdateBadgeTest, TheUpdatedVersionsNotesMatchExactly)
+TEST_F(UpdateBadgeTest, TheUpdatedVersionsNotesMatchExactlyAndDoneMarksThemSeen)
 {
-    notes = {{QStringLiteral("2.0B1"), QStringLiteral("<p>Other</p>")}};
+    const auto label = [this](const char *id) { return badge->popover()->findChild<QLabel *>(QLatin1String(id)); };
+    notes = {{QStringLiteral("2.0B1"), QStringLiteral("2025-03-01"), QStringLiteral("<p>Other</p>")}};
     make(QStringLiteral("2.0b1"), QStringLiteral("1.9"));
     EXPECT_EQ(model->badgeTitle(), QStringLiteral("Updated to 2.0b1"));
     EXPECT_FALSE(model->matchingNote()) << "letter case differs";
-    notes.append({QStringLiteral("2.0b1"), QStringLiteral("<p>Faster save</p>")});
-    ASSERT_TRUE(model->matchingNote());
-    EXPECT_EQ(model->matchingNote()->notesHtml, QStringLiteral("<p>Faster save</p>"));
-
     badge->popover()->showUnder(badge.get());
+    EXPECT_EQ(label("toolbar.update_badge.detail")->text(), QStringLiteral("The update was installed successfully."));
+    EXPECT_FALSE(label("toolbar.update_badge.summary")->isVisible());
+
+    badge.reset();
+    model.reset();
+    whatsNew.reset();
+    updater.reset();
+    notes.append({QStringLiteral("2.0b1"), QStringLiteral("2025-03-07"), QStringLiteral("<p>Faster save</p>")});
+    make(QStringLiteral("2.0b1"), QStringLiteral("1.9"));
+    ASSERT_TRUE(model->matchingNote());
+    EXPECT_EQ(model->matchingNote()->notesHTML, QStringLiteral("<p>Faster save</p>"));
+    badge->popover()->showUnder(badge.get());
+    EXPECT_EQ(label("toolbar.update_badge.summary")->text(), QStringLiteral("Faster save"));
+    EXPECT_FALSE(label("toolbar.update_badge.detail")->isVisible());
+
+    EXPECT_TRUE(whatsNew->hasUnread());
     button("toolbar.update_badge.done")->click();
-    EXPECT_EQ(markedSeen, 1);
+    EXPECT_FALSE(whatsNew->hasUnread());
+    EXPECT_EQ(defaults.stringValue(Keys::lastSeenWhatsNewVersion.key()), QStringLiteral("2.0b1"));
     EXPECT_TRUE(badge->isHidden());
     EXPECT_EQ(defaults.stringValue(Keys::updaterAcknowledgedVersion.key()), QStringLiteral("2.0b1"));
 }
@@ -255,7 +274,7 @@ TEST_F(UpdateBadgeTest, Pictures)
         {"update-popover-ready", [this] { ready(QStringLiteral("2.0")); }, true},
         {"update-popover-updated", [] {}, true},
     };
-    notes = {{QStringLiteral("2.0"),
+    notes = {{QStringLiteral("2.0"), QStringLiteral("2025-03-07"),
               QStringLiteral("<h2>What's new</h2><ul><li>Faster save</li><li>Matters open "
                              "in their own window</li></ul>")}};
     for (const Case &c : cases) {

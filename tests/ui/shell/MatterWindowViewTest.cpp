@@ -1,8 +1,12 @@
 // A matter's own window shows the matter's view once its number resolves to a folder, and the
-// view's Back closes the window, releasing the matter's lock.
+// view's Back closes the window, releasing the matter's lock. Its toolbar carries the update badge,
+// which a matter shown in the main window leaves to the main window's toolbar.
 
 #include "../../app/ShellFixture.h"
 #include "FakeDialogService.h"
+#include "FakeUpdateEngine.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
 
 #include "app/MatterWindowModel.h"
 #include "app/state/AppRouter.h"
@@ -10,14 +14,21 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterSearchService.h"
+#include "platform/Clipboard.h"
 #include "platform/UrlOpener.h"
 #include "records/MatterMetadata.h"
+#include "system/OpenMatterEditorRegistry.h"
+#include "system/UpdaterController.h"
+#include "system/WhatsNewStore.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/home/UpdateBadge.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/MatterWindow.h"
+#include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/RemindersPrimerState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFuture>
@@ -34,9 +45,33 @@ public:
     bool openUrl(const QUrl &) override { return false; }
 };
 
+class NoClipboard final : public Clipboard
+{
+public:
+    void setText(const QString &) override { }
+};
+
 class MatterWindowViewTest : public ShellFixture
 {
 protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        updater = std::make_unique<UpdaterController>(
+            UpdaterController::Services{engine, editors, services->userDefaults(), clock},
+            UpdaterController::Options{QStringLiteral("1.9"), false});
+        // Not the first launch after an update.
+        updater->acknowledgeRecentUpdate();
+        whatsNew =
+            std::make_unique<WhatsNewStore>(services->userDefaults(), QList<WhatsNewEntry>{}, QStringLiteral("1.9"));
+    }
+    void TearDown() override
+    {
+        whatsNew.reset();
+        updater.reset();
+        ShellFixture::TearDown();
+    }
+
     MatterViewFactory factory()
     {
         return [this](const ScreenContext &screen, const QString &folder, std::function<void()> close,
@@ -57,10 +92,78 @@ protected:
                                             {},
                                             primer,
                                             {}};
-            return new MatterView(
-                {services->workspaceServices(), session, services->userDefaults(), MatterSectionViews::standard()},
-                screen, folder, std::move(close), dropped, parent);
+            MatterView::Services view{services->workspaceServices(), session, services->userDefaults(),
+                                      MatterSectionViews::standard()};
+            view.updateBadge = [this, &screen](QWidget *toolbar) {
+                auto *slot = new QWidget(toolbar);
+                UpdateBadge::install(*slot,
+                                     {.updater = *updater,
+                                      .whatsNew = *whatsNew,
+                                      .defaults = services->userDefaults(),
+                                      .hub = hub,
+                                      .clipboard = clipboard,
+                                      .openSettings = {}},
+                                     screen);
+                return slot;
+            };
+            return new MatterView(view, screen, folder, std::move(close), dropped, parent);
         };
+    }
+
+    // The folder of a matter written under Matters and found by the search.
+    QString writeMatter(const QString &number, const QString &surname)
+    {
+        const QString root = path(QStringLiteral("Matters"));
+        const QString folder = QDir(root).filePath(number + QStringLiteral(" - ") + surname);
+        QDir().mkpath(folder);
+        MatterMetadata metadata;
+        metadata.version = QStringLiteral("2.0");
+        metadata.matterNumber = number;
+        metadata.matterTitle = number + QStringLiteral(" - ") + surname;
+        metadata.matterType = QStringLiteral("Advice");
+        metadata.createdDate = clock.now();
+        EXPECT_TRUE(metadata.save(folder, root).has_value());
+
+        MatterSearchService &search = services->matterSearch();
+        MatterSearchResult result;
+        result.id = QUuid::createUuid();
+        result.matterNumber = number;
+        result.folderURL = folder;
+        search.upsert(result);
+        search.setHasFinishedInitialIndex(true);
+        return folder;
+    }
+
+    // The shown window of the matter `number`, its view opened.
+    QPointer<MatterWindow> openWindow(const QString &number)
+    {
+        auto *model = new MatterWindowModel(number, services->matterSearch());
+        QPointer<MatterWindow> window =
+            new MatterWindow(model,
+                             std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
+                                 .controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}),
+                             factory());
+        window->show();
+        EXPECT_NE(window->matterView(), nullptr);
+        if (!window->matterView())
+            return window;
+        const QFuture<void> opened = window->matterView()->opened();
+        // The new lock stands after its settle delay on the clock.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (clock.pendingCount() > 0)
+                    clock.advance(MatterLockManager::kSettleDelay);
+                return opened.isFinished();
+            },
+            10000));
+        return window;
+    }
+
+    // The updater reports 2.0 downloaded and ready to install.
+    void updateReady()
+    {
+        engine.delegate->updateFound(UpdateItem{QStringLiteral("2.0"), QStringLiteral("<p>Faster save</p>"), false});
+        engine.delegate->willInstallOnQuit(UpdateItem{QStringLiteral("2.0"), std::nullopt, false}, [] {});
     }
 
     AppRouter router;
@@ -70,49 +173,21 @@ protected:
     TestControlRegistry controls{true, clock};
     MotionPreference motion;
     NoUrlOpener opener;
+    NoClipboard clipboard;
+    FakeUpdateEngine engine;
+    OpenMatterEditorRegistry editors;
+    std::unique_ptr<UpdaterController> updater;
+    std::unique_ptr<WhatsNewStore> whatsNew;
 };
 
 TEST_F(MatterWindowViewTest, TheWindowShowsTheMatterAndItsBackClosesTheWindow)
 {
-    const QString root = path(QStringLiteral("Matters"));
-    const QString folder = QDir(root).filePath(QStringLiteral("2026-00124 - Ashby"));
-    QDir().mkpath(folder);
-    MatterMetadata metadata;
-    metadata.version = QStringLiteral("2.0");
-    metadata.matterNumber = QStringLiteral("2026-00124");
-    metadata.matterTitle = QStringLiteral("2026-00124 - Ashby");
-    metadata.matterType = QStringLiteral("Advice");
-    metadata.createdDate = clock.now();
-    ASSERT_TRUE(metadata.save(folder, root).has_value());
-
-    MatterSearchService &search = services->matterSearch();
-    MatterSearchResult result;
-    result.id = QUuid::createUuid();
-    result.matterNumber = QStringLiteral("2026-00124");
-    result.folderURL = folder;
-    search.upsert(result);
-    search.setHasFinishedInitialIndex(true);
-
-    auto *model = new MatterWindowModel(QStringLiteral("2026-00124"), search);
-    QPointer<MatterWindow> window =
-        new MatterWindow(model,
-                         std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
-                             .controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}),
-                         factory());
-    window->show();
+    const QString folder = writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = openWindow(QStringLiteral("2026-00124"));
     ASSERT_NE(window->matterView(), nullptr);
     const auto *content = window->findChild<QWidget *>(QStringLiteral("vellox.matter.content"));
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(content->isAncestorOf(window->matterView()));
-    const QFuture<void> opened = window->matterView()->opened();
-    // The new lock stands after its settle delay on the clock.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (clock.pendingCount() > 0)
-                clock.advance(MatterLockManager::kSettleDelay);
-            return opened.isFinished();
-        },
-        10000));
     EXPECT_TRUE(window->matterView()->session().isLockHeld());
     const QString lockFile =
         QDir(folder).filePath(MatterLockManager::lockFileName(services->locks().activeLocks().value(folder).username));
@@ -122,6 +197,59 @@ TEST_F(MatterWindowViewTest, TheWindowShowsTheMatterAndItsBackClosesTheWindow)
     controls.entry(QStringLiteral("matter.header.back"))->invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(lockFile); }, 5000));
+}
+
+TEST_F(MatterWindowViewTest, TheOwnWindowsToolbarShowsTheUpdateBadgeOnceAnUpdateIsReady)
+{
+    writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = openWindow(QStringLiteral("2026-00124"));
+    ASSERT_NE(window->matterView(), nullptr);
+    MatterToolbar &toolbar = window->matterView()->toolbar();
+    auto *badge = toolbar.findChild<UpdateBadge *>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible()) << "nothing to say yet";
+
+    updateReady();
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), QStringLiteral("Restart to update"));
+    // Right after Back, before the matter's commands.
+    ASSERT_GE(toolbar.actions().size(), 2);
+    EXPECT_EQ(toolbar.actions().at(0)->objectName(), QStringLiteral("matter.header.back"));
+    EXPECT_TRUE(toolbar.widgetForAction(toolbar.actions().at(1))->isAncestorOf(badge));
+    ASSERT_TRUE(controls.entry(QStringLiteral("toolbar.update_badge")).has_value());
+    controls.entry(QStringLiteral("toolbar.update_badge"))->invoke();
+    EXPECT_TRUE(badge->popover()->isVisible());
+    badge->popover()->close();
+
+    // The same view in the main window (no close action) leaves the badge to that window's toolbar.
+    WindowScreenContext mainScreens(
+        WindowScreenContext::Shared{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener});
+    const std::unique_ptr<MatterView> hosted(
+        factory()(mainScreens.context(), path(QStringLiteral("Matters/2026-00125 - Absent")), {}, {}, nullptr));
+    EXPECT_EQ(hosted->toolbar().findChild<UpdateBadge *>(), nullptr);
+
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+}
+
+// The toolbar of a matter window with an update ready, light and dark.
+TEST_F(MatterWindowViewTest, ToolbarWithTheUpdateBadgePictures)
+{
+    motion.setReduceMotion(true); // drawn at rest, not mid-pulse
+    writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = openWindow(QStringLiteral("2026-00124"));
+    ASSERT_NE(window->matterView(), nullptr);
+    updateReady();
+    QCoreApplication::processEvents(); // the toolbar lays the badge out anew
+    MatterToolbar &toolbar = window->matterView()->toolbar();
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const QString name = QStringLiteral("matter-toolbar-update-badge")
+            + (appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        EXPECT_TRUE(ReferencePictures::matchesReference(
+            renderInAppearance(toolbar, QStringLiteral("matter-toolbar-update-badge"), appearance), name));
+    }
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
 }
 
 } // namespace

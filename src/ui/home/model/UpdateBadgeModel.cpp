@@ -158,14 +158,14 @@ std::optional<QString> UpdateBadgeModel::summary() const
     return m_services.updater.pendingUpdateSummary();
 }
 
-std::optional<WhatsNewNote> UpdateBadgeModel::matchingNote() const
+std::optional<WhatsNewEntry> UpdateBadgeModel::matchingNote() const
 {
     const std::optional<QString> &version = m_services.updater.recentlyUpdatedVersion();
-    if (!version || !m_services.whatsNew.entries)
+    if (!version)
         return std::nullopt;
-    for (const WhatsNewNote &note : m_services.whatsNew.entries()) {
-        if (note.version == *version) // exactly, letter case included
-            return note;
+    for (const WhatsNewEntry &entry : m_services.whatsNew.entries()) {
+        if (entry.version == *version) // exactly, letter case included
+            return entry;
     }
     return std::nullopt;
 }
@@ -208,7 +208,6 @@ void UpdateBadgeModel::copyError()
 
 void UpdateBadgeModel::done()
 {
-    if (m_services.whatsNew.markSeen)
-        m_services.whatsNew.markSeen();
+    m_services.whatsNew.markSeen();
     m_services.updater.acknowledgeRecentUpdate();
 }

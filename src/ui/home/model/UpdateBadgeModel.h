@@ -1,8 +1,8 @@
 #pragma once
 
 #include "system/UpdaterController.h"
+#include "system/WhatsNewStore.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -12,13 +12,6 @@
 class Clipboard;
 class NotificationHub;
 class UserDefaults;
-
-// One version's what's-new notes, as the badge reads them from the what's-new store.
-struct WhatsNewNote
-{
-    QString version;
-    QString notesHtml;
-};
 
 // The update badge's state and actions over the updater: which of its eight faces it shows, its
 // title, help and accessible texts, the popover's texts, the notes of the version just installed,
@@ -40,18 +33,11 @@ public:
         updated
     };
 
-    struct WhatsNew
-    {
-        // The what's-new entries in their stored order.
-        std::function<QList<WhatsNewNote>()> entries;
-        // Records the running version's notes as seen.
-        std::function<void()> markSeen;
-    };
-
     struct Services
     {
         UpdaterController &updater;
-        WhatsNew whatsNew;
+        // The release notes: the installed version's are shown, and Done marks them seen.
+        WhatsNewStore &whatsNew;
         UserDefaults &defaults;
         NotificationHub &hub;
         Clipboard &clipboard;
@@ -80,8 +66,8 @@ public:
     // The updater's message, or "An unknown update error occurred.".
     QString errorText() const;
     std::optional<QString> summary() const;
-    // The notes of the entry whose version is exactly the version just installed.
-    std::optional<WhatsNewNote> matchingNote() const;
+    // The first what's-new entry whose version is exactly the version just installed.
+    std::optional<WhatsNewEntry> matchingNote() const;
 
     // Popover actions.
     void later();
