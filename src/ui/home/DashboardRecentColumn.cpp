@@ -113,7 +113,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, width()));
+        // Whole at the width it asks for: the elision measures more finely than the width does.
+        const QFontMetrics metrics = fontMetrics();
+        QLabel::setText(metrics.horizontalAdvance(m_full) <= width()
+                            ? m_full
+                            : metrics.elidedText(m_full, Qt::ElideMiddle, width()));
     }
 
 private:
@@ -184,6 +188,14 @@ void DashboardRecentColumn::showEvent(QShowEvent *event)
     // Pinned matters whose folders have gone leave the list each time the column comes on screen.
     if (!event->spontaneous())
         m_services.recents.normalizePinned();
+}
+
+void DashboardRecentColumn::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The rows' colours and symbols follow the appearance.
+    if (event->type() == QEvent::PaletteChange && m_content)
+        rebuild();
 }
 
 void DashboardRecentColumn::rowEntered(const QString &folderPath)

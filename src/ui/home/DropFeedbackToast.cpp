@@ -54,8 +54,10 @@ DropFeedbackToast::DropFeedbackToast(DropFilingFeedback &feedback, const MotionP
     line->addWidget(m_symbol);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(DesignTokens::font(TypeToken::subheadline, font()));
+    TextStyles::followForeground(m_text, ColorToken::primary);
     line->addWidget(m_text, 1);
     m_undo->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold));
+    TextStyles::followForeground(m_undo, ColorToken::accent);
     m_undo->setToolTip(QStringLiteral("Move the filed copy to the Trash"));
     line->addWidget(m_undo);
     auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -86,12 +88,8 @@ void DropFeedbackToast::refresh()
         hide();
         return;
     }
-    const Look look = lookOf(feedback->type);
-    const int extent = m_text->fontMetrics().height();
-    m_symbol->setPixmap(SymbolIcons::tintedPixmap(QLatin1String(look.symbol), extent, DesignTokens::color(look.color),
-                                                  devicePixelRatioF()));
+    tintSymbol();
     m_text->setText(feedback->message);
-    TextStyles::setForeground(m_text, DesignTokens::color(ColorToken::primary));
     m_undo->setVisible(m_feedback.undoFiles().has_value());
     const bool arriving = feedback->id != m_shownId && isHidden();
     m_shownId = feedback->id;
@@ -106,6 +104,25 @@ void DropFeedbackToast::refresh()
         slide->setEndValue(pos());
         slide->start(QAbstractAnimation::DeleteWhenStopped);
     }
+}
+
+void DropFeedbackToast::tintSymbol()
+{
+    const std::optional<ActionFeedback> &feedback = m_feedback.feedback();
+    if (!feedback)
+        return;
+    const Look look = lookOf(feedback->type);
+    const int extent = m_text->fontMetrics().height();
+    m_symbol->setPixmap(SymbolIcons::tintedPixmap(QLatin1String(look.symbol), extent, DesignTokens::color(look.color),
+                                                  devicePixelRatioF()));
+}
+
+void DropFeedbackToast::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The symbol's colour follows the appearance, as the text's does.
+    if (event->type() == QEvent::PaletteChange)
+        tintSymbol();
 }
 
 QPoint DropFeedbackToast::restingPlace()

@@ -7,6 +7,7 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -77,9 +78,7 @@ WhatsNewPopover::WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry
         heading->setObjectName(QStringLiteral("heading"));
         heading->setTextFormat(Qt::PlainText);
         heading->setFont(DesignTokens::font(TypeToken::subheadline, heading->font(), QFont::DemiBold));
-        QPalette secondary = heading->palette();
-        secondary.setColor(QPalette::WindowText, DesignTokens::color(ColorToken::secondary));
-        heading->setPalette(secondary);
+        TextStyles::followForeground(heading, ColorToken::secondary);
         block->addWidget(heading);
         QLabel *notes = entryNotes(entry, list);
         notes->setFixedWidth(textWidth);

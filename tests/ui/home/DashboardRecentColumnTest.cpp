@@ -1,5 +1,7 @@
 #include "Await.h"
 #include "HomeWindowFixture.h"
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
 
 #include "foundation/text/UuidText.h"
 #include "platform/Clipboard.h"
@@ -16,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -104,6 +107,27 @@ protected:
         for (QAction *action : menu->actions())
             texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
+    }
+
+    // The column at the width of the dashboard's second column and the height of its rows, drawn
+    // light and dark (the same column, as when the desktop changes its appearance).
+    void expectPictures(const QString &name)
+    {
+        column->setFixedSize(440, column->sizeHint().height());
+        settle();
+        const QPalette before = QApplication::palette();
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const bool dark = appearance == RenderAppearance::dark;
+            // The column redraws its rows for the new appearance and lays them out before it is drawn.
+            const QPalette palette = dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette();
+            QApplication::setPalette(palette);
+            column->setPalette(palette);
+            settle();
+            const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            EXPECT_TRUE(
+                ReferencePictures::matchesReference(renderInAppearance(*column, name, appearance), name + suffix));
+            QApplication::setPalette(before);
+        }
     }
 
     RecordingClipboard clipboard;
@@ -270,6 +294,52 @@ TEST_F(DashboardRecentColumnTest, APinnedMatterWhoseFolderIsGoneLeavesWhenTheCol
     show();
     EXPECT_EQ(recents->pinnedMatters(), QList<RecentMatter>{kept});
     EXPECT_EQ(column->rows().size(), 1);
+}
+
+TEST_F(DashboardRecentColumnTest, PicturesOfPinsRecentsARegisterRowAndBothEmptyStates)
+{
+    recents->setPinnedMatters(
+        {matter(QStringLiteral("2025-00002"), QStringLiteral("ELLIS Thomas"), QStringLiteral("Grant of probate")),
+         matter(QStringLiteral("2025-00001"), QStringLiteral("HARPER Olivia & HARPER Daniel"))});
+    const RecentMatter linked = matter(QStringLiteral("2025-00003"), QStringLiteral("RAMAN Priya"));
+    const RecentMatter hovered = matter(QStringLiteral("2024-00187"), QStringLiteral("NGUYEN Linh"));
+    openedRecently({linked, hovered});
+    show();
+    // The register edited one local matter today and holds one this computer has no folder for.
+    const auto edited = [this](const char *number, const char *description) {
+        return NotionMatterSummary{.pageId = QStringLiteral("0123456789abcdef0123456789abcdef"),
+                                   .matterNumber = QLatin1String(number),
+                                   .description = QString::fromUtf8(description),
+                                   .matterType = QStringLiteral("Estate"),
+                                   .lastEditedTime = clock.now().addSecs(-60),
+                                   .lastEditedBy = std::nullopt};
+    };
+    column->setRegisterRows({edited("2025-00003", "2025-00003 - RAMAN Priya - Wills"),
+                             edited("2025-00099", "2025-00099 - Estate of Ada Lovelace")},
+                            true);
+    column->rowEntered(hovered.folderPath);
+    column->pinEntered(hovered.folderPath);
+    settle();
+    ASSERT_EQ(column->rows().size(), 4);
+    ASSERT_TRUE(column->rows().at(2)->registerLink());
+    EXPECT_TRUE(column->showsRefreshWarning());
+    expectPictures(QStringLiteral("recent-column"));
+    // A client's name the row has room for is shown whole.
+    for (const RecentMatterRow *row : column->rows()) {
+        if (const auto *client = row->openButton()->findChild<QLabel *>(QStringLiteral("client"))) {
+            EXPECT_EQ(client->text(), row->clientText());
+        }
+    }
+
+    recents->setPinnedMatters({});
+    openedRecently({});
+    show();
+    EXPECT_EQ(column->emptyText(), QString::fromUtf8(DashboardRecentColumn::kEmptyHint));
+    expectPictures(QStringLiteral("recent-column-empty"));
+    search->setHasFinishedInitialIndex(true);
+    settle();
+    EXPECT_EQ(column->emptyText(), QString::fromUtf8(DashboardRecentColumn::kCreateFirst));
+    expectPictures(QStringLiteral("recent-column-first-matter"));
 }
 
 TEST_F(DashboardRecentColumnTest, APdfDroppedOnARowIsFiledAndUndoMovesItToTheTrash)

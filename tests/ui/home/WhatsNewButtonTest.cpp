@@ -1,3 +1,5 @@
+#include "ReferencePicture.h"
+#include "RenderCheck.h"
 #include "TestEnvironment.h"
 
 #include "foundation/settings/UserDefaultKeys.h"
@@ -9,6 +11,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,33 @@ TEST_F(WhatsNewButtonTest, NoNotesNoButtonAndALongNoteScrolls)
     EXPECT_EQ(list->height(), WhatsNewPopover::kMaximumListHeight);
     // The note itself is whole inside the scrolling list.
     EXPECT_GT(list->widget()->sizeHint().height(), WhatsNewPopover::kMaximumListHeight);
+}
+
+// The capsule unread and read, and the popover of the two newest notes; each drawn light and dark
+// as it stands, as when the desktop changes its appearance.
+TEST_F(WhatsNewButtonTest, PicturesOfTheButtonUnreadAndReadAndOfThePopover)
+{
+    auto notes = store(QStringLiteral("1.9.2"));
+    WhatsNewButton button(*notes, motion, &controls);
+    button.show();
+    const auto expectPictures = [](QWidget &shown, const QString &name) {
+        for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+            const QString suffix =
+                appearance == RenderAppearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            EXPECT_TRUE(
+                ReferencePictures::matchesReference(renderInAppearance(shown, name, appearance), name + suffix));
+        }
+    };
+    expectPictures(button, QStringLiteral("whats-new-unread"));
+
+    button.open();
+    ASSERT_NE(button.popover(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button.popover()));
+    expectPictures(*button.popover(), QStringLiteral("whats-new-popover"));
+    button.popover()->close();
+
+    EXPECT_FALSE(notes->hasUnread());
+    expectPictures(button, QStringLiteral("whats-new-read"));
 }
 
 } // namespace

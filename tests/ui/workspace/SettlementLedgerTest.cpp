@@ -2,7 +2,9 @@
 // view and its override rows, the disbursements and the sources of funds, the destinations of the
 // funds and the settlement documents.
 
+#include "ReferencePicture.h"
 #include "RegisteredControls.h"
+#include "RenderCheck.h"
 #include "SettlementTabFixture.h"
 
 #include "foundation/numbers/Decimal.h"
@@ -23,11 +25,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -460,6 +466,33 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return model.actionFeedback() && model.actionFeedback()->message.startsWith(u"No Post-Settlement templates"_s);
     }));
+}
+
+// The column as a purchase stands the day before settlement: overridden and drifted rows, the
+// purchaser's funds short, the destinations one cent over the balance and the documents generating.
+TEST_F(SettlementLedgerTest, PictureOfTheLedgerColumnOverriddenShortOverAllocatedAndGenerating)
+{
+    MatterViewModel &model = matter({});
+    model.addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
+                                           DestinationKind::mortgageDischarge, std::nullopt});
+    model.addDestination(
+        MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
+    auto tab = section(model, {1000, 900}, purchaseSnapshot());
+    model.setDocgenPhase(DocumentGenerationPhase::rendering);
+    SettlementLedgerPanel *panel = tab->ledgerPanel();
+    EXPECT_TRUE(panel->sourceCard()->shortfallWarning()->isVisible());
+    EXPECT_TRUE(panel->destinations()->overAllocated()->isVisible());
+    EXPECT_EQ(panel->documents()->phaseText()->text(), u"Generating\u2026"_s);
+
+    // A long disbursement wraps: the column fits its width without scrolling sideways.
+    QScrollArea *scroll = tab->ledgerColumn();
+    QWidget *column = scroll->widget();
+    const int width = scroll->width() - scroll->verticalScrollBar()->sizeHint().width();
+    EXPECT_LE(column->minimumSizeHint().width(), width);
+    // The whole column at that width, as tall as its content: the tab shows it scrolled.
+    const int tall = column->hasHeightForWidth() ? column->heightForWidth(width) : -1;
+    column->setFixedSize(width, std::max(tall, column->sizeHint().height()));
+    expectPictures(*column, u"settlement-ledger"_s);
 }
 
 } // namespace

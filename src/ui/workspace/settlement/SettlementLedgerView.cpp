@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using SettlementStatementLines::Line;
@@ -34,6 +36,30 @@ QLabel *textLabel(const QString &text, TypeToken size, QFont::Weight weight, Col
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesignTokens::font(size, label->font(), weight));
     SettlementControls::tintText(label, color);
+    return label;
+}
+
+// A figure's label: on one line where the column has room for it, wrapped rather than widening
+// the column where it has not.
+class FigureLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QSize wrapped = QLabel::sizeHint();
+        return {std::max(wrapped.width(), fontMetrics().horizontalAdvance(text())), wrapped.height()};
+    }
+};
+
+QLabel *figureLabel(const QString &text, QFont::Weight weight, ColorToken color, QWidget *parent)
+{
+    auto *label = new FigureLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DesignTokens::font(TypeToken::caption, label->font(), weight));
+    SettlementControls::tintText(label, color);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -98,7 +124,7 @@ QWidget *statementRow(const Line &line, QWidget *parent)
     column->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     QHBoxLayout *figures = rowLayout(DesignTokens::spacing(SpaceToken::space075));
     QHBoxLayout *labelBlock = rowLayout(DesignTokens::spacing(SpaceToken::space050));
-    labelBlock->addWidget(textLabel(line.label, TypeToken::caption, weight, ColorToken::primary, row));
+    labelBlock->addWidget(figureLabel(line.label, weight, ColorToken::primary, row));
     if (line.overridden)
         labelBlock->addWidget(mark(QStringLiteral("pencil.circle.fill"),
                                    QStringLiteral("Overridden from computed value"),
@@ -168,13 +194,13 @@ QWidget *disbursementRow(const SettlementStatementLines::Disbursement &item, QWi
     auto *labelBlock = new QVBoxLayout;
     labelBlock->setSpacing(0);
     QHBoxLayout *title = rowLayout(DesignTokens::spacing(SpaceToken::space050));
-    title->addWidget(textLabel(item.label, TypeToken::caption, QFont::Normal, ColorToken::primary, row));
+    title->addWidget(figureLabel(item.label, QFont::Normal, ColorToken::primary, row));
     if (item.overridden)
         title->addWidget(mark(QStringLiteral("pencil.circle.fill"),
                               QStringLiteral("Overridden from the scheduled amount"), QString(), row));
     title->addStretch(1);
     labelBlock->addLayout(title);
-    labelBlock->addWidget(textLabel(item.payee, TypeToken::caption, QFont::Normal, ColorToken::secondary, row));
+    labelBlock->addWidget(figureLabel(item.payee, QFont::Normal, ColorToken::secondary, row));
     layout->addLayout(labelBlock, 1);
     layout->addWidget(amountCell(item.vendor, kVendorWidth, QFont::Normal, row));
     layout->addWidget(amountCell(item.purchaser, kPurchaserWidth, QFont::Normal, row));
@@ -189,14 +215,14 @@ QWidget *interestRow(const SettlementStatementLines::Interest &interest, QWidget
     auto *labelBlock = new QVBoxLayout;
     labelBlock->setSpacing(0);
     QHBoxLayout *title = rowLayout(DesignTokens::spacing(SpaceToken::space050));
-    title->addWidget(textLabel(QStringLiteral("Default interest (late settlement)"), TypeToken::caption, QFont::Normal,
-                               ColorToken::primary, row));
+    title->addWidget(
+        figureLabel(QStringLiteral("Default interest (late settlement)"), QFont::Normal, ColorToken::primary, row));
     if (interest.overridden)
         title->addWidget(mark(QStringLiteral("pencil.circle.fill"),
                               QStringLiteral("Overridden from the computed interest"), QString(), row));
     title->addStretch(1);
     labelBlock->addLayout(title);
-    labelBlock->addWidget(textLabel(interest.caption, TypeToken::caption, QFont::Normal, ColorToken::secondary, row));
+    labelBlock->addWidget(figureLabel(interest.caption, QFont::Normal, ColorToken::secondary, row));
     layout->addLayout(labelBlock, 1);
     QLabel *amount = textLabel(interest.amount, TypeToken::caption, QFont::Normal, ColorToken::primary, row);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
