@@ -221,7 +221,9 @@ TEST_F(ExternalEntryPointsTest, NumberVerbsGoToTheInboxFromThisLaunchOrALaterOne
 TEST_F(ExternalEntryPointsTest, ANewDocumentOutsideAMatterFolderIsRefusedWithTheAlert)
 {
     ExternalEntryPoints entries(actions(), clock);
+    // A saved matter: a file directly in its Working Documents finds it by its metadata file.
     const QString matter = matterFolder(QStringLiteral("2025-00003 - Lee"));
+    writeFile(QStringLiteral("2025-00003 - Lee/2025-00003-matter.json"), "{}");
     writeFile(QStringLiteral("2025-00003 - Lee/Working Documents/x.docx"), "x");
     writeFile(QStringLiteral("2025-00003 - Lee/Working Documents/Drafts/y.docx"), "x");
     LogCapture log;
