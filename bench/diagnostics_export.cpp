@@ -1,30 +1,36 @@
-// bench-libs: vellox_system
+// bench-libs: vellox_system z
 // Exporting a diagnostics bundle of 6 logs of 10 MB and 44 stored reports (30 diagnostic, 14 metric):
-// staging the copies, the manifest, the README and the ZIP written beside its destination.
+// staging the copies, the manifest, the README and the compressed ZIP written beside its destination.
 //
-// Each export is interleaved with its floor: copying the same log and report bytes once into a
-// fresh folder, which no bundle of those files can undercut. Reports the medians of 3 repetitions
-// in CPU and wall time and their ratios (target: at most 3). While the export runs on its worker the
-// main thread turns its event loop under the application's own hang watchdog at a 50 ms threshold;
-// "stalls_over_50ms" must stay 0.
+// Each export is interleaved with its floor: reading the same log and report bytes once, deflating
+// each file with zlib at the archive's level and writing the compressed bytes to one file. The
+// bundle is a compressed archive (these logs shrink to about a sixteenth), so no bundle of those files
+// can do less; copying them plainly is not a floor of it. Reports the medians of 3 repetitions in
+// CPU and wall time and their ratios (target: at most 3). While the export runs on its worker the
+// main thread turns its event loop under the application's own hang watchdog at a 50 ms threshold
+// (started for each export, not over the floor, which runs on the main thread); "stalls_over_50ms"
+// must stay 0.
 #include "FloorRatio.h"
+#include "PlainDeflate.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/FileLogger.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
+#include "matters/MatterZipExporter.h"
 #include "system/DiagnosticReportStore.h"
 #include "system/DiagnosticsBundleService.h"
 #include "system/HangWatchdog.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -60,17 +66,12 @@ bool writeLog(const QString &file, std::mt19937 &random)
     return true;
 }
 
-bool copyTree(const QString &from, const QString &to)
+// The floor: the logs' and reports' bytes deflated the plainest way into the file `output`.
+bool deflateInto(const QStringList &files, const QString &output)
 {
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
+    QFile sink(output);
+    return sink.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && PlainDeflate::deflateFiles(files, MatterZipExporter::kCompressionLevel, &sink) && sink.flush();
 }
 
 void BM_DiagnosticsExport(benchmark::State &state)
@@ -106,23 +107,56 @@ void BM_DiagnosticsExport(benchmark::State &state)
                                                                            .facts = {},
                                                                            .pythonReady = [] { return true; }});
 
-    std::atomic<int> stalls{0};
-    HangWatchdog watchdog(std::chrono::milliseconds(10), std::chrono::milliseconds(50), {},
-                          [&stalls](const HangWatchdog::Stall &) { ++stalls; });
-    watchdog.start();
+    // Lets the last ping be answered before the watchdog stops.
+    const auto answerLastPing = [] {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    };
 
+    // Started for each export only: the floor runs on the main thread itself.
+    std::atomic<int> stalls{0};
+    std::atomic<qint64> longestStallMs{0};
+    HangWatchdog watchdog(std::chrono::milliseconds(10), std::chrono::milliseconds(50), {},
+                          [&stalls, &longestStallMs](const HangWatchdog::Stall &stall) {
+                              ++stalls;
+                              longestStallMs = std::max<qint64>(longestStallMs, stall.duration.count());
+                          });
+    // The same event loop with no export running, as long as an export: the stalls this machine
+    // gives any main thread meanwhile (a loaded machine does not run it on time).
+    const auto idleStalls = [&](double seconds) {
+        const int before = stalls;
+        const qint64 longestBefore = longestStallMs;
+        watchdog.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < qint64(seconds * 1000)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(500);
+        }
+        answerLastPing();
+        watchdog.stop();
+        const int found = stalls - before;
+        stalls = before;
+        longestStallMs = longestBefore;
+        return found;
+    };
+    int idleStallCount = 0;
     const QString archive = dir.filePath(QStringLiteral("bundle.zip"));
     FloorRatio::Samples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 3; ++repetition) {
-            const QString copy = dir.filePath(QStringLiteral("floor-%1").arg(repetition));
-            bool copied = false;
+            const QString deflated = dir.filePath(QStringLiteral("floor-%1.deflate").arg(repetition));
+            bool floorDone = false;
             bool exported = false;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
-                copied = copyTree(folder + QStringLiteral("/Logs"), copy + QStringLiteral("/Logs"))
-                    && copyTree(reports.rootDirectory(), copy + QStringLiteral("/MetricKit"));
+                floorDone = deflateInto(PlainDeflate::filesBelow(folder + QStringLiteral("/Logs"))
+                                            + PlainDeflate::filesBelow(reports.rootDirectory()),
+                                        deflated);
             });
-            QDir(copy).removeRecursively();
+            QFile::remove(deflated);
+            watchdog.start();
             const auto work = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 auto future = bundle.exportBundle(archive);
                 while (!future.isFinished()) {
@@ -131,22 +165,21 @@ void BM_DiagnosticsExport(benchmark::State &state)
                 }
                 exported = future.result().has_value();
             });
-            if (!copied || !exported) {
-                state.SkipWithError(copied ? "the export failed" : "the floor could not copy the files");
+            answerLastPing();
+            watchdog.stop();
+            if (!floorDone || !exported) {
+                state.SkipWithError(floorDone ? "the export failed" : "the floor could not deflate the files");
                 return;
             }
             samples.add(work, floor);
+            idleStallCount += idleStalls(work.wall);
         }
     }
-    // Lets the last ping be answered before counting.
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    watchdog.stop();
     samples.report(state, "export");
     state.counters["archive_mb"] = double(QFileInfo(archive).size()) / (1024 * 1024);
     state.counters["stalls_over_50ms"] = stalls.load();
+    state.counters["longest_stall_ms"] = double(longestStallMs.load());
+    state.counters["idle_stalls_over_50ms"] = idleStallCount;
 }
 BENCHMARK(BM_DiagnosticsExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

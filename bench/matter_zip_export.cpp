@@ -8,24 +8,22 @@
 // at most 1.3). The folder is made of 64 MiB files of text drawn from a fixed vocabulary, which
 // deflates to about a sixth, as repetitive letters and forms do.
 #include "FloorRatio.h"
+#include "PlainDeflate.h"
 #include "matters/MatterZipExporter.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -74,41 +72,6 @@ bool makeFolder(const QString &folder, qint64 total)
     return true;
 }
 
-// Reads every file below `folder` once and deflates it raw at the archive's level; false on failure.
-bool deflateEveryFile(const QString &folder)
-{
-    std::vector<unsigned char> input(kChunk);
-    std::vector<unsigned char> output(kChunk + 1024);
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        z_stream stream{};
-        if (deflateInit2(&stream, MatterZipExporter::kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
-            != Z_OK)
-            return false;
-        int flush = Z_NO_FLUSH;
-        do {
-            const qint64 read = file.read(reinterpret_cast<char *>(input.data()), qint64(input.size()));
-            if (read < 0) {
-                deflateEnd(&stream);
-                return false;
-            }
-            flush = file.atEnd() ? Z_FINISH : Z_NO_FLUSH;
-            stream.next_in = input.data();
-            stream.avail_in = uInt(read);
-            do {
-                stream.next_out = output.data();
-                stream.avail_out = uInt(output.size());
-                deflate(&stream, flush);
-            } while (stream.avail_out == 0);
-        } while (flush != Z_FINISH);
-        deflateEnd(&stream);
-    }
-    return true;
-}
-
 void BM_MatterZipExport(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -124,8 +87,10 @@ void BM_MatterZipExport(benchmark::State &state)
         for (int repetition = 0; repetition < 3; ++repetition) {
             bool floorDone = false;
             bool exported = false;
-            const auto floor =
-                FloorRatio::measure(FloorRatio::CpuOf::process, [&] { floorDone = deflateEveryFile(folder); });
+            const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                floorDone =
+                    PlainDeflate::deflateFiles(PlainDeflate::filesBelow(folder), MatterZipExporter::kCompressionLevel);
+            });
             const auto work = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 exported = MatterZipExporter::writeArchive(folder, archive).has_value();
             });

@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 
 #include <QHash>
@@ -84,7 +85,7 @@ DesktopSearchIndexer::~DesktopSearchIndexer() = default;
 
 QStringList DesktopSearchIndexer::recordedNumbers() const
 {
-    const std::optional<QByteArray> stored = m_defaults.dataValue(QLatin1String(kIndexedNumbersKey));
+    const std::optional<QByteArray> stored = m_defaults.dataValue(UserDefaultKeys::desktopSearchIndexedNumbers.key());
     QStringList numbers;
     if (!stored)
         return numbers;
@@ -97,7 +98,7 @@ QStringList DesktopSearchIndexer::recordedNumbers() const
 
 void DesktopSearchIndexer::record(const QStringList &numbers)
 {
-    m_defaults.setData(QLatin1String(kIndexedNumbersKey),
+    m_defaults.setData(UserDefaultKeys::desktopSearchIndexedNumbers.key(),
                        QJsonDocument(QJsonArray::fromStringList(numbers)).toJson(QJsonDocument::Compact));
 }
 

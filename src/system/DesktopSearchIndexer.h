@@ -13,7 +13,7 @@ class UserDefaults;
 // Keeps one desktop search item per matter number of the matter index. Each refresh waits for the
 // one before it, indexes the current items in one call, then deletes the items of numbers that
 // were indexed before and are gone. The numbers indexed are recorded (per-user default
-// spotlightIndexedMatterNumbers) only once both calls have succeeded; after a failure every number
+// UserDefaultKeys::desktopSearchIndexedNumbers) only once both calls have succeeded; after a failure every number
 // that may still have an item stays recorded, so a later refresh still deletes the stale ones.
 // Does nothing in a test run. Main thread.
 class DesktopSearchIndexer final
@@ -25,8 +25,6 @@ class DesktopSearchIndexer final
 
 public:
     static constexpr auto kDomain = "net.brenquist.VelloxDevoz.matters";
-    // The per-user default of the numbers indexed (a JSON array of texts).
-    static constexpr auto kIndexedNumbersKey = "spotlightIndexedMatterNumbers";
 
     // The items of one refresh.
     struct Batch

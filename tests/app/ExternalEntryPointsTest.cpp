@@ -221,7 +221,7 @@ TEST_F(ExternalEntryPointsTest, NumberVerbsGoToTheInboxFromThisLaunchOrALaterOne
 TEST_F(ExternalEntryPointsTest, ANewDocumentOutsideAMatterFolderIsRefusedWithTheAlert)
 {
     ExternalEntryPoints entries(actions(), clock);
-    // The matter folder is known by its metadata file; "Working Documents" alone counts only one level up.
+    // A saved matter: a file directly in its Working Documents finds it by its metadata file.
     const QString matter = matterFolder(QStringLiteral("2025-00003 - Lee"));
     writeFile(QStringLiteral("2025-00003 - Lee/2025-00003-matter.json"), "{}");
     writeFile(QStringLiteral("2025-00003 - Lee/Working Documents/x.docx"), "x");

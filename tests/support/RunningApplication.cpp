@@ -63,6 +63,7 @@ QProcessEnvironment RunningApplication::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("home/run")));
     if (!m_notionBaseUrl.isEmpty())
         env.insert(QStringLiteral("VELLOX_TEST_NOTION_TOKEN"), m_notionToken);
+    env.insert(m_extraEnvironment);
     return env;
 }
 
@@ -141,6 +142,11 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
 void RunningApplication::beforeLaunch(std::function<bool(const QString &)> prepare)
 {
     m_beforeLaunch = std::move(prepare);
+}
+
+void RunningApplication::setEnvironmentValue(const QString &name, const QString &value)
+{
+    m_extraEnvironment.insert(name, value);
 }
 
 void RunningApplication::useNotion(const QUrl &baseUrl, const QString &token)

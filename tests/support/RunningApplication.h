@@ -34,6 +34,8 @@ public:
     // before the application starts (a matter of the test's own, a per-user setting); false from it
     // fails start().
     void beforeLaunch(std::function<bool(const QString &practice)> prepare);
+    // Before start(): `name` is `value` in the application's environment (and a second launch's).
+    void setEnvironmentValue(const QString &name, const QString &value);
 
     // Lays out the practice, starts the application and connects the control client; false, with
     // the reason in error(), when any of this fails. `settings` are written into the practice's
@@ -71,5 +73,6 @@ private:
     QUrl m_notionBaseUrl; // empty: without Notion
     QString m_notionToken;
     std::function<bool(const QString &)> m_beforeLaunch;
+    QProcessEnvironment m_extraEnvironment;
     bool m_firstStart = false;
 };

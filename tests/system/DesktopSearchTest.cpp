@@ -3,6 +3,7 @@
 #include "PrivateSessionBus.h"
 #include "TestEnvironment.h"
 
+#include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "system/DesktopSearchIndexer.h"
 #include "system/MatterSearchProvider.h"
@@ -105,7 +106,7 @@ protected:
 
     void recordBefore(const QStringList &numbers)
     {
-        defaults().setData(QLatin1String(DesktopSearchIndexer::kIndexedNumbersKey),
+        defaults().setData(UserDefaultKeys::desktopSearchIndexedNumbers.key(),
                            QJsonDocument(QJsonArray::fromStringList(numbers)).toJson());
     }
     void refresh(const QList<MatterSearchResult> &matters)
@@ -206,7 +207,7 @@ TEST_F(DesktopSearchIndexerTest, ATestRunLeavesTheDesktopIndexAlone)
     disabled.refresh({matter(QStringLiteral("A")), matter(QStringLiteral("A"))});
     await(disabled.lastRefresh());
     EXPECT_TRUE(index.calls.isEmpty());
-    EXPECT_FALSE(defaults().contains(QLatin1String(DesktopSearchIndexer::kIndexedNumbersKey)));
+    EXPECT_FALSE(defaults().contains(UserDefaultKeys::desktopSearchIndexedNumbers.key()));
     EXPECT_FALSE(log.contains(QStringLiteral("Spotlight")));
 }
 

@@ -1,3 +1,4 @@
+#include "ActionsBusCall.h"
 #include "PrivateSessionBus.h"
 #include "SystemFixture.h"
 
@@ -8,7 +9,6 @@
 #include "templates/TemplateManager.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,21 +75,13 @@ protected:
 
     QDBusMessage call(const QString &method, const QVariantList &arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(VelloxActionsService::kServiceName),
-                                                              QLatin1String(VelloxActionsService::kObjectPath),
-                                                              QLatin1String(VelloxActionsService::kInterface), method);
-        message.setArguments(arguments);
-        QDBusPendingCall pending = client.asyncCall(message);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000)) << method.toStdString();
-        return pending.reply();
+        return ActionsBusCall::call(client, method, arguments);
     }
 
     template <typename T>
     static QList<T> listIn(const QDBusMessage &reply)
     {
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return qdbus_cast<QList<T>>(reply.arguments().constFirst());
+        return ActionsBusCall::listIn<T>(reply);
     }
 
     std::unique_ptr<PrivateSessionBus> bus;

@@ -23,6 +23,7 @@ std::span<const UserDefaultKey> all()
         notificationAuthorization,
         corroLastNotifiedRunId,
         estateDataLastRefresh,
+        desktopSearchIndexedNumbers,
         lastSeenWhatsNewVersion,
         updaterLastLaunchedVersion,
         updaterAcknowledgedVersion,

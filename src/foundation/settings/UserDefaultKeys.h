@@ -81,6 +81,9 @@ inline constexpr UserDefaultKey corroLastNotifiedRunId{"corroLastNotifiedRunId",
 // When the estate library's reference data was last refreshed.
 inline constexpr UserDefaultKey estateDataLastRefresh{"net.brenquist.Tallyworth.dataLastRefreshAt", Type::DateTime,
                                                       Reset::Kept};
+// The matter numbers the desktop search holds items of (a JSON array of texts). A reset keeps it:
+// without it the next refresh could not delete those items.
+inline constexpr UserDefaultKey desktopSearchIndexedNumbers{"spotlightIndexedMatterNumbers", Type::Data, Reset::Kept};
 // The version whose release notes the user last opened.
 inline constexpr UserDefaultKey lastSeenWhatsNewVersion{"lastSeenWhatsNewVersion", Type::String, Reset::Kept};
 // The software updater: the versions it has seen launch, the install it attempted, its failure

@@ -32,6 +32,7 @@ public:
     static std::optional<QString> pillText(bool hasUnsavedChanges, bool isSaving);
 
     QLabel *title() const { return m_title; }
+    QLabel *subtitle() const { return m_subtitle; }
     QWidget *finalisedBadge() const { return m_badge; }
     QWidget *pill() const { return m_pill; }
 

@@ -1,6 +1,7 @@
 #include "ui/workspace/MatterView.h"
 
 #include "foundation/files/ImageFileTypes.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterManager.h"
 #include "platform/DialogService.h"
 #include "records/MatterLoadFailure.h"
@@ -130,6 +131,11 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     columnLayout->addWidget(m_toolbar);
     m_header = new MatterHeader(*m_model, column);
     columnLayout->addWidget(m_header);
+    // The number and type beneath the title, for the control socket to read (only then: the label
+    // keeps its text as its accessible name otherwise).
+    if (m_screen.controls.enabled())
+        TestRegisteredModifier::attach(m_header->subtitle(), QStringLiteral("matter.header.subtitle"),
+                                       TestControlKind::action, {}, &m_screen.controls);
 
     m_banners = new QWidget(column);
     m_bannersLayout = new QVBoxLayout(m_banners);
