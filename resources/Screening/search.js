@@ -19,7 +19,7 @@ function screeningFold(text) {
     return words.join(" ");
 }
 
-// A table from keys (texts or numbers) to values, found through their hash. The script engine's own
+// A table from texts to values, found through their hash. The script engine's own
 // Map and Set look a key up by comparing it with every key they hold, which makes building an index
 // of a whole list take time growing with the square of its length.
 function ScreeningTable(expected) {
@@ -42,13 +42,8 @@ ScreeningTable.slots = function (size) {
 
 ScreeningTable.hash = function (key) {
     var h = 0x811c9dc5;
-    if (typeof key === "number") {
-        h = Math.imul(h ^ (key % 65536), 16777619);
-        h = Math.imul(h ^ Math.floor(key / 65536), 16777619);
-    } else {
-        for (var i = 0; i < key.length; ++i)
-            h = Math.imul(h ^ key.charCodeAt(i), 16777619);
-    }
+    for (var i = 0; i < key.length; ++i)
+        h = Math.imul(h ^ key.charCodeAt(i), 16777619);
     return (h ^ (h >>> 15)) >>> 0;
 };
 
@@ -98,9 +93,10 @@ function ScreeningNameIndex(entries, namesOf) {
     this.entries = entries;
     this.exactNames = new ScreeningTable(entries.length);
     this.folded = [];
-    // Every two-letter sequence of the folded names, as a number, to the names that hold it (each
-    // name once, in order).
-    this.pairs = new ScreeningTable(1024);
+    // Every two-letter sequence of the folded names to the names that hold it (each name once, in
+    // order): sequences of two Latin-1 letters by their codes, others by their text.
+    this.latinPairs = ScreeningTable.slots(65536);
+    this.otherPairs = new ScreeningTable(64);
     for (var i = 0; i < entries.length; ++i) {
         var names = namesOf(entries[i]);
         for (var n = 0; n < names.length; ++n) {
@@ -115,10 +111,9 @@ function ScreeningNameIndex(entries, namesOf) {
             var record = this.folded.length;
             this.folded.push({ entry: i, key: key });
             for (var c = 0; c + 1 < key.length; ++c) {
-                var pair = key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1);
-                var holding = this.pairs.get(pair);
+                var holding = this.holding(key, c);
                 if (holding === undefined)
-                    this.pairs.set(pair, [record]);
+                    this.setHolding(key, c, [record]);
                 else if (holding[holding.length - 1] !== record)
                     holding.push(record);
             }
@@ -127,6 +122,24 @@ function ScreeningNameIndex(entries, namesOf) {
     this.counts = new Int32Array(this.folded.length);
     this.everyName = null;
 }
+
+// The names holding the two letters of `key` at `c`, or undefined.
+ScreeningNameIndex.prototype.holding = function (key, c) {
+    var first = key.charCodeAt(c);
+    var second = key.charCodeAt(c + 1);
+    if (first < 256 && second < 256)
+        return this.latinPairs[first * 256 + second];
+    return this.otherPairs.get(key.substr(c, 2));
+};
+
+ScreeningNameIndex.prototype.setHolding = function (key, c, holding) {
+    var first = key.charCodeAt(c);
+    var second = key.charCodeAt(c + 1);
+    if (first < 256 && second < 256)
+        this.latinPairs[first * 256 + second] = holding;
+    else
+        this.otherPairs.set(key.substr(c, 2), holding);
+};
 
 ScreeningNameIndex.prototype.fuseOver = function (records) {
     return new Fuse(records, {
@@ -151,7 +164,7 @@ ScreeningNameIndex.prototype.candidates = function (key) {
     var counts = this.counts;
     var touched = [];
     for (var c = 0; c + 1 < key.length; ++c) {
-        var holding = this.pairs.get(key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1));
+        var holding = this.holding(key, c);
         if (holding === undefined)
             continue;
         for (var h = 0; h < holding.length; ++h) {
