@@ -3,7 +3,7 @@
 // making the engine (the scripts evaluated and both list texts indexed) and then four searches (an
 // exact name, an alias, a one-letter typo and an unrelated name), interleaved with the floor: the
 // typed decode of the same two lists into their records (QJsonDocument and the records' readers),
-// which any search over them must at least do. Reports the medians of 5 repetitions in CPU and wall
+// which any search over them must at least do. Reports the medians of 3 repetitions in CPU and wall
 // time and their ratios.
 #include "FloorRatio.h"
 #include "screening/JsScreeningEngine.h"
@@ -79,7 +79,7 @@ void initAndSearchAgainstFloor(benchmark::State &state)
                             QStringLiteral("Unrelated Person")};
     FloorRatio::Samples samples;
     for (auto _ : state) {
-        for (int repetition = 0; repetition < 5; ++repetition) {
+        for (int repetition = 0; repetition < 3; ++repetition) {
             const FloorRatio::Cost floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 const auto sanctions =
                     SanctionsDataset::fromJson(QJsonDocument::fromJson(lists.sanctionsRawJSON.toUtf8()).object());

@@ -19,33 +19,101 @@ function screeningFold(text) {
     return words.join(" ");
 }
 
+// A table from texts to values, found through their hash. The script engine's own
+// Map and Set look a key up by comparing it with every key they hold, which makes building an index
+// of a whole list take time growing with the square of its length.
+function ScreeningTable(expected) {
+    var size = 16;
+    while (size < expected * 2)
+        size *= 2;
+    this.mask = size - 1;
+    this.keys = ScreeningTable.slots(size);
+    this.values = ScreeningTable.slots(size);
+    this.count = 0;
+}
+
+// `size` empty slots, written in order so that the engine keeps them as one dense block.
+ScreeningTable.slots = function (size) {
+    var slots = [];
+    for (var i = 0; i < size; ++i)
+        slots.push(undefined);
+    return slots;
+};
+
+ScreeningTable.hash = function (key) {
+    var h = 0x811c9dc5;
+    for (var i = 0; i < key.length; ++i)
+        h = Math.imul(h ^ key.charCodeAt(i), 16777619);
+    return (h ^ (h >>> 15)) >>> 0;
+};
+
+// The slot holding `key`, or the empty slot where it would go.
+ScreeningTable.prototype.slot = function (key) {
+    var s = ScreeningTable.hash(key) & this.mask;
+    while (this.keys[s] !== undefined && this.keys[s] !== key)
+        s = (s + 1) & this.mask;
+    return s;
+};
+
+ScreeningTable.prototype.get = function (key) {
+    return this.values[this.slot(key)];
+};
+
+ScreeningTable.prototype.set = function (key, value) {
+    var s = this.slot(key);
+    if (this.keys[s] === undefined) {
+        if ((this.count + 1) * 2 > this.mask + 1) {
+            this.grow();
+            s = this.slot(key);
+        }
+        this.keys[s] = key;
+        ++this.count;
+    }
+    this.values[s] = value;
+};
+
+ScreeningTable.prototype.grow = function () {
+    var keys = this.keys;
+    var values = this.values;
+    this.mask = keys.length * 2 - 1;
+    this.keys = ScreeningTable.slots(keys.length * 2);
+    this.values = ScreeningTable.slots(keys.length * 2);
+    for (var i = 0; i < keys.length; ++i) {
+        if (keys[i] !== undefined) {
+            var s = this.slot(keys[i]);
+            this.keys[s] = keys[i];
+            this.values[s] = values[i];
+        }
+    }
+};
+
 // An index over `entries`, each with the names `namesOf(entry)` gives: exact lookups by folded name,
 // and fuzzy lookups through Fuse over the names that can come close enough (see candidates()).
 function ScreeningNameIndex(entries, namesOf) {
     this.entries = entries;
-    this.exactNames = new Map();
+    this.exactNames = new ScreeningTable(entries.length);
     this.folded = [];
-    // Every two-letter sequence of the folded names, as a number, to the names that hold it (each
-    // name once, in order).
-    this.pairs = new Map();
+    // Every two-letter sequence of the folded names to the names that hold it (each name once, in
+    // order): sequences of two Latin-1 letters by their codes, others by their text.
+    this.latinPairs = ScreeningTable.slots(65536);
+    this.otherPairs = new ScreeningTable(64);
     for (var i = 0; i < entries.length; ++i) {
         var names = namesOf(entries[i]);
         for (var n = 0; n < names.length; ++n) {
             var key = screeningFold(names[n]);
             if (key.length === 0)
                 continue;
-            if (!this.exactNames.has(key))
-                this.exactNames.set(key, []);
             var holders = this.exactNames.get(key);
+            if (holders === undefined)
+                this.exactNames.set(key, (holders = []));
             if (holders[holders.length - 1] !== i)
                 holders.push(i);
             var record = this.folded.length;
             this.folded.push({ entry: i, key: key });
             for (var c = 0; c + 1 < key.length; ++c) {
-                var pair = key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1);
-                var holding = this.pairs.get(pair);
+                var holding = this.holding(key, c);
                 if (holding === undefined)
-                    this.pairs.set(pair, [record]);
+                    this.setHolding(key, c, [record]);
                 else if (holding[holding.length - 1] !== record)
                     holding.push(record);
             }
@@ -54,6 +122,24 @@ function ScreeningNameIndex(entries, namesOf) {
     this.counts = new Int32Array(this.folded.length);
     this.everyName = null;
 }
+
+// The names holding the two letters of `key` at `c`, or undefined.
+ScreeningNameIndex.prototype.holding = function (key, c) {
+    var first = key.charCodeAt(c);
+    var second = key.charCodeAt(c + 1);
+    if (first < 256 && second < 256)
+        return this.latinPairs[first * 256 + second];
+    return this.otherPairs.get(key.substr(c, 2));
+};
+
+ScreeningNameIndex.prototype.setHolding = function (key, c, holding) {
+    var first = key.charCodeAt(c);
+    var second = key.charCodeAt(c + 1);
+    if (first < 256 && second < 256)
+        this.latinPairs[first * 256 + second] = holding;
+    else
+        this.otherPairs.set(key.substr(c, 2), holding);
+};
 
 ScreeningNameIndex.prototype.fuseOver = function (records) {
     return new Fuse(records, {
@@ -78,7 +164,7 @@ ScreeningNameIndex.prototype.candidates = function (key) {
     var counts = this.counts;
     var touched = [];
     for (var c = 0; c + 1 < key.length; ++c) {
-        var holding = this.pairs.get(key.charCodeAt(c) * 65536 + key.charCodeAt(c + 1));
+        var holding = this.holding(key, c);
         if (holding === undefined)
             continue;
         for (var h = 0; h < holding.length; ++h) {
@@ -123,15 +209,17 @@ ScreeningNameIndex.prototype.find = function (term) {
     if (key.length === 0)
         return { exact: exact, fuzzy: fuzzy };
     var exactIndices = this.exactNames.get(key) || [];
-    var seen = new Set(exactIndices);
-    for (var e = 0; e < exactIndices.length; ++e)
+    var seen = new Uint8Array(this.entries.length);
+    for (var e = 0; e < exactIndices.length; ++e) {
+        seen[exactIndices[e]] = 1;
         exact.push(Object.assign({}, this.entries[exactIndices[e]]));
+    }
     var hits = this.fuzzySearch(key);
     for (var h = 0; h < hits.length; ++h) {
         var hit = hits[h];
-        if (hit.score >= SCREENING_FUZZY_THRESHOLD || seen.has(hit.item.entry))
+        if (hit.score >= SCREENING_FUZZY_THRESHOLD || seen[hit.item.entry] === 1)
             continue;
-        seen.add(hit.item.entry);
+        seen[hit.item.entry] = 1;
         var copy = Object.assign({}, this.entries[hit.item.entry]);
         copy.score = Math.round((1 - hit.score) * 100) / 100;
         fuzzy.push(copy);

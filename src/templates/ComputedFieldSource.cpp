@@ -15,6 +15,16 @@ QHash<QString, QString> fieldLabelsByKey(const QList<TemplateField> &fields)
     return labels;
 }
 
+QHash<QString, QString> fieldLabelsByKey(const MatterTemplate &matterTemplate)
+{
+    QHash<QString, QString> labels;
+    matterTemplate.forEachField([&labels](const TemplateField &field) {
+        if (!labels.contains(field.key)) // the first field of a repeated key names it
+            labels.insert(field.key, field.label);
+    });
+    return labels;
+}
+
 QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QList<TemplateField> &fields)
 {
     if (text.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/model/MatterTemplate.h"
 #include "templates/model/TemplateField.h"
 
 #include <QHash>
@@ -24,4 +25,6 @@ QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QL
 // The label of every key among `fields`; the first field of a repeated key names it. Built once for
 // a form, it serves every computed field's look-up.
 QHash<QString, QString> fieldLabelsByKey(const QList<TemplateField> &fields);
+// The same over every field of `matterTemplate`, in the order of its allFields().
+QHash<QString, QString> fieldLabelsByKey(const MatterTemplate &matterTemplate);
 QList<ComputedFieldSource> helpTextFieldReferences(const QString &text, const QHash<QString, QString> &labels);

@@ -18,21 +18,13 @@ ComputedFieldsEngine::Result ComputedFieldsEngine::compute(const MatterTemplate 
                                                            const FieldValues &values,
                                                            const QSet<QString> &userEditedKeys, int maxPasses)
 {
-    // The order of MatterTemplate::allFields(), walked in place: copying every field of a large
-    // template costs more than the whole computation.
+    // Walked in place: copying every field of a large template costs more than the whole computation.
     QList<ComputedField> computed;
-    const auto collect = [&](const QList<TemplateField> &fields) {
-        for (const TemplateField &field : fields) {
-            if (!field.computedFrom)
-                continue;
+    matterTemplate.forEachField([&](const TemplateField &field) {
+        if (field.computedFrom)
             computed.append(
                 {field.key, SettlementDateRule::expressionFor(matterTemplate, field.key, *field.computedFrom)});
-        }
-    };
-    for (const TemplateBlock &block : matterTemplate.blocks)
-        collect(block.fields);
-    if (matterTemplate.hiddenFields)
-        collect(*matterTemplate.hiddenFields);
+    });
 
     Result result;
     if (maxPasses < 1)

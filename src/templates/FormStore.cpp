@@ -42,18 +42,17 @@ FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values,
         m_sections.append(new FormSectionModel(block, sectionFields, this));
     }
 
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (!m_fieldsByKey.contains(it.key()))
-            m_passthroughValues.insert(it.key(), it.value());
-    }
+    // The values less the fields' keys: a copy of the table, not every carried value hashed again.
+    m_passthroughValues = values;
+    for (auto it = m_fieldsByKey.constBegin(); it != m_fieldsByKey.constEnd(); ++it)
+        m_passthroughValues.remove(it.key());
 
-    const QList<TemplateField> allFields = m_template.allFields();
-    const QHash<QString, QString> labels = fieldLabelsByKey(allFields);
-    for (const TemplateField &templateField : allFields) {
+    const QHash<QString, QString> labels = fieldLabelsByKey(m_template);
+    m_template.forEachField([this, &labels](const TemplateField &templateField) {
         if (templateField.computedFrom)
             m_computedSourcesByKey.insert(templateField.key,
                                           helpTextFieldReferences(*templateField.computedFrom, labels));
-    }
+    });
 
     if (m_template.workflowStages && !m_template.workflowStages->isEmpty()) {
         QList<FormStageModel *> stages;
@@ -314,15 +313,14 @@ void FormStore::runCascade(bool cancelPending)
             model->setVisible(ConditionEvaluator::evaluate(model->field().visibleWhen, snapshot));
     }
 
-    refreshCompletion();
+    refreshCompletion(snapshot);
     m_isRunningCascade = false;
     refreshDirtyFlag();
     flushPendingChanges();
 }
 
-void FormStore::refreshCompletion()
+void FormStore::refreshCompletion(const Values &snapshot)
 {
-    const Values snapshot = values();
     QHash<QString, std::pair<SectionCompletion, bool>> bySection;
     for (FormSectionModel *section : std::as_const(m_sections)) {
         SectionCompletion completion;

@@ -116,7 +116,8 @@ private:
     void validate(FormFieldModel *field);
     void validateAll();
     void scheduleCascade();
-    void refreshCompletion();
+    // The sections' and stages' completion over `snapshot`, the values as they are now.
+    void refreshCompletion(const Values &snapshot);
     void refreshDirtyFlag();
     bool valuesDifferFromBaseline() const;
     void flushPendingChanges();

@@ -59,6 +59,20 @@ struct MatterTemplate final
 
     // Every block's fields in block order, then the hidden fields.
     QList<TemplateField> allFields() const;
+    // Calls `each` with every field in the order of allFields(), in place: a walk that only reads
+    // the fields need not copy every field of a large template.
+    template <typename Each>
+    void forEachField(Each &&each) const
+    {
+        for (const TemplateBlock &block : blocks) {
+            for (const TemplateField &field : block.fields)
+                each(field);
+        }
+        if (hiddenFields) {
+            for (const TemplateField &field : *hiddenFields)
+                each(field);
+        }
+    }
     // The first field of allFields() whose key equals `key` exactly.
     std::optional<TemplateField> field(const QString &key) const;
     QList<TemplateField> quickEntryFields() const;

@@ -85,14 +85,12 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
     bool computedChanged = false;
     bool calendarStale = false;
     if (m_template) {
-        for (const TemplateField &field : m_template->allFields()) {
-            if (field.computedFrom
-                && FieldValueText::valueOrEmpty(stored, field.key)
-                    != FieldValueText::valueOrEmpty(m_formData, field.key)) {
-                computedChanged = true;
-                break;
-            }
-        }
+        m_template->forEachField([&](const TemplateField &field) {
+            computedChanged = computedChanged
+                || (field.computedFrom
+                    && FieldValueText::valueOrEmpty(stored, field.key)
+                        != FieldValueText::valueOrEmpty(m_formData, field.key));
+        });
         if (m_template->calendar && m_compiledCalendar) {
             calendarStale = !m_metadata->calendar || !sameCalendar(*m_metadata->calendar, *m_compiledCalendar);
         }
@@ -150,8 +148,9 @@ void MatterViewModel::updateInterviewMode()
     };
     if (!m_template || (m_metadata && m_metadata->interviewDismissed.value_or(false)))
         return;
+    // Counted only as far as the limit: past it the answer is known.
     int count = 0;
-    for (auto it = m_formData.cbegin(); it != m_formData.cend(); ++it) {
+    for (auto it = m_formData.cbegin(); it != m_formData.cend() && count <= kInterviewValueLimit; ++it) {
         if (it.value().isEmpty())
             continue;
         const bool own = std::any_of(kOwnPrefixes.cbegin(), kOwnPrefixes.cend(),
