@@ -241,6 +241,8 @@ QWidget *SettingsForm::addValueRow(const QString &label, QWidget *value)
     auto *row = new QWidget(this);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
+    // The spacing the section's rows have.
+    line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     auto *name = new QLabel(label, row);
     name->setTextFormat(Qt::PlainText);
     line->addWidget(name);

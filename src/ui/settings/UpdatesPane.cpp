@@ -80,6 +80,8 @@ UpdatesPane::UpdatesPane(UpdatesPaneModel *model, const ScreenContext &screen, Q
     build->setObjectName(QStringLiteral("prefs.updates.build"));
     form->addValueRow(QStringLiteral("Build"), build);
     m_status = new SymbolText(TypeToken::body, form);
+    // At the row's end, as the other values are.
+    m_status->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     TestRegisteredModifier::attach(m_status->text(), QStringLiteral("prefs.updates.status"), TestControlKind::action,
                                    {}, &screen.controls);
     form->addValueRow(QStringLiteral("Status"), m_status);

@@ -120,14 +120,27 @@ TEST_F(SettingsPictureTest, TheDiagnosticsPane)
     writeFile(QStringLiteral("support/Logs/app.log"), QByteArray(2048, 'x'));
     writeFile(QStringLiteral("support/Logs/python_engine.log"), QByteArray(512, 'y'));
     ASSERT_EQ(await(reports->save("{\"crash\":1}", DiagnosticReportKind::diagnostic)), true);
+    // The report's date is its file's: a fixed one, so that the picture does not follow the day.
+    const QDir stored(reports->rootDirectory() + QStringLiteral("/diagnostic"));
+    for (const QString &name : stored.entryList(QDir::Files)) {
+        QFile report(stored.filePath(name));
+        ASSERT_TRUE(report.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(report.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(16, 30), Qt::UTC),
+                                       QFileDevice::FileModificationTime));
+    }
     updateEngine.delegate->cycleFinished(std::nullopt);
     check(QStringLiteral("settings-diagnostics"), [this]() -> QWidget & {
         model->select(PreferenceSection::diagnostics);
         SettingsView &shown = showView();
         shown.setFixedSize(900, 640);
         auto *pane = qobject_cast<DiagnosticsPane *>(shown.currentPane());
+        pane->model().refresh(); // the second view is made in a window shown already
         EXPECT_TRUE(QTest::qWaitFor(
-            [pane] { return pane->statusValue(QStringLiteral("Latest system report")) != nullptr; }, 10000));
+            [pane] {
+                const QLabel *reports = pane->statusValue(QStringLiteral("System diagnostics"));
+                return reports && reports->text() == QStringLiteral("1 retained");
+            },
+            10000));
         return shown;
     });
 }

@@ -47,7 +47,7 @@ const QStringList &DiagnosticsPaneModel::statusLabels()
 QList<DiagnosticsPaneModel::StatusRow> DiagnosticsPaneModel::statusRows() const
 {
     const UpdaterController &updater = m_services.updater;
-    const auto retained = [](int count) { return QString::number(count) + QStringLiteral(" retained"); };
+    const auto retained = [](int count) -> QString { return QString::number(count) + QStringLiteral(" retained"); };
     const auto dated = [](const std::optional<QDateTime> &date) {
         return date ? std::optional(SharedFormatters::mediumDateTime().string(*date)) : std::nullopt;
     };
