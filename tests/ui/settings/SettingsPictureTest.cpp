@@ -137,8 +137,8 @@ TEST_F(SettingsPictureTest, TheDiagnosticsPane)
         pane->model().refresh(); // the second view is made in a window shown already
         EXPECT_TRUE(QTest::qWaitFor(
             [pane] {
-                const QLabel *reports = pane->statusValue(QStringLiteral("System diagnostics"));
-                return reports && reports->text() == QStringLiteral("1 retained");
+                const QLabel *retained = pane->statusValue(QStringLiteral("System diagnostics"));
+                return retained && retained->text() == QStringLiteral("1 retained");
             },
             10000));
         return shown;
