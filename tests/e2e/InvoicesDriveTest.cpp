@@ -21,10 +21,13 @@
 namespace {
 
 // Replaces the text of a registered line edit, key by key.
+// True once the field reads `text`: a field still filling itself in (the wording loads on another
+// thread) may change between the read and the typing, so the caller asks again until it holds.
 bool retype(ControlSocketClient &control, const QString &id, const QString &text, const QString &window)
 {
     const QString shown = control.read(id, window).value(QStringLiteral("text")).toString();
-    return control.type(id, QString(shown.size(), QLatin1Char('\b')) + text, window);
+    return control.type(id, QString(shown.size(), QLatin1Char('\b')) + text, window)
+        && control.read(id, window).value(QStringLiteral("text")).toString() == text;
 }
 
 QJsonArray recordedInvoices(const QString &folder)
@@ -71,7 +74,7 @@ TEST(InvoicesDriveTest, TheBillIsGeneratedRecordedAndTheWordingSaved)
     }
     ASSERT_GT(last, 0);
     const QString amount = QStringLiteral("matter.invoices.fee.%1.amount").arg(last);
-    ASSERT_TRUE(retype(control, amount, QStringLiteral("1000"), {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retype(control, amount, QStringLiteral("1000"), {}); }, 20000));
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.invoices.generate")));
 
     const QString workbook = QDir(folder).filePath(QStringLiteral("Working Documents/Invoices/Tax Invoice 12.xlsx"));
