@@ -89,11 +89,11 @@ namespace {
 // Opens the desktop's notification settings; null when this desktop has none installed.
 std::function<void()> notificationSettingsOpener(ProcessRunner &runner)
 {
-    const std::optional<ProcessSpec> spec =
+    const std::optional<ProcessSpec> settingsCommand =
         NotificationSettings::command([](const QString &name) { return QStandardPaths::findExecutable(name); });
-    if (!spec)
+    if (!settingsCommand)
         return {};
-    return [&runner, spec = *spec] { NotificationSettings::open(runner, spec); };
+    return [&runner, command = *settingsCommand] { NotificationSettings::open(runner, command); };
 }
 
 // How the control socket names a matter's own window: this prefix and the matter number.
