@@ -140,8 +140,15 @@ TEST(CrossPackAndEditDetailsTest, TheEditDetailsSheetSavesATypedValueIntoTheMatt
         },
         10000))
         << readAll(folder).toStdString();
-    // The sheet stays open after an automation save, with nothing left unsaved: Cancel closes it.
-    EXPECT_TRUE(control.read(QStringLiteral("edit_matter.save")).value(QStringLiteral("ok")).toBool());
+    // The sheet stays open after an automation save, with nothing left unsaved: Cancel closes it. The file
+    // is on disk before the sheet hears that the save finished, so wait for "Save" to settle disabled.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject save = control.read(QStringLiteral("edit_matter.save"));
+            return save.value(QStringLiteral("ok")).toBool() && !save.value(QStringLiteral("enabled")).toBool()
+                && save.value(QStringLiteral("text")).toString() == QStringLiteral("Save");
+        },
+        10000));
     ASSERT_TRUE(control.invoke(QStringLiteral("edit_matter.cancel")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !control.read(QStringLiteral("edit_matter.save")).value(QStringLiteral("ok")).toBool(); }, 10000));
