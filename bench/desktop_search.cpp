@@ -4,8 +4,12 @@
 // searchMatters: the automation actions' matter search (MatterEntityResolver::entities) for a number
 // found only at the end of the index, so the whole index is passed over; its floor is one pass over
 // the numbers testing each for the query.
-// buildItems: the desktop search's items of every matter (DesktopSearchIndexer::buildItems); its
-// floor is one pass over the numbers counting each in a hash, as any duplicate check must.
+// buildItems: the desktop search's items of every matter (DesktopSearchIndexer::buildItems). Its
+// floor is the least any implementation must do for each matter: read its fields once, count its
+// number in a hash (the duplicate check) and make the item's strings by plain concatenation (the
+// identifier, the title "number — surname", the keywords [number, surname] and the type), kept in
+// a list. It leaves out the trimming, upper-casing and type wording the items need, so it is below
+// what any implementation can reach.
 // Both are interleaved with their floors; the target ratio is at most 3.
 #include "FloorRatio.h"
 #include "foundation/events/NotificationHub.h"
@@ -21,6 +25,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,6 +51,15 @@ QList<MatterSearchResult> syntheticMatters()
     return matters;
 }
 
+// The strings of one item, as the floor makes them.
+struct PlainItem
+{
+    QString identifier;
+    QString title;
+    QStringList keywords;
+    QString type;
+};
+
 void buildItems(benchmark::State &state)
 {
     const QList<MatterSearchResult> matters = syntheticMatters();
@@ -54,9 +69,18 @@ void buildItems(benchmark::State &state)
             const FloorRatio::Cost floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 QHash<QString, int> counts;
                 counts.reserve(matters.size());
-                for (const MatterSearchResult &matter : matters)
+                QList<PlainItem> items;
+                items.reserve(matters.size());
+                for (const MatterSearchResult &matter : matters) {
                     ++counts[matter.matterNumber];
+                    items.append(
+                        PlainItem{.identifier = matter.matterNumber,
+                                  .title = matter.matterNumber + QStringLiteral(" \u2014 ") + matter.firstSurname,
+                                  .keywords = {matter.matterNumber, matter.firstSurname},
+                                  .type = matter.matterType});
+                }
                 benchmark::DoNotOptimize(counts);
+                benchmark::DoNotOptimize(items);
             });
             const FloorRatio::Cost work = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 benchmark::DoNotOptimize(DesktopSearchIndexer::buildItems(matters));

@@ -43,35 +43,47 @@ void logFailure(const UserFacingError &error)
 DesktopSearchIndexer::Batch DesktopSearchIndexer::buildItems(const QList<MatterSearchResult> &matters)
 {
     Batch batch;
-    QHash<QString, int> counts;
-    counts.reserve(matters.size());
-    for (const MatterSearchResult &matter : matters) {
-        if (!matter.matterNumber.isEmpty())
-            ++counts[matter.matterNumber];
-    }
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > 1)
-            ++batch.duplicatedNumbers;
-    }
     batch.items.reserve(matters.size());
     batch.numbers.reserve(matters.size());
+    // One pass: a number maps to its item's position + 1 while it is used once and to -1 once it is
+    // used again; the items of numbers used again are taken out at the end.
+    QHash<QString, qsizetype> positions;
+    positions.reserve(matters.size());
     const QString domain = QLatin1String(kDomain);
     for (const MatterSearchResult &matter : matters) {
-        if (matter.matterNumber.isEmpty() || counts.value(matter.matterNumber) != 1)
+        if (matter.matterNumber.isEmpty())
             continue;
-        const QString surname = matter.firstSurname.trimmed();
-        SearchableItem item;
+        qsizetype &slot = positions[matter.matterNumber];
+        if (slot != 0) {
+            if (slot > 0) {
+                ++batch.duplicatedNumbers;
+                slot = -1;
+            }
+            continue;
+        }
+        slot = batch.items.size() + 1;
+        const QStringView surname = QStringView(matter.firstSurname).trimmed();
+        SearchableItem &item = batch.items.emplaceBack();
         item.uniqueIdentifier = matter.matterNumber;
         item.domainIdentifier = domain;
-        item.title = MatterEntityResolver::displayTitle(matter.matterNumber, surname);
+        item.title = MatterEntityResolver::displayTitle(matter.matterNumber, matter.firstSurname);
         if (!matter.matterType.isEmpty())
             item.contentDescription = MatterEntityResolver::presentedMatterType(matter.matterType);
-        item.keywords =
-            surname.isEmpty() ? QStringList{matter.matterNumber} : QStringList{matter.matterNumber, surname};
-        item.entity =
-            MatterEntity{.id = matter.matterNumber, .displayLabel = item.title, .matterType = matter.matterType};
-        batch.items.append(std::move(item));
+        if (surname.isEmpty())
+            item.keywords = QStringList{matter.matterNumber};
+        else if (surname.size() == matter.firstSurname.size())
+            item.keywords = QStringList{matter.matterNumber, matter.firstSurname};
+        else
+            item.keywords = QStringList{matter.matterNumber, surname.toString()};
+        item.entity.id = matter.matterNumber;
+        item.entity.displayLabel = item.title;
+        item.entity.matterType = matter.matterType;
         batch.numbers.append(matter.matterNumber);
+    }
+    if (batch.duplicatedNumbers > 0) {
+        const auto usedAgain = [&positions](const QString &number) { return positions.value(number) < 0; };
+        batch.items.removeIf([&usedAgain](const SearchableItem &item) { return usedAgain(item.uniqueIdentifier); });
+        batch.numbers.removeIf(usedAgain);
     }
     return batch;
 }

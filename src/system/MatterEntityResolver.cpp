@@ -8,10 +8,15 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace {
 
-bool isAscii(const QString &text)
+constexpr QStringView kTitleSeparator = u" \u2014 ";
+
+bool isAscii(QStringView text)
 {
     for (const QChar character : text) {
         if (character.unicode() >= 0x80)
@@ -52,15 +57,28 @@ MatterFolderResolution MatterEntityResolver::resolve(const QString &matterNumber
 
 QString MatterEntityResolver::displayTitle(const QString &matterNumber, const std::optional<QString> &surname)
 {
-    const QString shown = surname.value_or(QString()).trimmed().toUpper();
+    const QStringView shown = surname ? QStringView(*surname).trimmed() : QStringView();
     if (shown.isEmpty())
         return matterNumber;
-    return matterNumber + QStringLiteral(" \u2014 ") + shown;
+    if (!isAscii(shown))
+        return matterNumber + kTitleSeparator.toString() + shown.toString().toUpper();
+    // Plain ASCII upper-cases letter by letter as the title is written, in one allocation.
+    QString title(matterNumber.size() + kTitleSeparator.size() + shown.size(), Qt::Uninitialized);
+    QChar *out = std::copy(matterNumber.cbegin(), matterNumber.cend(), title.data());
+    out = std::copy(kTitleSeparator.begin(), kTitleSeparator.end(), out);
+    for (const QChar character : shown) {
+        const char16_t code = character.unicode();
+        *out++ = QChar(code >= u'a' && code <= u'z' ? char16_t(code - (u'a' - u'A')) : code);
+    }
+    return title;
 }
 
 QString MatterEntityResolver::presentedMatterType(const QString &matterType)
 {
-    return matterType == QLatin1String(kLegacyMatterType) ? QString::fromLatin1(kLegacyPresentation) : matterType;
+    if (matterType != QLatin1String(kLegacyMatterType))
+        return matterType;
+    static const QString legacy = QString::fromLatin1(kLegacyPresentation);
+    return legacy;
 }
 
 MatterEntityResolver::MatterEntityResolver(MatterSearchService &search, RecentMattersService &recentMatters,

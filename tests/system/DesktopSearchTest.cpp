@@ -161,6 +161,41 @@ TEST_F(DesktopSearchIndexerTest, AnItemCarriesTheTitleKeywordsAndPresentedType)
     EXPECT_FALSE(batch.items.at(2).contentDescription);
 }
 
+TEST(DesktopSearchItemsTest, NumbersUsedMoreThanOnceAreLeftOutAndTheRestKeepIndexOrder)
+{
+    struct Case
+    {
+        const char *numbers; // "-" is an empty number
+        const char *kept;
+        int duplicated;
+    };
+    const Case cases[] = {
+        {"A B A C B D", "C D", 2}, {"A A A B", "B", 1}, {"B A C", "B A C", 0},
+        {"A - B -", "A B", 0},     {"A a A", "a", 1},   {"X X", "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.numbers);
+        QList<MatterSearchResult> matters;
+        for (const QString &number : QString::fromLatin1(c.numbers).split(QLatin1Char(' '))) {
+            const QString used = number == QLatin1String("-") ? QString() : number;
+            matters.append(matter(used, QStringLiteral("of ") + used));
+        }
+        const DesktopSearchIndexer::Batch batch = DesktopSearchIndexer::buildItems(matters);
+        const QStringList kept = QString::fromLatin1(c.kept).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_EQ(batch.numbers, kept);
+        EXPECT_EQ(batch.duplicatedNumbers, c.duplicated);
+        QStringList titles;
+        for (const SearchableItem &item : batch.items) {
+            EXPECT_EQ(item.entity.id, item.uniqueIdentifier);
+            titles.append(item.title);
+        }
+        QStringList expectedTitles;
+        for (const QString &number : kept)
+            expectedTitles.append(number + QStringLiteral(" \u2014 OF ") + number.toUpper());
+        EXPECT_EQ(titles, expectedTitles);
+    }
+}
+
 TEST_F(DesktopSearchIndexerTest, AfterAFailureEveryNumberThatMayHaveAnItemStaysRecorded)
 {
     recordBefore({QStringLiteral("X")});

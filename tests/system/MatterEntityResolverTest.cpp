@@ -25,6 +25,7 @@ TEST(MatterEntityTitleTest, TheTitleIsTheNumberThenTheTrimmedUpperCasedSurname)
         {QStringLiteral("  smith "), QStringLiteral("2025-00123 \u2014 SMITH")},
         {QStringLiteral("\n\tO'Brien-Müller\n"), QStringLiteral("2025-00123 \u2014 O'BRIEN-MÜLLER")},
         {QStringLiteral("straße"), QStringLiteral("2025-00123 \u2014 STRASSE")},
+        {QStringLiteral("`az{@AZ[ d'arcy-lee 2"), QStringLiteral("2025-00123 \u2014 `AZ{@AZ[ D'ARCY-LEE 2")},
         {QStringLiteral("   "), QStringLiteral("2025-00123")},
         {QString(), QStringLiteral("2025-00123")},
         {std::nullopt, QStringLiteral("2025-00123")},
