@@ -4,7 +4,10 @@
 
 #include "ui/design/EffectLayer.h"
 #include "ui/design/MoneyFields.h"
+#include "ui/design/RollingFigureLabel.h"
 #include "ui/estate/intestacy/IntestacyIssueTreeView.h"
+#include "ui/estate/intestacy/IntestacyMotion.h"
+#include "ui/estate/intestacy/IntestacyResultsView.h"
 #include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySpouseBlock.h"
 #include "ui/estate/model/IntestacyIssueTreeEditor.h"
@@ -17,6 +20,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +121,11 @@ TEST_F(IntestacyCalculatorTest, BlocksFoldAndRiseOnlyWhenMotionIsWelcome)
     // The fallback block leaves and comes back as a spouse is added and then disclaims.
     const auto ghosts = [this] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return view->findChildren<QLabel *>(u"intestacy.leaving_block"_s).size();
+        // The card's own: the spouse block's add row folds away in the spouse block.
+        return view->fallbackBlock()
+            ->parentWidget()
+            ->findChildren<QLabel *>(u"intestacy.leaving_block"_s, Qt::FindDirectChildrenOnly)
+            .size();
     };
     for (const bool reduce : {true, false}) {
         SCOPED_TRACE(reduce ? "reduced motion" : "motion");
@@ -138,6 +149,171 @@ TEST_F(IntestacyCalculatorTest, BlocksFoldAndRiseOnlyWhenMotionIsWelcome)
         card.fallbackReveal()->settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(card.fallbackBlock()->findChildren<EffectLayer *>().isEmpty());
+    }
+}
+
+TEST_F(IntestacyCalculatorTest, EditorsRowsComeAndGoAsTheMotionPreferenceAllows)
+{
+    const auto editorOf = [this](const QString &addButton) {
+        QObject *holder = control(addButton);
+        while (holder && !qobject_cast<IntestacyIssueTreeView *>(holder))
+            holder = holder->parent();
+        return static_cast<IntestacyIssueTreeView *>(holder);
+    };
+    const auto type = [this](const QString &field, const QString &name) {
+        QTest::keyClicks(control<QLineEdit>(field), name);
+    };
+    for (const bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        motion.setReduceMotion(reduce);
+        IntestacyCalculatorView &card = open();
+        IntestacySpouseBlock *spouses = card.spouseBlock();
+        IntestacyIssueTreeView *issue = card.issueEditor();
+        struct Step
+        {
+            const char *what;
+            std::function<void()> act;
+            std::function<QWidget *()> editor; // the editor whose rows move; nested ones appear on the way
+            std::function<bool()> done;
+            bool leaves; // a row or the add row leaves a picture of itself while motion is welcome
+        };
+        const Step steps[] = {
+            {"open the spouse row", [&] { spouses->openAddRow(); }, [&] { return spouses; },
+             [&] { return spouses->isAdding(); }, true /* the "no spouse" note */},
+            {"add a spouse",
+             [&] {
+                 type(u"intestacy.spouse_name"_s, u"Ada"_s);
+                 spouses->commitNewSpouse();
+             },
+             [&] { return spouses; }, [&] { return model->spouses().size() == 1 && !spouses->isAdding(); }, true},
+            {"remove the spouse", [&] { control<QToolButton>(u"intestacy.spouse.0.remove"_s)->click(); },
+             [&] { return spouses; }, [&] { return model->spouses().isEmpty(); }, true},
+            {"open the issue row", [&] { control(u"intestacy.add_predeceased"_s)->click(); }, [&] { return issue; },
+             [&] { return control<QLineEdit>(u"intestacy.name"_s)->isVisibleTo(&card); }, false},
+            {"add a predeceased line",
+             [&] {
+                 type(u"intestacy.name"_s, u"Dan"_s);
+                 control(u"intestacy.add"_s)->click();
+             },
+             [&] { return issue; }, [&] { return model->issue().size() == 1; }, true},
+            {"add a grandchild",
+             [&] {
+                 control(u"intestacy.line.0.descendants.add_alive_child"_s)->click();
+                 type(u"intestacy.line.0.descendants.name"_s, u"Eve"_s);
+                 control(u"intestacy.line.0.descendants.add"_s)->click();
+             },
+             [&] { return editorOf(u"intestacy.line.0.descendants.add_alive_child"_s); },
+             [&] { return model->issue().first().descendants.size() == 1; }, true},
+            {"remove the predeceased line with its grandchild",
+             [&] { control<QToolButton>(u"intestacy.line.0.remove"_s)->click(); }, [&] { return issue; },
+             [&] { return model->issue().isEmpty(); }, true},
+            {"add a sibling",
+             [&] {
+                 control(u"intestacy.siblings.add_alive_child"_s)->click();
+                 type(u"intestacy.siblings.name"_s, u"Fay"_s);
+                 control(u"intestacy.siblings.add"_s)->click();
+             },
+             [&] { return editorOf(u"intestacy.siblings.add_alive_child"_s); },
+             [&] { return model->siblings().size() == 1; }, true},
+        };
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            // The turn of the event loop after a user's action: new rows are shown and laid out.
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(step.done());
+            // The card's own blocks (the fallback block comes back with the spouse's removal) settle too.
+            card.fallbackReveal()->settle();
+            QWidget *editor = step.editor();
+            ASSERT_NE(editor, nullptr);
+            IntestacyMotion *moves = editor->findChild<IntestacyMotion *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(moves, nullptr);
+            const auto pictures = [editor] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return editor->findChildren<QLabel *>(u"intestacy.leaving_block"_s).size();
+            };
+            EXPECT_EQ(moves->animations().isEmpty(), reduce);
+            EXPECT_EQ(pictures() > 0, !reduce && step.leaves);
+            moves->settle();
+            EXPECT_TRUE(moves->animations().isEmpty());
+            EXPECT_EQ(pictures(), 0);
+            EXPECT_TRUE(editor->findChildren<EffectLayer *>().isEmpty());
+        }
+        // The same rows at rest either way.
+        EXPECT_FALSE(spouses->isAdding());
+        EXPECT_EQ(control<QToolButton>(u"intestacy.line.0.remove"_s), nullptr);
+        EXPECT_NE(control<QToolButton>(u"intestacy.siblings.line.0.remove"_s), nullptr);
+    }
+}
+
+TEST_F(IntestacyCalculatorTest, ARemovedRowFoldsAwayWhereItStood)
+{
+    IntestacyCalculatorView &card = open();
+    for (const QString &name : {u"Ben"_s, u"Cleo"_s, u"Dan"_s})
+        addChild(card, name);
+    QCoreApplication::sendPostedEvents();
+    control<QToolButton>(u"intestacy.line.1.remove"_s)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    const auto row = [this](int line) {
+        return control<QToolButton>(u"intestacy.line.%1.remove"_s.arg(line))->parentWidget();
+    };
+    auto *picture = card.issueEditor()->findChild<QLabel *>(u"intestacy.leaving_block"_s);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->y(), row(0)->y());
+    EXPECT_LT(picture->y(), row(1)->y());
+}
+
+TEST_F(IntestacyCalculatorTest, TheEstateRollsToItsNewFigureAsTheMotionPreferenceAllows)
+{
+    for (const bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        motion.setReduceMotion(reduce);
+        IntestacyCalculatorView &card = open();
+        model->setEstateText(u"900,000"_s);
+        addChild(card, u"Ben"_s);
+        card.resultsReveal()->settle();
+        // A distribution that appears shows its estate at once.
+        RollingFigureLabel *total = card.resultsView()->totalLabel();
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->text(), u"$900,000.00"_s);
+        EXPECT_EQ(total->animation(), nullptr);
+
+        struct Change
+        {
+            const char *what;
+            std::function<void()> act;
+            QString figure;
+            bool rolls;
+        };
+        const Change changes[] = {
+            {"a digit typed", [&] { QTest::keyClick(card.estateField()->lineEdit(), Qt::Key_1); }, u"$9,000,001.00"_s,
+             true},
+            {"a recompute that leaves the estate", [&] { QTest::keyClicks(card.referenceField(), u"REF"_s); },
+             u"$9,000,001.00"_s, false},
+            {"a shorter estate",
+             [&] {
+                 card.estateField()->lineEdit()->selectAll();
+                 QTest::keyClicks(card.estateField()->lineEdit(), u"450"_s);
+             },
+             u"$450.00"_s, true},
+        };
+        for (const Change &change : changes) {
+            SCOPED_TRACE(change.what);
+            change.act();
+            QCoreApplication::sendPostedEvents();
+            total = card.resultsView()->totalLabel();
+            ASSERT_NE(total, nullptr);
+            // The new figure is read at once; only its drawing moves, and that only with motion.
+            EXPECT_EQ(total->text(), change.figure);
+            EXPECT_EQ(total->animation() != nullptr, change.rolls && !reduce);
+            if (total->animation()) {
+                total->animation()->setCurrentTime(total->animation()->totalDuration() / 2);
+                EXPECT_FALSE(total->grab().isNull());
+            }
+            total->settle();
+            EXPECT_EQ(total->animation(), nullptr);
+        }
     }
 }
 

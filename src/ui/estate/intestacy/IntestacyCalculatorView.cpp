@@ -12,6 +12,7 @@
 #include "ui/estate/intestacy/IntestacyFallbackBranches.h"
 #include "ui/estate/intestacy/IntestacyIndigenousBlock.h"
 #include "ui/estate/intestacy/IntestacyIssueTreeView.h"
+#include "ui/estate/intestacy/IntestacyMotion.h"
 #include "ui/estate/intestacy/IntestacyResultsView.h"
 #include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySectionCaption.h"
@@ -105,12 +106,12 @@ IntestacyCalculatorView::IntestacyCalculatorView(IntestacyDistributionViewModel 
     dates->addWidget(m_reference);
     column->addLayout(dates);
 
-    m_spouses = new IntestacySpouseBlock(model, screen.controls);
+    m_spouses = new IntestacySpouseBlock(model, screen.controls, screen.motion);
     column->addWidget(divided(m_spouses, card));
     m_issue = new IntestacyIssueTreeView(model, IssueListAddress{}, u"ISSUE (CHILDREN)"_s, model.spouses(),
-                                         u"intestacy"_s, screen.controls);
+                                         u"intestacy"_s, screen.controls, screen.motion);
     column->addWidget(divided(m_issue, card));
-    m_fallbackBlock = divided(new IntestacyFallbackBranches(model, screen.controls), card);
+    m_fallbackBlock = divided(new IntestacyFallbackBranches(model, screen.controls, screen.motion), card);
     column->addWidget(m_fallbackBlock);
     column->addWidget(divided(new IntestacyIndigenousBlock(model, screen.controls), card));
 
@@ -126,12 +127,13 @@ IntestacyCalculatorView::IntestacyCalculatorView(IntestacyDistributionViewModel 
             &IntestacyCalculatorView::refreshVisibility);
     connect(&m_model, &IntestacyDistributionViewModel::dataUnavailableChanged, this,
             &IntestacyCalculatorView::refreshVisibility);
-    m_results = new IntestacyResultsView(model, screen.controls);
+    m_results = new IntestacyResultsView(model, screen.controls, screen.motion);
     m_resultsBlock = divided(m_results, card);
     column->addWidget(m_resultsBlock);
-    m_fallbackReveal = new IntestacyReveal(m_fallbackBlock, screen.motion);
-    m_validationReveal = new IntestacyReveal(m_validationPanel, screen.motion);
-    m_resultsReveal = new IntestacyReveal(m_resultsBlock, screen.motion);
+    auto *moves = new IntestacyMotion(card, screen.motion);
+    m_fallbackReveal = new IntestacyReveal(m_fallbackBlock, *moves);
+    m_validationReveal = new IntestacyReveal(m_validationPanel, *moves);
+    m_resultsReveal = new IntestacyReveal(m_resultsBlock, *moves);
 
     connect(&m_model, &IntestacyDistributionViewModel::spousesChanged, this, [this] {
         m_issue->setOtherParentChoices(m_model.spouses());

@@ -18,7 +18,8 @@ using namespace IntestacyControls;
 using Relative = IntestacyFallbackEditor::Relative;
 
 IntestacyFallbackBranches::IntestacyFallbackBranches(IntestacyDistributionViewModel &model,
-                                                     TestControlRegistry &controls, QWidget *parent)
+                                                     TestControlRegistry &controls, const MotionPreference &motion,
+                                                     QWidget *parent)
     : QWidget(parent), m_model(model), m_editor(model), m_controls(controls)
 {
     auto *column = new QVBoxLayout(this);
@@ -30,7 +31,7 @@ IntestacyFallbackBranches::IntestacyFallbackBranches(IntestacyDistributionViewMo
         section(u"SIBLINGS"_s, u"s 129"_s,
                 u"Take when no spouse, issue or parent survives; a predeceased sibling's children substitute."_s,
                 new IntestacyIssueTreeView(model, IssueListAddress{IssueListAddress::Root::siblings, {}}, std::nullopt,
-                                           {}, u"intestacy.siblings"_s, controls, this)));
+                                           {}, u"intestacy.siblings"_s, controls, motion, this)));
     column->addWidget(section(u"GRANDPARENTS"_s, u"s 130"_s,
                               u"Take when no spouse, issue, parent or sibling (or their issue) survives."_s,
                               relativeRows({Relative::paternalGrandfather, Relative::paternalGrandmother,

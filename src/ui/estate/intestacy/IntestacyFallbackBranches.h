@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class IntestacyDistributionViewModel;
+class MotionPreference;
 class QCheckBox;
 class QLineEdit;
 class TestControlRegistry;
@@ -19,7 +20,7 @@ class IntestacyFallbackBranches final : public QWidget
 
 public:
     IntestacyFallbackBranches(IntestacyDistributionViewModel &model, TestControlRegistry &controls,
-                              QWidget *parent = nullptr);
+                              const MotionPreference &motion, QWidget *parent = nullptr);
 
 private:
     struct RelativeRow

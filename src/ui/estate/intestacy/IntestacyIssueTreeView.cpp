@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/estate/intestacy/IntestacyControls.h"
+#include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySectionCaption.h"
 #include "ui/estate/model/IntestacyDistributionViewModel.h"
 #include "ui/estate/model/IntestacyNameText.h"
@@ -21,18 +22,21 @@ using namespace IntestacyControls;
 IntestacyIssueTreeView::IntestacyIssueTreeView(IntestacyDistributionViewModel &model, IssueListAddress address,
                                                const std::optional<QString> &title,
                                                QList<SpouseEntry> otherParentChoices, QString idPrefix,
-                                               TestControlRegistry &controls, QWidget *parent)
+                                               TestControlRegistry &controls, const MotionPreference &motion,
+                                               QWidget *parent)
     : QWidget(parent), m_model(model), m_editor(model), m_address(std::move(address)),
-      m_choices(std::move(otherParentChoices)), m_idPrefix(std::move(idPrefix)), m_controls(controls)
+      m_choices(std::move(otherParentChoices)), m_idPrefix(std::move(idPrefix)), m_controls(controls), m_motion(motion),
+      m_moves(new IntestacyMotion(this, motion))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     if (title)
         column->addWidget(new IntestacySectionCaption(*title, this));
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    column->addLayout(m_rows);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(DesignTokens::spacing(SpaceToken::space075));
+    column->addLayout(rows);
+    m_rows.emplace(rows, *m_moves);
 
     m_addRow = new QWidget(this);
     auto *addRow = new QHBoxLayout(m_addRow);
@@ -51,6 +55,7 @@ IntestacyIssueTreeView::IntestacyIssueTreeView(IntestacyDistributionViewModel &m
     connect(cancel, &QPushButton::clicked, this, &IntestacyIssueTreeView::cancelAddRow);
     m_addRow->hide();
     column->addWidget(m_addRow);
+    m_addReveal = new IntestacyReveal(m_addRow, *m_moves);
 
     auto *buttons = new QHBoxLayout;
     m_addAlive = new QPushButton(u"Add alive child"_s, this);
@@ -79,7 +84,7 @@ void IntestacyIssueTreeView::openAddRow(IntestacyIssueTreeEditor::AddKind kind)
     m_pending = kind;
     m_name->setPlaceholderText(kind == IntestacyIssueTreeEditor::AddKind::predeceased ? u"Predeceased person's name"_s
                                                                                       : u"Child's name"_s);
-    m_addRow->show();
+    m_addReveal->setShown(true);
     m_name->setFocus(Qt::OtherFocusReason);
     refresh();
 }
@@ -94,8 +99,9 @@ void IntestacyIssueTreeView::commitPendingAdd()
 void IntestacyIssueTreeView::cancelAddRow()
 {
     m_pending.reset();
+    // The row folds away as it was, with the name typed.
+    m_addReveal->setShown(false);
     m_name->clear();
-    m_addRow->hide();
     refresh();
 }
 
@@ -133,10 +139,15 @@ void IntestacyIssueTreeView::refresh()
 
 void IntestacyIssueTreeView::rebuildRows(const QList<IssueLine> &lines)
 {
-    clear(m_rows);
+    // A row is the line's person; stillborn lines, who have none, are told apart by their place.
+    QStringList keys;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IssueLine &line = lines.at(i);
+        keys.append(line.kind == IssueLine::Kind::stillborn ? u"stillborn %1"_s.arg(i)
+                                                            : line.id.raw.toString(QUuid::WithoutBraces));
+    }
     m_survival.clear();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        m_rows->addWidget(makeRow(lines.at(i), i));
+    m_rows->rebuild(keys, [&](qsizetype i) { return makeRow(lines.at(i), i); });
 }
 
 QWidget *IntestacyIssueTreeView::makeRow(const IssueLine &line, qsizetype position)
@@ -186,7 +197,7 @@ QWidget *IntestacyIssueTreeView::makeRow(const IssueLine &line, qsizetype positi
             column->addWidget(control);
         column->addWidget(note(u"Descendants:"_s, TypeToken::caption, row));
         auto *nested = new IntestacyIssueTreeView(m_model, m_address.below(line.id), std::nullopt, m_choices,
-                                                  prefix + u"descendants"_s, m_controls, row);
+                                                  prefix + u"descendants"_s, m_controls, m_motion, row);
         nested->setContentsMargins(DesignTokens::spacing(SpaceToken::space200), 0, 0, 0);
         column->addWidget(nested);
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estatelib/SpouseEntry.h"
+#include "ui/estate/intestacy/IntestacyMotion.h"
 #include "ui/estate/model/IntestacyIssueTreeEditor.h"
 
 #include <QList>
@@ -11,6 +12,8 @@
 #include <utility>
 
 class IntestacyDistributionViewModel;
+class IntestacyReveal;
+class MotionPreference;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +24,8 @@ class TestControlRegistry;
 // its descendants in a nested, indented list of the same kind, a posthumous or stillborn child as
 // recorded), the other parent of a line when spouses are recorded, and the add row. Writes through the
 // issue editor, which recomputes. Controls register under `idPrefix` ("intestacy" for the deceased's
-// issue): <prefix>.add_alive_child, <prefix>.add_predeceased, <prefix>.name, <prefix>.add.
+// issue): <prefix>.add_alive_child, <prefix>.add_predeceased, <prefix>.name, <prefix>.add. Rows and the
+// add row come and go as the motion preference allows.
 class IntestacyIssueTreeView final : public QWidget
 {
     Q_OBJECT
@@ -30,7 +34,7 @@ class IntestacyIssueTreeView final : public QWidget
 public:
     IntestacyIssueTreeView(IntestacyDistributionViewModel &model, IssueListAddress address,
                            const std::optional<QString> &title, QList<SpouseEntry> otherParentChoices, QString idPrefix,
-                           TestControlRegistry &controls, QWidget *parent = nullptr);
+                           TestControlRegistry &controls, const MotionPreference &motion, QWidget *parent = nullptr);
 
     void openAddRow(IntestacyIssueTreeEditor::AddKind kind);
     void commitPendingAdd();
@@ -58,12 +62,15 @@ private:
     QList<SpouseEntry> m_choices;
     QString m_idPrefix;
     TestControlRegistry &m_controls;
+    const MotionPreference &m_motion;
+    IntestacyMotion *m_moves;
     std::optional<IntestacyIssueTreeEditor::AddKind> m_pending;
-    QVBoxLayout *m_rows;
+    std::optional<IntestacyRowList> m_rows;
     QList<RowKey> m_rowKeys;
     QList<std::pair<PersonID, QCheckBox *>> m_survival;
     bool m_built = false;
     QWidget *m_addRow;
+    IntestacyReveal *m_addReveal;
     QLineEdit *m_name;
     QPushButton *m_add;
     QPushButton *m_addAlive;

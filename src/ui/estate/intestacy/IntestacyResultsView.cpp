@@ -6,6 +6,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/MoneyFields.h"
 #include "ui/design/MoneyText.h"
+#include "ui/design/RollingFigureLabel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TextStyles.h"
 #include "ui/estate/intestacy/IntestacyControls.h"
@@ -48,8 +49,8 @@ QWidget *banner(const QString &symbol, const QString &title, const QString &text
 } // namespace
 
 IntestacyResultsView::IntestacyResultsView(IntestacyDistributionViewModel &model, TestControlRegistry &controls,
-                                           QWidget *parent)
-    : QWidget(parent), m_model(model), m_controls(controls)
+                                           const MotionPreference &motion, QWidget *parent)
+    : QWidget(parent), m_model(model), m_controls(controls), m_motion(motion)
 {
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(QMargins());
@@ -60,10 +61,17 @@ IntestacyResultsView::IntestacyResultsView(IntestacyDistributionViewModel &model
     refresh();
 }
 
+RollingFigureLabel *IntestacyResultsView::totalLabel() const
+{
+    return m_total;
+}
+
 void IntestacyResultsView::refresh()
 {
+    m_totalBefore = m_total ? m_total->text() : QString();
     clear(m_body);
     m_export = nullptr;
+    m_total = nullptr;
     setAccessibleDescription(IntestacyResultsText::readableLines(m_model).join(u'\n'));
     if (m_model.dataUnavailable())
         m_body->addWidget(note(QString::fromUtf16(IntestacyResultsText::kDataMissing), TypeToken::callout, this));
@@ -125,8 +133,12 @@ void IntestacyResultsView::addDistribution(const Distribution &distribution, QVB
     auto *header = new QHBoxLayout;
     header->addWidget(new IntestacySectionCaption(u"NET INTESTATE ESTATE"_s, owner));
     header->addStretch();
-    auto *total = new QLabel(formatMoney(distribution.netIntestateEstate.amount), owner);
+    auto *total = new RollingFigureLabel(formatMoney(distribution.netIntestateEstate.amount), m_motion, owner);
     total->setFont(DesignTokens::font(TypeToken::title1, total->font(), QFont::DemiBold));
+    // Only a figure the user saw changes in place; a distribution that appears shows its estate at once.
+    if (isVisible() && !m_totalBefore.isEmpty())
+        total->rollFrom(m_totalBefore);
+    m_total = total;
     header->addWidget(total);
     into->addLayout(header);
     into->addWidget(horizontalDivider(owner));

@@ -3,23 +3,20 @@
 #include <QObject>
 #include <QPointer>
 
-class MotionPreference;
+class IntestacyMotion;
 class QAbstractAnimation;
-class QLabel;
 class QWidget;
 
-// Shows and hides one block of the calculator card. The block's visibility changes at once; while the
-// card is on screen and the user has not asked for reduced motion, an appearing block then unfolds to
-// its height and a leaving one leaves a picture of itself that folds away in its place (ease-in-out,
-// 0.25 s). Under reduced motion blocks simply appear and go. Owned by the block.
+// Shows and hides one block that sits in its parent's column. The block's visibility changes at once;
+// as `moves` allows, an appearing block then rises into place and a leaving one folds away. Owned by
+// the block.
 class IntestacyReveal final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IntestacyReveal)
 
 public:
-    IntestacyReveal(QWidget *block, const MotionPreference &motion);
-    ~IntestacyReveal() override;
+    IntestacyReveal(QWidget *block, IntestacyMotion &moves);
 
     void setShown(bool shown);
     // The rise or the fold under way, or null when the block is at rest.
@@ -29,7 +26,6 @@ public:
 
 private:
     QWidget *m_block;
-    const MotionPreference &m_motion;
+    IntestacyMotion &m_moves;
     QPointer<QAbstractAnimation> m_animation;
-    QPointer<QLabel> m_ghost;
 };

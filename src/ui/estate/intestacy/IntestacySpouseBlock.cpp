@@ -6,6 +6,7 @@
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/estate/intestacy/IntestacyControls.h"
+#include "ui/estate/intestacy/IntestacyReveal.h"
 #include "ui/estate/intestacy/IntestacySectionCaption.h"
 #include "ui/estate/model/IntestacyDistributionViewModel.h"
 #include "ui/estate/model/IntestacyNameText.h"
@@ -30,8 +31,8 @@ constexpr SpouseKind kKinds[] = {SpouseKind::married, SpouseKind::deFacto, Spous
 } // namespace
 
 IntestacySpouseBlock::IntestacySpouseBlock(IntestacyDistributionViewModel &model, TestControlRegistry &controls,
-                                           QWidget *parent)
-    : QWidget(parent), m_model(model), m_editor(model), m_controls(controls)
+                                           const MotionPreference &motion, QWidget *parent)
+    : QWidget(parent), m_model(model), m_editor(model), m_controls(controls), m_moves(new IntestacyMotion(this, motion))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
@@ -71,9 +72,10 @@ IntestacySpouseBlock::IntestacySpouseBlock(IntestacyDistributionViewModel &model
     m_none = note(u"No surviving spouse recorded."_s, TypeToken::callout, this);
     column->addWidget(m_none);
 
-    m_cardsLayout = new QVBoxLayout;
-    m_cardsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    column->addLayout(m_cardsLayout);
+    auto *cards = new QVBoxLayout;
+    cards->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    column->addLayout(cards);
+    m_cardRows.emplace(cards, *m_moves);
 
     m_multiple = new QWidget(this);
     auto *multiple = new QVBoxLayout(m_multiple);
@@ -88,6 +90,9 @@ IntestacySpouseBlock::IntestacySpouseBlock(IntestacyDistributionViewModel &model
     multiple->addWidget(m_multipleToggle);
     multiple->addWidget(note(u"s 125(2) Succession Act 2006 (NSW)"_s, TypeToken::caption, m_multiple));
     column->addWidget(m_multiple);
+    m_addReveal = new IntestacyReveal(m_addRow, *m_moves);
+    m_noneReveal = new IntestacyReveal(m_none, *m_moves);
+    m_multipleReveal = new IntestacyReveal(m_multiple, *m_moves);
 
     connect(&m_model, &IntestacyDistributionViewModel::spousesChanged, this, &IntestacySpouseBlock::refresh);
     connect(&m_model, &IntestacyDistributionViewModel::peopleChanged, this, &IntestacySpouseBlock::refresh);
@@ -103,7 +108,7 @@ bool IntestacySpouseBlock::isAdding() const
 
 void IntestacySpouseBlock::openAddRow()
 {
-    m_addRow->show();
+    m_addReveal->setShown(true);
     m_name->setFocus(Qt::OtherFocusReason);
     refresh();
 }
@@ -112,15 +117,16 @@ void IntestacySpouseBlock::commitNewSpouse()
 {
     if (!m_editor.addSpouse(m_name->text()))
         return;
+    // The row folds away as it was, with the name just added.
+    m_addReveal->setShown(false);
     m_name->clear();
-    m_addRow->hide();
     refresh();
 }
 
 void IntestacySpouseBlock::cancelAddRow()
 {
+    m_addReveal->setShown(false);
     m_name->clear();
-    m_addRow->hide();
     refresh();
 }
 
@@ -192,28 +198,24 @@ IntestacySpouseBlock::Card IntestacySpouseBlock::makeCard(qsizetype index, const
     return card;
 }
 
-void IntestacySpouseBlock::rebuildCards()
+void IntestacySpouseBlock::rebuildCards(const QStringList &keys)
 {
-    clear(m_cardsLayout);
     m_cards.clear();
-    m_cardIds.clear();
-    for (qsizetype i = 0; i < m_model.spouses().size(); ++i) {
-        const PersonID id = m_model.spouses().at(i).id;
-        Card card = makeCard(i, id);
-        m_cardsLayout->addWidget(card.box);
+    m_cardRows->rebuild(keys, [this](qsizetype i) {
+        Card card = makeCard(i, m_model.spouses().at(i).id);
         m_cards.append(card);
-        m_cardIds.append(id);
-    }
+        return card.box;
+    });
 }
 
 void IntestacySpouseBlock::refresh()
 {
     const QList<SpouseEntry> &spouses = m_model.spouses();
-    QList<PersonID> ids;
+    QStringList keys;
     for (const SpouseEntry &spouse : spouses)
-        ids.append(spouse.id);
-    if (ids != m_cardIds)
-        rebuildCards();
+        keys.append(spouse.id.raw.toString(QUuid::WithoutBraces));
+    if (keys != m_cardRows->keys())
+        rebuildCards(keys);
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
         const SpouseEntry &spouse = spouses.at(i);
         const Card &card = m_cards.at(i);
@@ -233,7 +235,7 @@ void IntestacySpouseBlock::refresh()
     const bool adding = isAdding();
     m_addSpouse->setEnabled(!adding);
     m_add->setEnabled(!IntestacyNameText::trimmed(m_name->text()).isEmpty());
-    m_none->setVisible(spouses.isEmpty() && !adding);
-    m_multiple->setVisible(spouses.size() >= 2);
+    m_noneReveal->setShown(spouses.isEmpty() && !adding);
+    m_multipleReveal->setShown(spouses.size() >= 2);
     syncChecked(m_multipleToggle, m_model.multipleSpousePreconditionsMet());
 }

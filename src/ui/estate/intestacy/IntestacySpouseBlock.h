@@ -1,12 +1,17 @@
 #pragma once
 
 #include "estatelib/PersonID.h"
+#include "ui/estate/intestacy/IntestacyMotion.h"
 #include "ui/estate/model/IntestacySpouseEditor.h"
 
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class IntestacyDistributionViewModel;
+class IntestacyReveal;
+class MotionPreference;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,7 +22,8 @@ class TestControlRegistry;
 
 // The surviving spouses: "Add Spouse" with its name row, one card per spouse (kind, survival,
 // disclaimer, and a de facto partner's evidence) and, from two spouses, the multiple-spouse notice
-// confirmation. Every control writes through the spouse editor, which recomputes.
+// confirmation. Every control writes through the spouse editor, which recomputes. Cards, the add row
+// and the notes come and go as the motion preference allows.
 class IntestacySpouseBlock final : public QWidget
 {
     Q_OBJECT
@@ -25,7 +31,7 @@ class IntestacySpouseBlock final : public QWidget
 
 public:
     IntestacySpouseBlock(IntestacyDistributionViewModel &model, TestControlRegistry &controls,
-                         QWidget *parent = nullptr);
+                         const MotionPreference &motion, QWidget *parent = nullptr);
 
     bool isAdding() const;
     void openAddRow();
@@ -45,21 +51,24 @@ private:
         QLineEdit *circumstances = nullptr;
     };
 
-    void rebuildCards();
+    void rebuildCards(const QStringList &keys);
     void refresh();
     Card makeCard(qsizetype index, const PersonID &id);
 
     IntestacyDistributionViewModel &m_model;
     IntestacySpouseEditor m_editor;
     TestControlRegistry &m_controls;
+    IntestacyMotion *m_moves;
     QPushButton *m_addSpouse;
     QWidget *m_addRow;
     QLineEdit *m_name;
     QPushButton *m_add;
     QLabel *m_none;
-    QVBoxLayout *m_cardsLayout;
+    std::optional<IntestacyRowList> m_cardRows;
     QList<Card> m_cards;
-    QList<PersonID> m_cardIds;
     QWidget *m_multiple;
     QCheckBox *m_multipleToggle;
+    IntestacyReveal *m_addReveal;
+    IntestacyReveal *m_noneReveal;
+    IntestacyReveal *m_multipleReveal;
 };
