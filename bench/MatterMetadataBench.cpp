@@ -27,7 +27,7 @@
 #include <string>
 
 #include "FloorRatio.h"
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ namespace {
 // institutions as a large estate matter has them.
 QByteArray largeMetadataFile()
 {
-    QFile fixture(QStringLiteral(VELLOX_SOURCE_DIR "/tests/fixtures/metadata/2024-00012-matter.json"));
+    QFile fixture(BuildTree::sourcePath(u"tests/fixtures/metadata/2024-00012-matter.json"));
     if (!fixture.open(QIODevice::ReadOnly))
         qFatal("fixture missing");
     QJsonObject object = QJsonDocument::fromJson(fixture.readAll()).object();

@@ -28,14 +28,14 @@
 
 #include <chrono>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 namespace {
 
 constexpr int kPrecedents = 20;
 constexpr int kPlaceholders = 100;
 constexpr int kRepetitions = 7;
-const QString kPython = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/PythonRuntime/python/bin/python3");
+const QString kPython = BuildTree::buildPath(u"resources/PythonRuntime/python/bin/python3");
 
 // Writes the precedents with python-docx: 100 paragraphs each, one placeholder per paragraph
 // among ordinary text, with a few conditional paragraphs.
@@ -105,7 +105,7 @@ struct Practice
         config->assignMattersRootPath(root.filePath(QStringLiteral("Matters")));
         DocumentEngine::Dependencies dependencies;
         dependencies.pythonExecutable = kPython;
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
+        dependencies.resourcesDirectory = BuildTree::buildPath(u"resources");
         engine = std::make_unique<DocumentEngine>(runner, *config, dependencies);
         for (int i = 0; i < kPlaceholders; ++i)
             context.insert(QStringLiteral("field.f%1").arg(i), QStringLiteral("value %1").arg(i));

@@ -15,7 +15,7 @@
 #include <QJsonValue>
 #include <QStringList>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +89,7 @@ void initAndSearchAgainstFloor(benchmark::State &state)
                 benchmark::DoNotOptimize(sanctions->entries.size() + peps->entries.size());
             });
             const FloorRatio::Cost work = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
-                const auto engine = JsScreeningEngine::make(lists, QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR));
+                const auto engine = JsScreeningEngine::make(lists, BuildTree::sourcePath(u"resources"));
                 if (!engine)
                     std::abort();
                 for (const QString &term : terms) {

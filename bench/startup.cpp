@@ -16,12 +16,12 @@
 
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
+#include "foundation/files/BuildTree.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ShellApplication.h"
-#include "vellox/SourcePaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ struct Practice
                   QByteArray(PythonEnvironmentManager::kCurrentPackageVersion));
         writeFile(support + QStringLiteral("/config.json"),
                   QJsonDocument(QJsonObject{{QStringLiteral("templates_root_path"),
-                                             QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates")}})
+                                             BuildTree::sourcePath(u"examples/templates")}})
                       .toJson());
         QDir().mkpath(dir.filePath(QStringLiteral("config/brenquist")));
         writeFile(dir.filePath(QStringLiteral("config/brenquist/VelloxDevoz.conf")),

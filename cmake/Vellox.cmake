@@ -30,13 +30,11 @@ if(VELLOX_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
-# Source-tree paths live in a generated header, never on a compile line, so that a clone in another
-# folder still hits ccache. Only tests, benchmarks and AppPaths' build-tree fallback include it.
+# The source tree's path is never compiled in, so that a clone in another folder still hits ccache:
+# executables find it at run time in this marker at the top of the build tree (see BuildTree), and
+# the resources the build stages beside it.
 set(VELLOX_BUILD_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/SourcePaths.h.in
-    ${CMAKE_BINARY_DIR}/generated/vellox/SourcePaths.h @ONLY)
-add_library(vellox_source_paths INTERFACE)
-target_include_directories(vellox_source_paths INTERFACE ${CMAKE_BINARY_DIR}/generated)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vellox-build-tree CONTENT "@CMAKE_SOURCE_DIR@\n" @ONLY)
 
 # Precompiled headers are off unless asked for. Measured on cold builds, the shared headers (each
 # loaded by every compile) made files slower to compile than including what each file uses, and they

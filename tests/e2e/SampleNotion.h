@@ -3,8 +3,8 @@
 // The sample Notion workspace (the built vellox-sample-notion, a real process on a loopback port)
 // seeded from examples/notion, as scripts/run --sample-notion starts it, and its seed.
 
+#include "foundation/files/BuildTree.h"
 #include "vellox/SampleNotionPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QFile>
 #include <QHash>
@@ -29,9 +29,8 @@ public:
     SampleNotion()
     {
         m_process.start(QStringLiteral(VELLOX_SAMPLE_NOTION),
-                        {QStringLiteral(VELLOX_SOURCE_DIR "/examples/notion/workspace.json"),
-                         QStringLiteral("--ready-file"), m_dir.filePath(QStringLiteral("url")), QStringLiteral("--log"),
-                         logPath()});
+                        {BuildTree::sourcePath(u"examples/notion/workspace.json"), QStringLiteral("--ready-file"),
+                         m_dir.filePath(QStringLiteral("url")), QStringLiteral("--log"), logPath()});
     }
     ~SampleNotion()
     {
@@ -61,8 +60,7 @@ private:
 // The seed of the sample workspace.
 inline QJsonObject sampleNotionSeed()
 {
-    return QJsonDocument::fromJson(
-               readText(QStringLiteral(VELLOX_SOURCE_DIR "/examples/notion/workspace.json")).toUtf8())
+    return QJsonDocument::fromJson(readText(BuildTree::sourcePath(u"examples/notion/workspace.json")).toUtf8())
         .object();
 }
 

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <gmock/gmock.h>
 
 using ::testing::IsEmpty;
@@ -33,7 +33,7 @@ protected:
     {
         DocumentEngine::Dependencies dependencies;
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
+        dependencies.resourcesDirectory = BuildTree::buildPath(u"resources");
         return std::make_unique<DocumentEngine>(m_runner, *m_config, dependencies);
     }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/files/AppPaths.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -70,7 +70,7 @@ FakeProcessRunner::Handler engineAnswering(int status, const QByteArray &answer,
 
 QString realInterpreter()
 {
-    return QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3");
+    return BuildTree::sourcePath(u"resources/PythonRuntime/python/bin/python3");
 }
 
 MatterTemplate loadPack(const QString &folder)
@@ -87,12 +87,12 @@ MatterTemplate loadPack(const QString &folder)
 
 MatterTemplate loadSamplePack(const QString &name)
 {
-    return loadPack(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+    return loadPack(BuildTree::sourcePath(u"examples/templates/") + name);
 }
 
 void copySamplePack(const QString &name, const QString &destination)
 {
-    const QDir source(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+    const QDir source(BuildTree::sourcePath(u"examples/templates/") + name);
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();

@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -34,7 +34,7 @@ protected:
     {
         DocumentEngine::Dependencies dependencies;
         dependencies.pythonExecutable = realInterpreter();
-        dependencies.resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
+        dependencies.resourcesDirectory = BuildTree::buildPath(u"resources");
         return TemplateValidator(runner, *m_config, dependencies);
     }
 
@@ -232,7 +232,7 @@ TEST_F(TemplateValidatorTest, ARefusedPathCostsOnlyItsOwnFileTheEngineCheck)
 
 TEST_F(TemplateValidatorTest, SamplePacksPassWithTheRealEngine)
 {
-    config().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+    config().assignTemplatesRootPath(BuildTree::sourcePath(u"examples/templates"));
     QList<MatterTemplate> templates;
     for (const QString &name : {QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
                                 QStringLiteral("Probate and Estate Administration"), QStringLiteral("Wills")}) {

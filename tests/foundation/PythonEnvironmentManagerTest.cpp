@@ -4,7 +4,7 @@
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/process/SystemProcessRunner.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -254,7 +254,7 @@ TEST_F(PythonEnvironmentManagerTest, ShippedInterpreterPassesTheRealImportCheck)
     SystemProcessRunner runner{Clock::shared()};
     PythonEnvironmentManager manager(runner);
     const QString interpreter = manager.pythonExecutableURL();
-    EXPECT_EQ(interpreter, QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/PythonRuntime/python/bin/python3"));
+    EXPECT_EQ(interpreter, BuildTree::buildPath(u"resources/PythonRuntime/python/bin/python3"));
 
     finish(manager.ensureSetup());
     EXPECT_EQ(manager.setupState(), Kind::Completed) << qPrintable(manager.setupState().failureMessage());

@@ -3,9 +3,9 @@
 
 #include "NotionStoreTestSupport.h"
 #include "NotionWorkspace.h"
+#include "foundation/files/BuildTree.h"
 #include "notion/NotionLeadStore.h"
 #include "notion/NotionMatterStore.h"
-#include "vellox/SourcePaths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,7 +20,7 @@ class SampleNotionWorkspaceTest : public NotionStoreTest
 protected:
     SampleNotionWorkspaceTest()
     {
-        QFile file(QStringLiteral(VELLOX_SOURCE_DIR "/examples/notion/workspace.json"));
+        QFile file(BuildTree::sourcePath(u"examples/notion/workspace.json"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         m_seed = QJsonDocument::fromJson(file.readAll()).object();
         QString error;

@@ -5,9 +5,9 @@
 #include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
+#include "foundation/files/BuildTree.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "reminders/UrlOpener.h"
-#include "vellox/SourcePaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,7 +83,7 @@ QJsonObject readWithIcalendar(const QString &path)
     SystemProcessRunner runner{Clock::shared()};
     ProcessSpec request;
     request.executable = QStringLiteral("/usr/bin/python3");
-    request.arguments = {QStringLiteral(VELLOX_SOURCE_DIR "/tests/reminders/read_ics.py"), path};
+    request.arguments = {BuildTree::sourcePath(u"tests/reminders/read_ics.py"), path};
     request.environment = QMap<QString, QString>{{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
     request.timeout = std::chrono::seconds(60);
     const ProcessRunResult result = runner.runBlocking(request);

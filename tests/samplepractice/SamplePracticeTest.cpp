@@ -3,10 +3,10 @@
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "foundation/files/BuildTree.h"
 #include "records/LeadAnchor.h"
 #include "records/MatterMetadata.h"
 #include "vellox/SamplePracticeToolPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,7 +37,7 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
-                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(practice), QStringLiteral("--today"),
+                   {BuildTree::sourcePath(u"examples"), path(practice), QStringLiteral("--today"),
                     today.toString(QStringLiteral("yyyy-MM-dd"))});
         EXPECT_TRUE(tool.waitForFinished(60000));
         if (errors)

@@ -17,7 +17,7 @@
 
 #include <httplib.h>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +315,7 @@ TEST_F(CachedScreeningDataServiceTest, TheListToolWritesFilesTheServiceVerifies)
         SystemProcessRunner runner{m_clock};
         ProcessSpec spec;
         spec.executable = u"/usr/bin/python3"_s;
-        spec.arguments = {QStringLiteral(VELLOX_SOURCE_DIR "/scripts/make-screening-list"),
+        spec.arguments = {BuildTree::sourcePath(u"scripts/make-screening-list"),
                           u"--list"_s,
                           kind,
                           u"--last-updated"_s,

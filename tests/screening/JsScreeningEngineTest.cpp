@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +211,7 @@ protected:
             QJsonObject{{u"id"_s, u"P2"_s}, {u"firstName"_s, u"Ollie"_s}, {u"lastName"_s, u"Brennick"_s}},
         };
         const LogCapture log;
-        auto made = JsScreeningEngine::make(datasets(sanctions, peps), QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR));
+        auto made = JsScreeningEngine::make(datasets(sanctions, peps), BuildTree::sourcePath(u"resources"));
         ASSERT_TRUE(made.has_value()) << made.error().description().toStdString();
         m_engine = *made;
         EXPECT_EQ(log.count(u"INFO"_s, u"JScreeningEngine: initialised — 3 sanctions entries, 2 PEPs"_s), 1);
@@ -307,7 +307,7 @@ TEST(ShippedScriptsNarrowing, FindsWhatSearchingEveryNameFinds)
     QTemporaryDir everyName;
     QDir().mkpath(everyName.filePath(u"Screening"_s));
     for (const QString &script : {u"fuse.min"_s, u"search"_s, u"pep-search"_s, u"screening-bridge"_s}) {
-        QFile shipped(QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR "/Screening/") + script + u".js"_s);
+        QFile shipped(BuildTree::sourcePath(u"resources/Screening/") + script + u".js"_s);
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         QByteArray text = shipped.readAll();
         if (script == u"screening-bridge"_s)
@@ -316,7 +316,7 @@ TEST(ShippedScriptsNarrowing, FindsWhatSearchingEveryNameFinds)
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(text);
     }
-    const auto narrowed = JsScreeningEngine::make(lists, QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR));
+    const auto narrowed = JsScreeningEngine::make(lists, BuildTree::sourcePath(u"resources"));
     const auto everything = JsScreeningEngine::make(lists, everyName.path());
     ASSERT_TRUE(narrowed && everything);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/files/AtomicFile.h"
+#include "foundation/files/BuildTree.h"
 #include "ui/design/DesignTokens.h"
-#include "vellox/SourcePaths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,8 +32,7 @@ inline QString referenceFolder(const char *testFile)
     const QString file = QDir::fromNativeSeparators(QString::fromUtf8(testFile));
     const qsizetype tests = file.lastIndexOf(QLatin1String("tests/"));
     const QString relative = tests < 0 ? file : file.mid(tests);
-    return QStringLiteral(VELLOX_SOURCE_DIR "/") + relative.left(relative.lastIndexOf(QLatin1Char('/')))
-        + QStringLiteral("/reference");
+    return BuildTree::sourcePath(relative.left(relative.lastIndexOf(QLatin1Char('/')))) + QStringLiteral("/reference");
 }
 
 // The fixed light palette the reference widgets are drawn in, whatever the desktop's.

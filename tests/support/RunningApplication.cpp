@@ -2,7 +2,7 @@
 
 #include "foundation/process/PythonEnvironmentManager.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
     layout.setProcessEnvironment(layoutEnvironment);
     const QStringList layoutArguments =
         m_firstStart ? QStringList{practice} : QStringList{QStringLiteral("--returning"), practice};
-    layout.start(QStringLiteral(VELLOX_SOURCE_DIR "/scripts/sample-practice"), layoutArguments);
+    layout.start(BuildTree::sourcePath(u"scripts/sample-practice"), layoutArguments);
     if (!layout.waitForFinished(60000) || layout.exitStatus() != QProcess::NormalExit || layout.exitCode() != 0) {
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
         return false;

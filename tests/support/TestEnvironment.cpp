@@ -3,7 +3,7 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/UserDefaults.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,5 +50,5 @@ QByteArray TempFolderTest::readFile(const QString &relative) const
 
 QString fixturePath(const QString &relative)
 {
-    return QDir(QStringLiteral(VELLOX_TEST_FIXTURES_DIR)).filePath(relative);
+    return QDir(BuildTree::sourcePath(u"tests/fixtures")).filePath(relative);
 }

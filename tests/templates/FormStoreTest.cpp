@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <gtest/gtest.h>
 
 using Values = FormStore::Values;
@@ -238,7 +238,7 @@ TEST_F(FormStoreTest, VisibilityAndCompletionFollowConditions)
 TEST_F(FormStoreTest, StageCompletionIgnoresHiddenSections)
 {
     // The sample pack's workflow, with its "Exchange" stage's block shown only for some matters.
-    QFile file(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/Conveyancing Purchase/matter.json"));
+    QFile file(BuildTree::sourcePath(u"examples/templates/Conveyancing Purchase/matter.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     tl::expected<MatterTemplate, JsonDecodeError> pack = MatterTemplate::fromJsonData(file.readAll());
     ASSERT_TRUE(pack);

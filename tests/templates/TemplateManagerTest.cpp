@@ -10,7 +10,7 @@
 #include "records/MatterMetadata.h"
 #include "templates/TemplateManager.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(TemplateManagerTest, LoadsEveryTemplateFolderOnceAndCachesGoodPacksByteForByte)
 {
-    copyTree(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/Wills"), pack(QStringLiteral("Wills")));
+    copyTree(BuildTree::sourcePath(u"examples/templates/Wills"), pack(QStringLiteral("Wills")));
     writePack(QStringLiteral("zz Probate"), kGoodPack);
     QDir(root()).mkpath(QStringLiteral("Bare Folder"));
     QDir(root()).mkpath(QStringLiteral("_Archive"));

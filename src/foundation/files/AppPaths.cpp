@@ -1,5 +1,5 @@
 #include "foundation/files/AppPaths.h"
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,16 +59,22 @@ QString AppPaths::resourcesDirectory()
 {
     if (const QString o = readOverride(&Overrides::resources); !o.isEmpty())
         return o;
+    QString installed;
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/vellox"));
+        installed = QDir::cleanPath(
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/vellox")));
         if (QFileInfo(installed).isDir())
-            return QDir::cleanPath(installed);
+            return installed;
     }
     // A build tree runs on the resources its build staged (the engine's bytecode compiled beside it).
-    if (QFileInfo(QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)).isDir())
-        return QStringLiteral(VELLOX_BUILD_RESOURCES_DIR);
-    return QStringLiteral(VELLOX_SOURCE_RESOURCES_DIR);
+    if (const QString build = BuildTree::directory(); !build.isEmpty()) {
+        const QString staged = build + QStringLiteral("/resources");
+        if (QFileInfo(staged).isDir())
+            return staged;
+    }
+    if (const QString source = BuildTree::sourcePath(u"resources"); !source.isEmpty())
+        return source;
+    return installed;
 }
 
 void AppPaths::setResourcesDirectoryOverride(const QString &path)

@@ -12,7 +12,8 @@ public:
     static void setAppSupportDirectoryOverride(const QString &path);
 
     // The shipped resources: <prefix>/share/vellox beside the installed executable, else in a build
-    // tree the resources its build staged (build/resources), else the source tree's resources/ folder.
+    // tree the resources its build staged (build/resources), else the source tree's resources/ folder
+    // (see BuildTree).
     static QString resourcesDirectory();
     static void setResourcesDirectoryOverride(const QString &path);
 

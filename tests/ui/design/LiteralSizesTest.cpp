@@ -1,4 +1,4 @@
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -79,7 +79,7 @@ QList<Finding> literalSizesIn(const QString &relativePath, const QString &source
 
 QString sourceRoot()
 {
-    return QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/");
+    return BuildTree::sourcePath(u"src/ui/");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include "ui/design/SymbolIcons.h"
 
@@ -37,7 +37,7 @@ bool namesASymbol(const QString &line)
 // their symbols), while field keys and control identifiers ("matter.name", "matters.filter") are not.
 QSet<QString> symbolFamilies()
 {
-    QFile table(QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/design/SymbolIcons.cpp"));
+    QFile table(BuildTree::sourcePath(u"src/ui/design/SymbolIcons.cpp"));
     EXPECT_TRUE(table.open(QIODevice::ReadOnly));
     static const QRegularExpression entry(QStringLiteral(R"(SymbolEntry\{u"([^".]+))"));
     QSet<QString> families;
@@ -52,7 +52,7 @@ QSet<QString> symbolNamesInSources()
 {
     const QSet<QString> families = symbolFamilies();
     QSet<QString> names;
-    const QString root = QStringLiteral(VELLOX_SOURCE_DIR "/src/ui/");
+    const QString root = BuildTree::sourcePath(u"src/ui/");
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {

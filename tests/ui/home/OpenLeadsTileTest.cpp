@@ -7,6 +7,7 @@
 #include "NotionWorkspace.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/BuildTree.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -21,7 +22,6 @@
 #include "notion/NotionTransport.h"
 #include "notion/RecentLeadsService.h"
 #include "records/Lead.h"
-#include "vellox/SourcePaths.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -196,7 +196,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        QFile seed(QStringLiteral(VELLOX_SOURCE_DIR "/examples/notion/workspace.json"));
+        QFile seed(BuildTree::sourcePath(u"examples/notion/workspace.json"));
         ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
         const QJsonObject workspace = QJsonDocument::fromJson(seed.readAll()).object();
         m_server.serve(NotionWorkspace::fromSeed(workspace));

@@ -6,6 +6,7 @@
 #include "app/MenuCommandModel.h"
 #include "app/state/AppRouter.h"
 #include "app/state/StartupStatusModel.h"
+#include "foundation/files/BuildTree.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -22,7 +23,6 @@
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellApplication.h"
-#include "vellox/SourcePaths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -378,13 +378,13 @@ TEST_F(ShellWindowsTest, TheAboutDialogShowsTheVersionWhatVelloxIsAndTheLicenceN
 TEST_F(ShellWindowsTest, TheDesktopEntryNamesTheIconAndTheWindowClassAndTheIconIsCompiledIn)
 {
     const QString desktopId = QLatin1String(ApplicationIdentity::kDesktopId);
-    QSettings entry(QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/") + desktopId + QStringLiteral(".desktop"),
+    QSettings entry(BuildTree::sourcePath(u"resources/desktop/") + desktopId + QStringLiteral(".desktop"),
                     QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), desktopId);
     EXPECT_EQ(entry.value(QStringLiteral("StartupWMClass")).toString(), QLatin1String(ApplicationIdentity::kName));
 
-    const QString theme = QStringLiteral(VELLOX_SOURCE_DIR "/resources/desktop/icons/hicolor/");
+    const QString theme = BuildTree::sourcePath(u"resources/desktop/icons/hicolor/");
     EXPECT_TRUE(QFileInfo::exists(theme + QStringLiteral("scalable/apps/") + desktopId + QStringLiteral(".svg")));
     const QIcon icon = ShellApplication::applicationIcon();
     for (int size : {48, 128, 256}) {

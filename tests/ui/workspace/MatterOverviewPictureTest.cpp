@@ -18,8 +18,8 @@
 #include "notion/SharedNoteCache.h"
 #include "notion/SharedNoteClient.h"
 
+#include "foundation/files/BuildTree.h"
 #include "vellox/SamplePracticeToolPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         WorkspaceViewTest::SetUp();
-        app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+        app->configuration().assignTemplatesRootPath(BuildTree::sourcePath(u"examples/templates"));
         clock.setWallClock(QDateTime(QDate(2026, 5, 1), QTime(2, 0), QTimeZone::utc()));
     }
 
@@ -79,8 +79,8 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
-                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
-                    QStringLiteral("--today"), QStringLiteral("2026-05-01")});
+                   {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
+                    QStringLiteral("2026-05-01")});
         EXPECT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));

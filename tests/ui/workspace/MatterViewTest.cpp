@@ -5,6 +5,7 @@
 #include "RenderCheck.h"
 #include "SessionFixture.h"
 
+#include "foundation/files/BuildTree.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UrlOpener.h"
@@ -19,7 +20,6 @@
 #include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,11 +75,11 @@ protected:
         // The sample matters dated from a fixed day, so that their pictures stay the same.
         QProcess tool;
         tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
-                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
-                    QStringLiteral("--today"), QStringLiteral("2026-01-15")});
+                   {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
+                    QStringLiteral("2026-01-15")});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+        app->configuration().assignTemplatesRootPath(BuildTree::sourcePath(u"examples/templates"));
         app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));
         clock.setWallClock(QDateTime(QDate(2026, 1, 15), QTime(1, 0), Qt::UTC));
     }

@@ -7,8 +7,8 @@
 #include "ui/workspace/InterviewView.h"
 #include "ui/workspace/MatterDetailsTab.h"
 
+#include "foundation/files/BuildTree.h"
 #include "vellox/SamplePracticeToolPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         WorkspaceViewTest::SetUp();
-        app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+        app->configuration().assignTemplatesRootPath(BuildTree::sourcePath(u"examples/templates"));
     }
 
     // The sample practice's matter `number`, written as of a fixed day so that its dates stay put.
@@ -34,8 +34,8 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
-                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
-                    QStringLiteral("--today"), QStringLiteral("2026-05-01")});
+                   {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
+                    QStringLiteral("2026-05-01")});
         EXPECT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "NewDocumentTestSupport.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -162,7 +162,7 @@ TEST_F(RenderRunTest, AnEngineThatExitsWithTwoIsNamedByItsExitCodeWhileTheLogKee
     FakeProcessRunner runner(FakeProcessRunner::exitingWith(2, {}, QByteArrayLiteral("KeyError: 'deceased'\n")));
     DocumentEngine engine(
         runner, *m_config,
-        DocumentEngine::Dependencies{QStringLiteral("/usr/bin/python3"), QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)});
+        DocumentEngine::Dependencies{QStringLiteral("/usr/bin/python3"), BuildTree::buildPath(u"resources")});
     NewDocumentViewModel model(services(engine), std::nullopt, std::nullopt);
     load(model, m_folder);
     LogCapture log;

@@ -4,7 +4,7 @@
 
 #include "foundation/events/NotificationHub.h"
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,8 +34,8 @@ void NewDocumentTest::SetUp()
     m_templates = std::make_unique<TemplateManager>(*m_config, *m_locks);
     m_engine = std::make_unique<DocumentEngine>(
         m_runner, *m_config,
-        DocumentEngine::Dependencies{QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3"),
-                                     QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)});
+        DocumentEngine::Dependencies{BuildTree::sourcePath(u"resources/PythonRuntime/python/bin/python3"),
+                                     BuildTree::buildPath(u"resources")});
     m_presets =
         std::make_unique<PrecedentPresetService>(path(QStringLiteral("Presets/precedent-presets.json")), m_clock);
 
@@ -77,7 +77,7 @@ NewDocumentViewModel::Services NewDocumentTest::services(DocumentEngine &engine)
 
 QString NewDocumentTest::copySamplePack(const QString &name) const
 {
-    const QDir source(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+    const QDir source(BuildTree::sourcePath(u"examples/templates/") + name);
     const QString destination = QDir(templatesRoot()).filePath(name);
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

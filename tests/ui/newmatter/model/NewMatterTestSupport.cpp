@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-#include "vellox/SourcePaths.h"
+#include "foundation/files/BuildTree.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ void NewMatterTest::SetUp()
     m_recent = std::make_unique<RecentMattersService>(defaults(), NotificationHub::shared(), m_clock);
     m_engine = std::make_unique<DocumentEngine>(
         m_runner, *m_configuration,
-        DocumentEngine::Dependencies{
-            .pythonExecutable = QStringLiteral(VELLOX_SOURCE_DIR "/resources/PythonRuntime/python/bin/python3"),
-            .resourcesDirectory = QStringLiteral(VELLOX_BUILD_RESOURCES_DIR)});
+        DocumentEngine::Dependencies{.pythonExecutable =
+                                         BuildTree::sourcePath(u"resources/PythonRuntime/python/bin/python3"),
+                                     .resourcesDirectory = BuildTree::buildPath(u"resources")});
 }
 
 void NewMatterTest::TearDown()
@@ -99,7 +99,7 @@ void NewMatterTest::useNotion()
 
 void NewMatterTest::installPack(const QString &name, const QJsonObject &edit, const QString &as)
 {
-    const QDir source(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/") + name);
+    const QDir source(BuildTree::sourcePath(u"examples/templates/") + name);
     const QString destination = path(QStringLiteral("Templates/") + (as.isEmpty() ? name : as));
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

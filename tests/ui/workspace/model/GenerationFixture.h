@@ -2,9 +2,9 @@
 
 #include "ActionFixture.h"
 
+#include "foundation/files/BuildTree.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
-#include "vellox/SourcePaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,13 +24,13 @@
 class GenerationTest : public WorkspaceTest
 {
 protected:
-    static inline const QString kSamplePacks = QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates/");
+    static inline const QString kSamplePacks = BuildTree::sourcePath(u"examples/templates/");
 
     void configure(AppServices::Setup &setup) override
     {
         QDir().mkpath(setup.resources);
         for (const char *entry : {"PythonRuntime", "Python"}) {
-            ASSERT_TRUE(QFile::link(QStringLiteral(VELLOX_BUILD_RESOURCES_DIR "/") + QLatin1String(entry),
+            ASSERT_TRUE(QFile::link(BuildTree::buildPath(u"resources/") + QLatin1String(entry),
                                     QDir(setup.resources).filePath(QLatin1String(entry))));
         }
     }

@@ -5,8 +5,8 @@
 #include "LogCapture.h"
 #include "WorkspaceFixture.h"
 
+#include "foundation/files/BuildTree.h"
 #include "vellox/SamplePracticeToolPath.h"
-#include "vellox/SourcePaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,8 +24,8 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
-                   {QStringLiteral(VELLOX_SOURCE_DIR "/examples"), path(QStringLiteral("Practice")),
-                    QStringLiteral("--today"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+                   {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
+                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
@@ -34,7 +34,7 @@ protected:
 TEST_F(SampleMattersTest, EverySampleMatterOpensWithoutAWarning)
 {
     makeSamples();
-    app->configuration().assignTemplatesRootPath(QStringLiteral(VELLOX_SOURCE_DIR "/examples/templates"));
+    app->configuration().assignTemplatesRootPath(BuildTree::sourcePath(u"examples/templates"));
     app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));
 
     struct Case
