@@ -28,7 +28,7 @@ class SampleNotion final
 public:
     SampleNotion()
     {
-        m_process.start(QStringLiteral(VELLOX_SAMPLE_NOTION),
+        m_process.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_NOTION)),
                         {BuildTree::sourcePath(u"examples/notion/workspace.json"), QStringLiteral("--ready-file"),
                          m_dir.filePath(QStringLiteral("url")), QStringLiteral("--log"), logPath()});
     }

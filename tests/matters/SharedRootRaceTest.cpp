@@ -7,6 +7,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/BuildTree.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterNumberCounter.h"
 #include "vellox/MattersRaceHelperPath.h"
@@ -46,7 +47,7 @@ protected:
             helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             const QStringList arguments =
                 machines == Machines::separate ? QStringList{QStringLiteral("--no-turns")} + command : command;
-            helper->start(QStringLiteral(VELLOX_MATTERS_RACE_HELPER), arguments);
+            helper->start(BuildTree::buildPath(QStringLiteral(VELLOX_MATTERS_RACE_HELPER)), arguments);
             EXPECT_TRUE(helper->waitForStarted());
             helpers.push_back(std::move(helper));
         }

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
+#include "foundation/files/BuildTree.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "platform/InMemoryNotificationCenter.h"
@@ -88,7 +89,7 @@ protected:
             arguments.append(deliverAt.toString(Qt::ISODate));
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(QStringLiteral(VELLOX_REMINDERS_RESTART_HELPER), arguments);
+        helper.start(BuildTree::buildPath(QStringLiteral(VELLOX_REMINDERS_RESTART_HELPER)), arguments);
         EXPECT_TRUE(helper.waitForFinished(60000));
         EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(helper.exitCode(), 0);

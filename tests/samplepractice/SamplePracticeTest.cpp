@@ -36,7 +36,7 @@ protected:
     int make(const QString &practice, const QDate &today, QString *errors = nullptr)
     {
         QProcess tool;
-        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+        tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
                    {BuildTree::sourcePath(u"examples"), path(practice), QStringLiteral("--today"),
                     today.toString(QStringLiteral("yyyy-MM-dd"))});
         EXPECT_TRUE(tool.waitForFinished(60000));

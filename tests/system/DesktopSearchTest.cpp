@@ -3,6 +3,7 @@
 #include "PrivateSessionBus.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/BuildTree.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "system/DesktopSearchIndexer.h"
@@ -291,7 +292,7 @@ TEST_F(MatterSearchStoreTest, TheProviderProgramFindsMattersBySurnameOnTheBus)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
     environment.remove(QStringLiteral("VELLOX_UNIT_TEST"));
     provider.setProcessEnvironment(environment);
-    provider.start(QStringLiteral(VELLOX_SEARCH_PROVIDER), {});
+    provider.start(BuildTree::buildPath(QStringLiteral(VELLOX_SEARCH_PROVIDER)), {});
     ASSERT_TRUE(provider.waitForStarted());
 
     QDBusConnection client = bus.connect(QStringLiteral("shell"));

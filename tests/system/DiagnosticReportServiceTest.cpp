@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/BuildTree.h"
 #include "system/DiagnosticReportService.h"
 #include "system/DiagnosticReportStore.h"
 #include "vellox/SystemCrashHelperPath.h"
@@ -45,7 +46,7 @@ protected:
 TEST_F(DiagnosticReportServiceTest, ACrashedRunLeavesOneCrashReportAtTheNextStart)
 {
     QProcess child;
-    child.start(QStringLiteral(VELLOX_SYSTEM_CRASH_HELPER), {path()});
+    child.start(BuildTree::buildPath(QStringLiteral(VELLOX_SYSTEM_CRASH_HELPER)), {path()});
     ASSERT_TRUE(child.waitForFinished(30'000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 

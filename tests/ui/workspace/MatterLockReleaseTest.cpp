@@ -5,6 +5,7 @@
 
 #include "SessionFixture.h"
 
+#include "foundation/files/BuildTree.h"
 #include "matters/MatterLockManager.h"
 #include "vellox/MattersRaceHelperPath.h"
 
@@ -313,7 +314,7 @@ TEST_F(MatterLockReleaseTest, AColleagueProcessHoldingTheLockKeepsASaveOnCommand
 
     QProcess colleague;
     colleague.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    colleague.start(QStringLiteral(VELLOX_MATTERS_RACE_HELPER),
+    colleague.start(BuildTree::buildPath(QStringLiteral(VELLOX_MATTERS_RACE_HELPER)),
                     {QStringLiteral("lock"), path(QStringLiteral("Matters")), folder, QStringLiteral("bob")});
     ASSERT_TRUE(colleague.waitForStarted());
     colleague.write("go\n");

@@ -78,7 +78,7 @@ protected:
     MatterViewModel &sampleMatter(const char *number)
     {
         QProcess tool;
-        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+        tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
                    {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
                     QStringLiteral("2026-05-01")});
         EXPECT_TRUE(tool.waitForFinished(60000));

@@ -74,7 +74,7 @@ protected:
         SessionTest::SetUp();
         // The sample matters dated from a fixed day, so that their pictures stay the same.
         QProcess tool;
-        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+        tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
                    {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
                     QStringLiteral("2026-01-15")});
         ASSERT_TRUE(tool.waitForFinished(60000));

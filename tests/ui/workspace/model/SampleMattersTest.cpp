@@ -23,7 +23,7 @@ protected:
     void makeSamples()
     {
         QProcess tool;
-        tool.start(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL),
+        tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
                    {BuildTree::sourcePath(u"examples"), path(QStringLiteral("Practice")), QStringLiteral("--today"),
                     QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
         ASSERT_TRUE(tool.waitForFinished(60000));
