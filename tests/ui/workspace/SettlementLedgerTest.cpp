@@ -223,6 +223,23 @@ class SettlementLedgerTest : public SettlementTabTest
 {
 protected:
     static QColor textColor(const QWidget *widget) { return widget->palette().color(QPalette::WindowText); }
+
+    // Windows that give the ledger column its narrowest width (320 px) and its usual one (380 px).
+    static constexpr int kNarrowWindow = 800;
+    static constexpr int kUsualWindow = 1000;
+
+    // A purchase as it stands the day before settlement: with purchaseSnapshot()'s overridden and
+    // drifted rows and short funds, destinations one cent over the balance and documents generating.
+    MatterViewModel &busyPurchase()
+    {
+        MatterViewModel &model = matter({});
+        model.addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
+                                               DestinationKind::mortgageDischarge, std::nullopt});
+        model.addDestination(
+            MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
+        model.setDocgenPhase(DocumentGenerationPhase::rendering);
+        return model;
+    }
 };
 
 TEST_F(SettlementLedgerTest, TheLedgerShowsTheStatementAndItsRowsChooseTheFigureToOverride)
@@ -468,31 +485,68 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
     }));
 }
 
-// The column as a purchase stands the day before settlement: overridden and drifted rows, the
-// purchaser's funds short, the destinations one cent over the balance and the documents generating.
+// At its narrowest and at its usual width the column holds everything: labels wrap, figures keep
+// every digit and nothing lies past the column's edge.
+TEST_F(SettlementLedgerTest, EveryWidgetFitsTheColumnWithoutScrollingSidewaysOrCuttingText)
+{
+    MatterViewModel &model = busyPurchase();
+    for (const auto &[window, columnWidth] : {std::pair{kNarrowWindow, 320}, std::pair{kUsualWindow, 380}}) {
+        auto tab = section(model, {window, 900}, purchaseSnapshot());
+        QScrollArea *scroll = tab->ledgerColumn();
+        ASSERT_EQ(scroll->width(), columnWidth);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << columnWidth;
+        QWidget *column = scroll->widget();
+        const int inside = scroll->viewport()->width();
+        const auto pastTheEdge = [column, inside](const QWidget *widget) {
+            return widget != column && widget->mapTo(column, QPoint(widget->width(), 0)).x() > inside;
+        };
+        // The outermost widgets past the column's edge, and the labels that cut their text.
+        QStringList outside;
+        QStringList cut;
+        for (const QWidget *child : column->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(column))
+                continue;
+            const QLabel *label = qobject_cast<const QLabel *>(child);
+            QString name = child->objectName();
+            if (label && !label->text().isEmpty())
+                name = label->text();
+            else if (name.isEmpty())
+                name = QString::fromLatin1(child->metaObject()->className());
+            if (pastTheEdge(child) && !pastTheEdge(child->parentWidget()))
+                outside.append(name);
+            // A wrapped label has the lines it needs; any other shows its text whole.
+            if (label
+                && (label->wordWrap()
+                        ? label->height() < std::min(label->heightForWidth(label->width()), label->maximumHeight())
+                        : label->width() < label->sizeHint().width()))
+                cut.append(name);
+        }
+        EXPECT_TRUE(outside.isEmpty()) << columnWidth << " px: " << outside.join(u", "_s).toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << columnWidth << " px: " << cut.join(u", "_s).toStdString();
+    }
+}
+
 TEST_F(SettlementLedgerTest, PictureOfTheLedgerColumnOverriddenShortOverAllocatedAndGenerating)
 {
-    MatterViewModel &model = matter({});
-    model.addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
-                                           DestinationKind::mortgageDischarge, std::nullopt});
-    model.addDestination(
-        MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
-    auto tab = section(model, {1000, 900}, purchaseSnapshot());
-    model.setDocgenPhase(DocumentGenerationPhase::rendering);
-    SettlementLedgerPanel *panel = tab->ledgerPanel();
-    EXPECT_TRUE(panel->sourceCard()->shortfallWarning()->isVisible());
-    EXPECT_TRUE(panel->destinations()->overAllocated()->isVisible());
-    EXPECT_EQ(panel->documents()->phaseText()->text(), u"Generating\u2026"_s);
+    MatterViewModel &model = busyPurchase();
+    for (const auto &[window, name] :
+         {std::pair{kUsualWindow, u"settlement-ledger"_s}, std::pair{kNarrowWindow, u"settlement-ledger-narrow"_s}}) {
+        auto tab = section(model, {window, 900}, purchaseSnapshot());
+        SettlementLedgerPanel *panel = tab->ledgerPanel();
+        EXPECT_TRUE(panel->sourceCard()->shortfallWarning()->isVisible());
+        EXPECT_TRUE(panel->destinations()->overAllocated()->isVisible());
+        EXPECT_EQ(panel->documents()->phaseText()->text(), u"Generating\u2026"_s);
 
-    // A long disbursement wraps: the column fits its width without scrolling sideways.
-    QScrollArea *scroll = tab->ledgerColumn();
-    QWidget *column = scroll->widget();
-    const int width = scroll->width() - scroll->verticalScrollBar()->sizeHint().width();
-    EXPECT_LE(column->minimumSizeHint().width(), width);
-    // The whole column at that width, as tall as its content: the tab shows it scrolled.
-    const int tall = column->hasHeightForWidth() ? column->heightForWidth(width) : -1;
-    column->setFixedSize(width, std::max(tall, column->sizeHint().height()));
-    expectPictures(*column, u"settlement-ledger"_s);
+        // A long disbursement wraps: the column fits its width without scrolling sideways.
+        QScrollArea *scroll = tab->ledgerColumn();
+        QWidget *column = scroll->widget();
+        const int width = scroll->width() - scroll->verticalScrollBar()->sizeHint().width();
+        EXPECT_LE(column->minimumSizeHint().width(), width) << name.toStdString();
+        // The whole column at that width, as tall as its content: the tab shows it scrolled.
+        const int tall = column->hasHeightForWidth() ? column->heightForWidth(width) : -1;
+        column->setFixedSize(width, std::max(tall, column->sizeHint().height()));
+        expectPictures(*column, name);
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Applies its change to the widget it watches on every palette change but its own.
@@ -51,9 +53,8 @@ private:
     bool m_applying = false;
 };
 
-QLabel *secondaryLabel(const QString &text, TypeToken size, QWidget *parent)
+QLabel *secondaryLabel(QLabel *label, TypeToken size)
 {
-    auto *label = new QLabel(text, parent);
     label->setFont(DesignTokens::font(size, label->font()));
     SettlementControls::tintText(label, ColorToken::secondary);
     label->setTextFormat(Qt::PlainText);
@@ -86,15 +87,35 @@ void SettlementControls::tintText(QWidget *widget, ColorToken token)
         followPalette(widget, apply);
 }
 
+SettlementControls::WrappingLabel::WrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+QSize SettlementControls::WrappingLabel::sizeHint() const
+{
+    // The line as drawn (a bold face drawn from the regular one is wider than its advance says).
+    const QSize wrapped = QLabel::sizeHint();
+    const int line = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, text()).width();
+    const QMargins margins = contentsMargins();
+    return {std::max(wrapped.width(), line + margins.left() + margins.right()), wrapped.height()};
+}
+
 QLabel *SettlementControls::caption(const QString &text, QWidget *parent)
 {
-    return secondaryLabel(text, TypeToken::caption, parent);
+    return secondaryLabel(new QLabel(text, parent), TypeToken::caption);
+}
+
+QLabel *SettlementControls::wrappingCaption(const QString &text, QWidget *parent)
+{
+    return secondaryLabel(new WrappingLabel(text, parent), TypeToken::caption);
 }
 
 QLabel *SettlementControls::note(const QString &text, QWidget *parent)
 {
     // The type scale has no step below caption: notes share its size.
-    QLabel *label = secondaryLabel(text, TypeToken::caption, parent);
+    QLabel *label = secondaryLabel(new QLabel(text, parent), TypeToken::caption);
     label->setWordWrap(true);
     return label;
 }

@@ -2,12 +2,12 @@
 
 #include "ui/design/DesignTokens.h"
 
+#include <QLabel>
 #include <QString>
 
 #include <functional>
 
 class CalendarDateChip;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -26,8 +26,20 @@ void followPalette(QWidget *widget, std::function<void(QWidget *)> apply);
 // changes the colour.
 void tintText(QWidget *widget, ColorToken token);
 
+// A label on one line where its row has room for it, wrapped rather than widening the row where it
+// has not. (A plain wrapping label asks for less than one line's width and so wraps even with room.)
+class WrappingLabel final : public QLabel
+{
+public:
+    explicit WrappingLabel(const QString &text, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+};
+
 // A field label: caption text in the secondary colour.
 QLabel *caption(const QString &text, QWidget *parent);
+// A caption that wraps where its row has no room for it on one line (the title of a figure).
+QLabel *wrappingCaption(const QString &text, QWidget *parent);
 // A note or help line: the smaller caption in the secondary colour, wrapping.
 QLabel *note(const QString &text, QWidget *parent);
 // A one-line field in the settlement chrome, caption-sized, registered as a text

@@ -48,7 +48,7 @@ QLabel *groupCaption(const QString &text, QWidget *parent)
 SettlementActionCard::SettlementActionCard(const QString &symbol, const QString &title, const QString &subtitle,
                                            QWidget *parent)
     : QToolButton(parent), m_symbol(symbol), m_icon(new QLabel(this)), m_title(new QLabel(title, this)),
-      m_subtitle(new QLabel(subtitle, this))
+      m_subtitle(new SettlementControls::WrappingLabel(subtitle, this))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,48 +31,36 @@ constexpr int kPurchaserWidth = 90;
 // The hover background reaches this far beyond the row's content on the left and the right.
 constexpr int kHoverOverhang = 4;
 
-QLabel *textLabel(const QString &text, TypeToken size, QFont::Weight weight, ColorToken color, QWidget *parent)
+QLabel *styled(QLabel *label, TypeToken size, QFont::Weight weight, ColorToken color)
 {
-    auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesignTokens::font(size, label->font(), weight));
     SettlementControls::tintText(label, color);
     return label;
 }
 
-// A figure's label: on one line where the column has room for it, wrapped rather than widening
-// the column where it has not.
-class FigureLabel final : public QLabel
+QLabel *textLabel(const QString &text, TypeToken size, QFont::Weight weight, ColorToken color, QWidget *parent)
 {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override
-    {
-        const QSize wrapped = QLabel::sizeHint();
-        return {std::max(wrapped.width(), fontMetrics().horizontalAdvance(text())), wrapped.height()};
-    }
-};
-
-QLabel *figureLabel(const QString &text, QFont::Weight weight, ColorToken color, QWidget *parent)
-{
-    auto *label = new FigureLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DesignTokens::font(TypeToken::caption, label->font(), weight));
-    SettlementControls::tintText(label, color);
-    label->setWordWrap(true);
-    return label;
+    return styled(new QLabel(text, parent), size, weight, color);
 }
 
-// An amount cell: the money text of a two-place amount, or the placeholder; never cut or wrapped.
-QLabel *amountCell(const std::optional<QString> &amount, int minimumWidth, QFont::Weight weight, QWidget *parent)
+// A figure's label: on one line where the column has room for it, wrapped rather than widening
+// the column where it has not.
+QLabel *figureLabel(const QString &text, QFont::Weight weight, ColorToken color, QWidget *parent)
+{
+    return styled(new SettlementControls::WrappingLabel(text, parent), TypeToken::caption, weight, color);
+}
+
+// An amount cell of `row` in `column`: the money text of a two-place amount, or the placeholder;
+// never cut or wrapped.
+QLabel *amountCell(const std::optional<QString> &amount, LedgerColumn column, QFont::Weight weight,
+                   SettlementFigureRow *row)
 {
     QLabel *cell =
         textLabel(amount ? SettlementDisplay::statementAmountText(*amount) : SettlementStatementLines::kPlaceholder,
-                  TypeToken::caption, weight, amount ? ColorToken::primary : ColorToken::secondary, parent);
+                  TypeToken::caption, weight, amount ? ColorToken::primary : ColorToken::secondary, row);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cell->setMinimumWidth(minimumWidth);
-    cell->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    row->addCell(cell, column);
     return cell;
 }
 
@@ -115,10 +104,10 @@ QFrame *divider(QWidget *parent)
 
 // A figure row of the statement: the label with its marks, the Vendor and the Purchaser cells, and
 // the explanation under them.
-QWidget *statementRow(const Line &line, QWidget *parent)
+QWidget *statementRow(const Line &line, const LedgerColumnWidths &narrowest, QWidget *parent)
 {
     const QFont::Weight weight = line.semibold ? QFont::DemiBold : QFont::Normal;
-    auto *row = new QWidget(parent);
+    auto *row = new SettlementFigureRow(narrowest, parent);
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -134,8 +123,8 @@ QWidget *statementRow(const Line &line, QWidget *parent)
                                    QStringLiteral("Figure has drifted \u2014 re-check"), row));
     labelBlock->addStretch(1);
     figures->addLayout(labelBlock, 1);
-    figures->addWidget(amountCell(line.vendor, kVendorWidth, weight, row));
-    figures->addWidget(amountCell(line.purchaser, kPurchaserWidth, weight, row));
+    figures->addWidget(amountCell(line.vendor, LedgerColumn::vendor, weight, row));
+    figures->addWidget(amountCell(line.purchaser, LedgerColumn::purchaser, weight, row));
     column->addLayout(figures);
     if (!line.explanation.isEmpty()) {
         QLabel *explanation =
@@ -148,17 +137,17 @@ QWidget *statementRow(const Line &line, QWidget *parent)
     return row;
 }
 
-QWidget *headingRow(QWidget *parent)
+QWidget *headingRow(const LedgerColumnWidths &narrowest, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new SettlementFigureRow(narrowest, parent);
     QHBoxLayout *layout = rowLayout(DesignTokens::spacing(SpaceToken::space075));
     row->setLayout(layout);
     layout->addStretch(1);
-    for (const auto &[title, width] :
-         {std::pair{QStringLiteral("Vendor"), kVendorWidth}, std::pair{QStringLiteral("Purchaser"), kPurchaserWidth}}) {
+    for (const auto &[title, column] : {std::pair{QStringLiteral("Vendor"), LedgerColumn::vendor},
+                                        std::pair{QStringLiteral("Purchaser"), LedgerColumn::purchaser}}) {
         QLabel *heading = textLabel(title, TypeToken::caption, QFont::DemiBold, ColorToken::secondary, row);
         heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        heading->setMinimumWidth(width);
+        row->addCell(heading, column);
         layout->addWidget(heading);
     }
     return row;
@@ -186,9 +175,10 @@ QWidget *dateLine(const SettlementSnapshot &snapshot, QWidget *parent)
 }
 
 // A disbursement: its label (with the overridden mark) over the payee, then the two cells.
-QWidget *disbursementRow(const SettlementStatementLines::Disbursement &item, QWidget *parent)
+QWidget *disbursementRow(const SettlementStatementLines::Disbursement &item, const LedgerColumnWidths &narrowest,
+                         QWidget *parent)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new SettlementFigureRow(narrowest, parent);
     QHBoxLayout *layout = rowLayout(DesignTokens::spacing(SpaceToken::space075));
     row->setLayout(layout);
     auto *labelBlock = new QVBoxLayout;
@@ -202,14 +192,15 @@ QWidget *disbursementRow(const SettlementStatementLines::Disbursement &item, QWi
     labelBlock->addLayout(title);
     labelBlock->addWidget(figureLabel(item.payee, QFont::Normal, ColorToken::secondary, row));
     layout->addLayout(labelBlock, 1);
-    layout->addWidget(amountCell(item.vendor, kVendorWidth, QFont::Normal, row));
-    layout->addWidget(amountCell(item.purchaser, kPurchaserWidth, QFont::Normal, row));
+    layout->addWidget(amountCell(item.vendor, LedgerColumn::vendor, QFont::Normal, row));
+    layout->addWidget(amountCell(item.purchaser, LedgerColumn::purchaser, QFont::Normal, row));
     return row;
 }
 
-QWidget *interestRow(const SettlementStatementLines::Interest &interest, QWidget *parent)
+QWidget *interestRow(const SettlementStatementLines::Interest &interest, const LedgerColumnWidths &narrowest,
+                     QWidget *parent)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new SettlementFigureRow(narrowest, parent);
     QHBoxLayout *layout = rowLayout(DesignTokens::spacing(SpaceToken::space075));
     row->setLayout(layout);
     auto *labelBlock = new QVBoxLayout;
@@ -226,12 +217,12 @@ QWidget *interestRow(const SettlementStatementLines::Interest &interest, QWidget
     layout->addLayout(labelBlock, 1);
     QLabel *amount = textLabel(interest.amount, TypeToken::caption, QFont::Normal, ColorToken::primary, row);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amount->setMinimumWidth(kPurchaserWidth);
+    row->addCell(amount, LedgerColumn::purchaser);
     layout->addWidget(amount);
     return row;
 }
 
-QWidget *disbursementsBlock(const SettlementSnapshot &snapshot, QWidget *parent)
+QWidget *disbursementsBlock(const SettlementSnapshot &snapshot, const LedgerColumnWidths &narrowest, QWidget *parent)
 {
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("matter.settlement.ledger.disbursements"));
@@ -243,9 +234,9 @@ QWidget *disbursementsBlock(const SettlementSnapshot &snapshot, QWidget *parent)
                                 ColorToken::secondary, block));
     column->addSpacing(DesignTokens::spacing(SpaceToken::space025));
     for (const SettlementStatementLines::Disbursement &item : SettlementStatementLines::disbursements(snapshot))
-        column->addWidget(disbursementRow(item, block));
+        column->addWidget(disbursementRow(item, narrowest, block));
     if (const auto interest = SettlementStatementLines::defaultInterest(snapshot))
-        column->addWidget(interestRow(*interest, block));
+        column->addWidget(interestRow(*interest, narrowest, block));
     return block;
 }
 
@@ -255,8 +246,10 @@ QWidget *balanceLine(const SettlementSnapshot &snapshot, QWidget *parent)
     QHBoxLayout *layout = rowLayout(DesignTokens::spacing(SpaceToken::space100));
     layout->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space050), 0, 0);
     line->setLayout(layout);
-    QLabel *title = textLabel(SettlementStatementLines::balanceTitle(snapshot), TypeToken::callout, QFont::DemiBold,
-                              ColorToken::primary, line);
+    // The title wraps in a narrow column; the amount keeps every digit.
+    QLabel *title =
+        styled(new SettlementControls::WrappingLabel(SettlementStatementLines::balanceTitle(snapshot), line),
+               TypeToken::callout, QFont::DemiBold, ColorToken::primary);
     title->setObjectName(QStringLiteral("matter.settlement.ledger.balance_title"));
     layout->addWidget(title);
     layout->addStretch(1);
@@ -270,9 +263,53 @@ QWidget *balanceLine(const SettlementSnapshot &snapshot, QWidget *parent)
 
 } // namespace
 
+SettlementFigureRow::SettlementFigureRow(const LedgerColumnWidths &narrowest, QWidget *parent)
+    : QWidget(parent), m_narrowest(narrowest)
+{ }
+
+void SettlementFigureRow::addCell(QLabel *cell, LedgerColumn column)
+{
+    m_cells.append({cell, column});
+}
+
+QSize SettlementFigureRow::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    for (const auto &[cell, column] : m_cells)
+        least.rwidth() -= cell->minimumWidth() - m_narrowest.of(column);
+    return least;
+}
+
+int SettlementFigureRow::widthFor(const LedgerColumnWidths &widths) const
+{
+    int needed = minimumSizeHint().width();
+    for (const auto &[cell, column] : m_cells)
+        needed += widths.of(column) - m_narrowest.of(column);
+    return needed;
+}
+
+void SettlementFigureRow::setColumnWidths(const LedgerColumnWidths &widths)
+{
+    if (std::all_of(m_cells.cbegin(), m_cells.cend(),
+                    [&widths](const auto &cell) { return cell.first->minimumWidth() == widths.of(cell.second); }))
+        return;
+    for (const auto &[cell, column] : m_cells)
+        cell->setFixedWidth(widths.of(column));
+    // The row's layouts and those around it forget the sizes they worked out: its labels may now
+    // wrap onto more lines or fewer.
+    for (QLayout *layout : findChildren<QLayout *>())
+        layout->invalidate();
+    updateGeometry();
+    if (auto *hoverRow = qobject_cast<SettlementHoverRow *>(parentWidget()))
+        hoverRow->updateGeometry();
+}
+
 SettlementHoverRow::SettlementHoverRow(QWidget *content, QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // Sized like the ledger's other rows: a narrow ledger wraps the label, and the row is then
+    // narrower and taller than it asks to be.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFocusPolicy(Qt::TabFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kHoverOverhang, 0, kHoverOverhang, 0);
@@ -364,11 +401,11 @@ void SettlementLedgerView::rebuild()
 
     column->addWidget(dateLine(m_snapshot, m_content));
     column->addWidget(divider(m_content));
-    column->addWidget(headingRow(m_content));
+    column->addWidget(headingRow(m_narrowest, m_content));
     for (const Line &line : SettlementStatementLines::headLines(m_snapshot))
-        column->addWidget(statementRow(line, m_content));
+        column->addWidget(statementRow(line, m_narrowest, m_content));
     for (const Line &line : SettlementStatementLines::adjustmentLines(m_snapshot)) {
-        auto *row = new SettlementHoverRow(statementRow(line, nullptr), m_content);
+        auto *row = new SettlementHoverRow(statementRow(line, m_narrowest, nullptr), m_content);
         row->setToolTip(QStringLiteral("Click to override the ") + line.label + QStringLiteral(" figure"));
         const QString key = line.key;
         connect(row, &QAbstractButton::clicked, this, [this, key] { chooseRow(key); });
@@ -378,9 +415,9 @@ void SettlementLedgerView::rebuild()
         column->addWidget(row);
     }
     column->addWidget(divider(m_content));
-    column->addWidget(statementRow(SettlementStatementLines::totalsLine(m_snapshot), m_content));
+    column->addWidget(statementRow(SettlementStatementLines::totalsLine(m_snapshot), m_narrowest, m_content));
     if (SettlementStatementLines::showsDisbursements(m_snapshot))
-        column->addWidget(disbursementsBlock(m_snapshot, m_content));
+        column->addWidget(disbursementsBlock(m_snapshot, m_narrowest, m_content));
     column->addWidget(balanceLine(m_snapshot, m_content));
     // The other rows are inset as far as a clickable row's background reaches beyond its content,
     // so that every cell lines up.
@@ -388,8 +425,47 @@ void SettlementLedgerView::rebuild()
         if (!qobject_cast<SettlementHoverRow *>(child))
             child->setContentsMargins(kHoverOverhang, 0, kHoverOverhang, 0);
     }
+
+    // Each column is as narrow as its widest text at the least, and its usual width where that is wider.
+    m_figureRows = m_content->findChildren<SettlementFigureRow *>();
+    m_narrowest = {};
+    for (const SettlementFigureRow *row : std::as_const(m_figureRows)) {
+        for (const auto &[cell, figures] : row->cells())
+            m_narrowest.of(figures) = std::max(m_narrowest.of(figures), cell->sizeHint().width());
+    }
+    m_usual = {std::max(kVendorWidth, m_narrowest.vendor), std::max(kPurchaserWidth, m_narrowest.purchaser)};
+    for (SettlementFigureRow *row : std::as_const(m_figureRows))
+        row->setColumnWidths(m_usual);
+    fitColumns();
     m_layout->addWidget(m_content);
     m_content->show();
+}
+
+void SettlementLedgerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+// The columns keep their usual widths where every row has room for its label beside them; where
+// one has not, they take their narrowest, to leave the labels as much room as there is.
+void SettlementLedgerView::fitColumns()
+{
+    // The width a row gets: the ledger's, less the margins of the widgets and layouts around it.
+    const auto available = [this](const SettlementFigureRow *row) {
+        int width = this->width();
+        for (const QWidget *around = row->parentWidget(); around && around != this; around = around->parentWidget()) {
+            const QMargins margins =
+                around->contentsMargins() + (around->layout() ? around->layout()->contentsMargins() : QMargins());
+            width -= margins.left() + margins.right();
+        }
+        return width;
+    };
+    const bool roomy = std::all_of(m_figureRows.cbegin(), m_figureRows.cend(), [this, &available](const auto *row) {
+        return row->widthFor(m_usual) <= available(row);
+    });
+    for (SettlementFigureRow *row : std::as_const(m_figureRows))
+        row->setColumnWidths(roomy ? m_usual : m_narrowest);
 }
 
 void SettlementLedgerView::chooseRow(const QString &key)

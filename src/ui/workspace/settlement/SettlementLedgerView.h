@@ -3,14 +3,58 @@
 #include "estate/SettlementSnapshot.h"
 
 #include <QAbstractButton>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <utility>
+
+class QLabel;
 class QVBoxLayout;
 class SettlementTabViewModel;
 class TestControlRegistry;
+
+// The two figure columns of the ledger.
+enum class LedgerColumn {
+    vendor,
+    purchaser
+};
+
+// A width for each figure column.
+struct LedgerColumnWidths
+{
+    int vendor = 0;
+    int purchaser = 0;
+
+    int &of(LedgerColumn column) { return column == LedgerColumn::vendor ? vendor : purchaser; }
+    int of(LedgerColumn column) const { return column == LedgerColumn::vendor ? vendor : purchaser; }
+};
+
+// A row of the ledger with figure cells. Its cells take the widths the ledger gives their columns,
+// and it asks for no more room than it needs with the columns at their narrowest, so that a narrow
+// ledger can narrow its columns.
+class SettlementFigureRow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettlementFigureRow)
+
+public:
+    SettlementFigureRow(const LedgerColumnWidths &narrowest, QWidget *parent = nullptr);
+
+    void addCell(QLabel *cell, LedgerColumn column);
+    const QList<std::pair<QLabel *, LedgerColumn>> &cells() const { return m_cells; }
+    // The least width the row needs with its columns at `widths`.
+    int widthFor(const LedgerColumnWidths &widths) const;
+    void setColumnWidths(const LedgerColumnWidths &widths);
+
+    QSize minimumSizeHint() const override;
+
+private:
+    const LedgerColumnWidths &m_narrowest;
+    QList<std::pair<QLabel *, LedgerColumn>> m_cells;
+};
 
 // A clickable row of the ledger: its content over a faint rounded background while the pointer is
 // over it, reaching a little beyond the content on either side.
@@ -60,8 +104,12 @@ public:
 
     static inline const QString kRowPrefix = QStringLiteral("matter.settlement.override_row.");
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    void fitColumns();
     void chooseRow(const QString &key);
 
     SettlementTabViewModel &m_model;
@@ -70,4 +118,8 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout;
     QMap<QString, SettlementHoverRow *> m_rows;
+    QList<SettlementFigureRow *> m_figureRows;
+    // The figure columns at their narrowest (their widest text) and at their usual widths.
+    LedgerColumnWidths m_narrowest;
+    LedgerColumnWidths m_usual;
 };

@@ -21,12 +21,12 @@ namespace {
 constexpr int kAmountWidth = 90;
 constexpr int kSymbolWidth = 18;
 
-// A line of the totals: its title, a gap, its money text.
+// A line of the totals: its title (wrapping where the card is narrow), a gap, its money text.
 QLabel *totalsLine(const QString &title, QVBoxLayout *column, QWidget *parent, QLabel **titleLabel = nullptr)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    QLabel *caption = SettlementControls::caption(title, parent);
+    QLabel *caption = SettlementControls::wrappingCaption(title, parent);
     row->addWidget(caption);
     row->addStretch(1);
     auto *amount = new QLabel(parent);
