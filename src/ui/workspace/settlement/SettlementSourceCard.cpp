@@ -135,7 +135,7 @@ void SettlementSourceCard::refresh()
     const bool shortfall = snapshot->sourceReconciliation < Decimal();
     m_reconciliationTitle->setText(shortfall ? QStringLiteral("Shortfall") : QStringLiteral("Surplus"));
     m_reconciliation->setText(SettlementDisplay::moneyText(snapshot->sourceReconciliation));
-    m_reconciliation->setFont(DesignTokens::font(TypeToken::caption, m_reconciliation->font(), QFont::DemiBold));
+    m_reconciliation->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold));
     SettlementControls::tintText(m_reconciliation, shortfall ? ColorToken::systemRed : ColorToken::primary);
     m_warning->setVisible(shortfall);
 }
