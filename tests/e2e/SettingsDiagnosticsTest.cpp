@@ -20,13 +20,7 @@ TEST(SettingsDiagnosticsTest, ExportDiagnosticsWritesTheBundleWhereTheSavePanelS
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    ASSERT_TRUE(control
-                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
-                          {QStringLiteral("window"), QStringLiteral("settings")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.diagnostics")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.diagnostics")));
+    ASSERT_TRUE(app.openSettings(QStringLiteral("diagnostics")));
     ASSERT_TRUE(control.wait(QStringLiteral("prefs.diagnostics.export")));
 
     const QString bundle = app.path(QStringLiteral("home/Desktop/VelloxDevoz-Diagnostics.zip"));

@@ -27,13 +27,7 @@ TEST(SettingsFirmSetupTest, ExportsTheSetupPackAndSavesTheDisplayName)
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    ASSERT_TRUE(control
-                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
-                          {QStringLiteral("window"), QStringLiteral("settings")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.firm setup")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.firm setup")));
+    ASSERT_TRUE(app.openSettings(QStringLiteral("firm setup")));
     ASSERT_TRUE(control.wait(QStringLiteral("prefs.setup_pack.export")));
     ASSERT_TRUE(control.invoke(QStringLiteral("prefs.setup_pack.export")));
     ASSERT_TRUE(control.wait(QStringLiteral("prefs.passphrase.field")));

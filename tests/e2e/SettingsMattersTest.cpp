@@ -28,13 +28,7 @@ TEST(SettingsMattersTest, ACommittedNextNumberReachesTheSettingsAndTheFirmWideCo
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    ASSERT_TRUE(control
-                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
-                          {QStringLiteral("window"), QStringLiteral("settings")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.matters")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.matters")));
+    ASSERT_TRUE(app.openSettings(QStringLiteral("matters")));
     const QString field = QStringLiteral("prefs.matters.next_number");
     ASSERT_TRUE(control.wait(field));
     // Backspaces over the number shown, then the new one and Return.

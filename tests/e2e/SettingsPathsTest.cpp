@@ -27,13 +27,7 @@ TEST(SettingsPathsTest, TheValidateOnStartupSwitchIsStoredInTheSettings)
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    ASSERT_TRUE(control
-                    .ask({{QStringLiteral("command"), QStringLiteral("open")},
-                          {QStringLiteral("window"), QStringLiteral("settings")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    ASSERT_TRUE(control.wait(QStringLiteral("prefs.section.paths")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("prefs.section.paths")));
+    ASSERT_TRUE(app.openSettings(QStringLiteral("paths")));
     const QString toggle = QStringLiteral("prefs.templates.toggle_validate_on_startup");
     ASSERT_TRUE(control.wait(toggle));
     const bool before = control.read(toggle).value(QStringLiteral("checked")).toBool();

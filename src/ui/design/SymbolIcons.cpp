@@ -193,7 +193,7 @@ constexpr std::array kSymbols{
     SymbolEntry{u"phone.badge.plus", u"call-start-symbolic"},
     SymbolEntry{u"clock.badge.exclamationmark", u"alarm-symbolic"},
     SymbolEntry{u"snowflake", u"weather-snow-symbolic"},
-    SymbolEntry{u"arrow.right", u"go-next-symbolic"},
+    SymbolEntry{u"arrow.right", u""},
     SymbolEntry{u"mappin", u"mark-location-symbolic"},
     SymbolEntry{u"house.fill", u"user-home-symbolic"},
     SymbolEntry{u"person.badge.key.fill", u"dialog-password-symbolic"},

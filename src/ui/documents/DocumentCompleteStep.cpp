@@ -4,6 +4,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/DocumentRunText.h"

@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/documents/PlaceholderRow.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"

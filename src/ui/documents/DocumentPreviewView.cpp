@@ -1,6 +1,7 @@
 #include "ui/documents/DocumentPreviewView.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/documents/DocumentPreviewCard.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 

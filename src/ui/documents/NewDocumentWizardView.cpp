@@ -10,6 +10,7 @@
 #include "ui/design/Motion.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/WizardBreadcrumb.h"
 #include "ui/documents/CrossPackFieldsSheet.h"

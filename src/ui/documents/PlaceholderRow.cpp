@@ -4,6 +4,7 @@
 #include "ui/design/CalendarDateChip.h"
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"

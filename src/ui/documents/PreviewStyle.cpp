@@ -55,36 +55,6 @@ void TintedLabel::restyle()
         TextStyles::setForeground(this, wanted);
 }
 
-SymbolLabel::SymbolLabel(const QString &symbol, TypeToken size, ColorToken color, QWidget *parent, double opacity)
-    : QLabel(parent), m_symbol(symbol), m_size(size), m_color(color), m_opacity(opacity)
-{
-    setAlignment(Qt::AlignCenter);
-    restyle();
-}
-
-void SymbolLabel::setSymbol(const QString &symbol, ColorToken color, double opacity)
-{
-    m_symbol = symbol;
-    m_color = color;
-    m_opacity = opacity;
-    restyle();
-}
-
-void SymbolLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-}
-
-void SymbolLabel::restyle()
-{
-    const int extent = QFontMetrics(DesignTokens::font(m_size, font())).height();
-    setPixmap(SymbolIcons::tintedPixmap(m_symbol, extent, PreviewStyle::color(this, m_color, m_opacity),
-                                        devicePixelRatioF()));
-    setFixedSize(extent, extent);
-}
-
 RoundedBox::RoundedBox(ColorToken fill, double opacity, QWidget *parent)
     : QWidget(parent), m_fill(fill), m_opacity(opacity)
 { }

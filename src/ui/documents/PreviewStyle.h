@@ -31,31 +31,6 @@ private:
     double m_opacity;
 };
 
-// A symbol of the symbol table in a colour token, drawn again when the palette changes.
-class SymbolLabel final : public QLabel
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SymbolLabel)
-
-public:
-    SymbolLabel(const QString &symbol, TypeToken size, ColorToken color, QWidget *parent = nullptr,
-                double opacity = 1.0);
-
-    void setSymbol(const QString &symbol, ColorToken color, double opacity = 1.0);
-    const QString &symbol() const { return m_symbol; }
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void restyle();
-
-    QString m_symbol;
-    TypeToken m_size;
-    ColorToken m_color;
-    double m_opacity;
-};
-
 // A box on a rounded rectangle filled with a colour token (at an opacity).
 class RoundedBox final : public QWidget
 {

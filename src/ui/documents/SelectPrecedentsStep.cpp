@@ -6,6 +6,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/CrossPackSection.h"
 #include "ui/documents/PinnedSectionHeader.h"

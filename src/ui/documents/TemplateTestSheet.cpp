@@ -7,6 +7,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/screen/ScreenContext.h"

@@ -4,13 +4,14 @@
 #include "ui/design/Divider.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/RoundedPanel.h"
+#include "ui/design/StyledLabels.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/onboarding/model/EngineSetupModel.h"
 #include "ui/screen/ScreenContext.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,11 +32,6 @@ constexpr int kFailureInset = 60;
 // One turn of the progress symbol every two seconds, in steps of this many degrees.
 constexpr int kTurnStep = 12;
 constexpr std::chrono::milliseconds kTurnInterval{2000 * kTurnStep / 360};
-
-int symbolExtent(const QWidget *widget, TypeToken type)
-{
-    return QFontMetrics(DesignTokens::font(type, widget->font())).height();
-}
 
 // A rounded box on the control background holding `rows`.
 QWidget *box(QWidget *parent, QVBoxLayout *&rows)
@@ -128,11 +124,10 @@ QWidget *EngineSetupSheet::buildProgress()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    m_turning = new OnboardingSymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"),
-                                          symbolExtent(this, TypeToken::largeTitle), ColorToken::accent, view);
-    m_turning->setFixedSize(symbolExtent(this, TypeToken::largeTitle), symbolExtent(this, TypeToken::largeTitle));
+    m_turning =
+        new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"), TypeToken::largeTitle, ColorToken::accent, view);
     column->addWidget(m_turning, 0, Qt::AlignHCenter);
-    m_message = OnboardingParts::text({}, TypeToken::headline, view);
+    m_message = styledLabel({}, TypeToken::headline, view);
     m_message->setAlignment(Qt::AlignCenter);
     column->addWidget(m_message);
     m_bar = new QProgressBar(view);
@@ -141,7 +136,7 @@ QWidget *EngineSetupSheet::buildProgress()
     m_bar->setMaximumWidth(kProgressWidth);
     m_bar->setAccessibleName(QStringLiteral("Setup progress"));
     column->addWidget(m_bar, 0, Qt::AlignHCenter);
-    m_percent = OnboardingParts::text({}, TypeToken::caption, view, QFont::Normal, ColorToken::secondary);
+    m_percent = styledLabel({}, TypeToken::caption, view, QFont::Normal, ColorToken::secondary);
     m_percent->setObjectName(QStringLiteral("engine_setup.percent"));
     m_percent->setAlignment(Qt::AlignCenter);
     column->addWidget(m_percent);
@@ -150,9 +145,9 @@ QWidget *EngineSetupSheet::buildProgress()
     for (const QString &text : EngineSetupModel::progressRows()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        auto *symbol = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
-                                                 symbolExtent(this, TypeToken::body), ColorToken::systemGreen, panel);
-        QLabel *label = OnboardingParts::text(text, TypeToken::body, panel);
+        auto *symbol =
+            new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::body, ColorToken::systemGreen, panel);
+        QLabel *label = styledLabel(text, TypeToken::body, panel);
         line->addWidget(symbol);
         line->addWidget(label, 1);
         rows->addLayout(line);
@@ -171,15 +166,14 @@ QWidget *EngineSetupSheet::buildReady()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    column->addWidget(new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
-                                                symbolExtent(this, TypeToken::display), ColorToken::systemGreen, view),
-                      0, Qt::AlignHCenter);
-    QLabel *title =
-        OnboardingParts::text(QStringLiteral("Document Engine Ready"), TypeToken::title1, view, QFont::DemiBold);
+    column->addWidget(
+        new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::display, ColorToken::systemGreen, view), 0,
+        Qt::AlignHCenter);
+    QLabel *title = styledLabel(QStringLiteral("Document Engine Ready"), TypeToken::title1, view, QFont::DemiBold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *subtitle = OnboardingParts::text(QStringLiteral("Python environment configured successfully"),
-                                             TypeToken::subheadline, view, QFont::Normal, ColorToken::secondary);
+    QLabel *subtitle = styledLabel(QStringLiteral("Python environment configured successfully"), TypeToken::subheadline,
+                                   view, QFont::Normal, ColorToken::secondary);
     subtitle->setAlignment(Qt::AlignCenter);
     column->addWidget(subtitle);
     QVBoxLayout *rows = nullptr;
@@ -187,14 +181,11 @@ QWidget *EngineSetupSheet::buildReady()
     for (const QString &text : EngineSetupModel::readyRows()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        auto *symbol = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
-                                                 symbolExtent(this, TypeToken::body), ColorToken::systemGreen, panel);
-        symbol->setOpacity(0.8);
+        auto *symbol = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::body,
+                                       ColorToken::systemGreen, panel, 0.8);
         line->addWidget(symbol);
-        line->addWidget(OnboardingParts::text(text, TypeToken::body, panel, QFont::Medium), 1);
-        auto *tick = new OnboardingSymbolLabel(QStringLiteral("checkmark"), symbolExtent(this, TypeToken::body),
-                                               ColorToken::systemGreen, panel);
-        tick->setOpacity(0.6);
+        line->addWidget(styledLabel(text, TypeToken::body, panel, QFont::Medium), 1);
+        auto *tick = new SymbolLabel(QStringLiteral("checkmark"), TypeToken::body, ColorToken::systemGreen, panel, 0.6);
         line->addWidget(tick);
         rows->addLayout(line);
     }
@@ -210,15 +201,14 @@ QWidget *EngineSetupSheet::buildFailed()
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     column->addStretch();
-    column->addWidget(new OnboardingSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                                symbolExtent(this, TypeToken::largeTitle), ColorToken::systemOrange,
-                                                view),
+    column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::largeTitle,
+                                      ColorToken::systemOrange, view),
                       0, Qt::AlignHCenter);
-    m_failureTitle = OnboardingParts::text(QStringLiteral("Setup Failed"), TypeToken::title1, view, QFont::Bold);
+    m_failureTitle = styledLabel(QStringLiteral("Setup Failed"), TypeToken::title1, view, QFont::Bold);
     m_failureTitle->setObjectName(QStringLiteral("engine_setup.failed_title"));
     m_failureTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(m_failureTitle);
-    m_failure = OnboardingParts::text({}, TypeToken::subheadline, view, QFont::Normal, ColorToken::secondary);
+    m_failure = styledLabel({}, TypeToken::subheadline, view, QFont::Normal, ColorToken::secondary);
     m_failure->setObjectName(QStringLiteral("engine_setup.failure"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -227,16 +217,14 @@ QWidget *EngineSetupSheet::buildFailed()
     column->addWidget(m_failure);
     QVBoxLayout *rows = nullptr;
     QWidget *panel = box(view, rows);
-    rows->addWidget(
-        OnboardingParts::text(QStringLiteral("Troubleshooting:"), TypeToken::subheadline, panel, QFont::DemiBold));
+    rows->addWidget(styledLabel(QStringLiteral("Troubleshooting:"), TypeToken::subheadline, panel, QFont::DemiBold));
     for (const QString &text : EngineSetupModel::troubleshootingLines()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        line->addWidget(new OnboardingSymbolLabel(QStringLiteral("arrow.right"), symbolExtent(this, TypeToken::caption),
-                                                  ColorToken::secondary, panel),
-                        0, Qt::AlignTop);
-        line->addWidget(OnboardingParts::text(text, TypeToken::caption, panel, QFont::Normal, ColorToken::secondary),
-                        1);
+        line->addWidget(
+            new SymbolLabel(QStringLiteral("arrow.right"), TypeToken::caption, ColorToken::secondary, panel), 0,
+            Qt::AlignTop);
+        line->addWidget(styledLabel(text, TypeToken::caption, panel, QFont::Normal, ColorToken::secondary), 1);
         rows->addLayout(line);
     }
     column->addWidget(panel);
@@ -263,8 +251,8 @@ void EngineSetupSheet::refresh()
     const QList<bool> active = m_model->progressRowsActive();
     for (qsizetype row = 0; row < m_rowTexts.size(); ++row) {
         m_rowSymbols[row]->setSymbol(QStringLiteral("checkmark.circle.fill"),
-                                     active[row] ? ColorToken::systemGreen : ColorToken::secondary);
-        m_rowSymbols[row]->setOpacity(active[row] ? 1.0 : 0.5);
+                                     active[row] ? ColorToken::systemGreen : ColorToken::secondary,
+                                     active[row] ? 1.0 : 0.5);
         TextStyles::followForeground(m_rowTexts[row], active[row] ? ColorToken::primary : ColorToken::secondary);
     }
     m_failure->setText(m_model->failureMessage());

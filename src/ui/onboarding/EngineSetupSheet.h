@@ -10,6 +10,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class SymbolLabel;
 struct ScreenContext;
 
 // The document engine's setup sheet: the check's progress (message, bar, percentage and the three
@@ -50,13 +51,13 @@ private:
     EngineSetupModel *m_model;
     const ScreenContext &m_screen;
     QStackedWidget *m_views;
-    OnboardingSymbolLabel *m_turning = nullptr;
+    SymbolLabel *m_turning = nullptr;
     QTimer *m_turn = nullptr;
     int m_angle = 0;
     QLabel *m_message = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_percent = nullptr;
-    QList<OnboardingSymbolLabel *> m_rowSymbols;
+    QList<SymbolLabel *> m_rowSymbols;
     QList<QLabel *> m_rowTexts;
     QLabel *m_failureTitle = nullptr;
     QLabel *m_failure = nullptr;

@@ -3,6 +3,8 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/Divider.h"
 #include "ui/design/OnboardingStepIndicator.h"
+#include "ui/design/StyledLabels.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/onboarding/OnboardingSteps.h"
 #include "ui/onboarding/model/CompleteStepModel.h"
@@ -32,7 +34,7 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     : StartupSheet(parent), m_model(model), m_welcome(welcome), m_configuration(configuration), m_screen(screen),
       m_subtitle(nullptr), m_indicator(new OnboardingStepIndicator(0, OnboardingModel::kStepCount, this)),
       m_scroll(new QScrollArea(this)), m_saveError(new QWidget(this)),
-      m_saveErrorText(OnboardingParts::text({}, TypeToken::caption, m_saveError, QFont::Normal, ColorToken::systemRed)),
+      m_saveErrorText(styledLabel({}, TypeToken::caption, m_saveError, QFont::Normal, ColorToken::systemRed)),
       m_skipForNow(footerButton(QStringLiteral("Skip for Now"), this)),
       m_back(footerButton(QStringLiteral("Back"), this)), m_skip(footerButton(QStringLiteral("Skip"), this)),
       m_continue(OnboardingParts::primaryButton(QStringLiteral("Continue"), this)),
@@ -69,9 +71,8 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     auto *error = new QHBoxLayout(m_saveError);
     error->setContentsMargins(0, 0, 0, 0);
     error->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    error->addWidget(new OnboardingSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                               m_saveErrorText->fontMetrics().height(), ColorToken::systemRed,
-                                               m_saveError),
+    error->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::caption,
+                                     ColorToken::systemRed, m_saveError),
                      0, Qt::AlignTop);
     m_saveErrorText->setObjectName(QStringLiteral("onboarding.save_error"));
     error->addWidget(m_saveErrorText, 1);

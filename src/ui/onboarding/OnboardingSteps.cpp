@@ -4,7 +4,9 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/OnboardingFeatureRow.h"
 #include "ui/design/OnboardingSectionHeader.h"
+#include "ui/design/StyledLabels.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/onboarding/OnboardingParts.h"
@@ -56,12 +58,12 @@ QVBoxLayout *centredColumn(QWidget *step, int width, SpaceToken spacing)
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return OnboardingParts::text(text, TypeToken::headline, parent, QFont::DemiBold);
+    return styledLabel(text, TypeToken::headline, parent, QFont::DemiBold);
 }
 
 QLabel *caption(const QString &text, QWidget *parent, ColorToken colour = ColorToken::secondary)
 {
-    return OnboardingParts::text(text, TypeToken::caption, parent, QFont::Normal, colour);
+    return styledLabel(text, TypeToken::caption, parent, QFont::Normal, colour);
 }
 
 QLabel *centred(QLabel *label)
@@ -84,16 +86,15 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     setObjectName(QStringLiteral("onboarding.welcome"));
     QVBoxLayout *column = centredColumn(this, kWelcomeWidth, SpaceToken::space300);
     QWidget *content = column->parentWidget();
-    const int iconExtent = QFontMetrics(DesignTokens::font(TypeToken::display, font())).height();
     column->addWidget(
-        new OnboardingSymbolLabel(QStringLiteral("doc.text.magnifyingglass"), iconExtent, ColorToken::accent, content),
-        0, Qt::AlignHCenter);
+        new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), TypeToken::display, ColorToken::accent, content), 0,
+        Qt::AlignHCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    titles->addWidget(centred(
-        OnboardingParts::text(QStringLiteral("Welcome to Vellox Devoz"), TypeToken::largeTitle, content, QFont::Bold)));
-    titles->addWidget(centred(OnboardingParts::text(QStringLiteral("Legal Document Automation Made Simple"),
-                                                    TypeToken::body, content, QFont::Normal, ColorToken::secondary)));
+    titles->addWidget(
+        centred(styledLabel(QStringLiteral("Welcome to Vellox Devoz"), TypeToken::largeTitle, content, QFont::Bold)));
+    titles->addWidget(centred(styledLabel(QStringLiteral("Legal Document Automation Made Simple"), TypeToken::body,
+                                          content, QFont::Normal, ColorToken::secondary)));
     column->addLayout(titles);
 
     auto *features = new QVBoxLayout;
@@ -125,10 +126,9 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     auto *done = new QHBoxLayout(m_done);
     done->setContentsMargins(0, 0, 0, 0);
     done->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    done->addWidget(new OnboardingSymbolLabel(QStringLiteral("checkmark.seal.fill"),
-                                              QFontMetrics(DesignTokens::font(TypeToken::caption, font())).height(),
-                                              ColorToken::systemGreen, m_done),
-                    0, Qt::AlignTop);
+    done->addWidget(
+        new SymbolLabel(QStringLiteral("checkmark.seal.fill"), TypeToken::caption, ColorToken::systemGreen, m_done), 0,
+        Qt::AlignTop);
     m_summary = caption({}, m_done, ColorToken::primary);
     TestRegisteredModifier::attach(m_summary, QStringLiteral("onboarding.pack_summary"), TestControlKind::action, {},
                                    &screen.controls);
@@ -234,10 +234,9 @@ FolderSection folderSection(QVBoxLayout *column, const QString &title, const QSt
     auto *section = new QVBoxLayout;
     section->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     section->addWidget(heading(title, parent));
-    section->addWidget(
-        OnboardingParts::text(explanation, TypeToken::subheadline, parent, QFont::Normal, ColorToken::secondary));
+    section->addWidget(styledLabel(explanation, TypeToken::subheadline, parent, QFont::Normal, ColorToken::secondary));
     auto *row = new QHBoxLayout;
-    QLabel *path = OnboardingParts::text({}, TypeToken::caption, parent, QFont::Normal, ColorToken::secondary);
+    QLabel *path = styledLabel({}, TypeToken::caption, parent, QFont::Normal, ColorToken::secondary);
     path->setWordWrap(false);
     path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(path, 1);
@@ -399,8 +398,8 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
     auto *starting = new QVBoxLayout(m_startingBlock);
     starting->setContentsMargins(0, 0, 0, 0);
     starting->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    starting->addWidget(OnboardingParts::text(QStringLiteral("Starting Number"), TypeToken::subheadline,
-                                              m_startingBlock, QFont::Medium));
+    starting->addWidget(
+        styledLabel(QStringLiteral("Starting Number"), TypeToken::subheadline, m_startingBlock, QFont::Medium));
     m_nextNumber = new QLineEdit(m_startingBlock);
     m_nextNumber->setFixedWidth(kNumberFieldWidth);
     m_nextNumber->setPlaceholderText(QStringLiteral("Number"));
@@ -476,15 +475,14 @@ CompleteStepView::CompleteStepView(CompleteStepModel *model, QWidget *parent) : 
     setObjectName(QStringLiteral("onboarding.complete"));
     QVBoxLayout *column = centredColumn(this, kWelcomeWidth, SpaceToken::space300);
     QWidget *content = column->parentWidget();
-    m_status = new OnboardingSymbolLabel(QStringLiteral("checkmark.circle.fill"),
-                                         QFontMetrics(DesignTokens::font(TypeToken::display, font())).height(),
-                                         ColorToken::systemGreen, content);
+    m_status =
+        new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::display, ColorToken::systemGreen, content);
     column->addWidget(m_status, 0, Qt::AlignHCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    m_title = centred(OnboardingParts::text({}, TypeToken::largeTitle, content, QFont::Bold));
+    m_title = centred(styledLabel({}, TypeToken::largeTitle, content, QFont::Bold));
     m_title->setObjectName(QStringLiteral("onboarding.complete_title"));
-    m_subtitle = centred(OnboardingParts::text({}, TypeToken::body, content, QFont::Normal, ColorToken::secondary));
+    m_subtitle = centred(styledLabel({}, TypeToken::body, content, QFont::Normal, ColorToken::secondary));
     m_subtitle->setObjectName(QStringLiteral("onboarding.complete_subtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
@@ -502,16 +500,15 @@ CompleteStepView::CompleteStepView(CompleteStepModel *model, QWidget *parent) : 
     const NextStep rows[] = {{"folder.badge.plus", "Create Your First Matter", "Ctrl+N"},
                              {"doc.badge.plus", "Generate Documents", "Ctrl+Shift+D"},
                              {"gear", "Adjust Settings", "Ctrl+,"}};
-    const int iconExtent = QFontMetrics(DesignTokens::font(TypeToken::body, font())).height();
     for (const NextStep &step : rows) {
         auto *row = new QWidget(content);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-        line->addWidget(new OnboardingSymbolLabel(QLatin1String(step.icon), iconExtent, ColorToken::accent, row));
-        line->addWidget(OnboardingParts::text(QLatin1String(step.title), TypeToken::subheadline, row), 1);
+        line->addWidget(new SymbolLabel(QLatin1String(step.icon), TypeToken::body, ColorToken::accent, row));
+        line->addWidget(styledLabel(QLatin1String(step.title), TypeToken::subheadline, row), 1);
         const QString shortcut = nativeShortcut(step.shortcut);
-        line->addWidget(OnboardingParts::badge(shortcut, ColorToken::secondary, row));
+        line->addWidget(captionBadge(shortcut, ColorToken::secondary, row));
         row->setAccessibleName(QLatin1String(step.title) + QStringLiteral(", keyboard shortcut ") + shortcut);
         steps->addWidget(row);
     }

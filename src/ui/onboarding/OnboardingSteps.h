@@ -10,7 +10,7 @@ class PathsSetupModel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class OnboardingSymbolLabel;
+class SymbolLabel;
 class SymbolText;
 class WelcomeStepModel;
 struct ScreenContext;
@@ -124,7 +124,7 @@ private:
     void refresh();
 
     CompleteStepModel *m_model;
-    OnboardingSymbolLabel *m_status;
+    SymbolLabel *m_status;
     QLabel *m_title;
     QLabel *m_subtitle;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/Divider.h"
+#include "ui/design/StyledLabels.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/onboarding/model/TermsAcceptanceModel.h"
 #include "ui/onboarding/model/TermsText.h"
@@ -19,8 +20,8 @@
 TermsAcceptanceSheet::TermsAcceptanceSheet(TermsAcceptanceModel *model, const ScreenContext &screen, QWidget *parent)
     : StartupSheet(parent), m_model(model), m_scroll(new QScrollArea(this)),
       m_agree(new QCheckBox(QStringLiteral("I have read and agree to the Terms of Use"), this)),
-      m_hint(OnboardingParts::text(QStringLiteral("Please scroll to read all terms"), TypeToken::caption, this,
-                                   QFont::Normal, ColorToken::secondary)),
+      m_hint(styledLabel(QStringLiteral("Please scroll to read all terms"), TypeToken::caption, this, QFont::Normal,
+                         ColorToken::secondary)),
       m_continue(OnboardingParts::primaryButton(QStringLiteral("Continue"), this))
 {
     m_model->setParent(this);
@@ -40,22 +41,21 @@ TermsAcceptanceSheet::TermsAcceptanceSheet(TermsAcceptanceModel *model, const Sc
     auto *terms = new QVBoxLayout(content);
     terms->setContentsMargins(DesignTokens::margins(SpaceToken::space400, SpaceToken::space300));
     terms->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    terms->addWidget(
-        OnboardingParts::text(QLatin1String(TermsText::kHeading), TypeToken::title3, content, QFont::DemiBold));
+    terms->addWidget(styledLabel(QLatin1String(TermsText::kHeading), TypeToken::title3, content, QFont::DemiBold));
     auto *badges = new QHBoxLayout;
-    badges->addWidget(OnboardingParts::badge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content));
+    badges->addWidget(captionBadge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content));
     badges->addStretch();
-    QLabel *updated = OnboardingParts::text(QLatin1String(TermsText::kLastUpdated), TypeToken::caption, content,
-                                            QFont::Normal, ColorToken::secondary);
+    QLabel *updated = styledLabel(QLatin1String(TermsText::kLastUpdated), TypeToken::caption, content, QFont::Normal,
+                                  ColorToken::secondary);
     updated->setWordWrap(false);
     badges->addWidget(updated);
     terms->addLayout(badges);
     for (const TermsSection &section : TermsText::sections()) {
         auto *block = new QVBoxLayout;
         block->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-        block->addWidget(OnboardingParts::text(section.title, TypeToken::subheadline, content, QFont::DemiBold));
+        block->addWidget(styledLabel(section.title, TypeToken::subheadline, content, QFont::DemiBold));
         block->addWidget(
-            OnboardingParts::text(section.content, TypeToken::callout, content, QFont::Normal, ColorToken::secondary));
+            styledLabel(section.content, TypeToken::callout, content, QFont::Normal, ColorToken::secondary));
         terms->addLayout(block);
     }
     terms->addStretch();

@@ -4,6 +4,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/RoundedPanel.h"
+#include "ui/design/StyledLabels.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -21,43 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace {
-QLabel *label(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight = QFont::Normal,
-              std::optional<ColorToken> colour = std::nullopt)
-{
-    auto *shown = new QLabel(text, parent);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(true);
-    shown->setFont(DesignTokens::font(type, shown->font(), weight));
-    if (colour)
-        TextStyles::followForeground(shown, *colour);
-    return shown;
-}
-
-QLabel *badge(const QString &text, ColorToken colour, QWidget *parent)
-{
-    QLabel *shown = label(text, TypeToken::caption, parent, QFont::Normal);
-    shown->setWordWrap(false);
-    // The text's colour is in the style sheet with the fill: a style sheet's own palette would
-    // otherwise draw a translucent colour (the secondary one) from the scheme it was polished in.
-    const QColor tint = DesignTokens::color(colour);
-    const QColor fill = DesignTokens::withOpacity(tint, 0.2);
-    shown->setStyleSheet(QStringLiteral("QLabel { color: %8; background-color: rgba(%1, %2, %3, %4); "
-                                        "border-radius: %5px; padding: %6px %7px; }")
-                             .arg(fill.red())
-                             .arg(fill.green())
-                             .arg(fill.blue())
-                             .arg(fill.alpha())
-                             .arg(DesignTokens::radius(RadiusToken::extraSmall))
-                             .arg(DesignTokens::spacing(SpaceToken::space050))
-                             .arg(DesignTokens::spacing(SpaceToken::space100))
-                             .arg(tint.name(QColor::HexArgb)));
-    shown->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return shown;
-}
-
 ColorToken tintColour(LicenceCard::Tint tint)
 {
     switch (tint) {
@@ -123,16 +88,17 @@ QWidget *LegalPane::buildTerms()
     QWidget *page = nullptr;
     QVBoxLayout *column = scrollingPage(page, m_tabs);
     QWidget *content = column->parentWidget();
-    column->addWidget(label(QLatin1String(TermsText::kHeading), TypeToken::title2, content, QFont::DemiBold));
-    column->addWidget(badge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content));
-    column->addWidget(label(QLatin1String(TermsText::kLastUpdated), TypeToken::caption, content, QFont::Normal,
-                            ColorToken::secondary));
+    column->addWidget(styledLabel(QLatin1String(TermsText::kHeading), TypeToken::title2, content, QFont::DemiBold));
+    column->addWidget(captionBadge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content));
+    column->addWidget(styledLabel(QLatin1String(TermsText::kLastUpdated), TypeToken::caption, content, QFont::Normal,
+                                  ColorToken::secondary));
     for (const TermsSection &section : TermsText::sections()) {
         auto *block = new QVBoxLayout;
         block->setSpacing(DesignTokens::spacing(SpaceToken::space075));
         block->setContentsMargins(0, 0, 0, DesignTokens::spacing(SpaceToken::space050));
-        block->addWidget(label(section.title, TypeToken::headline, content, QFont::DemiBold));
-        block->addWidget(label(section.content, TypeToken::callout, content, QFont::Normal, ColorToken::secondary));
+        block->addWidget(styledLabel(section.title, TypeToken::headline, content, QFont::DemiBold));
+        block->addWidget(
+            styledLabel(section.content, TypeToken::callout, content, QFont::Normal, ColorToken::secondary));
         column->addLayout(block);
     }
     column->addStretch();
@@ -144,9 +110,9 @@ QWidget *LegalPane::buildLicences()
     QWidget *page = nullptr;
     QVBoxLayout *column = scrollingPage(page, m_tabs);
     QWidget *content = column->parentWidget();
-    column->addWidget(label(QStringLiteral("Third-Party Software"), TypeToken::title2, content, QFont::DemiBold));
-    column->addWidget(label(QStringLiteral("Vellox Devoz includes the following open source components:"),
-                            TypeToken::body, content, QFont::Normal, ColorToken::secondary));
+    column->addWidget(styledLabel(QStringLiteral("Third-Party Software"), TypeToken::title2, content, QFont::DemiBold));
+    column->addWidget(styledLabel(QStringLiteral("Vellox Devoz includes the following open source components:"),
+                                  TypeToken::body, content, QFont::Normal, ColorToken::secondary));
     auto *cards = new QVBoxLayout;
     cards->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     UrlOpener *opener = &m_screen.urlOpener;
@@ -157,13 +123,14 @@ QWidget *LegalPane::buildLicences()
         lines->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
         lines->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         auto *top = new QHBoxLayout;
-        top->addWidget(label(card.name, TypeToken::headline, panel, QFont::DemiBold), 1);
-        top->addWidget(badge(card.licence, tintColour(card.tint()), panel));
+        top->addWidget(styledLabel(card.name, TypeToken::headline, panel, QFont::DemiBold), 1);
+        top->addWidget(captionBadge(card.licence, tintColour(card.tint()), panel));
         lines->addLayout(top);
-        lines->addWidget(label(card.description, TypeToken::subheadline, panel, QFont::Normal, ColorToken::secondary));
+        lines->addWidget(
+            styledLabel(card.description, TypeToken::subheadline, panel, QFont::Normal, ColorToken::secondary));
         auto *bottom = new QHBoxLayout;
-        QLabel *version = label(QStringLiteral("Version: ") + card.version, TypeToken::caption, panel, QFont::Normal,
-                                ColorToken::secondary);
+        QLabel *version = styledLabel(QStringLiteral("Version: ") + card.version, TypeToken::caption, panel,
+                                      QFont::Normal, ColorToken::secondary);
         m_versions.append(version);
         bottom->addWidget(version, 1);
         auto *source = new QPushButton(SymbolIcons::icon(QStringLiteral("arrow.up.right.square")),
@@ -194,9 +161,9 @@ QWidget *LegalPane::buildLicences()
     column->addSpacing(DesignTokens::spacing(SpaceToken::space100));
     auto *lgpl = new QVBoxLayout;
     lgpl->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    lgpl->addWidget(label(QStringLiteral("LGPL Compliance"), TypeToken::headline, content, QFont::DemiBold));
+    lgpl->addWidget(styledLabel(QStringLiteral("LGPL Compliance"), TypeToken::headline, content, QFont::DemiBold));
     for (const QString &note : LicenceNoticesModel::lgplNotes())
-        lgpl->addWidget(label(note, TypeToken::caption, content, QFont::Normal, ColorToken::secondary));
+        lgpl->addWidget(styledLabel(note, TypeToken::caption, content, QFont::Normal, ColorToken::secondary));
     column->addLayout(lgpl);
     column->addStretch();
     return page;

@@ -6,6 +6,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/estate/intestacy/IntestacyControls.h"
 #include "ui/estate/model/EstateSectionModel.h"
@@ -175,7 +176,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     auto *noteRow = new QHBoxLayout(m_note);
     noteRow->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     noteRow->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    noteRow->addWidget(new ReferenceSymbolLabel(u"percent"_s, ColorToken::systemOrange, TypeToken::caption, m_note), 0,
+    noteRow->addWidget(new SymbolLabel(u"percent"_s, TypeToken::caption, ColorToken::systemOrange, m_note), 0,
                        Qt::AlignTop);
     m_noteText = text(QString(), TypeToken::caption, ColorToken::secondary, m_note);
     m_noteText->setWordWrap(true);
@@ -269,7 +270,7 @@ void MatterEstateSection::rebuildNetEstate()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(QMargins());
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        line->addWidget(new ReferenceSymbolLabel(symbol, ColorToken::secondary, TypeToken::body, row));
+        line->addWidget(new SymbolLabel(symbol, TypeToken::body, ColorToken::secondary, row));
         line->addWidget(text(name, TypeToken::body, ColorToken::primary, row), 1);
         if (liability) {
             auto *tag =

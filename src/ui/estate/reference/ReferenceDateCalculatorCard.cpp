@@ -7,6 +7,7 @@
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/estate/model/CopiedFlag.h"
 #include "ui/estate/model/DateCalculatorModel.h"
 #include "ui/estate/reference/ReferenceParts.h"
@@ -181,7 +182,7 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     connect(m_model, &DateCalculatorModel::changed, to, &CalendarDateChipModel::dateChanged);
     range->addWidget(new CalendarDateChip(from, u"date_calculator.from"_s, &screen.controls, panel), 0,
                      Qt::AlignBottom);
-    range->addWidget(new ReferenceSymbolLabel(u"arrow.right"_s, ColorToken::secondary, TypeToken::caption, panel), 0,
+    range->addWidget(new SymbolLabel(u"arrow.right"_s, TypeToken::caption, ColorToken::secondary, panel), 0,
                      Qt::AlignBottom);
     range->addWidget(new CalendarDateChip(to, u"date_calculator.to"_s, &screen.controls, panel), 0, Qt::AlignBottom);
     range->addStretch(1);

@@ -13,7 +13,6 @@ struct ScreenContext;
 
 namespace ReferenceParts {
 class CopyButton;
-class ReferenceSymbolLabel;
 } // namespace ReferenceParts
 
 // The date calculator card: a start date moved by a number of business or calendar days (with the

@@ -2,6 +2,7 @@
 
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 
@@ -13,35 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ReferenceParts {
-
-ReferenceSymbolLabel::ReferenceSymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent)
-    : QLabel(parent), m_symbol(symbol), m_colour(colour), m_size(size)
-{
-    setAlignment(Qt::AlignCenter);
-    tint();
-}
-
-void ReferenceSymbolLabel::setSymbol(const QString &symbol, ColorToken colour)
-{
-    m_symbol = symbol;
-    m_colour = colour;
-    tint();
-}
-
-void ReferenceSymbolLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        tint();
-}
-
-void ReferenceSymbolLabel::tint()
-{
-    const int extent = QFontMetrics(DesignTokens::font(m_size, font())).height();
-    const QColor colour = DesignTokens::color(m_colour, DesignTokens::schemeOf(palette()), palette());
-    setPixmap(SymbolIcons::tintedPixmap(m_symbol, extent, colour, devicePixelRatioF()));
-    setFixedSize(extent, extent);
-}
 
 CopyButton::CopyButton(const QString &toolTip, ColorToken copiedColour, QWidget *parent)
     : QToolButton(parent), m_copiedColour(copiedColour)
@@ -100,7 +72,7 @@ QHBoxLayout *heading(const QString &symbol, const QString &title, QWidget *paren
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    row->addWidget(new ReferenceSymbolLabel(symbol, ColorToken::secondary, TypeToken::callout, parent));
+    row->addWidget(new SymbolLabel(symbol, TypeToken::callout, ColorToken::secondary, parent));
     row->addWidget(text(title, TypeToken::callout, ColorToken::primary, parent, QFont::DemiBold));
     row->addStretch(1);
     return row;
@@ -113,7 +85,7 @@ QWidget *symbolNote(const QString &symbol, ColorToken symbolColour, const QStrin
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(QMargins());
     row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    row->addWidget(new ReferenceSymbolLabel(symbol, symbolColour, type, box), 0, Qt::AlignTop);
+    row->addWidget(new SymbolLabel(symbol, type, symbolColour, box), 0, Qt::AlignTop);
     QLabel *label = text(note, type, textColour, box);
     label->setWordWrap(true);
     row->addWidget(label, 1);

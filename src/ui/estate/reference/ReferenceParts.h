@@ -16,27 +16,6 @@ class TestControlRegistry;
 // Pieces the Reference page's cards and the Estate tab share.
 namespace ReferenceParts {
 
-// A symbol drawn in a colour token, tinted again when the appearance changes.
-class ReferenceSymbolLabel final : public QLabel
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ReferenceSymbolLabel)
-
-public:
-    ReferenceSymbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent = nullptr);
-    void setSymbol(const QString &symbol, ColorToken colour);
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void tint();
-
-    QString m_symbol;
-    ColorToken m_colour;
-    TypeToken m_size;
-};
-
 // The borderless copy button: "doc.on.doc" in the secondary colour, or a check mark in `copiedColour`
 // while its copy is confirmed.
 class CopyButton final : public QToolButton

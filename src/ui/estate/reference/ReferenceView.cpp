@@ -3,6 +3,7 @@
 #include "estate/InvoiceScreedEditorViewModel.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/estate/intestacy/IntestacyCalculatorView.h"
 #include "ui/estate/invoicing/InvoiceScreedsEditorView.h"
 #include "ui/estate/model/IntestacyDistributionViewModel.h"
@@ -41,9 +42,8 @@ QWidget *unavailable(const QString &title, const QString &description, QWidget *
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    column->addWidget(
-        new ReferenceSymbolLabel(u"exclamationmark.triangle"_s, ColorToken::secondary, TypeToken::display, page), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new SymbolLabel(u"exclamationmark.triangle"_s, TypeToken::display, ColorToken::secondary, page),
+                      0, Qt::AlignHCenter);
     QLabel *heading = text(title, TypeToken::title2, ColorToken::primary, page, QFont::DemiBold);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
@@ -68,7 +68,7 @@ ReferenceView::ReferenceView(Services services, const ScreenContext &screen, QWi
     auto *header = new QHBoxLayout;
     header->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     header->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    header->addWidget(new ReferenceSymbolLabel(u"books.vertical"_s, ColorToken::accent, TypeToken::title1, this));
+    header->addWidget(new SymbolLabel(u"books.vertical"_s, TypeToken::title1, ColorToken::accent, this));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     titles->addWidget(text(u"Reference"_s, TypeToken::title2, ColorToken::primary, this, QFont::Bold));
