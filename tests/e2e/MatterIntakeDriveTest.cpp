@@ -123,7 +123,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     EXPECT_EQ(after.value(QStringLiteral("deceased.date_of_death")),
               before.value(QStringLiteral("deceased.date_of_death")));
     EXPECT_TRUE(QFileInfo::exists(certificate)); // copied, not moved
-    EXPECT_TRUE(app.quit());
+    EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 
 } // namespace

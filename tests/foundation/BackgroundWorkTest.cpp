@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -102,6 +103,20 @@ TEST(FutureSynchronizerTest, CancelAndWaitSkipsQueuedWorkAndWaitsForRunningWork)
     EXPECT_FALSE(queuedRan);
     pool.waitForDone();
     EXPECT_FALSE(queuedRan);
+}
+
+TEST(FutureSynchronizerTest, AFinishedWorkerWhoseContinuationIsGoneIsLeftAlone)
+{
+    // The owner's reader attached a continuation to the worker, which ran and was dropped long
+    // before the owner went away; cancelling the finished worker then touched the freed continuation.
+    auto work = std::make_unique<FutureSynchronizer>();
+    std::atomic<bool> continued{false};
+    QFuture<int> worker = work->run([] { return 7; });
+    worker.then([&continued](int) { continued = true; }).waitForFinished();
+    ASSERT_TRUE(continued);
+    worker = {};
+    work.reset();
+    SUCCEED();
 }
 
 TEST(FutureSynchronizerTest, WaitForFinishedLetsEveryWorkerRun)

@@ -189,6 +189,20 @@ bool RunningApplication::quit(int timeoutMs)
 {
     const bool asked =
         m_control.ask({{QStringLiteral("command"), QStringLiteral("quit")}}).value(QStringLiteral("ok")).toBool();
-    return asked && m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-        && m_process.exitCode() == 0;
+    if (!asked) {
+        m_error = QStringLiteral("The application did not take the quit command.");
+        return false;
+    }
+    if (!m_process.waitForFinished(timeoutMs)) {
+        m_error = QStringLiteral("The application was still running %1 ms after it was asked to quit.").arg(timeoutMs);
+        return false;
+    }
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+        m_error = QStringLiteral("The application ended with %1 %2.")
+                      .arg(m_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
+                                                                          : QStringLiteral("signal"))
+                      .arg(m_process.exitCode());
+        return false;
+    }
+    return true;
 }

@@ -24,9 +24,13 @@ void FutureSynchronizer::cancelAndWait()
 {
     // The futures first: a worker that stops on the token must not free a thread for one that
     // was queued behind it and not yet cancelled.
+    // A finished future is left alone: cancelling it walks its chain of continuations, and this Qt
+    // keeps a plain pointer to a continuation that may already have run and been freed.
     QList<QFuture<void>> futures = takeAll();
-    for (QFuture<void> &future : futures)
-        future.cancel();
+    for (QFuture<void> &future : futures) {
+        if (!future.isFinished())
+            future.cancel();
+    }
     m_token.cancel();
     for (QFuture<void> &future : futures)
         future.waitForFinished();

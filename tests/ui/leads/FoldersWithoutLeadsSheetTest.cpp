@@ -39,8 +39,7 @@ protected:
     }
     void settle()
     {
-        for (int spin = 0; spin < 500 && m_sheet && m_sheet->model().isLoading(); ++spin)
-            QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_sheet || !m_sheet->model().isLoading(); }, 10000));
         QCoreApplication::processEvents();
     }
 
@@ -69,10 +68,11 @@ TEST_F(FoldersWithoutLeadsSheetTest, IgnoreOneThenDeclineTheOther)
     EXPECT_EQ(m_sheet->summary()->text(), u"2 folders"_s);
 
     ASSERT_TRUE(invoke(u"foldersWithoutLeads.row."_s + kept + u".ignore"_s));
-    for (int spin = 0; spin < 500 && !m_sheet->model().pendingUndoIds().contains(kept); ++spin)
-        QTest::qWait(5);
+    // The row turns into its Undo once the marker is written.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_controls.entry(u"foldersWithoutLeads.row."_s + kept + u".undo"_s).has_value(); }, 10000));
+    EXPECT_TRUE(m_sheet->model().pendingUndoIds().contains(kept));
     EXPECT_TRUE(QFileInfo::exists(kept + u"/.lead-ignored"_s));
-    EXPECT_TRUE(m_controls.entry(u"foldersWithoutLeads.row."_s + kept + u".undo"_s).has_value());
 
     ASSERT_TRUE(invoke(u"reconcile.select_all"_s));
     EXPECT_EQ(m_sheet->summary()->text(), u"1 of 2 selected"_s);
@@ -80,7 +80,8 @@ TEST_F(FoldersWithoutLeadsSheetTest, IgnoreOneThenDeclineTheOther)
     ASSERT_EQ(m_dialogs.alerts().size(), 1);
     EXPECT_EQ(m_dialogs.alerts().at(0).title, u"Mark 1 folder as a declined lead?"_s);
     ASSERT_TRUE(m_dialogs.answerAlert(0));
-    QCoreApplication::processEvents();
+    // The lead's creation stays in flight (the fake answers nothing), so the decline is still running.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_crm.created.isEmpty(); }, 10000));
     ASSERT_EQ(m_crm.created.size(), 1);
     EXPECT_TRUE(m_sheet->model().isBulkDeclining());
     QTest::keyClick(m_sheet, Qt::Key_Escape);
