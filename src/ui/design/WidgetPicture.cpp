@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,14 +37,21 @@ QImage WidgetPicture::ofWindow(QWidget &window)
     QPixmap picture = window.grab();
     QPainter painter(&picture);
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    // Sheets first, menus last: a menu opened from a sheet is drawn over it.
     QList<QWidget *> over;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (isOver(*widget, window))
             over.append(widget);
     }
-    std::stable_partition(over.begin(), over.end(),
-                          [](const QWidget *widget) { return !qobject_cast<const QMenu *>(widget); });
+    // A sheet before the sheets and alerts opened over it (the application lists its windows in no
+    // particular order), and menus last.
+    const auto layer = [](const QWidget *widget) {
+        int depth = 0;
+        for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->window()->parentWidget())
+            ++depth;
+        return std::pair(qobject_cast<const QMenu *>(widget) != nullptr, depth);
+    };
+    std::stable_sort(over.begin(), over.end(),
+                     [&](const QWidget *first, const QWidget *second) { return layer(first) < layer(second); });
     for (QWidget *widget : std::as_const(over))
         painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
     painter.end();

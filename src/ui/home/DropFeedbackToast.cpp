@@ -155,7 +155,10 @@ void DropFeedbackToast::paintEvent(QPaintEvent *)
     QPainterPath capsule;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(capsule, palette().color(QPalette::Window));
+    // The control surface, not the window's colour: in dark the shadow hardly shows, and the
+    // capsule would melt into the window behind it.
+    const QPalette &pal = palette();
+    painter.fillPath(capsule, DesignTokens::color(ColorToken::controlBackground, DesignTokens::schemeOf(pal), pal));
     painter.setPen(QPen(DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary), 0.1), 1));
     painter.drawPath(capsule);
 }

@@ -106,8 +106,13 @@ void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *con
     box->setObjectName(request.identifier);
     box->setIcon(iconFor(request.style));
     box->setWindowTitle(request.title);
+    // Alerts quote names and values read from documents and typed by users: shown as written,
+    // never taken for markup (a value holding "<b>" or "<img>" would otherwise be rendered).
+    box->setTextFormat(Qt::PlainText);
     box->setText(request.message);
     box->setInformativeText(request.informativeText);
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
 
     const QList<AlertButton> buttons = request.shownButtons();
     const int cancel = request.cancelIndex();

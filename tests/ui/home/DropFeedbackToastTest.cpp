@@ -14,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using ReferencePictures::matchesReference;
 
 // The toast over the bottom of a window-wide strip, in the three outcomes of a drop: filed with
 // Undo, partly failed with Undo, and the copies moved to the Trash. The same toast is drawn light
-// and dark, as when the desktop changes its appearance while it shows.
+// and dark, as when the desktop changes its appearance while it shows, and its capsule is a surface
+// of its own over the window in both.
 TEST(DropFeedbackToastTest, PicturesOfTheThreeOutcomes)
 {
     FakeClock clock;
@@ -57,6 +60,18 @@ TEST(DropFeedbackToastTest, PicturesOfTheThreeOutcomes)
     EXPECT_TRUE(toast.undoButton()->isVisible());
     expectPictures(QStringLiteral("drop-toast-filed"),
                    QStringLiteral("Filed “Letter 2.pdf” → 2024-00123 Client Name · Correspondence"));
+    // The capsule stands apart from the window behind it in either appearance, not only by its
+    // shadow, which hardly shows on a dark window.
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const QImage image = renderInAppearance(window, QStringLiteral("drop-toast-surface"), appearance);
+        const double scale = image.devicePixelRatio();
+        const QPoint inside(toast.geometry().center().x(), toast.geometry().top() + 4);
+        const QPoint outside(inside.x(), toast.geometry().top() - 16);
+        const int fill = qGray(image.pixel(inside * scale));
+        const int behind = qGray(image.pixel(outside * scale));
+        EXPECT_GE(std::abs(fill - behind), 8) << (appearance == RenderAppearance::dark ? "dark" : "light");
+    }
+
     feedback.presentOutcome(partly);
     EXPECT_TRUE(toast.undoButton()->isVisible());
     expectPictures(QStringLiteral("drop-toast-failed"),

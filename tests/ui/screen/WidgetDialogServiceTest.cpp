@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -97,6 +98,24 @@ TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
         EXPECT_EQ(answer, expected) << way.toStdString();
         EXPECT_TRUE(goneSoon(box));
     }
+}
+
+TEST_F(WidgetDialogServiceTest, AnAlertShowsItsTextsAsWrittenEvenWhenTheyLookLikeMarkup)
+{
+    AlertRequest request;
+    request.title = QStringLiteral("Overwrite 1 existing value?");
+    request.message = QStringLiteral("<b>Overwrite</b> 1 existing value?");
+    request.informativeText = QStringLiteral("Full Name: 'Ann Lee' \u2192 '<b>Ann</b> <img src=\"/tmp/x.png\">'");
+    dialogs.alert(request, nullptr, [](int) {});
+    const QPointer<QMessageBox> box = openDialog<QMessageBox>();
+    ASSERT_TRUE(box);
+    for (const QString &name : {QStringLiteral("qt_msgbox_label"), QStringLiteral("qt_msgbox_informativelabel")}) {
+        const auto *label = box->findChild<QLabel *>(name);
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.toStdString();
+    }
+    box->reject();
+    EXPECT_TRUE(goneSoon(box));
 }
 
 TEST_F(WidgetDialogServiceTest, WhileAnAlertShowsItsButtonsAreRegisteredByRole)

@@ -1,6 +1,7 @@
 // The review sheet of document intake: its field rows (current value, date line, the three ways to
 // toggle a tick), the document preview (PDF, picture, placeholder, a reading that finishes after
-// the preview moved on), the keys and confirmations of the sheet, and pictures of the sheet.
+// the preview moved on), the keys and confirmations of the sheet, and pictures of the sheet and of
+// its confirmation before current values are replaced.
 
 #include "FakeClock.h"
 #include "FakeDialogService.h"
@@ -26,11 +27,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,7 +115,8 @@ protected:
         return review;
     }
 
-    std::unique_ptr<IntakeReviewSheet> sheetOf(const IntakeReview &review)
+    // The sheet of `review` in `context`, or in the fixture's, whose dialogs are answered by the test.
+    std::unique_ptr<IntakeReviewSheet> sheetOf(const IntakeReview &review, const ScreenContext *context = nullptr)
     {
         return std::make_unique<IntakeReviewSheet>(
             new IntakeReviewSheetModel(
@@ -124,7 +128,7 @@ protected:
                  .cancel = [this] { ++cancels; },
                  .stopReviewing = [] {},
                  .kind = [this](DocumentKind kind) { kinds.append(kind); }}),
-            *screen);
+            context ? *context : *screen);
     }
 
     // The preview of `file` once it has settled.
@@ -313,7 +317,7 @@ TEST_F(IntakeReviewSheetTest, ReturnAppliesEscapeCancelsAndTheConfirmationsGoThr
     QTest::keyClick(sheet->filenameField(), Qt::Key_Return);
     ASSERT_EQ(dialogs.openAlertCount(), 1);
     EXPECT_EQ(dialogs.alerts().back().title, u"Overwrite 1 existing value?"_s);
-    EXPECT_EQ(dialogs.alerts().back().message, u"Age at Death: '80' \u2192 '81'"_s);
+    EXPECT_EQ(dialogs.alerts().back().message, u"Overwrite 1 existing value?\n\nAge at Death: '80' \u2192 '81'"_s);
     EXPECT_EQ(dialogs.alerts().back().buttons.front().role, AlertButton::Role::destructive);
     dialogs.answerAlert(1);
     EXPECT_TRUE(applied.isEmpty());
@@ -449,6 +453,42 @@ TEST_F(IntakeReviewSheetTest, ReferencePicturesOfAPdfAPictureAndADocumentThatCan
                 << c.name.toStdString();
             QApplication::setPalette(before);
         }
+    }
+}
+
+TEST_F(IntakeReviewSheetTest, ReferencePicturesOfTheConfirmationBeforeValuesAreReplaced)
+{
+    // Three current values the document reads differently, all ticked: Apply asks first, in the
+    // window's own alert.
+    const IntakeReview review = reviewOf({
+        field(u"deceased.full_name"_s, u"Full Name"_s, u"Margaret Anne ELLIS"_s, u"Margaret Anne Ellis"_s),
+        field(u"deceased.usual_residence"_s, u"Usual Residence"_s, u"12 Kareela Road, Cremorne Point NSW 2090"_s,
+              u"12 Kareela Rd, Cremorne Point"_s),
+        field(u"deceased.occupation"_s, u"Occupation"_s, u"Retired schoolteacher"_s, u"Teacher"_s),
+    });
+    const QPalette before = QApplication::palette();
+    for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        const bool dark = appearance == RenderAppearance::dark;
+        QApplication::setPalette(dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette());
+        const auto sheet = sheetOf(review, &screens->context());
+        sheet->show();
+        for (IntakeFieldRow *row : sheet->rows())
+            row->tick()->click();
+        sheet->applyButton()->click();
+        const QPointer<QMessageBox> box = sheet->findChild<QMessageBox *>(u"intake.review.overwrite"_s);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text().startsWith(u"Overwrite 3 existing values?\n\nFull Name: "_s))
+            << box->text().toStdString();
+        // The size a desktop's window manager gives it, whatever the tests before it left behind.
+        box->adjustSize();
+        const QString name = u"intake-review-overwrite"_s;
+        EXPECT_TRUE(ReferencePictures::matchesReference(renderInAppearance(*box, name, appearance),
+                                                        name + (dark ? u"-dark"_s : u"-light"_s)));
+        box->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
+        EXPECT_TRUE(applied.isEmpty());
+        EXPECT_TRUE(sheet->isVisible());
+        QApplication::setPalette(before);
     }
 }
 

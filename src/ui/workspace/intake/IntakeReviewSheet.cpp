@@ -375,8 +375,12 @@ void IntakeReviewSheet::confirmOverwrite()
     AlertRequest request;
     request.identifier = u"intake.review.overwrite"_s;
     request.style = AlertRequest::Style::warning;
+    // The question heads the message as well as the caption, which a desktop may not show for a
+    // dialog attached to its window; the values it would replace follow it, one a line, in the
+    // message itself, whose width follows its longest line (a detail text would be wrapped to the
+    // question's width).
     request.title = m_model->overwriteAlertTitle();
-    request.message = m_model->overwriteAlertMessage();
+    request.message = request.title + u"\n\n"_s + m_model->overwriteAlertMessage();
     request.buttons = {{u"Overwrite and Apply"_s, AlertButton::Role::destructive},
                        {u"Cancel"_s, AlertButton::Role::cancel}};
     m_screen.dialogs.alert(request, this, [model = m_model](int button) {
