@@ -313,17 +313,17 @@ TEST_F(CachedScreeningDataServiceTest, TheListToolWritesFilesTheServiceVerifies)
     // are the bytes the service hashes.
     for (const QString &kind : {u"sanctions"_s, u"pep"_s}) {
         SystemProcessRunner runner{m_clock};
-        ProcessSpec spec;
-        spec.executable = u"/usr/bin/python3"_s;
-        spec.arguments = {BuildTree::sourcePath(u"scripts/make-screening-list"),
+        ProcessSpec tool;
+        tool.executable = u"/usr/bin/python3"_s;
+        tool.arguments = {BuildTree::sourcePath(u"scripts/make-screening-list"),
                           u"--list"_s,
                           kind,
                           u"--last-updated"_s,
                           kThreeDaysAgo,
                           fixturePath(u"screening/"_s + kind + u".csv"_s),
                           path(u"lists/data/"_s + kind + u".json"_s)};
-        spec.timeout = std::chrono::seconds(60);
-        const ProcessRunResult result = runner.runBlocking(spec);
+        tool.timeout = std::chrono::seconds(60);
+        const ProcessRunResult result = runner.runBlocking(tool);
         ASSERT_TRUE(result && result->exitStatus == 0)
             << (result ? result->stderrData.toStdString() : result.error().description().toStdString());
     }
