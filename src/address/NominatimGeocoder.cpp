@@ -20,7 +20,7 @@
 namespace {
 constexpr int kTransferTimeoutMs = 30'000;
 
-GeocoderAnswer failure(const QString &description)
+GeocoderAnswer geocoderFailure(const QString &description)
 {
     return tl::unexpected(GeocoderError{GeocoderError::Kind::failed, description});
 }
@@ -121,10 +121,10 @@ void NominatimGeocoder::send(const QUrl &url, const std::shared_ptr<QPromise<Geo
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QByteArray body = sizeLimit->takeBody();
         if (sizeLimit->exceeded())
-            promise->addResult(failure(ReplySizeLimit::exceededText(QStringLiteral("the geocoding service"))));
+            promise->addResult(geocoderFailure(ReplySizeLimit::exceededText(QStringLiteral("the geocoding service"))));
         else
             promise->addResult(status.isValid() ? parseSearchAnswer(status.toInt(), body)
-                                                : failure(reply->errorString()));
+                                                : geocoderFailure(reply->errorString()));
         promise->finish();
     });
 }
@@ -132,13 +132,13 @@ void NominatimGeocoder::send(const QUrl &url, const std::shared_ptr<QPromise<Geo
 GeocoderAnswer NominatimGeocoder::parseSearchAnswer(int status, const QByteArray &body)
 {
     if (status < 200 || status > 299)
-        return failure(QStringLiteral("Status code: %1").arg(status));
+        return geocoderFailure(QStringLiteral("Status code: %1").arg(status));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        return failure(QStringLiteral("Unreadable geocoding answer: ") + error.errorString());
+        return geocoderFailure(QStringLiteral("Unreadable geocoding answer: ") + error.errorString());
     if (!document.isArray())
-        return failure(QStringLiteral("Unreadable geocoding answer: not a list of places"));
+        return geocoderFailure(QStringLiteral("Unreadable geocoding answer: not a list of places"));
 
     QList<GeocodedPlace> places;
     const QJsonArray items = document.array();

@@ -15,7 +15,7 @@
 
 namespace {
 
-WeatherAnswer failure(const QString &description)
+WeatherAnswer weatherFailure(const QString &description)
 {
     return tl::unexpected(WeatherProviderError{description});
 }
@@ -116,20 +116,20 @@ QFuture<WeatherAnswer> OpenMeteoWeatherProvider::current(const GeoCoordinate &lo
     return continueOnContext(this, JsonRequest::get(*m_network, forecastUrl(m_baseUrl, location), options),
                              [](const JsonRequest::Answer &answer) {
                                  return answer.status ? parseAnswer(*answer.status, answer.body)
-                                                      : failure(answer.failure);
+                                                      : weatherFailure(answer.failure);
                              });
 }
 
 WeatherAnswer OpenMeteoWeatherProvider::parseAnswer(int status, const QByteArray &body)
 {
     if (status < 200 || status > 299)
-        return failure(QStringLiteral("The weather service answered with status %1").arg(status));
+        return weatherFailure(QStringLiteral("The weather service answered with status %1").arg(status));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const QJsonObject current = document.object().value(QLatin1String("current")).toObject();
     const QJsonValue temperature = current.value(QLatin1String("temperature_2m"));
     if (error.error != QJsonParseError::NoError || !temperature.isDouble() || !std::isfinite(temperature.toDouble()))
-        return failure(QStringLiteral("The weather service's answer could not be read"));
+        return weatherFailure(QStringLiteral("The weather service's answer could not be read"));
 
     CurrentWeather weather;
     weather.temperature = temperature.toDouble();

@@ -18,7 +18,7 @@
 
 namespace {
 
-AddressCompletionAnswer failure(int code, const QString &description)
+AddressCompletionAnswer completionFailure(int code, const QString &description)
 {
     return tl::unexpected(AddressCompletionError{code, description});
 }
@@ -29,7 +29,7 @@ std::optional<QString> text(const QJsonObject &object, const char *key)
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
 }
 
-std::optional<QString> firstText(const QJsonObject &object, std::initializer_list<const char *> keys)
+std::optional<QString> firstPropertyText(const QJsonObject &object, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
         if (auto value = text(object, key))
@@ -60,8 +60,8 @@ std::optional<AddressCompletion> completion(const QJsonObject &feature)
     const bool isStreet = properties.value(QLatin1String("type")).toString() == QLatin1String("street");
     auto place = std::make_shared<ResolvedPlace>();
     place->subThoroughfare = isStreet ? std::nullopt : text(properties, "housenumber");
-    place->thoroughfare = isStreet ? firstText(properties, {"name", "street"}) : text(properties, "street");
-    place->locality = firstText(properties, {"district", "city", "locality"});
+    place->thoroughfare = isStreet ? firstPropertyText(properties, {"name", "street"}) : text(properties, "street");
+    place->locality = firstPropertyText(properties, {"district", "city", "locality"});
     place->administrativeArea = text(properties, "state");
     place->postalCode = text(properties, "postcode");
     if (const std::optional<QString> city = text(properties, "city"))
@@ -132,7 +132,7 @@ QFuture<AddressCompletionAnswer> PhotonCompletionProvider::complete(const QStrin
     return continueOnContext(this, JsonRequest::get(*m_network, searchUrl(m_baseUrl, query), options),
                              [](const JsonRequest::Answer &answer) {
                                  return answer.status ? parseAnswer(*answer.status, answer.body)
-                                                      : failure(AddressCompletionError::kServerFailure, answer.failure);
+                                                      : completionFailure(AddressCompletionError::kServerFailure, answer.failure);
                              });
 }
 
@@ -147,13 +147,13 @@ QFuture<AddressResolveAnswer> PhotonCompletionProvider::resolve(const AddressCom
 AddressCompletionAnswer PhotonCompletionProvider::parseAnswer(int status, const QByteArray &body)
 {
     if (status < 200 || status > 299)
-        return failure(AddressCompletionError::kServerFailure,
+        return completionFailure(AddressCompletionError::kServerFailure,
                        QStringLiteral("The address search service answered with status %1").arg(status));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || !document.object().value(QLatin1String("features")).isArray())
-        return failure(AddressCompletionError::kServerFailure,
+        return completionFailure(AddressCompletionError::kServerFailure,
                        QStringLiteral("The address search service's answer could not be read"));
 
     QList<AddressCompletion> completions;
@@ -163,6 +163,6 @@ AddressCompletionAnswer PhotonCompletionProvider::parseAnswer(int status, const 
             completions.append(std::move(*found));
     }
     if (completions.isEmpty())
-        return failure(AddressCompletionError::kPlaceNotFound, QStringLiteral("No address matches the search"));
+        return completionFailure(AddressCompletionError::kPlaceNotFound, QStringLiteral("No address matches the search"));
     return completions;
 }

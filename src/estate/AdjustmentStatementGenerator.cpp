@@ -11,8 +11,7 @@ namespace {
 
 using Generator = AdjustmentStatementGenerator;
 
-const QString kPurchaserToVendor = QStringLiteral("purchaser_to_vendor");
-const QString kNone = QStringLiteral("none");
+using namespace AdjustmentDirections;
 
 QString repeated(char16_t character, int count)
 {

@@ -11,9 +11,8 @@
 
 namespace {
 
-const QString kPurchaserToVendor = QStringLiteral("purchaser_to_vendor");
-const QString kVendorToPurchaser = QStringLiteral("vendor_to_purchaser");
-const QString kNone = QStringLiteral("none");
+using namespace AdjustmentDirections;
+
 const QString kTimes = QStringLiteral(" days \u00d7 ");
 
 Decimal cents(const Decimal &value)

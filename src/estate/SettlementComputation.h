@@ -48,6 +48,13 @@ ApportionedFigure apportionRatePeriod(const Adjustment &adjustment, const PlainD
 Decimal adjustmentBasis(const Adjustment &adjustment, PensionRebateConvention convention);
 // days from the meter reading x kilolitres a day x price a kilolitre.
 ApportionedFigure computeWaterUsage(const Adjustment &adjustment, const PlainDate &settlementDate);
+// Who pays whom for an adjustment, as recorded.
+namespace AdjustmentDirections {
+inline const QString kPurchaserToVendor = QStringLiteral("purchaser_to_vendor");
+inline const QString kVendorToPurchaser = QStringLiteral("vendor_to_purchaser");
+inline const QString kNone = QStringLiteral("none");
+} // namespace AdjustmentDirections
+
 // "none", "vendor_to_purchaser" or "purchaser_to_vendor".
 QString adjustmentDirection(const Adjustment &adjustment);
 

@@ -13,7 +13,7 @@ namespace {
 
 using FormValues = SettlementInput::FormValues;
 
-std::optional<QString> lookup(const FormValues &formData, const QString &key)
+std::optional<QString> formValue(const FormValues &formData, const QString &key)
 {
     const auto found = formData.constFind(key);
     if (found == formData.cend())
@@ -21,9 +21,9 @@ std::optional<QString> lookup(const FormValues &formData, const QString &key)
     return *found;
 }
 
-std::optional<QString> lookup(const FormValues &formData, const char *key)
+std::optional<QString> formValue(const FormValues &formData, const char *key)
 {
-    return lookup(formData, QString::fromLatin1(key));
+    return formValue(formData, QString::fromLatin1(key));
 }
 
 // The five outgoings read from a rate period of the form.
@@ -40,9 +40,9 @@ struct RatePeriodKeys
 
 std::optional<Adjustment> ratePeriodAdjustment(const FormValues &formData, const RatePeriodKeys &keys)
 {
-    const Decimal amount = SettlementInput::decimal(lookup(formData, keys.amount));
-    const auto start = SettlementInput::date(lookup(formData, keys.start));
-    const auto end = SettlementInput::date(lookup(formData, keys.end));
+    const Decimal amount = SettlementInput::decimal(formValue(formData, keys.amount));
+    const auto start = SettlementInput::date(formValue(formData, keys.start));
+    const auto end = SettlementInput::date(formValue(formData, keys.end));
     if (!start || !end || amount.isZero())
         return std::nullopt;
     Adjustment adjustment;
@@ -50,11 +50,11 @@ std::optional<Adjustment> ratePeriodAdjustment(const FormValues &formData, const
     adjustment.amount = amount;
     adjustment.periodStart = *start;
     adjustment.periodEnd = *end;
-    adjustment.pensionRebateAmount = keys.rebate ? SettlementInput::decimal(lookup(formData, keys.rebate)) : Decimal();
+    adjustment.pensionRebateAmount = keys.rebate ? SettlementInput::decimal(formValue(formData, keys.rebate)) : Decimal();
     adjustment.vendorIsPensioner = adjustment.pensionRebateAmount > Decimal();
     adjustment.paidStatus = SettlementInput::paidStatus(QString::fromLatin1(keys.prefix), formData);
     if (keys.override)
-        adjustment.overrideValue = SettlementInput::optionalDecimal(lookup(formData, keys.override));
+        adjustment.overrideValue = SettlementInput::optionalDecimal(formValue(formData, keys.override));
     return adjustment;
 }
 
@@ -87,20 +87,20 @@ const QStringList &SettlementInput::rollupKeys()
 
 std::optional<SettlementInput> SettlementInput::fromFormData(const FormValues &formData)
 {
-    Decimal price = decimal(lookup(formData, "transaction.sale_price"));
+    Decimal price = decimal(formValue(formData, "transaction.sale_price"));
     if (price.isZero())
-        price = decimal(lookup(formData, "transaction.purchase_price"));
+        price = decimal(formValue(formData, "transaction.purchase_price"));
     if (price.isZero())
         return std::nullopt;
-    const auto settlementDate = date(lookup(formData, "transaction.settlement_date"));
+    const auto settlementDate = date(formValue(formData, "transaction.settlement_date"));
     if (!settlementDate)
         return std::nullopt;
-    const PlainDate exchangeDate = date(lookup(formData, "transaction.exchange_date")).value_or(*settlementDate);
+    const PlainDate exchangeDate = date(formValue(formData, "transaction.exchange_date")).value_or(*settlementDate);
 
     SettlementInput input;
     input.settlementDate = *settlementDate;
     input.salePrice = price;
-    input.depositPaid = decimal(lookup(formData, "transaction.deposit_amount"));
+    input.depositPaid = decimal(formValue(formData, "transaction.deposit_amount"));
 
     for (const auto &adjustment :
          {councilRatesAdjustment(formData), waterRatesAdjustment(formData), strataLeviesAdjustment(formData),
@@ -110,10 +110,10 @@ std::optional<SettlementInput> SettlementInput::fromFormData(const FormValues &f
             input.adjustments.append(*adjustment);
     }
 
-    if (isTrue(lookup(formData, "finance.has_mortgage")))
+    if (isTrue(formValue(formData, "finance.has_mortgage")))
         input.ledgerItems.append(ledgerItem("discharge_of_mortgage", QStringLiteral("Discharge of Mortgage"),
                                             *Decimal::fromParts(17570, -2), "NSW LRS"));
-    if (isTrue(lookup(formData, "property.is_strata")))
+    if (isTrue(formValue(formData, "property.is_strata")))
         input.ledgerItems.append(ledgerItem("s184_certificate", QStringLiteral("Section 184 Certificate"),
                                             *Decimal::fromParts(11990, -2), "NSW LRS"));
     input.ledgerItems.append(transferFeeItems(formData, *settlementDate));
@@ -168,9 +168,9 @@ std::optional<Adjustment> SettlementInput::strataSpecialLevyAdjustment(const For
 std::optional<Adjustment> SettlementInput::landTaxAdjustment(const FormValues &formData,
                                                              const PlainDate &settlementDate)
 {
-    if (!isTrue(lookup(formData, "land_tax.adjustable")))
+    if (!isTrue(formValue(formData, "land_tax.adjustable")))
         return std::nullopt;
-    const Decimal amount = decimal(lookup(formData, "land_tax.amount"));
+    const Decimal amount = decimal(formValue(formData, "land_tax.amount"));
     if (amount.isZero())
         return std::nullopt;
     Adjustment adjustment;
@@ -179,18 +179,18 @@ std::optional<Adjustment> SettlementInput::landTaxAdjustment(const FormValues &f
     adjustment.periodStart = PlainDate{settlementDate.year, 1, 1};
     adjustment.periodEnd = PlainDate{settlementDate.year, 12, 31};
     adjustment.paidStatus = PaidStatus::paid;
-    adjustment.overrideValue = optionalDecimal(lookup(formData, "land_tax.purchaser_allowance_override"));
+    adjustment.overrideValue = optionalDecimal(formValue(formData, "land_tax.purchaser_allowance_override"));
     return adjustment;
 }
 
 std::optional<Adjustment> SettlementInput::waterUsageAdjustment(const FormValues &formData,
                                                                 const PlainDate &settlementDate)
 {
-    const auto meterRead = date(lookup(formData, "rates.water_meter_reading_date"));
-    Decimal average = decimal(lookup(formData, "rates.water_avg_daily_kl"));
+    const auto meterRead = date(formValue(formData, "rates.water_meter_reading_date"));
+    Decimal average = decimal(formValue(formData, "rates.water_avg_daily_kl"));
     if (average.isZero())
-        average = decimal(lookup(formData, "Average_Daily_Water_Usage_(kL)"));
-    const Decimal cost = decimal(lookup(formData, "rates.water_cost_per_kl"));
+        average = decimal(formValue(formData, "Average_Daily_Water_Usage_(kL)"));
+    const Decimal cost = decimal(formValue(formData, "rates.water_cost_per_kl"));
     if (!meterRead || average.isZero() || cost.isZero())
         return std::nullopt;
     Adjustment adjustment;
@@ -206,9 +206,9 @@ std::optional<Adjustment> SettlementInput::waterUsageAdjustment(const FormValues
 
 PaidStatus SettlementInput::paidStatus(const QString &prefix, const FormValues &formData)
 {
-    QString status = lookup(formData, prefix + QStringLiteral(".paid_status")).value_or(QString()).trimmed().toLower();
+    QString status = formValue(formData, prefix + QStringLiteral(".paid_status")).value_or(QString()).trimmed().toLower();
     if (status.isEmpty()) {
-        return isTrue(lookup(formData, prefix + QStringLiteral(".not_adjusted_by_agreement")))
+        return isTrue(formValue(formData, prefix + QStringLiteral(".not_adjusted_by_agreement")))
             ? PaidStatus::notAdjustedByAgreement
             : PaidStatus::paid;
     }
@@ -228,10 +228,10 @@ QList<LedgerItem> SettlementInput::transferFeeItems(const FormValues &formData, 
         pexa = settlementFee(u"pexa", QStringLiteral("transfer"), settlementDate);
     if (pexa)
         items.append(ledgerItem("pexa_transfer", QStringLiteral("PEXA lodgement (Transfer)"), *pexa, "PEXA",
-                                optionalDecimal(lookup(formData, "settlement.pexa_transfer_override"))));
+                                optionalDecimal(formValue(formData, "settlement.pexa_transfer_override"))));
     if (const auto lrs = settlementFee(u"lrs_nsw", QStringLiteral("registration_transfer"), settlementDate))
         items.append(ledgerItem("lrs_registration_transfer", QStringLiteral("LRS registration (Transfer)"), *lrs,
-                                "NSW LRS", optionalDecimal(lookup(formData, "settlement.lrs_transfer_override"))));
+                                "NSW LRS", optionalDecimal(formValue(formData, "settlement.lrs_transfer_override"))));
     return items;
 }
 
@@ -239,28 +239,28 @@ QList<LedgerItem> SettlementInput::withholdingItems(const FormValues &formData, 
                                                     const PlainDate &settlementDate, const PlainDate &exchangeDate)
 {
     QList<LedgerItem> items;
-    if (isTrue(lookup(formData, "gst.withholding_applies"))) {
-        const bool marginScheme = isTrue(lookup(formData, "gst.margin_scheme"));
+    if (isTrue(formValue(formData, "gst.withholding_applies"))) {
+        const bool marginScheme = isTrue(formValue(formData, "gst.margin_scheme"));
         if (const auto fraction = gstWithholdingFraction(settlementDate, marginScheme)) {
             items.append(ledgerItem("gst_withholding",
                                     marginScheme ? QStringLiteral("GST withholding (7% margin scheme)")
                                                  : QStringLiteral("GST withholding (1/11th)"),
                                     fractionOf(price, *fraction), "ATO",
-                                    optionalDecimal(lookup(formData, "gst.withholding_override"))));
+                                    optionalDecimal(formValue(formData, "gst.withholding_override"))));
         }
     }
 
-    const bool foreign = isTrue(lookup(formData, "frcgw.vendor_is_foreign_resident"));
+    const bool foreign = isTrue(formValue(formData, "frcgw.vendor_is_foreign_resident"));
     const bool noClearance =
-        lookup(formData, "frcgw.clearance_certificate").value_or(QString()).toLower() == QLatin1String("false");
+        formValue(formData, "frcgw.clearance_certificate").value_or(QString()).toLower() == QLatin1String("false");
     const auto threshold = frcgwThreshold(exchangeDate);
-    const bool due = !isTrue(lookup(formData, "frcgw.not_applicable")) && (!threshold || price >= *threshold)
+    const bool due = !isTrue(formValue(formData, "frcgw.not_applicable")) && (!threshold || price >= *threshold)
         && (foreign || noClearance);
     if (due) {
         if (const auto rate = frcgwRate(exchangeDate)) {
             items.append(ledgerItem("frcgw_withholding", QStringLiteral("FRCGW remittance to ATO"),
                                     fractionOf(price, *rate), "ATO",
-                                    optionalDecimal(lookup(formData, "frcgw.withholding_override"))));
+                                    optionalDecimal(formValue(formData, "frcgw.withholding_override"))));
         }
     }
     return items;
@@ -271,24 +271,24 @@ QMap<QString, RollupOverride> SettlementInput::rollupOverridesFrom(const FormVal
     QMap<QString, RollupOverride> overrides;
     for (const QString &key : rollupKeys()) {
         const QString prefix = QStringLiteral("settlement.override.") + key + QLatin1Char('.');
-        const auto valueText = lookup(formData, prefix + QStringLiteral("value"));
+        const auto valueText = formValue(formData, prefix + QStringLiteral("value"));
         if (!valueText || trimmedSpacesAndTabs(*valueText).isEmpty())
             continue;
         const Decimal value = decimal(valueText);
-        const QString reason = lookup(formData, prefix + QStringLiteral("reason")).value_or(QString());
+        const QString reason = formValue(formData, prefix + QStringLiteral("reason")).value_or(QString());
         if (value.isZero() && trimmedSpacesAndTabs(reason).isEmpty())
             continue; // a zero figure needs a reason
         RollupOverride rollupOverride;
         rollupOverride.value = value;
         if (!reason.isEmpty())
             rollupOverride.reason = reason;
-        const QString at = lookup(formData, prefix + QStringLiteral("overridden_at")).value_or(QString());
+        const QString at = formValue(formData, prefix + QStringLiteral("overridden_at")).value_or(QString());
         if (!at.isEmpty())
             rollupOverride.overriddenAt = normalizedTimestamp(at);
-        const QString by = lookup(formData, prefix + QStringLiteral("overridden_by")).value_or(QString());
+        const QString by = formValue(formData, prefix + QStringLiteral("overridden_by")).value_or(QString());
         if (!by.isEmpty())
             rollupOverride.overriddenBy = by;
-        const QString snapshot = lookup(formData, prefix + QStringLiteral("snapshot")).value_or(QString());
+        const QString snapshot = formValue(formData, prefix + QStringLiteral("snapshot")).value_or(QString());
         if (!snapshot.isEmpty()) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(snapshot.toUtf8(), &error);
@@ -310,11 +310,11 @@ QList<SourceItem> SettlementInput::sourceItemsFrom(const FormValues &formData)
     QList<SourceItem> items;
     for (const auto &[kind, description] : kinds) {
         const QString prefix = QStringLiteral("source.") + QLatin1String(kind);
-        const Decimal amount = decimal(lookup(formData, prefix + QStringLiteral("_amount")));
+        const Decimal amount = decimal(formValue(formData, prefix + QStringLiteral("_amount")));
         if (amount.isZero())
             continue;
         items.append(SourceItem{QString::fromLatin1(kind), QString::fromUtf8(description), amount,
-                                optionalDecimal(lookup(formData, prefix + QStringLiteral("_override"))), std::nullopt});
+                                optionalDecimal(formValue(formData, prefix + QStringLiteral("_override"))), std::nullopt});
     }
     return items;
 }
@@ -322,20 +322,20 @@ QList<SourceItem> SettlementInput::sourceItemsFrom(const FormValues &formData)
 std::optional<DefaultInterest> SettlementInput::defaultInterestFrom(const FormValues &formData)
 {
     DefaultInterest interest;
-    interest.rate = decimal(lookup(formData, "interest.rate"));
-    const QString days = lookup(formData, "interest.days_late").value_or(QString());
+    interest.rate = decimal(formValue(formData, "interest.rate"));
+    const QString days = formValue(formData, "interest.days_late").value_or(QString());
     if (!days.isEmpty()) {
         bool ok = false;
         const long whole = decimal(days).toFixedText(0, Decimal::Rounding::TowardZero).toLong(&ok);
         interest.daysLate = ok ? whole : 0;
     }
-    interest.overrideValue = optionalDecimal(lookup(formData, "interest.override"));
+    interest.overrideValue = optionalDecimal(formValue(formData, "interest.override"));
     if ((interest.rate.isZero() || interest.daysLate == 0) && !interest.overrideValue)
         return std::nullopt;
-    const QString direction = lookup(formData, "interest.direction").value_or(QString()).toLower();
+    const QString direction = formValue(formData, "interest.direction").value_or(QString()).toLower();
     interest.direction = direction == QLatin1String("vendor_to_purchaser") ? QStringLiteral("vendor_to_purchaser")
                                                                            : QStringLiteral("purchaser_to_vendor");
-    const QString reason = lookup(formData, "interest.override_reason").value_or(QString());
+    const QString reason = formValue(formData, "interest.override_reason").value_or(QString());
     if (!reason.isEmpty())
         interest.overrideReason = reason;
     return interest;
@@ -343,7 +343,7 @@ std::optional<DefaultInterest> SettlementInput::defaultInterestFrom(const FormVa
 
 QString SettlementInput::matterRoleFrom(const FormValues &formData)
 {
-    const QString type = lookup(formData, "matter.type").value_or(QString()).toLower();
+    const QString type = formValue(formData, "matter.type").value_or(QString()).toLower();
     if (type.contains(QLatin1String("sale")))
         return QStringLiteral("vendor");
     if (type.contains(QLatin1String("purchase")))
@@ -353,7 +353,7 @@ QString SettlementInput::matterRoleFrom(const FormValues &formData)
 
 PensionRebateConvention SettlementInput::pensionRebateConventionFrom(const FormValues &formData)
 {
-    return lookup(formData, "firm.pension_rebate_convention").value_or(QString()).toLower() == QLatin1String("gross")
+    return formValue(formData, "firm.pension_rebate_convention").value_or(QString()).toLower() == QLatin1String("gross")
         ? PensionRebateConvention::gross
         : PensionRebateConvention::net;
 }

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-tl::expected<RBACashRateEntry, JsonDecodeError> decodeEntry(const QJsonValue &value, const QStringList &path)
+tl::expected<RBACashRateEntry, JsonDecodeError> decodeRateEntry(const QJsonValue &value, const QStringList &path)
 {
     JsonObjectReader reader(value, path);
     RBACashRateEntry entry;
@@ -20,7 +20,7 @@ tl::expected<RBACashRateEntry, JsonDecodeError> decodeEntry(const QJsonValue &va
     return reader.finish(std::move(entry));
 }
 
-const QString kResource = u"nsw.rba-cash-rate"_s;
+const QString kRateResource = u"nsw.rba-cash-rate"_s;
 
 } // namespace
 
@@ -30,7 +30,7 @@ tl::expected<LegacyInterestRateProvider, JsonDecodeError> LegacyInterestRateProv
     JsonObjectReader reader(value, path);
     LegacyInterestRateProvider table;
     table.dataVersion = reader.optional("dataVersion"_L1, &EstateJson::decodeInt64).value_or(0);
-    table.entries = reader.list("entries"_L1, &decodeEntry);
+    table.entries = reader.list("entries"_L1, &decodeRateEntry);
     return reader.finish(std::move(table));
 }
 
@@ -42,13 +42,13 @@ tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateP
 tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateProvider::loadShipped(
     const DataBundle &bundle)
 {
-    return ReferenceDataFile::loadShipped<LegacyInterestRateProvider>(bundle, kResource,
+    return ReferenceDataFile::loadShipped<LegacyInterestRateProvider>(bundle, kRateResource,
                                                                       &LegacyInterestRateProvider::fromJson);
 }
 
 tl::expected<LegacyInterestRateProvider, ReferenceDataError> LegacyInterestRateProvider::load(const DataBundle &bundle)
 {
-    return ReferenceDataFile::load<LegacyInterestRateProvider>(bundle, kResource, DataCachePaths::rbaFile(),
+    return ReferenceDataFile::load<LegacyInterestRateProvider>(bundle, kRateResource, DataCachePaths::rbaFile(),
                                                                &LegacyInterestRateProvider::fromJson);
 }
 

@@ -40,7 +40,7 @@ const QList<MaritalStatus> &maritalStatuses()
     return statuses;
 }
 
-RecordSchema schema()
+RecordSchema deathCertificateSchema()
 {
     QStringList maritalValues;
     for (const MaritalStatus &status : maritalStatuses())
@@ -78,7 +78,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns deathCertificatePatterns()
 {
     using P = RecordPatterns;
     const QStringList residence{QStringLiteral("Usual residence"), QStringLiteral("Usual address"),
@@ -142,8 +142,8 @@ IntakeDocumentType DeathCertificateIntake::type()
         "with sections for the deceased's particulars, marriage particulars, children, and registration details. "
         "Extract only fields explicitly present; if a field is not stated, leave it blank — never infer or guess. "
         "Do not extract cause of death.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = deathCertificateSchema();
+    type.patterns = deathCertificatePatterns();
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;

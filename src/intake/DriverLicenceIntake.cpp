@@ -13,7 +13,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema driverLicenceSchema()
 {
     return RecordSchema{
         QStringLiteral("DriverLicenceExtraction"),
@@ -32,7 +32,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns driverLicencePatterns()
 {
     using P = RecordPatterns;
     const QStringList address{QStringLiteral("Residential address"), QStringLiteral("Address")};
@@ -66,8 +66,8 @@ IntakeDocumentType DriverLicenceIntake::type()
     type.instruction = QStringLiteral(
         "The following is the OCR text of an Australian driver licence (front). Extract only what is explicitly "
         "printed. If a value is not present, leave it blank — never infer or guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = driverLicenceSchema();
+    type.patterns = driverLicencePatterns();
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;

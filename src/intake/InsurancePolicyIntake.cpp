@@ -10,7 +10,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema insurancePolicySchema()
 {
     return RecordSchema{
         QStringLiteral("InsurancePolicyExtraction"),
@@ -25,7 +25,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns insurancePolicyPatterns()
 {
     using P = RecordPatterns;
     P reading;
@@ -53,8 +53,8 @@ IntakeDocumentType InsurancePolicyIntake::type()
     type.instruction = QStringLiteral(
         "The following is the OCR text of an insurance policy schedule or certificate. Extract only what is "
         "explicitly printed. If a value is not present, leave it blank — never infer or guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = insurancePolicySchema();
+    type.patterns = insurancePolicyPatterns();
     type.propose = &InsurancePolicyIntake::proposal;
     return type;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema passportSchema()
 {
     return RecordSchema{
         QStringLiteral("PassportExtraction"),
@@ -35,7 +35,7 @@ QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*p
     return zone ? QJsonValue((*zone).*part) : QJsonValue();
 }
 
-RecordPatterns patterns()
+RecordPatterns passportPatterns()
 {
     using P = RecordPatterns;
     P reading;
@@ -67,8 +67,8 @@ IntakeDocumentType PassportIntake::type()
     type.instruction = QStringLiteral(
         "The following is the OCR text of a passport photo page. Extract only what is explicitly printed. If a "
         "value is not present, leave it blank — never infer or guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = passportSchema();
+    type.patterns = passportPatterns();
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;

@@ -22,7 +22,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema shareStatementSchema()
 {
     return RecordSchema{
         QStringLiteral("ShareStatementExtraction"),
@@ -40,7 +40,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns shareStatementPatterns()
 {
     using P = RecordPatterns;
     // A line that starts with a registry's name, as statements print it in their letterhead.
@@ -94,8 +94,8 @@ IntakeDocumentType ShareStatementIntake::type()
         "The following is the OCR text of an Australian shareholding statement (CHESS or issuer-sponsored). "
         "Extract only what is explicitly printed. If a value is not present, leave it blank — never infer or "
         "guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = shareStatementSchema();
+    type.patterns = shareStatementPatterns();
     type.propose = &ShareStatementIntake::proposal;
     return type;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema superStatementSchema()
 {
     return RecordSchema{
         QStringLiteral("SuperStatementExtraction"),
@@ -21,7 +21,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns superStatementPatterns()
 {
     using P = RecordPatterns;
     // A line that is a fund's name: capitalised words ending in "Super", "Superannuation Fund" or
@@ -51,8 +51,8 @@ IntakeDocumentType SuperStatementIntake::type()
         "The following is the OCR text of a superannuation statement (first page). Extract only what is explicitly "
         "printed: the fund's name and the member number. If a value is not present, leave it blank — never infer "
         "or guess. Do not extract balances.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = superStatementSchema();
+    type.patterns = superStatementPatterns();
     type.propose = &SuperStatementIntake::proposal;
     return type;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-RecordSchema schema()
+RecordSchema titleSearchSchema()
 {
     return RecordSchema{
         QStringLiteral("TitleSearchExtraction"),
@@ -30,7 +30,7 @@ RecordSchema schema()
     };
 }
 
-RecordPatterns patterns()
+RecordPatterns titleSearchPatterns()
 {
     using P = RecordPatterns;
     const QStringList address{QStringLiteral("Property address"), QStringLiteral("Address of property"),
@@ -64,8 +64,8 @@ IntakeDocumentType TitleSearchIntake::type()
     type.instruction = QStringLiteral(
         "The following is the OCR text of a NSW land title search. Extract only what is explicitly printed. If a "
         "value is not present, leave it blank — never infer or guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = titleSearchSchema();
+    type.patterns = titleSearchPatterns();
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;

@@ -74,7 +74,7 @@ RecordSchema beneficiarySchema()
     };
 }
 
-RecordSchema schema()
+RecordSchema willSchema()
 {
     return RecordSchema{
         QStringLiteral("WillExtraction"),
@@ -191,7 +191,7 @@ QJsonValue witnesses(const QString &documentText)
     return names(people);
 }
 
-RecordPatterns patterns()
+RecordPatterns willPatterns()
 {
     const QRegularExpression dated(
         QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?<value>\\S[^\\n]*)"),
@@ -215,8 +215,8 @@ IntakeDocumentType WillIntake::type()
         "execution date (usually near the signatures), the executors appointed, the beneficiaries and their stated "
         "shares, and the two attesting witnesses. If something is not stated, leave it blank — never infer or "
         "guess.\n\n");
-    type.schema = schema();
-    type.patterns = patterns();
+    type.schema = willSchema();
+    type.patterns = willPatterns();
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;

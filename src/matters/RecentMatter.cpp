@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 kReferenceEpochMs = 978'307'200'000;
 
 // A stored list is written by this system alone: the user can do nothing about a broken one.
-UserFacingError failure(const QString &message)
+UserFacingError entryFailure(const QString &message)
 {
     return UserFacingError{message, {}};
 }
@@ -21,9 +21,10 @@ tl::expected<QString, UserFacingError> requiredText(const QJsonObject &object, c
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
-        return tl::make_unexpected(failure(QStringLiteral("the key “%1” is missing").arg(QLatin1String(key))));
+        return tl::make_unexpected(entryFailure(QStringLiteral("the key “%1” is missing").arg(QLatin1String(key))));
     if (!value.isString())
-        return tl::make_unexpected(failure(QStringLiteral("the value of “%1” is not text").arg(QLatin1String(key))));
+        return tl::make_unexpected(
+            entryFailure(QStringLiteral("the value of “%1” is not text").arg(QLatin1String(key))));
     return value.toString();
 }
 
@@ -34,7 +35,7 @@ tl::expected<std::optional<QDateTime>, UserFacingError> optionalDate(const QJson
         return std::optional<QDateTime>();
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
         return tl::make_unexpected(
-            failure(QStringLiteral("the value of “%1” is not a number").arg(QLatin1String(key))));
+            entryFailure(QStringLiteral("the value of “%1” is not a number").arg(QLatin1String(key))));
     return std::optional<QDateTime>(RecentMatter::fromReferenceSeconds(value.toDouble()));
 }
 
@@ -71,7 +72,7 @@ QJsonObject RecentMatter::toJson() const
 tl::expected<RecentMatter, UserFacingError> RecentMatter::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
-        return tl::make_unexpected(failure(QStringLiteral("an entry is not an object")));
+        return tl::make_unexpected(entryFailure(QStringLiteral("an entry is not an object")));
     const QJsonObject object = value.toObject();
     RecentMatter entry;
 
@@ -80,7 +81,7 @@ tl::expected<RecentMatter, UserFacingError> RecentMatter::fromJson(const QJsonVa
         return tl::make_unexpected(idText.error());
     entry.id = QUuid::fromString(*idText);
     if (entry.id.isNull())
-        return tl::make_unexpected(failure(QStringLiteral("the value of “id” is not a UUID")));
+        return tl::make_unexpected(entryFailure(QStringLiteral("the value of “id” is not a UUID")));
 
     const std::pair<const char *, QString *> texts[] = {
         {"folderPath", &entry.folderPath}, {"matterNumber", &entry.matterNumber}, {"matterTitle", &entry.matterTitle},
@@ -97,14 +98,14 @@ tl::expected<RecentMatter, UserFacingError> RecentMatter::fromJson(const QJsonVa
     if (!opened)
         return tl::make_unexpected(opened.error());
     if (!*opened)
-        return tl::make_unexpected(failure(QStringLiteral("the key “lastOpenedDate” is missing")));
+        return tl::make_unexpected(entryFailure(QStringLiteral("the key “lastOpenedDate” is missing")));
     entry.lastOpenedDate = **opened;
 
     const QJsonValue stage = object.value(QLatin1String("currentStage"));
     if (stage.isString())
         entry.currentStage = stage.toString();
     else if (!stage.isUndefined() && !stage.isNull())
-        return tl::make_unexpected(failure(QStringLiteral("the value of “currentStage” is not text")));
+        return tl::make_unexpected(entryFailure(QStringLiteral("the value of “currentStage” is not text")));
 
     const auto edited = optionalDate(object, "lastEditedDate");
     if (!edited)
@@ -126,15 +127,16 @@ tl::expected<QList<RecentMatter>, UserFacingError> RecentMatter::decodeList(cons
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return tl::make_unexpected(failure(QStringLiteral("The data is not valid JSON: ") + parseError.errorString()));
+        return tl::make_unexpected(
+            entryFailure(QStringLiteral("The data is not valid JSON: ") + parseError.errorString()));
     if (!document.isArray())
-        return tl::make_unexpected(failure(QStringLiteral("The data is not a JSON array.")));
+        return tl::make_unexpected(entryFailure(QStringLiteral("The data is not a JSON array.")));
     QList<RecentMatter> entries;
     const QJsonArray array = document.array();
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto entry = fromJson(array.at(i));
         if (!entry)
-            return tl::make_unexpected(failure(QStringLiteral("Entry %1: ").arg(i) + entry.error().message));
+            return tl::make_unexpected(entryFailure(QStringLiteral("Entry %1: ").arg(i) + entry.error().message));
         entries.append(*entry);
     }
     return entries;

@@ -8,8 +8,6 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr int kSendOnce = 0;
-
 std::optional<NotionParent::Kind> parentKind(const QString &type)
 {
     if (type == QLatin1String("page_id"))
@@ -93,7 +91,7 @@ NotionFuture<NotionParent> NotionCRMClient::getDatabaseParent(const QString &dat
             return notion::failed<NotionParent>(request.error());
         return notion::then(m_transport.readToken(), this, [this, request, databaseId](const QString &token) {
             Logger::shared().debug(QStringLiteral("Fetching database parent: ") + databaseId);
-            return notion::map(m_transport.perform(*request, token, kSendOnce), this,
+            return notion::map(m_transport.perform(*request, token, NotionTransport::kSendOnce), this,
                                [](const QJsonObject &answer) -> NotionResult<NotionParent> {
                                    const QJsonObject parent = answer.value(QLatin1String("parent")).toObject();
                                    const auto kind = parentKind(parent.value(QLatin1String("type")).toString());
@@ -119,7 +117,7 @@ NotionFuture<QList<NotionDatabaseRef>> NotionCRMClient::searchDatabases(const QS
             Logger::shared().debug(QStringLiteral("Searching Notion databases: '") + query + QLatin1Char('\''));
             return notion::map(
                 m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/search"), body),
-                                    token, kSendOnce),
+                                    token, NotionTransport::kSendOnce),
                 this, [](const QJsonObject &answer) -> NotionResult<QList<NotionDatabaseRef>> {
                     const auto results = resultObjects(answer);
                     if (!results)
@@ -167,7 +165,7 @@ NotionFuture<QString> NotionCRMClient::createDatabase(const QString &parentPageI
                                       + QStringLiteral("' under page ") + parentPageId);
                 return notion::map(m_transport.perform(NotionRequest::make(NotionRequest::Method::Post,
                                                                            QStringLiteral("/databases"), body),
-                                                       token, kSendOnce),
+                                                       token, NotionTransport::kSendOnce),
                                    this, [](const QJsonObject &answer) -> NotionResult<QString> {
                                        const auto id = textOf(answer.value(QLatin1String("id")));
                                        if (!id)
@@ -184,7 +182,7 @@ NotionFuture<bool> NotionCRMClient::canAccessDatabase(const QString &id)
         const auto request = NotionRequest::forObject(NotionRequest::Method::Get, QStringLiteral("databases"), id);
         if (!request)
             return notion::ready<bool>(false);
-        return continueOnContext(this, m_transport.perform(*request, token, kSendOnce),
+        return continueOnContext(this, m_transport.perform(*request, token, NotionTransport::kSendOnce),
                                  [](const NotionResult<QJsonObject> &answer) -> NotionResult<bool> {
                                      if (answer)
                                          return answer->value(QLatin1String("id")).isString();
@@ -216,7 +214,7 @@ NotionFuture<QList<NotionUser>> NotionCRMClient::listUsersPage(const QString &to
     if (cursor)
         request.query.addQueryItem(QStringLiteral("start_cursor"), *cursor);
     return notion::then(
-        m_transport.perform(request, token, kSendOnce), this, [this, token, users, pages](const QJsonObject &answer) {
+        m_transport.perform(request, token, NotionTransport::kSendOnce), this, [this, token, users, pages](const QJsonObject &answer) {
             const auto results = resultObjects(answer);
             if (!results)
                 return notion::failed<QList<NotionUser>>(results.error());

@@ -8,8 +8,6 @@
 #include <QJsonArray>
 
 namespace {
-constexpr int kSendOnce = 0;
-
 QJsonObject stageIsNot(const char *stage)
 {
     return QJsonObject{
@@ -45,7 +43,7 @@ NotionFuture<QString> NotionLeadStore::createLead(const NewLeadValues &lead)
         Logger::shared().info(QStringLiteral("Creating lead in Notion: ") + lead.name);
         return notion::map(
             m_transport.perform(NotionRequest::make(NotionRequest::Method::Post, QStringLiteral("/pages"), body), token,
-                                kSendOnce),
+                                NotionTransport::kSendOnce),
             this, [](const QJsonObject &page) -> NotionResult<QString> {
                 const QJsonValue id = page.value(QLatin1String("id"));
                 if (!id.isString())
@@ -62,7 +60,7 @@ NotionFuture<Lead> NotionLeadStore::fetchLead(const QString &pageId)
         if (!request)
             return notion::failed<Lead>(request.error());
         Logger::shared().debug(QStringLiteral("Fetching lead: ") + pageId);
-        return notion::map(m_transport.perform(*request, token, kSendOnce), this,
+        return notion::map(m_transport.perform(*request, token, NotionTransport::kSendOnce), this,
                            [](const QJsonObject &page) { return LeadPageProperties::leadFromPage(page); });
     });
 }
@@ -82,7 +80,7 @@ NotionFuture<bool> NotionLeadStore::updateLead(const Lead &lead)
         if (!request)
             return notion::failed<bool>(request.error());
         Logger::shared().debug(QStringLiteral("Updating lead in Notion: ") + lead.notionPageId);
-        return m_transport.performWithoutAnswer(*request, token, kSendOnce);
+        return m_transport.performWithoutAnswer(*request, token, NotionTransport::kSendOnce);
     });
 }
 
@@ -98,7 +96,7 @@ NotionFuture<LeadListing> NotionLeadStore::fetchAllLeads()
         if (!databaseId)
             return notion::failed<LeadListing>(CRMError::notConfigured());
         return notion::map(m_transport.queryDatabaseListing<Lead>(*databaseId, token, std::nullopt,
-                                                                  &LeadPageProperties::leadFromPage, kSendOnce),
+                                                                  &LeadPageProperties::leadFromPage, NotionTransport::kSendOnce),
                            this, [](const NotionTransport::Listing<Lead> &read) -> NotionResult<LeadListing> {
                                return LeadListing{read.items, read.truncated};
                            });
@@ -112,6 +110,6 @@ NotionFuture<QList<Lead>> NotionLeadStore::queryLeads(const std::optional<QJsonO
         if (!databaseId)
             return notion::failed<QList<Lead>>(CRMError::notConfigured());
         return m_transport.queryDatabasePaginated<Lead>(*databaseId, token, filter, &LeadPageProperties::leadFromPage,
-                                                        kSendOnce);
+                                                        NotionTransport::kSendOnce);
     });
 }

@@ -10,11 +10,6 @@
 namespace {
 const QChar kByteOrderMark(0xFEFF);
 
-QString withoutByteOrderMarks(QString text)
-{
-    return text.remove(kByteOrderMark);
-}
-
 // The value under `typeKey` of a property value object, or undefined.
 QJsonValue typed(const QJsonValue &property, const QString &typeKey)
 {
@@ -41,6 +36,11 @@ QJsonObject textElement(const QString &content)
     return QJsonObject{{QStringLiteral("text"), QJsonObject{{QStringLiteral("content"), content}}}};
 }
 } // namespace
+
+QString NotionPropertyValues::withoutByteOrderMarks(QString text)
+{
+    return text.remove(kByteOrderMark);
+}
 
 QJsonValue NotionPropertyValues::lookupProperty(const QString &name, const QJsonObject &properties)
 {

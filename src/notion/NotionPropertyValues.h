@@ -25,6 +25,8 @@ public:
     // The property `name` in a page's "properties", tolerating a U+FEFF at the start of the
     // database's name or of `name`.
     static QJsonValue lookupProperty(const QString &name, const QJsonObject &properties);
+    // The text without any U+FEFF, which Notion keeps at the start of some databases' names.
+    static QString withoutByteOrderMarks(QString text);
 
     static std::optional<QString> segmentPlainText(const QJsonValue &segment);
     // All segment texts joined; the empty text for an empty "title" array.

@@ -6,11 +6,6 @@
 #include "notion/NotionTransport.h"
 
 namespace {
-QString withoutByteOrderMarks(QString text)
-{
-    return text.remove(QChar(0xFEFF));
-}
-
 // The property identifiers and types of a database's schema answer.
 struct SchemaMaps
 {
@@ -27,7 +22,7 @@ SchemaMaps readSchema(const QJsonObject &answer)
     NotionPropertyMap types;
     const QJsonObject object = properties.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString name = withoutByteOrderMarks(it.key());
+        const QString name = NotionPropertyValues::withoutByteOrderMarks(it.key());
         const QJsonObject entry = it.value().toObject();
         const QJsonValue id = entry.value(QLatin1String("id"));
         if (!it.value().isObject() || !id.isString())
@@ -85,7 +80,7 @@ std::optional<QString> NotionSchemaService::matterPropertyType(const QString &na
 {
     if (!m_cache.matterPropertyTypes)
         return std::nullopt;
-    const auto type = m_cache.matterPropertyTypes->constFind(withoutByteOrderMarks(name));
+    const auto type = m_cache.matterPropertyTypes->constFind(NotionPropertyValues::withoutByteOrderMarks(name));
     if (type == m_cache.matterPropertyTypes->constEnd())
         return std::nullopt;
     return *type;
@@ -129,7 +124,7 @@ QJsonObject NotionSchemaService::remapKeysToDatabase(const QJsonObject &properti
 {
     QJsonObject result;
     for (auto it = properties.begin(); it != properties.end(); ++it) {
-        const QString name = withoutByteOrderMarks(it.key());
+        const QString name = NotionPropertyValues::withoutByteOrderMarks(it.key());
         const auto id = nameMap.constFind(name);
         if (id == nameMap.constEnd()) {
             Logger::shared().warning(QStringLiteral("Dropping unknown property '") + name
@@ -151,7 +146,8 @@ NotionResult<QJsonObject> NotionSchemaService::remapForWrite(const QJsonObject &
         return tl::unexpected(NotionFailure(*tooLong));
     QJsonObject typed = properties;
     for (auto it = typed.begin(); it != typed.end(); ++it)
-        it.value() = asDatabaseOptionType(it.value(), types.value(withoutByteOrderMarks(it.key())));
+        it.value() =
+            asDatabaseOptionType(it.value(), types.value(NotionPropertyValues::withoutByteOrderMarks(it.key())));
     QJsonObject remapped = remapKeysToDatabase(typed, nameMap);
     if (!properties.isEmpty() && remapped.isEmpty())
         return tl::unexpected(NotionFailure(

@@ -43,6 +43,8 @@ class NotionTransport final : public QObject
 public:
     static constexpr auto kNotionVersion = "2022-06-28";
     static constexpr int kDefaultRetries = 3;
+    // For writes that must not be repeated: a 429 is passed on rather than sent again.
+    static constexpr int kSendOnce = 0;
     static constexpr double kDefaultBaseDelay = 0.5; // seconds
     static constexpr int kPageCap = 10;
 

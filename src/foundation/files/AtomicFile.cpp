@@ -68,7 +68,7 @@ private:
     int m_fd;
 };
 
-QString standardised(const QString &path)
+QString cleanAbsolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
@@ -88,8 +88,8 @@ tl::expected<Descriptor, UserFacingError> openParent(const QString &parent)
 // a link anywhere below the root.
 tl::expected<Descriptor, UserFacingError> openParentWithin(const QString &root, const QString &parent)
 {
-    const QString base = standardised(root);
-    const QString target = standardised(parent);
+    const QString base = cleanAbsolute(root);
+    const QString target = cleanAbsolute(parent);
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     if (target != base && !target.startsWith(prefix)) {
         return failure(QStringLiteral("“") + parent + QStringLiteral("” is not inside “") + root
@@ -266,8 +266,8 @@ tl::expected<void, UserFacingError> writeFileAtomically(const QString &path, con
 tl::expected<void, UserFacingError> writeFileAtomicallyWithin(const QString &root, const QString &path,
                                                               const QByteArray &data, FileAccess access)
 {
-    const QString target = standardised(path);
-    const QString base = standardised(root);
+    const QString target = cleanAbsolute(path);
+    const QString base = cleanAbsolute(root);
     if (target == base) {
         return failure(QStringLiteral("“") + path + QStringLiteral("” is not a file inside “") + root
                        + QStringLiteral("”; nothing was written."));

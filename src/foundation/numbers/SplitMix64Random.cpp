@@ -15,12 +15,12 @@ quint64 draw(quint64 &state)
 
 quint64 splitMix64Random(quint64 below, quint64 &state)
 {
-    using u128 = unsigned __int128;
-    u128 product = u128(draw(state)) * below;
+    using Product = unsigned __int128;
+    Product product = Product(draw(state)) * below;
     if (quint64(product) < below) {
         const quint64 threshold = (0 - below) % below;
         while (quint64(product) < threshold)
-            product = u128(draw(state)) * below;
+            product = Product(draw(state)) * below;
     }
     return quint64(product >> 64);
 }
