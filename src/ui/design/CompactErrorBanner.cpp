@@ -59,7 +59,8 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
     }
     header->addLayout(texts, 1);
     const HeaderButtons made = addHeaderButtons(
-        kCompactStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, header, this);
+        kCompactStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, header,
+        this);
     m_toggle = made.toggle;
     m_retry = made.retry;
     m_dismiss = made.dismiss;

@@ -370,7 +370,7 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
                                DesignTokens::color(ColorToken::accent), row));
     const QString title = stripMatterNumberPrefix(summary.description, summary.matterNumber);
     auto *titleLabel = new RecentColumnLabel(title, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                       DesignTokens::color(ColorToken::primary), row);
+                                             DesignTokens::color(ColorToken::primary), row);
     line->addWidget(titleLabel);
     line->addWidget(plainLabel(summary.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, row));
     line->addSpacing(DesignTokens::spacing(SpaceToken::space050));
@@ -453,8 +453,9 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
     label->addWidget(plainLabel(matter.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
                                 DesignTokens::color(ColorToken::accent), open));
     if (!matter.clientName.isEmpty()) {
-        auto *client = new RecentColumnLabel(matter.clientName, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                       DesignTokens::color(ColorToken::primary), open);
+        auto *client =
+            new RecentColumnLabel(matter.clientName, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
+                                  DesignTokens::color(ColorToken::primary), open);
         client->setObjectName(QStringLiteral("client"));
         open->setToolTip(matter.clientName);
         label->addWidget(client);

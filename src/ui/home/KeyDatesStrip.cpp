@@ -225,9 +225,9 @@ QWidget *KeyDatesStrip::row(const KeyDateRow &row, KeyDateColumn column, bool hi
     auto *first = new QHBoxLayout;
     first->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     // One line, so that the columns' rows line up; the tooltip holds the whole title.
-    auto *title =
-        new PaintedElidedText(row.title, Qt::ElideRight, DesignTokens::font(TypeToken::callout, font(), QFont::DemiBold),
-                        DesignTokens::color(ColorToken::primary), button);
+    auto *title = new PaintedElidedText(row.title, Qt::ElideRight,
+                                        DesignTokens::font(TypeToken::callout, font(), QFont::DemiBold),
+                                        DesignTokens::color(ColorToken::primary), button);
     title->setObjectName(QStringLiteral("title"));
     first->addWidget(title, 1);
     if (const std::optional<QString> relative = KeyDatesBriefing::relativeDayText(row, m_model.today()); relative) {

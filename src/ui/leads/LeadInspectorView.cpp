@@ -276,10 +276,10 @@ QWidget *LeadInspectorView::makeDetails()
     titleRow->addWidget(title);
     titleRow->addStretch();
     boxColumn->addLayout(titleRow);
-    auto *explanation =
-        TextStyles::plainLabel(u"This lead is in Notion but has no folder on disk yet. Create one now, attach an existing "
-                   u"folder you've already organised, or open the lead in Notion."_s,
-                   box);
+    auto *explanation = TextStyles::plainLabel(
+        u"This lead is in Notion but has no folder on disk yet. Create one now, attach an existing "
+        u"folder you've already organised, or open the lead in Notion."_s,
+        box);
     explanation->setWordWrap(true);
     explanation->setFont(DesignTokens::font(TypeToken::callout, font()));
     TextStyles::setForeground(explanation, DesignTokens::color(ColorToken::secondary));

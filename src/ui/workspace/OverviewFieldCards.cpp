@@ -27,9 +27,9 @@
 
 namespace {
 
+using OverviewCardParts::cardLayout;
 using OverviewCardParts::copyableRow;
 using OverviewCardParts::labelledValue;
-using OverviewCardParts::cardLayout;
 using OverviewCardParts::row;
 using OverviewCardParts::secondaryLabel;
 using OverviewCardParts::symbolLabel;

@@ -30,7 +30,7 @@ namespace {
 constexpr QSize kSheetSize{560, 640};
 
 QLabel *sheetLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
-                  QFont::Weight weight = QFont::Normal)
+                   QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);

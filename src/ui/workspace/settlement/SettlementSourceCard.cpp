@@ -78,9 +78,9 @@ SettlementSourceCard::SettlementSourceCard(SettlementTabViewModel &model, TestCo
         label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
         row->addWidget(label, 1);
         const QString key = source.fieldKey();
-        SettlementFieldChrome *chrome =
-            SettlementControls::textField(SettlementControls::kFieldPrefix + key, SettlementControls::kAmountWidth, controls, this,
-                                          [&model, key](const QString &text) { model.setText(key, text); });
+        SettlementFieldChrome *chrome = SettlementControls::textField(
+            SettlementControls::kFieldPrefix + key, SettlementControls::kAmountWidth, controls, this,
+            [&model, key](const QString &text) { model.setText(key, text); });
         chrome->field()->setPlaceholderText(QStringLiteral("$0"));
         chrome->field()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_fields.append(chrome->field());
