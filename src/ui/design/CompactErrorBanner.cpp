@@ -18,7 +18,7 @@ using namespace ErrorBannerParts;
 
 namespace {
 
-constexpr auto kStyle = ErrorBannerPlan::Style::compact;
+constexpr auto kCompactStyle = ErrorBannerPlan::Style::compact;
 
 } // namespace
 
@@ -59,7 +59,8 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
     }
     header->addLayout(texts, 1);
     const HeaderButtons made = addHeaderButtons(
-        kStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, header, this);
+        kCompactStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, header,
+        this);
     m_toggle = made.toggle;
     m_retry = made.retry;
     m_dismiss = made.dismiss;
@@ -77,9 +78,9 @@ CompactErrorBanner::CompactErrorBanner(const ErrorInfo &error, std::function<voi
     if (!m_toggle)
         return;
     m_expandedParts.append(horizontalDivider(this));
-    const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
+    const auto rows = ErrorBannerPlan::listedSuggestions(kCompactStyle, error);
     if (!rows.isEmpty())
-        m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
+        m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kCompactStyle, error),
                                               DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold), rows,
                                               SpaceToken::space050, SpaceToken::space075, this));
     if (error.technicalDetails) {

@@ -76,7 +76,7 @@ struct SpaceStep
     int pixels;
 };
 
-constexpr std::array kSpacing{
+constexpr std::array kSpaceSteps{
     SpaceStep{SpaceToken::space0, 0},    SpaceStep{SpaceToken::space025, 2},  SpaceStep{SpaceToken::space050, 4},
     SpaceStep{SpaceToken::space075, 6},  SpaceStep{SpaceToken::space100, 8},  SpaceStep{SpaceToken::space150, 12},
     SpaceStep{SpaceToken::space200, 16}, SpaceStep{SpaceToken::space250, 20}, SpaceStep{SpaceToken::space300, 24},
@@ -206,7 +206,7 @@ QPalette lightPalette(QPalette desktop)
 
 int spacing(SpaceToken token)
 {
-    for (const SpaceStep &step : kSpacing) {
+    for (const SpaceStep &step : kSpaceSteps) {
         if (step.token == token)
             return step.pixels;
     }

@@ -15,7 +15,7 @@ using namespace ErrorBannerParts;
 
 namespace {
 
-constexpr auto kStyle = ErrorBannerPlan::Style::full;
+constexpr auto kFullStyle = ErrorBannerPlan::Style::full;
 
 } // namespace
 
@@ -52,7 +52,7 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     if (error.message.isEmpty())
         m_message->setMinimumHeight(m_message->fontMetrics().height()); // the line stays, empty
     texts->addWidget(m_message);
-    if (const auto suggestion = ErrorBannerPlan::lightbulbSuggestion(kStyle, error)) {
+    if (const auto suggestion = ErrorBannerPlan::lightbulbSuggestion(kFullStyle, error)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         row->addWidget(symbolLabel(QStringLiteral("lightbulb"), QFontMetrics(caption).height(), secondary, this), 0,
@@ -76,7 +76,7 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const HeaderButtons made = addHeaderButtons(
-        kStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, buttons, this);
+        kFullStyle, error, m_buttonExtent, [this] { setExpanded(!m_expanded); }, m_onRetry, m_onDismiss, buttons, this);
     m_toggle = made.toggle;
     m_retry = made.retry;
     m_dismiss = made.dismiss;
@@ -85,9 +85,9 @@ ErrorBannerView::ErrorBannerView(const ErrorInfo &error, std::function<void()> o
 
     if (m_toggle) {
         m_expandedParts.append(horizontalDivider(this));
-        const auto rows = ErrorBannerPlan::listedSuggestions(kStyle, error);
+        const auto rows = ErrorBannerPlan::listedSuggestions(kFullStyle, error);
         if (!rows.isEmpty())
-            m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kStyle, error),
+            m_expandedParts.append(suggestionList(ErrorBannerPlan::listHeading(kFullStyle, error),
                                                   DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold),
                                                   rows, SpaceToken::space100, SpaceToken::space100, this));
         if (error.technicalDetails) {

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kHeight = 4;
-constexpr int kSpacing = 6;
+constexpr int kCapsuleSpacing = 6;
 } // namespace
 
 OnboardingStepIndicator::OnboardingStepIndicator(int currentStep, int totalSteps, QWidget *parent)
@@ -60,10 +60,10 @@ void OnboardingStepIndicator::paintEvent(QPaintEvent *)
     const ColorScheme scheme = DesignTokens::schemeOf(pal);
     const QColor done = DesignTokens::color(ColorToken::accent, scheme, pal);
     const QColor ahead = DesignTokens::withOpacity(DesignTokens::color(ColorToken::primary, scheme, pal), 0.1);
-    const qreal width = std::max(0.0, (qreal(this->width()) - qreal(kSpacing) * (count - 1)) / count);
+    const qreal width = std::max(0.0, (qreal(this->width()) - qreal(kCapsuleSpacing) * (count - 1)) / count);
     const qreal top = (height() - kHeight) / 2.0;
     for (int index = 0; index < count; ++index) {
-        const QRectF capsule(index * (width + kSpacing), top, width, kHeight);
+        const QRectF capsule(index * (width + kCapsuleSpacing), top, width, kHeight);
         painter.setBrush(isFilled(index, m_currentStep) ? done : ahead);
         painter.drawRoundedRect(capsule, kHeight / 2.0, kHeight / 2.0);
     }

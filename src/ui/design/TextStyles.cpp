@@ -79,4 +79,11 @@ QString asWritten(const QString &text)
     return doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 } // namespace TextStyles

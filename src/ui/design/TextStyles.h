@@ -25,4 +25,7 @@ void followForeground(QWidget *widget, ColorToken token, double opacity = 1.0);
 // shortcut letter, so "Olivia & Daniel" would lose its ampersand and underline the space.
 QString asWritten(const QString &text);
 
+// A label showing `text` as plain text (never read as rich text).
+QLabel *plainLabel(const QString &text, QWidget *parent);
+
 } // namespace TextStyles

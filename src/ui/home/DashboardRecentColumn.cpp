@@ -86,10 +86,10 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
 }
 
 // Takes the whole row's width and cuts its text in the middle when it does not fit.
-class ElidedLabel final : public QLabel
+class RecentColumnLabel final : public QLabel
 {
 public:
-    ElidedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+    RecentColumnLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
         : QLabel(parent), m_full(text)
     {
         setTextFormat(Qt::PlainText);
@@ -369,8 +369,8 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
     line->addWidget(plainLabel(summary.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
                                DesignTokens::color(ColorToken::accent), row));
     const QString title = stripMatterNumberPrefix(summary.description, summary.matterNumber);
-    auto *titleLabel = new ElidedLabel(title, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                       DesignTokens::color(ColorToken::primary), row);
+    auto *titleLabel = new RecentColumnLabel(title, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
+                                             DesignTokens::color(ColorToken::primary), row);
     line->addWidget(titleLabel);
     line->addWidget(plainLabel(summary.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, row));
     line->addSpacing(DesignTokens::spacing(SpaceToken::space050));
@@ -453,8 +453,9 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
     label->addWidget(plainLabel(matter.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
                                 DesignTokens::color(ColorToken::accent), open));
     if (!matter.clientName.isEmpty()) {
-        auto *client = new ElidedLabel(matter.clientName, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                                       DesignTokens::color(ColorToken::primary), open);
+        auto *client =
+            new RecentColumnLabel(matter.clientName, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
+                                  DesignTokens::color(ColorToken::primary), open);
         client->setObjectName(QStringLiteral("client"));
         open->setToolTip(matter.clientName);
         label->addWidget(client);

@@ -23,10 +23,10 @@
 namespace {
 
 // One line of text shortened (at `mode`) to the width it is given.
-class ElidedLabel final : public QWidget
+class PaintedElidedText final : public QWidget
 {
 public:
-    ElidedLabel(QString text, Qt::TextElideMode mode, const QFont &font, const QColor &color, QWidget *parent)
+    PaintedElidedText(QString text, Qt::TextElideMode mode, const QFont &font, const QColor &color, QWidget *parent)
         : QWidget(parent), m_text(std::move(text)), m_mode(mode), m_color(color)
     {
         setFont(font);
@@ -225,9 +225,9 @@ QWidget *KeyDatesStrip::row(const KeyDateRow &row, KeyDateColumn column, bool hi
     auto *first = new QHBoxLayout;
     first->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     // One line, so that the columns' rows line up; the tooltip holds the whole title.
-    auto *title =
-        new ElidedLabel(row.title, Qt::ElideRight, DesignTokens::font(TypeToken::callout, font(), QFont::DemiBold),
-                        DesignTokens::color(ColorToken::primary), button);
+    auto *title = new PaintedElidedText(row.title, Qt::ElideRight,
+                                        DesignTokens::font(TypeToken::callout, font(), QFont::DemiBold),
+                                        DesignTokens::color(ColorToken::primary), button);
     title->setObjectName(QStringLiteral("title"));
     first->addWidget(title, 1);
     if (const std::optional<QString> relative = KeyDatesBriefing::relativeDayText(row, m_model.today()); relative) {
@@ -241,7 +241,7 @@ QWidget *KeyDatesStrip::row(const KeyDateRow &row, KeyDateColumn column, bool hi
     lines->addLayout(first);
     const QString label = KeyDatesBriefing::matterLabel(row.matterTitle, row.matterNumber);
     lines->addWidget(
-        new ElidedLabel(label, Qt::ElideMiddle, caption, DesignTokens::color(ColorToken::secondary), button));
+        new PaintedElidedText(label, Qt::ElideMiddle, caption, DesignTokens::color(ColorToken::secondary), button));
     line->addLayout(lines, 1);
 
     button->setToolTip(row.title + QStringLiteral(" — ") + label);

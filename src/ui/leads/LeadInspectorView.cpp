@@ -59,13 +59,6 @@ int units(int count)
     return count * DesignTokens::spacing(SpaceToken::space100);
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // One of the inspector's sections: a card on the regular material with a section header over its
 // content.
 RoundedPanel *sectionCard(const QString &title, const QString &symbol, QWidget *content, QWidget *parent)
@@ -87,7 +80,7 @@ QWidget *labeled(const QString &label, QWidget *control, QWidget *parent)
     auto *column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    auto *title = plainLabel(label, field);
+    auto *title = TextStyles::plainLabel(label, field);
     title->setFont(DesignTokens::font(TypeToken::callout, field->font(), QFont::Medium));
     TextStyles::setForeground(title, DesignTokens::color(ColorToken::secondary));
     column->addWidget(title);
@@ -227,7 +220,7 @@ QWidget *LeadInspectorView::makeHeader()
     folderSymbol->setPixmap(SymbolIcons::tintedPixmap(u"folder"_s, extent, DesignTokens::color(ColorToken::secondary),
                                                       devicePixelRatioF()));
     folderRow->addWidget(folderSymbol);
-    m_folder = plainLabel(QString(), m_folderRow);
+    m_folder = TextStyles::plainLabel(QString(), m_folderRow);
     m_folder->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::setForeground(m_folder, DesignTokens::color(ColorToken::secondary));
     folderRow->addWidget(m_folder);
@@ -235,7 +228,7 @@ QWidget *LeadInspectorView::makeHeader()
     folderRow->addWidget(m_rename);
     folderRow->addStretch();
     column->addWidget(m_folderRow);
-    m_renameError = plainLabel(QString(), header);
+    m_renameError = TextStyles::plainLabel(QString(), header);
     m_renameError->setObjectName(u"lead_inspector.rename_error"_s);
     m_renameError->setWordWrap(true);
     m_renameError->setFont(DesignTokens::font(TypeToken::caption, font()));
@@ -278,15 +271,15 @@ QWidget *LeadInspectorView::makeDetails()
     warning->setPixmap(SymbolIcons::tintedPixmap(u"exclamationmark.triangle.fill"_s, extent,
                                                  DesignTokens::color(ColorToken::systemOrange), devicePixelRatioF()));
     titleRow->addWidget(warning);
-    auto *title = plainLabel(u"No folder yet"_s, box);
+    auto *title = TextStyles::plainLabel(u"No folder yet"_s, box);
     title->setFont(DesignTokens::font(TypeToken::headline, font(), QFont::DemiBold));
     titleRow->addWidget(title);
     titleRow->addStretch();
     boxColumn->addLayout(titleRow);
-    auto *explanation =
-        plainLabel(u"This lead is in Notion but has no folder on disk yet. Create one now, attach an existing "
-                   u"folder you've already organised, or open the lead in Notion."_s,
-                   box);
+    auto *explanation = TextStyles::plainLabel(
+        u"This lead is in Notion but has no folder on disk yet. Create one now, attach an existing "
+        u"folder you've already organised, or open the lead in Notion."_s,
+        box);
     explanation->setWordWrap(true);
     explanation->setFont(DesignTokens::font(TypeToken::callout, font()));
     TextStyles::setForeground(explanation, DesignTokens::color(ColorToken::secondary));
@@ -304,7 +297,7 @@ QWidget *LeadInspectorView::makeDetails()
     buttons->addWidget(openNotion);
     buttons->addStretch();
     boxColumn->addLayout(buttons);
-    m_noFolderError = plainLabel(QString(), box);
+    m_noFolderError = TextStyles::plainLabel(QString(), box);
     m_noFolderError->setObjectName(u"lead_inspector.no_folder.error"_s);
     m_noFolderError->setWordWrap(true);
     m_noFolderError->setFont(DesignTokens::font(TypeToken::caption, font()));
@@ -419,7 +412,7 @@ QWidget *LeadInspectorView::makeContact()
     linkSymbol->setPixmap(
         SymbolIcons::tintedPixmap(u"link"_s, extent, DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
     nameRow->addWidget(linkSymbol);
-    m_linkedName = plainLabel(QString(), m_linkedCard);
+    m_linkedName = TextStyles::plainLabel(QString(), m_linkedCard);
     m_linkedName->setFont(DesignTokens::font(TypeToken::body, font(), QFont::Medium));
     nameRow->addWidget(m_linkedName, 1);
     card->addLayout(nameRow);
@@ -754,7 +747,7 @@ void LeadInspectorView::showContact()
             SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
         icon->setFixedWidth(DesignTokens::spacing(SpaceToken::space200));
         line->addWidget(icon);
-        auto *label = plainLabel(text, row);
+        auto *label = TextStyles::plainLabel(text, row);
         label->setFont(DesignTokens::font(TypeToken::callout, font()));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         TextStyles::setForeground(label, DesignTokens::color(ColorToken::secondary));
@@ -772,7 +765,7 @@ void LeadInspectorView::showTimeline()
     }
     const QList<LeadInspectorViewModel::NoteEntry> entries = LeadInspectorViewModel::noteEntries(m_model.lead().notes);
     if (entries.isEmpty()) {
-        auto *none = plainLabel(u"No follow-ups logged yet."_s, m_timeline);
+        auto *none = TextStyles::plainLabel(u"No follow-ups logged yet."_s, m_timeline);
         none->setFont(DesignTokens::font(TypeToken::caption, font()));
         TextStyles::setForeground(none, DesignTokens::color(ColorToken::secondary));
         m_timelineRows->addWidget(none);
@@ -784,13 +777,13 @@ void LeadInspectorView::showTimeline()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-        auto *date = plainLabel(entry.date.value_or(QString()), row);
+        auto *date = TextStyles::plainLabel(entry.date.value_or(QString()), row);
         date->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold));
         TextStyles::setForeground(date, DesignTokens::color(ColorToken::secondary));
         date->setFixedWidth(dateWidth);
         date->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         line->addWidget(date, 0, Qt::AlignTop);
-        auto *text = plainLabel(entry.text, row);
+        auto *text = TextStyles::plainLabel(entry.text, row);
         text->setWordWrap(true);
         text->setFont(DesignTokens::font(TypeToken::callout, font()));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -47,13 +47,6 @@ using Column = LeadsListViewModel::SortColumn;
 
 constexpr auto kRowPrefix = "leadsList.row.";
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QColor stageColor(LeadStage stage)
 {
     switch (stage) {
@@ -195,14 +188,15 @@ QWidget *messageView(QLabel *symbol, QLabel *title, QLabel *text, QPushButton *a
 LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices &services, const ScreenContext &screens,
                              QWidget *parent)
     : QWidget(parent), m_list(list), m_services(services), m_screens(screens),
-      m_screen(new LeadsListScreenModel(list, services.client, this)), m_stale(plainLabel(u"couldn't refresh"_s, this)),
-      m_practitioners(new QToolButton(this)), m_refresh(new QToolButton(this)), m_search(nullptr),
-      m_tabs(new QTabBar(this)), m_content(new QStackedWidget(this)),
+      m_screen(new LeadsListScreenModel(list, services.client, this)),
+      m_stale(TextStyles::plainLabel(u"couldn't refresh"_s, this)), m_practitioners(new QToolButton(this)),
+      m_refresh(new QToolButton(this)), m_search(nullptr), m_tabs(new QTabBar(this)),
+      m_content(new QStackedWidget(this)),
       m_loading(new LoadingStateView(u"Loading leads\u2026"_s, std::nullopt, screens.motion, m_content)),
-      m_failed(nullptr), m_failedText(plainLabel(QString(), this)), m_table(new QTableView(m_content)),
-      m_empty(nullptr), m_emptySymbol(new QLabel(this)), m_emptyTitle(plainLabel(QString(), this)),
-      m_clearFilters(new QPushButton(u"Clear filters"_s, this)), m_count(plainLabel(QString(), this)),
-      m_truncation(plainLabel(QString(), this))
+      m_failed(nullptr), m_failedText(TextStyles::plainLabel(QString(), this)), m_table(new QTableView(m_content)),
+      m_empty(nullptr), m_emptySymbol(new QLabel(this)), m_emptyTitle(TextStyles::plainLabel(QString(), this)),
+      m_clearFilters(new QPushButton(u"Clear filters"_s, this)), m_count(TextStyles::plainLabel(QString(), this)),
+      m_truncation(TextStyles::plainLabel(QString(), this))
 {
     setObjectName(u"leadsList"_s);
     auto *column = new QVBoxLayout(this);
@@ -220,10 +214,10 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     header->addWidget(symbol);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(DesignTokens::spacing(SpaceToken::space025));
-    auto *title = plainLabel(u"Leads"_s, this);
+    auto *title = TextStyles::plainLabel(u"Leads"_s, this);
     title->setFont(DesignTokens::font(TypeToken::title2, font(), QFont::Bold));
     titles->addWidget(title);
-    auto *summary = plainLabel(u"Browse open and closed leads. Double-click a row to inspect."_s, this);
+    auto *summary = TextStyles::plainLabel(u"Browse open and closed leads. Double-click a row to inspect."_s, this);
     TextStyles::makeSecondarySubheadline(summary);
     titles->addWidget(summary);
     header->addLayout(titles);
@@ -272,7 +266,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     const int displaySize = QFontMetrics(DesignTokens::font(TypeToken::display, font())).height();
     failedSymbol->setPixmap(SymbolIcons::tintedPixmap(u"exclamationmark.triangle"_s, displaySize,
                                                       DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
-    m_failed = messageView(failedSymbol, plainLabel(u"Couldn't load leads"_s, this), m_failedText, nullptr, m_content);
+    m_failed = messageView(failedSymbol, TextStyles::plainLabel(u"Couldn't load leads"_s, this), m_failedText, nullptr,
+                           m_content);
     m_failed->setObjectName(u"leadsList.failed"_s);
     m_clearFilters->setObjectName(u"leadsList.clearFilters"_s);
     m_empty = messageView(m_emptySymbol, m_emptyTitle, nullptr, m_clearFilters, m_content);

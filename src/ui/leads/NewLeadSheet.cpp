@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kWidth = 640;
-constexpr int kMinimumHeight = 500;
+constexpr int kNewLeadMinimumHeight = 500;
 constexpr int kFormMaximumWidth = 780;
 constexpr int kGroupSpacing = 18;
 constexpr int kFieldSpacing = 6;
@@ -54,8 +54,8 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     setWindowTitle(u"New Lead"_s);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(kWidth, kMinimumHeight);
-    resize(kWidth, kMinimumHeight);
+    setMinimumSize(kWidth, kNewLeadMinimumHeight);
+    resize(kWidth, kNewLeadMinimumHeight);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);

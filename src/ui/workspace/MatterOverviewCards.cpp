@@ -42,6 +42,7 @@ constexpr double kDeadlineEdgeOpacity = 0.2;
 constexpr double kDeadlineCapsuleOpacity = 0.12;
 constexpr int kNotionDot = 7;
 
+using OverviewCardParts::cardLayout;
 using OverviewCardParts::row;
 using OverviewCardParts::secondaryLabel;
 using OverviewCardParts::symbolLabel;
@@ -60,13 +61,8 @@ QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QStrin
     return line;
 }
 
-QVBoxLayout *cardLayout(QWidget *card)
-{
-    return static_cast<QVBoxLayout *>(card->layout());
-}
-
 constexpr double kChipFillOpacity = 0.10;
-constexpr double kBadgeFillOpacity = 0.08;
+constexpr double kPhaseBadgeFillOpacity = 0.08;
 constexpr int kPhaseDot = 6;
 constexpr int kPhaseSymbolSlot = 16;
 
@@ -148,7 +144,7 @@ QWidget *institutionRow(const MatterInstitution &institution, InstitutionPhase p
     text->addWidget(secondaryLabel(displayName(institution.type), TypeToken::caption, line));
     layout->addLayout(text, 1);
 
-    RoundedPanel *badge = phaseCapsule(phase, kBadgeFillOpacity, line);
+    RoundedPanel *badge = phaseCapsule(phase, kPhaseBadgeFillOpacity, line);
     badge->setObjectName(QStringLiteral("phase"));
     QLabel *label = textLabel(displayName(phase), TypeToken::caption, badge, QFont::Medium);
     TextStyles::setForeground(label, color);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace OverviewCardParts {
@@ -55,6 +56,11 @@ QHBoxLayout *row(SpaceToken spacing)
     layout->setContentsMargins({});
     layout->setSpacing(DesignTokens::spacing(spacing));
     return layout;
+}
+
+QVBoxLayout *cardLayout(QWidget *card)
+{
+    return static_cast<QVBoxLayout *>(card->layout());
 }
 
 QWidget *copyableRow(const QString &symbol, const QString &value, const QString &copyLabel, CopyConfirmation &copies,

@@ -10,6 +10,7 @@ class CopyConfirmation;
 class MotionPreference;
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // The small pieces the overview's cards are drawn from.
@@ -26,6 +27,8 @@ QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent);
 // A symbol at the height of `type`'s text, in `colour`.
 QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent);
 QHBoxLayout *row(SpaceToken spacing);
+// The column layout a card is made with.
+QVBoxLayout *cardLayout(QWidget *card);
 
 // A value with its copy button: the symbol in the symbol column (none without one), the value on one
 // line in the secondary colour, cut short when too long, and the button, which lights up while the

@@ -27,6 +27,7 @@
 
 namespace {
 
+using OverviewCardParts::cardLayout;
 using OverviewCardParts::copyableRow;
 using OverviewCardParts::labelledValue;
 using OverviewCardParts::row;
@@ -35,12 +36,7 @@ using OverviewCardParts::symbolLabel;
 using OverviewCardParts::textLabel;
 using OverviewCardParts::tokenColor;
 
-constexpr double kEmptySymbolOpacity = 0.6;
-
-QVBoxLayout *cardLayout(QWidget *card)
-{
-    return static_cast<QVBoxLayout *>(card->layout());
-}
+constexpr double kEmptyFieldSymbolOpacity = 0.6;
 
 QVBoxLayout *column(SpaceToken spacing)
 {
@@ -57,7 +53,7 @@ void showDetails(MatterViewModel &matter)
         matter.setSelectedSection(MatterSection::details);
 }
 
-QPushButton *linkButton(const QString &text, QWidget *parent)
+QPushButton *addLinkButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
@@ -127,7 +123,7 @@ QWidget *noClients(MatterOverviewViewModel &model, const ScreenContext &screen, 
     QVBoxLayout *layout = column(SpaceToken::space075);
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space100));
     state->setLayout(layout);
-    const QColor faint = DesignTokens::withOpacity(tokenColor(parent, ColorToken::secondary), kEmptySymbolOpacity);
+    const QColor faint = DesignTokens::withOpacity(tokenColor(parent, ColorToken::secondary), kEmptyFieldSymbolOpacity);
     layout->addWidget(symbolLabel(QStringLiteral("person.badge.plus"), TypeToken::body, faint, state), 0,
                       Qt::AlignHCenter);
     layout->addWidget(secondaryLabel(QStringLiteral("No client details yet"), TypeToken::subheadline, state), 0,
@@ -282,7 +278,7 @@ QWidget *emptyState(MatterOverviewViewModel &model, const QString &noun, const S
         text, matter.isReadOnly() ? OverviewCardParts::tertiaryColor(state) : tokenColor(state, ColorToken::secondary));
     layout->addWidget(text);
     if (!matter.isReadOnly()) {
-        QPushButton *add = linkButton(QStringLiteral("Add\u2026"), state);
+        QPushButton *add = addLinkButton(QStringLiteral("Add\u2026"), state);
         add->setToolTip(QStringLiteral("Add ") + noun + QStringLiteral(" details on the Details tab"));
         add->setAccessibleName(QStringLiteral("Add ") + noun + QStringLiteral(" information"));
         QObject::connect(add, &QPushButton::clicked, state, [&matter] { showDetails(matter); });

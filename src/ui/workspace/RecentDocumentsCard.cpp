@@ -13,6 +13,7 @@
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
+#include "ui/workspace/OverviewCardParts.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFontInfo>
@@ -34,10 +35,7 @@ namespace {
 
 constexpr int kRecentRows = 3;
 
-QColor tokenColor(const QWidget *widget, ColorToken token)
-{
-    return DesignTokens::color(token, DesignTokens::schemeOf(widget->palette()), widget->palette());
-}
+using OverviewCardParts::tokenColor;
 
 QLabel *styledLabel(const QString &text, TypeToken type, QWidget *parent)
 {

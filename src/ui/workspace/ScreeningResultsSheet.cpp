@@ -29,8 +29,8 @@ namespace {
 
 constexpr QSize kSheetSize{560, 640};
 
-QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
-                  QFont::Weight weight = QFont::Normal)
+QLabel *sheetLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
+                   QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -53,7 +53,7 @@ QWidget *symbolLine(const QString &symbol, const QString &text, QWidget *parent)
     icon->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::secondary),
                                               line->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(textLabel(text, TypeToken::caption, line, true), 1);
+    row->addWidget(sheetLabel(text, TypeToken::caption, line, true), 1);
     return line;
 }
 
@@ -102,35 +102,35 @@ QWidget *hitRow(const ScreeningResultsSheetModel::Row &hit, QWidget *parent)
 
     auto *header = new QHBoxLayout();
     header->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    header->addWidget(textLabel(hit.name, TypeToken::subheadline, row, false, QFont::Medium), 1);
+    header->addWidget(sheetLabel(hit.name, TypeToken::subheadline, row, false, QFont::Medium), 1);
     if (hit.score) {
-        auto *score = textLabel(*hit.score, TypeToken::caption, row, true);
+        auto *score = sheetLabel(*hit.score, TypeToken::caption, row, true);
         score->setWordWrap(false);
         QFont digits = score->font();
         digits.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         score->setFont(digits);
         header->addWidget(score, 0, Qt::AlignTop);
     }
-    auto *label = textLabel(hit.exact ? u"Exact"_s : u"Partial"_s, TypeToken::caption, row, false, QFont::Medium);
+    auto *label = sheetLabel(hit.exact ? u"Exact"_s : u"Partial"_s, TypeToken::caption, row, false, QFont::Medium);
     label->setWordWrap(false);
     TextStyles::setForeground(label, DesignTokens::color(hit.exact ? ColorToken::systemRed : ColorToken::systemOrange));
     header->addWidget(label, 0, Qt::AlignTop);
     column->addLayout(header);
     for (const QString &line : hit.lines)
-        column->addWidget(textLabel(line, TypeToken::caption, row, true));
+        column->addWidget(sheetLabel(line, TypeToken::caption, row, true));
     if (hit.more)
-        column->addWidget(textLabel(*hit.more, TypeToken::caption, row, true));
+        column->addWidget(sheetLabel(*hit.more, TypeToken::caption, row, true));
     return row;
 }
 
 void addSection(QVBoxLayout *column, const ScreeningResultsSheetModel::Section &section, QWidget *parent)
 {
     column->addSpacing(DesignTokens::spacing(SpaceToken::space025));
-    column->addWidget(textLabel(section.heading, TypeToken::caption, parent, true, QFont::Medium));
+    column->addWidget(sheetLabel(section.heading, TypeToken::caption, parent, true, QFont::Medium));
     for (const ScreeningResultsSheetModel::Row &hit : section.rows)
         column->addWidget(hitRow(hit, parent));
     if (section.more)
-        column->addWidget(textLabel(*section.more, TypeToken::caption, parent, true));
+        column->addWidget(sheetLabel(*section.more, TypeToken::caption, parent, true));
 }
 
 QWidget *partyCard(const ScreeningResultsSheetModel::Card &card, QWidget *parent)
@@ -147,7 +147,7 @@ QWidget *partyCard(const ScreeningResultsSheetModel::Card &card, QWidget *parent
 
     auto *header = new QHBoxLayout();
     header->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    header->addWidget(textLabel(card.partyName, TypeToken::headline, frame), 1);
+    header->addWidget(sheetLabel(card.partyName, TypeToken::headline, frame), 1);
     header->addWidget(new StatusBadge({badgeKind(card.sanctions.outcome), card.sanctions.text}, frame), 0,
                       Qt::AlignTop);
     header->addWidget(new StatusBadge({badgeKind(card.pep.outcome), card.pep.text}, frame), 0, Qt::AlignTop);
@@ -185,8 +185,8 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
         DesignTokens::margins(SpaceToken::space200, SpaceToken::space200, SpaceToken::space200, SpaceToken::space0));
     headerColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     headerColumn->addWidget(
-        textLabel(u"PEP & Sanctions Screening"_s, TypeToken::title3, header, false, QFont::DemiBold));
-    headerColumn->addWidget(textLabel(m_model->summary(), TypeToken::caption, header, true));
+        sheetLabel(u"PEP & Sanctions Screening"_s, TypeToken::title3, header, false, QFont::DemiBold));
+    headerColumn->addWidget(sheetLabel(m_model->summary(), TypeToken::caption, header, true));
     column->addWidget(header);
 
     auto *scroll = new QScrollArea(this);
@@ -222,7 +222,7 @@ QWidget *ScreeningResultsSheet::makeBody()
     }
     if (const std::optional<QString> cache = m_model->cacheLine())
         column->addWidget(symbolLine(u"internaldrive"_s, *cache, body));
-    column->addWidget(textLabel(ScreeningResultsSheetModel::coverageNote(), TypeToken::caption, body, true));
+    column->addWidget(sheetLabel(ScreeningResultsSheetModel::coverageNote(), TypeToken::caption, body, true));
     for (const ScreeningResultsSheetModel::Card &card : m_model->cards())
         column->addWidget(partyCard(card, body));
     column->addStretch(1);
@@ -238,7 +238,7 @@ QWidget *ScreeningResultsSheet::makeFooter(TestControlRegistry *registry)
 
     auto *operatorRow = new QHBoxLayout();
     operatorRow->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    operatorRow->addWidget(textLabel(u"Operator"_s, TypeToken::caption, footer, false, QFont::Medium));
+    operatorRow->addWidget(sheetLabel(u"Operator"_s, TypeToken::caption, footer, false, QFont::Medium));
     m_operator = new QLineEdit(m_model->operatorName(), footer);
     m_operator->setPlaceholderText(u"Name of the person recording this check"_s);
     operatorRow->addWidget(m_operator, 1);

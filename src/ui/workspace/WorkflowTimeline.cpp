@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/workspace/OverviewCardParts.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ namespace {
 
 using MatterOverviewRules::StageMark;
 
-QColor tokenColor(const QWidget *widget, ColorToken token)
-{
-    return DesignTokens::color(token, DesignTokens::schemeOf(widget->palette()), widget->palette());
-}
+using OverviewCardParts::tokenColor;
 
 // One stage: the marker with its inner mark over the stage's label.
 class StageButton final : public QAbstractButton

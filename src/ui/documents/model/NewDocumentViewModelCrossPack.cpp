@@ -4,28 +4,16 @@
 
 #include "ui/documents/model/NewDocumentViewModel.h"
 
-#include "engine/DocumentEngineError.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "templates/TemplateManager.h"
+#include "ui/documents/model/DocumentRunParts.h"
 #include "ui/documents/model/PrecedentTree.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
-
-namespace {
-
-const QString kWorkingDocuments = QStringLiteral("Working Documents");
-
-bool isCancellation(const DocumentEngineFailure &failure)
-{
-    const DocumentEngineError *engineError = failure.engineError();
-    return engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled;
-}
-
-} // namespace
 
 // ---- Setters ----
 
@@ -206,7 +194,7 @@ QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
 {
     setEngineCancellation(std::nullopt);
     if (!result) {
-        if (isCancellation(result.error())) {
+        if (DocumentRunParts::isCancellation(result.error())) {
             Logger::shared().info(QStringLiteral("Cross-pack scan cancelled by user"));
         } else {
             const QString description = result.error().description();
@@ -319,7 +307,7 @@ QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJ
 {
     const QFileInfo precedent(url);
     Logger::shared().info(QStringLiteral("Generating cross-pack document: ") + precedent.fileName());
-    const QString outputFolder = QDir(*m_matterFolder).filePath(kWorkingDocuments);
+    const QString outputFolder = QDir(*m_matterFolder).filePath(DocumentRunParts::kWorkingDocuments);
     const std::optional<QString> precedentsRoot =
         m_selectedOtherPack ? m_selectedOtherPack->precedentsURL() : std::nullopt;
     setRenderProgress(RenderProgress{0, 1, precedent.completeBaseName()});
@@ -339,7 +327,7 @@ void NewDocumentViewModel::finishCrossPackRender(const QString &url, const Docum
     setRenderProgress(std::nullopt);
     const QString name = QFileInfo(url).fileName();
     if (!result) {
-        if (isCancellation(result.error())) {
+        if (DocumentRunParts::isCancellation(result.error())) {
             Logger::shared().info(QStringLiteral("Cross-pack render cancelled by user"));
         } else {
             const QString description = result.error().description();

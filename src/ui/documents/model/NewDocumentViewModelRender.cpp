@@ -3,9 +3,9 @@
 
 #include "ui/documents/model/NewDocumentViewModel.h"
 
-#include "engine/DocumentEngineError.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "ui/documents/model/DocumentRunParts.h"
 #include "ui/documents/model/PerBeneficiaryContexts.h"
 #include "ui/documents/model/PrecedentPaths.h"
 
@@ -13,14 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString kWorkingDocuments = QStringLiteral("Working Documents");
-
-bool isCancellation(const DocumentEngineFailure &failure)
-{
-    const DocumentEngineError *engineError = failure.engineError();
-    return engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled;
-}
 
 QString fileName(const QString &path)
 {
@@ -61,7 +53,7 @@ QFuture<void> NewDocumentViewModel::renderDocuments()
                           + QStringLiteral(" documents"));
 
     auto run = std::make_shared<RenderRun>();
-    run->outputFolder = QDir(*m_matterFolder).filePath(kWorkingDocuments);
+    run->outputFolder = QDir(*m_matterFolder).filePath(DocumentRunParts::kWorkingDocuments);
     run->context = m_matterContext;
     run->precedentsRoot = m_precedentsRoot;
     QStringList perBeneficiary;
@@ -105,7 +97,7 @@ QFuture<void> NewDocumentViewModel::renderNext(const std::shared_ptr<RenderRun> 
                           [this, run, precedent](const DocumentEngine::Result<RenderResult> &result) {
                               if (result) {
                                   processResult(*result);
-                              } else if (isCancellation(result.error())) {
+                              } else if (DocumentRunParts::isCancellation(result.error())) {
                                   finishRender(run, result.error());
                                   return QtFuture::makeReadyFuture();
                               } else {
@@ -122,7 +114,7 @@ QFuture<void> NewDocumentViewModel::renderBeneficiaries(const std::shared_ptr<Re
     const QJsonObject context = contexts.takeFirst();
     return chainOnContext(this, startEngineRun(run, context, precedent),
                           [this, run, precedent, contexts](const DocumentEngine::Result<RenderResult> &result) {
-                              if (!result && isCancellation(result.error())) {
+                              if (!result && DocumentRunParts::isCancellation(result.error())) {
                                   finishRender(run, result.error());
                                   return QtFuture::makeReadyFuture();
                               }
@@ -213,7 +205,7 @@ void NewDocumentViewModel::finishRender(const std::shared_ptr<RenderRun> &run,
             Logger::shared().info(QStringLiteral("All documents rendered successfully"));
         }
         setCurrentStep(WizardStep::complete);
-    } else if (isCancellation(*failure)) {
+    } else if (DocumentRunParts::isCancellation(*failure)) {
         Logger::shared().info(QStringLiteral("Render cancelled by user"));
         noteCancellation();
         setCurrentStep(WizardStep::selectPrecedents);

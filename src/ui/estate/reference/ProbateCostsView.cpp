@@ -27,7 +27,7 @@ using namespace ReferenceParts;
 
 namespace {
 
-constexpr std::chrono::milliseconds kCopyConfirmation{1500};
+constexpr std::chrono::milliseconds kCostsCopyConfirmation{1500};
 
 // A line that stands for an amount still to come: the label and an em dash, both faint.
 QWidget *ghostLine(const QString &label, bool total, QWidget *parent)
@@ -53,7 +53,7 @@ QWidget *ghostLine(const QString &label, bool total, QWidget *parent)
 ProbateCostsView::ProbateCostsView(ProbateCostsViewModel &model, Clipboard &clipboard, const ScreenContext &screen,
                                    QWidget *parent)
     : QWidget(parent), m_model(model), m_screen(screen),
-      m_copied(new CopiedFlag(clipboard, screen.clock, kCopyConfirmation, this))
+      m_copied(new CopiedFlag(clipboard, screen.clock, kCostsCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

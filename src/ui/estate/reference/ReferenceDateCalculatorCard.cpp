@@ -28,7 +28,7 @@ using namespace ReferenceParts;
 
 namespace {
 
-constexpr std::chrono::milliseconds kCopyConfirmation{1500};
+constexpr std::chrono::milliseconds kDateCopyConfirmation{1500};
 
 QLabel *sectionTitle(const QString &title, QWidget *parent)
 {
@@ -47,7 +47,7 @@ QLabel *resultText(QWidget *parent)
 ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, const ScreenContext &screen,
                                                          QWidget *parent)
     : QWidget(parent), m_model(new DateCalculatorModel(screen.clock, this)),
-      m_copied(new CopiedFlag(clipboard, screen.clock, kCopyConfirmation, this))
+      m_copied(new CopiedFlag(clipboard, screen.clock, kDateCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

@@ -24,15 +24,15 @@ using namespace ReferenceParts;
 
 namespace {
 
-constexpr std::chrono::milliseconds kCopyConfirmation{2000};
+constexpr std::chrono::milliseconds kInterestCopyConfirmation{2000};
 
 } // namespace
 
 ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, const ScreenContext &screen,
                                                          QWidget *parent)
     : QWidget(parent), m_screen(screen), m_model(new LegacyInterestModel(screen.clock, this)),
-      m_copiedInterest(new CopiedFlag(clipboard, screen.clock, kCopyConfirmation, this)),
-      m_copiedTotal(new CopiedFlag(clipboard, screen.clock, kCopyConfirmation, this))
+      m_copiedInterest(new CopiedFlag(clipboard, screen.clock, kInterestCopyConfirmation, this)),
+      m_copiedTotal(new CopiedFlag(clipboard, screen.clock, kInterestCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

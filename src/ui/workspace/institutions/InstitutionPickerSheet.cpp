@@ -27,11 +27,11 @@
 namespace {
 
 constexpr QSize kSheetSize{700, 600};
-constexpr int kLogoSize = 24;
+constexpr int kPickerLogoSize = 24;
 
 using InstitutionWidgetParts::text;
 
-QColor typeTint(InstitutionType type)
+QColor categoryTint(InstitutionType type)
 {
     return MatterTypeAppearance::namedColor(tintColorName(type), DesignTokens::currentScheme())
         .value_or(DesignTokens::color(ColorToken::accent));
@@ -378,7 +378,7 @@ void InstitutionPickerSheet::refreshCategories()
         chip->setAutoDefault(false);
         chip->setFont(
             DesignTokens::font(TypeToken::caption, font(), chip->isChecked() ? QFont::DemiBold : QFont::Normal));
-        const QColor tint = category.type ? typeTint(*category.type) : DesignTokens::color(ColorToken::accent);
+        const QColor tint = category.type ? categoryTint(*category.type) : DesignTokens::color(ColorToken::accent);
         if (chip->isChecked())
             chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: %2px; "
                                                "padding: 2px 8px; }")
@@ -439,7 +439,7 @@ void InstitutionPickerSheet::refreshContent()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
         line->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-        auto *logo = new InstitutionLogoView(m_logos.brands, m_logos.downloads, kLogoSize, row);
+        auto *logo = new InstitutionLogoView(m_logos.brands, m_logos.downloads, kPickerLogoSize, row);
         logo->setSource({entry.name, entry.type, entry.logoUrl, entry.websiteUrl, entry.id});
         line->addWidget(logo);
         auto *lines = new QVBoxLayout();

@@ -14,11 +14,6 @@ namespace {
 // The rate when no wording is loaded.
 const Decimal kDefaultGstRate = *Decimal::fromParts(1, -1);
 
-QFuture<void> ready()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 InvoiceLineItem blankLine(const QString &description = {}, bool gst = true)
 {
     InvoiceLineItem line;
@@ -191,7 +186,7 @@ QFuture<void> InvoiceViewModel::loadLibrary()
 {
     m_attached = true;
     if (m_library || m_isLoading)
-        return ready();
+        return QtFuture::makeReadyFuture();
     setIsLoading(true);
     setErrorMessage(std::nullopt);
     setWarningMessage(std::nullopt);
@@ -200,7 +195,7 @@ QFuture<void> InvoiceViewModel::loadLibrary()
                               if (!loaded) {
                                   setErrorMessage(loaded.error().description);
                                   setIsLoading(false);
-                                  return ready();
+                                  return QtFuture::makeReadyFuture();
                               }
                               return continueOnContext(this, applyLoadResult(*loaded), [this] { setIsLoading(false); });
                           });
@@ -217,7 +212,7 @@ QFuture<void> InvoiceViewModel::applyLoadResult(const ScreedLoadResult &result)
     const QString defaultAccountId = defaultAccount ? defaultAccount->id : QString();
     if (m_matter.metadata() && m_matter.metadata()->invoiceDevoz) {
         applyDevoz(*m_matter.metadata()->invoiceDevoz, defaultAccountId);
-        return ready();
+        return QtFuture::makeReadyFuture();
     }
 
     // A new bill: not the matter's until the user changes it.
@@ -226,7 +221,7 @@ QFuture<void> InvoiceViewModel::applyLoadResult(const ScreedLoadResult &result)
         setSelectedAccountId(defaultAccountId);
     if (!m_invoiceNumber.isEmpty()) {
         finishSeeding();
-        return ready();
+        return QtFuture::makeReadyFuture();
     }
     return continueOnContext(this, suggestedNumber(), [this](const QString &number) {
         if (m_invoiceNumber.isEmpty())
@@ -285,7 +280,7 @@ QFuture<void> InvoiceViewModel::handleScreedsChanged()
 {
     // Only a bill still exactly as seeded follows the new wording.
     if (!m_library || !m_seededSnapshot || currentSnapshot() != *m_seededSnapshot || m_isGenerating)
-        return ready();
+        return QtFuture::makeReadyFuture();
     setLibrary(std::nullopt);
     m_screeds.reset();
     return chainOnContext(this, m_store.invalidate(), [this] { return loadLibrary(); });

@@ -1,7 +1,9 @@
 #include "foundation/logging/Logger.h"
+#include "foundation/text/TextTrimming.h"
 #include "matters/RolePersonMapper.h"
 #include "records/Client.h"
 #include "templates/ComputedFieldsEngine.h"
+#include "ui/workspace/model/MatterFieldKeys.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementWriteBack.h"
 
@@ -13,9 +15,6 @@
 
 namespace {
 
-const QString kMatterTypeKey = QStringLiteral("matter.type");
-const QString kMatterNameKey = QStringLiteral("matter.name");
-
 // Spaces and tabs only (line breaks count as content).
 bool isBlank(const QString &value)
 {
@@ -24,17 +23,6 @@ bool isBlank(const QString &value)
             return false;
     }
     return true;
-}
-
-QString trimmedSpacesAndTabs(const QString &value)
-{
-    qsizetype start = 0;
-    qsizetype end = value.size();
-    while (start < end && (value[start] == QLatin1Char(' ') || value[start] == QLatin1Char('\t')))
-        ++start;
-    while (end > start && (value[end - 1] == QLatin1Char(' ') || value[end - 1] == QLatin1Char('\t')))
-        --end;
-    return value.mid(start, end - start);
 }
 
 bool marksUserEdited(MutationSource source)
@@ -83,10 +71,10 @@ void MatterViewModel::applyFieldEdit(const QString &key, const QString &value, M
     if (previous == value)
         return;
     FieldValues values = withFormValue(key, value);
-    if (key == kMatterTypeKey) {
-        const QString name = FieldValueText::valueOrEmpty(values, kMatterNameKey);
+    if (key == MatterFieldKeys::kMatterType) {
+        const QString name = FieldValueText::valueOrEmpty(values, MatterFieldKeys::kMatterName);
         if (name.isEmpty() || name == previous)
-            values.insert(kMatterNameKey, value);
+            values.insert(MatterFieldKeys::kMatterName, value);
     }
     setFormData(values);
     if (marksUserEdited(source))
@@ -204,14 +192,15 @@ QList<MatterViewModel::PersonPickerClient> MatterViewModel::clientPeople() const
     for (int number = 1; number <= 2; ++number) {
         const QString prefix = number == 1 ? QStringLiteral("client") : QStringLiteral("client%1").arg(number);
         QString name =
-            trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, prefix + QStringLiteral(".full_name")));
+            trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, prefix + QStringLiteral(".full_name")))
+                .toString();
         if (name.isEmpty()) {
             const QString givenKey = m_formData.contains(prefix + QStringLiteral(".given_names"))
                 ? prefix + QStringLiteral(".given_names")
                 : prefix + QStringLiteral(".given_name");
             QStringList parts;
             for (const QString &key : {givenKey, QString(prefix + QStringLiteral(".surname"))}) {
-                const QString part = trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, key));
+                const QString part = trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, key)).toString();
                 if (!part.isEmpty())
                     parts.append(part);
             }

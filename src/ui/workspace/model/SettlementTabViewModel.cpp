@@ -8,6 +8,7 @@
 #include "templates/FormStore.h"
 #include "templates/MutationSource.h"
 #include "templates/model/FieldValueText.h"
+#include "ui/workspace/model/MatterFieldKeys.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementBlocks.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kMatterTypeKey = QStringLiteral("matter.type");
 const QString kStoredSettlementDateKey = QStringLiteral("settlement.date");
 
 } // namespace
@@ -137,7 +137,7 @@ QList<TemplateBlock> SettlementTabViewModel::shownBlocks() const
 
 bool SettlementTabViewModel::isPurchase() const
 {
-    return text(kMatterTypeKey).contains(u"purchase", Qt::CaseInsensitive);
+    return text(MatterFieldKeys::kMatterType).contains(u"purchase", Qt::CaseInsensitive);
 }
 
 QString SettlementTabViewModel::priceKey() const

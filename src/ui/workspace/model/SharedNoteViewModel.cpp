@@ -12,11 +12,6 @@ const QString kRefreshFailed =
     QStringLiteral("Couldn\u2019t refresh from Notion. The last loaded note is still shown.");
 const QString kSaveFailed = QStringLiteral("Couldn\u2019t save to Notion. Your devoz is still shown here.");
 
-QFuture<void> ready()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 // The answer of a finished read or write; one that never answered counts as a network failure.
 NotionResult<SharedNoteSnapshot> answerOf(const QFuture<NotionResult<SharedNoteSnapshot>> &finished)
 {
@@ -54,23 +49,23 @@ bool SharedNoteViewModel::hasLocalChanges() const
 QFuture<void> SharedNoteViewModel::loadNote(const QString &matterId)
 {
     if (matterId.isEmpty())
-        return ready();
+        return QtFuture::makeReadyFuture();
     if (m_matterId != matterId) {
         resetForMatter(matterId);
         if (const std::optional<SharedNoteSnapshot> cached = m_cache.note(matterId))
             applySnapshot(*cached, std::nullopt);
     }
     if (m_noNotion)
-        return ready();
+        return QtFuture::makeReadyFuture();
     return refresh(true);
 }
 
 QFuture<void> SharedNoteViewModel::refresh(bool force)
 {
     if (!m_matterId || m_refreshInFlight || m_saveInFlight)
-        return ready();
+        return QtFuture::makeReadyFuture();
     if (!force && m_lastFetched && m_lastFetched->msecsTo(m_clock.now()) < qint64(kFreshness.count()) * 1000)
-        return ready();
+        return QtFuture::makeReadyFuture();
     m_refreshInFlight = true;
     const Phase before = m_phase;
     if (!hasLocalChanges())
@@ -213,11 +208,11 @@ QFuture<void> SharedNoteViewModel::flush()
 {
     cancelDelayedSave();
     if (m_phase.kind == Phase::Kind::conflict || !m_matterId)
-        return ready();
+        return QtFuture::makeReadyFuture();
     if (m_baseSnapshot && m_devoz == m_baseSnapshot->text) {
         m_pendingSaveText.reset();
         setPhase(Phase::of(Phase::Kind::saved));
-        return ready();
+        return QtFuture::makeReadyFuture();
     }
     if (m_saveInFlight) {
         // The running cycle writes this devoz next.
@@ -350,7 +345,7 @@ void SharedNoteViewModel::endWriteCycle(const std::shared_ptr<QPromise<void>> &d
 QFuture<void> SharedNoteViewModel::retry()
 {
     if (m_phase.kind == Phase::Kind::conflict)
-        return ready();
+        return QtFuture::makeReadyFuture();
     if (m_failedOperation == FailedOperation::refresh && !hasLocalChanges())
         return refresh(true);
     return flush();
@@ -368,7 +363,7 @@ void SharedNoteViewModel::useNotionVersion()
 QFuture<void> SharedNoteViewModel::keepMine()
 {
     if (!m_conflictSnapshot || !m_matterId)
-        return ready();
+        return QtFuture::makeReadyFuture();
     m_baseSnapshot = std::exchange(m_conflictSnapshot, std::nullopt);
     m_cache.store(*m_matterId, *m_baseSnapshot);
     setConflictingNotionText(std::nullopt);

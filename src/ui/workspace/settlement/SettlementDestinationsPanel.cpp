@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kAmountWidth = 90;
-constexpr int kSymbolWidth = 18;
-
 int captionExtent(const QWidget *widget)
 {
     return QFontMetrics(DesignTokens::font(TypeToken::caption, widget->font())).height();
@@ -269,7 +266,7 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     row.icon = new QLabel(row.widget);
-    row.icon->setFixedWidth(kSymbolWidth);
+    row.icon->setFixedWidth(SettlementControls::kSymbolWidth);
     row.icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(row.icon);
 
@@ -280,7 +277,7 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     row.amount = chromedField(QStringLiteral("matter.settlement.destinations.amount"), row.widget, &amountChrome);
     row.amount->setPlaceholderText(QStringLiteral("$0"));
     row.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amountChrome->setFixedWidth(kAmountWidth);
+    amountChrome->setFixedWidth(SettlementControls::kAmountWidth);
     layout->addWidget(amountChrome);
     connect(row.name, &QLineEdit::textEdited, this,
             [this, id](const QString &text) { edit(id, [&text](MatterDestination &d) { d.name = text; }); });

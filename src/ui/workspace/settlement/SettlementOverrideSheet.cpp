@@ -22,7 +22,7 @@ namespace {
 
 const QString kPrefix = QStringLiteral("settlement.override.");
 
-QFrame *divider(QWidget *parent)
+QFrame *sheetDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -110,7 +110,7 @@ SettlementOverrideSheet::SettlementOverrideSheet(SettlementOverrideSheetModel *m
     computed->setFont(DesignTokens::font(TypeToken::body, computed->font()));
     computedRow->addWidget(computed);
     stack->addLayout(computedRow);
-    stack->addWidget(divider(body));
+    stack->addWidget(sheetDivider(body));
 
     auto *valueSection = new QVBoxLayout;
     valueSection->setSpacing(DesignTokens::spacing(SpaceToken::space050));
@@ -154,7 +154,7 @@ SettlementOverrideSheet::SettlementOverrideSheet(SettlementOverrideSheetModel *m
     stack->addLayout(reasonSection);
 
     if (const auto &existing = target.existing) {
-        stack->addWidget(divider(body));
+        stack->addWidget(sheetDivider(body));
         auto *caption = sectionCaption(QStringLiteral("Existing override"), body);
         SettlementControls::tintText(caption, ColorToken::secondary);
         stack->addWidget(caption);
@@ -172,7 +172,7 @@ SettlementOverrideSheet::SettlementOverrideSheet(SettlementOverrideSheetModel *m
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sheetDivider(this));
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));

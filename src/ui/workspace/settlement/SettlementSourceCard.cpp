@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kAmountWidth = 90;
-constexpr int kSymbolWidth = 18;
-
 // A line of the totals: its title (wrapping where the card is narrow), a gap, its money text.
 QLabel *totalsLine(const QString &title, QVBoxLayout *column, QWidget *parent, QLabel **titleLabel = nullptr)
 {
@@ -68,7 +65,7 @@ SettlementSourceCard::SettlementSourceCard(SettlementTabViewModel &model, TestCo
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         auto *icon = new QLabel(this);
-        icon->setFixedWidth(kSymbolWidth);
+        icon->setFixedWidth(SettlementControls::kSymbolWidth);
         icon->setAlignment(Qt::AlignCenter);
         const int extent = QFontMetrics(DesignTokens::font(TypeToken::caption, icon->font())).height();
         SettlementControls::followPalette(icon, [symbol = source.symbol, extent](QWidget *widget) {
@@ -81,9 +78,9 @@ SettlementSourceCard::SettlementSourceCard(SettlementTabViewModel &model, TestCo
         label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
         row->addWidget(label, 1);
         const QString key = source.fieldKey();
-        SettlementFieldChrome *chrome =
-            SettlementControls::textField(SettlementControls::kFieldPrefix + key, kAmountWidth, controls, this,
-                                          [&model, key](const QString &text) { model.setText(key, text); });
+        SettlementFieldChrome *chrome = SettlementControls::textField(
+            SettlementControls::kFieldPrefix + key, SettlementControls::kAmountWidth, controls, this,
+            [&model, key](const QString &text) { model.setText(key, text); });
         chrome->field()->setPlaceholderText(QStringLiteral("$0"));
         chrome->field()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_fields.append(chrome->field());
