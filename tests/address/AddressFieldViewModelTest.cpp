@@ -54,8 +54,8 @@ private:
 };
 
 const AddressSuggestion kOakSuggestion{u"14 Oak Street\x1f"
-                             "Bass Hill NSW"_s,
-                             u"14 Oak Street"_s, u"Bass Hill NSW"_s};
+                                       "Bass Hill NSW"_s,
+                                       u"14 Oak Street"_s, u"Bass Hill NSW"_s};
 const AddressPrefill kOakPrefill{.street = u"14 Oak Street"_s,
                                  .suburb = u"Bass Hill"_s,
                                  .state = u"NSW"_s,

@@ -82,7 +82,7 @@ TEST(DriverLicenceIntakeTest, WarnsOfAnExpiredLicenceAndLeavesAnotherIdTypeAlone
 {
     const IntakeProposal proposal =
         licenceProposal(QJsonObject{{QStringLiteral("expiryDate"), QStringLiteral("4 March 2025")}},
-                    {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Passport")}});
+                        {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Passport")}});
     const QList<FieldRow> expected{
         {QStringLiteral("aml.primary_id_type"), QStringLiteral("ID Type"), QStringLiteral("Australian Driver Licence"),
          QStringLiteral("Passport"), false, std::nullopt},

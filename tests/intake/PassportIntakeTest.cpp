@@ -91,8 +91,8 @@ TEST(PassportIntakeTest, AnyPrimaryIdentityOnFileSendsThePassportToTheSecondaryS
     // There the warning rides on the number, so without one it is shown nowhere.
     const IntakeProposal blankNumber =
         passportProposal(QJsonObject{{QStringLiteral("passportNumber"), QStringLiteral(" ")},
-                                {QStringLiteral("expiryDate"), QStringLiteral("12 Jan 2020")}},
-                    {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Australian Driver Licence")}});
+                                     {QStringLiteral("expiryDate"), QStringLiteral("12 Jan 2020")}},
+                         {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Australian Driver Licence")}});
     EXPECT_EQ(fieldRows(blankNumber),
               QList<FieldRow>{tickedRow("aml.secondary_id_type", "Secondary ID Type", "Australian Passport")});
 }
@@ -104,7 +104,8 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
         QString expiry;
         std::optional<FieldRow> field;
     } cases[] = {
-        {QStringLiteral("4 March 2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpiredWarning)},
+        {QStringLiteral("4 March 2025"),
+         tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpiredWarning)},
         {QStringLiteral("5/3/2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-05")},
         {QStringLiteral("12 JAN 2030"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2030-01-12")},
         {QStringLiteral("12Jan2020"), std::nullopt},

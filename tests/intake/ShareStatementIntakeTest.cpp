@@ -110,8 +110,8 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
     const MatterInstitution held = institutionNamed(QStringLiteral("Example Ltd"));
     const IntakeProposal company =
         shareProposal(QJsonObject{{QStringLiteral("registryName"), QStringLiteral(" \t")},
-                                {QStringLiteral("companyName"), QStringLiteral("Example Ltd")}},
-                    {held});
+                                  {QStringLiteral("companyName"), QStringLiteral("Example Ltd")}},
+                      {held});
     ASSERT_TRUE(company.institution.has_value());
     EXPECT_EQ(company.institution->name, QStringLiteral("Example Ltd"));
     EXPECT_EQ(company.institution->matchedInstitutionID, held.id);

@@ -14,7 +14,7 @@
 namespace {
 
 IntakeProposal superProposal(const QJsonObject &values, const QList<MatterInstitution> &institutions = {},
-                           const QHash<QString, QString> &existing = {})
+                             const QHash<QString, QString> &existing = {})
 {
     return SuperStatementIntake::proposal(extractorRecord(DocumentKind::superStatement, values), existing,
                                           institutions);
@@ -36,7 +36,7 @@ TEST(SuperStatementIntakeTest, ProposesTheFundAndMemberNumberAndTheFundAsANewIns
 {
     const IntakeProposal proposal =
         superProposal(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("Example Retirement Fund\n")},
-                                {QStringLiteral("memberNumber"), QStringLiteral(" 99887766 ")}});
+                                  {QStringLiteral("memberNumber"), QStringLiteral(" 99887766 ")}});
     const QList<FieldRow> expected{
         {QStringLiteral("super.fund_name"), QStringLiteral("Fund"), QStringLiteral("Example Retirement Fund"),
          QString(), true, std::nullopt},
@@ -116,7 +116,7 @@ TEST(SuperStatementIntakeTest, AnExistingMemberNumberEqualButForSpacesStaysTicke
         SCOPED_TRACE(c.existing.toStdString());
         const IntakeProposal proposal =
             superProposal(QJsonObject{{QStringLiteral("memberNumber"), QStringLiteral("99887766")}}, {},
-                        {{QStringLiteral("super.member_number"), c.existing}});
+                          {{QStringLiteral("super.member_number"), c.existing}});
         ASSERT_EQ(proposal.fields.size(), 1);
         EXPECT_EQ(proposal.fields.at(0).existingValue, c.existing);
         EXPECT_EQ(proposal.fields.at(0).apply, c.ticked);

@@ -152,8 +152,8 @@ TEST(WillIntakeTest, TicksTheExecutorsOnlyWhenTheMatterHoldsNoneOrTheSame)
         SCOPED_TRACE(c.existing.toStdString());
         const IntakeProposal proposal =
             willProposal(QJsonObject{{QStringLiteral("executors"),
-                                     QJsonArray{QStringLiteral("Alex Example"), QStringLiteral("Blair Example")}}},
-                        {{QStringLiteral("executor.full_names"), c.existing}});
+                                      QJsonArray{QStringLiteral("Alex Example"), QStringLiteral("Blair Example")}}},
+                         {{QStringLiteral("executor.full_names"), c.existing}});
         ASSERT_EQ(proposal.fields.size(), 2);
         EXPECT_EQ(proposal.fields.at(1).apply, c.ticked);
     }

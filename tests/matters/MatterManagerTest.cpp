@@ -98,7 +98,8 @@ TEST_F(MatterManagerTest, CreatesNamedFolderWithSubfoldersLinkStarterFilesAndWor
 
     // The default starter file comes from the template's precedents folder.
     writeFile(QStringLiteral("Pack/Precedents/000 General/Office_Accounting.xlsx"), "accounts");
-    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack/Precedents")), *created, kMatterNumber)));
+    ASSERT_TRUE(
+        awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack/Precedents")), *created, kMatterNumber)));
     EXPECT_TRUE(
         QFileInfo::exists(QDir(expected).filePath(QStringLiteral("Accounts/2025-00042 - Office_Accounting.xlsx"))));
 
@@ -272,7 +273,8 @@ TEST_F(MatterManagerTest, NumberInUseNeedsANonNumericCharacterAfterTheNumber)
     for (const auto &[name, inUse] : cases) {
         QDir(root).removeRecursively();
         makeFolder(QDir(root).filePath(QString::fromUtf8(name)));
-        EXPECT_EQ(MatterManager::isMatterNumberInUse(kMatterNumber, {path(QStringLiteral("Missing")), root}), inUse) << name;
+        EXPECT_EQ(MatterManager::isMatterNumberInUse(kMatterNumber, {path(QStringLiteral("Missing")), root}), inUse)
+            << name;
     }
     EXPECT_FALSE(MatterManager::isMatterNumberInUse(QString(), {root}));
 

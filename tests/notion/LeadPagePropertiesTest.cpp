@@ -138,7 +138,8 @@ TEST(LeadPagePropertiesTest, CreationAndUpdateWriteTheirColumns)
     values.rawCallerPhone = QStringLiteral("0412");
     values.watcherUserIds = texts({"u1", "u2"});
     const QJsonObject full = L::makeLeadProperties(values);
-    EXPECT_EQ(compactObject(full.value(QLatin1String("Next action by"))), QByteArray(R"j({"date":{"start":"2025-03-02"}})j"));
+    EXPECT_EQ(compactObject(full.value(QLatin1String("Next action by"))),
+              QByteArray(R"j({"date":{"start":"2025-03-02"}})j"));
     EXPECT_EQ(compactObject(full.value(QLatin1String("Contact"))), QByteArray(R"j({"relation":[{"id":"c1"}]})j"));
     EXPECT_EQ(compactObject(full.value(QLatin1String("Watchers"))),
               QByteArray(R"j({"people":[{"id":"u1","object":"user"},{"id":"u2","object":"user"}]})j"));

@@ -79,7 +79,8 @@ TEST(NotionMatterStoreQueryTest, StaleCutoffIsDaysBackInUtc)
     // 19:30 in Sydney on 8 March 2026.
     const QDateTime asked(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC);
     EXPECT_EQ(
-        compactObject(NotionMatterStore::staleMattersQuery({{QStringLiteral("Status"), QStringLiteral("st")}}, 7, 10, asked)),
+        compactObject(
+            NotionMatterStore::staleMattersQuery({{QStringLiteral("Status"), QStringLiteral("st")}}, 7, 10, asked)),
         QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
                           R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
                           R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));

@@ -79,7 +79,8 @@ TEST_F(NotionMatterStoreUsersTest, NewMatterCommentMentionsEachPersonThenTheSent
     const QByteArray space = R"({"text":{"content":" "},"type":"text"})";
     const QByteArray sentence = QByteArray(R"({"text":{"content":" — new matter opened."},"type":"text"})");
     const QList<QPair<QList<Ref>, QByteArray>> cases{
-        {{personRef("u1"), personRef("u2")}, "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},
+        {{personRef("u1"), personRef("u2")},
+         "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},
         {{personRef("u1")}, "[" + QByteArray(mention1) + "," + sentence + "]"},
         {{personRef("u1"), Ref(), personRef("u2")},
          "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},

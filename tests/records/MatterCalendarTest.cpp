@@ -35,8 +35,8 @@ CalendarEntry fullEntry()
 
 TEST(MatterCalendarTest, MinimalCalendarReadsAsTheEmptyOne)
 {
-    const auto calendar = MatterCalendar::fromJson(
-        jsonObject(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": [], "x": 1})"));
+    const auto calendar = MatterCalendar::fromJson(jsonObject(
+        R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": [], "x": 1})"));
     ASSERT_TRUE(calendar.has_value());
     EXPECT_FALSE(calendar->sourceFingerprint.has_value());
     EXPECT_FALSE(calendar->lastComputedAt.has_value());

@@ -11,7 +11,7 @@
 namespace {
 
 CalendarEntry planEntry(const char *id, const char *title, const char *date, bool hard = false,
-                    CalendarEntry::Status status = CalendarEntry::Status::active)
+                        CalendarEntry::Status status = CalendarEntry::Status::active)
 {
     CalendarEntry e;
     e.id = QString::fromLatin1(id);
@@ -220,7 +220,8 @@ TEST(ReminderPlanTest, IdentifiersWordingAndBody)
     };
     for (const auto &[days, phrase] : phrases)
         EXPECT_EQ(ReminderPlan::relativePhrase(days), QString::fromLatin1(phrase)) << days;
-    EXPECT_EQ(ReminderPlan::reminderTitle(planEntry("s", "Settlement", ""), -14), QStringLiteral("Settlement in 2 weeks"));
+    EXPECT_EQ(ReminderPlan::reminderTitle(planEntry("s", "Settlement", ""), -14),
+              QStringLiteral("Settlement in 2 weeks"));
     // 02:30 does not exist on the morning daylight saving starts: the reminder comes at 03:30.
     EXPECT_EQ(ReminderPlan::fireTime(isoDate("2026-10-05"), -1, QStringLiteral("02:30")), utc("2026-10-03T16:30:00Z"));
 
@@ -237,8 +238,8 @@ TEST(ReminderPlanTest, PlanFingerprint)
     EXPECT_EQ(ReminderPlan::planFingerprint({}),
               QStringLiteral("4f53cda18c2baa0c0354bb5f9a3ecbe5ed12ab4d8e11ba873c2f11161202b945"));
 
-    const ReminderPlan::Lists lists =
-        planFor(matterWith({planEntry("settlement", "Settlement", "2026-06-12", true)}), inputAt("2026-03-01T00:00:00Z"));
+    const ReminderPlan::Lists lists = planFor(matterWith({planEntry("settlement", "Settlement", "2026-06-12", true)}),
+                                              inputAt("2026-03-01T00:00:00Z"));
     const ScheduledReminder &a = lists.priority[0];
     const ScheduledReminder &b = lists.priority[1];
     const QByteArray json =
