@@ -53,9 +53,9 @@ private:
     QList<std::shared_ptr<QPromise<std::optional<AddressPrefill>>>> m_resolutions;
 };
 
-const AddressSuggestion kOak{u"14 Oak Street\x1f"
-                             "Bass Hill NSW"_s,
-                             u"14 Oak Street"_s, u"Bass Hill NSW"_s};
+const AddressSuggestion kOakSuggestion{u"14 Oak Street\x1f"
+                                       "Bass Hill NSW"_s,
+                                       u"14 Oak Street"_s, u"Bass Hill NSW"_s};
 const AddressPrefill kOakPrefill{.street = u"14 Oak Street"_s,
                                  .suburb = u"Bass Hill"_s,
                                  .state = u"NSW"_s,
@@ -66,7 +66,7 @@ const AddressPrefill kOakPrefill{.street = u"14 Oak Street"_s,
 class AddressFieldViewModelTest : public ::testing::Test
 {
 protected:
-    AddressFieldViewModelTest() { m_suggestions.publish({kOak}); }
+    AddressFieldViewModelTest() { m_suggestions.publish({kOakSuggestion}); }
 
     void fill(const AddressParts &parts)
     {
@@ -107,7 +107,7 @@ TEST_F(AddressFieldViewModelTest, AnUntouchedPickFillsThePartsAndConfirmsAsTheMa
     m_model.setSearchQuery(u"14 Oak"_s);
     QSignalSpy changed(&m_model, &AddressFieldViewModel::changed);
 
-    QFuture<void> pick = m_model.pick(kOak.id);
+    QFuture<void> pick = m_model.pick(kOakSuggestion.id);
     EXPECT_TRUE(m_model.isPickInProgress());
     m_suggestions.answer(0,
                          AddressPrefill{.street = u"14 Oak Street"_s,
@@ -145,7 +145,7 @@ TEST_F(AddressFieldViewModelTest, AnUntouchedPickFillsThePartsAndConfirmsAsTheMa
 
 TEST_F(AddressFieldViewModelTest, PartsTypedDuringAPickStayAndMakeTheAddressManual)
 {
-    QFuture<void> pick = m_model.pick(kOak.id);
+    QFuture<void> pick = m_model.pick(kOakSuggestion.id);
     m_model.edit(AddressFieldKey::street, u"14A Oak Street"_s);
     m_model.confirm(); // nothing while a pick runs
     EXPECT_FALSE(m_model.verified());
@@ -162,14 +162,14 @@ TEST_F(AddressFieldViewModelTest, PartsTypedDuringAPickStayAndMakeTheAddressManu
 TEST_F(AddressFieldViewModelTest, APickThatOutlastsTheTimeOutEndsTimedOutAndItsLateAnswerIsDropped)
 {
     m_model.setSearchQuery(u"14 Oak"_s);
-    m_model.pick(kOak.id);
+    m_model.pick(kOakSuggestion.id);
     m_clock.advance(9999ms);
     EXPECT_TRUE(m_model.isPickInProgress());
     m_clock.advance(1ms);
     EXPECT_FALSE(m_model.isPickInProgress());
     EXPECT_EQ(m_model.lastPickStatus(), AddressFieldViewModel::PickStatus::timedOut);
     EXPECT_EQ(m_model.searchQuery(), u"14 Oak"_s);
-    EXPECT_EQ(m_model.suggestions(), QList<AddressSuggestion>{kOak});
+    EXPECT_EQ(m_model.suggestions(), QList<AddressSuggestion>{kOakSuggestion});
 
     m_suggestions.answer(0, kOakPrefill);
     EXPECT_EQ(m_model.parts(), AddressParts{});
@@ -180,9 +180,9 @@ TEST_F(AddressFieldViewModelTest, APickThatOutlastsTheTimeOutEndsTimedOutAndItsL
 
 TEST_F(AddressFieldViewModelTest, ANewerPickWinsAndAFailedOneEndsQuietly)
 {
-    m_model.pick(kOak.id);
+    m_model.pick(kOakSuggestion.id);
     m_model.edit(AddressFieldKey::suburb, u"Typed"_s); // touched in the first pick only
-    QFuture<void> second = m_model.pick(kOak.id);
+    QFuture<void> second = m_model.pick(kOakSuggestion.id);
     m_suggestions.answer(0, AddressPrefill{.street = u"first"_s});
     EXPECT_EQ(m_model.parts().street, u""_s);
     EXPECT_TRUE(m_model.isPickInProgress());
@@ -193,7 +193,7 @@ TEST_F(AddressFieldViewModelTest, ANewerPickWinsAndAFailedOneEndsQuietly)
 
     m_model.setSearchQuery(u"14 Oak"_s);
     const AddressParts before = m_model.parts();
-    m_model.pick(kOak.id);
+    m_model.pick(kOakSuggestion.id);
     m_suggestions.answer(2, std::nullopt);
     EXPECT_EQ(m_model.parts(), before);
     EXPECT_EQ(m_model.searchQuery(), u""_s);

@@ -2,6 +2,7 @@
 // opens it, a client's surname finds the matter and its first row opens it; "go to ma" runs the
 // Go to Matters action.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool registered(ControlSocketClient &control, const QString &id)
-{
-    return control.read(id).value(QStringLiteral("ok")).toBool();
-}
 
 TEST(CommandPaletteDriveTest, AClientsSurnameOpensTheMatterAndAnActionGoesToTheMattersTable)
 {

@@ -3,6 +3,7 @@
 // value typed into the fields sheet, and the edit-details sheet saves a changed field. Each ends with
 // the value in the matter's metadata file.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -18,13 +19,7 @@
 
 namespace {
 
-constexpr auto kWillsMatter = "2025-00003";
-
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+constexpr auto kWillsMatterNumber = "2025-00003";
 
 // The text fields on screen whose identifier starts with `prefix`.
 QStringList textFields(ControlSocketClient &control, const QString &prefix)
@@ -42,7 +37,7 @@ QStringList textFields(ControlSocketClient &control, const QString &prefix)
     return fields;
 }
 
-QJsonObject customData(const QString &folder)
+QJsonObject matterCustomData(const QString &folder)
 {
     const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);
     if (files.size() != 1)
@@ -58,10 +53,10 @@ QString openWizardOnWills(RunningApplication &app)
 {
     ControlSocketClient &control = app.control();
     const QString folder =
-        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QLatin1String(kWillsMatter));
+        PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QLatin1String(kWillsMatterNumber));
     EXPECT_TRUE(control.invoke(QStringLiteral("menu.file.new_document")));
     EXPECT_TRUE(control.wait(QStringLiteral("matter_picker.search")));
-    EXPECT_TRUE(control.type(QStringLiteral("matter_picker.search"), QLatin1String(kWillsMatter)));
+    EXPECT_TRUE(control.type(QStringLiteral("matter_picker.search"), QLatin1String(kWillsMatterNumber)));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return control.read(QStringLiteral("matter_picker.open")).value(QStringLiteral("enabled")).toBool(); },
         10000));
@@ -112,7 +107,7 @@ TEST(CrossPackAndEditDetailsTest, AnotherPacksPrecedentIsRenderedWithTheValueTyp
                .entryList(QDir::Files)
                .join(QStringLiteral(", "))
                .toStdString();
-    EXPECT_EQ(customData(folder).value(key).toString(), typed) << key.toStdString();
+    EXPECT_EQ(matterCustomData(folder).value(key).toString(), typed) << key.toStdString();
     EXPECT_TRUE(app.quit());
 }
 
@@ -130,12 +125,12 @@ TEST(CrossPackAndEditDetailsTest, TheEditDetailsSheetSavesATypedValueIntoTheMatt
     ASSERT_TRUE(control.invoke(QStringLiteral("newdoc.edit_matter_details")));
     const QString field = QStringLiteral("edit_matter.field.will.executor_name");
     ASSERT_TRUE(control.wait(field, 30000)) << app.logText().toStdString();
-    const QString before = customData(folder).value(QStringLiteral("will.executor_name")).toString();
+    const QString before = matterCustomData(folder).value(QStringLiteral("will.executor_name")).toString();
     EXPECT_TRUE(control.type(field, QStringLiteral(" (edited)")));
     ASSERT_TRUE(control.invoke(QStringLiteral("edit_matter.save")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return customData(folder).value(QStringLiteral("will.executor_name")).toString()
+            return matterCustomData(folder).value(QStringLiteral("will.executor_name")).toString()
                 == before + QStringLiteral(" (edited)");
         },
         10000))

@@ -2,6 +2,7 @@
 // the summary, narrow the list by a client's name, open the matter from its row in the main window
 // and go back to the dashboard.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -13,11 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool registered(ControlSocketClient &control, const QString &id)
-{
-    return control.read(id).value(QStringLiteral("ok")).toBool();
-}
 
 TEST(HomeMattersTableTest, FilterAndOpenAMatterFromTheTableThenGoBackToTheDashboard)
 {

@@ -2,6 +2,7 @@
 // on it runs on with its tray icon, a second start with no arguments brings the main window back,
 // and the tray icon's Quit ends it.
 
+#include "DriveTestSupport.h"
 #include "RunningApplication.h"
 
 #include <QJsonObject>
@@ -27,11 +28,6 @@ bool mainWindowShown(RunningApplication &app)
               {QStringLiteral("path"), app.path(QStringLiteral("main.png"))}})
         .value(QStringLiteral("ok"))
         .toBool();
-}
-
-bool registered(ControlSocketClient &control, const QString &id)
-{
-    return control.read(id).value(QStringLiteral("ok")).toBool();
 }
 
 bool endsNormally(QProcess &process)

@@ -5,6 +5,7 @@
 // folders without leads (one ignored, the other declined in bulk), then a lead with a folder
 // converted into a matter through the new-matter wizard.
 
+#include "DriveTestSupport.h"
 #include "RunningApplication.h"
 #include "SampleNotion.h"
 
@@ -40,11 +41,6 @@ QString rowNamed(ControlSocketClient &control, const QString &name)
             return id;
     }
     return {};
-}
-
-bool registered(ControlSocketClient &control, const QString &id)
-{
-    return control.read(id).value(QStringLiteral("ok")).toBool();
 }
 
 // The lead folders whose lead.json names `page`, read as JSON from the disk.

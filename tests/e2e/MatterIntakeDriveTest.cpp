@@ -34,7 +34,7 @@ QJsonObject customData(const QString &folder)
 }
 
 // The probate matter open in the application started by `app`.
-bool openProbateMatter(RunningApplication &app)
+bool askToOpenProbateMatter(RunningApplication &app)
 {
     QProcess second;
     second.setProcessEnvironment(app.environment());
@@ -54,7 +54,7 @@ TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)
     const QString blank = app.path(QStringLiteral("blank.pdf"));
     ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/blank.pdf")), blank));
 
-    ASSERT_TRUE(openProbateMatter(app));
+    ASSERT_TRUE(askToOpenProbateMatter(app));
 
     ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {blank}));
@@ -82,7 +82,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     const QString certificate = app.path(QStringLiteral("certificate.pdf"));
     ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/death-certificate.pdf")), certificate));
 
-    ASSERT_TRUE(openProbateMatter(app));
+    ASSERT_TRUE(askToOpenProbateMatter(app));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();

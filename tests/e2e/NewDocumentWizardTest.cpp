@@ -4,6 +4,7 @@
 // the typed value in its matter file, and the desktop's opener (a recording xdg-open first on PATH)
 // was handed the document.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RecordingOpener.h"
 #include "RunningApplication.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr auto kWillsMatter = "2025-00003";
 constexpr auto kPrecedent = "Letter to Client - Will Ready to Sign.docx";
 constexpr auto kTyped = "Typed in the preview";
-
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The text fields of the preview's placeholders on screen.
 QStringList previewFields(ControlSocketClient &control)

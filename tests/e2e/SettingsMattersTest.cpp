@@ -2,6 +2,7 @@
 // committed with Return reaches this computer's config.json and the firm-wide counter in the matters
 // folder.
 
+#include "DriveTestSupport.h"
 #include "RunningApplication.h"
 
 #include <QFile>
@@ -12,14 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 TEST(SettingsMattersTest, ACommittedNextNumberReachesTheSettingsAndTheFirmWideCounter)
 {

@@ -2,6 +2,7 @@
 // the Clients field becomes the database's id, config.json holds it after the pause, and the
 // connection diagnostics then pass on all four rows.
 
+#include "DriveTestSupport.h"
 #include "RunningApplication.h"
 #include "SampleNotion.h"
 
@@ -13,14 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 TEST(SettingsNotionTest, APastedLinkBecomesTheClientsIdAndTheConnectionChecksPass)
 {

@@ -1,6 +1,7 @@
 // The Paths pane of the real vellox on a copy of the sample practice: the template validation switch
 // flipped through its id reads back flipped and reaches this computer's config.json.
 
+#include "DriveTestSupport.h"
 #include "RunningApplication.h"
 
 #include <QFile>
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 TEST(SettingsPathsTest, TheValidateOnStartupSwitchIsStoredInTheSettings)
 {

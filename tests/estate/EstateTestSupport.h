@@ -3,12 +3,16 @@
 #include "foundation/numbers/Decimal.h"
 #include "records/PlainDate.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QString>
+#include <QTest>
 
 #include <initializer_list>
 #include <ostream>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 inline void PrintTo(const Decimal &value, std::ostream *out)
 {
@@ -33,4 +37,18 @@ inline QHash<QString, QString> form(std::initializer_list<std::pair<const char *
     for (const auto &[key, value] : pairs)
         values.insert(QString::fromUtf8(key), QString::fromUtf8(value));
     return values;
+}
+
+// The result of a future, once it has finished (a failure if it takes over ten seconds).
+template <typename T>
+T result(QFuture<T> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+    return future.result();
+}
+
+// Waits for a future to finish (a failure if it takes over ten seconds).
+inline void wait(QFuture<void> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
 }

@@ -1,3 +1,4 @@
+#include "EstateTestSupport.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
@@ -33,18 +34,6 @@ QJsonObject row(int id, const char *name, const char *type, const char *trading 
     if (postal)
         object.insert(QStringLiteral("postalAddress"), QString::fromUtf8(postal));
     return object;
-}
-
-template <typename T>
-T result(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
-    return future.result();
-}
-
-void wait(QFuture<void> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
 }
 
 QList<int> ids(const QList<InstitutionCatalogEntry> &entries)

@@ -1,3 +1,4 @@
+#include "EstateTestSupport.h"
 #include "FakeClock.h"
 #include "ScreedTestSupport.h"
 #include "TestEnvironment.h"
@@ -22,11 +23,6 @@ EditableScreed screed(QStringList words, const char *fee = "Fee", const char *na
     entry.matchKeywords = std::move(words);
     entry.narrativeFee = QString::fromUtf8(fee);
     return entry;
-}
-
-void wait(QFuture<void> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
 }
 
 } // namespace

@@ -26,13 +26,6 @@ MatterTypeScreed entry(std::initializer_list<const char *> words, const char *fe
     return screed;
 }
 
-template <typename T>
-T result(QFuture<T> future)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
-    return future.result();
-}
-
 } // namespace
 
 TEST(InvoiceScreedLibraryTest, DefaultsAndValidation)

@@ -8,8 +8,8 @@ namespace {
 
 using Form = QHash<QString, QString>;
 
-// A sale with a price and settlement date, plus the given fields.
-Form sale(std::initializer_list<std::pair<const char *, const char *>> extra)
+// A saleForm with a price and settlement date, plus the given fields.
+Form saleForm(std::initializer_list<std::pair<const char *, const char *>> extra)
 {
     Form values = form({{"transaction.sale_price", "$1,000,000.00"}, {"transaction.settlement_date", "2025-08-15"}});
     values.insert(form(extra));
@@ -182,20 +182,20 @@ TEST(SettlementInputTest, LandTaxAndWaterUsage)
 
 TEST(SettlementInputTest, AdjustmentsComeInTheFixedOrder)
 {
-    const auto input = SettlementInput::fromFormData(sale({{"rates.water_meter_reading_date", "2025-07-16"},
-                                                           {"rates.water_avg_daily_kl", "0.45"},
-                                                           {"rates.water_cost_per_kl", "2.347"},
-                                                           {"land_tax.adjustable", "true"},
-                                                           {"land_tax.amount", "2400"},
-                                                           {"strata.special_levy_amount", "100"},
-                                                           {"strata.special_levy_start_date", "2025-07-01"},
-                                                           {"strata.special_levy_end_date", "2025-09-30"},
-                                                           {"rates.municipal_amount", "1000"},
-                                                           {"rates.municipal_start_date", "2025-07-01"},
-                                                           {"rates.municipal_end_date", "2025-09-30"},
-                                                           {"rates.water_amount", "300"},
-                                                           {"rates.water_start_date", "2025-07-01"},
-                                                           {"rates.water_end_date", "2025-09-30"}}));
+    const auto input = SettlementInput::fromFormData(saleForm({{"rates.water_meter_reading_date", "2025-07-16"},
+                                                               {"rates.water_avg_daily_kl", "0.45"},
+                                                               {"rates.water_cost_per_kl", "2.347"},
+                                                               {"land_tax.adjustable", "true"},
+                                                               {"land_tax.amount", "2400"},
+                                                               {"strata.special_levy_amount", "100"},
+                                                               {"strata.special_levy_start_date", "2025-07-01"},
+                                                               {"strata.special_levy_end_date", "2025-09-30"},
+                                                               {"rates.municipal_amount", "1000"},
+                                                               {"rates.municipal_start_date", "2025-07-01"},
+                                                               {"rates.municipal_end_date", "2025-09-30"},
+                                                               {"rates.water_amount", "300"},
+                                                               {"rates.water_start_date", "2025-07-01"},
+                                                               {"rates.water_end_date", "2025-09-30"}}));
     ASSERT_TRUE(input.has_value());
     QList<AdjustmentKind> kinds;
     for (const Adjustment &adjustment : input->adjustments)
@@ -208,9 +208,9 @@ TEST(SettlementInputTest, AdjustmentsComeInTheFixedOrder)
 
 TEST(SettlementInputTest, LedgerItemsFixedFeesAndTransferFees)
 {
-    const auto input = SettlementInput::fromFormData(sale({{"finance.has_mortgage", "true"},
-                                                           {"property.is_strata", "TRUE"},
-                                                           {"settlement.lrs_transfer_override", "$180"}}));
+    const auto input = SettlementInput::fromFormData(saleForm({{"finance.has_mortgage", "true"},
+                                                               {"property.is_strata", "TRUE"},
+                                                               {"settlement.lrs_transfer_override", "$180"}}));
     ASSERT_TRUE(input.has_value());
     QStringList kinds;
     for (const LedgerItem &item : input->ledgerItems)

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kService = QStringLiteral("svc");
-const QString kAccount = QStringLiteral("notion_integration_token");
+const QString kTransferService = QStringLiteral("svc");
+const QString kTransferAccount = QStringLiteral("notion_integration_token");
 
 // Export, import, reset and clearing Notion on a settings service in a temporary folder, with an
 // in-memory keychain and a fake clock.
@@ -30,7 +30,7 @@ protected:
     {
         TempFolderTest::SetUp();
         m_store = std::make_shared<InMemorySecretStore>();
-        m_keychain = std::make_unique<KeychainService>(m_store, kService);
+        m_keychain = std::make_unique<KeychainService>(m_store, kTransferService);
     }
     void TearDown() override
     {
@@ -281,7 +281,7 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     const QString container = QStringLiteral(
         "home/Library/Containers/net.brenquist.VelloxDevoz/Data/Library/Application Support/VelloxDevoz/config.json");
     writeFile(container, "{}");
-    m_store->setItem(kService, kAccount, "secret-token");
+    m_store->setItem(kTransferService, kTransferAccount, "secret-token");
 
     UserDefaults &store = defaults();
     const QStringList removed{QStringLiteral("hasCompletedOnboarding"),
@@ -336,7 +336,7 @@ TEST_F(SettingsTransferTest, ResetReturnsToFirstRunStateAndRemovesEveryTrace)
     for (const QString &key : kept)
         EXPECT_EQ(store.stringValue(key), QStringLiteral("kept")) << key.toStdString();
     flushEvents();
-    EXPECT_EQ(m_store->item(kService, kAccount), std::nullopt);
+    EXPECT_EQ(m_store->item(kTransferService, kTransferAccount), std::nullopt);
 
     for (const QString &line :
          QStringList{QStringLiteral("Deleted config file: ") + config->configURL(),
@@ -382,7 +382,7 @@ TEST_F(SettingsTransferTest, ResetWhoseSettingsFileCannotBeRemovedStopsAfterRese
     ASSERT_TRUE(QDir().mkpath(config->configURL() + QStringLiteral("/inside"))); // cannot be removed as a file
     writeFile(QStringLiteral("AppSupport/python/marker"), "1");
     defaults().setBool(QStringLiteral("hasAcceptedTerms"), true);
-    m_store->setItem(kService, kAccount, "token");
+    m_store->setItem(kTransferService, kTransferAccount, "token");
 
     LogCapture log;
     const ConfigurationService::SaveResult reset = config->resetAllSettings();
@@ -392,7 +392,7 @@ TEST_F(SettingsTransferTest, ResetWhoseSettingsFileCannotBeRemovedStopsAfterRese
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("AppSupport/python/marker"))));
     EXPECT_TRUE(defaults().contains(QStringLiteral("hasAcceptedTerms")));
     flushEvents();
-    EXPECT_TRUE(m_store->item(kService, kAccount).has_value());
+    EXPECT_TRUE(m_store->item(kTransferService, kTransferAccount).has_value());
     EXPECT_FALSE(log.contains(QStringLiteral("All settings reset to factory defaults")));
 }
 
@@ -411,7 +411,7 @@ TEST_F(SettingsTransferTest, ClearingNotionEmptiesItsSettingsDeletesTheTokenAndS
     for (const bool tokenStored : {true, false}) {
         SCOPED_TRACE(tokenStored ? "token stored" : "no token");
         if (tokenStored)
-            m_store->setItem(kService, kAccount, "token");
+            m_store->setItem(kTransferService, kTransferAccount, "token");
         LogCapture log;
         ASSERT_TRUE(config->clearNotionSettings());
         ConfigurationSettings expected;
@@ -422,7 +422,7 @@ TEST_F(SettingsTransferTest, ClearingNotionEmptiesItsSettingsDeletesTheTokenAndS
         EXPECT_FALSE(saved.contains(QStringLiteral("notion_clients_database_id")));
         EXPECT_EQ(saved.value(QStringLiteral("weather_city")), QStringLiteral("Perth"));
         flushEvents();
-        EXPECT_EQ(m_store->item(kService, kAccount), std::nullopt);
+        EXPECT_EQ(m_store->item(kTransferService, kTransferAccount), std::nullopt);
     }
 }
 } // namespace

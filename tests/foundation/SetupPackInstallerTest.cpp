@@ -15,15 +15,15 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kService = QStringLiteral("svc");
-const QString kAccount = QStringLiteral("notion_integration_token");
-const QString kToken = QStringLiteral("secret_notion_51c0");
+const QString kPackService = QStringLiteral("svc");
+const QString kPackAccount = QStringLiteral("notion_integration_token");
+const QString kPackToken = QStringLiteral("secret_notion_51c0");
 
 // One machine: its home folder, settings service, keychain and installer, all in the test's folder.
 struct Machine
 {
     Machine(const QString &root, const QString &home)
-        : store(std::make_shared<InMemorySecretStore>()), keychain(store, kService),
+        : store(std::make_shared<InMemorySecretStore>()), keychain(store, kPackService),
           config(root,
                  ConfigurationService::Environment{.unitTestHost = false, .keychain = &keychain, .homeFolder = home}),
           installer(config, keychain, home)
@@ -52,18 +52,18 @@ TEST_F(SetupPackInstallerTest, PackMadeOnOneMachineSetsUpAnother)
     alice->config.assignMattersRootPath(path(QStringLiteral("alice/home/Dropbox (Firm)/Matters")));
     alice->config.assignTemplatesRootPath(path(QStringLiteral("shared/Templates"))); // outside the home folder
     alice->config.setWeatherCity(QStringLiteral("Perth, Australia"));
-    alice->store->setItem(kService, kAccount, kToken.toUtf8());
+    alice->store->setItem(kPackService, kPackAccount, kPackToken.toUtf8());
 
     LogCapture log;
     const SetupPack::Payload payload = await(alice->installer.makePayload());
-    EXPECT_EQ(payload.notionToken, kToken);
+    EXPECT_EQ(payload.notionToken, kPackToken);
     ASSERT_TRUE(payload.settingsJSON);
     EXPECT_FALSE(payload.settingsJSON->contains(QLatin1Char('\n'))); // compact
     const auto carried = ShareableSettings::decode(payload.settingsJSON->toUtf8());
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->values.mattersRootPath, QStringLiteral("~/Dropbox (Firm)/Matters"));
     EXPECT_EQ(carried->values.templatesRootPath, path(QStringLiteral("shared/Templates")));
-    EXPECT_FALSE(payload.settingsJSON->contains(kToken));
+    EXPECT_FALSE(payload.settingsJSON->contains(kPackToken));
 
     // Through a sealed pack, as the screens do it.
     const SetupPack::SealResult pack = SetupPack::seal(payload, QStringLiteral("firm passphrase"));
@@ -80,14 +80,14 @@ TEST_F(SetupPackInstallerTest, PackMadeOnOneMachineSetsUpAnother)
     EXPECT_EQ(bob->config.mattersRootPath(), path(QStringLiteral("bob/home/Dropbox (Firm)/Matters")));
     EXPECT_EQ(bob->config.templatesRootPath(), path(QStringLiteral("shared/Templates")));
     EXPECT_EQ(bob->config.weatherCity(), QStringLiteral("Perth, Australia"));
-    EXPECT_EQ(bob->store->item(kService, kAccount), kToken.toUtf8());
+    EXPECT_EQ(bob->store->item(kPackService, kPackAccount), kPackToken.toUtf8());
     // Saved with the folders: the next start has them.
     ConfigurationService restarted(path(QStringLiteral("bob/support")),
                                    {.unitTestHost = false, .keychain = &bob->keychain});
     EXPECT_EQ(restarted.mattersRootPath(), bob->config.mattersRootPath());
 
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Setup Pack applied — ") + result.summary()), 1);
-    EXPECT_FALSE(log.contains(kToken));
+    EXPECT_FALSE(log.contains(kPackToken));
     EXPECT_FALSE(log.contains(QStringLiteral("firm passphrase")));
 }
 
@@ -125,7 +125,7 @@ TEST_F(SetupPackInstallerTest, EachItemReportsItsOwnFailureAndTheRestIsStillSetU
         ShareableSettings::snapshot(ConfigurationSettings{}, QDateTime::currentDateTimeUtc(), QStringLiteral("office"));
     settings.values.weatherCity = QStringLiteral("Hobart, Australia");
     settings.values.templatesRootPath = QStringLiteral("~/Dropbox/Templates");
-    const SetupPack::Payload payload{kToken, QString::fromUtf8(settings.toCompactJson())};
+    const SetupPack::Payload payload{kPackToken, QString::fromUtf8(settings.toCompactJson())};
     bob->store->setFailureStatus(SecretStatus::AuthFailed);
     SetupPackInstaller::Result result = await(bob->installer.apply(payload));
     EXPECT_EQ(result.applied, QStringList{QStringLiteral("firm settings")});

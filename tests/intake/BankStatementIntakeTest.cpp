@@ -14,7 +14,7 @@ namespace {
 
 const QString kBsbWarning = QStringLiteral("Doesn't look like a BSB — check the document");
 
-IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
+IntakeProposal bankProposal(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
 {
     return BankStatementIntake::proposal(extractorRecord(DocumentKind::bankStatement, values), {}, institutions);
 }
@@ -33,7 +33,7 @@ MatterInstitution heldBank()
 
 TEST(BankStatementIntakeTest, ProposesTheBankAndTheAccountUnderThatBanksKey)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = bankProposal(QJsonObject{
         {QStringLiteral("institutionName"), QStringLiteral(" Commonwealth Bank of Australia\n")},
         {QStringLiteral("bsb"), QStringLiteral("062-000 ")},
         {QStringLiteral("accountNumber"), QStringLiteral("\t1234 5678")},
@@ -81,7 +81,7 @@ TEST(BankStatementIntakeTest, TheBsbWarningRidesOnTheBankField)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.labels.join(QLatin1Char(',')).toStdString());
-        const IntakeProposal proposal = proposalFor(c.values);
+        const IntakeProposal proposal = bankProposal(c.values);
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         if (!proposal.fields.isEmpty()) {
             EXPECT_EQ(proposal.fields.at(0).warning, c.bankWarning);
@@ -111,7 +111,7 @@ TEST(BankStatementIntakeTest, AStatementWithoutABankNameIsStillMatchedByItsAccou
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.institutionName.value_or(QStringLiteral("(none)")).toStdString());
-        const IntakeProposal proposal = proposalFor(c.values, {held});
+        const IntakeProposal proposal = bankProposal(c.values, {held});
         EXPECT_TRUE(proposal.fields.isEmpty());
         EXPECT_EQ(proposal.filename, QStringLiteral("Bank Statement"));
         ASSERT_EQ(proposal.institution.has_value(), c.institutionName.has_value());

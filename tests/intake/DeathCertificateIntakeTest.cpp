@@ -38,7 +38,7 @@ QJsonObject certificate()
     };
 }
 
-IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+IntakeProposal certificateProposal(const QJsonObject &values, const QHash<QString, QString> &existing = {})
 {
     return DeathCertificateIntake::proposal(extractorRecord(DocumentKind::deathCertificate, values), existing);
 }
@@ -52,7 +52,7 @@ TEST(DeathCertificateIntakeTest, ProposesEveryParticularInOrderAgainstTheMatters
         {QStringLiteral("deceased.suburb"), QStringLiteral("Willoughby")},
         {QStringLiteral("surviving_child2.full_name"), QStringLiteral("Ben Citizen")},
     };
-    const IntakeProposal proposal = proposalFor(certificate(), existing);
+    const IntakeProposal proposal = certificateProposal(certificate(), existing);
     const auto row = [](const char *key, const char *label, const char *value, const char *existingValue = "",
                         bool apply = true) {
         return FieldRow{QString::fromLatin1(key),
@@ -100,7 +100,7 @@ TEST(DeathCertificateIntakeTest, WarnsOnTheFieldsWhoseValuesLookWrong)
     values.insert(QStringLiteral("firstName"), QStringLiteral("Joan"));
     values.insert(QStringLiteral("age"), QStringLiteral("90"));
     values.insert(QStringLiteral("registrationNumber"), QStringLiteral("123/2025"));
-    const IntakeProposal proposal = proposalFor(values);
+    const IntakeProposal proposal = certificateProposal(values);
     QHash<QString, std::optional<QString>> warnings;
     for (const IntakeField &field : proposal.fields)
         warnings.insert(field.key, field.warning);
@@ -140,7 +140,7 @@ TEST(DeathCertificateIntakeTest, TitleAndPronounFollowSexAndMaritalStatus)
         if (c.maritalStatus)
             values.insert(QStringLiteral("maritalStatus"), QString::fromLatin1(c.maritalStatus));
         QStringList found;
-        for (const IntakeField &field : proposalFor(values).fields) {
+        for (const IntakeField &field : certificateProposal(values).fields) {
             if (field.key == QStringLiteral("deceased.title") || field.key == QStringLiteral("deceased.his_her"))
                 found.append(field.proposedValue);
         }
@@ -150,7 +150,7 @@ TEST(DeathCertificateIntakeTest, TitleAndPronounFollowSexAndMaritalStatus)
 
 TEST(DeathCertificateIntakeTest, ProposesOnlyWhatWasReadAndDatesOnlyWhenTheyAreDates)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = certificateProposal(QJsonObject{
         {QStringLiteral("dateOfDeath"), QStringLiteral("early 2025")},
         {QStringLiteral("spouseName"), QStringLiteral("John Citizen")},
         {QStringLiteral("occupation"), QStringLiteral(" \n ")},
@@ -158,7 +158,7 @@ TEST(DeathCertificateIntakeTest, ProposesOnlyWhatWasReadAndDatesOnlyWhenTheyAreD
     EXPECT_EQ(fieldLabels(proposal), QStringList{QStringLiteral("Spouse Name")});
     EXPECT_EQ(proposal.filename, QStringLiteral("Death Certificate"));
 
-    const IntakeProposal nothing = proposalFor(QJsonObject{});
+    const IntakeProposal nothing = certificateProposal(QJsonObject{});
     EXPECT_TRUE(nothing.fields.isEmpty());
     EXPECT_EQ(nothing.folderName, QStringLiteral("Important Documents"));
 }
@@ -177,12 +177,12 @@ TEST(DeathCertificateIntakeTest, ProposesTheFirstFourChildrenKeepingTheirNumbers
          {QStringLiteral("Child 1"), QStringLiteral("Child 3")}},
     };
     for (const auto &c : cases) {
-        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("childrenNames"), c.children}});
+        const IntakeProposal proposal = certificateProposal(QJsonObject{{QStringLiteral("childrenNames"), c.children}});
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         for (const IntakeField &field : proposal.fields)
             EXPECT_FALSE(field.apply) << field.label.toStdString();
     }
-    const IntakeProposal gap = proposalFor(QJsonObject{
+    const IntakeProposal gap = certificateProposal(QJsonObject{
         {QStringLiteral("childrenNames"), QJsonArray{QStringLiteral("A"), QString(), QStringLiteral("C")}}});
     ASSERT_EQ(gap.fields.size(), 2);
     EXPECT_EQ(gap.fields.at(1).key, QStringLiteral("surviving_child3.full_name"));

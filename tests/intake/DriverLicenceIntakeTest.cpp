@@ -13,13 +13,7 @@
 
 namespace {
 
-const FakeClock &fixedClock()
-{
-    static const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
-    return clock;
-}
-
-IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+IntakeProposal licenceProposal(const QJsonObject &values, const QHash<QString, QString> &existing = {})
 {
     return DriverLicenceIntake::proposal(extractorRecord(DocumentKind::driverLicence, values), existing, fixedClock());
 }
@@ -28,7 +22,7 @@ IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QStri
 
 TEST(DriverLicenceIntakeTest, ProposesTheClientAndTheLicenceAsPrimaryIdentity)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = licenceProposal(QJsonObject{
         {QStringLiteral("surname"), QStringLiteral("CITIZEN ")},
         {QStringLiteral("givenNames"), QStringLiteral(" JANE MARY")},
         {QStringLiteral("licenceNumber"), QStringLiteral("12345678")},
@@ -78,7 +72,7 @@ TEST(DriverLicenceIntakeTest, ProposesWhatWasReadAndAlwaysTheIdType)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filename.toStdString());
-        const IntakeProposal proposal = proposalFor(c.values);
+        const IntakeProposal proposal = licenceProposal(c.values);
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         EXPECT_EQ(proposal.filename, c.filename);
     }
@@ -87,8 +81,8 @@ TEST(DriverLicenceIntakeTest, ProposesWhatWasReadAndAlwaysTheIdType)
 TEST(DriverLicenceIntakeTest, WarnsOfAnExpiredLicenceAndLeavesAnotherIdTypeAlone)
 {
     const IntakeProposal proposal =
-        proposalFor(QJsonObject{{QStringLiteral("expiryDate"), QStringLiteral("4 March 2025")}},
-                    {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Passport")}});
+        licenceProposal(QJsonObject{{QStringLiteral("expiryDate"), QStringLiteral("4 March 2025")}},
+                        {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Passport")}});
     const QList<FieldRow> expected{
         {QStringLiteral("aml.primary_id_type"), QStringLiteral("ID Type"), QStringLiteral("Australian Driver Licence"),
          QStringLiteral("Passport"), false, std::nullopt},

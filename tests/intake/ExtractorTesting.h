@@ -1,21 +1,32 @@
 #pragma once
 
+#include "FakeClock.h"
 #include "intake/DocumentKind.h"
 #include "intake/IntakeDocumentType.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeProposal.h"
 #include "intake/ModelRecord.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+
+// A clock fixed at 9:30 local time on 4 March 2025.
+inline const FakeClock &fixedClock()
+{
+    static const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
+    return clock;
+}
 
 // The record the extractor of `kind` reads from `values`, as the document reader would answer it.
 inline ModelRecord extractorRecord(DocumentKind kind, const QJsonObject &values)

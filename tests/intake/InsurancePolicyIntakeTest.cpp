@@ -12,7 +12,7 @@
 
 namespace {
 
-IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
+IntakeProposal policyProposal(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
 {
     return InsurancePolicyIntake::proposal(extractorRecord(DocumentKind::insurancePolicy, values), {}, institutions);
 }
@@ -31,7 +31,7 @@ QJsonObject lifePolicy()
 
 TEST(InsurancePolicyIntakeTest, ProposesThePolicyAndItsInsurerAsANewLifeInsurer)
 {
-    const IntakeProposal proposal = proposalFor(lifePolicy());
+    const IntakeProposal proposal = policyProposal(lifePolicy());
     const QList<FieldRow> expected{
         {QStringLiteral("insurer.name"), QStringLiteral("Insurer"), QStringLiteral("Example Life Limited"), QString(),
          true, std::nullopt},
@@ -68,7 +68,7 @@ TEST(InsurancePolicyIntakeTest, OnlyTheLifeFlagMakesALifeInsurer)
         values.remove(QStringLiteral("isLifePolicy"));
         if (c.isLifePolicy)
             values.insert(QStringLiteral("isLifePolicy"), *c.isLifePolicy);
-        const IntakeProposal proposal = proposalFor(values);
+        const IntakeProposal proposal = policyProposal(values);
         ASSERT_TRUE(proposal.institution.has_value());
         EXPECT_EQ(proposal.institution->type, c.type);
     }
@@ -82,7 +82,7 @@ TEST(InsurancePolicyIntakeTest, APolicyHeldByTheMatterKeepsTheInsurerAsRead)
     held.identifiers.append(
         {QUuid::createUuid(), InstitutionIdentifier::Kind::policyNumber, QString(), QStringLiteral("lp00123456")});
 
-    const IntakeProposal matched = proposalFor(lifePolicy(), {held});
+    const IntakeProposal matched = policyProposal(lifePolicy(), {held});
     ASSERT_TRUE(matched.institution.has_value());
     EXPECT_EQ(matched.institution->name, QStringLiteral("Example Life Limited"));
     EXPECT_EQ(matched.institution->matchedInstitutionID, held.id);
@@ -91,14 +91,14 @@ TEST(InsurancePolicyIntakeTest, APolicyHeldByTheMatterKeepsTheInsurerAsRead)
 
     // Without an insurer: the policy's fields, and an institution only when there is a policy number.
     const IntakeProposal unknown =
-        proposalFor(QJsonObject{{QStringLiteral("policyNumber"), QStringLiteral("ZZ998877")}});
+        policyProposal(QJsonObject{{QStringLiteral("policyNumber"), QStringLiteral("ZZ998877")}});
     EXPECT_EQ(fieldLabels(unknown), QStringList{QStringLiteral("Policy Number")});
     EXPECT_EQ(unknown.filename, QStringLiteral("Insurance Policy"));
     ASSERT_TRUE(unknown.institution.has_value());
     EXPECT_EQ(unknown.institution->name, QStringLiteral("Unknown Institution"));
     EXPECT_TRUE(unknown.institution->apply);
 
-    const IntakeProposal typeOnly = proposalFor(QJsonObject{{QStringLiteral("policyType"), QStringLiteral("Home")}});
+    const IntakeProposal typeOnly = policyProposal(QJsonObject{{QStringLiteral("policyType"), QStringLiteral("Home")}});
     EXPECT_EQ(fieldLabels(typeOnly), QStringList{QStringLiteral("Policy Type")});
     EXPECT_EQ(typeOnly.institution, std::nullopt);
 }

@@ -32,7 +32,7 @@ IntakeReview reviewOf(const QList<IntakeField> &fields, DocumentKind kind = Docu
     return review;
 }
 
-IntakeInstitutionProposal institution(std::optional<QString> matched = std::nullopt)
+IntakeInstitutionProposal proposedInstitution(std::optional<QString> matched = std::nullopt)
 {
     IntakeInstitutionProposal proposal;
     proposal.id = QUuid::createUuid();
@@ -225,7 +225,7 @@ TEST(IntakeReviewSheetModelTest, GroupsTitleGuardAndOverwriteListFollowTheEdits)
 TEST(IntakeReviewSheetModelTest, TheInstitutionAloneIsOneValueAndTheRowsKeepTheirGroup)
 {
     IntakeReview review = reviewOf({field(u"Member Number"_s, u"123"_s, u"999"_s), field(u"Fund"_s, u"AS"_s)});
-    review.institution = institution();
+    review.institution = proposedInstitution();
     Answers answers;
     const auto model = modelOf(review, answers);
     const QUuid conflicting = review.fields.at(0).id;
@@ -241,7 +241,7 @@ TEST(IntakeReviewSheetModelTest, TheInstitutionAloneIsOneValueAndTheRowsKeepThei
     ASSERT_TRUE(texts.has_value());
     EXPECT_EQ(texts->line, u"AustralianSuper (Superannuation Fund)"_s);
     EXPECT_EQ(texts->detail, std::optional(u"Member Number: 123456789"_s));
-    review.institution = institution(u"AustralianSuper Pty Ltd"_s);
+    review.institution = proposedInstitution(u"AustralianSuper Pty Ltd"_s);
     const auto matched = modelOf(review, answers);
     EXPECT_FALSE(matched->institutionApply()); // already the matter's: proposed off
     EXPECT_EQ(matched->institutionTexts()->line, u"AustralianSuper Pty Ltd \u2014 add member number 123456789"_s);

@@ -14,15 +14,9 @@
 
 namespace {
 
-const QString kExpired = QStringLiteral("This document appears to be expired");
+const QString kExpiredWarning = QStringLiteral("This document appears to be expired");
 
-const FakeClock &fixedClock()
-{
-    static const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
-    return clock;
-}
-
-IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+IntakeProposal passportProposal(const QJsonObject &values, const QHash<QString, QString> &existing = {})
 {
     return PassportIntake::proposal(extractorRecord(DocumentKind::passport, values), existing, fixedClock());
 }
@@ -31,7 +25,7 @@ IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QStri
 
 TEST(PassportIntakeTest, ProposesTheClientAndThePassportAsPrimaryIdentity)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = passportProposal(QJsonObject{
         {QStringLiteral("surname"), QStringLiteral("SAMPLE")},
         {QStringLiteral("givenNames"), QStringLiteral(" Mary Anne ")},
         {QStringLiteral("passportNumber"), QStringLiteral("PA0000001")},
@@ -45,7 +39,7 @@ TEST(PassportIntakeTest, ProposesTheClientAndThePassportAsPrimaryIdentity)
         tickedRow("client.dob", "Date of Birth", "1980-02-01"),
         tickedRow("aml.primary_id_type", "ID Type", "Australian Passport"),
         tickedRow("aml.primary_id_number", "Passport Number", "PA0000001"),
-        tickedRow("aml.primary_id_expiry", "Passport Expiry", "2020-01-12", kExpired),
+        tickedRow("aml.primary_id_expiry", "Passport Expiry", "2020-01-12", kExpiredWarning),
     };
     EXPECT_EQ(fieldRows(proposal), expected);
     EXPECT_EQ(proposal.kind, DocumentKind::passport);
@@ -71,7 +65,7 @@ TEST(PassportIntakeTest, NamesTheFileAfterTheNamesRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filename.toStdString());
-        const IntakeProposal proposal = proposalFor(c.values);
+        const IntakeProposal proposal = passportProposal(c.values);
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         EXPECT_EQ(proposal.filename, c.filename);
     }
@@ -86,19 +80,19 @@ TEST(PassportIntakeTest, AnyPrimaryIdentityOnFileSendsThePassportToTheSecondaryS
     for (const QString &onFile :
          {QStringLiteral("Australian Driver Licence"), QStringLiteral("   "), QStringLiteral("Australian Passport")}) {
         SCOPED_TRACE(onFile.toStdString());
-        const IntakeProposal proposal = proposalFor(passport, {{QStringLiteral("aml.primary_id_type"), onFile}});
+        const IntakeProposal proposal = passportProposal(passport, {{QStringLiteral("aml.primary_id_type"), onFile}});
         const QList<FieldRow> expected{
             tickedRow("aml.secondary_id_type", "Secondary ID Type", "Australian Passport"),
-            tickedRow("aml.secondary_id_number", "Passport Number", "PA0000001", kExpired),
+            tickedRow("aml.secondary_id_number", "Passport Number", "PA0000001", kExpiredWarning),
         };
         EXPECT_EQ(fieldRows(proposal), expected);
     }
 
     // There the warning rides on the number, so without one it is shown nowhere.
     const IntakeProposal blankNumber =
-        proposalFor(QJsonObject{{QStringLiteral("passportNumber"), QStringLiteral(" ")},
-                                {QStringLiteral("expiryDate"), QStringLiteral("12 Jan 2020")}},
-                    {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Australian Driver Licence")}});
+        passportProposal(QJsonObject{{QStringLiteral("passportNumber"), QStringLiteral(" ")},
+                                     {QStringLiteral("expiryDate"), QStringLiteral("12 Jan 2020")}},
+                         {{QStringLiteral("aml.primary_id_type"), QStringLiteral("Australian Driver Licence")}});
     EXPECT_EQ(fieldRows(blankNumber),
               QList<FieldRow>{tickedRow("aml.secondary_id_type", "Secondary ID Type", "Australian Passport")});
 }
@@ -110,7 +104,8 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
         QString expiry;
         std::optional<FieldRow> field;
     } cases[] = {
-        {QStringLiteral("4 March 2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpired)},
+        {QStringLiteral("4 March 2025"),
+         tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-04", kExpiredWarning)},
         {QStringLiteral("5/3/2025"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2025-03-05")},
         {QStringLiteral("12 JAN 2030"), tickedRow("aml.primary_id_expiry", "Passport Expiry", "2030-01-12")},
         {QStringLiteral("12Jan2020"), std::nullopt},
@@ -119,7 +114,7 @@ TEST(PassportIntakeTest, ProposesOnlyAnExpiryThatReadsAsADateAndWarnsFromItsFirs
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expiry.toStdString());
-        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("expiryDate"), c.expiry}});
+        const IntakeProposal proposal = passportProposal(QJsonObject{{QStringLiteral("expiryDate"), c.expiry}});
         QList<FieldRow> expected{tickedRow("aml.primary_id_type", "ID Type", "Australian Passport")};
         if (c.field)
             expected.append(*c.field);

@@ -14,7 +14,7 @@ namespace {
 
 const QString kAsxWarning = QStringLiteral("Doesn't look like an ASX code — check the document");
 
-IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
+IntakeProposal shareProposal(const QJsonObject &values, const QList<MatterInstitution> &institutions = {})
 {
     return ShareStatementIntake::proposal(extractorRecord(DocumentKind::shareStatement, values), {}, institutions);
 }
@@ -31,7 +31,7 @@ MatterInstitution institutionNamed(const QString &name)
 
 TEST(ShareStatementIntakeTest, ProposesTheHoldingAndTheRegistryAsANewInstitution)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = shareProposal(QJsonObject{
         {QStringLiteral("registryName"), QStringLiteral("Computershare")},
         {QStringLiteral("companyName"), QStringLiteral("Example Ltd")},
         {QStringLiteral("asxCode"), QStringLiteral("EXL")},
@@ -73,7 +73,7 @@ TEST(ShareStatementIntakeTest, WritesTheNumberInWordsOnlyForACountAboveZeroThatF
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unitsHeld.toStdString());
-        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("unitsHeld"), c.unitsHeld}});
+        const IntakeProposal proposal = shareProposal(QJsonObject{{QStringLiteral("unitsHeld"), c.unitsHeld}});
         QStringList expected{c.figures};
         if (c.words)
             expected.append(*c.words);
@@ -98,7 +98,7 @@ TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndProposesItTrimmed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
-        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("asxCode"), c.code}});
+        const IntakeProposal proposal = shareProposal(QJsonObject{{QStringLiteral("asxCode"), c.code}});
         ASSERT_EQ(proposal.fields.size(), 1);
         EXPECT_EQ(proposal.fields.at(0).proposedValue, c.code.trimmed());
         EXPECT_EQ(proposal.fields.at(0).warning, c.warned ? std::optional<QString>(kAsxWarning) : std::nullopt);
@@ -109,9 +109,9 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
 {
     const MatterInstitution held = institutionNamed(QStringLiteral("Example Ltd"));
     const IntakeProposal company =
-        proposalFor(QJsonObject{{QStringLiteral("registryName"), QStringLiteral(" \t")},
-                                {QStringLiteral("companyName"), QStringLiteral("Example Ltd")}},
-                    {held});
+        shareProposal(QJsonObject{{QStringLiteral("registryName"), QStringLiteral(" \t")},
+                                  {QStringLiteral("companyName"), QStringLiteral("Example Ltd")}},
+                      {held});
     ASSERT_TRUE(company.institution.has_value());
     EXPECT_EQ(company.institution->name, QStringLiteral("Example Ltd"));
     EXPECT_EQ(company.institution->matchedInstitutionID, held.id);
@@ -119,7 +119,7 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
 
     // A holder number alone: an institution not yet known, and a file name without a company.
     const IntakeProposal holderOnly =
-        proposalFor(QJsonObject{{QStringLiteral("srn"), QStringLiteral("I0000000002")}}, {held});
+        shareProposal(QJsonObject{{QStringLiteral("srn"), QStringLiteral("I0000000002")}}, {held});
     EXPECT_EQ(fieldLabels(holderOnly), QStringList{QStringLiteral("SRN/HIN")});
     EXPECT_EQ(holderOnly.filename, QStringLiteral("Share Statement"));
     ASSERT_TRUE(holderOnly.institution.has_value());
@@ -127,5 +127,5 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
     EXPECT_EQ(holderOnly.institution->identifierValue, QStringLiteral("I0000000002"));
     EXPECT_TRUE(holderOnly.institution->apply);
 
-    EXPECT_EQ(proposalFor(QJsonObject{{QStringLiteral("asxCode"), QStringLiteral("EXL")}}).institution, std::nullopt);
+    EXPECT_EQ(shareProposal(QJsonObject{{QStringLiteral("asxCode"), QStringLiteral("EXL")}}).institution, std::nullopt);
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-IntakeProposal proposalFor(const QJsonObject &values, const QList<MatterInstitution> &institutions = {},
-                           const QHash<QString, QString> &existing = {})
+IntakeProposal superProposal(const QJsonObject &values, const QList<MatterInstitution> &institutions = {},
+                             const QHash<QString, QString> &existing = {})
 {
     return SuperStatementIntake::proposal(extractorRecord(DocumentKind::superStatement, values), existing,
                                           institutions);
@@ -35,8 +35,8 @@ MatterInstitution heldFund()
 TEST(SuperStatementIntakeTest, ProposesTheFundAndMemberNumberAndTheFundAsANewInstitution)
 {
     const IntakeProposal proposal =
-        proposalFor(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("Example Retirement Fund\n")},
-                                {QStringLiteral("memberNumber"), QStringLiteral(" 99887766 ")}});
+        superProposal(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("Example Retirement Fund\n")},
+                                  {QStringLiteral("memberNumber"), QStringLiteral(" 99887766 ")}});
     const QList<FieldRow> expected{
         {QStringLiteral("super.fund_name"), QStringLiteral("Fund"), QStringLiteral("Example Retirement Fund"),
          QString(), true, std::nullopt},
@@ -70,7 +70,7 @@ TEST(SuperStatementIntakeTest, AMemberNumberAloneIsMatchedOrProposedAsAnUnknownF
     for (const auto &c : cases) {
         SCOPED_TRACE(c.memberNumber.toStdString());
         const IntakeProposal proposal =
-            proposalFor(QJsonObject{{QStringLiteral("memberNumber"), c.memberNumber}}, {fund});
+            superProposal(QJsonObject{{QStringLiteral("memberNumber"), c.memberNumber}}, {fund});
         EXPECT_EQ(fieldLabels(proposal), QStringList{QStringLiteral("Member Number")});
         EXPECT_EQ(proposal.filename, QStringLiteral("Superannuation Statement"));
         ASSERT_TRUE(proposal.institution.has_value());
@@ -88,14 +88,14 @@ TEST(SuperStatementIntakeTest, AFundMatchedByNameKeepsTheNameRead)
 {
     const MatterInstitution fund = heldFund();
     const IntakeProposal proposal =
-        proposalFor(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("Harbour Example")}}, {fund});
+        superProposal(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("Harbour Example")}}, {fund});
     ASSERT_TRUE(proposal.institution.has_value());
     EXPECT_EQ(proposal.institution->name, QStringLiteral("Harbour Example"));
     EXPECT_EQ(proposal.institution->matchedInstitutionID, fund.id);
     EXPECT_EQ(proposal.institution->matchedInstitutionName, fund.name);
     EXPECT_FALSE(proposal.institution->apply);
 
-    const IntakeProposal nothing = proposalFor(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("\n")}});
+    const IntakeProposal nothing = superProposal(QJsonObject{{QStringLiteral("fundName"), QStringLiteral("\n")}});
     EXPECT_TRUE(nothing.fields.isEmpty());
     EXPECT_EQ(nothing.filename, QStringLiteral("Superannuation Statement"));
     EXPECT_EQ(nothing.institution, std::nullopt);
@@ -115,8 +115,8 @@ TEST(SuperStatementIntakeTest, AnExistingMemberNumberEqualButForSpacesStaysTicke
     for (const auto &c : cases) {
         SCOPED_TRACE(c.existing.toStdString());
         const IntakeProposal proposal =
-            proposalFor(QJsonObject{{QStringLiteral("memberNumber"), QStringLiteral("99887766")}}, {},
-                        {{QStringLiteral("super.member_number"), c.existing}});
+            superProposal(QJsonObject{{QStringLiteral("memberNumber"), QStringLiteral("99887766")}}, {},
+                          {{QStringLiteral("super.member_number"), c.existing}});
         ASSERT_EQ(proposal.fields.size(), 1);
         EXPECT_EQ(proposal.fields.at(0).existingValue, c.existing);
         EXPECT_EQ(proposal.fields.at(0).apply, c.ticked);

@@ -11,7 +11,7 @@
 
 namespace {
 
-IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+IntakeProposal titleProposal(const QJsonObject &values, const QHash<QString, QString> &existing = {})
 {
     return TitleSearchIntake::proposal(extractorRecord(DocumentKind::titleSearch, values), existing);
 }
@@ -21,7 +21,7 @@ IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QStri
 TEST(TitleSearchIntakeTest, ProposesThePropertyAsPrintedInTableOrder)
 {
     // Given in another order than the fields come.
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = titleProposal(QJsonObject{
         {QStringLiteral("postcode"), QStringLiteral("2067")},
         {QStringLiteral("state"), QStringLiteral("NSW")},
         {QStringLiteral("suburb"), QStringLiteral("CHATSWOOD")},
@@ -64,12 +64,12 @@ TEST(TitleSearchIntakeTest, NamesTheFileAfterTheFolioIdentifier)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filename.toStdString());
-        const IntakeProposal proposal = proposalFor(c.values);
+        const IntakeProposal proposal = titleProposal(c.values);
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         EXPECT_EQ(proposal.filename, c.filename);
         EXPECT_EQ(proposal.folderName, QStringLiteral("Important Documents"));
     }
-    EXPECT_EQ(proposalFor(QJsonObject{{QStringLiteral("folioIdentifier"), QStringLiteral("1/SP1234")}})
+    EXPECT_EQ(titleProposal(QJsonObject{{QStringLiteral("folioIdentifier"), QStringLiteral("1/SP1234")}})
                   .fields.at(0)
                   .proposedValue,
               QStringLiteral("1/SP1234"));
@@ -93,7 +93,7 @@ TEST(TitleSearchIntakeTest, APostcodeEqualButForSpacesStaysTicked)
         if (c.existing)
             existing.insert(QStringLiteral("property.postcode"), *c.existing);
         const IntakeProposal proposal =
-            proposalFor(QJsonObject{{QStringLiteral("postcode"), QStringLiteral("2067")}}, existing);
+            titleProposal(QJsonObject{{QStringLiteral("postcode"), QStringLiteral("2067")}}, existing);
         ASSERT_EQ(proposal.fields.size(), 1);
         EXPECT_EQ(proposal.fields.at(0).apply, c.ticked);
     }

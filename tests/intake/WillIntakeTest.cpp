@@ -17,7 +17,7 @@
 
 namespace {
 
-IntakeProposal proposalFor(const QJsonObject &values, const QHash<QString, QString> &existing = {})
+IntakeProposal willProposal(const QJsonObject &values, const QHash<QString, QString> &existing = {})
 {
     return WillIntake::proposal(extractorRecord(DocumentKind::will, values), existing);
 }
@@ -44,7 +44,7 @@ QStringList fieldKeys(const IntakeProposal &proposal)
 
 TEST(WillIntakeTest, ProposesTheDateExecutorsBeneficiariesAndWitnesses)
 {
-    const IntakeProposal proposal = proposalFor(
+    const IntakeProposal proposal = willProposal(
         QJsonObject{
             {QStringLiteral("willDate"), QStringLiteral("3 March 2021")},
             {QStringLiteral("executors"),
@@ -82,7 +82,7 @@ TEST(WillIntakeTest, ProposesTheDateExecutorsBeneficiariesAndWitnesses)
 
 TEST(WillIntakeTest, AnEmptyAnswerProposesOnlyTheEstateTypeUnticked)
 {
-    const IntakeProposal proposal = proposalFor(QJsonObject{});
+    const IntakeProposal proposal = willProposal(QJsonObject{});
     EXPECT_EQ(fieldRows(proposal),
               (QList<FieldRow>{{QStringLiteral("estate.type"), QStringLiteral("Estate Type"), QStringLiteral("Probate"),
                                 QString(), false, std::nullopt}}));
@@ -97,7 +97,7 @@ TEST(WillIntakeTest, KeepsEachBeneficiaryAndWitnessInItsPlace)
         seven.append(beneficiary(QStringLiteral("Person %1").arg(n)));
     seven[1] = beneficiary(QStringLiteral(" "), QString(), QStringLiteral("one half"));
     seven[2] = beneficiary(QStringLiteral("Person 3"), QStringLiteral("other"));
-    const IntakeProposal proposal = proposalFor(QJsonObject{
+    const IntakeProposal proposal = willProposal(QJsonObject{
         {QStringLiteral("beneficiaries"), seven},
         {QStringLiteral("witnesses"), QJsonArray{QString(), QStringLiteral("W Two"), QStringLiteral("W Three")}},
     });
@@ -128,7 +128,7 @@ TEST(WillIntakeTest, ProposesTheWillDateOnlyWhenItReadsAsADate)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.willDate.toStdString());
-        const IntakeProposal proposal = proposalFor(QJsonObject{{QStringLiteral("willDate"), c.willDate}});
+        const IntakeProposal proposal = willProposal(QJsonObject{{QStringLiteral("willDate"), c.willDate}});
         EXPECT_EQ(proposal.fields.first().key == QStringLiteral("estate.will_date"), c.field.has_value());
         if (c.field) {
             EXPECT_EQ(proposal.fields.first().proposedValue, *c.field);
@@ -151,9 +151,9 @@ TEST(WillIntakeTest, TicksTheExecutorsOnlyWhenTheMatterHoldsNoneOrTheSame)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.existing.toStdString());
         const IntakeProposal proposal =
-            proposalFor(QJsonObject{{QStringLiteral("executors"),
-                                     QJsonArray{QStringLiteral("Alex Example"), QStringLiteral("Blair Example")}}},
-                        {{QStringLiteral("executor.full_names"), c.existing}});
+            willProposal(QJsonObject{{QStringLiteral("executors"),
+                                      QJsonArray{QStringLiteral("Alex Example"), QStringLiteral("Blair Example")}}},
+                         {{QStringLiteral("executor.full_names"), c.existing}});
         ASSERT_EQ(proposal.fields.size(), 2);
         EXPECT_EQ(proposal.fields.at(1).apply, c.ticked);
     }

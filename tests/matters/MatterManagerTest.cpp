@@ -17,11 +17,11 @@
 
 namespace {
 
-using Client = MatterManager::ClientName;
+using Name = MatterManager::ClientName;
 
-const Client kAshby{QStringLiteral("Ashby"), QStringLiteral("Pia")};
-const Client kBrook{QStringLiteral("Brook"), QStringLiteral("Tom")};
-const QString kNumber = QStringLiteral("2025-00042");
+const Name kPia{QStringLiteral("Ashby"), QStringLiteral("Pia")};
+const Name kTom{QStringLiteral("Brook"), QStringLiteral("Tom")};
+const QString kMatterNumber = QStringLiteral("2025-00042");
 const QString kDuplicateText = QStringLiteral("Matter number 2025-00042 is already in use by another matter. Wait for "
                                               "Dropbox to finish syncing and try again.");
 
@@ -44,7 +44,7 @@ protected:
         config->assignFinalisedMattersRootPath(finalised);
     }
 
-    MatterManager::Result<QString> create(const QString &number, const QList<Client> &clients,
+    MatterManager::Result<QString> create(const QString &number, const QList<Name> &clients,
                                           const std::optional<QString> &parent = std::nullopt,
                                           const std::optional<QStringList> &subfolders = std::nullopt,
                                           const QString &matterName = QStringLiteral("Estate of late Ashby"))
@@ -81,7 +81,7 @@ protected:
 TEST_F(MatterManagerTest, CreatesNamedFolderWithSubfoldersLinkStarterFilesAndWorkbook)
 {
     LogCapture log;
-    const auto created = create(kNumber, {kAshby, kBrook});
+    const auto created = create(kMatterNumber, {kPia, kTom});
     ASSERT_TRUE(created.has_value()) << created.error().description().toStdString();
     const QString expected =
         QDir(root).filePath(QStringLiteral("2025-00042 - ASHBY Pia & BROOK Tom - Estate of late Ashby"));
@@ -98,7 +98,8 @@ TEST_F(MatterManagerTest, CreatesNamedFolderWithSubfoldersLinkStarterFilesAndWor
 
     // The default starter file comes from the template's precedents folder.
     writeFile(QStringLiteral("Pack/Precedents/000 General/Office_Accounting.xlsx"), "accounts");
-    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack/Precedents")), *created, kNumber)));
+    ASSERT_TRUE(
+        awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack/Precedents")), *created, kMatterNumber)));
     EXPECT_TRUE(
         QFileInfo::exists(QDir(expected).filePath(QStringLiteral("Accounts/2025-00042 - Office_Accounting.xlsx"))));
 
@@ -116,13 +117,13 @@ TEST_F(MatterManagerTest, CreatesNamedFolderWithSubfoldersLinkStarterFilesAndWor
 
 TEST_F(MatterManagerTest, StarterFilesNeedSettingsAndAPrecedentsFolder)
 {
-    const QString folder = makeFolder(QDir(root).filePath(kNumber));
+    const QString folder = makeFolder(QDir(root).filePath(kMatterNumber));
     LogCapture log;
-    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(std::nullopt, folder, kNumber)));
+    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(std::nullopt, folder, kMatterNumber)));
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
                              QStringLiteral("Template has no precedents directory, skipping starter files")));
     config->setStarterFiles({});
-    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack")), folder, kNumber)));
+    ASSERT_TRUE(awaitResult(manager->copyStarterFiles(path(QStringLiteral("Pack")), folder, kMatterNumber)));
     EXPECT_TRUE(log.contains(QStringLiteral("DEBUG"), QStringLiteral("No starter files configured")));
 }
 
@@ -155,7 +156,7 @@ TEST_F(MatterManagerTest, TakenNamesAndNumbersAreRefused)
         else
             writeFile(c.existingPath, "x");
 
-        const auto result = create(kNumber, {kAshby});
+        const auto result = create(kMatterNumber, {kPia});
         if (!c.expected) {
             EXPECT_TRUE(result.has_value());
             continue;
@@ -174,11 +175,11 @@ TEST_F(MatterManagerTest, AnotherParentFolderStillChecksAndRecordsAgainstTheMatt
     const QString other = makeFolder(path(QStringLiteral("Elsewhere")));
     makeFolder(QDir(root).filePath(QStringLiteral("2025-00042 - BROOK Tom")));
 
-    const auto refused = create(kNumber, {kAshby}, other);
+    const auto refused = create(kMatterNumber, {kPia}, other);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().description(), kDuplicateText);
 
-    const auto created = create(QStringLiteral("2025-00043"), {kAshby}, other, QStringList{});
+    const auto created = create(QStringLiteral("2025-00043"), {kPia}, other, QStringList{});
     ASSERT_TRUE(created.has_value());
     EXPECT_TRUE(created->startsWith(other + QLatin1Char('/')));
     EXPECT_EQ(entries(*created), QStringList{QStringLiteral("2025-00043.vellox")}); // an empty list: no subfolders
@@ -189,19 +190,19 @@ TEST_F(MatterManagerTest, AnotherParentFolderStillChecksAndRecordsAgainstTheMatt
 TEST_F(MatterManagerTest, MissingRootsAndUnsafeNamesCreateNothing)
 {
     config->setFolderNamingTemplate(QStringLiteral("../{matterNumber}"));
-    const auto escaping = create(kNumber, {kAshby});
+    const auto escaping = create(kMatterNumber, {kPia});
     ASSERT_FALSE(escaping.has_value());
     EXPECT_TRUE(escaping.error().is(MatterManagerError::Kind::folderCreationFailed));
-    EXPECT_FALSE(QFileInfo::exists(path(kNumber)));
+    EXPECT_FALSE(QFileInfo::exists(path(kMatterNumber)));
 
     config->setFolderNamingTemplate(QStringLiteral("{matterNumber} - {surname}"));
     const QString other = makeFolder(path(QStringLiteral("Elsewhere")));
     config->assignMattersRootPath(std::nullopt);
-    const auto noRoot = create(kNumber, {kAshby});
+    const auto noRoot = create(kMatterNumber, {kPia});
     ASSERT_FALSE(noRoot.has_value());
     EXPECT_TRUE(noRoot.error().is(MatterManagerError::Kind::mattersRootNotConfigured));
 
-    const auto parentOnly = create(kNumber, {kAshby}, other);
+    const auto parentOnly = create(kMatterNumber, {kPia}, other);
     ASSERT_FALSE(parentOnly.has_value());
     EXPECT_EQ(parentOnly.error().description(), QStringLiteral("Matters root path is not configured"));
     EXPECT_TRUE(entries(other).isEmpty());
@@ -217,7 +218,7 @@ TEST_F(MatterManagerTest, SharedNumbersComeFromTheRootsWithoutBeingConsumed)
     EXPECT_TRUE(
         log.contains(QStringLiteral("INFO"), QStringLiteral("Generated matter number from folder scan: 2025-00012")));
 
-    ASSERT_TRUE(create(QStringLiteral("2025-00012"), {kAshby}).has_value());
+    ASSERT_TRUE(create(QStringLiteral("2025-00012"), {kPia}).has_value());
     EXPECT_EQ(generate(), QStringLiteral("2025-00013"));
 
     config->assignFinalisedMattersRootPath(path(QStringLiteral("Unplugged")));
@@ -272,7 +273,8 @@ TEST_F(MatterManagerTest, NumberInUseNeedsANonNumericCharacterAfterTheNumber)
     for (const auto &[name, inUse] : cases) {
         QDir(root).removeRecursively();
         makeFolder(QDir(root).filePath(QString::fromUtf8(name)));
-        EXPECT_EQ(MatterManager::isMatterNumberInUse(kNumber, {path(QStringLiteral("Missing")), root}), inUse) << name;
+        EXPECT_EQ(MatterManager::isMatterNumberInUse(kMatterNumber, {path(QStringLiteral("Missing")), root}), inUse)
+            << name;
     }
     EXPECT_FALSE(MatterManager::isMatterNumberInUse(QString(), {root}));
 

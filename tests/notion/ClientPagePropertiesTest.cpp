@@ -21,7 +21,7 @@ QJsonObject clientPage(const QJsonObject &properties)
     return recordedPageWith(QStringLiteral("retrieve-page.response.json"), properties);
 }
 
-Client oakes()
+Client linkedOakes()
 {
     Client client;
     client.id = QStringLiteral("59833787-2cf9-4fdf-8782-e53db20768a5");
@@ -33,11 +33,6 @@ Client oakes()
     client.email = QStringLiteral("tamsin@example.com");
     client.address = QStringLiteral("1 Example St, Newtown NSW 2042");
     return client;
-}
-
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -153,7 +148,7 @@ TEST(ClientPagePropertiesTest, ReadsAClientPage)
 TEST(ClientPagePropertiesTest, CreationWritesTitleEmailPhoneAndLegacyAddress)
 {
     EXPECT_EQ(
-        compact(C::makeClientProperties(oakes())),
+        compactObject(C::makeClientProperties(linkedOakes())),
         QByteArray(
             R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]},"Client Full Name":{"title":[{"text":{"content":"OAKES, Tamsin"}}]},"Email":{"email":"tamsin@example.com"},"Phone":{"phone_number":"0412 345 678 | (02) 9999-0000"}})j"));
 
@@ -162,22 +157,22 @@ TEST(ClientPagePropertiesTest, CreationWritesTitleEmailPhoneAndLegacyAddress)
     sparse.phone = QStringLiteral("02 9999 0000");
     sparse.email = QString();
     EXPECT_EQ(
-        compact(C::makeClientProperties(sparse)),
+        compactObject(C::makeClientProperties(sparse)),
         QByteArray(
             R"j({"Client Full Name":{"title":[{"text":{"content":", Tamsin"}}]},"Phone":{"phone_number":"02 9999 0000"}})j"));
 }
 
 TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
 {
-    Client client = oakes();
+    Client client = linkedOakes();
     EXPECT_EQ(
-        compact(C::makeClientUpdateProperties(client, GeoCoordinate{-33.9, 151.2})),
+        compactObject(C::makeClientUpdateProperties(client, GeoCoordinate{-33.9, 151.2})),
         QByteArray(R"j({"Address (Legacy)":{"rich_text":[{"text":{"content":"1 Example St, Newtown NSW 2042"}}]}})j"));
     client.address.reset();
-    EXPECT_EQ(compact(C::makeClientUpdateProperties(client, std::nullopt)),
+    EXPECT_EQ(compactObject(C::makeClientUpdateProperties(client, std::nullopt)),
               QByteArray(R"j({"Address (Legacy)":{"rich_text":[]}})j"));
 
-    client = oakes();
+    client = linkedOakes();
     client.addressFieldTouchedThisSession = true;
     client.suburb = QStringLiteral("Newtown");
     client.addressVerified = true;
@@ -189,18 +184,18 @@ TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
               texts({"Address (Legacy)", "Address Verified", "Address Verified At", "Address Verified Fingerprint",
                      "Address Verified Source", "Client Address", "Country", "Postcode", "State", "Street", "Suburb",
                      "Unit"}));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Suburb")).toObject()),
+    EXPECT_EQ(compactObject(touched.value(QLatin1String("Suburb")).toObject()),
               QByteArray(R"j({"rich_text":[{"text":{"content":"Newtown"}}]})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Unit")).toObject()), QByteArray(R"j({"rich_text":[]})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified")).toObject()),
+    EXPECT_EQ(compactObject(touched.value(QLatin1String("Unit")).toObject()), QByteArray(R"j({"rich_text":[]})j"));
+    EXPECT_EQ(compactObject(touched.value(QLatin1String("Address Verified")).toObject()),
               QByteArray(R"j({"checkbox":true})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified Source")).toObject()),
+    EXPECT_EQ(compactObject(touched.value(QLatin1String("Address Verified Source")).toObject()),
               QByteArray(R"j({"select":{"name":"manual"}})j"));
-    EXPECT_EQ(compact(touched.value(QLatin1String("Address Verified At")).toObject()),
+    EXPECT_EQ(compactObject(touched.value(QLatin1String("Address Verified At")).toObject()),
               QByteArray(R"j({"date":{"start":"2025-03-01T04:05:06Z"}})j"));
     // Only one verified coordinate: the caller's coordinate is used.
     EXPECT_EQ(
-        compact(touched.value(QLatin1String("Client Address")).toObject()),
+        compactObject(touched.value(QLatin1String("Client Address")).toObject()),
         QByteArray(
             R"j({"place":{"address":"1 Example St, Newtown NSW 2042","latitude":-33.9,"longitude":151.2,"name":"1 Example St, Newtown NSW 2042"}})j"));
 
@@ -224,15 +219,15 @@ TEST(ClientPagePropertiesTest, UpdatesWriteTheAddressOnlyWhenTouched)
     client.verifiedLatitude.reset();
     const QJsonObject cleared = C::makeClientUpdateProperties(client, std::nullopt);
     EXPECT_TRUE(cleared.value(QLatin1String("Client Address")).isNull());
-    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified Source")).toObject()),
+    EXPECT_EQ(compactObject(cleared.value(QLatin1String("Address Verified Source")).toObject()),
               QByteArray(R"j({"select":null})j"));
-    EXPECT_EQ(compact(cleared.value(QLatin1String("Address Verified At")).toObject()),
+    EXPECT_EQ(compactObject(cleared.value(QLatin1String("Address Verified At")).toObject()),
               QByteArray(R"j({"date":null})j"));
 }
 
 TEST(ClientPagePropertiesTest, UpdatesCarryTheNameEmailAndPhoneThatDifferFromThePage)
 {
-    const Client page = oakes();
+    const Client page = linkedOakes();
     const C::Identity holds = C::identity(page);
     EXPECT_EQ(holds,
               (C::Identity{QStringLiteral("OAKES, Tamsin"), QStringLiteral("tamsin@example.com"),
@@ -273,11 +268,11 @@ TEST(ClientPagePropertiesTest, UpdatesCarryTheNameEmailAndPhoneThatDifferFromThe
          holds, "{}"},
     };
     for (const Case &c : cases) {
-        Client edited = oakes();
+        Client edited = linkedOakes();
         c.edit(edited);
         QJsonObject properties = C::makeClientUpdateProperties(edited, std::nullopt, c.pageHolds);
         EXPECT_TRUE(properties.contains(QLatin1String("Address (Legacy)"))) << c.what;
         properties.remove(QLatin1String("Address (Legacy)"));
-        EXPECT_EQ(compact(properties), c.written) << c.what;
+        EXPECT_EQ(compactObject(properties), c.written) << c.what;
     }
 }

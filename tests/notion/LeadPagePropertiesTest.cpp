@@ -24,11 +24,6 @@ QJsonObject leadPage(const QJsonObject &properties)
     return recordedPageWith(QStringLiteral("create-page.response.json"), properties);
 }
 
-QByteArray compact(const QJsonValue &value)
-{
-    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 TEST(LeadPagePropertiesTest, EveryOptionNameRoundTrips)
@@ -131,10 +126,10 @@ TEST(LeadPagePropertiesTest, CreationAndUpdateWriteTheirColumns)
     EXPECT_EQ(
         bare.keys(),
         texts({"Conversion state", "First contact channel", "Name", "Practitioner with carriage", "Source", "Stage"}));
-    EXPECT_EQ(compact(bare.value(QLatin1String("Practitioner with carriage"))),
+    EXPECT_EQ(compactObject(bare.value(QLatin1String("Practitioner with carriage"))),
               QByteArray(R"j({"rich_text":[{"text":{"content":""}}]})j"));
-    EXPECT_EQ(compact(bare.value(QLatin1String("Source"))), QByteArray(R"j({"select":{"name":"new client"}})j"));
-    EXPECT_EQ(compact(bare.value(QLatin1String("Conversion state"))),
+    EXPECT_EQ(compactObject(bare.value(QLatin1String("Source"))), QByteArray(R"j({"select":{"name":"new client"}})j"));
+    EXPECT_EQ(compactObject(bare.value(QLatin1String("Conversion state"))),
               QByteArray(R"j({"select":{"name":"not_converted"}})j"));
 
     values.nextActionBy = QDateTime(QDate(2025, 3, 1), QTime(14, 0), QTimeZone::utc());
@@ -143,9 +138,10 @@ TEST(LeadPagePropertiesTest, CreationAndUpdateWriteTheirColumns)
     values.rawCallerPhone = QStringLiteral("0412");
     values.watcherUserIds = texts({"u1", "u2"});
     const QJsonObject full = L::makeLeadProperties(values);
-    EXPECT_EQ(compact(full.value(QLatin1String("Next action by"))), QByteArray(R"j({"date":{"start":"2025-03-02"}})j"));
-    EXPECT_EQ(compact(full.value(QLatin1String("Contact"))), QByteArray(R"j({"relation":[{"id":"c1"}]})j"));
-    EXPECT_EQ(compact(full.value(QLatin1String("Watchers"))),
+    EXPECT_EQ(compactObject(full.value(QLatin1String("Next action by"))),
+              QByteArray(R"j({"date":{"start":"2025-03-02"}})j"));
+    EXPECT_EQ(compactObject(full.value(QLatin1String("Contact"))), QByteArray(R"j({"relation":[{"id":"c1"}]})j"));
+    EXPECT_EQ(compactObject(full.value(QLatin1String("Watchers"))),
               QByteArray(R"j({"people":[{"id":"u1","object":"user"},{"id":"u2","object":"user"}]})j"));
     EXPECT_TRUE(full.contains(QLatin1String("Raw caller phone")));
     EXPECT_FALSE(full.contains(QLatin1String("Raw caller name")));
@@ -156,14 +152,14 @@ TEST(LeadPagePropertiesTest, CreationAndUpdateWriteTheirColumns)
     EXPECT_EQ(update.size(), 15);
     EXPECT_FALSE(update.contains(QLatin1String("Watchers")));
     EXPECT_FALSE(update.contains(QLatin1String("Standing notes")));
-    EXPECT_EQ(compact(update.value(QLatin1String("Next action by"))), QByteArray(R"j({"date":null})j"));
-    EXPECT_EQ(compact(update.value(QLatin1String("Decline reason"))), QByteArray(R"j({"select":null})j"));
-    EXPECT_EQ(compact(update.value(QLatin1String("Linked matter"))), QByteArray(R"j({"relation":[]})j"));
-    EXPECT_EQ(compact(update.value(QLatin1String("Notes"))), QByteArray(R"j({"rich_text":[]})j"));
-    EXPECT_EQ(compact(update.value(QLatin1String("Practitioner with carriage"))),
+    EXPECT_EQ(compactObject(update.value(QLatin1String("Next action by"))), QByteArray(R"j({"date":null})j"));
+    EXPECT_EQ(compactObject(update.value(QLatin1String("Decline reason"))), QByteArray(R"j({"select":null})j"));
+    EXPECT_EQ(compactObject(update.value(QLatin1String("Linked matter"))), QByteArray(R"j({"relation":[]})j"));
+    EXPECT_EQ(compactObject(update.value(QLatin1String("Notes"))), QByteArray(R"j({"rich_text":[]})j"));
+    EXPECT_EQ(compactObject(update.value(QLatin1String("Practitioner with carriage"))),
               QByteArray(R"j({"rich_text":[{"text":{"content":""}}]})j"));
     lead.standingNotesAvailable = true;
-    EXPECT_EQ(compact(L::makeLeadUpdateProperties(lead).value(QLatin1String("Standing notes"))),
+    EXPECT_EQ(compactObject(L::makeLeadUpdateProperties(lead).value(QLatin1String("Standing notes"))),
               QByteArray(R"j({"rich_text":[]})j"));
 }
 
@@ -172,15 +168,15 @@ TEST(LeadPagePropertiesTest, TheLeadsSchemaHasSeventeenPropertiesAndTheListedSou
     const QJsonObject schema = L::makeLeadsDatabaseSchema(QStringLiteral("clients-db"), QStringLiteral("matters-db"));
     EXPECT_EQ(schema.size(), 17);
     EXPECT_EQ(
-        compact(schema.value(QLatin1String("Source"))),
+        compactObject(schema.value(QLatin1String("Source"))),
         QByteArray(
             R"j({"select":{"options":[{"name":"referral"},{"name":"repeat client"},{"name":"google or web"},{"name":"other"}]}})j"));
     EXPECT_EQ(
-        compact(schema.value(QLatin1String("Stage"))),
+        compactObject(schema.value(QLatin1String("Stage"))),
         QByteArray(
             R"j({"select":{"options":[{"color":"default","name":"new"},{"color":"yellow","name":"contacted"},{"color":"blue","name":"quoted"},{"color":"green","name":"instructed"},{"color":"red","name":"declined"}]}})j"));
     EXPECT_EQ(
-        compact(schema.value(QLatin1String("Contact"))),
+        compactObject(schema.value(QLatin1String("Contact"))),
         QByteArray(R"j({"relation":{"database_id":"clients-db","single_property":{},"type":"single_property"}})j"));
     EXPECT_EQ(schema.value(QLatin1String("Linked matter"))
                   .toObject()
@@ -188,6 +184,6 @@ TEST(LeadPagePropertiesTest, TheLeadsSchemaHasSeventeenPropertiesAndTheListedSou
                   .toObject()
                   .value(QLatin1String("database_id")),
               QStringLiteral("matters-db"));
-    EXPECT_EQ(compact(schema.value(QLatin1String("Watchers"))), QByteArray(R"j({"people":{}})j"));
-    EXPECT_EQ(compact(schema.value(QLatin1String("Name"))), QByteArray(R"j({"title":{}})j"));
+    EXPECT_EQ(compactObject(schema.value(QLatin1String("Watchers"))), QByteArray(R"j({"people":{}})j"));
+    EXPECT_EQ(compactObject(schema.value(QLatin1String("Name"))), QByteArray(R"j({"title":{}})j"));
 }

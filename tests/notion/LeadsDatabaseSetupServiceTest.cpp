@@ -30,7 +30,7 @@ QJsonObject database(const QString &id, const QJsonObject &parent)
         {QStringLiteral("parent"), parent}};
 }
 
-NotionDatabaseRef ref(const QString &id, const std::optional<QString> &parentPage)
+NotionDatabaseRef leadsRef(const QString &id, const std::optional<QString> &parentPage)
 {
     return NotionDatabaseRef{id, QStringLiteral("Leads"),
                              parentPage ? NotionParent{NotionParent::Kind::pageId, parentPage}
@@ -103,11 +103,11 @@ TEST_F(LeadsDatabaseSetupServiceTest, DetectionEndsInTheStatusOfEachSituation)
         {"one beside the clients", std::nullopt, true, true, notFound, pageParent(kParent),
          searchAnswer({database(QStringLiteral("L1"), pageParent(kParent)),
                        database(QStringLiteral("L2"), pageParent(kOtherParent))}),
-         Status::found({ref(QStringLiteral("L1"), kParent)})},
+         Status::found({leadsRef(QStringLiteral("L1"), kParent)})},
         {"several beside the clients", std::nullopt, true, true, notFound, pageParent(kParent),
          searchAnswer({database(QStringLiteral("L1"), pageParent(kParent)), database(QStringLiteral("L2"), kWorkspace),
                        database(QStringLiteral("L3"), pageParent(kParent))}),
-         Status::found({ref(QStringLiteral("L1"), kParent), ref(QStringLiteral("L3"), kParent)})},
+         Status::found({leadsRef(QStringLiteral("L1"), kParent), leadsRef(QStringLiteral("L3"), kParent)})},
         {"only elsewhere", std::nullopt, true, true, notFound, pageParent(kParent),
          searchAnswer({database(QStringLiteral("L2"), pageParent(kOtherParent))}),
          Status::willCreate(kParent, kParent)},
@@ -117,7 +117,7 @@ TEST_F(LeadsDatabaseSetupServiceTest, DetectionEndsInTheStatusOfEachSituation)
         {"top level, every result", std::nullopt, true, true, notFound, kWorkspace,
          searchAnswer(
              {database(QStringLiteral("L1"), pageParent(kOtherParent)), database(QStringLiteral("L2"), kWorkspace)}),
-         Status::found({ref(QStringLiteral("L1"), kOtherParent), ref(QStringLiteral("L2"), std::nullopt)})},
+         Status::found({leadsRef(QStringLiteral("L1"), kOtherParent), leadsRef(QStringLiteral("L2"), std::nullopt)})},
         {"top level, nothing", std::nullopt, true, true, notFound, kWorkspace, searchAnswer({}),
          Status::failed(autoDetect)},
         {"top level, nothing, stale id", leadsId, true, true, notFound, kWorkspace, searchAnswer({}),

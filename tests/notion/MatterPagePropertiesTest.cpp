@@ -44,7 +44,7 @@ QJsonObject build(const Matter &matter, const QStringList &clients = {}, const Q
 }
 
 // The compact JSON text of an object; empty for a missing value.
-QByteArray compact(const QJsonValue &value)
+QByteArray compactOrEmpty(const QJsonValue &value)
 {
     return value.isUndefined() ? QByteArray() : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
@@ -72,7 +72,7 @@ TEST(MatterPagePropertiesTest, MatterNumberIsWrittenOnlyWhenWhollyNumericAndRead
         Matter matter;
         matter.matterNumber = QString::fromLatin1(c.number);
         const QJsonObject properties = build(matter);
-        EXPECT_EQ(compact(properties.value(QStringLiteral("No."))), QByteArray(c.written)) << c.number;
+        EXPECT_EQ(compactOrEmpty(properties.value(QStringLiteral("No."))), QByteArray(c.written)) << c.number;
         EXPECT_EQ(readBack(properties).matterNumber, QString::fromLatin1(c.readBack)) << c.number;
     }
     for (const auto &[number, text] : {std::pair{42.0, "000042"}, std::pair{7.6, "000008"}})
@@ -138,7 +138,7 @@ TEST(MatterPagePropertiesTest, CreationPropertiesInFull)
         R"("Link to Vellox":{"url":"https://example.test/open?matter=000123"},"No.":{"number":123},)"
         R"("People":{"people":[{"id":"u1"}]},"Status":{"select":{"name":"Active"}},)"
         R"("Type":{"multi_select":[{"name":"Wills & Estates"}]}})");
-    EXPECT_EQ(compact(properties), expected);
+    EXPECT_EQ(compactOrEmpty(properties), expected);
 
     const Matter back = readBack(properties);
     EXPECT_EQ(back.matterType, QStringLiteral("Wills & Estates"));
@@ -154,7 +154,7 @@ TEST(MatterPagePropertiesTest, BareMatterWritesOnlyTheAlwaysPresentProperties)
     matter.notes = QString();
     const QJsonObject properties = build(matter, {QStringLiteral("not-an-id")});
     EXPECT_EQ(
-        compact(properties),
+        compactOrEmpty(properties),
         QByteArrayLiteral(
             R"({"Ann Date":{"date":{"start":"2026-03-08"}},"Bea Date":{"date":{"start":"2026-03-08"}},)"
             R"("Description":{"title":[{"text":{"content":""}}]},)"

@@ -24,7 +24,7 @@ QJsonObject leadRow(const QString &id, const QString &stage, const QString &note
                        {QStringLiteral("properties"), properties}};
 }
 
-QByteArray compact(const QJsonValue &value)
+QByteArray compactJson(const QJsonValue &value)
 {
     return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -82,7 +82,7 @@ TEST_F(NotionCRMClientTest, LeadStoreCreatesFetchesAndUpdates)
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(*created, QStringLiteral("c5353a8c-a89c-4dd0-96c5-e3e2d19a0387"));
     const auto post = requestsTo(QStringLiteral("POST")).value(0).json();
-    EXPECT_EQ(compact(post.value(QLatin1String("parent"))),
+    EXPECT_EQ(compactJson(post.value(QLatin1String("parent"))),
               QByteArray(R"j({"database_id":"2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0"})j"));
     EXPECT_EQ(post.value(QLatin1String("properties")).toObject().size(), 6);
 
@@ -117,7 +117,7 @@ TEST_F(NotionCRMClientTest, OpenLeadsSendTheStageFilterAndAllLeadsEveryPage)
     m_server.clearRequests();
     awaitAdvancing(m_crm.fetchOpenLeads(), 50ms);
     EXPECT_EQ(
-        compact(m_server.request(0).json().value(QLatin1String("filter"))),
+        compactJson(m_server.request(0).json().value(QLatin1String("filter"))),
         QByteArray(
             R"j({"and":[{"property":"Stage","select":{"does_not_equal":"instructed"}},{"property":"Stage","select":{"does_not_equal":"declined"}}]})j"));
 }
@@ -190,10 +190,10 @@ TEST_F(NotionCRMClientTest, DatabaseParentsByKind)
         m_server.on(QStringLiteral("GET"), databasePath(kClientsDatabaseId), FakeNotionServer::json(database));
         auto parent = awaitAdvancing(m_crm.getDatabaseParent(QString::fromLatin1(kClientsDatabaseId)));
         if (c.expected) {
-            ASSERT_TRUE(parent.has_value()) << compact(c.parent).toStdString();
+            ASSERT_TRUE(parent.has_value()) << compactJson(c.parent).toStdString();
             EXPECT_EQ(*parent, *c.expected);
         } else {
-            ASSERT_FALSE(parent.has_value()) << compact(c.parent).toStdString();
+            ASSERT_FALSE(parent.has_value()) << compactJson(c.parent).toStdString();
             EXPECT_TRUE(parent.error().is(CRMError::Kind::invalidResponse));
         }
     }
@@ -217,7 +217,7 @@ TEST_F(NotionCRMClientTest, DatabaseSearchCreationAndVisibility)
                    QStringLiteral("fsdfsdf"),
                    {NotionParent::Kind::pageId, QStringLiteral("d6917e78-3212-444d-ae46-97499c021f2d")}},
                   {QStringLiteral("db2"), QString(), {NotionParent::Kind::workspace, std::nullopt}}}));
-    EXPECT_EQ(compact(m_server.request(0).json()),
+    EXPECT_EQ(compactJson(m_server.request(0).json()),
               QByteArray(R"j({"filter":{"property":"object","value":"database"},"page_size":100,"query":"Leads"})j"));
 
     m_server.on(QStringLiteral("POST"), QStringLiteral("/databases"),
@@ -228,7 +228,7 @@ TEST_F(NotionCRMClientTest, DatabaseSearchCreationAndVisibility)
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(*created, QStringLiteral("16cabc1e-edcd-8133-9437-ca311e3d2a58"));
     EXPECT_EQ(
-        compact(m_server.request(1).json()),
+        compactJson(m_server.request(1).json()),
         QByteArray(
             R"j({"parent":{"page_id":"16cabc1e-edcd-8174-bdef-d9ad2b4182d3","type":"page_id"},"properties":{"Name":{"title":{}}},)j"
             R"j("title":[{"text":{"content":"Leads"},"type":"text"}]})j"));
@@ -328,9 +328,9 @@ TEST_F(NotionCRMClientTest, MattersAndTheirSharedNoteAreReachedThroughTheFacades
     EXPECT_EQ(created->id, QLatin1String(kPageId));
     EXPECT_EQ(created->status, Matter::MatterStatus::completed);
     const QJsonObject post = requestsTo(QStringLiteral("POST")).value(0).json();
-    EXPECT_EQ(compact(post.value(QLatin1String("parent"))),
+    EXPECT_EQ(compactJson(post.value(QLatin1String("parent"))),
               QByteArray(R"({"database_id":")") + kMattersDatabaseId + QByteArray(R"("})"));
-    EXPECT_EQ(compact(post.value(QLatin1String("properties")).toObject().value(QLatin1String("st"))),
+    EXPECT_EQ(compactJson(post.value(QLatin1String("properties")).toObject().value(QLatin1String("st"))),
               QByteArrayLiteral(R"({"status":{"name":"Active"}})"));
 
     const auto fetched = awaitAdvancing(crm.fetchMatter(QString::fromLatin1(kPageId)), 50ms);
@@ -343,7 +343,7 @@ TEST_F(NotionCRMClientTest, MattersAndTheirSharedNoteAreReachedThroughTheFacades
     const auto written =
         awaitAdvancing(crm.updateSharedNote(QString::fromLatin1(kPageId), QStringLiteral("Done")), 50ms);
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(compact(requestsTo(QStringLiteral("PATCH")).value(0).json()),
+    EXPECT_EQ(compactJson(requestsTo(QStringLiteral("PATCH")).value(0).json()),
               QByteArrayLiteral(R"({"properties":{"sn":{"rich_text":[{"text":{"content":"Done"},"type":"text"}]}}})"));
 
     ASSERT_TRUE(awaitAdvancing(crm.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());

@@ -25,10 +25,6 @@ QJsonObject matterRow(const char *id, const QJsonValue &number, const char *edit
                        {QStringLiteral("properties"), properties}};
 }
 
-QByteArray compact(const QJsonValue &value)
-{
-    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
 } // namespace
 
 class NotionMatterStoreTest : public NotionStoreTest
@@ -68,7 +64,7 @@ TEST_F(NotionMatterStoreTest, RecentListingReadsSummariesAndNamesTheEditor)
         EXPECT_EQ(summaries->at(i).matterType, QStringLiteral("Probate"));
     }
     EXPECT_EQ(summaries->at(0).lastEditedTime, QDateTime(QDate(2026, 3, 1), QTime(2, 3, 4), Qt::UTC));
-    EXPECT_EQ(compact(requestsTo(QStringLiteral("POST")).first().json()),
+    EXPECT_EQ(compactObject(requestsTo(QStringLiteral("POST")).first().json()),
               QByteArrayLiteral(R"({"filter":{"property":"fin","select":{"is_empty":true}},"page_size":8,)"
                                 R"("sorts":[{"direction":"descending","timestamp":"last_edited_time"}]})"));
 
@@ -83,7 +79,8 @@ TEST(NotionMatterStoreQueryTest, StaleCutoffIsDaysBackInUtc)
     // 19:30 in Sydney on 8 March 2026.
     const QDateTime asked(QDate(2026, 3, 8), QTime(8, 30), Qt::UTC);
     EXPECT_EQ(
-        compact(NotionMatterStore::staleMattersQuery({{QStringLiteral("Status"), QStringLiteral("st")}}, 7, 10, asked)),
+        compactObject(
+            NotionMatterStore::staleMattersQuery({{QStringLiteral("Status"), QStringLiteral("st")}}, 7, 10, asked)),
         QByteArrayLiteral(R"({"filter":{"and":[{"property":"st","select":{"equals":"Active"}},)"
                           R"({"last_edited_time":{"before":"2026-03-01T08:30:00Z"},"timestamp":"last_edited_time"}]},)"
                           R"("page_size":10,"sorts":[{"direction":"ascending","timestamp":"last_edited_time"}]})"));
@@ -108,7 +105,7 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
     EXPECT_EQ(created->matterNumber, QStringLiteral("000123"));
     const auto posts = requestsTo(QStringLiteral("POST"));
     ASSERT_EQ(posts.size(), 2);
-    EXPECT_EQ(compact(posts.at(0).json()),
+    EXPECT_EQ(compactObject(posts.at(0).json()),
               QByteArray(R"({"parent":{"database_id":")") + kMattersDatabaseId
                   + QByteArray(R"("},"properties":{"no":{"number":123},"st":{"select":{"name":"Closed"}},)"
                                R"("title":{"title":[{"text":{"content":""}}]}}})"));
@@ -129,7 +126,7 @@ TEST_F(NotionMatterStoreTest, CreateFetchUpdateAndArchiveAMatterPage)
     ASSERT_TRUE(awaitAdvancing(m_store.deleteMatter(QString::fromLatin1(kPageId)), 50ms).has_value());
     const auto patches = requestsTo(QStringLiteral("PATCH"));
     ASSERT_EQ(patches.size(), 2);
-    EXPECT_EQ(compact(patches.at(0).json()), QByteArrayLiteral(R"({"properties":{"no":{"number":5}}})"));
+    EXPECT_EQ(compactObject(patches.at(0).json()), QByteArrayLiteral(R"({"properties":{"no":{"number":5}}})"));
     EXPECT_EQ(patches.at(1).body, QByteArrayLiteral(R"({"archived":true})"));
 
     const auto badId = awaitAdvancing(m_store.deleteMatter(QStringLiteral("../users")));
@@ -161,7 +158,7 @@ TEST_F(NotionMatterStoreTest, StatusIsWrittenAndFilteredAsTheTypeTheSchemaGives)
                            50ms)
                 .has_value())
             << type.toStdString();
-        EXPECT_EQ(compact(requestsTo(QStringLiteral("PATCH")).value(0).json()),
+        EXPECT_EQ(compactObject(requestsTo(QStringLiteral("PATCH")).value(0).json()),
                   QByteArray(R"({"properties":{"no":{"number":5},"st":{")") + type.toLatin1()
                       + QByteArray(R"(":{"name":"Closed"}}}})"));
 

@@ -19,7 +19,7 @@ QJsonObject user(const char *id, const char *type, const char *name = nullptr)
         object.insert(QStringLiteral("name"), QLatin1String(name));
     return object;
 }
-Ref ref(const char *id)
+Ref personRef(const char *id)
 {
     return Ref{{QStringLiteral("id"), QLatin1String(id)}};
 }
@@ -79,18 +79,19 @@ TEST_F(NotionMatterStoreUsersTest, NewMatterCommentMentionsEachPersonThenTheSent
     const QByteArray space = R"({"text":{"content":" "},"type":"text"})";
     const QByteArray sentence = QByteArray(R"({"text":{"content":" — new matter opened."},"type":"text"})");
     const QList<QPair<QList<Ref>, QByteArray>> cases{
-        {{ref("u1"), ref("u2")}, "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},
-        {{ref("u1")}, "[" + QByteArray(mention1) + "," + sentence + "]"},
-        {{ref("u1"), Ref(), ref("u2")},
+        {{personRef("u1"), personRef("u2")},
          "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},
-        {{ref("u1"), Ref()}, "[" + QByteArray(mention1) + "," + space + "," + sentence + "]"},
+        {{personRef("u1")}, "[" + QByteArray(mention1) + "," + sentence + "]"},
+        {{personRef("u1"), Ref(), personRef("u2")},
+         "[" + QByteArray(mention1) + "," + space + "," + mention2 + "," + sentence + "]"},
+        {{personRef("u1"), Ref()}, "[" + QByteArray(mention1) + "," + space + "," + sentence + "]"},
     };
     for (const auto &[refs, expected] : cases)
         EXPECT_EQ(QJsonDocument(NotionMatterStore::newMatterCommentRichText(refs)).toJson(QJsonDocument::Compact),
                   expected);
 
     m_configuration.setNotionAutoTagUserIds({QStringLiteral("u1"), QStringLiteral("u2")});
-    EXPECT_EQ(m_store.autoTagPersonRefs(), (QList<Ref>{ref("u1"), ref("u2")}));
+    EXPECT_EQ(m_store.autoTagPersonRefs(), (QList<Ref>{personRef("u1"), personRef("u2")}));
 
     LogCapture log;
     m_server.on(QStringLiteral("POST"), QStringLiteral("/comments"),

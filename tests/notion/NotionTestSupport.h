@@ -7,12 +7,21 @@
 #include "notion/NotionResult.h"
 #include "notion/NotionTransport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+
+// The compact JSON text of the object in `value`.
+inline QByteArray compactObject(const QJsonValue &value)
+{
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
 
 // A transport over a fresh fake Notion server, a fake clock and an in-memory keychain holding a token.
 class NotionTest : public ::testing::Test

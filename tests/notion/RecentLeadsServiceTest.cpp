@@ -8,9 +8,9 @@
 using namespace std::chrono_literals;
 
 namespace {
-constexpr auto kLeadsDatabaseId = "2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0";
+constexpr auto kRecentLeadsDatabaseId = "2b3c4d5e-6f70-4182-9304-a5b6c7d8e9f0";
 
-QJsonObject leadRow(const char *id)
+QJsonObject recentLeadRow(const char *id)
 {
     return QJsonObject{{QStringLiteral("object"), QStringLiteral("page")},
                        {QStringLiteral("id"), QLatin1String(id)},
@@ -23,9 +23,9 @@ class RecentLeadsServiceTest : public NotionStoreTest
 protected:
     RecentLeadsServiceTest() : m_crm(m_transport, m_cache, m_configuration), m_recent(m_crm, m_clock)
     {
-        m_configuration.setNotionLeadsDatabaseId(QString::fromLatin1(kLeadsDatabaseId));
+        m_configuration.setNotionLeadsDatabaseId(QString::fromLatin1(kRecentLeadsDatabaseId));
     }
-    QString queryPath() const { return databasePath(kLeadsDatabaseId) + QStringLiteral("/query"); }
+    QString queryPath() const { return databasePath(kRecentLeadsDatabaseId) + QStringLiteral("/query"); }
     void serveLeads(const QJsonArray &rows) { m_server.onList(QStringLiteral("POST"), queryPath(), rows, 100); }
     // The number of leads answered, or -1 for a failure.
     int openLeadCount()
@@ -52,12 +52,12 @@ TEST_F(RecentLeadsServiceTest, AnswersFromMemoryForFiveMinutes)
         {1s, 2, 2},   // 300 seconds: asked again, and the answer replaces the list
         {100s, 2, 2},
     };
-    serveLeads({leadRow("a")});
+    serveLeads({recentLeadRow("a")});
     for (const auto &step : steps) {
         m_clock.advance(step.wait);
         EXPECT_EQ(openLeadCount(), step.leads) << step.wait.count();
         EXPECT_EQ(queries(), step.queries) << step.wait.count();
-        serveLeads({leadRow("a"), leadRow("b")});
+        serveLeads({recentLeadRow("a"), recentLeadRow("b")});
     }
 
     // A clock set back counts the cache as young until it passes the load time by five minutes.
@@ -74,7 +74,7 @@ TEST_F(RecentLeadsServiceTest, AFailureCachesNothing)
 {
     m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::error(500));
     EXPECT_EQ(openLeadCount(), -1);
-    serveLeads({leadRow("a")});
+    serveLeads({recentLeadRow("a")});
     EXPECT_EQ(openLeadCount(), 1);
     EXPECT_EQ(queries(), 2);
 
@@ -82,7 +82,7 @@ TEST_F(RecentLeadsServiceTest, AFailureCachesNothing)
     m_clock.advance(300s);
     m_server.on(QStringLiteral("POST"), queryPath(), FakeNotionServer::error(500));
     EXPECT_EQ(openLeadCount(), -1);
-    serveLeads({leadRow("a"), leadRow("b")});
+    serveLeads({recentLeadRow("a"), recentLeadRow("b")});
     EXPECT_EQ(openLeadCount(), 2);
     EXPECT_EQ(queries(), 4);
 }

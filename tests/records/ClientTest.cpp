@@ -2,6 +2,8 @@
 
 #include "foundation/text/ClientNameKeys.h"
 
+#include "RecordsTestSupport.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -11,11 +13,6 @@
 #include <limits>
 
 namespace {
-
-QJsonObject object(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 QStringList sortedKeys(const QJsonObject &json)
 {
@@ -52,7 +49,7 @@ Client fullClient()
     return client;
 }
 
-QHash<QString, QString> fields(std::initializer_list<std::pair<const char *, const char *>> entries)
+QHash<QString, QString> clientFields(std::initializer_list<std::pair<const char *, const char *>> entries)
 {
     QHash<QString, QString> map;
     for (const auto &[key, value] : entries)
@@ -64,7 +61,7 @@ QHash<QString, QString> fields(std::initializer_list<std::pair<const char *, con
 
 TEST(ClientTest, MinimalJsonGetsDefaultsAndWritesBackSixKeys)
 {
-    const auto client = Client::fromJson(object(R"({"surname": "Brown", "givenName": "Alice", "extra": 1})"));
+    const auto client = Client::fromJson(jsonObject(R"({"surname": "Brown", "givenName": "Alice", "extra": 1})"));
     ASSERT_TRUE(client.has_value());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[0-9A-F]{4}-[0-9A-F]{12}$"))
                     .match(client->id)
@@ -79,28 +76,30 @@ TEST(ClientTest, MinimalJsonGetsDefaultsAndWritesBackSixKeys)
               (QStringList{QStringLiteral("addressVerified"), QStringLiteral("fullName"), QStringLiteral("givenName"),
                            QStringLiteral("id"), QStringLiteral("surname"), QStringLiteral("type")}));
     // No given name at all leaves the surname alone.
-    EXPECT_EQ(Client::fromJson(object(R"({"surname": "Brown", "givenName": ""})"))->fullName, QStringLiteral("Brown"));
+    EXPECT_EQ(Client::fromJson(jsonObject(R"({"surname": "Brown", "givenName": ""})"))->fullName,
+              QStringLiteral("Brown"));
 }
 
 TEST(ClientTest, JsonReadingIsLenientOnlyWhereItMustBe)
 {
     const auto missingGiven =
-        Client::fromJson(object(R"({"surname": "Brown"})"), {QStringLiteral("clients"), QStringLiteral("Index 0")});
+        Client::fromJson(jsonObject(R"({"surname": "Brown"})"), {QStringLiteral("clients"), QStringLiteral("Index 0")});
     ASSERT_FALSE(missingGiven.has_value());
     EXPECT_EQ(missingGiven.error().kind, JsonDecodeError::Kind::KeyNotFound);
     EXPECT_EQ(missingGiven.error().key, QStringLiteral("givenName"));
     EXPECT_EQ(missingGiven.error().pathText(), QStringLiteral("clients.Index 0"));
-    EXPECT_EQ(Client::fromJson(object(R"({"surname": 3, "givenName": "A"})")).error().kind,
+    EXPECT_EQ(Client::fromJson(jsonObject(R"({"surname": 3, "givenName": "A"})")).error().kind,
               JsonDecodeError::Kind::TypeMismatch);
-    EXPECT_EQ(Client::fromJson(object(R"({"surname": "B", "givenName": "A", "addressVerified": "yes"})")).error().kind,
-              JsonDecodeError::Kind::TypeMismatch);
+    EXPECT_EQ(
+        Client::fromJson(jsonObject(R"({"surname": "B", "givenName": "A", "addressVerified": "yes"})")).error().kind,
+        JsonDecodeError::Kind::TypeMismatch);
     EXPECT_EQ(Client::fromJson(
-                  object(R"({"surname": "B", "givenName": "A", "addressVerifiedAt": "2025-03-04T05:06:07.123Z"})"))
+                  jsonObject(R"({"surname": "B", "givenName": "A", "addressVerifiedAt": "2025-03-04T05:06:07.123Z"})"))
                   .error()
                   .kind,
               JsonDecodeError::Kind::DataCorrupted);
 
-    const auto lenient = Client::fromJson(object(
+    const auto lenient = Client::fromJson(jsonObject(
         R"({"id": "", "surname": "B", "givenName": "A", "fullName": "", "type": "Partnership",
             "addressVerifiedSource": "gps", "email": null})"));
     ASSERT_TRUE(lenient.has_value());
@@ -160,26 +159,26 @@ TEST(ClientTest, FlatteningFillsEveryKeyAndCombinesPhones)
 TEST(ClientTest, RebuildsClientsFromFieldMaps)
 {
     const QList<Client> unnumbered =
-        Client::clients(fields({{"client.surname", "Brown"}, {"client.given_name", "Alice"}}), 10);
+        Client::clients(clientFields({{"client.surname", "Brown"}, {"client.given_name", "Alice"}}), 10);
     ASSERT_EQ(unnumbered.size(), 1);
     EXPECT_EQ(unnumbered[0].fullName, QStringLiteral("Alice Brown"));
     EXPECT_EQ(unnumbered[0].id.size(), 36);
 
     // Position 3 after a gap at 2 is not read; numbered clients win over the unnumbered one.
-    const QList<Client> gap =
-        Client::clients(fields({{"client1.surname", "A"}, {"client3.surname", "C"}, {"client.surname", "Z"}}), 10);
+    const QList<Client> gap = Client::clients(
+        clientFields({{"client1.surname", "A"}, {"client3.surname", "C"}, {"client.surname", "Z"}}), 10);
     ASSERT_EQ(gap.size(), 1);
     EXPECT_EQ(gap[0].surname, QStringLiteral("A"));
 
     // Position 1 falls back to "client." keys; position 2 does not.
-    const auto map = fields({{"client1.surname", "Brown"},
-                             {"client1.suburb", ""},
-                             {"client.suburb", "Parramatta"},
-                             {"client2.surname", "Green"},
-                             {"client2.suburb", ""},
-                             {"client.email", "a@b.c"},
-                             {"client1.full_name", ""},
-                             {"client1.given_names", "Alice"}});
+    const auto map = clientFields({{"client1.surname", "Brown"},
+                                   {"client1.suburb", ""},
+                                   {"client.suburb", "Parramatta"},
+                                   {"client2.surname", "Green"},
+                                   {"client2.suburb", ""},
+                                   {"client.email", "a@b.c"},
+                                   {"client1.full_name", ""},
+                                   {"client1.given_names", "Alice"}});
     const std::optional<Client> first = Client::fromFields(map, 1);
     EXPECT_EQ(first->suburb, QStringLiteral("Parramatta"));
     EXPECT_EQ(first->email, QStringLiteral("a@b.c"));
@@ -190,7 +189,8 @@ TEST(ClientTest, RebuildsClientsFromFieldMaps)
     EXPECT_FALSE(Client::fromFields(map, 3).has_value());
 
     // Only a phone number: it serves as the mobile number too.
-    const auto phoneOnly = Client::fromFields(fields({{"client1.surname", "B"}, {"client1.phone", "02 9999 0000"}}), 1);
+    const auto phoneOnly =
+        Client::fromFields(clientFields({{"client1.surname", "B"}, {"client1.phone", "02 9999 0000"}}), 1);
     EXPECT_EQ(phoneOnly->phone, QStringLiteral("02 9999 0000"));
     EXPECT_EQ(phoneOnly->mobile, QStringLiteral("02 9999 0000"));
 }
@@ -204,24 +204,24 @@ TEST(ClientTest, FieldMapTextsParseLikeTheirTypes)
     };
     for (const Case &c : {Case{"TRUE", true}, Case{"true", true}, Case{"yes", false}, Case{"1", false}}) {
         const auto client =
-            Client::fromFields(fields({{"client1.surname", "B"}, {"client1.address_verified", c.verified}}), 1);
+            Client::fromFields(clientFields({{"client1.surname", "B"}, {"client1.address_verified", c.verified}}), 1);
         EXPECT_EQ(client->addressVerified, c.expected) << c.verified;
     }
-    const auto odd = Client::fromFields(fields({{"client1.surname", "B"},
-                                                {"client1.type", "Partnership"},
-                                                {"client1.address_verified_source", "gps"},
-                                                {"client1.address_verified_at", "04/03/2025"},
-                                                {"client1.verified_latitude", " -33.8"},
-                                                {"client1.verified_longitude", "nan"}}),
+    const auto odd = Client::fromFields(clientFields({{"client1.surname", "B"},
+                                                      {"client1.type", "Partnership"},
+                                                      {"client1.address_verified_source", "gps"},
+                                                      {"client1.address_verified_at", "04/03/2025"},
+                                                      {"client1.verified_latitude", " -33.8"},
+                                                      {"client1.verified_longitude", "nan"}}),
                                         1);
     EXPECT_EQ(odd->type, Client::ClientType::individual);
     EXPECT_EQ(odd->addressVerifiedSource, AddressVerificationSource::unknown);
     EXPECT_FALSE(odd->addressVerifiedAt.has_value());
     EXPECT_FALSE(odd->verifiedLatitude.has_value());
     EXPECT_FALSE(odd->verifiedLongitude.has_value());
-    const auto coordinates = Client::fromFields(fields({{"client1.surname", "B"},
-                                                        {"client1.verified_latitude", "-3.38688e1"},
-                                                        {"client1.verified_longitude", "+151"}}),
+    const auto coordinates = Client::fromFields(clientFields({{"client1.surname", "B"},
+                                                              {"client1.verified_latitude", "-3.38688e1"},
+                                                              {"client1.verified_longitude", "+151"}}),
                                                 1);
     EXPECT_DOUBLE_EQ(*coordinates->verifiedLatitude, -33.8688);
     EXPECT_DOUBLE_EQ(*coordinates->verifiedLongitude, 151.0);
@@ -229,16 +229,17 @@ TEST(ClientTest, FieldMapTextsParseLikeTheirTypes)
 
 TEST(ClientTest, RemovesExactlyTheClientOwnedKeys)
 {
-    const auto kept = Client::removingClientFields(fields({{"client2.postcode", "2150"},
-                                                           {"clients.count", "2"},
-                                                           {"client.surname_caps", "BROWN"},
-                                                           {"matter.matter_number", "2024-00012"},
-                                                           {"client10.surname", "X"},
-                                                           {"client11.surname", "Y"},
-                                                           {"client.phone_combined", "0400"}}));
+    const auto kept = Client::removingClientFields(clientFields({{"client2.postcode", "2150"},
+                                                                 {"clients.count", "2"},
+                                                                 {"client.surname_caps", "BROWN"},
+                                                                 {"matter.matter_number", "2024-00012"},
+                                                                 {"client10.surname", "X"},
+                                                                 {"client11.surname", "Y"},
+                                                                 {"client.phone_combined", "0400"}}));
     EXPECT_EQ(
         kept,
-        fields({{"client.surname_caps", "BROWN"}, {"matter.matter_number", "2024-00012"}, {"client11.surname", "Y"}}));
+        clientFields(
+            {{"client.surname_caps", "BROWN"}, {"matter.matter_number", "2024-00012"}, {"client11.surname", "Y"}}));
     EXPECT_EQ(Client::fieldNames().size(), 24);
     EXPECT_EQ(Client::groupKeys().size(), 5);
     EXPECT_EQ(Client::numberedPrefixes().size(), 11);

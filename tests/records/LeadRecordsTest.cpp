@@ -12,7 +12,7 @@
 
 namespace {
 
-QDateTime utc(int year, int month, int day)
+QDateTime leadTime(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(5, 6, 7), Qt::UTC);
 }
@@ -22,7 +22,7 @@ LeadAnchor freshAnchor()
     LeadAnchor anchor;
     anchor.leadId = QUuid(QStringLiteral("{0a1b2c3d-0000-4000-8000-000000000001}"));
     anchor.notionPageId = QStringLiteral("page-1");
-    anchor.createdAt = utc(2025, 3, 4);
+    anchor.createdAt = leadTime(2025, 3, 4);
     anchor.originalFolderName = QStringLiteral("2025-03-04 Min Lee");
     return anchor;
 }
@@ -32,8 +32,8 @@ ConversionJournal attempted()
     ConversionJournal journal;
     journal.attemptId = QUuid(QStringLiteral("{0a1b2c3d-0000-4000-8000-0000000000aa}"));
     journal.state = ConversionJournalState::matterCreationAttempted;
-    journal.startedAt = utc(2025, 3, 4);
-    journal.lastTransitionAt = utc(2025, 3, 4);
+    journal.startedAt = leadTime(2025, 3, 4);
+    journal.lastTransitionAt = leadTime(2025, 3, 4);
     return journal;
 }
 

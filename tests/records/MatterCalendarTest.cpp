@@ -1,5 +1,7 @@
 #include "records/MatterCalendar.h"
 
+#include "RecordsTestSupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonObject object(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 CalendarEntry fullEntry()
 {
@@ -38,8 +35,8 @@ CalendarEntry fullEntry()
 
 TEST(MatterCalendarTest, MinimalCalendarReadsAsTheEmptyOne)
 {
-    const auto calendar = MatterCalendar::fromJson(
-        object(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": [], "x": 1})"));
+    const auto calendar = MatterCalendar::fromJson(jsonObject(
+        R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": [], "x": 1})"));
     ASSERT_TRUE(calendar.has_value());
     EXPECT_FALSE(calendar->sourceFingerprint.has_value());
     EXPECT_FALSE(calendar->lastComputedAt.has_value());
@@ -53,7 +50,7 @@ TEST(MatterCalendarTest, StoredCalendarMustCarryEveryRequiredKey)
 {
     for (const char *key : {"version", "jurisdiction", "timeZoneID", "entries"}) {
         QJsonObject json =
-            object(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": []})");
+            jsonObject(R"({"version": 1, "jurisdiction": "NSW", "timeZoneID": "Australia/Sydney", "entries": []})");
         json.remove(QString::fromLatin1(key));
         const auto calendar = MatterCalendar::fromJson(json, {QStringLiteral("calendar")});
         ASSERT_FALSE(calendar.has_value()) << key;
@@ -75,26 +72,26 @@ TEST(MatterCalendarTest, EntriesReadStrictlyAndRoundTrip)
 
     const char *minimal = R"({"id": "a", "title": "A", "kind": "anchor", "status": "hidden", "isManualOverride": false,
                               "date": null})";
-    const auto read = CalendarEntry::fromJson(object(minimal));
+    const auto read = CalendarEntry::fromJson(jsonObject(minimal));
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->status, CalendarEntry::Status::hidden);
     EXPECT_FALSE(read->date.has_value());
     EXPECT_FALSE(read->hardDeadline.has_value());
     EXPECT_FALSE(read->toJson()->contains(QStringLiteral("hardDeadline")));
 
-    QJsonObject done = object(minimal);
+    QJsonObject done = jsonObject(minimal);
     done.insert(QStringLiteral("status"), QStringLiteral("done"));
     EXPECT_EQ(CalendarEntry::fromJson(done).error().kind, JsonDecodeError::Kind::DataCorrupted);
-    QJsonObject noOverride = object(minimal);
+    QJsonObject noOverride = jsonObject(minimal);
     noOverride.remove(QStringLiteral("isManualOverride"));
     EXPECT_EQ(CalendarEntry::fromJson(noOverride).error().key, QStringLiteral("isManualOverride"));
-    QJsonObject capitalKind = object(minimal);
+    QJsonObject capitalKind = jsonObject(minimal);
     capitalKind.insert(QStringLiteral("kind"), QStringLiteral("Anchor"));
     EXPECT_FALSE(CalendarEntry::fromJson(capitalKind).has_value());
 
     // A bad entry fails the calendar, naming its place.
     QJsonObject calendar = MatterCalendar::empty().toJson().value();
-    calendar.insert(QStringLiteral("entries"), QJsonArray{object(minimal), done});
+    calendar.insert(QStringLiteral("entries"), QJsonArray{jsonObject(minimal), done});
     const auto failed = MatterCalendar::fromJson(calendar, {QStringLiteral("calendar")});
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().pathText(), QStringLiteral("calendar.entries.Index 1.status"));

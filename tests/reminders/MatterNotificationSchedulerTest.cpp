@@ -21,11 +21,6 @@
 
 namespace {
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
-
 class MatterNotificationSchedulerTest : public TempFolderTest
 {
 protected:

@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "LogCapture.h"
+#include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
 
 ScheduledReminder reminder(const char *identifier, const char *fireAt)
 {

@@ -10,13 +10,8 @@
 
 namespace {
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
-
-CalendarEntry entry(const char *id, const char *title, const char *date, bool hard = false,
-                    CalendarEntry::Status status = CalendarEntry::Status::active)
+CalendarEntry planEntry(const char *id, const char *title, const char *date, bool hard = false,
+                        CalendarEntry::Status status = CalendarEntry::Status::active)
 {
     CalendarEntry e;
     e.id = QString::fromLatin1(id);
@@ -78,7 +73,7 @@ QStringList identifiers(const QList<ScheduledReminder> &reminders)
 
 TEST(ReminderPlanTest, HardDeadlineWithoutNotificationGetsItsNextTwoDefaults)
 {
-    const MatterMetadata matter = matterWith({entry("settlement", "Settlement", "2026-06-12", true)});
+    const MatterMetadata matter = matterWith({planEntry("settlement", "Settlement", "2026-06-12", true)});
     const ReminderPlan::Lists lists = planFor(matter, inputAt("2026-03-01T00:00:00Z"));
     EXPECT_TRUE(lists.ordinary.isEmpty());
     ASSERT_EQ(lists.priority.size(), 2);
@@ -115,41 +110,41 @@ TEST(ReminderPlanTest, WhichRemindersArePlanned)
     };
     const QList<Case> cases = {
         {"hard deadline 5 days ahead: the -7 one has passed",
-         {entry("s", "Settlement", "2026-03-06", true)},
+         {planEntry("s", "Settlement", "2026-03-06", true)},
          "[]",
          {id("hard.s", -1), id("hard.s", 0)},
          {}},
         {"a notification on a hard deadline replaces the defaults and keeps two",
-         {entry("s", "Settlement", "2026-03-20", true)},
+         {planEntry("s", "Settlement", "2026-03-20", true)},
          R"([{"id":"n1","date_id":"s","offset_days":[0,-3,-10]}])",
          {id("hard.s", -10), id("hard.s", -3)},
          {}},
         {"hard deadline 400 days ahead is inside the long horizon",
-         {entry("s", "Settlement", "2027-04-05", true)},
+         {planEntry("s", "Settlement", "2027-04-05", true)},
          "[]",
          {id("hard.s", -90), id("hard.s", -30)},
          {}},
         {"ordinary reminders within the short horizon, in lead-day order",
-         {entry("c", "Cooling off", "2026-03-10"), entry("far", "Far", "2026-06-09")},
+         {planEntry("c", "Cooling off", "2026-03-10"), planEntry("far", "Far", "2026-06-09")},
          R"([{"id":"cool","date_id":"c","offset_days":[0,-2],"delivery_time":"16:30"},
               {"id":"far","date_id":"far","offset_days":[0]}])",
          {},
          {id("cool", 0), id("cool", -2)}},
         {"reminders of matter dates off: hard deadlines stay",
-         {entry("c", "Cooling off", "2026-03-10"), entry("s", "Settlement", "2026-03-06", true)},
+         {planEntry("c", "Cooling off", "2026-03-10"), planEntry("s", "Settlement", "2026-03-06", true)},
          R"([{"id":"cool","date_id":"c","offset_days":[0]}])",
          {id("hard.s", -1), id("hard.s", 0)},
          {},
          false},
         {"completed, skipped, hidden and undated entries get nothing",
-         {entry("a", "A", "2026-03-20", true, CalendarEntry::Status::completed),
-          entry("b", "B", "2026-03-20", true, CalendarEntry::Status::skipped),
-          entry("c", "C", "2026-03-20", false, CalendarEntry::Status::hidden), entry("d", "D", "", true)},
+         {planEntry("a", "A", "2026-03-20", true, CalendarEntry::Status::completed),
+          planEntry("b", "B", "2026-03-20", true, CalendarEntry::Status::skipped),
+          planEntry("c", "C", "2026-03-20", false, CalendarEntry::Status::hidden), planEntry("d", "D", "", true)},
          R"([{"id":"n","date_id":"c","offset_days":[0]},{"id":"m","date_id":"missing","offset_days":[0]}])",
          {},
          {}},
         {"a fire time equal to now is left out, one at the horizon is planned",
-         {entry("now", "Now", "2026-03-01"), entry("edge", "Edge", "2026-05-30")},
+         {planEntry("now", "Now", "2026-03-01"), planEntry("edge", "Edge", "2026-05-30")},
          R"([{"id":"now","date_id":"now","offset_days":[0],"delivery_time":"11:00"},
               {"id":"edge","date_id":"edge","offset_days":[0],"delivery_time":"10:00"}])",
          {},
@@ -166,14 +161,14 @@ TEST(ReminderPlanTest, WhichRemindersArePlanned)
     // A delivery time that does not read fires at midnight; 16:30 is kept as given.
     ReminderPlan::Input input =
         inputAt("2026-03-01T00:00:00Z", R"([{"id":"n","date_id":"c","offset_days":[0],"delivery_time":"9am"}])");
-    EXPECT_EQ(planFor(matterWith({entry("c", "C", "2026-03-10")}), input).ordinary.value(0).fireAt,
+    EXPECT_EQ(planFor(matterWith({planEntry("c", "C", "2026-03-10")}), input).ordinary.value(0).fireAt,
               utc("2026-03-09T13:00:00Z"));
     // A muted matter and a matter type without a template calendar.
     input.mutedMatters.insert(QStringLiteral("2026-00042"));
-    EXPECT_TRUE(planFor(matterWith({entry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
+    EXPECT_TRUE(planFor(matterWith({planEntry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
     input.mutedMatters.clear();
     input.calendars.clear();
-    EXPECT_TRUE(planFor(matterWith({entry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
+    EXPECT_TRUE(planFor(matterWith({planEntry("s", "S", "2026-03-06", true)}), input).priority.isEmpty());
 }
 
 TEST(ReminderPlanTest, InstitutionFollowUps)
@@ -225,7 +220,8 @@ TEST(ReminderPlanTest, IdentifiersWordingAndBody)
     };
     for (const auto &[days, phrase] : phrases)
         EXPECT_EQ(ReminderPlan::relativePhrase(days), QString::fromLatin1(phrase)) << days;
-    EXPECT_EQ(ReminderPlan::reminderTitle(entry("s", "Settlement", ""), -14), QStringLiteral("Settlement in 2 weeks"));
+    EXPECT_EQ(ReminderPlan::reminderTitle(planEntry("s", "Settlement", ""), -14),
+              QStringLiteral("Settlement in 2 weeks"));
     // 02:30 does not exist on the morning daylight saving starts: the reminder comes at 03:30.
     EXPECT_EQ(ReminderPlan::fireTime(isoDate("2026-10-05"), -1, QStringLiteral("02:30")), utc("2026-10-03T16:30:00Z"));
 
@@ -242,8 +238,8 @@ TEST(ReminderPlanTest, PlanFingerprint)
     EXPECT_EQ(ReminderPlan::planFingerprint({}),
               QStringLiteral("4f53cda18c2baa0c0354bb5f9a3ecbe5ed12ab4d8e11ba873c2f11161202b945"));
 
-    const ReminderPlan::Lists lists =
-        planFor(matterWith({entry("settlement", "Settlement", "2026-06-12", true)}), inputAt("2026-03-01T00:00:00Z"));
+    const ReminderPlan::Lists lists = planFor(matterWith({planEntry("settlement", "Settlement", "2026-06-12", true)}),
+                                              inputAt("2026-03-01T00:00:00Z"));
     const ScheduledReminder &a = lists.priority[0];
     const ScheduledReminder &b = lists.priority[1];
     const QByteArray json =
@@ -275,7 +271,7 @@ TEST_F(ReminderPlanScanTest, ScansMatterFoldersAndPassesOverTheRest)
         QDir().mkpath(QDir(root).filePath(folder));
         ASSERT_TRUE(matter.save(QDir(root).filePath(folder), root).has_value());
     };
-    const QList<CalendarEntry> entries{entry("s", "Settlement", "2026-03-06", true)};
+    const QList<CalendarEntry> entries{planEntry("s", "Settlement", "2026-03-06", true)};
     save(QStringLiteral("2026-00042 - McDonald"), matterWith(entries));
     save(QStringLiteral(".hidden"), matterWith(entries, QStringLiteral("2026-00001")));
     save(QStringLiteral("2026-00002 - Muted"), matterWith(entries, QStringLiteral("2026-00002")));

@@ -16,7 +16,7 @@ PEPEntry pepHit(const QString &name)
     return entry;
 }
 
-PartyScreeningResult party(const QString &name, int pepExact, int pepFuzzy)
+PartyScreeningResult pepParty(const QString &name, int pepExact, int pepFuzzy)
 {
     PartyScreeningResult result;
     result.partyName = name;
@@ -39,15 +39,16 @@ TEST(ScreeningSummaryLinesTest, ThePEPSummaryNamesExactMatchesElsePartialOnes)
         const char *summary;
     } cases[] = {
         {"one party, dated",
-         {party(QStringLiteral("Ann"), 0, 0)},
+         {pepParty(QStringLiteral("Ann"), 0, 0)},
          QStringLiteral("2025-06-30T00:00:00Z"),
          "1 party screened against Australian Government Directory 2025-06-30"},
         {"exact beats partial",
-         {party(QStringLiteral("Ann"), 1, 0), party(QStringLiteral("Bo"), 0, 1), party(QStringLiteral("Cy"), 0, 0)},
+         {pepParty(QStringLiteral("Ann"), 1, 0), pepParty(QStringLiteral("Bo"), 0, 1),
+          pepParty(QStringLiteral("Cy"), 0, 0)},
          std::nullopt,
          "3 parties screened against Australian Government Directory; PEP match: Ann"},
         {"partial only",
-         {party(QStringLiteral("Ann"), 0, 1), party(QStringLiteral("Bo"), 0, 2)},
+         {pepParty(QStringLiteral("Ann"), 0, 1), pepParty(QStringLiteral("Bo"), 0, 2)},
          QString(),
          "2 parties screened against Australian Government Directory; possible PEP match (partial): Ann, Bo"},
         {"no parties", {}, QStringLiteral("2025"), "0 parties screened against Australian Government Directory 2025"},

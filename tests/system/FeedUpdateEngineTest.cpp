@@ -5,6 +5,7 @@
 #include "system/UpdaterController.h"
 
 #include "FakeClock.h"
+#include "SystemTestSupport.h"
 #include "TestEnvironment.h"
 #include "UpdateFeedSigning.h"
 
@@ -27,13 +28,6 @@
 #include <thread>
 
 namespace {
-
-// Lets the continuations queued on the event loop run.
-void settle()
-{
-    for (int turn = 0; turn < 10; ++turn)
-        QCoreApplication::processEvents();
-}
 
 // A zip holding an executable bin/vellox and a notes file; `extra` adds an entry of that name.
 QByteArray makeArchive(const QString &folder, const QByteArray &extra = {})

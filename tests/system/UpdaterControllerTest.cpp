@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "FakeEditor.h"
 #include "FakeUpdateEngine.h"
+#include "SystemTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,6 @@
 namespace Keys = UserDefaultKeys;
 
 namespace {
-
-// Lets the continuations queued on the event loop run.
-void settle()
-{
-    for (int turn = 0; turn < 10; ++turn)
-        QCoreApplication::processEvents();
-}
 
 const QString kDomain = QLatin1String(UpdateErrorCodes::kDomain);
 

@@ -1,5 +1,7 @@
 #include "templates/ComputedFieldEvaluator.h"
 
+#include "TemplatesTestSupport.h"
+
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +14,6 @@ struct ExpressionCase
     FieldValues values;
     std::optional<const char *> expected; // none: no value
 };
-
-FieldValues valuesOf(std::initializer_list<std::pair<const char *, const char *>> pairs)
-{
-    FieldValues values;
-    for (const auto &[key, value] : pairs)
-        values.insert(QString::fromUtf8(key), QString::fromUtf8(value));
-    return values;
-}
 
 ComputedFieldEvaluator::Scales feeScales()
 {

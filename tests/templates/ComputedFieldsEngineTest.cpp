@@ -1,4 +1,6 @@
 #include "templates/ComputedFieldsEngine.h"
+
+#include "TemplatesTestSupport.h"
 #include "templates/model/MatterTemplate.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +26,6 @@ MatterTemplate templateWith(const QList<Computed> &fields, const QString &name =
     }
     t.blocks = {block};
     return t;
-}
-
-FieldValues valuesOf(std::initializer_list<std::pair<const char *, const char *>> pairs)
-{
-    FieldValues values;
-    for (const auto &[key, value] : pairs)
-        values.insert(QString::fromUtf8(key), QString::fromUtf8(value));
-    return values;
 }
 
 ComputedFieldsEngine::Result run(const MatterTemplate &t, const FieldValues &values, const QSet<QString> &edited = {},

@@ -1,5 +1,7 @@
 #include "templates/model/ConditionEvaluator.h"
 
+#include "TemplatesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,14 +12,6 @@ struct ConditionCase
     FieldValues values;
     bool expected;
 };
-
-FieldValues valuesOf(std::initializer_list<std::pair<const char *, const char *>> pairs)
-{
-    FieldValues values;
-    for (const auto &[key, value] : pairs)
-        values.insert(QString::fromUtf8(key), QString::fromUtf8(value));
-    return values;
-}
 
 } // namespace
 

@@ -50,7 +50,7 @@ Values map(std::initializer_list<std::pair<const char *, const char *>> entries)
 }
 
 // A template with a computed, a reference, a conditional and a validated field.
-MatterTemplate sampleTemplate()
+MatterTemplate formTemplate()
 {
     TemplateField computed = field(QStringLiteral("client.surname_upper"));
     computed.computedFrom = QStringLiteral("uppercase({client.surname})");
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
 {
-    auto store = make(sampleTemplate(),
+    auto store = make(formTemplate(),
                       map({{"client.surname", "Nguyen"}, {"client.email", "not-an-email"}, {"legacy.key", "kept"}}));
     EXPECT_EQ(store->field(QStringLiteral("client.surname_upper"))->value(), QStringLiteral("NGUYEN"));
     EXPECT_EQ(store->field(QStringLiteral("estate.surname_copy"))->value(), QStringLiteral("Nguyen"));
@@ -115,7 +115,7 @@ TEST_F(FormStoreTest, BuildsFieldsSectionsAndCarriedValuesClean)
 
 TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
 {
-    auto store = make(sampleTemplate(), {});
+    auto store = make(formTemplate(), {});
     FormFieldModel *surname = store->field(QStringLiteral("client.surname"));
     QSignalSpy valueChanges(surname, &FormFieldModel::valueChanged);
 
@@ -158,7 +158,7 @@ TEST_F(FormStoreTest, TypingAppliesAtOnceAndCascadesOnce150msAfterTheLastEdit)
 
 TEST_F(FormStoreTest, UserEditedKeysFollowTheSourceOfTheEdit)
 {
-    auto store = make(sampleTemplate(), {});
+    auto store = make(formTemplate(), {});
     const QString key = QStringLiteral("will.has_guardian");
     QSignalSpy keysChanged(store.get(), &FormStore::userEditedKeysChanged);
 
@@ -220,7 +220,7 @@ TEST_F(FormStoreTest, MatterTypeFillsTheMatterNameUntilTheUserNamesIt)
 
 TEST_F(FormStoreTest, VisibilityAndCompletionFollowConditions)
 {
-    auto store = make(sampleTemplate(), {});
+    auto store = make(formTemplate(), {});
     FormFieldModel *guardian = store->field(QStringLiteral("will.guardian"));
     QSignalSpy shown(guardian, &FormFieldModel::isVisibleChanged);
     store->setValue(QStringLiteral("true"), QStringLiteral("will.has_guardian"), true);
@@ -313,7 +313,7 @@ TEST_F(FormStoreTest, ReferenceFieldsMirrorOnlyFormFields)
 
 TEST_F(FormStoreTest, CarriedKeysAreSavedAndReportedButNeverBecomeFields)
 {
-    auto store = make(sampleTemplate(), map({{"old.key", "x"}}));
+    auto store = make(formTemplate(), map({{"old.key", "x"}}));
     store->updateValue(QStringLiteral("y"), QStringLiteral("other.key"), MutationSource::userInput);
     EXPECT_EQ(m_reports, (QList<Values>{map({{"other.key", "y"}})}));
     EXPECT_EQ(m_clock.clock.pendingCount(), 0);
@@ -336,7 +336,7 @@ TEST_F(FormStoreTest, CarriedKeysAreSavedAndReportedButNeverBecomeFields)
 
 TEST_F(FormStoreTest, ReplaceValuesReloadsQuietlyAndLeavesTheStoreClean)
 {
-    auto store = make(sampleTemplate(), map({{"client.surname", "Li"}, {"old.key", "x"}}));
+    auto store = make(formTemplate(), map({{"client.surname", "Li"}, {"old.key", "x"}}));
     const int revision = store->revision();
     const Values shown = store->values();
     EXPECT_EQ(store->replaceValues(shown, {}), shown);
@@ -405,7 +405,7 @@ TEST_F(FormStoreTest, ClientNameOptionsPreferTheFullName)
 
 TEST_F(FormStoreTest, PendingCascadeDiesWithTheStore)
 {
-    auto store = make(sampleTemplate(), {});
+    auto store = make(formTemplate(), {});
     store->updateValue(QStringLiteral("Li"), QStringLiteral("client.surname"), MutationSource::userInput);
     ASSERT_EQ(m_clock.clock.pendingCount(), 1);
     store.reset();
@@ -442,7 +442,7 @@ TEST(ComputedFieldSourceTest, RepeatsOnceAndTheFirstFieldOfAKeyNamesIt)
 
 TEST_F(FormStoreTest, SectionRowsAreItsFieldsAndFollowTheirChanges)
 {
-    auto store = make(sampleTemplate(), map({{"client.surname", "Nguyen"}}));
+    auto store = make(formTemplate(), map({{"client.surname", "Nguyen"}}));
     FormSectionModel &client = *store->sections()[0];
     FormSectionModel &will = *store->sections()[1];
     QAbstractItemModelTester clientTester(&client, QAbstractItemModelTester::FailureReportingMode::Fatal);

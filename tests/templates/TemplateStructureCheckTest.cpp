@@ -10,7 +10,7 @@
 #include <QFile>
 
 namespace {
-TemplateBlock block(QList<TemplateField> fields)
+TemplateBlock blockOf(QList<TemplateField> fields)
 {
     TemplateBlock result;
     result.id = QStringLiteral("block");
@@ -19,7 +19,7 @@ TemplateBlock block(QList<TemplateField> fields)
     return result;
 }
 
-MatterTemplate templateWith(QList<TemplateBlock> blocks, std::optional<QList<TemplateField>> hidden = std::nullopt)
+MatterTemplate structureOf(QList<TemplateBlock> blocks, std::optional<QList<TemplateField>> hidden = std::nullopt)
 {
     MatterTemplate result;
     result.id = QStringLiteral("T");
@@ -49,25 +49,25 @@ TEST(TemplateStructureCheckTest, RefusesWhatTheFormsCannotUse)
     QList<TemplateField> select{field(QStringLiteral("s"), TemplateFieldType::select)};
 
     const std::pair<MatterTemplate, QString> cases[] = {
-        {templateWith({}), QStringLiteral("Invalid template: Template has no blocks")},
-        {templateWith({}, QList<TemplateField>{field(QStringLiteral("a")), field(QStringLiteral("a"))}),
+        {structureOf({}), QStringLiteral("Invalid template: Template has no blocks")},
+        {structureOf({}, QList<TemplateField>{field(QStringLiteral("a")), field(QStringLiteral("a"))}),
          QStringLiteral("Invalid template: Template has no blocks")},
-        {templateWith({block({})}), QString()},
-        {templateWith({block({field(QStringLiteral("a"))})}, QList<TemplateField>{field(QStringLiteral("a"))}),
+        {structureOf({blockOf({})}), QString()},
+        {structureOf({blockOf({field(QStringLiteral("a"))})}, QList<TemplateField>{field(QStringLiteral("a"))}),
          QStringLiteral("Invalid template: Duplicate field keys found")},
-        {templateWith({block({field(QStringLiteral("a"))}), block({field(QStringLiteral("a"))})}),
+        {structureOf({blockOf({field(QStringLiteral("a"))}), blockOf({field(QStringLiteral("a"))})}),
          QStringLiteral("Invalid template: Duplicate field keys found")},
-        {templateWith({block({field(QStringLiteral("name")), field(QStringLiteral("Name"))})}), QString()},
-        {templateWith({block(noOptions)}),
+        {structureOf({blockOf({field(QStringLiteral("name")), field(QStringLiteral("Name"))})}), QString()},
+        {structureOf({blockOf(noOptions)}),
          QStringLiteral("Invalid template: Field 'k' of type radio requires options")},
-        {templateWith({block({field(QStringLiteral("ok"))})}, select),
+        {structureOf({blockOf({field(QStringLiteral("ok"))})}, select),
          QStringLiteral("Invalid template: Field 's' of type select requires options")},
-        {templateWith({block({field(QStringLiteral("c"), TemplateFieldType::checkbox)})}), QString()},
+        {structureOf({blockOf({field(QStringLiteral("c"), TemplateFieldType::checkbox)})}), QString()},
     };
     for (const auto &[matterTemplate, expected] : cases)
         EXPECT_EQ(refusal(matterTemplate), expected) << expected.toStdString();
 
-    const TemplateError error = validateTemplate(templateWith({})).error();
+    const TemplateError error = validateTemplate(structureOf({})).error();
     EXPECT_EQ(error.kind(), TemplateError::Kind::InvalidTemplate);
     EXPECT_EQ(error.recoverySuggestion(),
               QStringLiteral("Check the template structure and ensure all required fields are present."));
@@ -78,7 +78,7 @@ class TemplateStructureWarningTest : public TempFolderTest
 
 TEST_F(TemplateStructureWarningTest, MissingPrecedentsAndWorkbookOnlyWarn)
 {
-    MatterTemplate pack = templateWith({block({field(QStringLiteral("a"))})});
+    MatterTemplate pack = structureOf({blockOf({field(QStringLiteral("a"))})});
     pack.precedentsPath = QStringLiteral("missing-precedents");
     pack.matterWorkbookPath = QStringLiteral("Missing.xlsx");
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ControlSocketClient.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+// Whether the control with identifier `id` is on screen.
+inline bool registered(ControlSocketClient &control, const QString &id)
+{
+    return control.read(id).value(QStringLiteral("ok")).toBool();
+}
+
+// The text of the file at `path`; empty when it cannot be read.
+inline QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The JSON object in the file at `path`; empty when it cannot be read.
+inline QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
