@@ -4,6 +4,10 @@
 // index is built, and the longest stall of the main thread on the way (a 2 ms watchdog timer
 // measures how late it fires). Targets: main window within 1 s; no stall over 50 ms.
 //
+// The first start in a process pays once for what later starts find loaded (plugins, fonts, the TLS
+// backend), as a real launch does: its longest stall is reported apart from the later starts'. It is
+// the first repetition of the first case run (run one case alone to see it for that case).
+//
 // Each start-up is interleaved with its floor, the least any application must do to show its
 // window: a bare main window put on screen. Reports the medians of 5 repetitions (3 at 50,000) in
 // CPU (every thread of the process) and wall time up to the main window, and their ratios.
@@ -39,6 +43,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +121,11 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     std::vector<double> indexMs;
     double longestStallMs = 0;
     double longestBusyStallMs = 0;
+    // The first start in the process, and the later ones.
+    static bool firstStartInProcess = true;
+    std::optional<double> firstStartStallMs;
+    std::optional<double> firstStartBusyStallMs;
+    double laterBusyStallMs = 0;
     qsizetype indexed = 0;
     for (auto _ : state) {
         for (int repetition = 0; repetition < repetitions; ++repetition) {
@@ -155,6 +165,12 @@ void BM_StartUpToMainWindow(benchmark::State &state)
             settledCpuS.push_back(FloorRatio::processCpuSeconds() - cpuBefore);
             longestStallMs = std::max(longestStallMs, watchdog.longestStallMs());
             longestBusyStallMs = std::max(longestBusyStallMs, watchdog.longestBusyStallMs());
+            if (std::exchange(firstStartInProcess, false)) {
+                firstStartStallMs = watchdog.longestStallMs();
+                firstStartBusyStallMs = watchdog.longestBusyStallMs();
+            } else {
+                laterBusyStallMs = std::max(laterBusyStallMs, watchdog.longestBusyStallMs());
+            }
             shell->shutdown();
         }
     }
@@ -168,6 +184,11 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     state.counters["peak_mib"] = FloorRatio::peakResidentMiB();
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["longest_busy_stall_ms"] = longestBusyStallMs;
+    if (firstStartBusyStallMs) {
+        state.counters["first_start_stall_ms"] = *firstStartStallMs;
+        state.counters["first_start_busy_stall_ms"] = *firstStartBusyStallMs;
+    }
+    state.counters["later_starts_busy_stall_ms"] = laterBusyStallMs;
     samples.report(state, "main_window");
 }
 BENCHMARK(BM_StartUpToMainWindow)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

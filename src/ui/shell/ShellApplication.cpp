@@ -13,6 +13,7 @@
 #include "app/state/VelloxIntentInbox.h"
 #include "app/state/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/process/PythonEnvironmentManager.h"
@@ -77,10 +78,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIcon>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QSize>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -99,12 +106,52 @@ std::function<void()> notificationSettingsOpener(ProcessRunner &runner)
 // How the control socket names a matter's own window: this prefix and the matter number.
 constexpr auto kMatterWindowPrefix = "matter:";
 
+QString bundledIconPath(const QString &folder)
+{
+    return QStringLiteral(":/vellox/app-icon/") + folder + QStringLiteral("/apps/")
+        + QLatin1String(ApplicationIdentity::kDesktopId);
+}
+
+// What the main window's first build and show and the dashboard's first refresh would otherwise load
+// on the main thread, loaded on workers instead, each part on its own so that all are done sooner.
+// All of it is process-wide and safe to use from any thread; what a worker makes for itself (its font
+// engines, the decoded pictures) is dropped.
+//
+// The image format plugins (a picture's first read loads every one of them) and the SVG support
+// the window icon and the symbols are drawn with.
+void loadImageFormats()
+{
+    (void)QImageReader(bundledIconPath(QStringLiteral("48x48")) + QStringLiteral(".png")).read();
+    (void)QImageReader(bundledIconPath(QStringLiteral("scalable")) + QStringLiteral(".svg")).read();
+}
+
+// Fontconfig's set-up, the font database and the fallback families of the application's font.
+void loadFonts(QFont font)
+{
+    (void)QFontDatabase::families();
+    for (const bool bold : {false, true}) {
+        font.setBold(bold);
+        (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("Vellox Devoz 0123456789"));
+    }
+}
+
+// The TLS backend with OpenSSL, and the default TLS configuration.
+void loadTls()
+{
+    if (QSslSocket::supportsSsl())
+        (void)QSslConfiguration::defaultConfiguration();
+}
+
 } // namespace
 
 ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_clock(clock)
+    : QObject(parent), m_options(std::move(options)), m_clock(clock),
+      m_libraryLoading(std::make_unique<FutureSynchronizer>())
 {
-    QApplication::setWindowIcon(applicationIcon());
+    // Started first, so that it is done by the time the main window is built.
+    m_libraryLoading->run(loadImageFormats);
+    m_libraryLoading->run([font = QApplication::font()] { loadFonts(font); });
+    m_libraryLoading->run(loadTls);
     m_motion = std::make_unique<MotionPreference>();
     m_colorScheme = std::make_unique<ColorSchemePreference>();
     // Light is the palette the application started with: the desktop's own.
@@ -195,12 +242,10 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
 QIcon ShellApplication::applicationIcon()
 {
     QIcon bundled;
-    const QString name = QLatin1String(ApplicationIdentity::kDesktopId);
-    bundled.addFile(QStringLiteral(":/vellox/app-icon/scalable/apps/") + name + QStringLiteral(".svg"));
+    bundled.addFile(bundledIconPath(QStringLiteral("scalable")) + QStringLiteral(".svg"));
     for (int size : {48, 128, 256})
-        bundled.addFile(QStringLiteral(":/vellox/app-icon/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"),
-                        QSize(size, size));
-    return QIcon::fromTheme(name, bundled);
+        bundled.addFile(bundledIconPath(QStringLiteral("%1x%1").arg(size)) + QStringLiteral(".png"), QSize(size, size));
+    return QIcon::fromTheme(QLatin1String(ApplicationIdentity::kDesktopId), bundled);
 }
 
 ShellApplication::~ShellApplication()
@@ -217,13 +262,56 @@ ShellApplication::~ShellApplication()
 
 void ShellApplication::start()
 {
-    openMainWindow();
+    // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
+    // main window's frame built, then its content, then the window shown, then the launch sequence
+    // with what the arguments ask for, then the window icon (the icon plugins' first load). A step
+    // posts the next when it is done (posted together, they would all run in one turn), and the first
+    // is posted from the loop's first turn, so that it does not run in one stretch with the
+    // construction before it.
+    QMetaObject::invokeMethod(
+        this, [this] { runLaunchStep(0); }, Qt::QueuedConnection);
+}
+
+void ShellApplication::runLaunchStep(int step)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, step] {
+            if (m_shutDown || m_launchFinished)
+                return;
+            if (step == 0) {
+                buildMainWindowFrame();
+            } else if (step == 1) {
+                buildMainWindow();
+            } else if (step == 2) {
+                openMainWindow();
+            } else {
+                finishLaunching();
+                return;
+            }
+            runLaunchStep(step + 1);
+        },
+        Qt::QueuedConnection);
+}
+
+void ShellApplication::finishLaunching()
+{
+    if (m_launchFinished || m_shutDown)
+        return;
+    m_launchFinished = true;
     m_root->finishLaunching(*m_controlWindows);
     m_root->handleLaunchArguments();
+    QMetaObject::invokeMethod(
+        this, [] { QApplication::setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
 }
 
 void ShellApplication::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)
 {
+    // A later start's request follows this one's own launch, finished now if it is still under way.
+    if (!m_launchFinished && !m_shutDown) {
+        openMainWindow();
+        finishLaunching();
+    }
     m_root->handleForwardedLaunch(arguments, workingDirectory);
 }
 
@@ -299,120 +387,132 @@ void ShellApplication::showSettingsWindow()
 void ShellApplication::openMainWindow()
 {
     hideTrayIcon();
-    if (!m_mainWindow) {
-        // The institution catalog is read once, the first time the main window appears.
-        (void)m_root->services().institutionCatalog().loadIfNeeded();
-        AppServices &services = m_root->services();
-        m_mainWindow =
-            new MainWindow(m_root->menus(), m_root->startupStatus(), services.userDefaults(), *m_mainScreens);
-        // The lead screens reach Notion, the matter store and the settings; the open leads tile and
-        // the lead sheets live as long as the window.
-        const LeadScreenServices leadServices{
-            .client = &services.notionCRM(),
-            .clients = &services.notionCRM(),
-            .matters = new MatterManagerLookup(services.matters(), m_mainWindow),
-            .configuration = &services.configuration(),
-            .conversionWizard =
-                [this](const LeadSeed &seed, const QString &mattersRoot,
-                       std::function<void(const QString &, const QString &)> created, std::function<void()> cancelled,
-                       QWidget *window) {
-                    return m_newMatterSheets->buildConversion(seed, mattersRoot, std::move(created),
-                                                              std::move(cancelled), window, m_mainScreens->context());
-                },
-            .openMatter =
-                [this](const QString &number) { m_root->inbox().enqueue(VelloxIntentRoute::openMatter(number)); }};
-        const HomeLeadServices::Notion notion{.transport = services.notionTransport(),
-                                              .schemaCache = services.notionSchemaCache(),
-                                              .configuration = services.configuration()};
-        OpenLeadsTileViewModel *leadsTile =
-            HomeLeadServices::makeOpenLeadsTileViewModel(notion, services.clock(), m_mainWindow);
-        auto *leadSheets = new HomeLeadSheets(
-            HomeLeadSheets::Services{
-                .configuration = services.configuration(),
-                .clock = services.clock(),
-                .makeClient = [notion](QObject *parent) { return HomeLeadServices::makeCRMClient(notion, parent); },
-                .refreshTile = [leadsTile] { (void)leadsTile->load(); },
-                .inspector = leadServices,
-                .screens = m_mainScreens->context()},
-            m_mainWindow);
-        LeadSheetScreens::install(*leadSheets,
-                                  LeadSheetScreens::Services{.configuration = services.configuration(),
-                                                             .inspector = leadServices,
-                                                             .screens = m_mainScreens->context(),
-                                                             .revealer = services.matters().folderRevealer()});
-        m_mainWindow->setHome(new ContentView(
-            ContentView::Services{
-                .state = m_root->state(),
-                .windows = *this,
-                .defaults = services.userDefaults(),
-                .matterSearch = services.matterSearch(),
-                .revealer = services.matters().folderRevealer(),
-                .recents = services.recentMatters(),
-                .actions = HomeActions::Seams{
-                    .newLead = [leadSheets] { (void)leadSheets->presentNewLead(); },
-                    .checkForUpdates = [updater = services.updates().updater.get()] { updater->checkForUpdates(); },
-                    .openSettings = [this] { showSettingsWindow(); }},
-                .newLeadAvailable =
-                    [&services, unitTestHost = m_options.unitTestHost] {
-                        return LeadsAvailability::check(services.launchFlags(), unitTestHost, services.configuration(),
-                                                        services.keychain(), true);
-                    }},
-            m_mainScreens->context()));
-        DashboardPageFactory::install(*m_mainWindow->home(),
-                                      DashboardPageFactory::Services{.services = services,
-                                                                     .state = m_root->state(),
-                                                                     .screens = m_mainScreens->context(),
-                                                                     .openSettings = [this] { showSettingsWindow(); },
-                                                                     .leadsTile = *leadsTile,
-                                                                     .leadSheets = *leadSheets,
-                                                                     .unitTestHost = m_options.unitTestHost});
-        ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
-        // The leads list keeps its leads and the user's choices while the window lives.
-        ContentView *home = m_mainWindow->home();
-        installUpdateBadge(*home->toolbar());
-        auto *leads = new LeadsListViewModel(home);
-        home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
-            return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
-        });
-        m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
-            .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
-                return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);
-            },
-            .tearDown =
-                [](QWidget *view, std::function<void()> done) {
-                    // The final save and the lock's release run on in the background after the view has
-                    // left the screen.
-                    if (auto *matterView = qobject_cast<MatterView *>(view))
-                        (void)matterView->tearDown();
-                    done();
-                },
-            .folderOf = [](QWidget *view) -> QString {
-                auto *matterView = qobject_cast<MatterView *>(view);
-                return matterView ? matterView->matterFolder() : QString();
-            },
-        });
-        // Files dropped on a matter are routed by the home window: those for the open matter's intake
-        // come back here.
-        MatterWorkspaceHost *host = &m_mainWindow->home()->workspaceHost();
-        m_mainWindow->home()->state().setActiveMatterSource(
-            [host = QPointer<MatterWorkspaceHost>(host)]() -> std::optional<DropRouting::ActiveMatter> {
-                auto *matterView = host ? qobject_cast<MatterView *>(host->view()) : nullptr;
-                if (!matterView)
-                    return std::nullopt;
-                const MatterViewModel &model = matterView->model();
-                return DropRouting::ActiveMatter{.folder = matterView->matterFolder(),
-                                                 .readOnly = model.isReadOnly(),
-                                                 .matterTemplate = model.matterTemplate()};
-            });
-        connect(&m_mainWindow->home()->state(), &HomeWindowState::filesDroppedOnMatter, host,
-                [host](const QStringList &files, const QString &folder) {
-                    auto *matterView = qobject_cast<MatterView *>(host->view());
-                    if (matterView && QDir::cleanPath(matterView->matterFolder()) == QDir::cleanPath(folder))
-                        matterView->session().dropFiles(files);
-                });
-    }
+    buildMainWindow();
     m_mainWindow->show();
     m_mainWindow->raise();
+}
+
+void ShellApplication::buildMainWindowFrame()
+{
+    if (m_mainWindow)
+        return;
+    // The institution catalog is read once, the first time the main window appears.
+    (void)m_root->services().institutionCatalog().loadIfNeeded();
+    m_mainWindow =
+        new MainWindow(m_root->menus(), m_root->startupStatus(), m_root->services().userDefaults(), *m_mainScreens);
+}
+
+void ShellApplication::buildMainWindow()
+{
+    buildMainWindowFrame();
+    if (m_mainWindow->home())
+        return;
+    AppServices &services = m_root->services();
+    // The lead screens reach Notion, the matter store and the settings; the open leads tile and
+    // the lead sheets live as long as the window.
+    const LeadScreenServices leadServices{
+        .client = &services.notionCRM(),
+        .clients = &services.notionCRM(),
+        .matters = new MatterManagerLookup(services.matters(), m_mainWindow),
+        .configuration = &services.configuration(),
+        .conversionWizard =
+            [this](const LeadSeed &seed, const QString &mattersRoot,
+                   std::function<void(const QString &, const QString &)> created, std::function<void()> cancelled,
+                   QWidget *window) {
+                return m_newMatterSheets->buildConversion(seed, mattersRoot, std::move(created), std::move(cancelled),
+                                                          window, m_mainScreens->context());
+            },
+        .openMatter =
+            [this](const QString &number) { m_root->inbox().enqueue(VelloxIntentRoute::openMatter(number)); }};
+    const HomeLeadServices::Notion notion{.transport = services.notionTransport(),
+                                          .schemaCache = services.notionSchemaCache(),
+                                          .configuration = services.configuration()};
+    OpenLeadsTileViewModel *leadsTile =
+        HomeLeadServices::makeOpenLeadsTileViewModel(notion, services.clock(), m_mainWindow);
+    auto *leadSheets = new HomeLeadSheets(
+        HomeLeadSheets::Services{
+            .configuration = services.configuration(),
+            .clock = services.clock(),
+            .makeClient = [notion](QObject *parent) { return HomeLeadServices::makeCRMClient(notion, parent); },
+            .refreshTile = [leadsTile] { (void)leadsTile->load(); },
+            .inspector = leadServices,
+            .screens = m_mainScreens->context()},
+        m_mainWindow);
+    LeadSheetScreens::install(*leadSheets,
+                              LeadSheetScreens::Services{.configuration = services.configuration(),
+                                                         .inspector = leadServices,
+                                                         .screens = m_mainScreens->context(),
+                                                         .revealer = services.matters().folderRevealer()});
+    m_mainWindow->setHome(new ContentView(
+        ContentView::Services{
+            .state = m_root->state(),
+            .windows = *this,
+            .defaults = services.userDefaults(),
+            .matterSearch = services.matterSearch(),
+            .revealer = services.matters().folderRevealer(),
+            .recents = services.recentMatters(),
+            .actions = HomeActions::Seams{
+                .newLead = [leadSheets] { (void)leadSheets->presentNewLead(); },
+                .checkForUpdates = [updater = services.updates().updater.get()] { updater->checkForUpdates(); },
+                .openSettings = [this] { showSettingsWindow(); }},
+            .newLeadAvailable =
+                [&services, unitTestHost = m_options.unitTestHost] {
+                    return LeadsAvailability::check(services.launchFlags(), unitTestHost, services.configuration(),
+                                                    services.keychain(), true);
+                }},
+        m_mainScreens->context()));
+    DashboardPageFactory::install(*m_mainWindow->home(),
+                                  DashboardPageFactory::Services{.services = services,
+                                                                 .state = m_root->state(),
+                                                                 .screens = m_mainScreens->context(),
+                                                                 .openSettings = [this] { showSettingsWindow(); },
+                                                                 .leadsTile = *leadsTile,
+                                                                 .leadSheets = *leadSheets,
+                                                                 .unitTestHost = m_options.unitTestHost});
+    ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
+    // The leads list keeps its leads and the user's choices while the window lives.
+    ContentView *home = m_mainWindow->home();
+    installUpdateBadge(*home->toolbar());
+    auto *leads = new LeadsListViewModel(home);
+    home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
+        return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
+    });
+    m_mainWindow->home()->workspaceHost().setFactory(MatterWorkspaceFactory{
+        .make = [this](const QString &folder, const QStringList &intakeFiles, QWidget *parent) -> QWidget * {
+            return makeMatterView(m_mainScreens->context(), folder, {}, intakeFiles, parent);
+        },
+        .tearDown =
+            [](QWidget *view, std::function<void()> done) {
+                // The final save and the lock's release run on in the background after the view has
+                // left the screen.
+                if (auto *matterView = qobject_cast<MatterView *>(view))
+                    (void)matterView->tearDown();
+                done();
+            },
+        .folderOf = [](QWidget *view) -> QString {
+            auto *matterView = qobject_cast<MatterView *>(view);
+            return matterView ? matterView->matterFolder() : QString();
+        },
+    });
+    // Files dropped on a matter are routed by the home window: those for the open matter's intake
+    // come back here.
+    MatterWorkspaceHost *host = &m_mainWindow->home()->workspaceHost();
+    m_mainWindow->home()->state().setActiveMatterSource(
+        [host = QPointer<MatterWorkspaceHost>(host)]() -> std::optional<DropRouting::ActiveMatter> {
+            auto *matterView = host ? qobject_cast<MatterView *>(host->view()) : nullptr;
+            if (!matterView)
+                return std::nullopt;
+            const MatterViewModel &model = matterView->model();
+            return DropRouting::ActiveMatter{.folder = matterView->matterFolder(),
+                                             .readOnly = model.isReadOnly(),
+                                             .matterTemplate = model.matterTemplate()};
+        });
+    connect(&m_mainWindow->home()->state(), &HomeWindowState::filesDroppedOnMatter, host,
+            [host](const QStringList &files, const QString &folder) {
+                auto *matterView = qobject_cast<MatterView *>(host->view());
+                if (matterView && QDir::cleanPath(matterView->matterFolder()) == QDir::cleanPath(folder))
+                    matterView->session().dropFiles(files);
+            });
 }
 
 void ShellApplication::openMatterWindow(const QString &matterNumber)

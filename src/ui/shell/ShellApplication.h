@@ -22,6 +22,7 @@ class DialogService;
 class HomeToolbar;
 class ColorSchemePreference;
 class DesktopUrlOpener;
+class FutureSynchronizer;
 class MainWindow;
 class MatterView;
 class MatterViewModel;
@@ -67,8 +68,9 @@ public:
     ShellApplication(Options options, Clock &clock, NotificationHub &hub, QObject *parent = nullptr);
     ~ShellApplication() override;
 
-    // Shows the main window and runs the launch sequence (and, in test mode, opens the control
-    // socket); then handles what the launch arguments ask for.
+    // On the event loop's next turns: builds and shows the main window, runs the launch sequence (and,
+    // in test mode, opens the control socket), handles what the launch arguments ask for and sets the
+    // window icon.
     void start();
     // A later launch's request, handed over by the single-instance socket.
     void handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory);
@@ -107,6 +109,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs the start's step `step` (0: build the main window's frame, 1: its content, 2: show it, 3:
+    // finish launching) on the event loop's next turn, and then posts the one after it.
+    void runLaunchStep(int step);
+    // The launch sequence and the launch arguments, once (before a later start's request too).
+    void finishLaunching();
+    // Builds the main window the first time, without showing it: its frame (the menus and the start-up
+    // view), then its content.
+    void buildMainWindowFrame();
+    void buildMainWindow();
     void openMatterWindowFor(const QString &matterNumber);
     // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
@@ -132,6 +143,8 @@ private:
 
     Options m_options;
     Clock &m_clock;
+    // The shared libraries loaded at start on a worker, waited for last.
+    std::unique_ptr<FutureSynchronizer> m_libraryLoading;
     // The parts every window's screen context shares, the main window's dialogs, which the
     // application state asks for folders through, and the windows the control socket reaches: made
     // before the root, gone after it.
@@ -154,6 +167,7 @@ private:
     QHash<QString, QPointer<MatterWindow>> m_matterWindows;
     // Shows the router's workspace route in the main window.
     bool m_shutDown = false;
+    bool m_launchFinished = false;
     // A quit closes every window first; the last one closing then is no reason to run on.
     bool m_quitting = false;
 };
