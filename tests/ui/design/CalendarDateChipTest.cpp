@@ -1,3 +1,4 @@
+#include "DesignTestSupport.h"
 #include "FakeClock.h"
 #include "RenderCheck.h"
 
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const PlainDate kBirthday{1948, 3, 14};
 
 struct OptionalDate
 {

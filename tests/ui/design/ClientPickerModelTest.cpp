@@ -1,3 +1,4 @@
+#include "DesignTestSupport.h"
 #include "FakeClock.h"
 
 #include "ui/design/ClientPickerModel.h"
@@ -12,17 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-Client client(const char *id, const char *name, std::optional<QString> email = std::nullopt,
-              std::optional<QString> phone = std::nullopt)
-{
-    Client c;
-    c.id = QString::fromUtf8(id);
-    c.fullName = QString::fromUtf8(name);
-    c.email = std::move(email);
-    c.phone = std::move(phone);
-    return c;
-}
 
 // A lookup whose calls the test answers one by one.
 struct FakeLookup

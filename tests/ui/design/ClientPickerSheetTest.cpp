@@ -1,3 +1,4 @@
+#include "DesignTestSupport.h"
 #include "FakeClock.h"
 #include "RenderCheck.h"
 
@@ -37,16 +38,6 @@ struct Answering
         };
     }
 };
-
-Client client(const char *id, const char *name, std::optional<QString> email, std::optional<QString> phone)
-{
-    Client c;
-    c.id = QString::fromUtf8(id);
-    c.fullName = QString::fromUtf8(name);
-    c.email = std::move(email);
-    c.phone = std::move(phone);
-    return c;
-}
 
 } // namespace
 

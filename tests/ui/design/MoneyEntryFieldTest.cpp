@@ -1,4 +1,5 @@
 #include "ui/design/MoneyEntryField.h"
+#include "DesignTestSupport.h"
 #include "foundation/numbers/Decimal.h"
 #include "ui/design/FieldContainer.h"
 #include "ui/design/MoneyEntryFieldModel.h"
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Decimal dec(const char *text)
-{
-    return Decimal::parse(QString::fromLatin1(text)).value();
-}
 
 TEST(MoneyEntryFieldModelTest, TypedTextIsTheAmountWhenItReadsAsANumber)
 {

@@ -1,3 +1,4 @@
+#include "DesignTestSupport.h"
 #include "FakeClock.h"
 #include "RenderCheck.h"
 
@@ -17,19 +18,14 @@
 
 namespace {
 
-Decimal dec(const char *text)
-{
-    return Decimal::parse(QString::fromLatin1(text)).value();
-}
-
 // A model as a caller holds it, counting the settled changes it is told of.
-struct Bound
+struct BoundMoneyField
 {
     FakeClock clock;
     QStringList editedTexts;
     HeroMoneyFieldModel model;
 
-    explicit Bound(const QString &text = QString(), bool focusOnAppear = false)
+    explicit BoundMoneyField(const QString &text = QString(), bool focusOnAppear = false)
         : model(QStringLiteral("Gross value of the estate"), text, focusOnAppear, clock)
     {
         QObject::connect(&model, &HeroMoneyFieldModel::edited, &model, [this] { editedTexts << model.text(); });
@@ -86,7 +82,7 @@ TEST(MoneyTextTest, RegroupsOnlyDigitsWithOneFullStop)
 
 TEST(HeroMoneyFieldModelTest, EachChangeSettlesThenReportsOnce)
 {
-    Bound bound;
+    BoundMoneyField bound;
     bound.model.appeared();
     for (const char *typed : {"1", "12", "123", "1234"})
         bound.model.setText(QString::fromLatin1(typed));
@@ -103,7 +99,7 @@ TEST(HeroMoneyFieldModelTest, EachChangeSettlesThenReportsOnce)
 
 TEST(HeroMoneyFieldModelTest, CallersTextIsRegroupedOnlyOnceShown)
 {
-    Bound bound(QStringLiteral("5000"));
+    BoundMoneyField bound(QStringLiteral("5000"));
     bound.model.setText(QStringLiteral("25000"));
     EXPECT_EQ(bound.model.text(), QStringLiteral("25000"));
     EXPECT_TRUE(bound.editedTexts.isEmpty());
@@ -118,7 +114,7 @@ TEST(HeroMoneyFieldModelTest, CallersTextIsRegroupedOnlyOnceShown)
 TEST(HeroMoneyFieldModelTest, FocusFollowsAppearanceAfterTheDelayOnlyWhenAsked)
 {
     for (bool asked : {true, false}) {
-        Bound bound(QString(), asked);
+        BoundMoneyField bound(QString(), asked);
         QSignalSpy focusSpy(&bound.model, &HeroMoneyFieldModel::focusedChanged);
         bound.model.appeared();
         bound.clock.advance(std::chrono::milliseconds(79));
@@ -131,7 +127,7 @@ TEST(HeroMoneyFieldModelTest, FocusFollowsAppearanceAfterTheDelayOnlyWhenAsked)
 
 TEST(HeroMoneyFieldTest, TypingRegroupsWhatTheUserSeesAndFocusThickensTheUnderline)
 {
-    Bound bound;
+    BoundMoneyField bound;
     QWidget window;
     auto *field = new HeroMoneyField(&bound.model, &window);
     auto *other = new QLineEdit(&window);

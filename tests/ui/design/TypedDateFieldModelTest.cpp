@@ -1,3 +1,4 @@
+#include "DesignTestSupport.h"
 #include "FakeClock.h"
 
 #include "ui/design/TypedDateFieldModel.h"
@@ -8,17 +9,15 @@
 
 namespace {
 
-const PlainDate kBirthday{1948, 3, 14};
-
 // The caller's date and the model over it, counting the edits it stores.
-struct Bound
+struct BoundDateField
 {
     FakeClock clock;
     std::optional<PlainDate> date;
     int writes = 0;
     TypedDateFieldModel model;
 
-    explicit Bound(std::optional<PlainDate> initial = std::nullopt)
+    explicit BoundDateField(std::optional<PlainDate> initial = std::nullopt)
         : date(initial), model([this] { return date; }, QStringLiteral("e.g. 14/3/2026"), clock)
     {
         QObject::connect(&model, &TypedDateFieldModel::dateEdited, &model, [this](const std::optional<PlainDate> &d) {
@@ -75,7 +74,7 @@ TEST(TypedDateFieldModelTest, CommitsReadableEntriesAndKeepsUnreadableOnes)
     for (const Row &row : rows) {
         SCOPED_TRACE(qPrintable(row.typed));
         const PlainDate earlier{2000, 1, 1};
-        Bound bound(earlier);
+        BoundDateField bound(earlier);
         bound.model.setText(row.typed);
         bound.model.commitText();
         if (row.read) {
@@ -93,7 +92,7 @@ TEST(TypedDateFieldModelTest, CommitsReadableEntriesAndKeepsUnreadableOnes)
 
 TEST(TypedDateFieldModelTest, DisplayFormRoundTripsAndEmptyCommitClears)
 {
-    Bound bound;
+    BoundDateField bound;
     EXPECT_EQ(bound.model.text(), QString());
     EXPECT_EQ(bound.model.accessibleValue(), QStringLiteral("No date"));
 
@@ -126,7 +125,7 @@ TEST(TypedDateFieldModelTest, DisplayFormRoundTripsAndEmptyCommitClears)
 
 TEST(TypedDateFieldModelTest, OutsideChangesWaitWhileTheUserTypes)
 {
-    Bound bound(kBirthday);
+    BoundDateField bound(kBirthday);
     EXPECT_EQ(bound.model.text(), QStringLiteral("14 March 1948"));
     bound.model.setFocused(true);
     bound.model.setText(QStringLiteral("1/1/2000"));
@@ -150,7 +149,7 @@ TEST(TypedDateFieldModelTest, OutsideChangesWaitWhileTheUserTypes)
 
 TEST(TypedDateFieldModelTest, CalendarTodayAndClear)
 {
-    Bound bound;
+    BoundDateField bound;
     EXPECT_EQ(bound.model.calendarSelection(), QDate(2026, 12, 13)); // today in Sydney, not in UTC
     EXPECT_EQ(TypedDateFieldModel::examplePlaceholder(bound.clock), QStringLiteral("e.g. 14/3/2026"));
 

@@ -1,3 +1,4 @@
+#include "AcceptingUrlOpener.h"
 #include "FakeDocumentEngine.h"
 #include "NewDocumentTestSupport.h"
 #include "ReferencePicture.h"
@@ -27,12 +28,6 @@ using ReferencePictures::matchesReference;
 using Step = NewDocumentViewModel::WizardStep;
 
 namespace {
-
-class NoUrlOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-};
 
 // The sample practice's packs and a Wills matter in a wizard over a fake engine, on the selection step.
 class CrossPackScreensTest : public NewDocumentTest
@@ -96,7 +91,7 @@ protected:
     QString m_folder;
     TestControlRegistry m_controls{true, m_clock};
     MotionPreference m_motion;
-    NoUrlOpener m_opener;
+    AcceptingUrlOpener m_opener;
     SheetHost m_sheets;
     ScreenContext m_screen{m_controls, m_motion, m_clock, m_dialogs, m_opener, m_sheets};
     std::unique_ptr<NewDocumentWizardView> m_wizard;

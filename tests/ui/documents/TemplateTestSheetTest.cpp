@@ -1,3 +1,4 @@
+#include "AcceptingUrlOpener.h"
 #include "NewDocumentTestSupport.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
@@ -20,12 +21,6 @@
 using ReferencePictures::matchesReference;
 
 namespace {
-
-class NoUrlOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-};
 
 // A pack of two blocks (five fields, two of them required) and two hidden fields, with two
 // precedents; a tester over the practice's template library.
@@ -72,7 +67,7 @@ protected:
 
     TestControlRegistry m_controls{true, m_clock};
     MotionPreference m_motion;
-    NoUrlOpener m_opener;
+    AcceptingUrlOpener m_opener;
     SheetHost m_sheets;
     ScreenContext m_screen{m_controls, m_motion, m_clock, m_dialogs, m_opener, m_sheets};
     int m_settingsOpened = 0;

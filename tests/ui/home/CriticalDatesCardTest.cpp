@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "HomeTestDoubles.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
@@ -34,13 +35,7 @@ using Kind = CalendarEntry::Kind;
 using Status = CalendarEntry::Status;
 
 // 10:00 on Sunday 1 March 2026 in Sydney.
-const QDateTime kNow(QDate(2026, 2, 28), QTime(23, 0), Qt::UTC);
-
-class NoUrlOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &) override { return false; }
-};
+const QDateTime kCardsNow(QDate(2026, 2, 28), QTime(23, 0), Qt::UTC);
 
 CalendarEntry entry(const char *id, const char *title, Kind kind, std::optional<PlainDate> date,
                     const char *key = nullptr, Status status = Status::active)
@@ -111,7 +106,7 @@ protected:
 
     static void settle() { QCoreApplication::processEvents(); }
 
-    FakeClock clock{kNow};
+    FakeClock clock{kCardsNow};
     TestControlRegistry controls{true, clock};
     MotionPreference motion;
     NoUrlOpener opener;

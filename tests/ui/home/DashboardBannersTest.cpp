@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "HomeTestDoubles.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 #include "TestEnvironment.h"
@@ -24,13 +25,7 @@ using ReferencePictures::matchesReference;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 2), QTime(2, 0), Qt::UTC);
-
-class NoUrlOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &) override { return false; }
-};
+const QDateTime kBannersNow(QDate(2026, 3, 2), QTime(2, 0), Qt::UTC);
 
 ScheduledReminder reminder(const char *id, const char *matter, const char *title, qint64 minutesAgo)
 {
@@ -39,7 +34,7 @@ ScheduledReminder reminder(const char *id, const char *matter, const char *title
     made.matterNumber = QString::fromLatin1(matter);
     made.title = QString::fromUtf8(title);
     made.body = QStringLiteral("HARPER \u2014 12 Wattle Street");
-    made.fireAt = kNow.addSecs(-60 * minutesAgo);
+    made.fireAt = kBannersNow.addSecs(-60 * minutesAgo);
     return made;
 }
 
@@ -88,7 +83,7 @@ protected:
         return QString();
     }
 
-    FakeClock clock{kNow};
+    FakeClock clock{kBannersNow};
     NotificationStateStore store{path(QStringLiteral("state.json")), clock};
     MissedRemindersService missed{store, clock};
     TestControlRegistry controls{true, clock};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "HomeTestDoubles.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/Clipboard.h"
@@ -24,13 +25,6 @@
 class DashboardCardsFixture : public ::testing::Test
 {
 protected:
-    class RecordingClipboard final : public Clipboard
-    {
-    public:
-        void setText(const QString &text) override { copied.append(text); }
-        QStringList copied;
-    };
-
     class RecordingOpener final : public UrlOpener
     {
     public:

@@ -30,13 +30,6 @@
 
 namespace {
 
-class RecordingClipboard final : public Clipboard
-{
-public:
-    void setText(const QString &text) override { copied.append(text); }
-    QStringList copied;
-};
-
 // The column over the home window's fixture: matters with folders on a temporary root, the host's
 // actions recorded, and drops routed through the home window's state.
 class DashboardRecentColumnTest : public HomeWindowFixture

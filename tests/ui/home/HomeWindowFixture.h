@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppStateFixture.h"
+#include "HomeTestDoubles.h"
 
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -30,12 +31,6 @@ protected:
     {
     public:
         void refresh(const QList<MatterSearchResult> &) override { }
-    };
-
-    class NoUrlOpener final : public UrlOpener
-    {
-    public:
-        bool openUrl(const QUrl &) override { return false; }
     };
 
     void SetUp() override

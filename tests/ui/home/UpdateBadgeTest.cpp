@@ -14,6 +14,7 @@
 
 #include "FakeClock.h"
 #include "FakeUpdateEngine.h"
+#include "HomeTestDoubles.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 #include "TestEnvironment.h"
@@ -37,17 +38,6 @@ void settle()
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
 }
-
-struct RecordingClipboard final : Clipboard
-{
-    void setText(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
-
-struct NoUrlOpener final : UrlOpener
-{
-    bool openUrl(const QUrl &) override { return false; }
-};
 
 class UpdateBadgeTest : public TempFolderTest
 {
@@ -178,7 +168,7 @@ TEST_F(UpdateBadgeTest, TitlesAndTextsFollowTheUpdater)
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("Update issue: Download failed: The digest does not match."));
     EXPECT_EQ(badge->toolTip(), QStringLiteral("Download failed: The digest does not match."));
     model->copyError();
-    EXPECT_EQ(clipboard.texts, QStringList{QStringLiteral("Download failed: The digest does not match.")});
+    EXPECT_EQ(clipboard.copied, QStringList{QStringLiteral("Download failed: The digest does not match.")});
 
     QSignalSpy diagnostics(&hub, &NotificationHub::showDiagnosticsPreferences);
     model->openDiagnostics();

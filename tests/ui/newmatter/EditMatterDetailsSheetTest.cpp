@@ -26,7 +26,7 @@ using ReferencePictures::matchesReference;
 
 namespace {
 
-class NoUrlOpener final : public UrlOpener
+class AcceptingUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &) override { return true; }
@@ -87,7 +87,7 @@ protected:
     FakeDialogService m_dialogs;
     TestControlRegistry m_controls{true, m_clock};
     MotionPreference m_motion;
-    NoUrlOpener m_opener;
+    AcceptingUrlOpener m_opener;
     SheetHost m_sheets;
     ScreenContext m_context{m_controls, m_motion, m_clock, m_dialogs, m_opener, m_sheets};
 };

@@ -67,7 +67,7 @@ QStringList menuRows(const QMenu &menu)
 }
 
 // Records the addresses asked for and opens none.
-class NoUrlOpener final : public UrlOpener
+class RecordingUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &url) override
@@ -111,7 +111,7 @@ protected:
     StartupStatusModel startup{startupRouter};
     TestControlRegistry controls{false, clock};
     MotionPreference motion;
-    NoUrlOpener opener;
+    RecordingUrlOpener opener;
     std::unique_ptr<WindowScreenContext> mainScreens = screenContext();
 };
 

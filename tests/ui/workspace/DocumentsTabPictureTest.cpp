@@ -35,15 +35,6 @@ using ReferencePictures::matchesReference;
 
 namespace {
 
-class NoProcesses final : public ProcessRunner
-{
-public:
-    QFuture<ProcessRunResult> run(const ProcessSpec &, const CancellationToken &) override
-    {
-        return QtFuture::makeReadyFuture(ProcessRunResult(tl::unexpected(ProcessRunnerError::cancelled())));
-    }
-};
-
 class DocumentsTabPictureTest : public WorkspaceViewTest
 {
 protected:

@@ -60,16 +60,6 @@ public:
     QList<QUrl> opened;
 };
 
-// Never asked to run anything in these tests.
-class NoProcesses final : public ProcessRunner
-{
-public:
-    QFuture<ProcessRunResult> run(const ProcessSpec &, const CancellationToken &) override
-    {
-        return QtFuture::makeReadyFuture(ProcessRunResult(tl::unexpected(ProcessRunnerError::cancelled())));
-    }
-};
-
 class NoWindows final : public AppWindows
 {
 public:

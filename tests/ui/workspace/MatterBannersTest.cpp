@@ -19,17 +19,6 @@
 
 namespace {
 
-const QByteArray kCalendarTemplate = R"({
-  "name": "Dated",
-  "blocks": [{"id": "main", "name": "Main", "fields": [
-    {"key": "settlement.date", "label": "Settlement", "type": "date"},
-    {"key": "property.lot", "label": "Lot", "type": "text"}
-  ]}],
-  "calendar": {"jurisdiction": "NSW", "timezone": "Australia/Sydney", "dates": [
-    {"id": "settlement", "title": "Settlement", "kind": "anchor", "source_field": "settlement.date"}
-  ]}
-})";
-
 class MatterBannersTest : public SessionTest
 {
 protected:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace overviewrules {
 namespace {
 
 using namespace MatterOverviewRules;
@@ -475,3 +476,5 @@ TEST(MatterOverviewRulesTest, OnlyAnUnverifiedFirstClientOnAWritableMatterMayBeE
     EXPECT_EQ(verificationCaption(AddressVerificationSource::manual, verifiedAt),
               QStringLiteral("Verified \u00B7 manual \u00B7 ") + SharedFormatters::mediumDate().string(verifiedAt));
 }
+
+} // namespace overviewrules

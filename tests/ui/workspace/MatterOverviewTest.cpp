@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QByteArray kConveyanceTemplate = R"({
+const QByteArray kOverviewConveyanceTemplate = R"({
   "name": "Conveyance",
   "workflow_stages": ["intake", "pre_settlement", "Settlement Booked"],
   "blocks": [
@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         WorkspaceViewTest::SetUp();
-        writeTemplate(QStringLiteral("Conveyance"), kConveyanceTemplate);
+        writeTemplate(QStringLiteral("Conveyance"), kOverviewConveyanceTemplate);
         writeTemplate(QStringLiteral("Lease"), kCardsTemplate);
         writeTemplate(QStringLiteral("Tenancy"), kTenancyTemplate);
     }

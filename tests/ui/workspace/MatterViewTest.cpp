@@ -35,7 +35,7 @@
 
 namespace {
 
-class NoUrlOpener final : public UrlOpener
+class NoMatterViewUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &) override { return false; }
@@ -148,7 +148,7 @@ protected:
 
     TestControlRegistry controls{true, clock};
     MotionPreference motion;
-    NoUrlOpener opener;
+    NoMatterViewUrlOpener opener;
     WindowScreenContext screens{{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}};
     std::vector<std::unique_ptr<MatterView>> views;
     FakeIntake *intake = nullptr;

@@ -29,6 +29,18 @@ inline const QByteArray kPlainTemplate = R"({
   ]}]
 })";
 
+// A template whose calendar is anchored on the settlement date.
+inline const QByteArray kCalendarTemplate = R"({
+  "name": "Dated",
+  "blocks": [{"id": "main", "name": "Main", "fields": [
+    {"key": "settlement.date", "label": "Settlement", "type": "date"},
+    {"key": "property.lot", "label": "Lot", "type": "text"}
+  ]}],
+  "calendar": {"jurisdiction": "NSW", "timezone": "Australia/Sydney", "dates": [
+    {"id": "settlement", "title": "Settlement", "kind": "anchor", "source_field": "settlement.date"}
+  ]}
+})";
+
 // A lock manager that takes nothing on disk: each acquire answers what the test set, and every
 // acquire, release and move is recorded in order.
 class FakeLockManager final : public MatterLockManager

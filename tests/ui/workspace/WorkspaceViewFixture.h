@@ -2,12 +2,14 @@
 
 #include "model/WorkspaceFixture.h"
 
+#include "foundation/process/ProcessRunner.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/WindowScreenContext.h"
 
+#include <QFuture>
 #include <QUrl>
 
 #include <memory>
@@ -17,6 +19,16 @@ class NoUrlOpener final : public UrlOpener
 {
 public:
     bool openUrl(const QUrl &) override { return false; }
+};
+
+// Runs nothing: every run is cancelled.
+class NoProcesses final : public ProcessRunner
+{
+public:
+    QFuture<ProcessRunResult> run(const ProcessSpec &, const CancellationToken &) override
+    {
+        return QtFuture::makeReadyFuture(ProcessRunResult(tl::unexpected(ProcessRunnerError::cancelled())));
+    }
 };
 
 // The workspace's services with a window's screen context in test mode: the control registry on,

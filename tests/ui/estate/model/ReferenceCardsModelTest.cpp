@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "ReferenceTestDates.h"
 
 #include "estate/EstateDistributionEngine.h"
 #include "ui/estate/model/EstateSectionModel.h"
@@ -10,11 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-PlainDate day(long year, long month, long dayOfMonth)
-{
-    return PlainDate{year, month, dayOfMonth};
-}
 
 class LegacyInterestTest : public testing::Test
 {

@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "FakeDialogService.h"
+#include "ReferenceTestDates.h"
 #include "TestEnvironment.h"
 
 #include "estate/InvoiceScreedEditorViewModel.h"
@@ -20,11 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-PlainDate day(long year, long month, long dayOfMonth)
-{
-    return PlainDate{year, month, dayOfMonth};
-}
 
 TEST(ReferenceToolTest, SevenToolsInOrderWithTheirNamesRoundTripping)
 {

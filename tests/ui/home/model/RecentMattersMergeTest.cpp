@@ -9,11 +9,11 @@ namespace {
 
 using RecentMattersMerge::MergedRecent;
 
-const QDateTime kToday(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+const QDateTime kMergeMorning(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
 
 QDateTime daysAgo(int days, int minutes = 0)
 {
-    return kToday.addDays(-days).addSecs(-60 * minutes);
+    return kMergeMorning.addDays(-days).addSecs(-60 * minutes);
 }
 
 RecentMatter recent(const QString &number, const QDateTime &opened, const QString &folder = {})

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-using Tone = LeadsSetupLines::Tone;
-using Action = LeadsSetupLines::Action;
-using Kind = LeadsSetupStatus::Kind;
+using LineTone = LeadsSetupLines::Tone;
+using LineAction = LeadsSetupLines::Action;
+using SetupKind = LeadsSetupStatus::Kind;
 
 NotionDatabaseRef database(const char *id, const char *title)
 {
@@ -20,84 +20,84 @@ TEST(LeadsSetupLinesTest, EachStatusHasItsLineAndActions)
     {
         LeadsSetupStatus status;
         std::optional<QString> configured;
-        Tone tone;
+        LineTone tone;
         QString headline;
         QStringList details;
-        Action action;
+        LineAction action;
     } cases[] = {
         {LeadsSetupStatus::idle(),
          std::nullopt,
-         Tone::attention,
+         LineTone::attention,
          QStringLiteral("No Leads database configured"),
          {},
-         Action::findOrCreate},
+         LineAction::findOrCreate},
         {LeadsSetupStatus::idle(),
          QString(),
-         Tone::attention,
+         LineTone::attention,
          QStringLiteral("No Leads database configured"),
          {},
-         Action::findOrCreate},
+         LineAction::findOrCreate},
         {LeadsSetupStatus::idle(),
          QStringLiteral("abc"),
-         Tone::configured,
+         LineTone::configured,
          QStringLiteral("Leads database configured"),
          {QStringLiteral("Database ID: abc")},
-         Action::findOrCreate},
-        {LeadsSetupStatus::of(Kind::detecting),
+         LineAction::findOrCreate},
+        {LeadsSetupStatus::of(SetupKind::detecting),
          std::nullopt,
-         Tone::working,
+         LineTone::working,
          QStringLiteral("Detecting parent page from Clients database\u2026"),
          {},
-         Action::none},
-        {LeadsSetupStatus::of(Kind::searching),
+         LineAction::none},
+        {LeadsSetupStatus::of(SetupKind::searching),
          std::nullopt,
-         Tone::working,
+         LineTone::working,
          QStringLiteral("Searching Notion for existing Leads databases\u2026"),
          {},
-         Action::none},
-        {LeadsSetupStatus::of(Kind::creating),
+         LineAction::none},
+        {LeadsSetupStatus::of(SetupKind::creating),
          std::nullopt,
-         Tone::working,
+         LineTone::working,
          QStringLiteral("Creating Leads database in Notion\u2026"),
          {},
-         Action::none},
+         LineAction::none},
         {LeadsSetupStatus::found({database("d1", "")}),
          std::nullopt,
-         Tone::found,
+         LineTone::found,
          QStringLiteral("Existing Leads database found"),
          {QStringLiteral("\"Leads\" (d1)")},
-         Action::adoptOne},
+         LineAction::adoptOne},
         {LeadsSetupStatus::found({database("d1", "Leads"), database("d2", "Leads 2"), database("d3", "Old")}),
          std::nullopt,
-         Tone::attention,
+         LineTone::attention,
          QStringLiteral("3 Leads databases found in this Notion page"),
          {QStringLiteral("Pick the one you want to adopt ") + dash + QStringLiteral(" the others stay untouched.")},
-         Action::adoptOneOf},
+         LineAction::adoptOneOf},
         {LeadsSetupStatus::willCreate(QStringLiteral("p1"), QStringLiteral("p1")),
          std::nullopt,
-         Tone::found,
+         LineTone::found,
          QStringLiteral("No existing Leads database found ") + dash + QStringLiteral(" ready to create one"),
          {},
-         Action::createNew},
+         LineAction::createNew},
         // The status's id, whatever is stored.
         {LeadsSetupStatus::configured(QStringLiteral("new")),
          QStringLiteral("old"),
-         Tone::configured,
+         LineTone::configured,
          QStringLiteral("Leads database configured"),
          {QStringLiteral("Database ID: new")},
-         Action::reconfigure},
+         LineAction::reconfigure},
         {LeadsSetupStatus::staleConfigured(QStringLiteral("old"), QStringLiteral("Offline.")),
          std::nullopt,
-         Tone::attention,
+         LineTone::attention,
          QStringLiteral("Configured database isn't reachable right now"),
          {QStringLiteral("Database ID: old"), QStringLiteral("Offline.")},
-         Action::retry},
+         LineAction::retry},
         {LeadsSetupStatus::failed(QStringLiteral("Configure the Clients database first.")),
          std::nullopt,
-         Tone::banner,
+         LineTone::banner,
          QStringLiteral("Configure the Clients database first."),
          {},
-         Action::findOrCreate},
+         LineAction::findOrCreate},
     };
     for (const auto &expected : cases) {
         const LeadsSetupLines lines = LeadsSetupLines::of(expected.status, expected.configured);

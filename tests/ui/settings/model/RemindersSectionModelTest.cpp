@@ -21,7 +21,7 @@
 
 namespace {
 
-using Status = NotificationAuthorizationStatus;
+using AuthorizationStatus = NotificationAuthorizationStatus;
 
 // The section's model over settings whose writes the test can make fail, the real scheduler over an
 // in-memory notification centre, and a notification state with two scheduled reminders and one
@@ -96,14 +96,14 @@ protected:
 
 TEST_F(RemindersSectionModelTest, ShowsNothingKnownUntilTheFirstRefreshThenThePermissionAndTheCounts)
 {
-    center.setAuthorizationStatus(Status::denied);
-    EXPECT_EQ(model->authorization(), Status::notDetermined);
+    center.setAuthorizationStatus(AuthorizationStatus::denied);
+    EXPECT_EQ(model->authorization(), AuthorizationStatus::notDetermined);
     EXPECT_EQ(model->scheduledText(), QStringLiteral("0 scheduled"));
     EXPECT_EQ(model->mutedText(), QString());
 
     model->refresh();
     ASSERT_TRUE(refreshedTimes(1));
-    EXPECT_EQ(model->authorization(), Status::denied);
+    EXPECT_EQ(model->authorization(), AuthorizationStatus::denied);
     EXPECT_EQ(model->scheduledText(), QStringLiteral("2 scheduled"));
     EXPECT_EQ(model->mutedText(), QStringLiteral("1 muted"));
     model->openNotificationSettings();
@@ -111,32 +111,32 @@ TEST_F(RemindersSectionModelTest, ShowsNothingKnownUntilTheFirstRefreshThenThePe
 
     // A refresh started while another still reads: only the newer one reports, with what holds now.
     model->refresh();
-    center.setAuthorizationStatus(Status::authorized);
+    center.setAuthorizationStatus(AuthorizationStatus::authorized);
     ASSERT_TRUE(store->setMuted(false, QStringLiteral("2026-001")));
     model->refresh();
     EXPECT_TRUE(refreshedTimes(2));
     QTest::qWait(50);
     EXPECT_EQ(refreshes, 2);
-    EXPECT_EQ(model->authorization(), Status::authorized);
+    EXPECT_EQ(model->authorization(), AuthorizationStatus::authorized);
     EXPECT_EQ(model->mutedText(), QString());
 }
 
 TEST_F(RemindersSectionModelTest, EachPermissionReadsAsItsLabelAndExplanation)
 {
-    using Tone = RemindersSectionModel::Permission::Tone;
+    using PermissionTone = RemindersSectionModel::Permission::Tone;
     const struct
     {
-        Status status;
+        AuthorizationStatus status;
         const char *label;
-        Tone tone;
+        PermissionTone tone;
         bool explained;
     } cases[] = {
-        {Status::notDetermined, "Not requested", Tone::neutral, true},
-        {Status::denied, "Denied", Tone::warning, true},
-        {Status::authorized, "Authorized", Tone::success, false},
-        {Status::provisional, "Authorized", Tone::success, false},
-        {Status::ephemeral, "Ephemeral", Tone::neutral, false},
-        {Status(9), "Unknown", Tone::neutral, false},
+        {AuthorizationStatus::notDetermined, "Not requested", PermissionTone::neutral, true},
+        {AuthorizationStatus::denied, "Denied", PermissionTone::warning, true},
+        {AuthorizationStatus::authorized, "Authorized", PermissionTone::success, false},
+        {AuthorizationStatus::provisional, "Authorized", PermissionTone::success, false},
+        {AuthorizationStatus::ephemeral, "Ephemeral", PermissionTone::neutral, false},
+        {AuthorizationStatus(9), "Unknown", PermissionTone::neutral, false},
     };
     for (const auto &row : cases) {
         const RemindersSectionModel::Permission shown = RemindersSectionModel::permission(row.status);
@@ -144,7 +144,8 @@ TEST_F(RemindersSectionModelTest, EachPermissionReadsAsItsLabelAndExplanation)
         EXPECT_EQ(shown.tone, row.tone) << row.label;
         EXPECT_EQ(!RemindersSectionModel::explanation(row.status).isEmpty(), row.explained) << row.label;
     }
-    EXPECT_TRUE(RemindersSectionModel::explanation(Status::denied).contains(QStringLiteral("system settings")));
+    EXPECT_TRUE(
+        RemindersSectionModel::explanation(AuthorizationStatus::denied).contains(QStringLiteral("system settings")));
 }
 
 TEST_F(RemindersSectionModelTest, AFlippedSwitchIsSavedSilentlyThenReconciledOnceAndReadAgain)

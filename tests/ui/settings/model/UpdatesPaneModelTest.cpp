@@ -17,8 +17,8 @@
 
 namespace {
 
-using Status = UpdatesPaneModel::Status;
-using Action = UpdatesPaneModel::Action;
+using PaneStatus = UpdatesPaneModel::Status;
+using PaneAction = UpdatesPaneModel::Action;
 
 // The pane's model over the real updater driven by a fake update engine.
 class UpdatesPaneModelTest : public TempFolderTest
@@ -58,19 +58,20 @@ TEST(UpdatesPaneStatusTest, EachPhaseHasItsStatusLine)
     const struct
     {
         UpdatePhase phase;
-        Status expected;
+        PaneStatus expected;
     } cases[] = {
         {UpdatePhase::failed,
-         {QStringLiteral("Needs attention"), QStringLiteral("exclamationmark.triangle.fill"), Status::Tone::warning}},
+         {QStringLiteral("Needs attention"), QStringLiteral("exclamationmark.triangle.fill"),
+          PaneStatus::Tone::warning}},
         {UpdatePhase::ready,
-         {QStringLiteral("Ready to restart"), QStringLiteral("arrow.down.circle.fill"), Status::Tone::accent}},
+         {QStringLiteral("Ready to restart"), QStringLiteral("arrow.down.circle.fill"), PaneStatus::Tone::accent}},
         {UpdatePhase::idle,
-         {QStringLiteral("Up to date"), QStringLiteral("checkmark.circle.fill"), Status::Tone::success}},
-        {UpdatePhase::checking, {QStringLiteral("the updater's line"), spin, Status::Tone::secondary}},
-        {UpdatePhase::downloading, {QStringLiteral("the updater's line"), spin, Status::Tone::secondary}},
-        {UpdatePhase::preparing, {QStringLiteral("the updater's line"), spin, Status::Tone::secondary}},
-        {UpdatePhase::savingOpenMatters, {QStringLiteral("the updater's line"), spin, Status::Tone::secondary}},
-        {UpdatePhase::installing, {QStringLiteral("the updater's line"), spin, Status::Tone::secondary}},
+         {QStringLiteral("Up to date"), QStringLiteral("checkmark.circle.fill"), PaneStatus::Tone::success}},
+        {UpdatePhase::checking, {QStringLiteral("the updater's line"), spin, PaneStatus::Tone::secondary}},
+        {UpdatePhase::downloading, {QStringLiteral("the updater's line"), spin, PaneStatus::Tone::secondary}},
+        {UpdatePhase::preparing, {QStringLiteral("the updater's line"), spin, PaneStatus::Tone::secondary}},
+        {UpdatePhase::savingOpenMatters, {QStringLiteral("the updater's line"), spin, PaneStatus::Tone::secondary}},
+        {UpdatePhase::installing, {QStringLiteral("the updater's line"), spin, PaneStatus::Tone::secondary}},
     };
     for (const auto &row : cases) {
         EXPECT_EQ(UpdatesPaneModel::status(row.phase, QStringLiteral("the updater's line")), row.expected)
@@ -83,22 +84,22 @@ TEST_F(UpdatesPaneModelTest, TheStatusAndTheButtonBesideCheckNowFollowTheUpdater
     make();
     QSignalSpy changed(pane.get(), &UpdatesPaneModel::changed);
     EXPECT_EQ(pane->status().text, QStringLiteral("Up to date"));
-    EXPECT_EQ(pane->action(), Action::none);
+    EXPECT_EQ(pane->action(), PaneAction::none);
 
     engine.delegate->downloadStarting(UpdateItem{QStringLiteral("2.0"), std::nullopt, false});
     EXPECT_EQ(pane->status(), UpdatesPaneModel::status(UpdatePhase::downloading, updater->statusText()));
-    EXPECT_EQ(pane->action(), Action::none);
+    EXPECT_EQ(pane->action(), PaneAction::none);
     EXPECT_GT(changed.count(), 0);
 
     ready(QStringLiteral("2.0"));
-    EXPECT_EQ(pane->action(), Action::restart);
+    EXPECT_EQ(pane->action(), PaneAction::restart);
     pane->runAction();
     EXPECT_TRUE(updater->phase() == UpdatePhase::savingOpenMatters || updater->phase() == UpdatePhase::installing)
         << rawValue(updater->phase()).toStdString();
 
     engine.delegate->downloadFailed(UpdateItem{QStringLiteral("2.1"), std::nullopt, false},
                                     UpdateError{QLatin1String(UpdateErrorCodes::kDomain), 3002, QStringLiteral("Bad")});
-    EXPECT_EQ(pane->action(), Action::retry);
+    EXPECT_EQ(pane->action(), PaneAction::retry);
     EXPECT_EQ(pane->errorText(), updater->updateErrorMessage().value_or(QString()));
     EXPECT_FALSE(pane->errorText().isEmpty());
     pane->runAction();

@@ -6,6 +6,7 @@
 #include "Await.h"
 #include "FakeDialogService.h"
 #include "InstitutionTestDesktop.h"
+#include "InstitutionTestSupport.h"
 #include "ScopedTimeZone.h"
 
 #include "estate/InstitutionCatalogService.h"
@@ -27,7 +28,7 @@ namespace {
 using Action = InstitutionDetailModel::Action;
 using Sheet = InstitutionsTabModel::Sheet;
 
-const QByteArray kEstateTemplate = R"({"name": "Deceased Estate",
+const QByteArray kProbateEstateTemplate = R"({"name": "Deceased Estate",
   "blocks": [{"id": "estate", "name": "Estate", "fields": [
     {"key": "estate.probate_date", "label": "Probate date", "type": "text"}]}]})";
 
@@ -36,15 +37,7 @@ QDateTime sydney(int month, int day, int hour = 0)
     return QDateTime(QDate(2026, month, day), QTime(hour, 0), PlainDate::sydneyTimeZone());
 }
 
-MatterInstitution named(const QString &name)
-{
-    MatterInstitution made;
-    made.id = QUuid::createUuid();
-    made.name = name;
-    return made;
-}
-
-QJsonObject catalogRow(int id, const QString &name, const QString &portal)
+QJsonObject portalCatalogRow(int id, const QString &name, const QString &portal)
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("name"), name},
@@ -65,7 +58,7 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        writeTemplate(QStringLiteral("Deceased Estate"), kEstateTemplate);
+        writeTemplate(QStringLiteral("Deceased Estate"), kProbateEstateTemplate);
     }
 
     void TearDown() override
@@ -77,10 +70,11 @@ protected:
 
     void configure(AppServices::Setup &setup) override
     {
-        const QJsonArray rows{catalogRow(1, QStringLiteral("ANZ"), QStringLiteral("https://anz.example/estates")),
-                              catalogRow(2, QStringLiteral("Empty Portal"), QString()),
-                              catalogRow(3, QStringLiteral("Odd Portal"), QStringLiteral("javascript:alert(1)")),
-                              catalogRow(4, QStringLiteral("Ftp Portal"), QStringLiteral("ftp://files.example/"))};
+        const QJsonArray rows{
+            portalCatalogRow(1, QStringLiteral("ANZ"), QStringLiteral("https://anz.example/estates")),
+            portalCatalogRow(2, QStringLiteral("Empty Portal"), QString()),
+            portalCatalogRow(3, QStringLiteral("Odd Portal"), QStringLiteral("javascript:alert(1)")),
+            portalCatalogRow(4, QStringLiteral("Ftp Portal"), QStringLiteral("ftp://files.example/"))};
         setup.institutionCatalog = writeFile(QStringLiteral("institutions.json"), QJsonDocument(rows).toJson());
     }
 

@@ -1,4 +1,5 @@
 #include "ui/workspace/institutions/InstitutionTriage.h"
+#include "InstitutionTestSupport.h"
 #include "records/PlainDate.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@ namespace {
 QDateTime sydney(int year, int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), PlainDate::sydneyTimeZone());
-}
-
-MatterInstitution named(const QString &name)
-{
-    MatterInstitution made;
-    made.id = QUuid::createUuid();
-    made.name = name;
-    return made;
 }
 
 // Notice sent at `sent`, nothing heard since.

@@ -5,6 +5,7 @@
 
 #include "../WorkspaceViewFixture.h"
 #include "InstitutionTestDesktop.h"
+#include "InstitutionTestSupport.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
@@ -32,11 +33,7 @@ using ReferencePictures::matchesReference;
 
 namespace {
 
-const QByteArray kEstateTemplate = R"({"name": "Deceased Estate",
-  "blocks": [{"id": "estate", "name": "Estate", "fields": [
-    {"key": "deceased.full_name", "label": "Deceased", "type": "text"}]}]})";
-
-QJsonObject catalogRow(int id, const QString &name, const QString &type, const QString &email)
+QJsonObject addressedCatalogRow(int id, const QString &name, const QString &type, const QString &email)
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("name"), name},
@@ -69,16 +66,16 @@ protected:
 
     void configure(AppServices::Setup &setup) override
     {
-        const QJsonArray rows{catalogRow(1, QStringLiteral("Harbour Bank"), QStringLiteral("bank"),
-                                         QStringLiteral("estates@harbour.example")),
-                              catalogRow(2, QStringLiteral("Coastal Super"), QStringLiteral("super-fund"),
-                                         QStringLiteral("deceased@coastal.example")),
-                              catalogRow(3, QStringLiteral("Sydney Water"), QStringLiteral("utility-provider"),
-                                         QStringLiteral("accounts@water.example")),
-                              catalogRow(4, QStringLiteral("NRMA"), QStringLiteral("motoring-club"),
-                                         QStringLiteral("members@nrma.example")),
-                              catalogRow(5, QStringLiteral("Revenue NSW"), QStringLiteral("government-agency"),
-                                         QStringLiteral("estates@revenue.example"))};
+        const QJsonArray rows{addressedCatalogRow(1, QStringLiteral("Harbour Bank"), QStringLiteral("bank"),
+                                                  QStringLiteral("estates@harbour.example")),
+                              addressedCatalogRow(2, QStringLiteral("Coastal Super"), QStringLiteral("super-fund"),
+                                                  QStringLiteral("deceased@coastal.example")),
+                              addressedCatalogRow(3, QStringLiteral("Sydney Water"), QStringLiteral("utility-provider"),
+                                                  QStringLiteral("accounts@water.example")),
+                              addressedCatalogRow(4, QStringLiteral("NRMA"), QStringLiteral("motoring-club"),
+                                                  QStringLiteral("members@nrma.example")),
+                              addressedCatalogRow(5, QStringLiteral("Revenue NSW"), QStringLiteral("government-agency"),
+                                                  QStringLiteral("estates@revenue.example"))};
         setup.institutionCatalog = writeFile(QStringLiteral("institutions.json"), QJsonDocument(rows).toJson());
     }
 

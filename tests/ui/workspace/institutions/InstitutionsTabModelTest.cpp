@@ -1,5 +1,6 @@
 #include "../model/WorkspaceFixture.h"
 #include "FakeDialogService.h"
+#include "InstitutionTestSupport.h"
 
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
@@ -10,21 +11,6 @@
 #include <memory>
 
 namespace {
-
-const QByteArray kEstateTemplate = R"({"name": "Deceased Estate",
-  "blocks": [{"id": "estate", "name": "Estate", "fields": [
-    {"key": "deceased.full_name", "label": "Deceased", "type": "text"}]}]})";
-
-MatterInstitution named(const QString &name, std::optional<QString> value = std::nullopt, bool liability = false)
-{
-    MatterInstitution made;
-    made.id = QUuid::createUuid();
-    made.name = name;
-    made.valueAtDeath = std::move(value);
-    if (liability)
-        made.isLiability = true;
-    return made;
-}
 
 InstitutionCatalogEntry catalogEntry(int id, const QString &name)
 {

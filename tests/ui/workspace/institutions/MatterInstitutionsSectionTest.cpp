@@ -6,6 +6,7 @@
 #include "../WorkspaceViewFixture.h"
 #include "Await.h"
 #include "InstitutionTestDesktop.h"
+#include "InstitutionTestSupport.h"
 
 #include "estate/InstitutionCatalogService.h"
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
@@ -29,10 +30,6 @@
 #include <memory>
 
 namespace {
-
-const QByteArray kEstateTemplate = R"({"name": "Deceased Estate",
-  "blocks": [{"id": "estate", "name": "Estate", "fields": [
-    {"key": "deceased.full_name", "label": "Deceased", "type": "text"}]}]})";
 
 class MatterInstitutionsSectionTest : public WorkspaceViewTest
 {

@@ -5,9 +5,6 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-using std::chrono::seconds;
-
 const QString kKey = QStringLiteral("property.lot");
 
 class AutoSaveTest : public WorkspaceTest
@@ -28,9 +25,9 @@ protected:
     }
 
     // Moves the clock in steps, so that what finishes on the way is seen by the model at once.
-    void advanceInSteps(milliseconds total, milliseconds step = milliseconds(50))
+    void advanceInSteps(std::chrono::milliseconds total, std::chrono::milliseconds step = std::chrono::milliseconds(50))
     {
-        for (milliseconds done{0}; done < total; done += step)
+        for (std::chrono::milliseconds done{0}; done < total; done += step)
             advance(step);
     }
 
@@ -43,18 +40,18 @@ TEST_F(AutoSaveTest, ABurstOfEditsSavesOnceAfterTheLast)
     for (const char *value : {"2", "3", "4"}) {
         edit(model, QString::fromLatin1(value));
         EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
-        advance(seconds(1));
+        advance(std::chrono::seconds(1));
     }
     EXPECT_EQ(writer.writes, 0);
-    advance(milliseconds(1499));
+    advance(std::chrono::milliseconds(1499));
     EXPECT_EQ(writer.writes, 0);
-    advance(milliseconds(1));
+    advance(std::chrono::milliseconds(1));
     EXPECT_EQ(writer.writes, 1);
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
     EXPECT_EQ(model.lastSavedDate(), clock.now());
     EXPECT_FALSE(model.actionFeedback().has_value());
 
-    advance(seconds(3));
+    advance(std::chrono::seconds(3));
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
 }
 
@@ -81,9 +78,9 @@ TEST_F(AutoSaveTest, AnEditWhileSavedShowsPendingAndNoLaterIdle)
     edit(model, QStringLiteral("2"));
     advance(MatterViewModel::kAutoSaveDelay);
     ASSERT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
-    advance(seconds(1));
+    advance(std::chrono::seconds(1));
     edit(model, QStringLiteral("3"));
-    advance(seconds(2));
+    advance(std::chrono::seconds(2));
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
 }
 
@@ -94,7 +91,7 @@ TEST_F(AutoSaveTest, AnImmediateSaveStaysSaved)
     EXPECT_TRUE(await(model.saveNow()));
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
     EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Changes saved"));
-    advance(seconds(10));
+    advance(std::chrono::seconds(10));
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
     EXPECT_EQ(writer.writes, 1); // the autosave it replaced never ran
 }
@@ -124,12 +121,12 @@ TEST_F(AutoSaveTest, PendingChangesAreWhatASaveWouldStillWrite)
     EXPECT_FALSE(model.hasPendingChanges());
     model.setReadOnly(false);
 
-    writer.delay = seconds(1);
+    writer.delay = std::chrono::seconds(1);
     const QFuture<bool> saving = model.save(true);
     edit(model, QStringLiteral("1")); // back to the saved value: only the running save is pending
     EXPECT_FALSE(model.hasUnsavedChanges());
     EXPECT_TRUE(model.hasPendingChanges());
-    advance(seconds(1));
+    advance(std::chrono::seconds(1));
     EXPECT_TRUE(await(saving));
 }
 
@@ -152,17 +149,17 @@ TEST_F(AutoSaveTest, AFlushReturnsAtOnceForReadOnlyAndCleanMatters)
 TEST_F(AutoSaveTest, AFlushWaitsForARunningSaveAndSavesWhatIsLeft)
 {
     MatterViewModel &model = matter();
-    writer.delay = seconds(3);
+    writer.delay = std::chrono::seconds(3);
     edit(model, QStringLiteral("2"));
     const QFuture<bool> running = model.save(true);
     edit(model, QStringLiteral("3"));
     model.cancelPendingAutoSave();
     const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
-    advanceInSteps(seconds(3));
+    advanceInSteps(std::chrono::seconds(3));
     EXPECT_TRUE(await(running));
     // The edit made during the write is carried by the running save's follow-up, which the flush
     // waits for too.
-    advanceInSteps(seconds(4));
+    advanceInSteps(std::chrono::seconds(4));
     EXPECT_TRUE(await(flushed));
     EXPECT_FALSE(model.hasPendingChanges());
     EXPECT_EQ(onDisk(m_folder).customData.value(kKey), QStringLiteral("3"));
@@ -186,25 +183,25 @@ TEST_F(AutoSaveTest, AFlushGivesUpOnASaveThatOutlastsTheDeadline)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MatterViewModel &model = matter();
-        writer.delay = seconds(20);
+        writer.delay = std::chrono::seconds(20);
         edit(model, QStringLiteral("2"));
         if (c.saveRunningBefore)
             model.save(true);
         LogCapture log;
         const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
-        advanceInSteps(seconds(15) + milliseconds(50));
+        advanceInSteps(std::chrono::seconds(15) + std::chrono::milliseconds(50));
         EXPECT_FALSE(await(flushed));
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), QString::fromLatin1(c.logLine)), 1);
         EXPECT_EQ(model.autoSaveStatus(), c.statusAtDeadline);
 
-        advanceInSteps(seconds(6));
+        advanceInSteps(std::chrono::seconds(6));
         if (!c.saveRunningBefore) {
             // The save went on and succeeded: the indicator is put right.
             EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
             EXPECT_EQ(model.lastSavedDate().isValid(), true);
         }
         writer.delay = {};
-        advanceInSteps(seconds(10));
+        advanceInSteps(std::chrono::seconds(10));
     }
 }
 

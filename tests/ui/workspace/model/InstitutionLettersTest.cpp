@@ -13,7 +13,7 @@ namespace {
 const QString kLetter =
     QStringLiteral("Probate and Estate Administration/precedents/Letter to Institution - Notification of Death.docx");
 
-const QByteArray kEstateTemplate = R"({"name": "Deceased Estate", "precedents_path": "precedents",
+const QByteArray kLettersEstateTemplate = R"({"name": "Deceased Estate", "precedents_path": "precedents",
   "blocks": [{"id": "estate", "name": "Estate", "fields": [
     {"key": "deceased.full_name", "label": "Deceased", "type": "text"}]}]})";
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         GenerationTest::SetUp();
-        writeTemplate(QStringLiteral("Estate"), kEstateTemplate);
+        writeTemplate(QStringLiteral("Estate"), kLettersEstateTemplate);
     }
 
     void addLetterTemplate(InstitutionType type, NotificationKind kind) const

@@ -25,7 +25,7 @@ protected:
     }
 };
 
-const QString kKey = QStringLiteral("property.lot");
+const QString kLotKey = QStringLiteral("property.lot");
 
 TEST_F(MatterEditTest, EachSourceMarksOrUnmarksTheKeyByTheBlankRule)
 {
@@ -49,11 +49,11 @@ TEST_F(MatterEditTest, EachSourceMarksOrUnmarksTheKeyByTheBlankRule)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.value) + " from source " + std::to_string(int(c.source)));
-        MatterViewModel &model = plainMatter({{kKey, QStringLiteral("old")}});
-        model.setUserEdited(c.editedBefore, kKey);
-        model.updateField(kKey, QString::fromUtf8(c.value), c.source);
-        EXPECT_EQ(model.formData().value(kKey), QString::fromUtf8(c.value));
-        EXPECT_EQ(userEdited(model, kKey), c.editedAfter);
+        MatterViewModel &model = plainMatter({{kLotKey, QStringLiteral("old")}});
+        model.setUserEdited(c.editedBefore, kLotKey);
+        model.updateField(kLotKey, QString::fromUtf8(c.value), c.source);
+        EXPECT_EQ(model.formData().value(kLotKey), QString::fromUtf8(c.value));
+        EXPECT_EQ(userEdited(model, kLotKey), c.editedAfter);
     }
 }
 
@@ -78,12 +78,12 @@ TEST_F(MatterEditTest, ANewMatterTypeCarriesTheNameOnlyWhenTheNameFollowedTheTyp
 
 TEST_F(MatterEditTest, WritingTheSameValueChangesNothingAndRestartsNoTimer)
 {
-    MatterViewModel &model = plainMatter({{kKey, QStringLiteral("1")}});
-    model.updateField(kKey, QStringLiteral("2"), MutationSource::userInput);
+    MatterViewModel &model = plainMatter({{kLotKey, QStringLiteral("1")}});
+    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     advance(std::chrono::milliseconds(2000));
     QSignalSpy formData(&model, &MatterViewModel::formDataChanged);
     QSignalSpy dirty(&model, &MatterViewModel::lastEditTimeChanged);
-    model.updateField(kKey, QStringLiteral("2"), MutationSource::userInput);
+    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     EXPECT_EQ(formData.count(), 0);
     EXPECT_EQ(dirty.count(), 0);
     advance(std::chrono::milliseconds(500));
@@ -92,14 +92,14 @@ TEST_F(MatterEditTest, WritingTheSameValueChangesNothingAndRestartsNoTimer)
 
 TEST_F(MatterEditTest, AnEditRevertedBeforeTheAutosaveIsCleanAndSavesNothing)
 {
-    MatterViewModel &model = plainMatter({{kKey, QStringLiteral("1")}});
-    model.setUserEdited(true, kKey);
+    MatterViewModel &model = plainMatter({{kLotKey, QStringLiteral("1")}});
+    model.setUserEdited(true, kLotKey);
     writer.writes = 0;
     advance(MatterViewModel::kAutoSaveDelay);
     writer.writes = 0;
-    model.updateField(kKey, QStringLiteral("2"), MutationSource::userInput);
+    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     EXPECT_TRUE(model.hasUnsavedChanges());
-    model.updateField(kKey, QStringLiteral("1"), MutationSource::userInput);
+    model.updateField(kLotKey, QStringLiteral("1"), MutationSource::userInput);
     EXPECT_FALSE(model.hasUnsavedChanges());
     advance(MatterViewModel::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
@@ -107,23 +107,23 @@ TEST_F(MatterEditTest, AnEditRevertedBeforeTheAutosaveIsCleanAndSavesNothing)
 
 TEST_F(MatterEditTest, UndoRestoresTheValueAndTheUserEditedFlag)
 {
-    MatterViewModel &model = plainMatter({{kKey, QString()}});
-    model.setUserEdited(true, kKey); // blank but set by hand
-    const QString before = model.formData().value(kKey);
-    const bool wasEdited = userEdited(model, kKey);
-    model.updateField(kKey, QStringLiteral("14"), MutationSource::userInput);
-    model.restoreFieldForUndo(kKey, before, wasEdited);
-    EXPECT_EQ(model.formData().value(kKey), QString());
-    EXPECT_TRUE(userEdited(model, kKey));
+    MatterViewModel &model = plainMatter({{kLotKey, QString()}});
+    model.setUserEdited(true, kLotKey); // blank but set by hand
+    const QString before = model.formData().value(kLotKey);
+    const bool wasEdited = userEdited(model, kLotKey);
+    model.updateField(kLotKey, QStringLiteral("14"), MutationSource::userInput);
+    model.restoreFieldForUndo(kLotKey, before, wasEdited);
+    EXPECT_EQ(model.formData().value(kLotKey), QString());
+    EXPECT_TRUE(userEdited(model, kLotKey));
 }
 
 TEST_F(MatterEditTest, ReadOnlyMattersIgnoreEveryEdit)
 {
-    MatterViewModel &model = plainMatter({{kKey, QStringLiteral("1")}});
+    MatterViewModel &model = plainMatter({{kLotKey, QStringLiteral("1")}});
     model.setReadOnly(true);
-    model.updateField(kKey, QStringLiteral("2"), MutationSource::userInput);
-    model.setUserEdited(true, kKey);
-    EXPECT_EQ(model.formData().value(kKey), QStringLiteral("1"));
+    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
+    model.setUserEdited(true, kLotKey);
+    EXPECT_EQ(model.formData().value(kLotKey), QStringLiteral("1"));
     EXPECT_FALSE(model.hasUnsavedChanges());
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
 }
@@ -260,19 +260,19 @@ TEST_F(MatterEditTest, TheSettlementWriteBackTakesOnlyItsKeys)
 
 TEST_F(MatterEditTest, ValuesSavedByAnotherScreenAreKeptByTheNextSave)
 {
-    MatterViewModel &model = plainMatter({{kKey, QStringLiteral("12")}});
+    MatterViewModel &model = plainMatter({{kLotKey, QStringLiteral("12")}});
     const QList<QPointer<MatterViewModel>> open{&model, nullptr};
-    EXPECT_FALSE(SavedValuesHandOver::handOver(open, model.matterFolder() + QStringLiteral("-other"), {{kKey, {}}}));
+    EXPECT_FALSE(SavedValuesHandOver::handOver(open, model.matterFolder() + QStringLiteral("-other"), {{kLotKey, {}}}));
     // The shell finds the model of the folder the values were saved in, however the path is written.
     ASSERT_TRUE(SavedValuesHandOver::handOver(
         open, model.matterFolder() + QStringLiteral("/."),
-        {{QStringLiteral("estate.grant_number"), QStringLiteral("2025/123")}, {kKey, QStringLiteral("14")}}));
+        {{QStringLiteral("estate.grant_number"), QStringLiteral("2025/123")}, {kLotKey, QStringLiteral("14")}}));
     EXPECT_EQ(model.formData().value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
     EXPECT_TRUE(model.hasUnsavedChanges());
-    EXPECT_TRUE(userEdited(model, kKey));
+    EXPECT_TRUE(userEdited(model, kLotKey));
 
     ASSERT_TRUE(await(model.saveNow()));
     const MatterMetadata written = writer.written.last();
     EXPECT_EQ(written.customData.value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
-    EXPECT_EQ(written.customData.value(kKey), QStringLiteral("14"));
+    EXPECT_EQ(written.customData.value(kLotKey), QStringLiteral("14"));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kMattersDatabase = QStringLiteral("2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d");
+const QString kLinkedMattersDatabase = QStringLiteral("2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d");
 const QString kClientsDatabase = QStringLiteral("3a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d");
 const QString kNewPage = QStringLiteral("9f5c2a1e-1111-4222-8333-444455556666");
 
@@ -53,9 +53,9 @@ protected:
     {
         WorkspaceTest::SetUp();
         ASSERT_TRUE(await(app->keychain().storeNotionToken(QStringLiteral("secret_token"))).has_value());
-        app->configuration().setNotionMattersDatabaseId(kMattersDatabase);
+        app->configuration().setNotionMattersDatabaseId(kLinkedMattersDatabase);
         app->configuration().setNotionClientsDatabaseId(kClientsDatabase);
-        server.on(QStringLiteral("GET"), QStringLiteral("/databases/") + kMattersDatabase, mattersSchema());
+        server.on(QStringLiteral("GET"), QStringLiteral("/databases/") + kLinkedMattersDatabase, mattersSchema());
     }
 
     // A model whose settings say whether Notion is configured (a test host never is).
@@ -145,7 +145,7 @@ TEST_F(NotionLinkTest, AFailedLinkCanBeRetriedAndASuccessIsSaved)
     ASSERT_TRUE(saved.crm.has_value());
     EXPECT_EQ(*saved.crm,
               (MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), kNewPage, kClientsDatabase,
-                                           kMattersDatabase}));
+                                           kLinkedMattersDatabase}));
     EXPECT_FALSE(model.hasUnsavedChanges());
 }
 

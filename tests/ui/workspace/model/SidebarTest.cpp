@@ -8,7 +8,7 @@ namespace {
 
 // Stages "pre_settlement" and "drafting"; a block shown only for a sale; required fields that are
 // hidden, an e-mail and a field that may hold only spaces.
-const QByteArray kStagedTemplate = R"({
+const QByteArray kSidebarTemplate = R"({
   "name": "Staged",
   "workflow_stages": ["pre_settlement", "drafting"],
   "features": ["institutions"],
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        writeTemplate(QStringLiteral("Staged"), kStagedTemplate);
+        writeTemplate(QStringLiteral("Staged"), kSidebarTemplate);
         writeTemplate(QStringLiteral("Flat"), kFlatTemplate);
         writeTemplate(QStringLiteral("NoStages"), kEmptyStagesTemplate);
     }
