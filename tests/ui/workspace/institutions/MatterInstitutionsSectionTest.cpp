@@ -162,7 +162,7 @@ TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditing
     await(app->institutionCatalog().loadIfNeeded());
     EXPECT_TRUE(tab.detailPane()->content() == nullptr);
     const auto rowID = [](const MatterInstitution &institution) {
-        return QStringLiteral("matter.institutions.row.") + institution.id.toString(QUuid::WithoutBraces);
+        return QStringLiteral("matter.institutions.row.%1").arg(institution.id.toString(QUuid::WithoutBraces));
     };
     controls.entry(rowID(typed))->invoke();
     ASSERT_TRUE(tab.detailPane()->content());
