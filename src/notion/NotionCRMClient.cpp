@@ -214,7 +214,8 @@ NotionFuture<QList<NotionUser>> NotionCRMClient::listUsersPage(const QString &to
     if (cursor)
         request.query.addQueryItem(QStringLiteral("start_cursor"), *cursor);
     return notion::then(
-        m_transport.perform(request, token, NotionTransport::kSendOnce), this, [this, token, users, pages](const QJsonObject &answer) {
+        m_transport.perform(request, token, NotionTransport::kSendOnce), this,
+        [this, token, users, pages](const QJsonObject &answer) {
             const auto results = resultObjects(answer);
             if (!results)
                 return notion::failed<QList<NotionUser>>(results.error());

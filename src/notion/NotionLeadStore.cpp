@@ -96,7 +96,8 @@ NotionFuture<LeadListing> NotionLeadStore::fetchAllLeads()
         if (!databaseId)
             return notion::failed<LeadListing>(CRMError::notConfigured());
         return notion::map(m_transport.queryDatabaseListing<Lead>(*databaseId, token, std::nullopt,
-                                                                  &LeadPageProperties::leadFromPage, NotionTransport::kSendOnce),
+                                                                  &LeadPageProperties::leadFromPage,
+                                                                  NotionTransport::kSendOnce),
                            this, [](const NotionTransport::Listing<Lead> &read) -> NotionResult<LeadListing> {
                                return LeadListing{read.items, read.truncated};
                            });
