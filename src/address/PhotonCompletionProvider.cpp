@@ -131,8 +131,9 @@ QFuture<AddressCompletionAnswer> PhotonCompletionProvider::complete(const QStrin
                                        .serviceName = QStringLiteral("the address search service")};
     return continueOnContext(this, JsonRequest::get(*m_network, searchUrl(m_baseUrl, query), options),
                              [](const JsonRequest::Answer &answer) {
-                                 return answer.status ? parseAnswer(*answer.status, answer.body)
-                                                      : completionFailure(AddressCompletionError::kServerFailure, answer.failure);
+                                 return answer.status
+                                     ? parseAnswer(*answer.status, answer.body)
+                                     : completionFailure(AddressCompletionError::kServerFailure, answer.failure);
                              });
 }
 
@@ -148,13 +149,13 @@ AddressCompletionAnswer PhotonCompletionProvider::parseAnswer(int status, const 
 {
     if (status < 200 || status > 299)
         return completionFailure(AddressCompletionError::kServerFailure,
-                       QStringLiteral("The address search service answered with status %1").arg(status));
+                                 QStringLiteral("The address search service answered with status %1").arg(status));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || !document.object().value(QLatin1String("features")).isArray())
         return completionFailure(AddressCompletionError::kServerFailure,
-                       QStringLiteral("The address search service's answer could not be read"));
+                                 QStringLiteral("The address search service's answer could not be read"));
 
     QList<AddressCompletion> completions;
     const QJsonArray features = document.object().value(QLatin1String("features")).toArray();
@@ -163,6 +164,7 @@ AddressCompletionAnswer PhotonCompletionProvider::parseAnswer(int status, const 
             completions.append(std::move(*found));
     }
     if (completions.isEmpty())
-        return completionFailure(AddressCompletionError::kPlaceNotFound, QStringLiteral("No address matches the search"));
+        return completionFailure(AddressCompletionError::kPlaceNotFound,
+                                 QStringLiteral("No address matches the search"));
     return completions;
 }

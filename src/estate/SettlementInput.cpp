@@ -50,7 +50,8 @@ std::optional<Adjustment> ratePeriodAdjustment(const FormValues &formData, const
     adjustment.amount = amount;
     adjustment.periodStart = *start;
     adjustment.periodEnd = *end;
-    adjustment.pensionRebateAmount = keys.rebate ? SettlementInput::decimal(formValue(formData, keys.rebate)) : Decimal();
+    adjustment.pensionRebateAmount =
+        keys.rebate ? SettlementInput::decimal(formValue(formData, keys.rebate)) : Decimal();
     adjustment.vendorIsPensioner = adjustment.pensionRebateAmount > Decimal();
     adjustment.paidStatus = SettlementInput::paidStatus(QString::fromLatin1(keys.prefix), formData);
     if (keys.override)
@@ -206,7 +207,8 @@ std::optional<Adjustment> SettlementInput::waterUsageAdjustment(const FormValues
 
 PaidStatus SettlementInput::paidStatus(const QString &prefix, const FormValues &formData)
 {
-    QString status = formValue(formData, prefix + QStringLiteral(".paid_status")).value_or(QString()).trimmed().toLower();
+    QString status =
+        formValue(formData, prefix + QStringLiteral(".paid_status")).value_or(QString()).trimmed().toLower();
     if (status.isEmpty()) {
         return isTrue(formValue(formData, prefix + QStringLiteral(".not_adjusted_by_agreement")))
             ? PaidStatus::notAdjustedByAgreement
@@ -314,7 +316,8 @@ QList<SourceItem> SettlementInput::sourceItemsFrom(const FormValues &formData)
         if (amount.isZero())
             continue;
         items.append(SourceItem{QString::fromLatin1(kind), QString::fromUtf8(description), amount,
-                                optionalDecimal(formValue(formData, prefix + QStringLiteral("_override"))), std::nullopt});
+                                optionalDecimal(formValue(formData, prefix + QStringLiteral("_override"))),
+                                std::nullopt});
     }
     return items;
 }
