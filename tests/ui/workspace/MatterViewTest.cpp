@@ -4,6 +4,7 @@
 
 #include "RenderCheck.h"
 #include "SessionFixture.h"
+#include "WorkspaceViewFixture.h"
 
 #include "foundation/files/BuildTree.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
@@ -34,12 +35,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-class NoMatterViewUrlOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &) override { return false; }
-};
 
 // An intake that records what it is handed and shows what the test sets.
 class FakeIntake final : public MatterIntake
@@ -148,7 +143,7 @@ protected:
 
     TestControlRegistry controls{true, clock};
     MotionPreference motion;
-    NoMatterViewUrlOpener opener;
+    NoUrlOpener opener;
     WindowScreenContext screens{{.controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}};
     std::vector<std::unique_ptr<MatterView>> views;
     FakeIntake *intake = nullptr;
