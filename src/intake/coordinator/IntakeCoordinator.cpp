@@ -276,7 +276,7 @@ void IntakeCoordinator::dismissFailure()
     advanceQueue();
 }
 
-void IntakeCoordinator::fileAsIs(const QUrl &source)
+void IntakeCoordinator::fileAsIs(QUrl source)
 {
     setFailure(std::nullopt);
     if (m_matterFolder.isEmpty())
@@ -351,8 +351,8 @@ std::optional<MatterInstitution> IntakeCoordinator::makeInstitution(const std::o
     return made;
 }
 
-QFuture<void> IntakeCoordinator::apply(const IntakeReview &review, const QList<IntakeField> &fields,
-                                       bool institutionApply, const QString &filename, const QString &folderName)
+QFuture<void> IntakeCoordinator::apply(IntakeReview review, QList<IntakeField> fields, bool institutionApply,
+                                       const QString &filename, const QString &folderName)
 {
     MatterViewModel *model = m_viewModel;
     if (!model || m_matterFolder.isEmpty())

@@ -88,15 +88,17 @@ public:
     void stopReviewing();
     // Closes the failure and goes on with the queue.
     void dismissFailure();
-    // Closes the failure and files `source` into the matter's "Correspondence" folder unread.
-    void fileAsIs(const QUrl &source);
+    // Closes the failure and files `source` into the matter's "Correspondence" folder unread. Taken by
+    // value: a caller may pass the failure's own source, which closing the failure frees.
+    void fileAsIs(QUrl source);
     // Reads the reviewed document again as `kind`, from the text already recognised.
     void reclassify(DocumentKind kind);
     // Applies `review` as the user left it: the ticked `fields`, the institution when
     // `institutionApply`, the document filed as `filename` in `folderName`. The future ends once the
-    // flash says how it went.
-    QFuture<void> apply(const IntakeReview &review, const QList<IntakeField> &fields, bool institutionApply,
-                        const QString &filename, const QString &folderName);
+    // flash says how it went. The review and fields are taken by value: a caller may pass the current
+    // review's own, which closing the review frees.
+    QFuture<void> apply(IntakeReview review, QList<IntakeField> fields, bool institutionApply, const QString &filename,
+                        const QString &folderName);
     void undoLastApply();
 
     // The institution an apply records for `proposal`: the matched one of `existing` with the new

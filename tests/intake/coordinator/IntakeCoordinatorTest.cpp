@@ -397,6 +397,19 @@ TEST_F(IntakeCoordinatorTest, AppliedValuesAreWrittenAndUndoneOnce)
     EXPECT_FALSE(coordinator->lastApplyUndo());
 }
 
+// The window may hand back the coordinator's own review and fields, which the apply closes.
+TEST_F(IntakeCoordinatorTest, TheCurrentReviewCanBeAppliedAsItStands)
+{
+    MatterViewModel &model = estate();
+    scriptStatement();
+    enqueue({download(QStringLiteral("statement.pdf"))}, model);
+    ASSERT_TRUE(coordinator->review());
+    await(coordinator->apply(*coordinator->review(), coordinator->review()->fields, false,
+                             QStringLiteral("Bank Statement"), QStringLiteral("Important Documents")));
+    EXPECT_TRUE(flash().endsWith(QStringLiteral("filed as Bank Statement.pdf"))) << qPrintable(flash());
+    EXPECT_TRUE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
+}
+
 TEST_F(IntakeCoordinatorTest, TheInstitutionIsRecordedAsItsProposalSays)
 {
     const QUuid held = QUuid::createUuid();
