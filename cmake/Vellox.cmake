@@ -20,10 +20,8 @@ target_compile_definitions(vellox_flags INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 target_include_directories(vellox_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
-# The .cpp files of a folder can be compiled a few at a time (vellox_batch_sources below). Off by
-# default: with it on, one test process (the intake coordinator's) corrupts its heap at exit now and
-# then, which the per-file build never shows, and the cause is not found yet.
-option(VELLOX_BATCHED_BUILD "Compile the .cpp files of a folder a few at a time" OFF)
+# The .cpp files of a folder are compiled a few at a time (vellox_batch_sources below).
+option(VELLOX_BATCHED_BUILD "Compile the .cpp files of a folder a few at a time" ON)
 set(VELLOX_BATCH_SIZE 8 CACHE STRING "The most .cpp files compiled together")
 if(VELLOX_BATCHED_BUILD)
     # This warning is for a class in a header whose base lives in an anonymous namespace; a test
