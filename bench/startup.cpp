@@ -9,8 +9,9 @@
 // the first repetition of the first case run (run one case alone to see it for that case).
 //
 // Each start-up is interleaved with its floor, the least any application must do to show its
-// window: a bare main window put on screen. Reports the medians of 5 repetitions (3 at 50,000) in
-// CPU (every thread of the process) and wall time up to the main window, and their ratios.
+// window: a bare main window put on screen and painted (its longest busy stall is reported too).
+// Reports the medians of 5 repetitions (3 at 50,000) in CPU (every thread of the process) and wall
+// time up to the main window, and their ratios.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise; under a real X server:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_startup
@@ -125,16 +126,24 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     static bool firstStartInProcess = true;
     std::optional<double> firstStartStallMs;
     std::optional<double> firstStartBusyStallMs;
+    // The bare window's longest busy stall: its show and first paint (the first one in the process
+    // also sets up the window system's side).
+    double longestFloorBusyStallMs = 0;
+    std::optional<double> firstFloorBusyStallMs;
     double laterBusyStallMs = 0;
     qsizetype indexed = 0;
     for (auto _ : state) {
         for (int repetition = 0; repetition < repetitions; ++repetition) {
+            std::optional<StallWatchdog> floorWatchdog(std::in_place);
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [] {
                 QMainWindow bare;
                 bare.resize(1280, 900);
                 bare.show();
                 waitUntil([&] { return exposed(&bare); });
             });
+            const double floorBusyStallMs = floorWatchdog->longestBusyStallMs();
+            floorWatchdog.reset();
+            longestFloorBusyStallMs = std::max(longestFloorBusyStallMs, floorBusyStallMs);
 
             StallWatchdog watchdog;
             QElapsedTimer timer;
@@ -168,6 +177,7 @@ void BM_StartUpToMainWindow(benchmark::State &state)
             if (std::exchange(firstStartInProcess, false)) {
                 firstStartStallMs = watchdog.longestStallMs();
                 firstStartBusyStallMs = watchdog.longestBusyStallMs();
+                firstFloorBusyStallMs = floorBusyStallMs;
             } else {
                 laterBusyStallMs = std::max(laterBusyStallMs, watchdog.longestBusyStallMs());
             }
@@ -187,8 +197,10 @@ void BM_StartUpToMainWindow(benchmark::State &state)
     if (firstStartBusyStallMs) {
         state.counters["first_start_stall_ms"] = *firstStartStallMs;
         state.counters["first_start_busy_stall_ms"] = *firstStartBusyStallMs;
+        state.counters["first_floor_busy_stall_ms"] = *firstFloorBusyStallMs;
     }
     state.counters["later_starts_busy_stall_ms"] = laterBusyStallMs;
+    state.counters["floor_busy_stall_ms"] = longestFloorBusyStallMs;
     samples.report(state, "main_window");
 }
 BENCHMARK(BM_StartUpToMainWindow)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
