@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -274,6 +275,9 @@ void DashboardPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A window coming back from the taskbar is not the page coming on screen.
-    if (!event->spontaneous())
-        m_refresh->pageShown();
+    if (!event->spontaneous()) {
+        // On a turn of its own, after the show: the first refresh starts a good deal of work, and
+        // the window's first paint should not wait for it.
+        QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this] { m_refresh->pageShown(); });
+    }
 }

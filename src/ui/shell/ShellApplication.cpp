@@ -90,7 +90,9 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 // Opens the desktop's notification settings; null when this desktop has none installed.
@@ -263,35 +265,38 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
-    // main window's frame built, then its content, then the window shown, then the launch sequence
-    // with what the arguments ask for, then the window icon (the icon plugins' first load). A step
-    // posts the next when it is done (posted together, they would all run in one turn), and the first
-    // is posted from the loop's first turn, so that it does not run in one stretch with the
-    // construction before it.
-    QMetaObject::invokeMethod(
-        this, [this] { runLaunchStep(0); }, Qt::QueuedConnection);
+    // main window's frame built, then its content, then the window shown, then (once it has been
+    // painted) the launch sequence with what the arguments ask for, then the window icon (the icon
+    // theme's first look-up). A step arms the next when it is done, on a timer rather than as a
+    // posted call: the loop handles posted calls and the window system's events in one pass, so a
+    // posted step would run in one stretch with the window's first paint.
+    runLaunchStep(0);
 }
 
-void ShellApplication::runLaunchStep(int step)
+void ShellApplication::runLaunchStep(int step, int waits)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, step] {
-            if (m_shutDown || m_launchFinished)
-                return;
-            if (step == 0) {
-                buildMainWindowFrame();
-            } else if (step == 1) {
-                buildMainWindow();
-            } else if (step == 2) {
-                openMainWindow();
-            } else {
-                finishLaunching();
+    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this, step, waits] {
+        if (m_shutDown || m_launchFinished)
+            return;
+        if (step == 0) {
+            buildMainWindowFrame();
+        } else if (step == 1) {
+            buildMainWindow();
+        } else if (step == 2) {
+            openMainWindow();
+        } else {
+            // The launch waits for the window's first paint, for a while: a window the window system
+            // does not show (minimised, or on no screen) holds it up no longer.
+            const QWindow *window = m_mainWindow ? m_mainWindow->windowHandle() : nullptr;
+            if (window && !window->isExposed() && waits < kLaunchExposeWaits) {
+                runLaunchStep(step, waits + 1);
                 return;
             }
-            runLaunchStep(step + 1);
-        },
-        Qt::QueuedConnection);
+            finishLaunching();
+            return;
+        }
+        runLaunchStep(step + 1);
+    });
 }
 
 void ShellApplication::finishLaunching()
@@ -301,8 +306,7 @@ void ShellApplication::finishLaunching()
     m_launchFinished = true;
     m_root->finishLaunching(*m_controlWindows);
     m_root->handleLaunchArguments();
-    QMetaObject::invokeMethod(
-        this, [] { QApplication::setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [] { QApplication::setWindowIcon(applicationIcon()); });
 }
 
 void ShellApplication::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -109,9 +110,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pause between two steps of the start, which lets the loop turn; and how many times the
+    // launch looks again for the main window's first paint, a pause apart, before it goes on without
+    // it.
+    static constexpr std::chrono::milliseconds kLaunchStepGap{1};
+    static constexpr int kLaunchExposeWaits = 125;
     // Runs the start's step `step` (0: build the main window's frame, 1: its content, 2: show it, 3:
-    // finish launching) on the event loop's next turn, and then posts the one after it.
-    void runLaunchStep(int step);
+    // finish launching once the window is painted) on a later turn of the event loop, and then arms
+    // the one after it; `waits` counts the looks for the paint so far.
+    void runLaunchStep(int step, int waits = 0);
     // The launch sequence and the launch arguments, once (before a later start's request too).
     void finishLaunching();
     // Builds the main window the first time, without showing it: its frame (the menus and the start-up

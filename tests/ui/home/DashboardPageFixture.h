@@ -11,6 +11,7 @@
 #include "ui/home/model/InstitutionNotifications.h"
 
 #include <QPointer>
+#include <QTest>
 
 #include <memory>
 
@@ -89,6 +90,8 @@ protected:
             screens->context());
         window->setCentralWidget(page);
         window->show();
+        // The page starts its first refresh a moment after it comes on screen.
+        QTest::qWait(20);
         settle();
         return *page;
     }

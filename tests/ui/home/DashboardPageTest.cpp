@@ -128,7 +128,7 @@ TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefresh)
 
     page->hide();
     page->show(); // shown anew
-    EXPECT_EQ(counts.court, 3);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 3; })) << counts.court;
     EXPECT_EQ(counts.institutions, 2);
 }
 
