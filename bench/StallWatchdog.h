@@ -46,8 +46,12 @@ public:
         m_lastCpu = StallWatchdogClock::threadCpuNs();
         m_timer.start();
     }
-    double longestStallMs() const { return double(m_longest) / 1e6; }
-    double longestBusyStallMs() const { return double(m_longestBusy) / 1e6; }
+    // The gap still open when asked counts too: work shorter than the timer's period shows as such.
+    double longestStallMs() const { return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6; }
+    double longestBusyStallMs() const
+    {
+        return double(std::max(m_longestBusy, StallWatchdogClock::threadCpuNs() - m_lastCpu)) / 1e6;
+    }
 
 private:
     QTimer m_timer;
