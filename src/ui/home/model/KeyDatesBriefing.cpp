@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -23,6 +26,7 @@ KeyDatesBriefing KeyDatesBriefing::build(const TodaySummary &summary, const QLis
 {
     KeyDatesBriefing briefing;
     QSet<QString> seen;
+    seen.reserve(summary.criticalDates.size() + deadlines.size());
     bool first = true;
     const auto identifier = [&first](const QString &id) -> QString {
         if (first) {
@@ -44,6 +48,10 @@ KeyDatesBriefing KeyDatesBriefing::build(const TodaySummary &summary, const QLis
                                    .icon = item.icon.value_or(QStringLiteral("calendar"))});
         seen.insert(item.matterNumber);
     }
+    // Where each column's hard deadlines start.
+    std::array<qsizetype, std::tuple_size_v<decltype(briefing.columns)>> deadlinesFrom{};
+    for (size_t column = 0; column < briefing.columns.size(); ++column)
+        deadlinesFrom[column] = briefing.columns[column].size();
     for (const DeadlineItem &item : deadlines) {
         const QString id = QStringLiteral("hard:") + item.id;
         const long days = PlainDate::days(today, item.date);
@@ -69,9 +77,19 @@ KeyDatesBriefing KeyDatesBriefing::build(const TodaySummary &summary, const QLis
                                                 .matterTitle = item.matterTitle,
                                                 .matterType = item.matterType});
     }
-    for (QList<KeyDateRow> &column : briefing.columns)
-        std::stable_sort(column.begin(), column.end(),
-                         [](const KeyDateRow &a, const KeyDateRow &b) { return a.date < b.date; });
+    // Each column holds two runs, the calendar's dates and then the hard deadlines, each nearly
+    // always in date order already (both sources sort by date): the runs are sorted only when they
+    // are not, then merged, which orders the column as one stable sort would, in a single pass.
+    const auto byDate = [](const KeyDateRow &a, const KeyDateRow &b) { return a.date < b.date; };
+    for (size_t index = 0; index < briefing.columns.size(); ++index) {
+        QList<KeyDateRow> &column = briefing.columns[index];
+        const auto middle = column.begin() + deadlinesFrom[index];
+        if (!std::is_sorted(column.begin(), middle, byDate))
+            std::stable_sort(column.begin(), middle, byDate);
+        if (!std::is_sorted(middle, column.end(), byDate))
+            std::stable_sort(middle, column.end(), byDate);
+        std::inplace_merge(column.begin(), middle, column.end(), byDate);
+    }
     return briefing;
 }
 
@@ -88,9 +106,9 @@ KeyDateColumn KeyDatesBriefing::columnFor(long days)
     return KeyDateColumn::later;
 }
 
-void KeyDatesBriefing::bucket(const KeyDateRow &row)
+void KeyDatesBriefing::bucket(KeyDateRow row)
 {
-    columns[size_t(columnFor(row.days))].append(row);
+    columns[size_t(columnFor(row.days))].append(std::move(row));
 }
 
 qsizetype KeyDatesBriefing::total() const

@@ -72,7 +72,7 @@ struct KeyDatesBriefing
     // The column of a row `days` from today.
     static KeyDateColumn columnFor(long days);
     // Appends `row` to its column.
-    void bucket(const KeyDateRow &row);
+    void bucket(KeyDateRow row);
 
     const QList<KeyDateRow> &rows(KeyDateColumn column) const { return columns[size_t(column)]; }
     // The rows of all five columns together (chips not counted).
