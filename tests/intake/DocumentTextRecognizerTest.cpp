@@ -153,7 +153,7 @@ TEST_F(DocumentTextRecognizerTest, EveryPictureTypeIntakeTakesIsLoaded)
 
 TEST_F(DocumentTextRecognizerTest, UnreadableFilesGiveEmptyText)
 {
-    writeFile(QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not really a photograph", 30));
+    writeFile(QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not really a photograph"));
     writeFile(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4 and nothing else"));
     DocumentTextRecognizer recognizer; // tesseract's reader: never reached
     for (const QString &name :
