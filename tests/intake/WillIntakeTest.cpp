@@ -165,7 +165,8 @@ TEST(WillIntakeTest, EveryRelationshipHasItsTextButOther)
     ASSERT_NE(type, nullptr);
     const SchemaProperty *beneficiaries = type->schema.property(QStringLiteral("beneficiaries"));
     ASSERT_NE(beneficiaries, nullptr);
-    const SchemaProperty *relationship = beneficiaries->listedRecord().property(QStringLiteral("relationship"));
+    const RecordSchema beneficiary = beneficiaries->listedRecord();
+    const SchemaProperty *relationship = beneficiary.property(QStringLiteral("relationship"));
     ASSERT_NE(relationship, nullptr);
     QStringList texts;
     for (const QString &value : relationship->closedSet.values)
