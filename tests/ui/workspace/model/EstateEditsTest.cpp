@@ -156,8 +156,10 @@ TEST_F(EstateEditsTest, TheDestinationsTotalAddsWhatReadsAsANumber)
     MatterViewModel &model = estate();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const MatterDestination &held : model.destinations())
-            model.removeDestination(held.id);
+        // A copy: each removal replaces the model's list.
+        const QList<MatterDestination> held = model.destinations();
+        for (const MatterDestination &destination : held)
+            model.removeDestination(destination.id);
         for (const QString &amount : c.amounts)
             model.addDestination(destination(amount));
         EXPECT_EQ(model.destinationsTotal().toPlainText(), QString::fromLatin1(c.total));
