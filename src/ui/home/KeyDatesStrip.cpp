@@ -111,7 +111,7 @@ void KeyDatesStrip::rebuild()
         auto *columns = new QHBoxLayout;
         columns->setSpacing(DesignTokens::spacing(SpaceToken::space200));
         for (const KeyDateColumn key : KeyDatesBriefing::kColumns)
-            if (!briefing.rows(key).isEmpty() || KeyDatesBriefing::showsWhenEmpty(key))
+            if (briefing.count(key) > 0 || KeyDatesBriefing::showsWhenEmpty(key))
                 columns->addWidget(column(key, m_content), 1);
         stack->addLayout(columns);
     } else {
@@ -164,19 +164,18 @@ QWidget *KeyDatesStrip::column(KeyDateColumn key, QWidget *parent)
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    const QList<KeyDateRow> &rows = m_model.briefing().rows(key);
+    const bool empty = m_model.briefing().count(key) == 0;
     const QColor color = columnColor(key);
 
     QFont titleFont = DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    auto *title =
-        DashboardParts::label(KeyDatesBriefing::title(key), titleFont, rows.isEmpty() ? muted() : color, column);
+    auto *title = DashboardParts::label(KeyDatesBriefing::title(key), titleFont, empty ? muted() : color, column);
     title->setObjectName(QStringLiteral("columnTitle"));
     title->setAccessibleDescription(QStringLiteral("Heading"));
     title->setContentsMargins(DesignTokens::spacing(SpaceToken::space075), 0, 0, 0);
     stack->addWidget(title);
 
-    if (rows.isEmpty()) {
+    if (empty) {
         QFont italic = DesignTokens::font(TypeToken::caption, font());
         italic.setItalic(true);
         QLabel *nothing = DashboardParts::label(QStringLiteral("Nothing due"), italic,

@@ -25,64 +25,52 @@ KeyDatesBriefing KeyDatesBriefing::build(const TodaySummary &summary, const QLis
                                          const PlainDate &today)
 {
     KeyDatesBriefing briefing;
-    QSet<QString> seen;
-    seen.reserve(summary.criticalDates.size() + deadlines.size());
-    bool first = true;
-    const auto identifier = [&first](const QString &id) -> QString {
-        if (first) {
-            first = false;
-            return QString::fromLatin1(kOpenKeyDate);
-        }
-        return QString::fromLatin1(kOpenKeyDate) + QLatin1Char('.') + id;
-    };
+    briefing.m_criticalDates = summary.criticalDates;
+    briefing.m_deadlines = deadlines;
+    briefing.m_today = today;
 
-    for (const TodaySummary::CriticalDateItem &item : summary.criticalDates) {
-        const QString id = QStringLiteral("date:") + item.id;
-        briefing.bucket(KeyDateRow{.id = id,
-                                   .registeredId = identifier(id),
-                                   .matterNumber = item.matterNumber,
-                                   .matterTitle = item.matterTitle,
-                                   .title = item.entryTitle,
-                                   .date = item.date,
-                                   .days = PlainDate::days(today, item.date),
-                                   .icon = item.icon.value_or(QStringLiteral("calendar"))});
-        seen.insert(item.matterNumber);
+    // New matters, a handful at most, each until a row of its matter turns up.
+    QSet<QString> withoutRow;
+    for (const TodaySummary::RecentlyCreatedItem &item : summary.recentlyCreated)
+        withoutRow.insert(item.matterNumber);
+    const auto place = [&briefing, &withoutRow, &today](Source source, const PlainDate &date,
+                                                        const QString &matterNumber) {
+        briefing.m_columns[size_t(columnFor(PlainDate::days(today, date)))].append(source);
+        if (!withoutRow.isEmpty())
+            withoutRow.remove(matterNumber);
+    };
+    for (qsizetype index = 0; index < summary.criticalDates.size(); ++index) {
+        const TodaySummary::CriticalDateItem &item = summary.criticalDates.at(index);
+        place(Source(index), item.date, item.matterNumber);
     }
     // Where each column's hard deadlines start.
-    std::array<qsizetype, std::tuple_size_v<decltype(briefing.columns)>> deadlinesFrom{};
-    for (size_t column = 0; column < briefing.columns.size(); ++column)
-        deadlinesFrom[column] = briefing.columns[column].size();
-    for (const DeadlineItem &item : deadlines) {
-        const QString id = QStringLiteral("hard:") + item.id;
-        const long days = PlainDate::days(today, item.date);
-        briefing.bucket(KeyDateRow{.id = id,
-                                   .registeredId = identifier(id),
-                                   .matterNumber = item.matterNumber,
-                                   .matterTitle = item.matterTitle,
-                                   .title = item.entryTitle,
-                                   .date = item.date,
-                                   .days = days,
-                                   .icon = days < kHardDeadlineWarningDays
-                                       ? QStringLiteral("exclamationmark.triangle.fill")
-                                       : QStringLiteral("flag.fill")});
-        seen.insert(item.matterNumber);
+    std::array<qsizetype, std::tuple_size_v<decltype(briefing.m_columns)>> deadlinesFrom{};
+    for (size_t column = 0; column < briefing.m_columns.size(); ++column)
+        deadlinesFrom[column] = briefing.m_columns[column].size();
+    for (qsizetype index = 0; index < deadlines.size(); ++index) {
+        const DeadlineItem &item = deadlines.at(index);
+        place(~Source(index), item.date, item.matterNumber);
     }
+
+    const bool firstIsChip = summary.criticalDates.isEmpty() && deadlines.isEmpty();
     for (const TodaySummary::RecentlyCreatedItem &item : summary.recentlyCreated) {
-        if (seen.contains(item.matterNumber))
+        if (!withoutRow.contains(item.matterNumber))
             continue;
         const QString id = QStringLiteral("new:") + item.matterNumber;
-        briefing.justCreated.append(KeyDateChip{.id = id,
-                                                .registeredId = identifier(id),
-                                                .matterNumber = item.matterNumber,
-                                                .matterTitle = item.matterTitle,
-                                                .matterType = item.matterType});
+        briefing.justCreated.append(
+            KeyDateChip{.id = id,
+                        .registeredId = identifier(id, firstIsChip && briefing.justCreated.isEmpty()),
+                        .matterNumber = item.matterNumber,
+                        .matterTitle = item.matterTitle,
+                        .matterType = item.matterType});
     }
+
     // Each column holds two runs, the calendar's dates and then the hard deadlines, each nearly
     // always in date order already (both sources sort by date): the runs are sorted only when they
     // are not, then merged, which orders the column as one stable sort would, in a single pass.
-    const auto byDate = [](const KeyDateRow &a, const KeyDateRow &b) { return a.date < b.date; };
-    for (size_t index = 0; index < briefing.columns.size(); ++index) {
-        QList<KeyDateRow> &column = briefing.columns[index];
+    const auto byDate = [&briefing](Source a, Source b) { return briefing.date(a) < briefing.date(b); };
+    for (size_t index = 0; index < briefing.m_columns.size(); ++index) {
+        QList<Source> &column = briefing.m_columns[index];
         const auto middle = column.begin() + deadlinesFrom[index];
         if (!std::is_sorted(column.begin(), middle, byDate))
             std::stable_sort(column.begin(), middle, byDate);
@@ -106,25 +94,76 @@ KeyDateColumn KeyDatesBriefing::columnFor(long days)
     return KeyDateColumn::later;
 }
 
-void KeyDatesBriefing::bucket(KeyDateRow row)
+QList<KeyDateRow> KeyDatesBriefing::rows(KeyDateColumn column, qsizetype limit) const
 {
-    columns[size_t(columnFor(row.days))].append(std::move(row));
+    const QList<Source> &sources = m_columns[size_t(column)];
+    const qsizetype size = limit < 0 ? sources.size() : std::min(limit, sources.size());
+    QList<KeyDateRow> rows;
+    rows.reserve(size);
+    for (qsizetype index = 0; index < size; ++index)
+        rows.append(row(sources.at(index)));
+    return rows;
 }
 
 qsizetype KeyDatesBriefing::total() const
 {
     qsizetype count = 0;
-    for (const QList<KeyDateRow> &column : columns)
+    for (const QList<Source> &column : m_columns)
         count += column.size();
     return count;
 }
 
 std::optional<QString> KeyDatesBriefing::highlightedId() const
 {
-    for (const KeyDateColumn column : {KeyDateColumn::overdue, KeyDateColumn::today})
-        if (!rows(column).isEmpty())
-            return rows(column).constFirst().id;
+    for (const KeyDateColumn column : {KeyDateColumn::overdue, KeyDateColumn::today}) {
+        const QList<Source> &sources = m_columns[size_t(column)];
+        if (sources.isEmpty())
+            continue;
+        const Source first = sources.constFirst();
+        return first >= 0 ? QStringLiteral("date:") + m_criticalDates.at(first).id
+                          : QStringLiteral("hard:") + m_deadlines.at(~first).id;
+    }
     return std::nullopt;
+}
+
+const PlainDate &KeyDatesBriefing::date(Source source) const
+{
+    return source >= 0 ? m_criticalDates.at(source).date : m_deadlines.at(~source).date;
+}
+
+KeyDateRow KeyDatesBriefing::row(Source source) const
+{
+    if (source >= 0) {
+        const TodaySummary::CriticalDateItem &item = m_criticalDates.at(source);
+        const QString id = QStringLiteral("date:") + item.id;
+        return KeyDateRow{.id = id,
+                          .registeredId = identifier(id, source == 0),
+                          .matterNumber = item.matterNumber,
+                          .matterTitle = item.matterTitle,
+                          .title = item.entryTitle,
+                          .date = item.date,
+                          .days = PlainDate::days(m_today, item.date),
+                          .icon = item.icon.value_or(QStringLiteral("calendar"))};
+    }
+    const DeadlineItem &item = m_deadlines.at(~source);
+    const QString id = QStringLiteral("hard:") + item.id;
+    const long days = PlainDate::days(m_today, item.date);
+    return KeyDateRow{.id = id,
+                      .registeredId = identifier(id, m_criticalDates.isEmpty() && ~source == 0),
+                      .matterNumber = item.matterNumber,
+                      .matterTitle = item.matterTitle,
+                      .title = item.entryTitle,
+                      .date = item.date,
+                      .days = days,
+                      .icon = days < kHardDeadlineWarningDays ? QStringLiteral("exclamationmark.triangle.fill")
+                                                              : QStringLiteral("flag.fill")};
+}
+
+QString KeyDatesBriefing::identifier(const QString &id, bool first)
+{
+    if (first)
+        return QString::fromLatin1(kOpenKeyDate);
+    return QString::fromLatin1(kOpenKeyDate) + QLatin1Char('.') + id;
 }
 
 QString KeyDatesBriefing::title(KeyDateColumn column)

@@ -50,8 +50,12 @@ enum class KeyDateColumn {
 // What the key dates strip shows at one moment: the dated rows in their columns, each sorted by date
 // (stably: on one day critical dates come before hard deadlines, each source in its own order), and
 // the chips of new matters without a row. Built afresh whenever either service publishes.
-struct KeyDatesBriefing
+//
+// A practice can hold tens of thousands of dated rows while the strip shows a few dozen, so a
+// column keeps only where each of its rows comes from; a row is made when it is asked for.
+class KeyDatesBriefing
 {
+public:
     static constexpr auto kOpenKeyDate = "dashboard.open_key_date";
     static constexpr auto kLinkPrefix = "vellox://open?matter=";
     static constexpr long kHardDeadlineWarningDays = 15; // below this, the warning symbol
@@ -60,7 +64,6 @@ struct KeyDatesBriefing
                                                               KeyDateColumn::week, KeyDateColumn::fortnight,
                                                               KeyDateColumn::later};
 
-    std::array<QList<KeyDateRow>, 5> columns;
     QList<KeyDateChip> justCreated;
 
     // The rows and chips of `summary` and `deadlines` as of `today` (Sydney). The first element
@@ -71,10 +74,10 @@ struct KeyDatesBriefing
 
     // The column of a row `days` from today.
     static KeyDateColumn columnFor(long days);
-    // Appends `row` to its column.
-    void bucket(KeyDateRow row);
 
-    const QList<KeyDateRow> &rows(KeyDateColumn column) const { return columns[size_t(column)]; }
+    // The column's rows in order; the first `limit` of them when `limit` is not negative.
+    QList<KeyDateRow> rows(KeyDateColumn column, qsizetype limit = -1) const;
+    qsizetype count(KeyDateColumn column) const { return m_columns[size_t(column)].size(); }
     // The rows of all five columns together (chips not counted).
     qsizetype total() const;
     // The first overdue row, else the first row due today.
@@ -92,4 +95,19 @@ struct KeyDatesBriefing
     static QString matterLabel(const QString &matterTitle, const QString &matterNumber);
     // The link that opens the matter, the number as stored.
     static QString matterLink(const QString &matterNumber);
+
+private:
+    // Where a row comes from: a critical date's index, or the bitwise complement of a hard
+    // deadline's.
+    using Source = qint32;
+
+    const PlainDate &date(Source source) const;
+    KeyDateRow row(Source source) const;
+    // The control's identifier of the element with `id`; `first` for the first element made.
+    static QString identifier(const QString &id, bool first);
+
+    QList<TodaySummary::CriticalDateItem> m_criticalDates;
+    QList<DeadlineItem> m_deadlines;
+    PlainDate m_today;
+    std::array<QList<Source>, 5> m_columns;
 };

@@ -72,13 +72,12 @@ bool KeyDatesStripModel::isExpanded(KeyDateColumn column) const
 
 QList<KeyDateRow> KeyDatesStripModel::visibleRows(KeyDateColumn column) const
 {
-    const QList<KeyDateRow> &rows = m_briefing.rows(column);
-    return isExpanded(column) ? rows : rows.first(std::min<qsizetype>(rows.size(), cap(column)));
+    return m_briefing.rows(column, isExpanded(column) ? -1 : cap(column));
 }
 
 std::optional<QString> KeyDatesStripModel::moreText(KeyDateColumn column) const
 {
-    const qsizetype beyond = m_briefing.rows(column).size() - cap(column);
+    const qsizetype beyond = m_briefing.count(column) - cap(column);
     if (beyond <= 0)
         return std::nullopt;
     if (isExpanded(column))
