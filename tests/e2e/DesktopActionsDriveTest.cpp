@@ -89,6 +89,8 @@ protected:
 
 TEST_F(DesktopActionsDriveTest, TheQueriesNameTheSampleMattersAndTypes)
 {
+    // The matter queries read the search index as it stands, so they wait for its first build.
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Matter search index built"))) << app.logText().toStdString();
     QStringList labels;
     for (const MatterEntity &entity : list<MatterEntity>(QStringLiteral("SearchMatters"), {QStringLiteral("2025-0")}))
         labels.append(entity.displayLabel);

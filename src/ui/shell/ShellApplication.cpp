@@ -393,6 +393,11 @@ void ShellApplication::openMainWindow()
     hideTrayIcon();
     buildMainWindow();
     m_mainWindow->show();
+    // Showing posts a repaint of each child widget. While the window waits for the window system
+    // to show it, they are taken now and fold into its first paint, instead of painting it all
+    // again after it.
+    if (const QWindow *window = m_mainWindow->windowHandle(); window && !window->isExposed())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     m_mainWindow->raise();
 }
 

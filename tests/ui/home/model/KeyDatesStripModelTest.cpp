@@ -107,6 +107,10 @@ TEST(KeyDatesBriefingTest, HardDeadlinesWarnUpToTwoWeeksAhead)
     EXPECT_EQ(briefing.rows(Column::later).constFirst().icon, QStringLiteral("flag.fill"));
     EXPECT_EQ(briefing.rows(Column::overdue).constFirst().icon, QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(briefing.rows(Column::overdue).constFirst().days, -3);
+    // Without critical dates the first deadline made keeps the bare identifier, in whichever column.
+    EXPECT_EQ(briefing.rows(Column::fortnight).constFirst().registeredId, QStringLiteral("dashboard.open_key_date"));
+    EXPECT_EQ(briefing.rows(Column::overdue).constFirst().registeredId,
+              QStringLiteral("dashboard.open_key_date.hard:c"));
 }
 
 TEST(KeyDatesBriefingTest, ColumnsSortByDateKeepingTheOrderOfOneDay)
