@@ -56,10 +56,10 @@ KeyDatesBriefing KeyDatesBriefing::build(const TodaySummary &summary, const QLis
     for (const TodaySummary::RecentlyCreatedItem &item : summary.recentlyCreated) {
         if (!withoutRow.contains(item.matterNumber))
             continue;
-        const QString id = QStringLiteral("new:") + item.matterNumber;
+        const QString chipId = QStringLiteral("new:") + item.matterNumber;
         briefing.justCreated.append(
-            KeyDateChip{.id = id,
-                        .registeredId = identifier(id, firstIsChip && briefing.justCreated.isEmpty()),
+            KeyDateChip{.id = chipId,
+                        .registeredId = identifier(chipId, firstIsChip && briefing.justCreated.isEmpty()),
                         .matterNumber = item.matterNumber,
                         .matterTitle = item.matterTitle,
                         .matterType = item.matterType});
@@ -119,11 +119,15 @@ std::optional<QString> KeyDatesBriefing::highlightedId() const
         const QList<Source> &sources = m_columns[size_t(column)];
         if (sources.isEmpty())
             continue;
-        const Source first = sources.constFirst();
-        return first >= 0 ? QStringLiteral("date:") + m_criticalDates.at(first).id
-                          : QStringLiteral("hard:") + m_deadlines.at(~first).id;
+        return id(sources.constFirst());
     }
     return std::nullopt;
+}
+
+QString KeyDatesBriefing::id(Source source) const
+{
+    return source >= 0 ? QStringLiteral("date:") + m_criticalDates.at(source).id
+                       : QStringLiteral("hard:") + m_deadlines.at(~source).id;
 }
 
 const PlainDate &KeyDatesBriefing::date(Source source) const
@@ -135,9 +139,9 @@ KeyDateRow KeyDatesBriefing::row(Source source) const
 {
     if (source >= 0) {
         const TodaySummary::CriticalDateItem &item = m_criticalDates.at(source);
-        const QString id = QStringLiteral("date:") + item.id;
-        return KeyDateRow{.id = id,
-                          .registeredId = identifier(id, source == 0),
+        const QString rowId = id(source);
+        return KeyDateRow{.id = rowId,
+                          .registeredId = identifier(rowId, source == 0),
                           .matterNumber = item.matterNumber,
                           .matterTitle = item.matterTitle,
                           .title = item.entryTitle,
@@ -146,10 +150,10 @@ KeyDateRow KeyDatesBriefing::row(Source source) const
                           .icon = item.icon.value_or(QStringLiteral("calendar"))};
     }
     const DeadlineItem &item = m_deadlines.at(~source);
-    const QString id = QStringLiteral("hard:") + item.id;
+    const QString rowId = id(source);
     const long days = PlainDate::days(m_today, item.date);
-    return KeyDateRow{.id = id,
-                      .registeredId = identifier(id, m_criticalDates.isEmpty() && ~source == 0),
+    return KeyDateRow{.id = rowId,
+                      .registeredId = identifier(rowId, m_criticalDates.isEmpty() && ~source == 0),
                       .matterNumber = item.matterNumber,
                       .matterTitle = item.matterTitle,
                       .title = item.entryTitle,
@@ -159,11 +163,11 @@ KeyDateRow KeyDatesBriefing::row(Source source) const
                                                               : QStringLiteral("flag.fill")};
 }
 
-QString KeyDatesBriefing::identifier(const QString &id, bool first)
+QString KeyDatesBriefing::identifier(const QString &elementId, bool first)
 {
     if (first)
         return QString::fromLatin1(kOpenKeyDate);
-    return QString::fromLatin1(kOpenKeyDate) + QLatin1Char('.') + id;
+    return QString::fromLatin1(kOpenKeyDate) + QLatin1Char('.') + elementId;
 }
 
 QString KeyDatesBriefing::title(KeyDateColumn column)

@@ -101,10 +101,12 @@ private:
     // deadline's.
     using Source = qint32;
 
+    // "date:" or "hard:" and the source item's id.
+    QString id(Source source) const;
     const PlainDate &date(Source source) const;
     KeyDateRow row(Source source) const;
-    // The control's identifier of the element with `id`; `first` for the first element made.
-    static QString identifier(const QString &id, bool first);
+    // The control's identifier of the element with `elementId`; `first` for the first element made.
+    static QString identifier(const QString &elementId, bool first);
 
     QList<TodaySummary::CriticalDateItem> m_criticalDates;
     QList<DeadlineItem> m_deadlines;
