@@ -11,6 +11,7 @@
 #include "ui/home/model/InstitutionNotifications.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -89,9 +90,10 @@ protected:
                                     .hasMattersRoot = [this] { return mattersRootSet; }},
             screens->context());
         window->setCentralWidget(page);
-        window->show();
         // The page starts its first refresh a moment after it comes on screen.
-        QTest::qWait(20);
+        QSignalSpy shown(page->findChild<HomeRefresh *>(), &HomeRefresh::firstFrameMarked);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }));
         settle();
         return *page;
     }
