@@ -99,7 +99,7 @@ void searchMatters(benchmark::State &state)
     configuration.assignMattersRootPath(dir.path());
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
     MatterSearchStore store(dir.filePath(QStringLiteral("search.json")));
-    DesktopSearchIndexer indexer(store, defaults, true);
+    DesktopSearchIndexer indexer(store, defaults, QString(), true);
     MatterSearchService search(configuration, MatterMetadataSource::metadataFile(), indexer);
     NotificationHub hub;
     RecentMattersService recent(defaults, hub, Clock::shared());

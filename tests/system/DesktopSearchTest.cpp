@@ -16,6 +16,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -97,7 +99,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        indexerPtr = std::make_unique<DesktopSearchIndexer>(index, defaults(), false);
+        indexerPtr = std::make_unique<DesktopSearchIndexer>(index, defaults(), recordPath(), false);
     }
     void TearDown() override
     {
@@ -105,10 +107,13 @@ protected:
         TempFolderTest::TearDown();
     }
 
+    QString recordPath() { return path(QStringLiteral("search-index/indexed-numbers.json")); }
     void recordBefore(const QStringList &numbers)
     {
-        defaults().setData(UserDefaultKeys::desktopSearchIndexedNumbers.key(),
-                           QJsonDocument(QJsonArray::fromStringList(numbers)).toJson());
+        QDir().mkpath(path(QStringLiteral("search-index")));
+        QFile file(recordPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonArray::fromStringList(numbers)).toJson());
     }
     void refresh(const QList<MatterSearchResult> &matters)
     {
@@ -238,13 +243,26 @@ TEST_F(DesktopSearchIndexerTest, RefreshesRunOneAfterAnotherInCallOrder)
 
 TEST_F(DesktopSearchIndexerTest, ATestRunLeavesTheDesktopIndexAlone)
 {
-    DesktopSearchIndexer disabled(index, defaults(), true);
+    DesktopSearchIndexer disabled(index, defaults(), recordPath(), true);
     LogCapture log;
     disabled.refresh({matter(QStringLiteral("A")), matter(QStringLiteral("A"))});
     await(disabled.lastRefresh());
     EXPECT_TRUE(index.calls.isEmpty());
     EXPECT_FALSE(defaults().contains(UserDefaultKeys::desktopSearchIndexedNumbers.key()));
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
     EXPECT_FALSE(log.contains(QStringLiteral("Spotlight")));
+}
+
+TEST_F(DesktopSearchIndexerTest, NumbersRecordedInTheDefaultsCountUntilTheRecordFileIsWritten)
+{
+    defaults().setData(UserDefaultKeys::desktopSearchIndexedNumbers.key(),
+                       QJsonDocument(QJsonArray::fromStringList({QStringLiteral("A"), QStringLiteral("X")})).toJson());
+    EXPECT_EQ(indexer().recordedNumbers(), (QStringList{QStringLiteral("A"), QStringLiteral("X")}));
+    refresh({matter(QStringLiteral("A"))});
+    EXPECT_EQ(index.calls, (QStringList{QStringLiteral("index A"), QStringLiteral("delete X")}));
+    EXPECT_EQ(indexer().recordedNumbers(), QStringList{QStringLiteral("A")});
+    EXPECT_FALSE(defaults().contains(UserDefaultKeys::desktopSearchIndexedNumbers.key()));
+    EXPECT_EQ(DesktopSearchIndexer::readRecord(recordPath()), QStringList{QStringLiteral("A")});
 }
 
 using MatterSearchStoreTest = TempFolderTest;

@@ -32,7 +32,7 @@ protected:
                                                                ConfigurationEnvironment{.unitTestHost = false});
         configuration->assignMattersRootPath(root);
         store = std::make_unique<MatterSearchStore>(path(QStringLiteral("unused-search.json")));
-        idleIndexer = std::make_unique<DesktopSearchIndexer>(*store, defaults(), true);
+        idleIndexer = std::make_unique<DesktopSearchIndexer>(*store, defaults(), QString(), true);
         search =
             std::make_unique<MatterSearchService>(*configuration, MatterMetadataSource::metadataFile(), *idleIndexer);
         recent = std::make_unique<RecentMattersService>(defaults(), hub, clock);

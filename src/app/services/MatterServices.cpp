@@ -27,8 +27,10 @@ MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchF
       matters(std::make_unique<MatterManager>(*core.configuration, *locks, *core.userDefaults, clock)),
       searchStore(std::make_unique<MatterSearchStore>(
           QDir(applicationSupport).filePath(QLatin1String(MatterSearchStore::kRelativePath)))),
-      spotlight(std::make_unique<DesktopSearchIndexer>(*searchStore, *core.userDefaults,
-                                                       unitTestHost || flags.testServerEnabled())),
+      spotlight(std::make_unique<DesktopSearchIndexer>(
+          *searchStore, *core.userDefaults,
+          QDir(applicationSupport).filePath(QLatin1String(DesktopSearchIndexer::kRecordRelativePath)),
+          unitTestHost || flags.testServerEnabled())),
       search(
           std::make_unique<MatterSearchService>(*core.configuration, MatterMetadataSource::metadataFile(), *spotlight)),
       recentMatters(std::make_unique<RecentMattersService>(*core.userDefaults, hub, clock)),
