@@ -1,5 +1,6 @@
 #include "matters/MatterSearchService.h"
 
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -36,17 +37,6 @@ FoldedTextFields foldedFields(const MatterSearchResult &entry)
                             entry.propertyAddress};
 }
 
-// Hands a replaced list to a worker: freeing 50,000 entries (some 300,000 strings) takes longer
-// than a frame, and nothing on the main thread needs to wait for it. When another holder still
-// shares the list, the worker only lets go of its own reference.
-template <typename Replaced>
-void freeOnWorker(FutureSynchronizer &work, Replaced replaced)
-{
-    if (replaced.isEmpty())
-        return;
-    work.run([replaced = std::move(replaced)]() mutable { replaced = Replaced(); });
-}
-
 // A scan's entries, or none when its root cannot be listed. Shared, so that the main thread can
 // take the lists out of the future that carries them: the result the future still holds when it
 // goes (on whichever thread lets go of it last) is then empty.
@@ -75,8 +65,7 @@ FoldedScan take(const ScanResult &scan)
 
 void freeOnWorker(FutureSynchronizer &work, FoldedScan scan)
 {
-    freeOnWorker(work, std::move(scan.entries));
-    freeOnWorker(work, std::move(scan.folded));
+    freeOnWorker(work, false, std::move(scan.entries), std::move(scan.folded));
 }
 
 // What the scan reads of one path, with one statx. The dates are in UTC: QFileInfo gives local
@@ -174,12 +163,13 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
 
 void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded)
 {
-    freeOnWorker(m_work, std::exchange(m_foldedFields, std::move(folded)));
+    // The old index goes in one job, after which the memory it held is returned to the system.
+    QList<FoldedTextFields> oldFolded = std::exchange(m_foldedFields, std::move(folded));
     if (m_indexedMatters == matters) {
-        freeOnWorker(m_work, std::move(matters));
+        freeOnWorker(m_work, true, std::move(oldFolded), std::move(matters));
         return;
     }
-    freeOnWorker(m_work, std::exchange(m_indexedMatters, std::move(matters)));
+    freeOnWorker(m_work, true, std::move(oldFolded), std::exchange(m_indexedMatters, std::move(matters)));
     emit indexedMattersChanged();
 }
 
@@ -209,6 +199,7 @@ QFuture<void> MatterSearchService::buildIndex()
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     const QFuture<void> built = promise->future();
+    m_lastBuild = built;
     const MatterMetadataSource source = m_source;
     QFuture<ScanResult> scan = m_configuration.mattersRootPath()
         ? m_work.run([root = *root, source] { return scanAndFold(root, source, false); })
@@ -267,18 +258,59 @@ QFuture<void> MatterSearchService::buildIndex()
 void MatterSearchService::upsert(const MatterSearchResult &result)
 {
     advanceGeneration();
+    replaceEntry(result, foldedFields(result));
+}
+
+void MatterSearchService::replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded)
+{
+    // Changed in place: the lists are copied only when another holder shares them.
     const QString folder = QDir::cleanPath(result.folderURL);
-    QList<MatterSearchResult> matters;
-    QList<FoldedTextFields> folded;
-    for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
-        if (QDir::cleanPath(m_indexedMatters.at(i).folderURL) == folder)
-            continue;
-        matters.append(m_indexedMatters.at(i));
-        folded.append(m_foldedFields.value(i));
+    const QStringView name = QStringView(folder).mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    const auto isFolder = [&](qsizetype i) {
+        const QString &candidate = m_indexedMatters.at(i).folderURL;
+        // Only a path that holds the folder's name can be the folder once cleaned.
+        return candidate.contains(name) && QDir::cleanPath(candidate) == folder;
+    };
+    const qsizetype last = m_indexedMatters.size() - 1;
+    if (last >= 0 && m_indexedMatters.at(last) == result && isFolder(last)) {
+        bool elsewhere = false;
+        for (qsizetype i = 0; i < last && !elsewhere; ++i)
+            elsewhere = isFolder(i);
+        if (!elsewhere)
+            return;
     }
-    matters.append(result);
-    folded.append(foldedFields(result));
-    setIndexedMatters(matters, folded);
+    for (qsizetype i = last; i >= 0; --i) {
+        if (!isFolder(i))
+            continue;
+        m_indexedMatters.removeAt(i);
+        if (i < m_foldedFields.size())
+            m_foldedFields.removeAt(i);
+    }
+    m_foldedFields.resize(m_indexedMatters.size());
+    m_indexedMatters.append(result);
+    m_foldedFields.append(folded);
+    emit indexedMattersChanged();
+}
+
+QFuture<void> MatterSearchService::refreshEntry(const QString &folder)
+{
+    const int generation = m_indexGeneration;
+    const MatterMetadataSource source = m_source;
+    using Found = std::optional<std::pair<MatterSearchResult, FoldedTextFields>>;
+    const QFuture<Found> read = m_work.run([folder, source]() -> Found {
+        std::optional<MatterSearchResult> entry = folderEntry(folder, source);
+        if (!entry)
+            return std::nullopt;
+        FoldedTextFields folded = foldedFields(*entry);
+        return std::pair{std::move(*entry), std::move(folded)};
+    });
+    return continueOnContext(this, read, [this, generation](const Found &found) {
+        // A build or upsert since then knows better.
+        if (!found || generation != m_indexGeneration)
+            return;
+        replaceEntry(found->first, found->second);
+        refreshSpotlight();
+    });
 }
 
 QList<PaletteMatterInput> MatterSearchService::paletteMatters() const
@@ -388,35 +420,39 @@ std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(co
     QList<MatterSearchResult> entries;
     entries.reserve(names->size()); // growing copies every entry made so far
     for (const QString &name : *names) {
-        const QString folder = dir.filePath(name);
-        const PathStatus status = pathStatus(folder, false);
-        // A link would bring a folder from outside the root into the index.
-        if (status.isLink) {
-            if (pathStatus(folder, true).isDirectory)
-                Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
-                                         + QStringLiteral(": it is a symbolic link, not a matter folder"));
-            continue;
-        }
-        if (!status.isDirectory)
-            continue;
-        const std::optional<QDateTime> created = status.created;
-        auto metadata = source.load(folder);
-        if (!metadata) {
-            if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
-                if (auto legacy = legacyResult(folder, created))
-                    entries.append(std::move(*legacy));
-            } else {
-                Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
-                                         + metadata.error().errorDescription());
-            }
-            continue;
-        }
-        // The loader says which file it read; only a loader that does not is asked to find it again.
-        const std::optional<QString> metadataFile =
-            metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
-        entries.append(result(folder, *metadata, created, laterActivity(status.modified, metadataFile)));
+        if (std::optional<MatterSearchResult> entry = folderEntry(dir.filePath(name), source))
+            entries.append(std::move(*entry));
     }
     return entries;
+}
+
+std::optional<MatterSearchResult> MatterSearchService::folderEntry(const QString &folder,
+                                                                   const MatterMetadataSource &source)
+{
+    const PathStatus status = pathStatus(folder, false);
+    const QString name = MatterFileSupport::lastPathComponent(folder);
+    // A link would bring a folder from outside the root into the index.
+    if (status.isLink) {
+        if (pathStatus(folder, true).isDirectory)
+            Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name
+                                     + QStringLiteral(": it is a symbolic link, not a matter folder"));
+        return std::nullopt;
+    }
+    if (!status.isDirectory)
+        return std::nullopt;
+    const std::optional<QDateTime> created = status.created;
+    auto metadata = source.load(folder);
+    if (!metadata) {
+        if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound)
+            return legacyResult(folder, created);
+        Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
+                                 + metadata.error().errorDescription());
+        return std::nullopt;
+    }
+    // The loader says which file it read; only a loader that does not is asked to find it again.
+    const std::optional<QString> metadataFile =
+        metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
+    return result(folder, *metadata, created, laterActivity(status.modified, metadataFile));
 }
 
 MatterSearchResult MatterSearchService::result(const QString &folder, const MatterMetadataSource::Metadata &metadata,

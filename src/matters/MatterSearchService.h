@@ -46,6 +46,8 @@ public:
     bool hasFinishedInitialIndex() const { return m_hasFinishedInitialIndex; }
     bool mattersRootUnreachable() const { return m_mattersRootUnreachable; }
     QList<MatterSearchResult> indexedMatters() const { return m_indexedMatters; }
+    // The searched fields of each indexed entry, folded, in index order (shared, not copied).
+    QList<FoldedTextFields> indexedFoldedFields() const { return m_foldedFields; }
     int indexGeneration() const { return m_indexGeneration; }
 
     // Open to the home window for its preview and test states.
@@ -57,6 +59,11 @@ public:
     QFuture<void> buildIndex();
     // Replaces the entry of the same folder, appending the new one at the end.
     void upsert(const MatterSearchResult &result);
+    // Reads the folder's entry again on the thread pool and replaces its entry with it as upsert()
+    // does, unless a build or an upsert came in between; publishes the index to the desktop search.
+    QFuture<void> refreshEntry(const QString &folder);
+    // Whether a build has not finished yet.
+    bool isBuilding() const { return !m_lastBuild.isFinished(); }
     // At most 10 entries, in index order, whose number, title, type, client names or property
     // address contain the query (ignoring case and diacritics); none for an empty query.
     void search(const QString &query);
@@ -79,6 +86,8 @@ public:
     // Every matter folder of one root, in listing order; none when the root cannot be listed.
     static std::optional<QList<MatterSearchResult>> scanMattersRoot(const QString &root,
                                                                     const MatterMetadataSource &source);
+    // The entry of one matter folder, as the scan makes it; none for what the scan leaves out.
+    static std::optional<MatterSearchResult> folderEntry(const QString &folder, const MatterMetadataSource &source);
     static std::optional<MatterSearchResult> legacyResult(const QString &folder,
                                                           const std::optional<QDateTime> &createdDate);
     static MatterSearchResult result(const QString &folder, const MatterMetadataSource::Metadata &metadata,
@@ -104,6 +113,7 @@ private:
     // The replaced lists are freed on a worker.
     void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded);
     void advanceGeneration();
+    void replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded);
     void refreshSpotlight();
 
     ConfigurationService &m_configuration;
@@ -118,5 +128,6 @@ private:
     // title, type, client names, property address.
     QList<FoldedTextFields> m_foldedFields;
     int m_indexGeneration = 0;
+    QFuture<void> m_lastBuild = QtFuture::makeReadyFuture();
     mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes
 };

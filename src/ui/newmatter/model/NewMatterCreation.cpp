@@ -417,8 +417,14 @@ void NewMatterViewModel::finishCreation(const std::shared_ptr<Run> &run)
     entry.clientNames = searchClientNames(run->clients);
     entry.firstSurname = run->clients.isEmpty() ? QString() : run->clients.first().surname;
     entry.createdDate = run->metadata.createdDate;
+    // A build running now would be overtaken by the upsert: it is started again. Otherwise the new
+    // folder's own entry, read from disk, completes the one made here.
+    const bool building = m_services.search.isBuilding();
     m_services.search.upsert(entry);
-    (void)m_services.search.buildIndex();
+    if (building)
+        (void)m_services.search.buildIndex();
+    else
+        (void)m_services.search.refreshEntry(folder);
     m_services.recentMatters.recordOpened(folder, RecentMattersService::MatterSummary::from(run->metadata));
     (void)m_services.dashboard.refreshTodayCard();
     setBusy(false);

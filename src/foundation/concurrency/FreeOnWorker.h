@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/concurrency/FutureSynchronizer.h"
+
+#include <iterator>
+#include <tuple>
+#include <utility>
+
+// Returns the memory freed so far to the system: the C library keeps what a thread frees in that
+// thread's pool, so after a large list goes (an index of 50,000 matters is some 40 MiB) the process
+// would otherwise stay at its largest size. Takes a few milliseconds; call it on a worker.
+void releaseFreedMemory();
+
+// Hands replaced values to a worker of `work`: freeing 50,000 entries (some 300,000 strings) takes
+// longer than a frame, and nothing on the main thread needs to wait for it. When another holder
+// still shares a value, the worker only lets go of its own reference. With `release`, the worker
+// then returns the freed memory to the system (releaseFreedMemory()).
+template <typename... Replaced>
+void freeOnWorker(FutureSynchronizer &work, bool release, Replaced... replaced)
+{
+    if ((std::empty(replaced) && ...))
+        return;
+    work.run([values = std::make_tuple(std::move(replaced)...), release]() mutable {
+        values = {};
+        if (release)
+            releaseFreedMemory();
+    });
+}
