@@ -153,3 +153,47 @@ TEST(PaletteSearchTest, EmptyNumericAndLimitedQueries)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The index's entries searched in place, with the recent activity by position and the narrowing a
+// query typed key by key carries, give the rows the plain search gives over the same matters.
+TEST(PaletteSearchTest, TheIndexSearchedInPlaceAndNarrowedGivesTheSameRows)
+{
+    const char *const clients[] = {"Zoë Müller", "Pia Ashby", "", "Café Holdings", "Ann Smith", "Pia Smith"};
+    QList<PaletteMatterInput> matters;
+    PaletteSearch::IndexedMatters indexed;
+    for (int i = 0; i < 60; ++i) {
+        MatterSearchResult entry;
+        entry.folderURL = QStringLiteral("/Matters/%1").arg(i);
+        entry.matterNumber = QStringLiteral("2025-%1").arg(i % 50, 5, 10, QLatin1Char('0')); // some twice
+        entry.matterTitle = i % 7 == 0 ? QStringLiteral("Smithfield purchase") : QStringLiteral("Sale");
+        entry.matterType = i % 3 ? QStringLiteral("Conveyancing") : QStringLiteral("Wills");
+        entry.clientNames = QString::fromUtf8(clients[i % 6]);
+        std::optional<QDateTime> activity;
+        if (i % 9 == 0) {
+            activity = kNow.addDays(-i / 3);
+            indexed.activity.insert(i, *activity);
+        }
+        indexed.entries.append(entry);
+        // Every third entry without folded texts: they are folded while searching.
+        indexed.folded.append(i % 3 ? FoldedTextFields{entry.matterNumber, entry.matterTitle, entry.matterType,
+                                                       entry.clientNames, entry.propertyAddress}
+                                    : FoldedTextFields());
+        matters.append(PaletteMatterInput{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                                          entry.folderURL, activity});
+    }
+    const QList<PaletteAction> actions{action("settings", "Settings…"), action("smith", "Smith tools", false)};
+    PaletteSearch::Narrowing narrowing;
+    const QStringList typed{u"s"_s,          u"sm"_s,    u"smi"_s,   u"smith"_s,  u"smi"_s, u""_s,    u"2025-0001"_s,
+                            u"2025-00012"_s, u" PIA "_s, u"pia s"_s, u"muller"_s, u"zzz"_s, u"zzzz"_s};
+    for (const QString &query : typed) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(ids(PaletteSearch::search(query, indexed, actions, 8, kNow, &narrowing)),
+                  ids(PaletteSearch::search(query, matters, actions, 8, kNow)));
+    }
+}
+
+} // namespace

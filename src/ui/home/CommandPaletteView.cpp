@@ -26,11 +26,14 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -152,8 +155,8 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
         model.setSelectedIndex(0);
     });
     connect(&model, &CommandPaletteModel::isOpenChanged, this, &CommandPaletteView::followOpen);
-    connect(&model, &CommandPaletteModel::queryChanged, this, &CommandPaletteView::rebuild);
-    connect(&model, &CommandPaletteModel::resultsChanged, this, &CommandPaletteView::rebuild);
+    connect(&model, &CommandPaletteModel::queryChanged, this, [this] { rebuild(); });
+    connect(&model, &CommandPaletteModel::resultsChanged, this, [this] { rebuild(false); });
     connect(&model, &CommandPaletteModel::selectedIndexChanged, this, &CommandPaletteView::followSelection);
     hide();
     followOpen();
@@ -180,7 +183,7 @@ void CommandPaletteView::followOpen()
         hide();
         return;
     }
-    rebuild();
+    rebuild(false);
     raise();
     show();
     // At once, and again when the window has settled after the menu that opened it.
@@ -197,7 +200,7 @@ void CommandPaletteView::focusField()
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-void CommandPaletteView::rebuild()
+void CommandPaletteView::rebuild(bool reuse)
 {
     if (m_field->text() != m_model.query())
         m_field->setText(m_model.query());
@@ -205,16 +208,21 @@ void CommandPaletteView::rebuild()
     if (!m_model.isOpen())
         return;
 
+    QHash<QString, std::pair<QAbstractButton *, SlidingSelectionModifier *>> previous = std::exchange(m_rowsById, {});
+    if (!reuse)
+        previous.clear();
+    const QList<QAbstractButton *> previousRows = m_rows;
+    const auto discard = [](QWidget *widget) {
+        widget->hide();
+        widget->deleteLater(); // the row clicked may be the one asking for this
+    };
+    for (QLabel *header : std::as_const(m_headers))
+        discard(header);
     m_rows.clear();
     m_highlights.clear();
     m_headers.clear();
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater(); // the row clicked may be the one asking for this
-        }
-        delete item;
-    }
+    while (QLayoutItem *item = m_listLayout->takeAt(0))
+        delete item; // the widgets stay: reused rows go back in below, the rest are discarded
     const QList<PaletteResult> results = m_model.results();
     for (int index = 0; index < results.size(); ++index) {
         if (const QString title = CommandPaletteModel::sectionTitle(results, index); !title.isEmpty()) {
@@ -230,9 +238,26 @@ void CommandPaletteView::rebuild()
             m_listLayout->addWidget(header);
             header->show();
         }
-        QAbstractButton *row = makeRow(index, results.at(index));
-        m_listLayout->addWidget(row);
-        row->show();
+        const QString id = results.at(index).id();
+        std::pair<QAbstractButton *, SlidingSelectionModifier *> parts;
+        if (const auto kept = previous.find(id); kept != previous.end() && !m_rowsById.contains(id)) {
+            parts = *kept;
+            previous.erase(kept);
+        } else {
+            QAbstractButton *row = makeRow(results.at(index));
+            parts = {row, SlidingSelectionModifier::attach(row, index == m_model.selectedIndex(), m_screens.motion)};
+        }
+        if (!m_rowsById.contains(id))
+            m_rowsById.insert(id, parts);
+        m_rows.append(parts.first);
+        m_highlights.append(parts.second);
+        m_listLayout->addWidget(parts.first);
+        parts.first->show();
+    }
+    const QSet<QAbstractButton *> shown(m_rows.cbegin(), m_rows.cend());
+    for (QAbstractButton *row : previousRows) {
+        if (!shown.contains(row))
+            discard(row);
     }
 
     const bool hasRows = !results.isEmpty();
@@ -253,9 +278,18 @@ void CommandPaletteView::rebuild()
     followSelection();
 }
 
-QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &result)
+QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
 {
-    auto *row = new HoverRowButton([this, index] { m_model.setSelectedIndex(index); }, m_listContent);
+    // A row keeps its widget from query to query, so it finds its place when it is used.
+    auto self = std::make_shared<QPointer<QAbstractButton>>();
+    const auto place = [this, self] { return int(m_rows.indexOf(self->data())); };
+    auto *row = new HoverRowButton(
+        [this, place] {
+            if (const int index = place(); index >= 0)
+                m_model.setSelectedIndex(index);
+        },
+        m_listContent);
+    *self = row;
     row->setFixedHeight(kRowHeight);
     row->setObjectName(QStringLiteral("palette.row"));
     auto *line = new QHBoxLayout(row);
@@ -302,9 +336,10 @@ QAbstractButton *CommandPaletteView::makeRow(int index, const PaletteResult &res
     }
     for (QWidget *part : row->findChildren<QWidget *>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(row, &QAbstractButton::clicked, this, [this, index] { m_model.activate(index); });
-    m_highlights.append(SlidingSelectionModifier::attach(row, index == m_model.selectedIndex(), m_screens.motion));
-    m_rows.append(row);
+    connect(row, &QAbstractButton::clicked, this, [this, place] {
+        if (const int index = place(); index >= 0)
+            m_model.activate(index);
+    });
     return row;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,8 @@ struct ScreenContext;
 // layer that closes it on a click, and a panel near the top with the query field over the rows
 // (section headers when matters and actions mix, "No matches" for a query without rows). The field
 // takes Up and Down (wrapping), Return (Ctrl+Return opens a matter in its own window) and Escape; a
-// click runs a row in the main window. The selected row is kept in the middle of the list.
+// click runs a row in the main window. The selected row is kept in the middle of the list. While
+// the query changes, a row still offered keeps its widget; new rows are built, gone ones deleted.
 class CommandPaletteView final : public QWidget
 {
     Q_OBJECT
@@ -54,10 +56,11 @@ protected:
 
 private:
     void followOpen();
-    void rebuild();
+    // `reuse`: rows of the same id as before keep their widgets (what the palette offers is unchanged).
+    void rebuild(bool reuse = true);
     void followSelection();
     void focusField();
-    QAbstractButton *makeRow(int index, const PaletteResult &result);
+    QAbstractButton *makeRow(const PaletteResult &result);
 
     CommandPaletteModel &m_model;
     const ScreenContext &m_screens;
@@ -72,6 +75,8 @@ private:
     QWidget *m_messageBox;
     QList<QAbstractButton *> m_rows;
     QList<SlidingSelectionModifier *> m_highlights;
+    // Each shown row by its result's id, with its highlight.
+    QHash<QString, std::pair<QAbstractButton *, SlidingSelectionModifier *>> m_rowsById;
     QList<QLabel *> m_headers;
     QPointer<QVariantAnimation> m_scrolling;
 };

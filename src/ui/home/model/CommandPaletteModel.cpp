@@ -18,19 +18,30 @@ CommandPaletteModel::CommandPaletteModel(Services services, QObject *parent)
     : ViewModel(parent), m_services(std::move(services))
 {
     connect(&m_services.router, &AppRouter::paletteRequestChanged, this, &CommandPaletteModel::followRequest);
-    connect(&m_services.router, &AppRouter::presentedSheetChanged, this, &CommandPaletteModel::resultsChanged);
-    connect(&m_services.search, &MatterSearchService::indexedMattersChanged, this,
-            &CommandPaletteModel::resultsChanged);
-    connect(&m_services.recents, &RecentMattersService::recentMattersChanged, this,
-            &CommandPaletteModel::resultsChanged);
+    connect(&m_services.router, &AppRouter::presentedSheetChanged, this, [this] { offeredChanged(false); });
+    connect(&m_services.search, &MatterSearchService::indexedMattersChanged, this, [this] { offeredChanged(true); });
+    connect(&m_services.recents, &RecentMattersService::recentMattersChanged, this, [this] { offeredChanged(true); });
 }
 
 CommandPaletteModel::~CommandPaletteModel() = default;
 
 void CommandPaletteModel::setQuery(const QString &query)
 {
+    if (query == m_query)
+        return;
+    m_results.reset();
     if (assign(m_query, query, &CommandPaletteModel::queryChanged))
         setSelectedIndex(0);
+}
+
+void CommandPaletteModel::offeredChanged(bool matters)
+{
+    if (matters) {
+        m_activity.reset();
+        m_narrowing = PaletteSearch::Narrowing();
+    }
+    m_results.reset();
+    emit resultsChanged();
 }
 
 void CommandPaletteModel::setSelectedIndex(int index)
@@ -38,7 +49,7 @@ void CommandPaletteModel::setSelectedIndex(int index)
     assign(m_selectedIndex, index, &CommandPaletteModel::selectedIndexChanged);
 }
 
-QList<PaletteMatterInput> CommandPaletteModel::matters() const
+QHash<QString, QDateTime> CommandPaletteModel::recentActivity() const
 {
     QHash<QString, QDateTime> activity;
     for (const RecentMatter &recent : m_services.recents.recentMatters()) {
@@ -49,6 +60,30 @@ QList<PaletteMatterInput> CommandPaletteModel::matters() const
         if (known == activity.constEnd() || latest > *known)
             activity.insert(recent.matterNumber, latest);
     }
+    return activity;
+}
+
+PaletteSearch::IndexedMatters CommandPaletteModel::indexed() const
+{
+    PaletteSearch::IndexedMatters indexed{
+        m_services.search.indexedMatters(), m_services.search.indexedFoldedFields(), {}};
+    if (!m_activity) {
+        m_activity.emplace();
+        if (const QHash<QString, QDateTime> activity = recentActivity(); !activity.isEmpty()) {
+            for (qsizetype i = 0; i < indexed.entries.size(); ++i) {
+                const auto found = activity.constFind(indexed.entries.at(i).matterNumber);
+                if (found != activity.constEnd())
+                    m_activity->insert(i, *found);
+            }
+        }
+    }
+    indexed.activity = *m_activity;
+    return indexed;
+}
+
+QList<PaletteMatterInput> CommandPaletteModel::matters() const
+{
+    const QHash<QString, QDateTime> activity = recentActivity();
     QList<PaletteMatterInput> matters = m_services.search.paletteMatters();
     for (PaletteMatterInput &matter : matters) {
         const auto found = activity.constFind(matter.matterNumber);
@@ -65,7 +100,12 @@ QList<PaletteAction> CommandPaletteModel::actions() const
 
 QList<PaletteResult> CommandPaletteModel::results() const
 {
-    return PaletteSearch::search(m_query, matters(), actions(), kResultLimit, m_services.clock.now());
+    const QDateTime now = m_services.clock.now();
+    if (!m_results || now != m_resultsTime) {
+        m_results = PaletteSearch::search(m_query, indexed(), actions(), kResultLimit, now, &m_narrowing);
+        m_resultsTime = now;
+    }
+    return *m_results;
 }
 
 QString CommandPaletteModel::sectionTitle(const QList<PaletteResult> &results, qsizetype index)
@@ -163,6 +203,6 @@ void CommandPaletteModel::askNewLead()
         if (offered == m_newLeadOffered)
             return;
         m_newLeadOffered = offered;
-        emit resultsChanged();
+        offeredChanged(false);
     });
 }

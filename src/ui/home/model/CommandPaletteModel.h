@@ -4,12 +4,16 @@
 #include "matters/PaletteAction.h"
 #include "matters/PaletteMatterInput.h"
 #include "matters/PaletteResult.h"
+#include "matters/PaletteSearch.h"
 
+#include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class AppRouter;
 class Clock;
@@ -62,7 +66,9 @@ public:
     QList<PaletteMatterInput> matters() const;
     // The home actions, all disabled while a start-up sheet shows.
     QList<PaletteAction> actions() const;
-    // The rows for the current query, computed afresh.
+    // The rows for the current query. The index is searched in place, a query that extends the last
+    // one searches only the last one's matches, and the rows are kept until the query, the clock or
+    // what the palette offers changes.
     QList<PaletteResult> results() const;
     // "Matters" or "Actions" above row `index` when the rows mix both kinds and the kind changes
     // there; empty otherwise.
@@ -88,6 +94,12 @@ signals:
     void resultsChanged();
 
 private:
+    // What the palette offers changed: the index or the recent matters (`matters`), or the actions.
+    void offeredChanged(bool matters);
+    // The latest recent activity by matter number.
+    QHash<QString, QDateTime> recentActivity() const;
+    // The index as it stands, shared, with the recent activity by position.
+    PaletteSearch::IndexedMatters indexed() const;
     void followRequest();
     void askNewLead();
     void run(const PaletteResult &result, bool inOwnWindow);
@@ -97,4 +109,11 @@ private:
     QString m_query;
     int m_selectedIndex = 0;
     bool m_newLeadOffered = false;
+    // The recent activity by position in the index, the last query's matches and the rows, made
+    // when first asked for. The index itself is not kept: the lists it replaces are freed on a worker
+    // only when nothing else holds them.
+    mutable std::optional<QHash<qsizetype, QDateTime>> m_activity;
+    mutable PaletteSearch::Narrowing m_narrowing;
+    mutable std::optional<QList<PaletteResult>> m_results;
+    mutable QDateTime m_resultsTime;
 };
