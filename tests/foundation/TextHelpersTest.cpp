@@ -183,6 +183,13 @@ TEST(FoldedTextFieldsTest, EachTextIsFoldedAndAMatchNeverSpansTwo)
     EXPECT_TRUE((FoldedTextFields{u"ab", u"cbc"}.anyContains(u"bc")));
     EXPECT_FALSE((FoldedTextFields{u"ab", u"cab"}.anyContains(u"bc")));
     EXPECT_FALSE(FoldedTextFields().anyContains(u""));
+
+    // Only the first texts: a match in a later one, or running into it, does not count.
+    EXPECT_TRUE(fields.anyContains(u"cafe", 2));
+    EXPECT_FALSE(fields.anyContains(u"muller", 3));
+    EXPECT_FALSE(fields.anyContains(u"salez", 4));
+    EXPECT_FALSE(fields.anyContains(u"", 0));
+    EXPECT_TRUE(fields.anyContains(u"muller", 9));
 }
 
 TEST(CountedNounTest, TheNounAgreesWithTheCount)

@@ -23,21 +23,23 @@ QStringView FoldedTextFields::field(qsizetype index) const
     return QStringView(m_text).sliced(begin, m_ends[std::size_t(index)] - begin);
 }
 
-bool FoldedTextFields::anyContains(QStringView foldedQuery) const
+bool FoldedTextFields::anyContains(QStringView foldedQuery, qsizetype fields) const
 {
-    if (m_count == 0)
+    const qsizetype count = std::min(fields, m_count);
+    if (count <= 0)
         return false;
     const auto ends = m_ends.begin();
+    const QStringView searched = QStringView(m_text).first(m_ends[std::size_t(count - 1)]);
     qsizetype from = 0;
-    while (from <= m_text.size()) {
-        const qsizetype at = QStringView(m_text).indexOf(foldedQuery, from);
+    while (from <= searched.size()) {
+        const qsizetype at = searched.indexOf(foldedQuery, from);
         if (at < 0)
             return false;
         // The first text that ends at or after the match's start: the match is inside it when it
         // ends there too. Otherwise every later start in that text runs over its end as well, so
         // the search goes on from the next text.
-        const auto holder = std::lower_bound(ends, ends + m_count, at + (foldedQuery.isEmpty() ? 0 : 1));
-        if (holder == ends + m_count)
+        const auto holder = std::lower_bound(ends, ends + count, at + (foldedQuery.isEmpty() ? 0 : 1));
+        if (holder == ends + count)
             return false;
         if (at + foldedQuery.size() <= *holder)
             return true;

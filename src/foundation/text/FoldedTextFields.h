@@ -24,7 +24,9 @@ public:
     QStringView field(qsizetype index) const;
     // Whether any one text contains `foldedQuery`, which is folded already; a match never spans two
     // texts. An empty query is contained in every record with a text.
-    bool anyContains(QStringView foldedQuery) const;
+    bool anyContains(QStringView foldedQuery) const { return anyContains(foldedQuery, m_count); }
+    // The same over the first `fields` texts only.
+    bool anyContains(QStringView foldedQuery, qsizetype fields) const;
 
 private:
     QString m_text;

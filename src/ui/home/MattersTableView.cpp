@@ -24,9 +24,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -181,6 +184,7 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     connect(model, &MattersTableModel::sortOrderChanged, this, &MattersTableView::followSort);
     connect(model, &QAbstractItemModel::modelReset, this, &MattersTableView::restoreSelection);
     connect(model, &QAbstractItemModel::layoutChanged, this, &MattersTableView::registerRows);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &MattersTableView::registerRows);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MattersTableView::rememberSelection);
     connect(columns, &QHeaderView::sectionClicked, this, [this](int section) {
@@ -251,6 +255,7 @@ bool MattersTableView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
         m_overlay->setGeometry(m_table->viewport()->rect());
         m_indexing->setGeometry(m_table->viewport()->rect());
+        registerRows(); // more or fewer rows on screen
     }
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -350,8 +355,19 @@ void MattersTableView::registerRows()
     unregisterRows();
     if (!isVisible())
         return;
+    // Only the rows on screen: registering every row of 50,000 on each change would take longer than
+    // the change. Scrolling and resizing register the rows that come on screen.
+    const int height = m_table->viewport()->height();
+    const int count = m_model->rowCount();
+    m_rowsRegistered = true;
+    if (height <= 0 || count == 0)
+        return;
+    const int first = std::max(0, m_table->rowAt(0));
+    const int bottom = m_table->rowAt(height - 1);
+    const int perScreen = height / std::max(1, m_table->verticalHeader()->minimumSectionSize()) + 1;
+    const int last = std::min(bottom < 0 ? count - 1 : bottom, first + perScreen);
     QPointer<MattersTableView> self(this);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    for (int row = first; row <= last && row < count; ++row) {
         const MatterSearchResult &matter = m_model->matterAt(row);
         if (matter.matterNumber.isEmpty())
             continue;
@@ -367,7 +383,6 @@ void MattersTableView::registerRows()
             },
             access);
     }
-    m_rowsRegistered = true;
 }
 
 void MattersTableView::unregisterRows()

@@ -1,5 +1,7 @@
 #include "ui/home/model/MattersTableModel.h"
 
+#include "foundation/concurrency/FreeOnWorker.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/text/SearchFolding.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
 #include "matters/MatterSearchService.h"
@@ -9,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,26 +34,20 @@ int compareDates(const std::optional<QDateTime> &one, const std::optional<QDateT
     return *one < *other ? -1 : (*other < *one ? 1 : 0);
 }
 
+// The index's folded texts begin with these, the ones the filter searches: number, title, type,
+// clients (the address after them is left out).
+constexpr qsizetype kFilteredFields = 4;
+
 } // namespace
 
 MattersTableModel::MattersTableModel(const MatterSearchService &search, QObject *parent)
     : QAbstractTableModel(parent), m_search(search)
 {
-    connect(&search, &MatterSearchService::indexedMattersChanged, this, [this] {
-        beginResetModel();
-        readIndex();
-        sortEntries();
-        refilter();
-        endResetModel();
-        updateSummary();
-        updateEmptyState();
-    });
+    connect(&search, &MatterSearchService::indexedMattersChanged, this, &MattersTableModel::readIndex);
     connect(&search, &MatterSearchService::isIndexingChanged, this, &MattersTableModel::updateEmptyState);
     connect(&search, &MatterSearchService::hasFinishedInitialIndexChanged, this, &MattersTableModel::updateEmptyState);
     connect(&search, &MatterSearchService::mattersRootUnreachableChanged, this, &MattersTableModel::updateEmptyState);
     readIndex();
-    sortEntries();
-    refilter();
     updateSummary();
     updateEmptyState();
 }
@@ -154,7 +151,7 @@ void MattersTableModel::sort(int column, Qt::SortOrder order)
     QList<QUuid> ids;
     ids.reserve(before.size());
     for (const QModelIndex &index : before)
-        ids.append(m_entries[size_t(m_visible[size_t(index.row())])].matter.id);
+        ids.append(m_matters.at(m_visible[size_t(index.row())]).id);
     sortEntries();
     refilter();
     QModelIndexList after;
@@ -208,13 +205,13 @@ void MattersTableModel::setShowFinalised(bool show)
 
 const MatterSearchResult &MattersTableModel::matterAt(int row) const
 {
-    return m_entries[size_t(m_visible[size_t(row)])].matter;
+    return m_matters.at(m_visible[size_t(row)]);
 }
 
 std::optional<int> MattersTableModel::rowOf(const QUuid &id) const
 {
     for (size_t row = 0; row < m_visible.size(); ++row) {
-        if (m_entries[size_t(m_visible[row])].matter.id == id)
+        if (m_matters.at(m_visible[row]).id == id)
             return int(row);
     }
     return std::nullopt;
@@ -223,8 +220,8 @@ std::optional<int> MattersTableModel::rowOf(const QUuid &id) const
 std::optional<MatterSearchResult> MattersTableModel::firstVisible(const QSet<QUuid> &ids) const
 {
     for (const int position : m_visible) {
-        if (ids.contains(m_entries[size_t(position)].matter.id))
-            return m_entries[size_t(position)].matter;
+        if (ids.contains(m_matters.at(position).id))
+            return m_matters.at(position);
     }
     return std::nullopt;
 }
@@ -258,37 +255,80 @@ QString MattersTableModel::shownDate(const std::optional<QDateTime> &date)
 
 void MattersTableModel::readIndex()
 {
-    const QList<MatterSearchResult> matters = m_search.indexedMatters();
-    const QCollator collator = fileNameCollator();
-    std::vector<Entry> entries;
-    entries.reserve(size_t(matters.size()));
-    for (const MatterSearchResult &matter : matters) {
-        entries.push_back(Entry{
-            .matter = matter,
-            .folded = FoldedTextFields{matter.matterNumber, matter.clientNames, matter.matterTitle, matter.matterType},
-            .number = collator.sortKey(matter.matterNumber),
-            .clients = collator.sortKey(matter.clientNames),
-            .type = collator.sortKey(matter.matterType),
-        });
+    const int read = ++m_reads;
+    QList<MatterSearchResult> matters = m_search.indexedMatters();
+    QList<FoldedTextFields> folded = m_search.indexedFoldedFields();
+    if (matters.size() <= kEntriesSortedAtOnce) {
+        apply(prepare(std::move(matters), std::move(folded), m_sortOrder));
+        return;
     }
-    m_entries = std::move(entries);
+    // Shared, so that the main thread takes the lists out of the future that carries them.
+    const QFuture<std::shared_ptr<Prepared>> prepared =
+        m_work.run([matters = std::move(matters), folded = std::move(folded), order = m_sortOrder]() mutable {
+            return std::make_shared<Prepared>(prepare(std::move(matters), std::move(folded), std::move(order)));
+        });
+    m_reading = true;
+    updateEmptyState();
+    continueOnContext(this, prepared, [this, read](const std::shared_ptr<Prepared> &done) {
+        Prepared taken = std::move(*done);
+        if (read != m_reads) {
+            freeOnWorker(m_work, false, std::move(taken.matters), std::move(taken.folded), std::move(taken.keys));
+            return;
+        }
+        apply(std::move(taken));
+    });
 }
 
-int MattersTableModel::compare(const Entry &one, const Entry &other, const SortKey &key) const
+MattersTableModel::Prepared MattersTableModel::prepare(QList<MatterSearchResult> matters,
+                                                       QList<FoldedTextFields> folded, QList<SortKey> sortOrder)
+{
+    Prepared prepared;
+    const QCollator collator = fileNameCollator();
+    prepared.keys.reserve(size_t(matters.size()));
+    for (const MatterSearchResult &matter : matters) {
+        prepared.keys.push_back(SortKeys{.number = collator.sortKey(matter.matterNumber),
+                                         .clients = collator.sortKey(matter.clientNames),
+                                         .type = collator.sortKey(matter.matterType)});
+    }
+    prepared.sorted = sortedPositions(matters, prepared.keys, sortOrder);
+    prepared.matters = std::move(matters);
+    prepared.folded = std::move(folded);
+    prepared.sortOrder = std::move(sortOrder);
+    return prepared;
+}
+
+void MattersTableModel::apply(Prepared prepared)
+{
+    m_reading = false;
+    beginResetModel();
+    // The replaced lists may be the last holders of 50,000 entries: they are freed on a worker.
+    freeOnWorker(m_work, false, std::exchange(m_matters, std::move(prepared.matters)),
+                 std::exchange(m_folded, std::move(prepared.folded)), std::exchange(m_keys, std::move(prepared.keys)));
+    m_sorted = std::move(prepared.sorted);
+    if (prepared.sortOrder != m_sortOrder) // sorted again meanwhile
+        sortEntries();
+    refilter();
+    endResetModel();
+    updateSummary();
+    updateEmptyState();
+}
+
+int MattersTableModel::compare(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys, int one,
+                               int other, const SortKey &key)
 {
     int result = 0;
     switch (key.column) {
     case numberColumn:
-        result = one.number.compare(other.number);
+        result = keys[size_t(one)].number.compare(keys[size_t(other)].number);
         break;
     case clientColumn:
-        result = one.clients.compare(other.clients);
+        result = keys[size_t(one)].clients.compare(keys[size_t(other)].clients);
         break;
     case typeColumn:
-        result = one.type.compare(other.type);
+        result = keys[size_t(one)].type.compare(keys[size_t(other)].type);
         break;
     case createdColumn:
-        result = compareDates(one.matter.createdDate, other.matter.createdDate);
+        result = compareDates(matters.at(one).createdDate, matters.at(other).createdDate);
         break;
     default:
         break;
@@ -296,20 +336,26 @@ int MattersTableModel::compare(const Entry &one, const Entry &other, const SortK
     return key.order == Qt::DescendingOrder ? -result : result;
 }
 
-void MattersTableModel::sortEntries()
+std::vector<int> MattersTableModel::sortedPositions(const QList<MatterSearchResult> &matters,
+                                                    const std::vector<SortKeys> &keys, const QList<SortKey> &sortOrder)
 {
-    std::vector<int> sorted(m_entries.size());
+    std::vector<int> sorted(keys.size());
     for (size_t i = 0; i < sorted.size(); ++i)
         sorted[i] = int(i);
-    std::stable_sort(sorted.begin(), sorted.end(), [this](int one, int other) {
-        for (const SortKey &key : std::as_const(m_sortOrder)) {
-            const int order = compare(m_entries[size_t(one)], m_entries[size_t(other)], key);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int one, int other) {
+        for (const SortKey &key : sortOrder) {
+            const int order = compare(matters, keys, one, other, key);
             if (order != 0)
                 return order < 0;
         }
         return false;
     });
-    m_sorted = std::move(sorted);
+    return sorted;
+}
+
+void MattersTableModel::sortEntries()
+{
+    m_sorted = sortedPositions(m_matters, m_keys, m_sortOrder);
 }
 
 void MattersTableModel::refilter()
@@ -317,12 +363,15 @@ void MattersTableModel::refilter()
     const QString query = foldedForSearch(m_filter);
     std::vector<int> visible;
     visible.reserve(m_sorted.size());
+    static const FoldedTextFields none;
     for (const int position : m_sorted) {
-        const Entry &entry = m_entries[size_t(position)];
-        if (!m_showFinalised && entry.matter.isFinalised)
+        if (!m_showFinalised && m_matters.at(position).isFinalised)
             continue;
-        if (!m_filter.isEmpty() && !entry.folded.anyContains(query))
-            continue;
+        if (!m_filter.isEmpty()) {
+            const FoldedTextFields &folded = position < m_folded.size() ? m_folded.at(position) : none;
+            if (!folded.anyContains(query, kFilteredFields))
+                continue;
+        }
         visible.push_back(position);
     }
     m_visible = std::move(visible);
@@ -331,9 +380,9 @@ void MattersTableModel::refilter()
 void MattersTableModel::updateSummary()
 {
     qsizetype active = 0;
-    for (const Entry &entry : m_entries)
-        active += entry.matter.isFinalised ? 0 : 1;
-    const qsizetype finalised = qsizetype(m_entries.size()) - active;
+    for (const MatterSearchResult &matter : m_matters)
+        active += matter.isFinalised ? 0 : 1;
+    const qsizetype finalised = m_matters.size() - active;
     const QString summary = m_showFinalised
         ? QStringLiteral("%1 active \u00b7 %2 finalised. Double-click to open.").arg(active).arg(finalised)
         : QStringLiteral("%1 active matters. Double-click to open.").arg(active);
@@ -344,9 +393,11 @@ void MattersTableModel::updateEmptyState()
 {
     EmptyState state = EmptyState::none;
     if (m_visible.empty()) {
-        const bool anyFinalised = std::any_of(m_entries.begin(), m_entries.end(),
-                                              [](const Entry &entry) { return entry.matter.isFinalised; });
-        if (!m_filter.isEmpty())
+        const bool anyFinalised = std::any_of(m_matters.cbegin(), m_matters.cend(),
+                                              [](const MatterSearchResult &matter) { return matter.isFinalised; });
+        if (m_reading && m_filter.isEmpty())
+            state = EmptyState::indexing;
+        else if (!m_filter.isEmpty())
             state = EmptyState::noSearchResults;
         else if (!m_showFinalised && anyFinalised)
             state = EmptyState::noActiveMatters;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/text/FoldedTextFields.h"
 #include "matters/MatterSearchResult.h"
 
@@ -22,7 +23,9 @@ class MatterSearchService;
 // names do in the user's locale: ignoring case, digit runs by value. It reads the index and never
 // changes it. Main thread.
 //
-// The sorted order is kept between index changes, so that typing a filter only narrows it.
+// The sorted order is kept between index changes, so that typing a filter only narrows it. The
+// filter searches the texts the index keeps folded. A large index's sort keys and sorted order are
+// made on the thread pool: until they are, the table shows the index as it was.
 class MattersTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -81,6 +84,8 @@ public:
     static constexpr auto kLegacyTypeShown = "Pre-Vellox";
     static constexpr auto kMissingDate = "\u2014";
     static constexpr auto kDateFormat = "d MMM yyyy";
+    // Up to this many entries the sort keys are made at once, on the main thread.
+    static constexpr qsizetype kEntriesSortedAtOnce = 2000;
 
     explicit MattersTableModel(const MatterSearchService &search, QObject *parent = nullptr);
     ~MattersTableModel() override;
@@ -129,30 +134,48 @@ signals:
     void sortOrderChanged();
 
 private:
-    // The index as read once per change, with what sorting and filtering need of each entry.
-    struct Entry
+    // What sorting needs of each entry.
+    struct SortKeys
     {
-        MatterSearchResult matter;
-        FoldedTextFields folded; // number, clients, title, type
         QCollatorSortKey number;
         QCollatorSortKey clients;
         QCollatorSortKey type;
     };
+    // The index as read once per change, with its sort keys and sorted order.
+    struct Prepared
+    {
+        QList<MatterSearchResult> matters;
+        QList<FoldedTextFields> folded;
+        std::vector<SortKeys> keys;
+        std::vector<int> sorted;
+        QList<SortKey> sortOrder; // the order `sorted` follows
+    };
 
     void readIndex();
+    void apply(Prepared prepared);
+    static Prepared prepare(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
+                            QList<SortKey> sortOrder);
+    static std::vector<int> sortedPositions(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys,
+                                            const QList<SortKey> &sortOrder);
+    static int compare(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys, int one, int other,
+                       const SortKey &key);
     void sortEntries();
     void refilter();
     void updateSummary();
     void updateEmptyState();
-    int compare(const Entry &one, const Entry &other, const SortKey &key) const;
 
     const MatterSearchService &m_search;
-    std::vector<Entry> m_entries;
-    std::vector<int> m_sorted;  // m_entries' positions in sort order
+    QList<MatterSearchResult> m_matters; // shared with the index
+    QList<FoldedTextFields> m_folded;    // the index's folded texts: number, title, type, clients first
+    std::vector<SortKeys> m_keys;
+    std::vector<int> m_sorted;  // m_matters' positions in sort order
     std::vector<int> m_visible; // the visible ones, in sort order
     QString m_filter;
     bool m_showFinalised = false;
     QList<SortKey> m_sortOrder{SortKey{numberColumn, Qt::DescendingOrder}};
     QString m_summaryText;
     EmptyState m_emptyState = EmptyState::indexing;
+    int m_reads = 0;           // the newest read of the index; only it is applied
+    bool m_reading = false;    // a read runs on the thread pool
+    FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,32 @@ TEST_F(MattersTableModelTest, EqualKeysFallBackOnEarlierKeysThenOnIndexOrder)
     EXPECT_EQ(column(), QStringList({QStringLiteral("B-2"), QStringLiteral("B-2"), QStringLiteral("A-1")}));
     EXPECT_EQ(column(MattersTableModel::clientColumn),
               QStringList({QStringLiteral("Other"), QStringLiteral("Same"), QStringLiteral("Same")}));
+}
+
+TEST_F(MattersTableModelTest, ALargeIndexIsSortedOnTheThreadPoolAndShownWhenReady)
+{
+    const int count = int(MattersTableModel::kEntriesSortedAtOnce) + 10;
+    for (int i = 0; i < count; ++i) {
+        add(QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')),
+            i % 2 ? QStringLiteral("Ann Lee") : QStringLiteral("Bo Wu"))
+            .propertyAddress = QStringLiteral("1 Lee Street");
+    }
+    publish();
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_EQ(model().emptyState(), EmptyState::indexing) << "not \"no matters\" while the keys are made";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == count; }, 20000));
+    EXPECT_EQ(model().emptyState(), EmptyState::none);
+    EXPECT_EQ(column().first(), QStringLiteral("2025-%1").arg(count - 1, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(column().last(), QStringLiteral("2025-00000"));
+
+    model().setFilter(QStringLiteral("lee"));
+    EXPECT_EQ(model().rowCount(), count / 2) << "the clients, never the address";
+    model().setFilter(QStringLiteral("2025-0000"));
+    EXPECT_EQ(column(),
+              (QStringList{QStringLiteral("2025-00009"), QStringLiteral("2025-00008"), QStringLiteral("2025-00007"),
+                           QStringLiteral("2025-00006"), QStringLiteral("2025-00005"), QStringLiteral("2025-00004"),
+                           QStringLiteral("2025-00003"), QStringLiteral("2025-00002"), QStringLiteral("2025-00001"),
+                           QStringLiteral("2025-00000")}));
 }
 
 TEST_F(MattersTableModelTest, EmptyStatesInTheirOrder)
