@@ -190,6 +190,13 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
         m_searchBlock->searchBox()->setFocus(Qt::OtherFocusReason);
     });
     connect(&services.activation, &ApplicationActivation::becameActive, m_refresh, &HomeRefresh::applicationActivated);
+    connect(&services.hub, &NotificationHub::matterDidSave, m_refresh, &HomeRefresh::mattersChanged);
+    // The first index is what the first showing scanned already; a later one is a change.
+    connect(&services.search, &MatterSearchService::indexedMattersChanged, m_refresh,
+            [refresh = m_refresh, &search = services.search] {
+                if (search.hasFinishedInitialIndex())
+                    refresh->mattersChanged();
+            });
 }
 
 DashboardPage::~DashboardPage() = default;

@@ -4,6 +4,8 @@
 #include "foundation/logging/Perf.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 
+#include <utility>
+
 HomeRefresh::HomeRefresh(Steps steps, bool autoRefresh, QObject *parent)
     : QObject(parent), m_steps(std::move(steps)), m_autoRefresh(autoRefresh)
 { }
@@ -14,8 +16,15 @@ void HomeRefresh::pageShown()
 {
     Perf::event(kFirstFrameEvent);
     emit firstFrameMarked();
-    if (m_autoRefresh)
-        refresh(Form::immediate);
+    if (!m_autoRefresh)
+        return;
+    const bool atOnce = !std::exchange(m_shownBefore, true) || std::exchange(m_mattersChanged, false);
+    refresh(atOnce ? Form::immediate : Form::coalesced);
+}
+
+void HomeRefresh::mattersChanged()
+{
+    m_mattersChanged = true;
 }
 
 void HomeRefresh::applicationActivated()

@@ -8,12 +8,13 @@
 
 class TrailingRefreshCoalescer;
 
-// When the dashboard asks its services for fresh data: at once each time the page comes on screen
-// (which also marks the home window's first frame), and coalesced each time the application becomes
-// active again, so that switching back to it stays cheap: the two matter-folder scans (deadlines
-// and institutions) run at most once per 300 seconds, while the feeds and the document count, which
-// keep their own freshness rules, are asked every time. Starts work and waits for none of it. Main
-// thread.
+// When the dashboard asks its services for fresh data: at once the first time the page comes on
+// screen (each showing also marks the home window's first frame) and when it comes on screen after
+// the matters changed; coalesced when it comes on screen again with the matters unchanged and each
+// time the application becomes active again, so that returning to it stays cheap: the two
+// matter-folder scans (deadlines and institutions) then run at most once per 300 seconds, while the
+// feeds and the document count, which keep their own freshness rules, are asked every time. Starts
+// work and waits for none of it. Main thread.
 class HomeRefresh final : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
 
     // The dashboard came on screen.
     void pageShown();
+    // A matter was saved, created or renamed, or the index was built again: the next showing of the
+    // page scans at once.
+    void mattersChanged();
     // The application became active.
     void applicationActivated();
     void refresh(Form form);
@@ -63,4 +67,6 @@ signals:
 private:
     Steps m_steps;
     const bool m_autoRefresh;
+    bool m_shownBefore = false;
+    bool m_mattersChanged = false;
 };

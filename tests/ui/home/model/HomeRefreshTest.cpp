@@ -138,6 +138,37 @@ TEST_F(HomeRefreshTest, ActivationsWithinTheIntervalLeadToOneMoreScanAtItsEndWhi
     EXPECT_EQ(counts.institutions, 2);
 }
 
+TEST_F(HomeRefreshTest, ShowingThePageAgainScansAtOnceOnlyAfterTheMattersChanged)
+{
+    auto refresh = make();
+    refresh->pageShown();
+    settle();
+
+    // Returning within the interval: the feeds are asked, the scans wait for its end.
+    advance(10s);
+    refresh->pageShown();
+    settle();
+    EXPECT_EQ(counts.deadlines, 1);
+    EXPECT_EQ(counts.institutions, 1);
+    EXPECT_EQ(counts.court, 2);
+    EXPECT_EQ(counts.activity, 2);
+    advance(HomeRefresh::kScanInterval);
+    EXPECT_EQ(counts.deadlines, 2);
+    EXPECT_EQ(counts.institutions, 2);
+
+    // After a change the next showing scans at once, and only that one.
+    refresh->mattersChanged();
+    advance(10s);
+    refresh->pageShown();
+    settle();
+    EXPECT_EQ(counts.deadlines, 3);
+    EXPECT_EQ(counts.institutions, 3);
+    refresh->pageShown();
+    settle();
+    EXPECT_EQ(counts.deadlines, 3);
+    EXPECT_EQ(counts.institutions, 3);
+}
+
 TEST_F(HomeRefreshTest, WithoutNotionNeitherTheNotionMattersNorTheLeadsAreRefreshed)
 {
     notionConfigured = false;
