@@ -13,11 +13,19 @@
 // matters and then builds it again, beside its resident memory before the first build.
 // search/N, paletteQuery/N: a search, and a command-palette query (target: under 16 ms at 50,000),
 // over the built index, per query.
+// paletteTyping/N: each key of "pia smith" typed into the palette, as its model searches: the index
+// taken as it stands (shared, not copied), and each query that extends the last one searching only
+// the last one's matches. Interleaved with its floor, the least any implementation must do for the
+// same rows: the query folded and each entry still in question (all of them for the first key, the
+// last key's matches after it) tested once in its folded texts. Reports the medians of 7
+// repetitions and their ratio.
 #include "FloorRatio.h"
 #include "PlainListing.h"
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/FoldedTextFields.h"
+#include "foundation/text/SearchFolding.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
@@ -44,6 +52,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -281,6 +290,52 @@ void paletteQuery(benchmark::State &state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(paletteQuery)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void paletteTyping(benchmark::State &state)
+{
+    MatterSearchService &service = practice(int(state.range(0))).built();
+    const QString typed = QStringLiteral("pia smith");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    FloorRatio::Samples samples;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < 7; ++repetition) {
+            std::vector<qsizetype> inQuestion;
+            const QList<FoldedTextFields> folded = service.indexedFoldedFields();
+            const FloorRatio::Cost floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                for (qsizetype length = 1; length <= typed.size(); ++length) {
+                    const QString query = foldedForSearch(typed.first(length).trimmed().toLower());
+                    std::vector<qsizetype> matched;
+                    const auto test = [&](qsizetype i) {
+                        if (folded.at(i).anyContains(query))
+                            matched.push_back(i);
+                    };
+                    if (length == 1) {
+                        for (qsizetype i = 0; i < folded.size(); ++i)
+                            test(i);
+                    } else {
+                        for (const qsizetype i : inQuestion)
+                            test(i);
+                    }
+                    inQuestion = std::move(matched);
+                }
+                benchmark::DoNotOptimize(inQuestion);
+            });
+            PaletteSearch::Narrowing narrowing;
+            const FloorRatio::Cost work = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
+                for (qsizetype length = 1; length <= typed.size(); ++length) {
+                    const PaletteSearch::IndexedMatters indexed{
+                        service.indexedMatters(), service.indexedFoldedFields(), {}};
+                    benchmark::DoNotOptimize(
+                        PaletteSearch::search(typed.first(length), indexed, {}, 8, now, &narrowing));
+                }
+            });
+            samples.add({work.cpu / double(typed.size()), work.wall / double(typed.size())},
+                        {floor.cpu / double(typed.size()), floor.wall / double(typed.size())});
+        }
+    }
+    samples.report(state, "per_key");
+}
+BENCHMARK(paletteTyping)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,22 +1,29 @@
 // bench-libs: vellox_home_model
-// The home window's matters table over 5,000 indexed matters, as a user types a filter.
+// The home window's matters table over the synthetic practice's 5,000 and 50,000 matters (indexed
+// from their folders), as a user types a filter.
 //
-// keystroke/N: each keystroke of "harper olivia" typed into the filter (and erased again) narrows the
+// keystroke/N: each keystroke of "pia smith" typed into the filter (and erased again) narrows the
 // table kept sorted by number, descending: the query folded, every entry tested, the rows replaced.
-// Interleaved with its floor, one folding pass over the four searched texts of every entry, the least
-// any search that ignores case and accents must do without folding ahead. Reports the medians of 7
-// repetitions and their ratio (target: at most 3).
+// Interleaved with its floor, the least any implementation must do for the same answer: fold the
+// query and test the searched texts of every entry, folded ahead as the index keeps them, once.
+// Reports the medians of 7 repetitions and their ratio (target: at most 3).
+// build/N: the table made over the index: its sort keys, sorted order and rows (reported as it is;
+// the keys and order are made on the thread pool, so this is the main thread's wait for them too).
 // resort/N: a click on a column header, the table sorted again by clients then number (reported as
 // it is).
 #include "FloorRatio.h"
 #include "Keystrokes.h"
+#include "SyntheticMatters.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/SearchFolding.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "ui/home/model/MattersTableModel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFuture>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -32,13 +39,6 @@ public:
     void refresh(const QList<MatterSearchResult> &) override { }
 };
 
-const QStringList kSurnames{QStringLiteral("HARPER"), QStringLiteral("ELLIS"),   QStringLiteral("RAMAN"),
-                            QStringLiteral("NGUYEN"), QStringLiteral("O'BRIEN"), QStringLiteral("ZOË")};
-const QStringList kGivenNames{QStringLiteral("Olivia"), QStringLiteral("Thomas"), QStringLiteral("Priya"),
-                              QStringLiteral("Linh"),   QStringLiteral("José"),   QStringLiteral("Ann")};
-const QStringList kTypes{QStringLiteral("Conveyancing"), QStringLiteral("Estate"), QStringLiteral("Wills"),
-                         QStringLiteral("Legacy")};
-
 struct Table
 {
     QTemporaryDir folder;
@@ -46,49 +46,50 @@ struct Table
     std::unique_ptr<ConfigurationService> config;
     std::unique_ptr<MatterSearchService> search;
     std::unique_ptr<MattersTableModel> model;
+    QList<FoldedTextFields> folded; // the searched texts, folded ahead
 
     explicit Table(int count)
     {
         config = std::make_unique<ConfigurationService>(folder.path(), ConfigurationEnvironment{.unitTestHost = false});
+        config->assignMattersRootPath(SyntheticMatters::practice(count));
         search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
-        for (int i = 0; i < count; ++i) {
-            MatterSearchResult matter;
-            matter.id = QUuid::createUuid();
-            matter.matterNumber = QStringLiteral("2025-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-            const QString client = kSurnames.at(i % kSurnames.size()) + QLatin1Char(' ')
-                + kGivenNames.at((i / kSurnames.size()) % kGivenNames.size());
-            matter.clientNames = client;
-            matter.matterTitle = client + QStringLiteral(" - Purchase of %1 Wattle Street").arg(i % 97 + 1);
-            matter.matterType = kTypes.at(i % kTypes.size());
-            matter.folderURL = folder.filePath(matter.matterNumber + QLatin1Char(' ') + client);
-            matter.isFinalised = i % 10 == 0;
-            search->upsert(matter);
-        }
-        search->setHasFinishedInitialIndex(true);
-        model = std::make_unique<MattersTableModel>(*search);
+        QFuture<void> built = search->buildIndex();
+        while (!built.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        for (const MatterSearchResult &matter : search->indexedMatters())
+            folded.append(
+                FoldedTextFields{matter.matterNumber, matter.clientNames, matter.matterTitle, matter.matterType});
+        make();
     }
 
-    // The least a search ignoring case and accents does: fold the four searched texts once.
-    qsizetype foldingPass() const
+    void make()
     {
-        qsizetype length = 0;
-        for (const MatterSearchResult &matter : search->indexedMatters()) {
-            length += foldedForSearch(matter.matterNumber).size() + foldedForSearch(matter.clientNames).size()
-                + foldedForSearch(matter.matterTitle).size() + foldedForSearch(matter.matterType).size();
-        }
-        return length;
+        model.reset();
+        model = std::make_unique<MattersTableModel>(*search);
+        while (model->rowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+
+    // The least a search ignoring case and accents does over texts folded ahead: one test of each.
+    qsizetype containsPass(const QString &text) const
+    {
+        const QString query = foldedForSearch(text);
+        qsizetype found = 0;
+        for (const FoldedTextFields &fields : folded)
+            found += fields.anyContains(query) ? 1 : 0;
+        return found;
     }
 };
 
 void keystroke(benchmark::State &state)
 {
     Table table(int(state.range(0)));
-    const QStringList texts = typedAndErased(QStringLiteral("harper olivia"));
+    const QStringList texts = typedAndErased(QStringLiteral("pia smith"));
     FloorRatio::Samples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 7; ++repetition) {
             FloorRatio::addPerCall(
-                samples, int(texts.size()), [&](int) { benchmark::DoNotOptimize(table.foldingPass()); },
+                samples, int(texts.size()), [&](int i) { benchmark::DoNotOptimize(table.containsPass(texts.at(i))); },
                 [&](int i) {
                     table.model->setFilter(texts.at(i));
                     benchmark::DoNotOptimize(table.model->rowCount());
@@ -97,7 +98,19 @@ void keystroke(benchmark::State &state)
     }
     samples.report(state, "keystroke");
 }
-BENCHMARK(keystroke)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystroke)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void build(benchmark::State &state)
+{
+    Table table(int(state.range(0)));
+    FloorRatio::AbsoluteSamples samples;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < 5; ++repetition)
+            samples.add(FloorRatio::measure(FloorRatio::CpuOf::process, [&] { table.make(); }));
+    }
+    samples.report(state, "build");
+}
+BENCHMARK(build)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void resort(benchmark::State &state)
 {
@@ -113,7 +126,7 @@ void resort(benchmark::State &state)
     }
     samples.report(state, "resort");
 }
-BENCHMARK(resort)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(resort)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

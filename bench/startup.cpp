@@ -15,14 +15,13 @@
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise; under a real X server:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_startup
+#include "ApplicationBench.h"
 #include "FloorRatio.h"
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 
 #include "app/AppServices.h"
 #include "foundation/events/NotificationHub.h"
-#include "foundation/files/BuildTree.h"
-#include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
 #include "ui/shell/MainWindow.h"
@@ -31,8 +30,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,66 +46,9 @@
 
 namespace {
 
-void waitUntil(const std::function<bool()> &condition)
-{
-    while (!condition())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-bool exposed(QWidget *window)
-{
-    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
-
-// The application's own folders; the matters come from the shared synthetic practice.
-struct Practice
-{
-    QTemporaryDir dir;
-
-    Practice()
-    {
-        // The terms, the document-engine set-up and onboarding are behind the user.
-        const QString support = dir.filePath(QStringLiteral("data/VelloxDevoz"));
-        QDir().mkpath(support + QStringLiteral("/python"));
-        writeFile(support + QStringLiteral("/python/.setup_complete"), {});
-        writeFile(support + QStringLiteral("/python/.package_version"),
-                  QByteArray(PythonEnvironmentManager::kCurrentPackageVersion));
-        writeFile(support + QStringLiteral("/config.json"),
-                  QJsonDocument(QJsonObject{{QStringLiteral("templates_root_path"),
-                                             BuildTree::sourcePath(u"examples/templates")}})
-                      .toJson());
-        QDir().mkpath(dir.filePath(QStringLiteral("config/brenquist")));
-        writeFile(dir.filePath(QStringLiteral("config/brenquist/VelloxDevoz.conf")),
-                  "[General]\nhasAcceptedTerms=true\nhasCompletedOnboarding=true\n");
-    }
-    static void writeFile(const QString &path, const QByteArray &data)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(data);
-    }
-};
-
-Practice &practice()
-{
-    static Practice instance;
-    return instance;
-}
-
-// Waits until the process has been nearly idle (under 10 ms of processor time) for 250 ms: the
-// start-up work behind the first index (the sweeps, the reminder plan) is over. Gives up after
-// two minutes.
-void waitUntilSettled()
-{
-    for (int i = 0; i < 480; ++i) {
-        const double before = FloorRatio::processCpuSeconds();
-        QEventLoop loop;
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (FloorRatio::processCpuSeconds() - before < 0.010)
-            return;
-    }
-}
+using ApplicationBench::exposed;
+using ApplicationBench::waitUntil;
+using ApplicationBench::waitUntilSettled;
 
 void BM_StartUpToMainWindow(benchmark::State &state)
 {
@@ -209,12 +149,7 @@ BENCHMARK(BM_StartUpToMainWindow)->Arg(5000)->Arg(50000)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    // The application's folders in a throw-away place, before anything reads them.
-    static QTemporaryDir home;
-    setenv("XDG_DATA_HOME", QFile::encodeName(practice().dir.filePath(QStringLiteral("data"))).constData(), 1);
-    setenv("XDG_CONFIG_HOME", QFile::encodeName(practice().dir.filePath(QStringLiteral("config"))).constData(), 1);
-    setenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()).constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ApplicationBench::useOwnFolders();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
