@@ -114,6 +114,18 @@ public:
             state.counters[name + "_wall_max_ms"] = percentile(samples.wallMs, 1.0);
             state.counters[name + "_cpu_s"] = percentile(samples.cpuS, 0.5);
         }
+        // Each action with a floor: the ratio of their medians, busy time.
+        for (const auto &[work, floor] :
+             {std::pair{"palette.key", "palette.floor"}, std::pair{"filter.key", "filter.floor"}}) {
+            const auto worked = m_actions.find(work);
+            const auto floored = m_actions.find(floor);
+            if (worked == m_actions.end() || floored == m_actions.end())
+                continue;
+            const double ratio = percentile(worked->second.busyMs, 0.5) / percentile(floored->second.busyMs, 0.5);
+            std::printf("%-8lld %-8s %-15s busy p50 against its floor: %.2f\n", (long long)state.range(0), mode.c_str(),
+                        work, ratio);
+            state.counters[std::string(work) + "_ratio"] = ratio;
+        }
         std::fflush(stdout);
     }
 
