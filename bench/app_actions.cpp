@@ -1,4 +1,4 @@
-// bench-libs: vellox_ui_shell vellox_testsupport
+// bench-libs: vellox_ui_shell vellox_testsupport_app
 // The running application over 5,000 and 50,000 synthetic matters, driven as a user drives it:
 // the whole application is started in this process (the control socket's client waits on the same
 // event loop), and a 2 ms watchdog on the main thread records how long the loop was kept from
