@@ -127,8 +127,14 @@ TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefresh)
     EXPECT_EQ(counts.court, 2);
 
     page->hide();
-    page->show(); // shown anew
+    page->show(); // shown anew: the feeds are asked, the folder scans wait for their interval
     EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 3; })) << counts.court;
+    EXPECT_EQ(counts.institutions, 1);
+
+    emit hub.matterDidSave({}); // after a change the next showing scans at once
+    page->hide();
+    page->show();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 4; })) << counts.court;
     EXPECT_EQ(counts.institutions, 2);
 }
 
