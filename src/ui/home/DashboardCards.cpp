@@ -2,6 +2,7 @@
 
 #include "app/state/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
 #include "notion/NotionPageLink.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/PlainSymbolButton.h"
@@ -19,6 +20,7 @@
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/GreetingModel.h"
 #include "ui/home/model/HomeBanners.h"
+#include "ui/home/model/HomeRefresh.h"
 #include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/KeyDatesStripModel.h"
 #include "ui/home/model/ProcessingTimesModel.h"
@@ -144,7 +146,13 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
             .clock = screens.clock,
             .clipboard = services.clipboard,
             .openMatter = [&state = services.state](const QString &number) { state.openMatter(number); },
-            .refreshDeadlines = [&deadlines = services.deadlines] { (void)deadlines.refresh(); }},
+            // The page's own refresh scans at once when it first comes on screen and after a change;
+            // the strip coming on screen only asks within the scans' interval.
+            .refreshDeadlines =
+                [&deadlines = services.deadlines] {
+                    deadlines.scanCoalescer().request(HomeRefresh::kScanInterval,
+                                                      [&deadlines] { (void)deadlines.refresh(); });
+                }},
         &page);
     keyDates->follow(services.today, services.deadlines);
     page.fill(DashboardPage::Slot::keyDates, new KeyDatesStrip(*keyDates, &screens.controls));
