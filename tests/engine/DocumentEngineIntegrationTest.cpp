@@ -92,6 +92,9 @@ TEST_F(DocumentEngineIntegrationTest, APrecedentIsScannedThenRenderedIntoTheMatt
     EXPECT_TRUE(text.contains(QStringLiteral("Dear Ann,")));
     EXPECT_TRUE(text.contains(QStringLiteral("Our ref: 2025-00012")));
     EXPECT_TRUE(text.contains(QStringLiteral("names of Bea Example and")));
+    // Each value still missing is marked where it goes, as the missing-values sheet promised.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[MISSING: letter.date]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("names of Bea Example and [MISSING: will.residuary_beneficiary]")));
     EXPECT_FALSE(text.contains(QStringLiteral("{{")));
     EXPECT_THAT(leftoverExchangeFiles(), IsEmpty());
 }

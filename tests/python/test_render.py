@@ -33,6 +33,7 @@ class RenderTest(EngineTest):
         self.assertEqual(entry["output"], self.path("out", "Letter.docx"))
         text = docx_text(entry["output"])
         self.assertEqual(text["paragraphs"][0], "Dear Ann & <Co>,")
+        self.assertEqual(text["paragraphs"][1], "Firm: [MISSING: firm.name]")
         self.assertEqual(text["paragraphs"][3], "1 George St\nSydney")
         self.assertEqual(text["tables"], [[["Price", "$950,000.00"]]])
         self.assertEqual(text["header"], "Ref 2025-00012")
@@ -65,7 +66,10 @@ class RenderTest(EngineTest):
         status, result = self.render([template, xlsx], {"estate.share": "0.25", "estate.value": " "})
         self.assertEqual(status, 0, result["errors"])
         docx_entry, xlsx_entry = result["generated"]
-        self.assertEqual(docx_text(docx_entry["output"])["paragraphs"], ["Share 0.5"] + [""] * len(expressions))
+        # A written document marks each value without one; a condition prints nothing; a cell stays empty.
+        value, name = "[MISSING: estate.value]", "[MISSING: deceased.name]"
+        self.assertEqual(docx_text(docx_entry["output"])["paragraphs"],
+                         ["Share 0.5"] + [value] * (len(expressions) - 2) + ["", name])
         self.assertEqual(docx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}, {"key": "deceased.name"}])
         self.assertEqual(xlsx_entry["completeness"]["missing_fields"], [{"key": "estate.value"}])
         import openpyxl
@@ -93,7 +97,7 @@ class RenderTest(EngineTest):
         ])
         self.assertEqual(completeness["missing_fields"], [{"key": "will.middle_name"}])
         text = docx_text(result["generated"][0]["output"])["paragraphs"]
-        self.assertEqual(text, ["Opening", "", ""])
+        self.assertEqual(text, ["Opening", "", "[MISSING: will.middle_name]"])
 
     def test_docx_malformed_tag_stays_as_text_and_the_rest_renders(self):
         template = self.make_docx("Bad.docx", ["A {{ client..name }} B {{ client.given_name }} C {{ x < }}"])
@@ -123,6 +127,7 @@ class RenderTest(EngineTest):
         self.assertIn("Client Zo\\u235? \\{x\\}\\\\\\b \\b0 \\par", text)  # control words kept after the value
         self.assertIn("Caf\\'e9 1 George St\\line Sydney\\par", text)
         self.assertIn("bad \\{\\{ a.( \\}\\}", text)
+        self.assertIn("Missing [MISSING: firm.name] bad", text)
         groups = text.replace("\\\\", "").replace("\\{", "").replace("\\}", "")
         self.assertEqual(groups.count("{"), groups.count("}"))  # the group structure stays balanced
         self.assertEqual(entry["completeness"]["missing_fields"], [{"key": "firm.name"}])

@@ -104,7 +104,7 @@ class DocxPrecedent(Precedent):
 
     def render(self, context: Branch, out_path: str) -> Completeness:
         recorder = MissingRecorder()
-        env = make_environment(recorder, finalize=finalize_for_xml, autoescape=True)
+        env = make_environment(recorder, finalize=finalize_for_xml, autoescape=True, mark_missing=True)
         template = self._load(env)
         paragraphs = []
         for index, paragraph in enumerate(template.docx._element.body.iter(_W_P)):

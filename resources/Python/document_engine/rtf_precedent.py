@@ -175,7 +175,7 @@ def rtf_escape(text: str) -> str:
 
 
 def _finalize(value):
-    # str() of an undefined value records its key and gives "".
+    # str() of an undefined value records its key and gives its marker.
     return rtf_escape(str(value))
 
 
@@ -203,7 +203,7 @@ class RtfPrecedent(Precedent):
 
     def render(self, context: Branch, out_path: str) -> Completeness:
         recorder = MissingRecorder()
-        env = make_environment(recorder, syntax=RTF_SYNTAX, finalize=_finalize)
+        env = make_environment(recorder, syntax=RTF_SYNTAX, finalize=_finalize, mark_missing=True)
         text, malformed = neutralise_malformed(to_template(self._read()), env, RTF_SYNTAX, _neutralise_rtf)
         try:
             rendered = env.from_string(text).render(context)

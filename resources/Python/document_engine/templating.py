@@ -16,7 +16,7 @@ from jinja2.exceptions import TemplateSyntaxError
 from jinja2.exceptions import SecurityError, UndefinedError
 from jinja2.sandbox import SandboxedEnvironment, SandboxedFormatter
 from jinja2.utils import missing
-from markupsafe import EscapeFormatter, Markup
+from markupsafe import EscapeFormatter, Markup, escape
 
 from . import limits
 from .context import Branch
@@ -36,13 +36,20 @@ class MissingRecorder:
         return list(self._keys)
 
 
+def missing_marker(key: str) -> str:
+    """What a written document shows where a field has no value, so that the gap is seen and filled."""
+    return f"[MISSING: {key}]"
+
+
 class TrackingUndefined(ChainableUndefined):
     """An undefined value that knows its dotted key and records it when it is printed. Attribute and item
     access on it give further undefined values, so `{{ estate.executor.name }}` with no `estate` still renders
-    (as nothing) and is reported under its full key."""
+    and is reported under its full key. Printed, it is empty, or the field's marker where the environment
+    marks missing values (the written documents)."""
 
     __slots__ = ("_key", "_owner_key")
     _recorder: MissingRecorder | None = None
+    _marks: bool = False
 
     def __init__(self, hint=None, obj=missing, name=None, exc=UndefinedError) -> None:
         super().__init__(hint=hint, obj=obj, name=name, exc=exc)
@@ -109,10 +116,12 @@ class TrackingUndefined(ChainableUndefined):
             self._fail_with_undefined_error()  # what the sandbox refused is an error, not an empty value
         if self._key and self._recorder is not None:
             self._recorder.record(self._key)
+            if self._marks:
+                return missing_marker(self._key)
         return ""
 
     def __html__(self) -> str:
-        return str(self)
+        return str(escape(str(self)))
 
 
 def _first_undefined(*values: Any) -> Undefined | None:
@@ -326,8 +335,11 @@ def finalize_for_xml(value: Any) -> Any:
 
 
 def make_environment(recorder: MissingRecorder | None = None, syntax: Syntax = STANDARD,
-                     finalize: Callable[[Any], Any] | None = None, autoescape: bool = False) -> EngineEnvironment:
-    undefined = type("TrackingUndefined", (TrackingUndefined,), {"__slots__": (), "_recorder": recorder})
+                     finalize: Callable[[Any], Any] | None = None, autoescape: bool = False,
+                     mark_missing: bool = False) -> EngineEnvironment:
+    """`mark_missing`: a recorded field without a value prints as its `missing_marker` instead of nothing."""
+    undefined = type("TrackingUndefined", (TrackingUndefined,),
+                     {"__slots__": (), "_recorder": recorder, "_marks": mark_missing and recorder is not None})
     options: dict[str, Any] = dict(
         undefined=undefined,
         autoescape=autoescape,
