@@ -1,5 +1,6 @@
 """render-docs: filling DOCX, RTF and XLSX precedents, the completeness report, naming and safe writing."""
 
+import json
 import os
 import unittest
 
@@ -348,6 +349,28 @@ class RenderTest(EngineTest):
         self.assertEqual([entry["success"] for entry in result["generated"]], [False, True])
         self.assertEqual(result["generated"][0]["error"],
                          "Stopped filling 'Greedy.docx': it needed more memory than the engine allows (2048 MB)")
+
+    def test_written_documents_write_iso_dates_out_and_workbooks_keep_them(self):
+        with open(self.path("matter.json"), "w", encoding="utf-8") as handle:
+            json.dump({"blocks": [{"fields": [{"key": "deceased.date_of_death", "type": "date"},
+                                              {"key": "matter.reference", "type": "text"}]}]}, handle)
+        lines = ["{{ deceased.date_of_death }}", "{{ will.signing_date }}", "{{ matter.reference }}",
+                 "{{ client.dob }}", "{{ settlement.date }}"]
+        docx = self.make_docx("Letter.docx", lines)
+        rtf = self.make_rtf("Note.rtf", "\\{\\{ deceased.date_of_death \\}\\}\\par")
+        xlsx = self.make_xlsx("Figures.xlsx", {"A1": "{{ deceased.date_of_death }}"})
+        status, result = self.render([docx, rtf, xlsx], {
+            "deceased.date_of_death": "2026-10-10", "will.signing_date": "2019-08-14",
+            "matter.reference": "2020-01-02", "client.dob": "1948-02-30", "settlement.date": "14/08/2019"})
+        self.assertEqual(status, 0, result["errors"])
+        docx_entry, rtf_entry, xlsx_entry = result["generated"]
+        # Declared or named as a date: written out. Declared as text, not a real date, or not ISO: as typed.
+        self.assertEqual(docx_text(docx_entry["output"])["paragraphs"],
+                         ["10 October 2026", "14 August 2019", "2020-01-02", "1948-02-30", "14/08/2019"])
+        with open(rtf_entry["output"], encoding="latin-1") as handle:
+            self.assertIn("10 October 2026\\par", handle.read())
+        import openpyxl
+        self.assertEqual(openpyxl.load_workbook(xlsx_entry["output"]).active["A1"].value, "2026-10-10")
 
     def test_sample_packs_render_completely_with_their_fields(self):
         from engine_support import pack_precedents

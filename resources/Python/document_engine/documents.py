@@ -3,8 +3,10 @@
 from __future__ import annotations
 
 import contextlib
+import datetime as dt
 import logging
 import os
+import re
 import tempfile
 from typing import Any
 
@@ -13,11 +15,12 @@ from jinja2.exceptions import SecurityError, TemplateSyntaxError, UndefinedError
 from .context import build_nested, has_value
 from .errors import EngineInputError, PrecedentError
 from .limits import LimitError, TimeLimitExpired, fill_time_limit, memory_message
+from .fieldtypes import declared_field_types
 from .files import (inside, publish_without_replacing, read_json_object, read_path_list, remove_stale_temporaries,
                     safe_file_name, temporary_beside, write_json_atomic)
 from .precedent import FILLABLE_EXTENSIONS, TemplateSource, open_precedent
 from .templating import (Placeholder, collect_placeholders, infer_type, label_for, make_environment,
-                         merge_placeholders, neutralise_malformed)
+                         merge_placeholders, names_a_date, neutralise_malformed)
 
 log = logging.getLogger("document_engine")
 
@@ -124,9 +127,48 @@ def output_file_name(template_path: str, context: dict[str, Any]) -> str:
     return name + extension
 
 
+# Precedents read as prose: a date in them is written out ("14 August 2019"), as a letter or a will gives it.
+_WRITTEN_EXTENSIONS = {".docx", ".rtf"}
+_ISO_DATE = re.compile(r"(\d{4})-(\d{2})-(\d{2})")
+_MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+           "November", "December")
+
+
+def written_date(text: str) -> str | None:
+    """Writes "2019-08-14" as "14 August 2019"; None for text that is not a real ISO date."""
+    match = _ISO_DATE.fullmatch(text.strip())
+    if match is None:
+        return None
+    try:
+        day = dt.date(int(match.group(1)), int(match.group(2)), int(match.group(3)))
+    except ValueError:
+        return None
+    return f"{day.day} {_MONTHS[day.month - 1]} {day.year}"
+
+
+def with_written_dates(context: dict[str, Any], declared: dict[str, str]) -> dict[str, Any]:
+    """The context with the ISO value of every date field written out. A date field is one the pack declares
+    as "date", or, when the pack does not declare the key, one whose key names a date."""
+    written = dict(context)
+    for key, value in context.items():
+        if not isinstance(value, str):
+            continue
+        kind = declared.get(key)
+        if kind != "date" and (kind is not None or not names_a_date(key)):
+            continue
+        text = written_date(value)
+        if text is not None:
+            written[key] = text
+    return written
+
+
 def _render_one(template: str, precedents_root: str | None, context: dict[str, Any], nested, output_dir: str):
     path = _resolve(template, precedents_root)
     precedent = open_precedent(path)
+    if os.path.splitext(path)[1].lower() in _WRITTEN_EXTENSIONS:
+        written = with_written_dates(context, declared_field_types(path))
+        if written != context:
+            nested = build_nested(written)
     name = output_file_name(path, context)
     if not inside(output_dir, os.path.join(output_dir, name)):
         raise PrecedentError(f"Refusing output path outside the output folder: {name}")

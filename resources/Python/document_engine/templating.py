@@ -526,6 +526,12 @@ _TEXTAREA_WORDS = ("notes", "note", "description", "details", "clause", "clauses
                    "comments", "narrative", "wishes")
 
 
+def names_a_date(key: str) -> bool:
+    """Whether a field's key names a date ("settlement.date", "client.dob", "deceased.date_of_death")."""
+    last = key.rsplit(".", 1)[-1].lower()
+    return "date" in last.split("_") or last.endswith("_dob") or last == "dob" or last.endswith("_on")
+
+
 def infer_type(key: str, usage: Usage) -> str:
     """Names the field type a placeholder most likely needs, in the form's own type names."""
     last = key.rsplit(".", 1)[-1].lower()
@@ -538,7 +544,7 @@ def infer_type(key: str, usage: Usage) -> str:
         return "bool"
     if usage.tested and not usage.printed and not usage.compared_to_text:
         return "bool"
-    if "date" in words or last in ("dob", "date") or last.endswith("_dob") or last.endswith("_on"):
+    if names_a_date(key):
         return "date"
     if "email" in words or last == "email":
         return "email"
