@@ -82,6 +82,9 @@ QString UpdaterController::statusText() const
     const QString version = m_pendingUpdateVersion.value_or(QStringLiteral("latest version"));
     switch (m_phase) {
     case UpdatePhase::idle:
+        // Nothing to say it is current until a check has answered; without a feed none can run.
+        if (!m_lastSuccessfulCheckDate)
+            return m_canCheckForUpdates ? QStringLiteral("Not yet checked") : QStringLiteral("Updates are not set up");
         return QStringLiteral("Up to date");
     case UpdatePhase::checking:
         return QStringLiteral("Checking for updates");

@@ -92,6 +92,11 @@ TEST_F(UpdaterControllerTest, TheRecentUpdateComesBackUntilAcknowledged)
 TEST_F(UpdaterControllerTest, StatusTextFollowsThePhase)
 {
     const auto controller = make();
+    // Nothing says it is current until a check has answered; without a feed no check can run.
+    EXPECT_EQ(controller->statusText(), QStringLiteral("Updates are not set up"));
+    engine.observers.canCheckForUpdates(true);
+    EXPECT_EQ(controller->statusText(), QStringLiteral("Not yet checked"));
+    engine.delegate->cycleFinished(std::nullopt);
     EXPECT_EQ(controller->statusText(), QStringLiteral("Up to date"));
     engine.delegate->downloadStarting(UpdateItem{QStringLiteral("1.4.0"), std::nullopt, false});
     EXPECT_EQ(controller->statusText(), QStringLiteral("Downloading latest version"));

@@ -20,7 +20,7 @@ QString UpdatesPaneModel::build() const
     return m_services.build.isEmpty() ? QStringLiteral("Unknown") : m_services.build;
 }
 
-UpdatesPaneModel::Status UpdatesPaneModel::status(UpdatePhase phase, const QString &statusText)
+UpdatesPaneModel::Status UpdatesPaneModel::status(UpdatePhase phase, const QString &statusText, bool checked)
 {
     switch (phase) {
     case UpdatePhase::failed:
@@ -29,6 +29,8 @@ UpdatesPaneModel::Status UpdatesPaneModel::status(UpdatePhase phase, const QStri
     case UpdatePhase::ready:
         return {QStringLiteral("Ready to restart"), QStringLiteral("arrow.down.circle.fill"), Status::Tone::accent};
     case UpdatePhase::idle:
+        if (!checked)
+            return {statusText, QStringLiteral("info.circle"), Status::Tone::secondary};
         return {QStringLiteral("Up to date"), QStringLiteral("checkmark.circle.fill"), Status::Tone::success};
     case UpdatePhase::checking:
     case UpdatePhase::downloading:
@@ -42,7 +44,8 @@ UpdatesPaneModel::Status UpdatesPaneModel::status(UpdatePhase phase, const QStri
 
 UpdatesPaneModel::Status UpdatesPaneModel::status() const
 {
-    return status(m_services.updater.phase(), m_services.updater.statusText());
+    return status(m_services.updater.phase(), m_services.updater.statusText(),
+                  m_services.updater.lastSuccessfulCheckDate().has_value());
 }
 
 UpdatesPaneModel::Action UpdatesPaneModel::action() const

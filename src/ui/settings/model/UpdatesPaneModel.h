@@ -71,7 +71,8 @@ public:
     QString build() const;
     bool isPackageManaged() const { return m_services.packageManaged; }
 
-    static Status status(UpdatePhase phase, const QString &statusText);
+    // Idle before any check has answered (`checked` false): the updater's own line, not "Up to date".
+    static Status status(UpdatePhase phase, const QString &statusText, bool checked = true);
     Status status() const;
     Action action() const;
     bool canCheck() const;

@@ -164,7 +164,7 @@ TEST_F(DiagnosticsPaneModelTest, StatusRowsShowTheCountsAndAddEachDatedRowOnceIt
                           {QStringLiteral("Log storage"), DiagnosticsPaneModel::byteCountText(9)},
                           {QStringLiteral("System diagnostics"), QStringLiteral("0 retained")},
                           {QStringLiteral("Daily metric reports"), QStringLiteral("0 retained")},
-                          {QStringLiteral("Updater"), QStringLiteral("Up to date")},
+                          {QStringLiteral("Updater"), QStringLiteral("Updates are not set up")},
                           {QStringLiteral("Consecutive update failures"), QStringLiteral("0")}}));
 
     QSignalSpy changed(pane.get(), &DiagnosticsPaneModel::changed);

@@ -77,13 +77,17 @@ TEST(UpdatesPaneStatusTest, EachPhaseHasItsStatusLine)
         EXPECT_EQ(UpdatesPaneModel::status(row.phase, QStringLiteral("the updater's line")), row.expected)
             << rawValue(row.phase).toStdString();
     }
+    // Idle before any check has answered: the updater's own line, never a green "Up to date".
+    EXPECT_EQ(UpdatesPaneModel::status(UpdatePhase::idle, QStringLiteral("Updates are not set up"), false),
+              (PaneStatus{QStringLiteral("Updates are not set up"), QStringLiteral("info.circle"),
+                          PaneStatus::Tone::secondary}));
 }
 
 TEST_F(UpdatesPaneModelTest, TheStatusAndTheButtonBesideCheckNowFollowTheUpdater)
 {
     make();
     QSignalSpy changed(pane.get(), &UpdatesPaneModel::changed);
-    EXPECT_EQ(pane->status().text, QStringLiteral("Up to date"));
+    EXPECT_EQ(pane->status().text, QStringLiteral("Updates are not set up"));
     EXPECT_EQ(pane->action(), PaneAction::none);
 
     engine.delegate->downloadStarting(UpdateItem{QStringLiteral("2.0"), std::nullopt, false});
