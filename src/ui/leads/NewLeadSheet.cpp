@@ -20,6 +20,7 @@
 #include "ui/screen/ScreenContext.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,8 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     setWindowTitle(u"New Lead"_s);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
     setMinimumSize(kWidth, kNewLeadMinimumHeight);
     resize(kWidth, kNewLeadMinimumHeight);
 
@@ -307,10 +310,31 @@ void NewLeadSheet::reject()
     request.title = u"Discard this lead?"_s;
     request.message = u"You've entered details that haven't been saved. Are you sure you want to discard them?"_s;
     request.buttons = {{u"Discard"_s, AlertButton::Role::destructive}, {u"Keep Editing"_s, AlertButton::Role::cancel}};
-    m_screens.dialogs.alert(request, this, [this](int button) {
-        if (button == 0)
-            QDialog::reject();
+    // Closed by a quit: "Discard" lets the quit go on, which the open sheet had stopped.
+    const bool resumeQuit = m_quitting;
+    m_screens.dialogs.alert(request, this, [this, resumeQuit](int button) {
+        if (button != 0)
+            return;
+        const std::function<void()> quit = m_seams.quitApplication;
+        QDialog::reject();
+        if (!resumeQuit)
+            return;
+        if (quit)
+            quit();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
+}
+
+bool NewLeadSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        m_quitting = true;
+        // Still open afterwards: the quit was stopped here or elsewhere.
+        QMetaObject::invokeMethod(
+            this, [this] { m_quitting = false; }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void NewLeadSheet::refreshLinkedClient()

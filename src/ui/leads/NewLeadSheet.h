@@ -33,6 +33,8 @@ public:
         // "Open it" on the hint: presents the lead over `sheet`, which stays as it was; may be empty.
         std::function<void(const Lead &lead, QWidget *sheet)> inspectLead;
         QStringList practitioners; // offered after "Unassign"
+        // Quits the application again after "Discard" answered a quit; empty: QCoreApplication::quit.
+        std::function<void()> quitApplication;
     };
 
     // Takes `model` over; `initialInquiry` is what the inquiry held when the sheet opened.
@@ -50,6 +52,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+    // Notes an application quit while it is being handled: the close it brings asks to discard.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *textField(const QString &placeholder, const QString &id, const QString &text);
@@ -78,4 +82,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     CompactErrorBanner *m_banner = nullptr;
+    bool m_quitting = false;
 };

@@ -28,7 +28,8 @@ protected:
             model, initialInquiry,
             NewLeadSheet::Seams{.saved = [this] { ++m_saved; },
                                 .inspectLead = [this](const Lead &lead, QWidget *) { m_inspected = lead; },
-                                .practitioners = {u"Ana Ruiz"_s}},
+                                .practitioners = {u"Ana Ruiz"_s},
+                                .quitApplication = [this] { ++m_quits; }},
             m_context);
         m_sheet->open();
         return *m_sheet;
@@ -39,6 +40,7 @@ protected:
     FakeLeadClient m_crm;
     QPointer<NewLeadSheet> m_sheet;
     int m_saved = 0;
+    int m_quits = 0;
     std::optional<Lead> m_inspected;
 };
 
@@ -62,6 +64,27 @@ TEST_F(NewLeadSheetTest, CancelAsksOnlyWhenDetailsWereEntered)
     ASSERT_TRUE(m_dialogs.answerAlert(0)); // Discard
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(m_saved, 0);
+    EXPECT_EQ(m_quits, 0);
+}
+
+TEST_F(NewLeadSheetTest, DiscardingWhenAQuitAskedQuitsAndKeepEditingStays)
+{
+    for (const int answer : {1, 0}) { // Keep Editing, then Discard
+        if (!isOpen()) {
+            open();
+            ASSERT_TRUE(type(u"new_pnm.caller_phone"_s, u"0412 345 678"_s));
+        }
+        const qsizetype asked = m_dialogs.alerts().size();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        if (m_dialogs.alerts().size() == asked)
+            m_sheet->close(); // the window close the quit brings
+        ASSERT_EQ(m_dialogs.alerts().size(), asked + 1);
+        ASSERT_TRUE(m_dialogs.answerAlert(answer));
+        settle();
+        EXPECT_EQ(isOpen(), answer == 1);
+        EXPECT_EQ(m_quits, answer == 1 ? 0 : 1);
+    }
 }
 
 TEST_F(NewLeadSheetTest, SavingHoldsTheSheetAndAFailureShowsTheBanner)
