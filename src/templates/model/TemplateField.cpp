@@ -2,6 +2,7 @@
 
 #include "foundation/json/JsonObjectReader.h"
 #include "foundation/json/JsonObjectWriter.h"
+#include "foundation/numbers/AmountCeiling.h"
 #include "foundation/text/UuidText.h"
 #include "templates/model/NumberText.h"
 
@@ -68,6 +69,14 @@ TemplateField::ValidationResult TemplateField::validate(const QString &value) co
         cleaned.remove(QLatin1Char(',')).remove(QLatin1Char('$'));
         if (!parseCLocaleDouble(cleaned))
             return {false, QStringLiteral("Please enter a valid number")};
+        if (type == FieldType::currency) {
+            // Dollars and cents as written, not an exponent ("1e9") that reads as a number.
+            static const QRegularExpression amount(QStringLiteral("^\\s*-?[0-9]+(\\.[0-9]+)?\\s*$"));
+            if (!amount.match(cleaned).hasMatch())
+                return {false, QStringLiteral("Please enter a valid number")};
+            if (AmountCeiling::exceeded(cleaned.trimmed()))
+                return {false, AmountCeiling::message()};
+        }
         break;
     }
     case FieldType::phone:

@@ -4,13 +4,16 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FieldContainer.h"
 #include "ui/design/MoneyEntryFieldModel.h"
+#include "ui/design/TextStyles.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 MoneyEntryField::MoneyEntryField(const Decimal &amount, QWidget *parent)
-    : QWidget(parent), m_model(new MoneyEntryFieldModel(amount, this)), m_edit(new QLineEdit), m_container(nullptr)
+    : QWidget(parent), m_model(new MoneyEntryFieldModel(amount, this)), m_edit(new QLineEdit), m_container(nullptr),
+      m_message(new QLabel)
 {
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(QStringLiteral("0.00"));
@@ -25,6 +28,13 @@ MoneyEntryField::MoneyEntryField(const Decimal &amount, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_container);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    m_message->setFont(DesignTokens::font(TypeToken::caption, m_message->font()));
+    TextStyles::setForeground(m_message,
+                              DesignTokens::color(ColorToken::systemRed, DesignTokens::schemeOf(palette()), palette()));
+    m_message->hide();
+    layout->addWidget(m_message);
     setFocusProxy(m_edit);
 
     connect(m_edit, &QLineEdit::textEdited, m_model, &MoneyEntryFieldModel::setText);
@@ -33,6 +43,7 @@ MoneyEntryField::MoneyEntryField(const Decimal &amount, QWidget *parent)
             m_edit->setText(text);
     });
     connect(m_model, &MoneyEntryFieldModel::validChanged, this, &MoneyEntryField::refresh);
+    connect(m_model, &MoneyEntryFieldModel::messageChanged, this, &MoneyEntryField::refresh);
     connect(m_model, &MoneyEntryFieldModel::amountEdited, this, [this](const Decimal &edited) {
         refresh();
         emit amountEdited(edited);
@@ -55,6 +66,10 @@ bool MoneyEntryField::eventFilter(QObject *watched, QEvent *event)
 
 void MoneyEntryField::refresh()
 {
-    m_container->setValidationError(m_model->isValid() ? std::nullopt : std::optional(QString()));
-    m_edit->setAccessibleDescription(m_model->accessibleValue());
+    m_container->setValidationError(m_model->isValid() ? std::nullopt : std::optional(m_model->message()));
+    m_message->setText(m_model->message());
+    m_message->setVisible(!m_model->message().isEmpty());
+    m_edit->setAccessibleDescription(m_model->message().isEmpty()
+                                         ? m_model->accessibleValue()
+                                         : m_model->accessibleValue() + QStringLiteral(". ") + m_model->message());
 }

@@ -5,11 +5,13 @@
 class Decimal;
 class FieldContainer;
 class MoneyEntryFieldModel;
+class QLabel;
 class QLineEdit;
 
 // A text field for an amount of money, right-aligned, over its model: what reads as a number is
-// written as it is typed (amountEdited()), anything else outlines the field in red, and leaving it
-// shows the amount at two places. Its accessible description is the amount as money ("$1,234.50").
+// written as it is typed (amountEdited()), anything else outlines the field in red with the model's
+// message under it, and leaving it shows the amount at two places. Its accessible description is
+// the amount as money ("$1,234.50").
 class MoneyEntryField final : public QWidget
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     MoneyEntryFieldModel &model() const { return *m_model; }
     QLineEdit *lineEdit() const { return m_edit; }
     FieldContainer *container() const { return m_container; }
+    QLabel *messageLabel() const { return m_message; }
     // The owner's amount changed.
     void setAmount(const Decimal &amount);
 
@@ -36,4 +39,5 @@ private:
     MoneyEntryFieldModel *m_model;
     QLineEdit *m_edit;
     FieldContainer *m_container;
+    QLabel *m_message;
 };

@@ -1,8 +1,11 @@
 #include "ui/design/MoneyEntryFieldModel.h"
 
+#include "foundation/numbers/AmountCeiling.h"
 #include "foundation/text/TextTrimming.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
 #include "ui/design/MoneyText.h"
+
+#include <QRegularExpression>
 
 MoneyEntryFieldModel::MoneyEntryFieldModel(const Decimal &amount, QObject *parent)
     : QObject(parent), m_amount(amount), m_text(format(amount))
@@ -18,6 +21,7 @@ void MoneyEntryFieldModel::setText(const QString &text)
     assignAndNotify(*this, m_text, text, &MoneyEntryFieldModel::textChanged);
     const std::optional<Decimal> value = read(m_text);
     setValid(value.has_value());
+    setMessage(value ? QString() : problem(m_text));
     if (!value || *value == m_amount)
         return;
     m_amount = *value;
@@ -26,8 +30,29 @@ void MoneyEntryFieldModel::setText(const QString &text)
 
 void MoneyEntryFieldModel::setFocused(bool focused)
 {
-    if (!assignAndNotify(*this, m_focused, focused, &MoneyEntryFieldModel::focusedChanged) || focused)
+    if (!assignAndNotify(*this, m_focused, focused, &MoneyEntryFieldModel::focusedChanged))
         return;
+    if (focused) {
+        m_amountAtFocus = m_amount;
+        return;
+    }
+    if (!m_valid) {
+        // Refused as a whole: the amount goes back to what it was, not to the last part of the text
+        // that happened to read as a number.
+        constexpr qsizetype kShownCharacters = 24;
+        QString refused = m_text.trimmed();
+        if (refused.size() > kShownCharacters)
+            refused = refused.left(kShownCharacters) + QStringLiteral("\u2026");
+        const QString why = problem(m_text);
+        if (m_amount != m_amountAtFocus) {
+            m_amount = m_amountAtFocus;
+            emit amountEdited(m_amount);
+        }
+        setText(format(m_amount));
+        setMessage(QStringLiteral("\u201c") + refused + QStringLiteral("\u201d was not taken. ") + why
+                   + QStringLiteral(" The amount stays ") + formatMoney(m_amount) + QLatin1Char('.'));
+        return;
+    }
     // Read back, so that an amount typed with more places is stored as shown.
     setText(format(m_amount));
 }
@@ -51,8 +76,23 @@ std::optional<Decimal> MoneyEntryFieldModel::read(QStringView text)
     const QStringView rest = trimmedSpacesAndTabs(plain);
     if (rest.isEmpty())
         return Decimal();
+    if (AmountCeiling::exceeded(rest))
+        return std::nullopt;
     const auto parsed = Decimal::parse(rest);
     return parsed ? std::optional(*parsed) : std::nullopt;
+}
+
+QString MoneyEntryFieldModel::problem(QStringView text)
+{
+    if (read(text))
+        return {};
+    QString plain = text.toString();
+    plain.remove(QLatin1Char('$'));
+    plain.remove(QLatin1Char(','));
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (plainNumber.match(trimmedSpacesAndTabs(plain)).hasMatch())
+        return AmountCeiling::message();
+    return QStringLiteral("Enter an amount in dollars and cents, such as 1234.50.");
 }
 
 QString MoneyEntryFieldModel::format(const Decimal &amount)
@@ -63,4 +103,9 @@ QString MoneyEntryFieldModel::format(const Decimal &amount)
 void MoneyEntryFieldModel::setValid(bool valid)
 {
     assignAndNotify(*this, m_valid, valid, &MoneyEntryFieldModel::validChanged);
+}
+
+void MoneyEntryFieldModel::setMessage(const QString &message)
+{
+    assignAndNotify(*this, m_message, message, &MoneyEntryFieldModel::messageChanged);
 }

@@ -4,6 +4,7 @@
 #include "ui/design/FieldContainer.h"
 #include "ui/design/MoneyEntryFieldModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,9 +82,56 @@ TEST(MoneyEntryFieldTest, TheFieldOutlinesTextThatIsNotANumberAndTellsItsAmount)
     QTest::keyClicks(field.lineEdit(), QStringLiteral("x"));
     EXPECT_TRUE(field.container()->isInvalid());
     EXPECT_EQ(field.model().amount(), dec("1234.5"));
+    EXPECT_TRUE(field.messageLabel()->isVisible());
+    // Left while not an amount: refused as a whole, the amount from before the edit kept, and said so.
     field.lineEdit()->clearFocus();
     EXPECT_FALSE(field.container()->isInvalid());
-    EXPECT_EQ(field.lineEdit()->text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(field.lineEdit()->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(written.last(), dec("0"));
+    EXPECT_TRUE(field.messageLabel()->isVisible());
+    EXPECT_TRUE(field.messageLabel()->text().startsWith(QStringLiteral("\u201c$1,234.5x\u201d was not taken.")))
+        << field.messageLabel()->text().toStdString();
+}
+
+TEST(MoneyEntryFieldModelTest, TextLeftAsNoAmountIsRefusedWithItsReasonAndTheEarlierAmountKept)
+{
+    const QString notAnAmount = QStringLiteral("Enter an amount in dollars and cents, such as 1234.50.");
+    const struct
+    {
+        const char *typed; // keystroke by keystroke, from 5
+        const char *whileTyping;
+        QString reason;
+    } cases[] = {
+        {"1e9", "1", notAnAmount},
+        {"12abc", "12", notAnAmount},
+        {"1234567890123456", "123456789012345",
+         QStringLiteral("Amounts are limited to 15 digits before the decimal point.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MoneyEntryFieldModel field(dec("5"));
+        field.setFocused(true);
+        QString typed;
+        for (const char key : QByteArray(c.typed)) {
+            typed += QLatin1Char(key);
+            field.setText(typed);
+        }
+        EXPECT_FALSE(field.isValid());
+        EXPECT_EQ(field.message(), c.reason);
+        EXPECT_EQ(field.amount(), dec(c.whileTyping)); // the totals follow the typing meanwhile
+        field.setFocused(false);
+        EXPECT_EQ(field.amount(), dec("5"));
+        EXPECT_EQ(field.text(), QStringLiteral("5.00"));
+        EXPECT_TRUE(field.message().contains(c.reason)) << field.message().toStdString();
+        EXPECT_TRUE(field.message().endsWith(QStringLiteral("The amount stays $5.00.")));
+        field.setFocused(true);
+        field.setText(QStringLiteral("6"));
+        EXPECT_TRUE(field.message().isEmpty());
+    }
+    MoneyEntryFieldModel field(dec("0"));
+    field.setText(QStringLiteral("999999999999999.99"));
+    EXPECT_TRUE(field.isValid());
+    EXPECT_EQ(field.amount(), dec("999999999999999.99"));
 }
 
 } // namespace
