@@ -6,6 +6,7 @@
 
 #include "DriveTestSupport.h"
 #include "PracticeFolders.h"
+#include "PythonScript.h"
 #include "RecordingOpener.h"
 #include "RunningApplication.h"
 
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +103,22 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
                                                     .toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened().contains(document); }, 10000))
         << opener.opened().toStdString();
+
+    // The document holds the typed value, marks each value still blank, and writes its dates out.
+    const QString text =
+        runPython(QStringLiteral("import docx, sys\n"
+                                 "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))"),
+                  {document});
+    EXPECT_TRUE(text.contains(QLatin1String(kTyped))) << text.toStdString();
+    ASSERT_GT(fields.size(), 1) << "the sample Wills matter leaves several values blank";
+    for (const QString &blank : fields.mid(1)) {
+        const QString marker =
+            QStringLiteral("[MISSING: %1]").arg(blank.mid(qsizetype(qstrlen("new_document.preview."))));
+        EXPECT_TRUE(text.contains(marker)) << marker.toStdString() << " in " << text.toStdString();
+    }
+    EXPECT_FALSE(QRegularExpression(QStringLiteral(R"(\b\d{4}-\d{2}-\d{2}\b)")).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("We have booked your signing appointment for "))) << text.toStdString();
 
     // The typed value went into the matter's custom data.
     const QStringList files = QDir(folder).entryList({QStringLiteral("*-matter.json")}, QDir::Files);
