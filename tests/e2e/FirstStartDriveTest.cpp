@@ -1,9 +1,12 @@
-// The first start of the real vellox on a fresh profile over the sample practice: the terms read
-// to the end and accepted, the onboarding's folders chosen (the panels pre-answered), a sequential
-// starting number typed and Get Started; the per-user defaults and config.json hold what was chosen,
-// the home window is ready, and a second start shows neither sheet.
+// The first start of the real vellox on a fresh profile over the sample practice, on a desktop with
+// a window manager (Xvfb and openbox): each start-up sheet is the active, topmost window, transient
+// for the main window; the terms read to the end and accepted, the onboarding's folders chosen (the
+// panels pre-answered), a sequential starting number typed and Get Started; the per-user defaults
+// and config.json hold what was chosen, the home window is ready, and a second start shows neither
+// sheet. A start that has to set the document engine up shows its sheet the same way.
 
 #include "RunningApplication.h"
+#include "VirtualDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +36,65 @@ QString text(ControlSocketClient &control, const QString &id)
     return control.read(id).value(QStringLiteral("text")).toString();
 }
 
-TEST(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
+constexpr auto kMainWindowTitle = "Vellox Devoz";
+
+// What the window manager says about the sheet titled `title`; empty when it is the active, topmost
+// window and transient for the main window.
+QString sheetPlacement(const VirtualDesktop &desktop, const QString &title)
+{
+    const std::optional<VirtualDesktop::WindowId> sheet = desktop.windowTitled(title);
+    if (!sheet)
+        return QStringLiteral("no window titled ") + title;
+    const QList<VirtualDesktop::WindowId> order = desktop.stackingOrder();
+    const std::optional<VirtualDesktop::WindowId> active = desktop.activeWindow();
+    QStringList wrong;
+    if (active != sheet)
+        wrong.append(QStringLiteral("the active window is \"%1\"").arg(active ? desktop.title(*active) : QString()));
+    if (order.isEmpty() || order.last() != *sheet)
+        wrong.append(QStringLiteral("the topmost window is \"%1\"")
+                         .arg(order.isEmpty() ? QString() : desktop.title(order.last())));
+    const std::optional<VirtualDesktop::WindowId> parent = desktop.transientFor(*sheet);
+    if (!parent || !order.contains(*parent) || desktop.title(*parent) != QLatin1String(kMainWindowTitle))
+        wrong.append(QStringLiteral("it is transient for \"%1\"").arg(parent ? desktop.title(*parent) : QString()));
+    return wrong.join(QStringLiteral("; "));
+}
+
+// Waits for the window manager to settle on the sheet; the last placement seen when it does not.
+QString awaitSheetOnTop(const VirtualDesktop &desktop, const QString &title)
+{
+    QString placement;
+    QTest::qWaitFor(
+        [&] {
+            placement = sheetPlacement(desktop, title);
+            return placement.isEmpty();
+        },
+        15000);
+    return placement;
+}
+
+class FirstStartDriveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = VirtualDesktop::missingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "No desktop with a window manager for the first start: " << missing.toStdString();
+        ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
+    }
+
+    VirtualDesktop desktop;
+};
+
+TEST_F(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
 {
     RunningApplication app;
     app.asFirstStart();
+    app.useDisplay(desktop.display());
     ASSERT_TRUE(app.start()) << app.error().toStdString();
     ControlSocketClient &control = app.control();
 
     ASSERT_TRUE(control.wait(QStringLiteral("terms.accept"), 30000)) << app.logText().toStdString();
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Terms of Use")), QString());
     EXPECT_FALSE(control.read(QStringLiteral("terms.accept")).value(QStringLiteral("enabled")).toBool());
     ASSERT_TRUE(control.invoke(QStringLiteral("terms.scroll")));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -49,6 +103,7 @@ TEST(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     ASSERT_TRUE(control.invoke(QStringLiteral("terms.accept")));
 
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.start_setup"), 30000)) << app.logText().toStdString();
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Welcome to Vellox Devoz")), QString());
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.start_setup")));
     const QString matters = app.path(QStringLiteral("practice/matters"));
     const QString templates = app.path(QStringLiteral("practice/templates"));
@@ -112,6 +167,17 @@ TEST(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Onboarding already completed, skipping")));
     again.ask({{QStringLiteral("command"), QStringLiteral("quit")}});
     EXPECT_TRUE(second.waitForFinished(20000));
+}
+
+TEST_F(FirstStartDriveTest, TheEngineSetupSheetOpensOverTheMainWindow)
+{
+    RunningApplication app;
+    app.leaveEngineToSetUp();
+    app.useDisplay(desktop.display());
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Python environment not ready, showing setup"), 30000))
+        << app.logText().toStdString();
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Setting Up Vellox Devoz")), QString());
 }
 
 } // namespace

@@ -55,7 +55,13 @@ QProcessEnvironment RunningApplication::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VELLOX_UNIT_TEST"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (m_display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("practice/data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("practice/config")));
@@ -107,9 +113,10 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
         return false;
     }
     const QString python = path(QStringLiteral("practice/data/VelloxDevoz/python"));
-    if (!writeFile(python + QStringLiteral("/.setup_complete"), {})
-        || !writeFile(python + QStringLiteral("/.package_version"),
-                      QByteArray(PythonEnvironmentManager::kCurrentPackageVersion))) {
+    if (m_engineSetUp
+        && (!writeFile(python + QStringLiteral("/.setup_complete"), {})
+            || !writeFile(python + QStringLiteral("/.package_version"),
+                          QByteArray(PythonEnvironmentManager::kCurrentPackageVersion)))) {
         m_error = QStringLiteral("cannot mark the document engine as set up");
         return false;
     }

@@ -12,7 +12,8 @@
 
 #include <functional>
 
-// The real vellox executable, started offscreen in test mode (--test-server --no-notifications, and
+// The real vellox executable, started offscreen (or on a display of the test's) in test mode (--test-server
+// --no-notifications, and
 // --no-notion unless it is to use a local Notion) on a fresh copy of the sample practice laid out by
 // scripts/sample-practice in a temporary folder, with home, runtime, data, configuration and cache
 // folders of its own, so that it never meets a real instance or a real practice. The document engine
@@ -34,6 +35,10 @@ public:
     // before the application starts (a matter of the test's own, a per-user setting); false from it
     // fails start().
     void beforeLaunch(std::function<bool(const QString &practice)> prepare);
+    // Before start(): runs on the X display `display` (a VirtualDesktop's) instead of offscreen.
+    void useDisplay(const QString &display) { m_display = display; }
+    // Before start(): the document engine is not marked as set up, so that the start sets it up.
+    void leaveEngineToSetUp() { m_engineSetUp = false; }
     // Before start(): `name` is `value` in the application's environment (and a second launch's).
     void setEnvironmentValue(const QString &name, const QString &value);
 
@@ -75,4 +80,6 @@ private:
     std::function<bool(const QString &)> m_beforeLaunch;
     QProcessEnvironment m_extraEnvironment;
     bool m_firstStart = false;
+    bool m_engineSetUp = true;
+    QString m_display; // empty: offscreen
 };

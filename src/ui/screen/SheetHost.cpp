@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QWidget>
 
 #include <utility>
@@ -44,9 +45,46 @@ bool sameSheet(const std::optional<AppRouter::Sheet> &one, const std::optional<A
 
 } // namespace
 
-SheetHost::SheetHost(QWidget *window, QObject *parent) : QObject(parent), m_window(window) { }
+SheetHost::SheetHost(QWidget *window, QObject *parent) : QObject(parent)
+{
+    setWindow(window);
+}
 
 SheetHost::~SheetHost() = default;
+
+void SheetHost::setWindow(QWidget *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window)
+        window->installEventFilter(this);
+    presentWaitingSoon();
+}
+
+bool SheetHost::windowIsShown() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void SheetHost::presentWaitingSoon()
+{
+    if (!m_waiting || !windowIsShown())
+        return;
+    // Queued: the window's own show reaches the window system first, so that the sheet is mapped
+    // over a window that is there.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_waiting || !windowIsShown())
+                return;
+            const AppRouter::Sheet sheet = *std::exchange(m_waiting, std::nullopt);
+            present(sheet);
+        },
+        Qt::QueuedConnection);
+}
 
 void SheetHost::setFactory(AppRouter::Sheet::Kind kind, Factory factory)
 {
@@ -65,7 +103,7 @@ void SheetHost::follow(AppRouter &router)
 void SheetHost::followRouter()
 {
     const std::optional<AppRouter::Sheet> presented = m_router->presentedSheet();
-    if (m_dialog && sameSheet(presented, m_sheet))
+    if ((m_dialog && sameSheet(presented, m_sheet)) || sameSheet(presented, m_waiting))
         return;
     dismiss();
     if (presented)
@@ -74,6 +112,11 @@ void SheetHost::followRouter()
 
 bool SheetHost::present(const AppRouter::Sheet &sheet)
 {
+    if (sheet.isStartupSheet() && !windowIsShown()) {
+        dismiss();
+        m_waiting = sheet;
+        return true;
+    }
     const auto factory = m_factories.find(sheet.kind());
     if (factory == m_factories.end() || !factory->second) {
         if (m_reportedKinds.insert(sheet.kind()).second) {
@@ -98,12 +141,20 @@ bool SheetHost::present(const AppRouter::Sheet &sheet)
     m_sheet = sheet;
     connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });
     dialog->open();
+    // Over its window and taking the keyboard, whatever the window system did with the window meanwhile.
+    dialog->raise();
+    dialog->activateWindow();
     return true;
 }
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
-    // Only the start-up sheets are watched.
+    if (watched == m_window.data()) {
+        if (event->type() == QEvent::Show)
+            presentWaitingSoon();
+        return QObject::eventFilter(watched, event);
+    }
+    // Besides the window, only the start-up sheets are watched.
     if (watched == m_dialog.data()) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             return true;
@@ -117,6 +168,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 
 void SheetHost::dismiss()
 {
+    m_waiting.reset();
     QDialog *dialog = m_dialog.data();
     m_dialog.clear();
     m_sheet.reset();

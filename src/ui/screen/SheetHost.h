@@ -17,8 +17,11 @@
 // opens the sheet the router presents, closes the open one when the router's sheet changes or is
 // dismissed, and dismisses the router's sheet when the user closes it (unless the router has moved
 // on). A window without a router presents sheets itself. A kind without a factory is logged once
-// and left to whoever handles it otherwise. A start-up sheet (terms, Python setup, onboarding) closes
-// only through its own screen: Escape and the window's close button do nothing to it. Main thread.
+// and left to whoever handles it otherwise. Every sheet opens raised and active over its window. A
+// start-up sheet (terms, Python setup, onboarding) waits until the host has a window on screen (the
+// start presents it before the main window exists), so that the window system keeps it over that
+// window; it closes only through its own screen: Escape and the window's close button do nothing to
+// it. Main thread.
 class SheetHost final : public QObject
 {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     ~SheetHost() override;
 
     QWidget *window() const { return m_window; }
-    void setWindow(QWidget *window) { m_window = window; }
+    void setWindow(QWidget *window);
 
     void setFactory(AppRouter::Sheet::Kind kind, Factory factory);
     bool hasFactory(AppRouter::Sheet::Kind kind) const { return m_factories.contains(kind); }
@@ -42,13 +45,15 @@ public:
     void follow(AppRouter &router);
 
     // Opens the sheet in place of the open one; false when its kind has no factory or the factory
-    // built nothing.
+    // built nothing. A start-up sheet presented before the window is on screen waits for it (true).
     bool present(const AppRouter::Sheet &sheet);
-    // Closes the open sheet, leaving the router as it is.
+    // Closes the open sheet (or forgets the waiting one), leaving the router as it is.
     void dismiss();
 
     QDialog *openDialog() const { return m_dialog; }
     std::optional<AppRouter::Sheet> openSheet() const { return m_sheet; }
+    // The start-up sheet waiting for the window to come on screen.
+    std::optional<AppRouter::Sheet> waitingSheet() const { return m_waiting; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +61,10 @@ protected:
 private:
     void followRouter();
     void finished(QDialog *dialog);
+    bool windowIsShown() const;
+    // Presents the waiting sheet once the window is on screen, after the window system has had the
+    // window's own show.
+    void presentWaitingSoon();
 
     QPointer<QWidget> m_window;
     QPointer<AppRouter> m_router;
@@ -63,4 +72,5 @@ private:
     std::set<AppRouter::Sheet::Kind> m_reportedKinds;
     QPointer<QDialog> m_dialog;
     std::optional<AppRouter::Sheet> m_sheet;
+    std::optional<AppRouter::Sheet> m_waiting;
 };

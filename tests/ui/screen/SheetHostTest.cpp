@@ -3,10 +3,12 @@
 #include "app/state/AppRouter.h"
 #include "ui/screen/SheetHost.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,53 @@ TEST_F(SheetHostTest, AStartUpSheetIgnoresEscapeAndHasNoCloseButtonWhileOthersCl
     // Its own screen closes it.
     router.setPresentedSheet(std::nullopt);
     EXPECT_TRUE(goneSoon(terms));
+}
+
+TEST_F(SheetHostTest, AStartUpSheetPresentedBeforeItsWindowIsShownOpensOverItOnceItIs)
+{
+    // The start presents its first sheet before the main window exists.
+    SheetHost early;
+    QList<QPointer<QDialog>> sheets;
+    early.setFactory(Sheet::Kind::termsAcceptance, [&sheets](const Sheet &, QWidget *parent) {
+        auto *dialog = new QDialog(parent);
+        sheets.append(dialog);
+        return dialog;
+    });
+    early.follow(router);
+    router.present(Sheet::termsAcceptance());
+    EXPECT_TRUE(sheets.isEmpty());
+    EXPECT_EQ(early.waitingSheet(), Sheet::termsAcceptance());
+
+    QWidget mainWindow;
+    mainWindow.resize(600, 400);
+    early.setWindow(&mainWindow);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheets.isEmpty()) << "the window is not on screen yet";
+
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheets.size() == 1 && sheets.first(); }, 5000));
+    QDialog *terms = sheets.first();
+    EXPECT_EQ(terms->parentWidget(), &mainWindow);
+    ASSERT_NE(terms->windowHandle(), nullptr);
+    EXPECT_EQ(terms->windowHandle()->transientParent(), mainWindow.windowHandle());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(terms));
+    EXPECT_EQ(early.openSheet(), Sheet::termsAcceptance());
+    EXPECT_FALSE(early.waitingSheet());
+
+    // A sheet dismissed while it waits never opens.
+    router.setPresentedSheet(std::nullopt);
+    QWidget hidden;
+    SheetHost other(&hidden);
+    other.setFactory(Sheet::Kind::onboarding, [&sheets](const Sheet &, QWidget *parent) {
+        auto *dialog = new QDialog(parent);
+        sheets.append(dialog);
+        return dialog;
+    });
+    AppRouter otherRouter;
+    other.follow(otherRouter);
+    otherRouter.present(Sheet::onboarding());
+    otherRouter.setPresentedSheet(std::nullopt);
+    hidden.show();
+    QTest::qWait(50);
+    EXPECT_EQ(sheets.size(), 1);
 }
