@@ -141,6 +141,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         return type(socket, request);
     if (command == QLatin1String("wait"))
         return wait(socket, request);
+    if (command == QLatin1String("key"))
+        return key(socket, request);
     QJsonObject answer;
     if (command == QLatin1String("list")) {
         answer = list(windowOf(request));
@@ -292,6 +294,28 @@ void TestControlServer::type(QLocalSocket *socket, const QJsonObject &request)
             Logger::shared().info(QStringLiteral("Test control typed into: ") + current->id);
             current->access.type(request.value(QStringLiteral("text")).toString());
             finish(socket, success());
+        },
+        Qt::QueuedConnection);
+}
+
+void TestControlServer::key(QLocalSocket *socket, const QJsonObject &request)
+{
+    if (!m_windows)
+        return write(socket, failure(QStringLiteral("No windows in this application")));
+    // Pressed from the event loop, like typing, and answered once pressed.
+    m_busy.insert(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = QPointer<QLocalSocket>(socket), request] {
+            const QString keys = request.value(QStringLiteral("key")).toString();
+            const tl::expected<QString, QString> target = m_windows->pressKey(windowOf(request), keys);
+            if (!target)
+                return finish(socket, failure(target.error()));
+            Logger::shared().info(QStringLiteral("Test control key pressed: ") + keys + QStringLiteral(" on ")
+                                  + *target);
+            QJsonObject answer = success();
+            answer.insert(QStringLiteral("target"), *target);
+            finish(socket, answer);
         },
         Qt::QueuedConnection);
 }

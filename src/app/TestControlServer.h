@@ -26,6 +26,10 @@ struct TestControlEntry;
 //                                               on the event loop, so a dialog it opens never holds the answer
 //   {"command":"type","id":"..","text":".."} -> {"ok":true} once the text has been typed into the text
 //                                               field key by key ("\n" is Return)
+//   {"command":"key","window":"..","key":".."} -> {"ok":true,"target":".."} once the key ("Return", "Tab",
+//                                               "Shift+Tab") has been pressed and released on the focused
+//                                               control of the window's open sheet or of the window
+//                                               ("main" when unset); "target" names what took it
 //   {"command":"read","id":".."}             -> {"ok":true,"id":..,"kind":..,"enabled":..} and, where the
 //                                               control reports them, "text", "checked" and "visible"
 //   {"command":"wait","id":"..","timeoutMs":n} -> {"ok":true,"id":..,"kind":..,"enabled":..} once the id is
@@ -113,6 +117,7 @@ private:
     QJsonObject setAppearance(const QJsonObject &request);
     QJsonObject answerFilePanel(const QJsonObject &request);
     QJsonObject grab(const QJsonObject &request);
+    void key(QLocalSocket *socket, const QJsonObject &request);
 
     TestControlRegistry &m_registry;
     Clock &m_clock;

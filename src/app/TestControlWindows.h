@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <tl/expected.hpp>
+
 #include <optional>
 
 // The application's windows as the control socket's `open`, `close` and `grab` reach them, provided by the
@@ -26,6 +28,13 @@ public:
     // Answers the named window's next file panel with `paths` (absolute; none: as if cancelled)
     // without showing it; an error text when the window is not open.
     virtual std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) = 0;
+
+    // Presses and releases `keys` (one key with its modifiers as written: "Return", "Tab",
+    // "Shift+Tab", "Space") as the keyboard would, on the control that has the keyboard focus in the
+    // named window's open sheet, or in the window when no sheet is open (the sheet or the window itself
+    // when no control has it); a key the control leaves goes on to its parents. What took the key (its
+    // object name), or an error text.
+    virtual tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) = 0;
 
     // The appearance the application is drawn in: "light" or "dark".
     virtual QString appearance() const = 0;

@@ -73,6 +73,13 @@ public:
         answered.append(paths);
         return std::nullopt;
     }
+    tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) override
+    {
+        if (window != QLatin1String("main"))
+            return tl::make_unexpected(QStringLiteral("No open window ") + window);
+        pressed.append(keys);
+        return QStringLiteral("new_matter.client.surname");
+    }
     QString appearance() const override { return m_appearance; }
     bool setAppearance(const QString &appearance) override
     {
@@ -85,6 +92,7 @@ public:
     int opened = 0;
     int closed = 0;
     QList<QStringList> answered;
+    QStringList pressed;
 
 private:
     QString m_appearance = QStringLiteral("light");
@@ -309,6 +317,11 @@ TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheApp
     EXPECT_TRUE(ok(send(client, R"({"command":"answer","window":"main"})")));
     EXPECT_FALSE(ok(send(client, R"({"command":"answer","window":"settings","paths":[]})")));
     EXPECT_EQ(pictures.answered, (QList<QStringList>{{QStringLiteral("/tmp/firm.velloxsetup")}, {}}));
+    const QJsonObject pressed = send(client, R"({"command":"key","window":"main","key":"Return"})");
+    EXPECT_TRUE(ok(pressed));
+    EXPECT_EQ(pressed.value(QStringLiteral("target")).toString(), QStringLiteral("new_matter.client.surname"));
+    EXPECT_FALSE(ok(send(client, R"({"command":"key","window":"settings","key":"Tab"})")));
+    EXPECT_EQ(pictures.pressed, QStringList{QStringLiteral("Return")});
     EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
                          {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));

@@ -2,7 +2,7 @@
 // Document, the Wills matter chosen in the matter picker, one precedent, a value typed into the
 // preview, the document generated and opened. The document is in the matter's Working Documents,
 // the typed value in its matter file, and the desktop's opener (a recording xdg-open first on PATH)
-// was handed the document.
+// was handed the document. Return goes on at every step: it presses the shown primary button.
 
 #include "DriveTestSupport.h"
 #include "PracticeFolders.h"
@@ -65,7 +65,7 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return control.read(QStringLiteral("matter_picker.open")).value(QStringLiteral("enabled")).toBool(); },
         10000));
-    ASSERT_TRUE(control.invoke(QStringLiteral("matter_picker.open")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Open
 
     const QString row = QStringLiteral("new_document.precedent.") + QLatin1String(kPrecedent);
     ASSERT_TRUE(control.wait(row, 30000)) << app.logText().toStdString();
@@ -73,7 +73,7 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return control.read(QStringLiteral("new_document.next")).value(QStringLiteral("enabled")).toBool(); },
         10000));
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.next")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Next
 
     // The preview: one missing value typed.
     ASSERT_TRUE(control.wait(QStringLiteral("new_document.generate"), 60000)) << app.logText().toStdString();
@@ -84,7 +84,7 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
     const QString key = field.mid(qsizetype(qstrlen("new_document.preview.")));
     EXPECT_TRUE(control.type(field, QLatin1String(kTyped)));
 
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.generate")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Generate Document
     // More fields may still be blank: generate anyway when asked.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -135,7 +135,7 @@ TEST(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocumentTh
         10000))
         << key.toStdString() << " in " << readAll(metadata).toStdString();
 
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_document.done")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Done
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !control.read(QStringLiteral("new_document.done")).value(QStringLiteral("ok")).toBool(); },
         10000));

@@ -1,6 +1,6 @@
 // The new-matter wizard in the real application, on a copy of the sample practice without Notion:
 // a new client, a sample pack, the folder label typed into the matter form, and the matter file on
-// disk with what was typed.
+// disk with what was typed. Every step goes on with Return, which presses the step's primary button.
 
 #include "RunningApplication.h"
 
@@ -35,22 +35,32 @@ TEST(NewMatterWizardTest, ANewClientAndASamplePackMakeAMatterWithTheTypedDetails
     ASSERT_TRUE(control.invoke(QStringLiteral("newmatter.create_client")));
     ASSERT_TRUE(control.wait(QStringLiteral("newmatter.client.surname")));
     EXPECT_TRUE(control.type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill")));
-    EXPECT_TRUE(control.type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada Mary")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // Create New Client
+    const auto nextReads = [&](const QString &label) {
+        return QTest::qWaitFor(
+            [&] {
+                const QJsonObject next = control.read(QStringLiteral("new_matter.next"));
+                return next.value(QStringLiteral("text")).toString() == label
+                    && next.value(QStringLiteral("enabled")).toBool();
+            },
+            10000);
+    };
+    // Return in the field presses Create New Client.
+    EXPECT_TRUE(control.type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada Mary\n")));
     ASSERT_TRUE(control.wait(QStringLiteral("newmatter.create_client")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // on to the types
+    ASSERT_TRUE(nextReads(QStringLiteral("Next")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // on to the types
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.type.Wills")));
     ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.type.Wills")));
+    ASSERT_TRUE(nextReads(QStringLiteral("Next")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // on to the details
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.fill_details_now")));
     ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.fill_details_now")));
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.field.matter.name")));
     EXPECT_TRUE(control.type(QStringLiteral("new_matter.field.matter.name"), QStringLiteral("Estate Plan")));
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.field.will.executor_name")));
     EXPECT_TRUE(control.type(QStringLiteral("new_matter.field.will.executor_name"), QStringLiteral("Bea Example")));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return control.read(QStringLiteral("new_matter.next")).value(QStringLiteral("enabled")).toBool(); },
-        10000));
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.next"))); // Create Matter
+    ASSERT_TRUE(nextReads(QStringLiteral("Create Matter")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Create Matter
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.done"), 60000)) << app.logText().toStdString();
 
     const QSet<QString> made = folders(root) - before;
@@ -68,7 +78,7 @@ TEST(NewMatterWizardTest, ANewClientAndASamplePackMakeAMatterWithTheTypedDetails
     EXPECT_TRUE(text.contains(QStringLiteral("Bea Example")));
     EXPECT_TRUE(text.contains(QStringLiteral("Quill")));
 
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.done")));
+    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Done
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !control.read(QStringLiteral("new_matter.done")).value(QStringLiteral("ok")).toBool(); }, 10000));
     EXPECT_TRUE(app.quit());

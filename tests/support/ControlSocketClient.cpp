@@ -60,6 +60,13 @@ bool ControlSocketClient::type(const QString &id, const QString &text, const QSt
         .toBool();
 }
 
+bool ControlSocketClient::key(const QString &keys, const QString &window)
+{
+    return ask(inWindow({{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), keys}}, window))
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
 bool ControlSocketClient::drop(const QString &id, const QStringList &files, const QString &window)
 {
     QJsonArray urls;

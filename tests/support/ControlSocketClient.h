@@ -23,6 +23,9 @@ public:
     // The requests the socket knows, as one call each; each returns the answer's "ok".
     bool invoke(const QString &id, const QString &window = {});
     bool type(const QString &id, const QString &text, const QString &window = {});
+    // Presses one key ("Return", "Tab", "Shift+Tab") on what has the keyboard focus in the window's
+    // open sheet, or in the window ("main" when none is named).
+    bool key(const QString &keys, const QString &window = {});
     // Drops the files (paths) on a drop target, as file URLs.
     bool drop(const QString &id, const QStringList &files, const QString &window = {});
     bool wait(const QString &id, int timeoutMs = 10000, const QString &window = {});

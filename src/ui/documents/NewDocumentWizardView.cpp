@@ -212,10 +212,9 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     m_next = new QPushButton(QStringLiteral("Next"), this);
     m_generate = new QPushButton(QStringLiteral("Generate Document"), this);
     m_done = new QPushButton(QStringLiteral("Done"), this);
-    for (QPushButton *primary : {m_next, m_generate, m_done}) {
-        primary->setDefault(true);
+    // Return presses the step's primary button (refresh() makes the shown one the default).
+    for (QPushButton *primary : {m_next, m_generate, m_done})
         footer->addWidget(primary);
-    }
     for (QPushButton *button : {m_cancel, m_back})
         button->setAutoDefault(false);
     column->addLayout(footer);
@@ -413,6 +412,17 @@ void NewDocumentWizardView::refresh()
     m_generate->setVisible(step == Step::previewDocuments);
     m_generate->setEnabled(m_model->canAdvance());
     m_done->setVisible(step == Step::complete);
+    // The hidden ones first: the shown one ends as the dialog's default, the one Return presses.
+    QPushButton *primary = step == Step::selectPrecedents ? m_next
+        : step == Step::previewDocuments                  ? m_generate
+        : step == Step::complete                          ? m_done
+                                                          : nullptr;
+    for (QPushButton *button : {m_next, m_generate, m_done}) {
+        if (button != primary)
+            button->setDefault(false);
+    }
+    if (primary)
+        primary->setDefault(true);
 }
 
 void NewDocumentWizardView::refreshBanner()

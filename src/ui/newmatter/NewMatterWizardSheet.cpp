@@ -175,10 +175,9 @@ NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, Services s
     bar->addWidget(m_done);
     column->addLayout(bar);
 
+    // Return presses the step's primary button (refreshBar() makes the shown one the default).
     for (QPushButton *button : {m_cancel, m_back})
         button->setAutoDefault(false);
-    for (QPushButton *button : {m_next, m_done})
-        button->setDefault(true);
 
     TestControlRegistry *controls = &m_context.controls;
     TestRegisteredModifier::attach(
@@ -491,6 +490,9 @@ void NewMatterWizardSheet::refreshBar()
     m_done->setVisible(complete);
     m_next->setVisible(!complete);
     m_next->setText(primaryLabel(step));
+    // The hidden one first: the shown one ends as the dialog's default, the one Return presses.
+    (complete ? m_next : m_done)->setDefault(false);
+    (complete ? m_done : m_next)->setDefault(true);
     bool canAdvance = false;
     std::optional<QString> blocked;
     switch (step) {

@@ -5,8 +5,48 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/WidgetPicture.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QWidget>
+
+namespace {
+
+// The text a key types, as a keyboard sends it with the key.
+QString typedText(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers others = modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier);
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && others == Qt::KeyboardModifiers()) {
+        const QChar character(char16_t(key));
+        return QString(modifiers & Qt::ShiftModifier ? character.toUpper() : character.toLower());
+    }
+    return {};
+}
+
+// Whether `widget` is `window` or lies in a window parented (at any depth) to it.
+bool belongsTo(const QWidget *widget, const QWidget *window)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ShellControlWindows::ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme)
     : m_hooks(std::move(hooks)), m_colorScheme(colorScheme)
@@ -35,6 +75,29 @@ std::optional<QString> ShellControlWindows::answerFilePanel(const QString &windo
         return QStringLiteral("No open window ") + window;
     dialogs->setNextFileAnswer(paths);
     return std::nullopt;
+}
+
+tl::expected<QString, QString> ShellControlWindows::pressKey(const QString &window, const QString &keys)
+{
+    QWidget *found = m_hooks.find(window.isEmpty() ? QStringLiteral("main") : window);
+    if (!found || !found->isVisible())
+        return tl::make_unexpected(QStringLiteral("No open window ") + window);
+    const QKeySequence sequence(keys, QKeySequence::PortableText);
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+        return tl::make_unexpected(QStringLiteral("Not one key: ") + keys);
+    const Qt::Key key = sequence[0].key();
+    const Qt::KeyboardModifiers modifiers = sequence[0].keyboardModifiers();
+    // The open sheet (the topmost one) takes the keyboard from its window.
+    QWidget *top = found;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && belongsTo(modal, found))
+        top = modal;
+    QWidget *target = top->focusWidget() ? top->focusWidget() : top;
+    const QString text = typedText(key, modifiers);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+    return target->objectName();
 }
 
 std::optional<QString> ShellControlWindows::grabWindow(const QString &window, const QString &path)

@@ -30,6 +30,7 @@ public:
     std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
     std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override;
+    tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) override;
     QString appearance() const override;
     bool setAppearance(const QString &appearance) override;
 

@@ -231,6 +231,13 @@ TEST_F(NewDocumentWizardTest, ThePendingPrecedentIsTakenOnceAndSelectedAfterTheL
               (QStringList{QStringLiteral("Cancel"), QStringLiteral("Back to Matter"), QStringLiteral("Next")}));
     EXPECT_TRUE(wizard.nextButton()->isEnabled());
     EXPECT_EQ(wizard.selectionSummary()->text(), QStringLiteral("1 document selected"));
+    // Return presses Next: it is the dialog's only default button (the hidden Done is not).
+    QStringList defaults;
+    for (const QPushButton *button : wizard.findChildren<QPushButton *>()) {
+        if (button->isDefault())
+            defaults.append(button->text());
+    }
+    EXPECT_EQ(defaults, QStringList{QStringLiteral("Next")});
 
     // Back to the matter: its summary, four rows without a client in the context.
     wizard.backButton()->click();

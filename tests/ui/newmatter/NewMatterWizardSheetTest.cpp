@@ -93,6 +93,16 @@ protected:
         ASSERT_TRUE(entry.has_value()) << id.toStdString();
         entry->access.type(text);
     }
+    // The text of the button Return presses: the dialog's one default button, when it is shown.
+    static QString shownDefault(const QDialog &sheet)
+    {
+        QStringList found;
+        for (const QPushButton *button : sheet.findChildren<QPushButton *>()) {
+            if (button->isDefault())
+                found.append(button->isVisible() ? button->text() : QStringLiteral("(hidden) ") + button->text());
+        }
+        return found.join(QStringLiteral(", "));
+    }
     bool enabled(const QString &id) const
     {
         const std::optional<TestControlEntry> entry = m_controls.entry(id);
@@ -215,6 +225,7 @@ TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
 
     reachTypeStep(*sheet);
     EXPECT_EQ(sheet->subtitleLabel()->text(), QStringLiteral("Choose matter type"));
+    EXPECT_EQ(shownDefault(*sheet), QStringLiteral("Next"));
     invoke(QStringLiteral("new_matter.type.Wills"));
     ASSERT_EQ(sheet->model().currentStep(), Step::fillMatterDetails);
     QCoreApplication::processEvents();
@@ -236,7 +247,9 @@ TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
     EXPECT_EQ(sheet->model().formData().value(QStringLiteral("matter.name")), QStringLiteral("Estate Plan"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(QStringLiteral("new_matter.next")); }));
 
-    invoke(QStringLiteral("new_matter.next"));
+    // Return presses the step's shown primary button: Create Matter, then Done.
+    EXPECT_EQ(shownDefault(*sheet), QStringLiteral("Create Matter"));
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().currentStep() == Step::complete; }, 30000))
         << text(sheet->model().error());
     QCoreApplication::processEvents();
@@ -249,7 +262,8 @@ TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
     EXPECT_EQ(complete->tipCard(), nullptr) << "the details were filled in";
     EXPECT_EQ(complete->warningLabel(), nullptr);
 
-    invoke(QStringLiteral("new_matter.done"));
+    EXPECT_EQ(shownDefault(*sheet), QStringLiteral("Done"));
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(cancels, 0);
     EXPECT_EQ(created.size(), 1);
