@@ -165,8 +165,8 @@ TEST_F(DesktopActionsDriveTest, OpenMatterAndNewDocumentReachTheWindowAndTheWiza
 
     // A file one folder further down is in no matter folder: the alert says so.
     ASSERT_TRUE(launchAgain({QStringLiteral("new-document"), deeper}));
-    ASSERT_TRUE(control.wait(QStringLiteral("alert.message"), 20000)) << app.logText().toStdString();
-    EXPECT_EQ(control.read(QStringLiteral("alert.message")).value(QStringLiteral("text")).toString(),
+    ASSERT_TRUE(control.wait(QStringLiteral("alert.title"), 20000)) << app.logText().toStdString();
+    EXPECT_EQ(control.read(QStringLiteral("alert.title")).value(QStringLiteral("text")).toString(),
               QStringLiteral("Not a Matter Folder"));
     ASSERT_TRUE(control.invoke(QStringLiteral("alert.accept")));
     EXPECT_TRUE(app.quit());

@@ -106,9 +106,10 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
               QStringLiteral("Apply 1 value"));
     ASSERT_TRUE(control.invoke(QStringLiteral("intake.review.apply")));
     ASSERT_TRUE(control.wait(QStringLiteral("alert.destructive"), 10000));
-    EXPECT_EQ(
-        control.read(QStringLiteral("alert.message")).value(QStringLiteral("text")).toString(),
-        QStringLiteral("Overwrite 1 existing value?\n\nFull Name: 'Margaret Anne Ellis' \u2192 'Margaret Anne ELLIS'"));
+    EXPECT_EQ(control.read(QStringLiteral("alert.title")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Overwrite 1 existing value?"));
+    EXPECT_EQ(control.read(QStringLiteral("alert.message")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Full Name: 'Margaret Anne Ellis' \u2192 'Margaret Anne ELLIS'"));
     ASSERT_TRUE(control.invoke(QStringLiteral("alert.destructive")));
 
     const QString filed = folder + QStringLiteral("/Important Documents/Ellis death certificate.pdf");

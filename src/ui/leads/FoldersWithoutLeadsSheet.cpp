@@ -404,6 +404,7 @@ void FoldersWithoutLeadsSheet::confirmDecline()
     request.identifier = u"foldersWithoutLeads.bulkDecline.confirm"_s;
     request.style = AlertRequest::Style::warning;
     request.title = FoldersWithoutLeadsTexts::declineQuestion(selected);
+    request.message = u"Each selected folder gets a declined lead recorded in Notion."_s;
     request.buttons = {{u"Mark Declined"_s, AlertButton::Role::destructive}, {u"Cancel"_s, AlertButton::Role::cancel}};
     m_screens.dialogs.alert(request, this, [this](int button) {
         if (button == 0)

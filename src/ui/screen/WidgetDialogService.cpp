@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/TestRegisteredModifier.h"
 
 #include <QAbstractButton>
@@ -85,6 +86,49 @@ QString controlIdFor(const QList<AlertButton> &buttons, qsizetype index)
     return {};
 }
 
+// The texts of an alert's body: the title first (an attached alert shows no title bar on this
+// desktop), then the message without a copy of the title it may begin with, then the informative
+// text. Without a title the message comes first.
+struct AlertBody
+{
+    QString heading;
+    QString detail;
+};
+
+AlertBody bodyOf(const AlertRequest &request)
+{
+    const QString title = request.title.trimmed();
+    QString message = request.message;
+    if (!title.isEmpty() && message.startsWith(title)) {
+        const QString rest = message.mid(title.size());
+        if (rest.trimmed().isEmpty() || rest.front().isSpace())
+            message = rest.trimmed();
+    }
+    if (title.isEmpty())
+        return {message, request.informativeText};
+    QStringList detail;
+    for (const QString &part : {message, request.informativeText}) {
+        if (!part.trimmed().isEmpty())
+            detail.append(part);
+    }
+    return {title, detail.join(QStringLiteral("\n\n"))};
+}
+
+// The button Return chooses: Cancel when a button destroys something (a second Return must not
+// destroy), else the request's default action.
+qsizetype defaultIndexOf(const QList<AlertButton> &buttons, int cancel)
+{
+    const auto destructive = std::any_of(buttons.cbegin(), buttons.cend(), [](const AlertButton &button) {
+        return button.role == AlertButton::Role::destructive;
+    });
+    if (destructive)
+        return cancel;
+    const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [](const AlertButton &button) {
+        return button.role == AlertButton::Role::defaultAction;
+    });
+    return found == buttons.cend() ? DialogService::kNoButton : found - buttons.cbegin();
+}
+
 } // namespace
 
 WidgetDialogService::WidgetDialogService(QWidget *window) : m_window(window) { }
@@ -109,17 +153,23 @@ void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *con
     // Alerts quote names and values read from documents and typed by users: shown as written,
     // never taken for markup (a value holding "<b>" or "<img>" would otherwise be rendered).
     box->setTextFormat(Qt::PlainText);
-    box->setText(request.message);
-    box->setInformativeText(request.informativeText);
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    const AlertBody body = bodyOf(request);
+    box->setText(body.heading);
+    box->setInformativeText(body.detail);
+    auto *heading = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (heading && !request.title.trimmed().isEmpty())
+        heading->setFont(DesignTokens::font(TypeToken::headline, heading->font(), QFont::Bold));
+    auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (informative)
         informative->setTextFormat(Qt::PlainText);
 
     const QList<AlertButton> buttons = request.shownButtons();
     const int cancel = request.cancelIndex();
+    const qsizetype defaultIndex = defaultIndexOf(buttons, cancel);
     QList<QAbstractButton *> made;
     for (qsizetype index = 0; index < buttons.size(); ++index) {
         QPushButton *button = box->addButton(buttons.at(index).text, roleFor(buttons.at(index).role));
-        if (buttons.at(index).role == AlertButton::Role::defaultAction)
+        if (index == defaultIndex)
             box->setDefaultButton(button);
         if (index == cancel)
             box->setEscapeButton(button);
@@ -128,10 +178,16 @@ void WidgetDialogService::presentAlert(const AlertRequest &request, QObject *con
                 button, id, TestControlKind::button, [button] { button->click(); }, m_controls);
         made.append(button);
     }
-    // The message, for the control socket to read.
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        label && m_controls && m_controls->enabled())
-        TestRegisteredModifier::attach(label, QStringLiteral("alert.message"), TestControlKind::action, {}, m_controls);
+    // The title and the message under it, for the control socket to read.
+    if (m_controls && m_controls->enabled()) {
+        const bool titled = !request.title.trimmed().isEmpty();
+        if (heading && titled)
+            TestRegisteredModifier::attach(heading, QStringLiteral("alert.title"), TestControlKind::action, {},
+                                           m_controls);
+        if (QLabel *message = titled ? informative : heading)
+            TestRegisteredModifier::attach(message, QStringLiteral("alert.message"), TestControlKind::action, {},
+                                           m_controls);
+    }
     QObject::connect(box, &QMessageBox::finished, box, [box, made, cancel, done = std::move(done)] {
         const qsizetype chosen = made.indexOf(box->clickedButton());
         done(chosen >= 0 ? int(chosen) : cancel);

@@ -10,8 +10,12 @@ class TestControlRegistry;
 // The desktop's dialogs: window-modal message boxes and file dialogs, opened with open() and deleted
 // when they close. Each is shown over the window of the caller's context when that is a widget (a
 // sheet asking for a folder gets the panel over itself), else over the window this service serves.
-// While an alert shows, its buttons are registered as "alert.accept" (the default button, else the
-// only plain one), "alert.destructive" and "alert.cancel", so that automated runs can answer it.
+// An alert's body begins with its title (an attached alert has no title bar on this desktop), in
+// bold, with the message and the informative text under it; Return chooses Cancel in an alert with a
+// destructive button, else the default action. While an alert shows, its buttons are registered as
+// "alert.accept" (the default action, else the only plain one), "alert.destructive" and
+// "alert.cancel", and its texts as "alert.title" and "alert.message" (the text under the title), so
+// that automated runs can read and answer it.
 class WidgetDialogService final : public DialogService
 {
 public:

@@ -106,6 +106,7 @@ TEST_F(FoldersWithoutLeadsSheetTest, CancellingDuringTheSecondOfFiveDeclinesTwoA
     ASSERT_TRUE(invoke(u"reconcile.bulk_decline"_s));
     ASSERT_EQ(m_dialogs.alerts().size(), 1);
     EXPECT_EQ(m_dialogs.alerts().at(0).title, u"Mark 5 folders as declined leads?"_s);
+    EXPECT_EQ(m_dialogs.alerts().at(0).message, u"Each selected folder gets a declined lead recorded in Notion."_s);
     ASSERT_TRUE(m_dialogs.answerAlert(0));
     QCoreApplication::processEvents();
     QPointer<BulkDeclineProgressSheet> progress = m_sheet->progressSheet();

@@ -66,9 +66,11 @@ TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
                        {QStringLiteral("Cancel"), AlertButton::Role::cancel},
                        {QStringLiteral("Keep Both"), AlertButton::Role::defaultAction}};
 
-    // Each way out, and the answer it gives.
-    const QList<std::pair<QString, int>> ways = {
-        {QStringLiteral("Replace"), 0}, {QStringLiteral("Keep Both"), 2}, {QStringLiteral("Escape"), 1}};
+    // Each way out, and the answer it gives: with a destructive button, Return chooses Cancel.
+    const QList<std::pair<QString, int>> ways = {{QStringLiteral("Replace"), 0},
+                                                 {QStringLiteral("Keep Both"), 2},
+                                                 {QStringLiteral("Escape"), 1},
+                                                 {QStringLiteral("Return"), 1}};
     for (const auto &[way, expected] : ways) {
         std::optional<int> answer;
         dialogs.alert(request, nullptr, [&](int button) { answer = button; });
@@ -78,17 +80,19 @@ TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_EQ(box->objectName(), request.identifier);
         EXPECT_EQ(box->windowTitle(), request.title);
-        EXPECT_EQ(box->text(), request.message);
-        EXPECT_EQ(box->informativeText(), request.informativeText);
+        EXPECT_EQ(box->text(), request.title);
+        EXPECT_EQ(box->informativeText(), request.message + QStringLiteral("\n\n") + request.informativeText);
         EXPECT_EQ(box->icon(), QMessageBox::Warning);
         ASSERT_NE(box->defaultButton(), nullptr);
-        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Keep Both"));
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
         ASSERT_NE(box->escapeButton(), nullptr);
         EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
         EXPECT_FALSE(answer.has_value());
 
         if (way == QStringLiteral("Escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
+        } else if (way == QStringLiteral("Return")) {
+            QTest::keyClick(box, Qt::Key_Return);
         } else {
             for (QAbstractButton *button : box->buttons()) {
                 if (button->text() == way)
@@ -96,6 +100,62 @@ TEST_F(WidgetDialogServiceTest, AnAlertIsAWindowModalBoxWhoseButtonsAnswer)
             }
         }
         EXPECT_EQ(answer, expected) << way.toStdString();
+        EXPECT_TRUE(goneSoon(box));
+    }
+}
+
+TEST_F(WidgetDialogServiceTest, AnAlertsBodyBeginsWithItsTitleOnce)
+{
+    FakeClock clock;
+    TestControlRegistry controls(true, clock);
+    dialogs.setControls(&controls);
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString message;
+        QString informativeText;
+        QString heading; // the body's first line
+        QString detail;  // the text under it
+    };
+    const QString question = QStringLiteral("Mark 2 folders as declined leads?");
+    const QString why = QStringLiteral("Each selected folder gets a declined lead recorded in Notion.");
+    const QString more = QStringLiteral("Nothing is deleted.");
+    const QList<Case> cases{
+        {"title and message", question, why, {}, question, why},
+        {"no message", question, {}, {}, question, {}},
+        {"the message repeats the title", question, question, more, question, more},
+        {"the message begins with the title", question, question + QStringLiteral("\n\n") + why, {}, question, why},
+        {"the message begins with the title's letters only",
+         QStringLiteral("Mark"),
+         QStringLiteral("Marking is final."),
+         {},
+         QStringLiteral("Mark"),
+         QStringLiteral("Marking is final.")},
+        {"title, message and informative text", question, why, more, question, why + QStringLiteral("\n\n") + more},
+        {"no title", {}, why, more, why, more},
+    };
+    for (const Case &testCase : cases) {
+        AlertRequest request;
+        request.title = testCase.title;
+        request.message = testCase.message;
+        request.informativeText = testCase.informativeText;
+        request.buttons = {{QStringLiteral("Mark Declined"), AlertButton::Role::destructive},
+                           {QStringLiteral("Cancel"), AlertButton::Role::cancel}};
+        dialogs.alert(request, nullptr, [](int) {});
+        const QPointer<QMessageBox> box = openDialog<QMessageBox>();
+        ASSERT_TRUE(box) << testCase.name;
+        EXPECT_EQ(box->text(), testCase.heading) << testCase.name;
+        EXPECT_EQ(box->informativeText(), testCase.detail) << testCase.name;
+        const auto *heading = box->findChild<QLabel *>(QStringLiteral("alert.title"));
+        EXPECT_EQ(heading != nullptr, !testCase.title.isEmpty()) << testCase.name;
+        if (heading)
+            EXPECT_TRUE(heading->isVisible() && heading->font().bold()) << testCase.name;
+        // The control socket reads the text under the title as the message (the first line without one).
+        const QString message = testCase.title.isEmpty() ? testCase.heading : testCase.detail;
+        if (!message.isEmpty())
+            EXPECT_EQ(controls.entry(QStringLiteral("alert.message"))->access.read().text, message) << testCase.name;
+        box->reject();
         EXPECT_TRUE(goneSoon(box));
     }
 }

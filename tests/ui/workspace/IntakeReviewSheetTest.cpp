@@ -477,8 +477,8 @@ TEST_F(IntakeReviewSheetTest, ReferencePicturesOfTheConfirmationBeforeValuesAreR
         sheet->applyButton()->click();
         const QPointer<QMessageBox> box = sheet->findChild<QMessageBox *>(u"intake.review.overwrite"_s);
         ASSERT_TRUE(box);
-        EXPECT_TRUE(box->text().startsWith(u"Overwrite 3 existing values?\n\nFull Name: "_s))
-            << box->text().toStdString();
+        EXPECT_EQ(box->text(), u"Overwrite 3 existing values?"_s);
+        EXPECT_TRUE(box->informativeText().startsWith(u"Full Name: "_s)) << box->informativeText().toStdString();
         // The size a desktop's window manager gives it, whatever the tests before it left behind.
         box->adjustSize();
         const QString name = u"intake-review-overwrite"_s;
