@@ -16,6 +16,7 @@ MatterPickerModel::MatterPickerModel(QString title, QString prompt, RecentMatter
     connect(&recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::refreshRows);
     connect(&recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterPickerModel::refreshRows);
     m_rows = currentRows();
+    m_canOpen = !m_rows.isEmpty();
 }
 
 MatterPickerModel::~MatterPickerModel()
@@ -42,11 +43,15 @@ void MatterPickerModel::queryDidChange(const QString &text)
         m_searchTask->cancel();
     if (text.isEmpty()) {
         m_matterSearch.search(QString()); // clears the shared results
+        m_searchedQuery.clear();
         return;
     }
     // The search runs for the text of this change, once it has stood for the whole delay.
-    MatterSearchService *search = &m_matterSearch;
-    m_searchTask = m_clock.callAfter(kSearchDelay, this, [search, text] { search->search(text); });
+    m_searchTask = m_clock.callAfter(kSearchDelay, this, [this, text] {
+        m_matterSearch.search(text);
+        m_searchedQuery = text;
+        refreshRows();
+    });
 }
 
 QList<MatterSearchResult> MatterPickerModel::visibleResults() const
@@ -94,6 +99,13 @@ void MatterPickerModel::refreshRows()
 {
     replaceRows(m_rows, currentRows(),
                 [](const Row &a, const Row &b) { return a.folder == b.folder && a.section == b.section; });
+    refreshCanOpen();
+}
+
+void MatterPickerModel::refreshCanOpen()
+{
+    const bool current = m_query.isEmpty() || m_query == m_searchedQuery;
+    assignAndNotify(*this, m_canOpen, current && !m_rows.isEmpty(), &MatterPickerModel::canOpenChanged);
 }
 
 void MatterPickerModel::sheetShown()
@@ -111,7 +123,7 @@ void MatterPickerModel::moveHighlight(int step)
 
 void MatterPickerModel::selectHighlighted()
 {
-    if (m_rows.isEmpty())
+    if (!m_canOpen)
         return;
     select(m_rows.at(qMin<qsizetype>(m_rows.size() - 1, m_highlightedIndex)).folder);
 }

@@ -20,14 +20,18 @@ class ScheduledCall;
 // The state of the matter picker: the search query (searched through the shared matter index 200 ms
 // after the last change), the pinned and recent matters shown while the query is empty, and a
 // keyboard highlight over the folders on offer. Its rows are the matters on offer in the order
-// shown (display: the matter number; the other roles below). It reports a chosen folder through
-// selected() and a cancel through cancelled(), and leaves closing the sheet to its presenter.
+// shown (display: the matter number; the other roles below). Open (and Return) acts only while the
+// rows are those of the query as it stands: until the search of the last change has run, the rows
+// still show the previous query's results and nothing can be opened from them. It reports a chosen
+// folder through selected() and a cancel through cancelled(), and leaves closing the sheet to its
+// presenter.
 class MatterPickerModel final : public RowReplacingModel<QAbstractListModel>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterPickerModel)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedIndexChanged)
+    Q_PROPERTY(bool canOpen READ canOpen NOTIFY canOpenChanged)
 
 public:
     static constexpr std::chrono::milliseconds kSearchDelay{200};
@@ -61,6 +65,8 @@ public:
     // Used exactly as typed: no trimming.
     void setSearchQuery(const QString &query);
     int highlightedIndex() const { return m_highlightedIndex; }
+    // Rows are on offer and they are those of the query as typed.
+    bool canOpen() const { return m_canOpen; }
 
     // The shared index's current results while the query is not empty; none otherwise.
     QList<MatterSearchResult> visibleResults() const;
@@ -74,7 +80,8 @@ public:
     void sheetShown();
     // Down is +1, Up is -1; wraps at both ends; nothing without folders.
     void moveHighlight(int step);
-    // Chooses the highlighted folder (the last one when the list has shrunk below the highlight).
+    // Chooses the highlighted folder (the last one when the list has shrunk below the highlight);
+    // nothing unless canOpen().
     void selectHighlighted();
     // Clears a non-empty query, else cancels.
     void handleEscape();
@@ -91,6 +98,7 @@ public:
 signals:
     void searchQueryChanged(const QString &query);
     void highlightedIndexChanged(int index);
+    void canOpenChanged(bool canOpen);
     // A folder was chosen (a row, the highlight, or a folder from disk).
     void selected(const QString &folder);
     void cancelled();
@@ -111,6 +119,7 @@ private:
     // Brings the rows in line with the query, the shared results and the recent lists.
     void refreshRows();
     QList<Row> currentRows() const;
+    void refreshCanOpen();
 
     QString m_title;
     QString m_prompt;
@@ -120,5 +129,8 @@ private:
     QString m_query;
     int m_highlightedIndex = 0;
     QList<Row> m_rows;
+    // The query whose search ran last: the shared results are its results.
+    QString m_searchedQuery;
+    bool m_canOpen = false;
     std::shared_ptr<ScheduledCall> m_searchTask;
 };

@@ -170,6 +170,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     connect(model, &QAbstractItemModel::rowsRemoved, this, &MatterPickerSheet::rebuild);
     connect(model, &QAbstractItemModel::dataChanged, this, &MatterPickerSheet::rebuild);
     connect(model, &MatterPickerModel::highlightedIndexChanged, this, &MatterPickerSheet::refreshHighlight);
+    connect(model, &MatterPickerModel::canOpenChanged, m_open, &QPushButton::setEnabled);
     connect(&appearance, &MatterTypeAppearance::stylesChanged, this, &MatterPickerSheet::rebuild);
     rebuild();
 }
@@ -279,7 +280,7 @@ void MatterPickerSheet::rebuild()
     // New rows of a sheet already on screen are shown at once, not on the next turn of the loop.
     for (QWidget *child : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->show();
-    m_open->setEnabled(m_model->rowCount() > 0);
+    m_open->setEnabled(m_model->canOpen());
     refreshHighlight();
 }
 

@@ -135,6 +135,39 @@ TEST_F(MatterPickerModelTest, HighlightBeyondAShrunkenListChoosesTheLastAndEmpty
     EXPECT_TRUE(selected.isEmpty());
 }
 
+TEST_F(MatterPickerModelTest, OpenActsOnlyOnTheResultsOfTheQueryAsTyped)
+{
+    index(3);
+    remember(0, 2);
+    EXPECT_TRUE(model->canOpen()); // the recent matters
+    model->setSearchQuery(QStringLiteral("2025-0001"));
+    EXPECT_FALSE(model->canOpen()) << "the rows are still the recent matters";
+    clock.advance(200ms);
+    EXPECT_TRUE(model->canOpen());
+
+    // A fast Return after the next key: the rows are still those of "2025-0001".
+    QSignalSpy canOpen(model.get(), &MatterPickerModel::canOpenChanged);
+    model->setSearchQuery(QStringLiteral("2025-0003"));
+    EXPECT_EQ(numbersOfResults(), QStringList{QStringLiteral("2025-0001")});
+    EXPECT_FALSE(model->canOpen());
+    model->selectHighlighted();
+    EXPECT_TRUE(selected.isEmpty());
+    clock.advance(200ms);
+    EXPECT_TRUE(model->canOpen());
+    EXPECT_EQ(canOpen.count(), 2);
+    model->selectHighlighted();
+    EXPECT_EQ(selected, QStringList{path(QStringLiteral("Matters/2025-0003"))});
+
+    // Back to the text whose results are shown: they are its results again.
+    model->setSearchQuery(QStringLiteral("2025-00031"));
+    model->setSearchQuery(QStringLiteral("2025-0003"));
+    EXPECT_TRUE(model->canOpen());
+    // No matches: nothing to open.
+    model->setSearchQuery(QStringLiteral("nothing like it"));
+    clock.advance(200ms);
+    EXPECT_FALSE(model->canOpen());
+}
+
 TEST_F(MatterPickerModelTest, EscapeClearsTextFirstThenCancels)
 {
     model->setSearchQuery(QStringLiteral("abc"));
