@@ -116,6 +116,25 @@ EffectTransition bannerEntryTransition(bool reduceMotion)
     return EffectTransition::along(reduceMotion ? Motion::quick() : Motion::smoothSpring());
 }
 
+EffectLook toastEntry(bool isVisible, bool reduceMotion, qreal height)
+{
+    EffectLook look;
+    look.shadowColor = QColor(0, 0, 0, 38);
+    look.shadowRadius = 10;
+    look.shadowOffset = QPointF(0, 5);
+    if (!isVisible) {
+        look.opacity = 0;
+        if (!reduceMotion)
+            look.offset = QPointF(0, height);
+    }
+    return look;
+}
+
+EffectTransition toastEntryTransition(bool reduceMotion)
+{
+    return EffectTransition::along(reduceMotion ? Motion::quick() : MotionPreset::spring(0.3, 0.825));
+}
+
 EffectLook celebration(bool isPulsing, const QColor &green)
 {
     EffectLook look;

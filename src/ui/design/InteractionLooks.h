@@ -33,6 +33,12 @@ EffectTransition appearTransition(double delaySeconds, bool reduceMotion);
 EffectLook bannerEntry(bool isVisible, bool reduceMotion, qreal height);
 EffectTransition bannerEntryTransition(bool reduceMotion);
 
+// A toast at the bottom of a column: with motion, rising `height` from the bottom edge while fading
+// in (a spring of response 0.3 s and damping 0.825); under reduced motion a plain fade. Shown, it
+// casts a soft shadow (black at 15 %, radius 10, 5 down).
+EffectLook toastEntry(bool isVisible, bool reduceMotion, qreal height);
+EffectTransition toastEntryTransition(bool reduceMotion);
+
 // The completion pulse: larger with a green glow while pulsing.
 EffectLook celebration(bool isPulsing, const QColor &green);
 EffectTransition celebrationTransition(bool pulsing);

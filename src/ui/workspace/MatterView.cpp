@@ -17,6 +17,7 @@
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/IntakeFlashHold.h"
+#include "ui/workspace/MatterActionLayers.h"
 #include "ui/workspace/MatterBanners.h"
 #include "ui/workspace/MatterHeader.h"
 #include "ui/workspace/MatterIntake.h"
@@ -167,6 +168,9 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_saveBar = new MatterSaveBar(*m_model, screen, column);
     columnLayout->addWidget(m_saveBar);
     row->addWidget(column, 1);
+    // Over the bottom of the column, outside its layout: the running action and the last result.
+    m_actionProgress = new ActionProgressStrip(*m_model, screen, column);
+    m_feedbackToast = new ActionFeedbackToast(*m_model, screen, column);
 
     m_inspector = new QScrollArea(this);
     m_inspector->setObjectName(QStringLiteral("matter.inspector"));

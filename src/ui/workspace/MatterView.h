@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+class ActionFeedbackToast;
+class ActionProgressStrip;
 class MatterHeader;
 class IntakeFlashHold;
 class MatterIntake;
@@ -101,6 +103,8 @@ public:
     QFuture<void> opened() const { return m_opened; }
 
     MatterToolbar &toolbar() const { return *m_toolbar; }
+    ActionFeedbackToast &feedbackToast() const { return *m_feedbackToast; }
+    ActionProgressStrip &actionProgress() const { return *m_actionProgress; }
     MatterHeader &header() const { return *m_header; }
 
 protected:
@@ -152,6 +156,8 @@ private:
     QVBoxLayout *m_inspectorLayout = nullptr;
     QWidget *m_criticalDatesCard = nullptr;
     MatterSaveBar *m_saveBar = nullptr;
+    ActionProgressStrip *m_actionProgress = nullptr;
+    ActionFeedbackToast *m_feedbackToast = nullptr;
 
     // What the pane shows, to replace its view only when that changes.
     struct PaneKey

@@ -12,8 +12,10 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/EffectLayer.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/workspace/MatterActionLayers.h"
 #include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
@@ -22,6 +24,8 @@
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -336,6 +340,112 @@ TEST_F(MatterViewTest, ABannerWhoseConditionPassesSlidesOutAndIsThenRemoved)
     EXPECT_TRUE(leaving().isEmpty());
 }
 
+// Plays the toast's arrival or departure to its end.
+void settleToast(ActionFeedbackToast &toast)
+{
+    if (QSequentialAnimationGroup *animation = toast.entry()->animation())
+        animation->setCurrentTime(animation->totalDuration());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")), true);
+    ActionFeedbackToast &toast = made.feedbackToast();
+    EXPECT_FALSE(toast.isVisible());
+
+    // Save shows its result, which goes by itself.
+    made.model().updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
+    ASSERT_TRUE(invoke(QStringLiteral("matter.save")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible(); }, 5000));
+    settleToast(toast);
+    EXPECT_EQ(toast.messageLabel()->text(), QStringLiteral("Changes saved"));
+    EXPECT_EQ(controls.entry(QStringLiteral("matter.feedback.message"))->access.read().text,
+              QStringLiteral("Changes saved"));
+    EXPECT_FALSE(toast.dismissButton()->isVisible());
+    // Centred at the bottom of the column, above the status bar.
+    const QWidget *column = toast.parentWidget();
+    EXPECT_EQ(toast.geometry().center().x(), column->rect().center().x());
+    EXPECT_LT(toast.geometry().bottom(), made.findChild<MatterSaveBar *>()->geometry().top());
+    advance(MatterViewModel::kFeedbackDuration);
+    settleToast(toast);
+    EXPECT_FALSE(toast.isVisible());
+
+    // Each type has its icon; only an error offers Dismiss, and stays until it is used.
+    struct Case
+    {
+        ActionFeedback::FeedbackType type;
+        const char *symbol;
+        bool dismissible;
+    };
+    const Case cases[] = {
+        {ActionFeedback::FeedbackType::success, "checkmark.circle.fill", false},
+        {ActionFeedback::FeedbackType::info, "info.circle.fill", false},
+        {ActionFeedback::FeedbackType::error, "exclamationmark.triangle.fill", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.symbol);
+        made.model().showFeedback(QLatin1String(c.symbol), c.type);
+        settleToast(toast);
+        EXPECT_TRUE(toast.isVisible());
+        EXPECT_EQ(toast.icon()->symbol(), QLatin1String(c.symbol));
+        EXPECT_EQ(toast.dismissButton()->isVisible(), c.dismissible);
+        EXPECT_EQ(controls.entry(QStringLiteral("matter.feedback.dismiss")).has_value(), c.dismissible);
+    }
+    EXPECT_EQ(toast.dismissButton()->toolTip(), QStringLiteral("Dismiss"));
+    EXPECT_EQ(toast.dismissButton()->accessibleName(), QStringLiteral("Dismiss error message"));
+    advance(std::chrono::seconds(10));
+    EXPECT_TRUE(made.model().actionFeedback().has_value());
+    ASSERT_TRUE(invoke(QStringLiteral("matter.feedback.dismiss")));
+    EXPECT_FALSE(made.model().actionFeedback().has_value());
+    settleToast(toast);
+    EXPECT_FALSE(toast.isVisible());
+}
+
+TEST_F(MatterViewTest, TheToastSlidesWithMotionAndOnlyFadesUnderReducedMotion)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        motion.setReduceMotion(reduced);
+        MatterView &made = opened(sample(QStringLiteral("2025-00001")));
+        ActionFeedbackToast &toast = made.feedbackToast();
+        made.model().showFeedback(QStringLiteral("Opened matter folder"), ActionFeedback::FeedbackType::info);
+        ASSERT_NE(toast.entry()->animation(), nullptr);
+        toast.entry()->animation()->setCurrentTime(0);
+        EXPECT_EQ(toast.entry()->current().offset.y() > 0, !reduced);
+        EXPECT_EQ(toast.entry()->current().opacity, 0);
+        settleToast(toast);
+        EXPECT_EQ(toast.entry()->current().offset, QPointF());
+        EXPECT_EQ(toast.entry()->current().opacity, 1);
+    }
+}
+
+TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")), true);
+    ActionProgressStrip &strip = made.actionProgress();
+    EXPECT_FALSE(strip.isVisible());
+    // Export as ZIP waits on its save panel: the action runs meanwhile.
+    (void)made.model().executeAction(MatterAction::exportZIP);
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_EQ(strip.cancelButton()->toolTip(), QStringLiteral("Cancel current action"));
+    EXPECT_EQ(strip.cancelButton()->accessibleName(), QStringLiteral("Cancel current action"));
+    EXPECT_TRUE(strip.findChild<QLabel *>()->text() == QStringLiteral("Working…"));
+    EXPECT_LT(strip.geometry().bottom(), made.findChild<MatterSaveBar *>()->geometry().top());
+
+    ASSERT_TRUE(invoke(QStringLiteral("matter.action_progress.cancel")));
+    EXPECT_FALSE(made.model().isExecutingAction());
+    EXPECT_FALSE(strip.isVisible());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *panel = qobject_cast<QFileDialog *>(top))
+            panel->reject();
+    }
+    for (QFileDialog *panel : made.findChildren<QFileDialog *>())
+        panel->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(made.model().actionFeedback().has_value()) << "a cancelled action reports nothing";
+}
+
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
 {
     compare(view(sample(QStringLiteral("2025-00001"))), QStringLiteral("matter-view-loading"));
@@ -355,6 +465,16 @@ TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
     readOnly.session().toggleCriticalDatesInspector();
     QCoreApplication::processEvents();
     compare(readOnly, QStringLiteral("matter-view-no-inspector"));
+
+    // An action's error over the column, with a running action's strip beneath it.
+    motion.setReduceMotion(true);
+    MatterView &failed = opened(sample(QStringLiteral("2025-00001")));
+    failed.model().showFeedback(QStringLiteral("Export failed: the matter folder is not available offline"),
+                                ActionFeedback::FeedbackType::error);
+    settleToast(failed.feedbackToast());
+    (void)failed.model().executeAction(MatterAction::exportZIP);
+    compare(failed, QStringLiteral("matter-view-action-feedback"));
+    failed.model().cancelCurrentAction();
 }
 
 } // namespace

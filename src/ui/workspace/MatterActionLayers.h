@@ -1,0 +1,86 @@
+#pragma once
+
+#include "records/ActionFeedback.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/design/EffectLayer.h"
+
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class MatterViewModel;
+class QLabel;
+class SymbolLabel;
+struct ScreenContext;
+
+// The two layers over the bottom of a matter window's main column: the toast with the result of the
+// last matter action, and the strip shown while an action runs. Each follows its state in the
+// matter's model, places itself centred at the bottom of its parent (the column) and stays above
+// the column's content; neither takes room in the column's layout.
+
+// The result of the last action (the model's actionFeedback): a capsule of an icon by type and the
+// message, with a dismiss button for errors, which stay until dismissed; success and info go when
+// the model clears them. It rises from the bottom edge while fading in, and leaves the same way;
+// under reduced motion it only fades.
+class ActionFeedbackToast final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ActionFeedbackToast)
+
+public:
+    ActionFeedbackToast(MatterViewModel &model, const ScreenContext &screen, QWidget *parent);
+    ~ActionFeedbackToast() override;
+
+    QLabel *messageLabel() const { return m_message; }
+    SymbolLabel *icon() const { return m_icon; }
+    QToolButton *dismissButton() const { return m_dismiss; }
+    // The look's layer while it arrives or leaves (tests play it to its end); null otherwise.
+    EffectLayer *entry() const { return m_entry; }
+
+    // The symbol and its colour for a type of feedback.
+    static QString symbolFor(ActionFeedback::FeedbackType type);
+    static ColorToken colourFor(ActionFeedback::FeedbackType type);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void place();
+
+    MatterViewModel &m_model;
+    const ScreenContext &m_screen;
+    SymbolLabel *m_icon = nullptr;
+    QLabel *m_message = nullptr;
+    QToolButton *m_dismiss = nullptr;
+    QPointer<EffectLayer> m_entry;
+    bool m_shown = false;
+};
+
+// The strip shown while an action runs (the model's isExecutingAction): a small spinner, "Working…"
+// and a button that cancels the action.
+class ActionProgressStrip final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ActionProgressStrip)
+
+public:
+    ActionProgressStrip(MatterViewModel &model, const ScreenContext &screen, QWidget *parent);
+    ~ActionProgressStrip() override;
+
+    QToolButton *cancelButton() const { return m_cancel; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void place();
+
+    MatterViewModel &m_model;
+    QToolButton *m_cancel = nullptr;
+};
