@@ -63,7 +63,7 @@ QString sheetPlacement(const VirtualDesktop &desktop, const QString &title)
 QString awaitSheetOnTop(const VirtualDesktop &desktop, const QString &title)
 {
     QString placement;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             placement = sheetPlacement(desktop, title);
             return placement.isEmpty();
@@ -94,7 +94,7 @@ TEST_F(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     ControlSocketClient &control = app.control();
 
     ASSERT_TRUE(control.wait(QStringLiteral("terms.accept"), 30000)) << app.logText().toStdString();
-    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Terms of Use")), QString());
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Terms of Use")).toStdString(), "");
     EXPECT_FALSE(control.read(QStringLiteral("terms.accept")).value(QStringLiteral("enabled")).toBool());
     ASSERT_TRUE(control.invoke(QStringLiteral("terms.scroll")));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -103,7 +103,7 @@ TEST_F(FirstStartDriveTest, TermsAndOnboardingLeadToTheHomeWindowOnce)
     ASSERT_TRUE(control.invoke(QStringLiteral("terms.accept")));
 
     ASSERT_TRUE(control.wait(QStringLiteral("onboarding.start_setup"), 30000)) << app.logText().toStdString();
-    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Welcome to Vellox Devoz")), QString());
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Welcome to Vellox Devoz")).toStdString(), "");
     ASSERT_TRUE(control.invoke(QStringLiteral("onboarding.start_setup")));
     const QString matters = app.path(QStringLiteral("practice/matters"));
     const QString templates = app.path(QStringLiteral("practice/templates"));
@@ -177,7 +177,7 @@ TEST_F(FirstStartDriveTest, TheEngineSetupSheetOpensOverTheMainWindow)
     ASSERT_TRUE(app.start()) << app.error().toStdString();
     ASSERT_TRUE(app.waitForLog(QStringLiteral("Python environment not ready, showing setup"), 30000))
         << app.logText().toStdString();
-    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Setting Up Vellox Devoz")), QString());
+    EXPECT_EQ(awaitSheetOnTop(desktop, QStringLiteral("Setting Up Vellox Devoz")).toStdString(), "");
 }
 
 } // namespace

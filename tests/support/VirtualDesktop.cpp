@@ -164,7 +164,9 @@ std::optional<VirtualDesktop::WindowId> VirtualDesktop::windowTitled(const QStri
 {
     const QList<WindowId> order = stackingOrder();
     for (auto window = order.crbegin(); window != order.crend(); ++window) {
-        if (title(*window) == wanted)
+        // The desktop's title carries the application's name after the window's own, unless it has it.
+        const QString shown = title(*window);
+        if (shown == wanted || shown.startsWith(wanted + QStringLiteral(" \u2014 ")))
             return *window;
     }
     return std::nullopt;

@@ -38,7 +38,8 @@ public:
     QString title(WindowId window) const;
     // The window the window is transient for; none when it is for no window.
     std::optional<WindowId> transientFor(WindowId window) const;
-    // The managed window with this title, the topmost one when several have it.
+    // The managed window with this title (followed by the application's name or not), the topmost
+    // one when several have it.
     std::optional<WindowId> windowTitled(const QString &title) const;
 
 private:
