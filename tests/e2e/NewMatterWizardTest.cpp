@@ -50,9 +50,7 @@ TEST(NewMatterWizardTest, ANewClientAndASamplePackMakeAMatterWithTheTypedDetails
     ASSERT_TRUE(nextReads(QStringLiteral("Next")));
     ASSERT_TRUE(control.key(QStringLiteral("Return"))); // on to the types
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.type.Wills")));
-    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.type.Wills")));
-    ASSERT_TRUE(nextReads(QStringLiteral("Next")));
-    ASSERT_TRUE(control.key(QStringLiteral("Return"))); // on to the details
+    ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.type.Wills"))); // on to the details
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.fill_details_now")));
     ASSERT_TRUE(control.invoke(QStringLiteral("new_matter.fill_details_now")));
     ASSERT_TRUE(control.wait(QStringLiteral("new_matter.field.matter.name")));

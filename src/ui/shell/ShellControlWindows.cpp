@@ -30,7 +30,7 @@ QString typedText(Qt::Key key, Qt::KeyboardModifiers modifiers)
     }
     const Qt::KeyboardModifiers others = modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier);
     if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && others == Qt::KeyboardModifiers()) {
-        const QChar character(char16_t(key));
+        const QChar character{char16_t(key)};
         return QString(modifiers & Qt::ShiftModifier ? character.toUpper() : character.toLower());
     }
     return {};
