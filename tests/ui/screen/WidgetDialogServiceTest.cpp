@@ -149,12 +149,14 @@ TEST_F(WidgetDialogServiceTest, AnAlertsBodyBeginsWithItsTitleOnce)
         EXPECT_EQ(box->informativeText(), testCase.detail) << testCase.name;
         const auto *heading = box->findChild<QLabel *>(QStringLiteral("alert.title"));
         EXPECT_EQ(heading != nullptr, !testCase.title.isEmpty()) << testCase.name;
-        if (heading)
+        if (heading) {
             EXPECT_TRUE(heading->isVisible() && heading->font().bold()) << testCase.name;
+        }
         // The control socket reads the text under the title as the message (the first line without one).
         const QString message = testCase.title.isEmpty() ? testCase.heading : testCase.detail;
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             EXPECT_EQ(controls.entry(QStringLiteral("alert.message"))->access.read().text, message) << testCase.name;
+        }
         box->reject();
         EXPECT_TRUE(goneSoon(box));
     }
