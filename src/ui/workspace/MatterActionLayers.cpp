@@ -61,9 +61,9 @@ QToolButton *symbolButton(const QString &symbol, TypeToken size, const QString &
     return button;
 }
 
-// Centres `layer` at the bottom of its parent, `space` above the parent's bottom edge, no wider
-// than the parent allows.
-void placeAtBottom(QWidget &layer, int space)
+// Centres `layer` at the bottom of its parent, `space` above the parent's bottom edge (or above the
+// top of `floor`, a child of the parent at its bottom), no wider than the parent allows.
+void placeAtBottom(QWidget &layer, const QWidget *floor, int space)
 {
     const QWidget *column = layer.parentWidget();
     if (!column)
@@ -71,7 +71,8 @@ void placeAtBottom(QWidget &layer, int space)
     const int margin = DesignTokens::spacing(SpaceToken::space300);
     const int width = std::min(layer.sizeHint().width(), std::max(0, column->width() - 2 * margin));
     const int height = layer.hasHeightForWidth() ? layer.heightForWidth(width) : layer.sizeHint().height();
-    layer.setGeometry((column->width() - width) / 2, column->height() - space - height, width, height);
+    const int bottom = floor && floor->isVisible() ? floor->geometry().top() : column->height();
+    layer.setGeometry((column->width() - width) / 2, bottom - space - height, width, height);
     layer.raise();
 }
 
@@ -156,6 +157,9 @@ void ActionFeedbackToast::refresh()
     if (feedback) {
         m_icon->setSymbol(symbolFor(feedback->type), colourFor(feedback->type));
         m_message->setText(feedback->message);
+        // On one line when the column has room for it (a wrapping label asks for little width).
+        const int room = parentWidget() ? parentWidget()->width() / 2 : 0;
+        m_message->setMinimumWidth(std::min(m_message->fontMetrics().horizontalAdvance(feedback->message), room));
         m_dismiss->setVisible(feedback->type == ActionFeedback::FeedbackType::error);
         setAccessibleName(feedback->message);
         place();
@@ -165,6 +169,11 @@ void ActionFeedbackToast::refresh()
     if (feedback.has_value() == m_shown)
         return;
     m_shown = feedback.has_value();
+    // Arriving starts below its place, by its own height (known once placed).
+    if (m_shown) {
+        delete m_entry.data();
+        m_entry = new EffectLayer(this, InteractionLooks::toastEntry(false, reduceMotion, height()), this);
+    }
     m_entry->moveTo(InteractionLooks::toastEntry(m_shown, reduceMotion, height()),
                     InteractionLooks::toastEntryTransition(reduceMotion));
     if (m_shown)
@@ -181,7 +190,7 @@ void ActionFeedbackToast::refresh()
 
 void ActionFeedbackToast::place()
 {
-    placeAtBottom(*this, toastBottomSpace());
+    placeAtBottom(*this, m_floor, toastBottomSpace());
 }
 
 void ActionFeedbackToast::changeEvent(QEvent *event)
@@ -249,7 +258,7 @@ void ActionProgressStrip::refresh()
 
 void ActionProgressStrip::place()
 {
-    placeAtBottom(*this, DesignTokens::spacing(SpaceToken::space200));
+    placeAtBottom(*this, m_floor, DesignTokens::spacing(SpaceToken::space200));
 }
 
 void ActionProgressStrip::changeEvent(QEvent *event)

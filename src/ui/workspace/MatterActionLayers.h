@@ -34,6 +34,8 @@ public:
     QLabel *messageLabel() const { return m_message; }
     SymbolLabel *icon() const { return m_icon; }
     QToolButton *dismissButton() const { return m_dismiss; }
+    // The child of the column at its bottom (the status bar) that the toast stays above.
+    void setFloor(const QWidget *floor) { m_floor = floor; }
     // The look's layer while it arrives or leaves (tests play it to its end); null otherwise.
     EffectLayer *entry() const { return m_entry; }
 
@@ -56,6 +58,7 @@ private:
     QLabel *m_message = nullptr;
     QToolButton *m_dismiss = nullptr;
     QPointer<EffectLayer> m_entry;
+    const QWidget *m_floor = nullptr;
     bool m_shown = false;
 };
 
@@ -71,6 +74,8 @@ public:
     ~ActionProgressStrip() override;
 
     QToolButton *cancelButton() const { return m_cancel; }
+    // The child of the column at its bottom (the status bar) that the strip stays above.
+    void setFloor(const QWidget *floor) { m_floor = floor; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -83,4 +88,5 @@ private:
 
     MatterViewModel &m_model;
     QToolButton *m_cancel = nullptr;
+    const QWidget *m_floor = nullptr;
 };

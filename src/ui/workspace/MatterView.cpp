@@ -171,6 +171,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     // Over the bottom of the column, outside its layout: the running action and the last result.
     m_actionProgress = new ActionProgressStrip(*m_model, screen, column);
     m_feedbackToast = new ActionFeedbackToast(*m_model, screen, column);
+    m_actionProgress->setFloor(m_saveBar);
+    m_feedbackToast->setFloor(m_saveBar);
 
     m_inspector = new QScrollArea(this);
     m_inspector->setObjectName(QStringLiteral("matter.inspector"));
