@@ -1,6 +1,6 @@
 #include "matters/MirrorWillContext.h"
 
-#include "matters/FileNameSanitizer.h"
+#include "foundation/files/FileNameSanitizer.h"
 #include "matters/RolePersonMapper.h"
 
 QSet<QString> clientKeySuffixes(const QHash<QString, QString> &fields)

@@ -345,6 +345,19 @@ std::optional<QString> RecentMattersService::currentStage(const MatterMetadata &
     return stage.isEmpty() ? std::nullopt : std::optional<QString>(stage);
 }
 
+QVariantMap RecentMattersService::savedNotice(const MatterMetadata &written, const QString &folder)
+{
+    const MatterSummary summary = MatterSummary::from(written);
+    return {
+        {QString::fromLatin1(NotificationHub::kMatterNumberKey), summary.matterNumber},
+        {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
+        {QString::fromLatin1(NotificationHub::kMatterTitleKey), summary.matterTitle},
+        {QString::fromLatin1(NotificationHub::kMatterTypeKey), summary.matterType},
+        {QString::fromLatin1(NotificationHub::kClientNameKey), summary.clientName},
+        {QString::fromLatin1(NotificationHub::kCurrentStageKey), summary.currentStage.value_or(QString())},
+    };
+}
+
 RecentMattersService::MatterSummary RecentMattersService::MatterSummary::from(const MatterMetadata &metadata)
 {
     MatterSummary summary;

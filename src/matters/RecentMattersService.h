@@ -48,6 +48,10 @@ public:
     // missing or blank.
     static std::optional<QString> currentStage(const MatterMetadata &metadata);
 
+    // The matter-saved notification's keys for `written`, just saved in `folder`: what every
+    // writer of a matter's metadata posts on the hub.
+    static QVariantMap savedNotice(const MatterMetadata &written, const QString &folder);
+
     // Loads both lists, then observes the matter-saved notification of `hub`.
     RecentMattersService(UserDefaults &defaults, NotificationHub &hub, Clock &clock,
                          const QString &storageKey = UserDefaultKeys::recentMatters.key(),

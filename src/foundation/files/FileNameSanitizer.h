@@ -10,3 +10,8 @@ QString sanitizeFileNameComponent(const QString &text);
 // folder name inside a folder: not empty, not "." or "..", and without "/", "\", NUL or other
 // control characters.
 bool isSingleSafeName(const QString &name);
+
+// Turns a person's name or a document title into text that is safe inside a generated file name:
+// every run of / \ : ? % * | " < > becomes "-", runs of hyphens separated only by white space become
+// " - ", runs of spaces become one, and spaces, tabs and "-" are trimmed from both ends. May be empty.
+QString sanitizeFileName(const QString &title);

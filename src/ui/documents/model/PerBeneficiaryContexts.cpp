@@ -1,7 +1,7 @@
 #include "ui/documents/model/PerBeneficiaryContexts.h"
 
+#include "foundation/files/FileNameSanitizer.h"
 #include "foundation/text/TextTrimming.h"
-#include "matters/FileNameSanitizer.h"
 
 #include <QFileInfo>
 #include <QJsonValue>

@@ -303,15 +303,5 @@ void EditMatterDetailsViewModel::announceSave(const MatterMetadata &written, con
     // save; it takes them as its own edits instead, and its save tells the others.
     if (m_services.handOver && m_services.handOver(folder, changed))
         return;
-    const QList<Client> clients = written.clients.value_or(QList<Client>{});
-    m_services.hub.postMatterDidSave({
-        {QString::fromLatin1(NotificationHub::kMatterNumberKey), written.matterNumber},
-        {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
-        {QString::fromLatin1(NotificationHub::kMatterTitleKey), written.matterTitle},
-        {QString::fromLatin1(NotificationHub::kMatterTypeKey), written.matterType},
-        {QString::fromLatin1(NotificationHub::kClientNameKey),
-         clients.isEmpty() ? QString() : clients.first().fullName},
-        {QString::fromLatin1(NotificationHub::kCurrentStageKey),
-         RecentMattersService::currentStage(written).value_or(QString())},
-    });
+    m_services.hub.postMatterDidSave(RecentMattersService::savedNotice(written, folder));
 }

@@ -157,17 +157,7 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
     }
     setSaveSucceeded(true);
 
-    const QList<Client> clients = written.clients.value_or(QList<Client>{});
-    m_services.hub.postMatterDidSave({
-        {QString::fromLatin1(NotificationHub::kMatterNumberKey), written.matterNumber},
-        {QString::fromLatin1(NotificationHub::kFolderPathKey), folder},
-        {QString::fromLatin1(NotificationHub::kMatterTitleKey), written.matterTitle},
-        {QString::fromLatin1(NotificationHub::kMatterTypeKey), written.matterType},
-        {QString::fromLatin1(NotificationHub::kClientNameKey),
-         clients.isEmpty() ? QString() : clients.first().fullName},
-        {QString::fromLatin1(NotificationHub::kCurrentStageKey),
-         RecentMattersService::currentStage(written).value_or(QString())},
-    });
+    m_services.hub.postMatterDidSave(RecentMattersService::savedNotice(written, folder));
 
     whenFinished(this, autoRenameFolderIfNeeded(written, folder),
                  [this, isAutoSave, written, promises](const QFuture<bool> &renamed) {

@@ -1,4 +1,4 @@
-#include "matters/FileNameSanitizer.h"
+#include "foundation/files/FileNameSanitizer.h"
 
 #include <gtest/gtest.h>
 
