@@ -3,13 +3,13 @@
 // on the Overview tab and saved with its place; a pick in the Details tab writes the street to its
 // field; the greeting reads the fake weather.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
 #include "records/Client.h"
 #include "records/MatterMetadata.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <httplib.h>
@@ -88,11 +88,7 @@ std::optional<Client> firstClient(const QString &root, const QString &number)
 
 void openMatter(RunningApplication &app, const QString &number)
 {
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=") + number});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, number));
 }
 
 TEST(AddressesDriveTest, APickedAddressIsConfirmedOnTheOverviewAndSavedWithItsPlace)

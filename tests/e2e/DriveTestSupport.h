@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ControlSocketClient.h"
+#include "RunningApplication.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QString>
 
 // Whether the control with identifier `id` is on screen.
@@ -28,4 +30,15 @@ inline QJsonObject readJson(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Asks the application `app` runs to open matter `number`, as a second launch with a vellox://open
+// link does; whether that launch handed the link over and exited cleanly within 20 seconds.
+inline bool openThroughLink(RunningApplication &app, const QString &number)
+{
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(RunningApplication::executable(),
+                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=") + number});
+    return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }

@@ -2,6 +2,7 @@
 // probate matter's Invoices tab generates its bill as a workbook, records it in the matter, and the
 // firm's wording saved from the tab's sheet lands in the templates folder.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "PythonScript.h"
 #include "RecordingOpener.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,12 +50,7 @@ TEST(InvoicesDriveTest, TheBillIsGeneratedRecordedAndTheWordingSaved)
         PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00002")));
 
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.invoices"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.invoices")));

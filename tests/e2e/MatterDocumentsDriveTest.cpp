@@ -2,6 +2,7 @@
 // chosen in the sidebar, lists its working documents again and opens one with the desktop's opener
 // (a recording xdg-open first on PATH).
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RecordingOpener.h"
 #include "RunningApplication.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,12 +29,7 @@ TEST(MatterDocumentsDriveTest, TheProbateMattersDocumentOpensFromItsRow)
         PracticeFolders::matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00002"));
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00002")));
 
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.documents"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.documents")));

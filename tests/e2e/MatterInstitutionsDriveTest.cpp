@@ -4,13 +4,13 @@
 // one institution's notice of death is rendered from the pack's letters and marked sent, and the
 // estate's grant is recorded, releasing the institution that waited on it.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
 #include "records/MatterMetadata.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,11 +31,7 @@ std::optional<MatterInstitution> stored(const QString &folder, const QString &na
 
 bool openProbateMatter(RunningApplication &app)
 {
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    return second.waitForFinished(20000) && second.exitCode() == 0;
+    return openThroughLink(app, QStringLiteral("2025-00002"));
 }
 
 TEST(MatterInstitutionsDriveTest, ACustomInstitutionIsAddedAndMarkedSentWithTheOthers)

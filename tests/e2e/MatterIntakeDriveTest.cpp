@@ -3,6 +3,7 @@
 // death certificate dropped there is reviewed, and what the review applies reaches the matter's
 // metadata file and its Important Documents folder.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 #include "TestEnvironment.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,11 +36,7 @@ QJsonObject customData(const QString &folder)
 // The probate matter open in the application started by `app`.
 bool askToOpenProbateMatter(RunningApplication &app)
 {
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    return second.waitForFinished(20000);
+    return openThroughLink(app, QStringLiteral("2025-00002"));
 }
 
 TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)

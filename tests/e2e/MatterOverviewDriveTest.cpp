@@ -2,12 +2,12 @@
 // the matter to another stage once the confirmation is accepted, and the autosave writes it; its
 // institutions summary counts the matter's institutions and leads to the Institutions tab.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
 #include "records/MatterMetadata.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,12 +34,7 @@ TEST(MatterOverviewDriveTest, TheTimelineMovesTheProbateMatterToTheStageAccepted
     const QString root = app.path(QStringLiteral("practice/matters"));
     ASSERT_NE(storedStage(root), QStringLiteral("Notice and Application"));
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00002")));
 
     const QString stage = QStringLiteral("matter.overview.set_stage.notice_and_application");
     ASSERT_TRUE(control.wait(stage, 20000)) << app.logText().toStdString();
@@ -59,11 +54,7 @@ TEST(MatterOverviewDriveTest, TheInstitutionsCountLeadsToTheInstitutionsTab)
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00002")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00002")));
 
     const QString count = QStringLiteral("matter.overview.go_to_institutions");
     ASSERT_TRUE(control.wait(count, 20000)) << app.logText().toStdString();

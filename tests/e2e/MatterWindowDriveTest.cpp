@@ -2,6 +2,7 @@
 // shows in the main window, is edited and saved through its controls, and its folder, renamed by
 // the save, is left without a lock file when the matter is closed.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -43,12 +44,7 @@ TEST(MatterWindowDriveTest, AMatterOpenedByALinkIsEditedSavedAndClosedWithoutIts
     const QString original = matterFolder(root, QStringLiteral("2025-00001"));
     ASSERT_FALSE(original.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00001")));
 
     // The workspace's controls are listed once the sidebar has counted its stages.
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));
@@ -99,11 +95,7 @@ TEST(MatterWindowDriveTest, TheToolbarWritesTheReportPinsTheMatterAndClosesIt)
     const QString folder = matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00001"));
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00001")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.header.more_actions.generateCDDReport"), 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(folder); }, 10000));
 

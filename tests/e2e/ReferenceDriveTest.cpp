@@ -3,13 +3,13 @@
 // is added, and the probate matter's Estate tab, whose typed administration costs reach the matter's
 // file with the residue they give.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
 #include "estate/EstateDistributionEngine.h"
 #include "records/MatterMetadata.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,10 +88,7 @@ TEST(ReferenceDriveTest, TheEstateTabsCostsReachTheMatterFileWithTheResidue)
     const QString folder = PracticeFolders::matterFolder(app.path(u"practice/matters"_s), u"2025-00002"_s);
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(), {u"--test-server"_s, u"vellox://open?matter=2025-00002"_s});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, u"2025-00002"_s));
     ASSERT_TRUE(control.wait(u"matter.sidebar.estate"_s, 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(u"matter.sidebar.estate"_s));
     const QString costs = u"matter.estate.admin_costs"_s;

@@ -2,6 +2,7 @@
 // matter's screening searches its client in both lists, the results sheet takes the operator's name
 // and records the check, and the evidence and the check record reach the matter's folder.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
@@ -45,11 +45,7 @@ TEST(ScreeningDriveTest, TheOperatorRecordsTheScreeningOfAMatter)
     const QString folder = matterFolder(app.path(QStringLiteral("practice/matters")), QStringLiteral("2025-00001"));
     ASSERT_FALSE(folder.isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00001")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.header.compliance.run_screening"), 20000));
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.compliance.run_screening")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.screening.confirm"), 30000)) << app.logText().toStdString();

@@ -3,6 +3,7 @@
 // them with the settlement figures computed from them into the matter's metadata file; a figure of
 // the live ledger is overridden, a destination added and the statement exported.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 
@@ -12,7 +13,6 @@
 #include "records/MatterMetadata.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,11 +25,7 @@ namespace {
 // Opens the sample purchase matter of the running application on its Settlement tab.
 void openSettlementTab(RunningApplication &app)
 {
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00001")));
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.settlement"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.settlement")));

@@ -3,6 +3,7 @@
 // window, and Restart to Update saves the open matter, quits, switches the install folder's `current`
 // link and starts the new version, which finds the typed value saved and the matter's lock gone.
 
+#include "DriveTestSupport.h"
 #include "PracticeFolders.h"
 #include "RunningApplication.h"
 #include "UpdateFeedSigning.h"
@@ -17,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -113,11 +113,7 @@ TEST(UpdateDriveTest, RestartToUpdateSavesTheOpenMatterThenSwitchesAndRelaunches
               QStringLiteral("Restart to update"));
 
     // An open matter with an edit not yet saved.
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(RunningApplication::executable(),
-                 {QStringLiteral("--test-server"), QStringLiteral("vellox://open?matter=2025-00001")});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(openThroughLink(app, QStringLiteral("2025-00001")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.field.client.surname"), 20000));
