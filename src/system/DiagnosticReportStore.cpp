@@ -48,36 +48,36 @@ QString DiagnosticReportStore::fileNameFor(const QByteArray &bytes)
         + QStringLiteral(".json");
 }
 
-QString DiagnosticReportStore::kindFolder(DiagnosticReportKind kind) const
+QString DiagnosticReportStore::kindFolder(const QString &root, DiagnosticReportKind kind)
 {
-    return QDir(m_root).filePath(diagnosticReportKindName(kind));
+    return QDir(root).filePath(diagnosticReportKindName(kind));
 }
 
 QFuture<tl::expected<bool, UserFacingError>> DiagnosticReportStore::save(const QByteArray &bytes,
                                                                          DiagnosticReportKind kind)
 {
-    return m_queue.run([this, bytes, kind] { return saveNow(bytes, kind); });
+    return m_queue.run([root = m_root, bytes, kind] { return saveNow(root, bytes, kind); });
 }
 
 QFuture<DiagnosticReportInventory> DiagnosticReportStore::inventory()
 {
-    return m_queue.run([this] { return inventoryNow(); });
+    return m_queue.run([root = m_root] { return inventoryNow(root); });
 }
 
 QFuture<tl::expected<void, UserFacingError>> DiagnosticReportStore::copyReports(const QString &destination)
 {
-    return m_queue.run([this, destination] { return copyReportsNow(destination); });
+    return m_queue.run([root = m_root, destination] { return copyReportsNow(root, destination); });
 }
 
 QFuture<QList<DiagnosticReportStore::ReportFile>> DiagnosticReportStore::reportFiles(DiagnosticReportKind kind)
 {
-    return m_queue.run([this, kind] { return reportFilesNow(kind); });
+    return m_queue.run([root = m_root, kind] { return reportFilesNow(root, kind); });
 }
 
-tl::expected<bool, UserFacingError> DiagnosticReportStore::saveNow(const QByteArray &bytes,
-                                                                   DiagnosticReportKind kind) const
+tl::expected<bool, UserFacingError> DiagnosticReportStore::saveNow(const QString &root, const QByteArray &bytes,
+                                                                   DiagnosticReportKind kind)
 {
-    const QString folder = kindFolder(kind);
+    const QString folder = kindFolder(root, kind);
     if (!QDir().mkpath(folder))
         return tl::unexpected(fileError(QStringLiteral("Couldn't create the reports folder"), folder));
     const QString path = QDir(folder).filePath(fileNameFor(bytes));
@@ -85,15 +85,15 @@ tl::expected<bool, UserFacingError> DiagnosticReportStore::saveNow(const QByteAr
         return false;
     if (auto written = writeFileAtomically(path, bytes); !written)
         return tl::unexpected(written.error());
-    if (auto pruned = pruneNow(kind); !pruned)
+    if (auto pruned = pruneNow(root, kind); !pruned)
         return tl::unexpected(pruned.error());
     return true;
 }
 
-tl::expected<void, UserFacingError> DiagnosticReportStore::pruneNow(DiagnosticReportKind kind) const
+tl::expected<void, UserFacingError> DiagnosticReportStore::pruneNow(const QString &root, DiagnosticReportKind kind)
 {
     const int limit = kind == DiagnosticReportKind::diagnostic ? kMaxDiagnosticReports : kMaxMetricReports;
-    const QList<ReportFile> files = reportFilesNow(kind);
+    const QList<ReportFile> files = reportFilesNow(root, kind);
     for (qsizetype i = limit; i < files.size(); ++i) {
         if (!QFile::remove(files.at(i).path))
             return tl::unexpected(fileError(QStringLiteral("Couldn't remove an old report"), files.at(i).path));
@@ -101,10 +101,11 @@ tl::expected<void, UserFacingError> DiagnosticReportStore::pruneNow(DiagnosticRe
     return {};
 }
 
-QList<DiagnosticReportStore::ReportFile> DiagnosticReportStore::reportFilesNow(DiagnosticReportKind kind) const
+QList<DiagnosticReportStore::ReportFile> DiagnosticReportStore::reportFilesNow(const QString &root,
+                                                                               DiagnosticReportKind kind)
 {
     QList<ReportFile> files;
-    const QFileInfoList entries = QDir(kindFolder(kind)).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(kindFolder(root, kind)).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         // Only regular files named *.json (in lower case) count; links are not followed.
         if (entry.isSymLink() || !entry.isFile() || entry.suffix() != QLatin1String("json")
@@ -123,11 +124,11 @@ QList<DiagnosticReportStore::ReportFile> DiagnosticReportStore::reportFilesNow(D
     return files;
 }
 
-DiagnosticReportInventory DiagnosticReportStore::inventoryNow() const
+DiagnosticReportInventory DiagnosticReportStore::inventoryNow(const QString &root)
 {
     DiagnosticReportInventory inventory;
     for (const DiagnosticReportKind kind : {DiagnosticReportKind::diagnostic, DiagnosticReportKind::metric}) {
-        const QList<ReportFile> files = reportFilesNow(kind);
+        const QList<ReportFile> files = reportFilesNow(root, kind);
         (kind == DiagnosticReportKind::diagnostic ? inventory.diagnosticCount : inventory.metricCount) =
             int(files.size());
         for (const ReportFile &file : files) {
@@ -139,12 +140,13 @@ DiagnosticReportInventory DiagnosticReportStore::inventoryNow() const
     return inventory;
 }
 
-tl::expected<void, UserFacingError> DiagnosticReportStore::copyReportsNow(const QString &destination) const
+tl::expected<void, UserFacingError> DiagnosticReportStore::copyReportsNow(const QString &root,
+                                                                          const QString &destination)
 {
     if (!QDir().mkpath(destination))
         return tl::unexpected(fileError(QStringLiteral("Couldn't create the folder"), destination));
     for (const DiagnosticReportKind kind : {DiagnosticReportKind::diagnostic, DiagnosticReportKind::metric}) {
-        const QString source = kindFolder(kind);
+        const QString source = kindFolder(root, kind);
         if (!QFileInfo(source).isDir())
             continue;
         const QString target = QDir(destination).filePath(diagnosticReportKindName(kind));

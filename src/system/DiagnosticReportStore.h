@@ -77,12 +77,15 @@ public:
     static QString fileNameFor(const QByteArray &bytes);
 
 private:
-    QString kindFolder(DiagnosticReportKind kind) const;
-    tl::expected<bool, UserFacingError> saveNow(const QByteArray &bytes, DiagnosticReportKind kind) const;
-    tl::expected<void, UserFacingError> pruneNow(DiagnosticReportKind kind) const;
-    QList<ReportFile> reportFilesNow(DiagnosticReportKind kind) const;
-    DiagnosticReportInventory inventoryNow() const;
-    tl::expected<void, UserFacingError> copyReportsNow(const QString &destination) const;
+    // The work of each request, on the queue, over the store's root folder (workers take the folder,
+    // never the store).
+    static QString kindFolder(const QString &root, DiagnosticReportKind kind);
+    static tl::expected<bool, UserFacingError> saveNow(const QString &root, const QByteArray &bytes,
+                                                       DiagnosticReportKind kind);
+    static tl::expected<void, UserFacingError> pruneNow(const QString &root, DiagnosticReportKind kind);
+    static QList<ReportFile> reportFilesNow(const QString &root, DiagnosticReportKind kind);
+    static DiagnosticReportInventory inventoryNow(const QString &root);
+    static tl::expected<void, UserFacingError> copyReportsNow(const QString &root, const QString &destination);
 
     const QString m_root;
     SerialExecutor m_queue; // last: finishes its queued requests before the rest goes
