@@ -1,6 +1,7 @@
 #include "intake/BankStatementIntake.h"
 
 #include "intake/IntakeChecks.h"
+#include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionMatcher.h"
 #include "intake/RecordPatterns.h"
@@ -92,18 +93,24 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
                                              const QList<MatterInstitution> &institutions)
 {
     const QString bankName = record.text(QStringLiteral("institutionName")).value_or(QString()).trimmed();
-    const std::optional<QString> bsb = record.text(QStringLiteral("bsb"));
-    const QString identifier = joinedParts({bsb, record.text(QStringLiteral("accountNumber"))}, QStringLiteral(" "));
+    // Digits read as letters are put right; a BSB that still fails its check keeps the account
+    // number from being offered at all.
+    const auto digits = [&record](const char *name) -> std::optional<QString> {
+        const std::optional<QString> printed = record.text(QString::fromLatin1(name));
+        return printed ? std::optional<QString>(repairedDigits(*printed)) : std::nullopt;
+    };
+    const std::optional<QString> bsb = digits("bsb");
+    const std::optional<QString> bsbProblem = IntakeChecks::bsbWarning(bsb);
+    const QString identifier = joinedParts({bsb, digits("accountNumber")}, QStringLiteral(" "));
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::bankStatement;
     proposal.filename = QStringLiteral("Bank Statement");
     if (!bankName.isEmpty()) {
-        proposal.addField(makeField(QStringLiteral("bank.name"), QStringLiteral("Bank"), bankName, existing,
-                                    IntakeChecks::bsbWarning(bsb)));
+        proposal.addField(makeField(QStringLiteral("bank.name"), QStringLiteral("Bank"), bankName, existing));
         if (const std::optional<QString> key = accountKey(bankName); key && !identifier.isEmpty())
-            proposal.addField(
-                makeField(*key, QStringLiteral("Account (") + bankName + QLatin1Char(')'), identifier, existing));
+            proposal.addField(checkedField(*key, QStringLiteral("Account (") + bankName + QLatin1Char(')'), identifier,
+                                           existing, bsbProblem));
         proposal.filename += QStringLiteral(" - ") + bankName;
     }
     proposal.folderName = QStringLiteral("Correspondence");

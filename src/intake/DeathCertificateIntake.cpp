@@ -50,6 +50,10 @@ RecordSchema deathCertificateSchema()
         {
             SchemaProperty::text(QStringLiteral("fullName"), QStringLiteral("deceased's full name exactly as printed")),
             SchemaProperty::text(QStringLiteral("firstName"), QStringLiteral("deceased's first (given) name")),
+            SchemaProperty::text(QStringLiteral("familyName"),
+                                 QStringLiteral("deceased's family name, when printed apart from the given names")),
+            SchemaProperty::text(QStringLiteral("givenNames"),
+                                 QStringLiteral("deceased's given names, when printed apart from the family name")),
             SchemaProperty::text(QStringLiteral("occupation"), QStringLiteral("deceased's occupation, if stated")),
             SchemaProperty::text(QStringLiteral("age"), QStringLiteral("deceased's age at death, if stated")),
             SchemaProperty::oneOf(
@@ -100,6 +104,11 @@ RecordPatterns deathCertificatePatterns()
         .text(QStringLiteral("firstName"),
               {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First name")},
                            QStringLiteral("\\S+"))})
+        .text(QStringLiteral("familyName"),
+              {P::labelled({QStringLiteral("Family name"), QStringLiteral("Surname"), QStringLiteral("Last name")})})
+        .text(
+            QStringLiteral("givenNames"),
+            {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First names")})})
         .text(QStringLiteral("occupation"),
               {P::labelled({QStringLiteral("Usual occupation"), QStringLiteral("Occupation")})})
         .text(QStringLiteral("age"), {P::labelled({QStringLiteral("Age at death"), QStringLiteral("Age")})})
@@ -152,14 +161,27 @@ IntakeDocumentType DeathCertificateIntake::type()
 IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing)
 {
     const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
-    const std::optional<QString> fullName = read("fullName");
+    // The full name as printed, or made of the given names and the family name printed apart. The
+    // two readings must agree, ignoring case: when they do not, neither is offered.
+    const std::optional<QString> printedName = read("fullName");
+    const std::optional<QString> givenNames = read("givenNames");
+    const std::optional<QString> familyName = read("familyName");
+    const QString composed =
+        givenNames && familyName ? joinedParts({givenNames, familyName}, QStringLiteral(" ")) : QString();
+    const bool twoNames = printedName && !composed.isEmpty()
+        && printedName->simplified().compare(composed.simplified(), Qt::CaseInsensitive) != 0;
+    const std::optional<QString> fullName = printedName ? printedName
+        : composed.isEmpty()                            ? std::nullopt
+                                                        : std::optional<QString>(composed);
     const std::optional<QString> firstName = read("firstName");
     const std::optional<QString> age = read("age");
     const std::optional<QString> sex = read("sex");
     const std::optional<QString> dateOfDeath = read("dateOfDeath");
     const std::optional<QString> dateOfBirth = read("dateOfBirth");
     const std::optional<QString> maritalStatus = read("maritalStatus");
-    const std::optional<QString> registrationNumber = read("registrationNumber");
+    const std::optional<QString> printedNumber = read("registrationNumber");
+    const std::optional<QString> registrationNumber =
+        printedNumber ? std::optional<QString>(repairedDigits(*printedNumber)) : std::nullopt;
 
     std::optional<QString> title;
     std::optional<QString> pronoun;
@@ -173,13 +195,17 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::deathCertificate;
+    // A value that fails its check is held back with the check's warning as the reason.
     const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
-                                            const std::optional<QString> &warning = std::nullopt) {
-        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, warning));
+                                            const std::optional<QString> &problem = std::nullopt) {
+        proposal.addField(checkedField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, problem));
     };
-    add("deceased.full_name", "Full Name", fullName, IntakeChecks::firstNameWarning(fullName, firstName));
-    add("deceased.first_name", "First Name", firstName);
-    add("deceased.usual_name", "Usual Name", firstName);
+    const std::optional<QString> nameProblem = twoNames
+        ? std::optional<QString>(QStringLiteral("The document gives two different full names \u2014 check it"))
+        : IntakeChecks::firstNameWarning(fullName, firstName);
+    add("deceased.full_name", "Full Name", fullName, nameProblem);
+    add("deceased.first_name", "First Name", firstName, nameProblem);
+    add("deceased.usual_name", "Usual Name", firstName, nameProblem);
     add("deceased.occupation", "Occupation", read("occupation"));
     add("deceased.age", "Age at Death", age, IntakeChecks::ageWarning(age, dateOfBirth, dateOfDeath));
     add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath));

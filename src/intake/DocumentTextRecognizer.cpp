@@ -2,6 +2,7 @@
 
 #include "intake/GraphemeText.h"
 #include "intake/HeifImageLoader.h"
+#include "intake/IntakeDocumentType.h"
 #include "intake/TesseractTextReader.h"
 
 #include <QFileInfo>
@@ -66,8 +67,9 @@ QString documentTextLayer(QPdfDocument &document)
 } // namespace
 
 DocumentTextRecognizer::DocumentTextRecognizer(ReaderFactory readerFactory)
-    : m_readerFactory(readerFactory ? std::move(readerFactory)
-                                    : ReaderFactory([] { return std::make_unique<TesseractTextReader>(); }))
+    : m_readerFactory(readerFactory ? std::move(readerFactory) : ReaderFactory([] {
+          return std::make_unique<TesseractTextReader>(intakeLabels());
+      }))
 { }
 
 DocumentTextRecognizer::~DocumentTextRecognizer() = default;

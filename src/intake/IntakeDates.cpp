@@ -2,6 +2,9 @@
 
 #include "intake/AustralianDateFormat.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
+
 #include <array>
 #include <memory>
 
@@ -30,7 +33,47 @@ Formats &formats()
     return perThread;
 }
 
+std::optional<QDate> readDate(const QString &trimmed)
+{
+    for (const auto &format : formats().printed) {
+        const std::optional<QDate> date = format->parse(trimmed);
+        if (date && date->year() >= kEarliestYear)
+            return date;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QString repairedDigits(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral("(?<![\\w|])[0-9OoSsIl|]*[0-9][0-9OoSsIl|]*(?![\\w|])"));
+    QString repaired = text;
+    QRegularExpressionMatchIterator matches = run.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        for (qsizetype index = match.capturedStart(); index < match.capturedEnd(); ++index) {
+            switch (text.at(index).unicode()) {
+            case 'O':
+            case 'o':
+                repaired[index] = QLatin1Char('0');
+                break;
+            case 'S':
+            case 's':
+                repaired[index] = QLatin1Char('5');
+                break;
+            case 'I':
+            case 'l':
+            case '|':
+                repaired[index] = QLatin1Char('1');
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return repaired;
+}
 
 std::optional<QDate> parseIntakeDate(const std::optional<QString> &text)
 {
@@ -39,11 +82,10 @@ std::optional<QDate> parseIntakeDate(const std::optional<QString> &text)
     const QString trimmed = text->trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    for (const auto &format : formats().printed) {
-        const std::optional<QDate> date = format->parse(trimmed);
-        if (date && date->year() >= kEarliestYear)
-            return date;
-    }
+    if (const std::optional<QDate> date = readDate(trimmed))
+        return date;
+    if (const QString repaired = repairedDigits(trimmed); repaired != trimmed)
+        return readDate(repaired);
     return std::nullopt;
 }
 

@@ -12,6 +12,8 @@
 // 24), never a date a document means, so that format counts as not reading the text. Safe on any
 // thread.
 
+// A text read from a scan that does not read as a date is read once more with repairedDigits().
+
 // The day of the printed date; nothing for absent, blank or unreadable text.
 std::optional<QDate> parseIntakeDate(const std::optional<QString> &text);
 // The day written "yyyy-MM-dd" ("2024-03-05"); nothing when the text is not read as a date.
@@ -21,3 +23,9 @@ std::optional<QString> intakeMonthYear(const std::optional<QString> &text);
 // The day written "d MMMM yyyy" ("5 March 2024") for file names; text that is not read as a date
 // comes back trimmed; nothing for absent or blank text.
 std::optional<QString> intakeDisplayDate(const std::optional<QString> &text);
+
+// `text` with the letters text recognition mistakes for digits put right inside numbers: within a
+// run of digits and such letters that holds at least one digit and stands as a word, "O" and "o"
+// become "0", "S" and "s" "5", and "I", "l" and "|" "1" ("1O/O3/2O24" gives "10/03/2024", "l2" gives
+// "12"). Words without a digit, names among them, are left as they are.
+QString repairedDigits(const QString &text);

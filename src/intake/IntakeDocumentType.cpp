@@ -48,3 +48,28 @@ const IntakeDocumentType *intakeDocumentType(DocumentKind kind)
     }
     return nullptr;
 }
+
+QStringList intakeLabels()
+{
+    QStringList labels;
+    for (const IntakeDocumentType &type : intakeDocumentTypes()) {
+        for (const QString &label : type.patterns.labels()) {
+            if (!labels.contains(label, Qt::CaseInsensitive))
+                labels.append(label);
+        }
+    }
+    return labels;
+}
+
+const QHash<QString, QStringList> &intakeKeyAliases()
+{
+    static const QHash<QString, QStringList> aliases{
+        {QStringLiteral("estate.will_date"), {QStringLiteral("will.date"), QStringLiteral("will.signing_date")}},
+        {QStringLiteral("executor.full_names"), {QStringLiteral("will.executor_name")}},
+        {QStringLiteral("witness1.full_name"), {QStringLiteral("will.witness_one")}},
+        {QStringLiteral("witness2.full_name"), {QStringLiteral("will.witness_two")}},
+        {QStringLiteral("client.dob"), {QStringLiteral("client.date_of_birth")}},
+        {QStringLiteral("client.given_names"), {QStringLiteral("client.given_name")}},
+    };
+    return aliases;
+}

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -49,5 +50,12 @@ struct IntakeDocumentType
 
 // The extractors, in the order of the document kinds; built once, on first use.
 const QList<IntakeDocumentType> &intakeDocumentTypes();
+// The keys a template may give a value under another name than the extractors write it, each with
+// its other names in the order they are tried: a proposed field whose key the matter's template
+// does not have goes to the first of these the template has. The one place such names are mapped.
+const QHash<QString, QStringList> &intakeKeyAliases();
+
+// The labels of every extractor's label patterns, without repeats (RecordPatterns::labels()).
+QStringList intakeLabels();
 // The first extractor of `kind`, or null (always for other).
 const IntakeDocumentType *intakeDocumentType(DocumentKind kind);

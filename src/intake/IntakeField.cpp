@@ -24,6 +24,33 @@ std::optional<IntakeField> makeField(const QString &key, const QString &label, c
     };
 }
 
+std::optional<IntakeField> withheldField(const QString &key, const QString &label, const std::optional<QString> &value,
+                                         const QHash<QString, QString> &existing, const QString &reason)
+{
+    std::optional<IntakeField> field = makeField(key, label, value, existing, reason);
+    if (field) {
+        field->proposedValue.clear();
+        field->apply = false;
+    }
+    return field;
+}
+
+std::optional<IntakeField> checkedField(const QString &key, const QString &label, const std::optional<QString> &value,
+                                        const QHash<QString, QString> &existing, const std::optional<QString> &problem)
+{
+    return problem ? withheldField(key, label, value, existing, *problem) : makeField(key, label, value, existing);
+}
+
+IntakeField rekeyedField(const IntakeField &field, const QString &key, const QHash<QString, QString> &existing)
+{
+    IntakeField moved = field;
+    moved.key = key;
+    moved.existingValue = existing.value(key);
+    moved.apply = field.apply && !moved.proposedValue.isEmpty()
+        && (moved.existingValue.isEmpty() || moved.existingValue.trimmed() == moved.proposedValue);
+    return moved;
+}
+
 QString joinedParts(const QList<std::optional<QString>> &parts, const QString &separator)
 {
     QStringList kept;

@@ -33,6 +33,19 @@ std::optional<IntakeField> makeField(const QString &key, const QString &label, c
                                      const QHash<QString, QString> &existing,
                                      const std::optional<QString> &warning = std::nullopt);
 
+// A field whose reading is held back: a value that failed its check, or readings that disagree, is
+// worse than none. The field proposes nothing, is not ticked, and gives `reason` as its warning, so
+// the review says why the document's value is not offered. None when `value` is absent or blank.
+std::optional<IntakeField> withheldField(const QString &key, const QString &label, const std::optional<QString> &value,
+                                         const QHash<QString, QString> &existing, const QString &reason);
+// makeField(), or withheldField() with `problem` as the reason when there is one.
+std::optional<IntakeField> checkedField(const QString &key, const QString &label, const std::optional<QString> &value,
+                                        const QHash<QString, QString> &existing, const std::optional<QString> &problem);
+
+// `field` proposed for the matter's `key` instead: set beside the matter's value there and ticked by
+// makeField()'s rule (an unticked field stays unticked).
+IntakeField rekeyedField(const IntakeField &field, const QString &key, const QHash<QString, QString> &existing);
+
 // The present parts, each trimmed of spaces and tabs, without those left blank, joined by
 // `separator`: given names " Mary Anne " and surname "SAMPLE" give "Mary Anne SAMPLE".
 QString joinedParts(const QList<std::optional<QString>> &parts, const QString &separator);

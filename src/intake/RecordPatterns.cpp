@@ -1,7 +1,10 @@
 #include "intake/RecordPatterns.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpressionMatch>
 #include <QRegularExpressionMatchIterator>
 
@@ -36,16 +39,112 @@ QString labelPrefix(const QStringList &labels)
         + QStringLiteral(")[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
 }
 
+// The labels each label pattern was made for, by the pattern's text, so that a record's rules know
+// the labels of their document.
+struct LabelRegister
+{
+    QMutex mutex;
+    QHash<QString, QStringList> labels;
+};
+
+LabelRegister &labelRegister()
+{
+    static LabelRegister shared;
+    return shared;
+}
+
+QRegularExpression registered(const QRegularExpression &pattern, const QStringList &labels)
+{
+    LabelRegister &known = labelRegister();
+    const QMutexLocker lock(&known.mutex);
+    known.labels.insert(pattern.pattern(), labels);
+    return pattern;
+}
+
+QStringList registeredLabels(const QRegularExpression &pattern)
+{
+    LabelRegister &known = labelRegister();
+    const QMutexLocker lock(&known.mutex);
+    return known.labels.value(pattern.pattern());
+}
+
+bool doubtful(const QString &value)
+{
+    return value.contains(QChar(RecordPatterns::kDoubtful));
+}
+
+// `value` without the texts that hold a doubtful word: a list keeps its other items, a record with
+// one is left out whole.
+QJsonValue withoutDoubt(const QJsonValue &value)
+{
+    if (value.isString())
+        return doubtful(value.toString()) ? QJsonValue() : value;
+    if (value.isArray()) {
+        QJsonArray kept;
+        for (const QJsonValue &item : value.toArray()) {
+            if (const QJsonValue checked = withoutDoubt(item); !checked.isNull())
+                kept.append(checked);
+        }
+        return kept;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
+            if (member->isString() && doubtful(member->toString()))
+                return QJsonValue();
+        }
+    }
+    return value;
+}
+
 } // namespace
+
+QString RecordPatterns::labelKey(const QString &text)
+{
+    QString key = text.simplified().toCaseFolded();
+    while (!key.isEmpty() && (key.back() == QLatin1Char(':') || key.back() == QLatin1Char('-')))
+        key.chop(1);
+    return key.trimmed();
+}
+
+bool RecordPatterns::isLabel(const QString &value) const
+{
+    const QString key = labelKey(value);
+    if (key.isEmpty())
+        return false;
+    for (const QString &given : m_labels) {
+        const QString label = labelKey(given);
+        // The label alone, or the label leading the text of another pair ("Usual residence 1 Example St").
+        if (key == label
+            || (key.startsWith(label) && (key.at(label.size()).isSpace() || key.at(label.size()) == QLatin1Char(':'))))
+            return true;
+    }
+    return false;
+}
+
+void RecordPatterns::learnLabels(const QList<QRegularExpression> &patterns)
+{
+    for (const QRegularExpression &pattern : patterns) {
+        for (const QString &label : registeredLabels(pattern)) {
+            const QString key = labelKey(label);
+            const bool known = std::any_of(m_labels.cbegin(), m_labels.cend(),
+                                           [&key](const QString &other) { return labelKey(other) == key; });
+            if (!key.isEmpty() && !known)
+                m_labels.append(label.simplified());
+        }
+    }
+}
 
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)
 {
+    learnLabels(patterns);
     m_rules.append({property, Kind::text, patterns, {}, {}});
     return *this;
 }
 
 RecordPatterns &RecordPatterns::textList(const QString &property, const QList<QRegularExpression> &patterns)
 {
+    learnLabels(patterns);
     m_rules.append({property, Kind::textList, patterns, {}, {}});
     return *this;
 }
@@ -53,6 +152,7 @@ RecordPatterns &RecordPatterns::textList(const QString &property, const QList<QR
 RecordPatterns &RecordPatterns::oneOf(const QString &property, const QList<QRegularExpression> &patterns,
                                       const QList<Choice> &choices)
 {
+    learnLabels(patterns);
     m_rules.append({property, Kind::oneOf, patterns, choices, {}});
     return *this;
 }
@@ -84,11 +184,16 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
         switch (rule.kind) {
         case Kind::text:
             for (const QRegularExpression &pattern : rule.patterns) {
-                const QString value = valueOf(pattern.match(documentText));
-                if (!value.isEmpty()) {
-                    record.insert(rule.property, value);
-                    break;
+                // The first value that is not itself one of the document's labels (a label standing
+                // alone is followed by the next label, not by its value).
+                QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
+                while (matches.hasNext() && !record.contains(rule.property)) {
+                    if (const QString value = valueOf(matches.next());
+                        !value.isEmpty() && !isLabel(value) && !doubtful(value))
+                        record.insert(rule.property, value);
                 }
+                if (record.contains(rule.property))
+                    break;
             }
             break;
         case Kind::textList: {
@@ -97,7 +202,7 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
                 while (matches.hasNext()) {
                     const QRegularExpressionMatch match = matches.next();
-                    if (const QString value = valueOf(match); !value.isEmpty())
+                    if (const QString value = valueOf(match); !value.isEmpty() && !isLabel(value) && !doubtful(value))
                         found.append({match.capturedStart(0), value});
                 }
             }
@@ -139,7 +244,8 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 const QRegularExpressionMatch match = rule.patterns.at(1).match(line);
                 if (line.trimmed().isEmpty() || !match.hasMatch())
                     break;
-                if (const QString value = valueOf(match); !value.isEmpty() && !values.contains(value))
+                if (const QString value = valueOf(match);
+                    !value.isEmpty() && !doubtful(value) && !values.contains(value))
                     values.append(value);
             }
             if (!values.isEmpty())
@@ -149,7 +255,7 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
         case Kind::computed: {
             if (record.contains(rule.property))
                 break;
-            const QJsonValue value = rule.read(documentText);
+            const QJsonValue value = withoutDoubt(rule.read(documentText));
             const bool empty = value.isNull() || value.isUndefined() || (value.isString() && value.toString().isEmpty())
                 || (value.isArray() && value.toArray().isEmpty());
             if (!empty)
@@ -176,8 +282,10 @@ QRegularExpression RecordPatterns::labelled(const QStringList &labels)
 
 QRegularExpression RecordPatterns::labelled(const QStringList &labels, const QString &valuePattern)
 {
-    return QRegularExpression(labelPrefix(labels) + QStringLiteral("(?<value>") + valuePattern + QLatin1Char(')'),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return registered(
+        QRegularExpression(labelPrefix(labels) + QStringLiteral("(?<value>") + valuePattern + QLatin1Char(')'),
+                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+        labels);
 }
 
 QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPart part)
@@ -187,13 +295,15 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
     const auto group = [part](AddressPart of, const QString &pattern) -> QString {
         return (part == of ? QStringLiteral("(?<value>") : QStringLiteral("(?:")) + pattern + QLatin1Char(')');
     };
-    return QRegularExpression(
-        labelPrefix(labels) + group(AddressPart::street, QStringLiteral("[^,\\n]*[^,\\s]"))
-            + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
-            + group(AddressPart::suburb, QStringLiteral("[^,\\d\\n]*[^,\\d\\s]")) + QStringLiteral(",?[ \\t]+")
-            + group(AddressPart::state, QStringLiteral("NSW|VIC|QLD|SA|WA|TAS|ACT|NT")) + QStringLiteral("[ \\t]+")
-            + group(AddressPart::postcode, QStringLiteral("\\d{4}")) + QStringLiteral("\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return registered(
+        QRegularExpression(
+            labelPrefix(labels) + group(AddressPart::street, QStringLiteral("[^,\\n]*[^,\\s]"))
+                + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
+                + group(AddressPart::suburb, QStringLiteral("[^,\\d\\n]*[^,\\d\\s]")) + QStringLiteral(",?[ \\t]+")
+                + group(AddressPart::state, QStringLiteral("NSW|VIC|QLD|SA|WA|TAS|ACT|NT")) + QStringLiteral("[ \\t]+")
+                + group(AddressPart::postcode, QStringLiteral("\\d{4}")) + QStringLiteral("\\b"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+        labels);
 }
 
 RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)

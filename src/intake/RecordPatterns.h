@@ -23,6 +23,10 @@
 class RecordPatterns final
 {
 public:
+    // Follows, in a recognised text, a word text recognition is unsure of (U+FFFD). A value that holds
+    // one is never taken: a wrong value is worse than none.
+    static constexpr char16_t kDoubtful = 0xFFFD;
+
     // The raw value of a closed set and the words a document writes it with (compared ignoring case).
     using Choice = std::pair<QString, QStringList>;
 
@@ -45,8 +49,18 @@ public:
     // an empty text and an empty list are left out. `read` must be safe on any thread.
     RecordPatterns &computed(const QString &property, std::function<QJsonValue(const QString &documentText)> read);
 
-    // The record read from `documentText`.
+    // The record read from `documentText`. A text value that is itself one of the labels of this
+    // record's label patterns (or starts with one, as a word) is passed over: it is the next pair of
+    // the form, not the value.
     QJsonObject read(const QString &documentText) const;
+
+    // The labels of this record's label patterns (labelled(), address()), as given, without two of
+    // one labelKey().
+    const QStringList &labels() const { return m_labels; }
+    // Whether `value` is one of labels(), or starts with one followed by a space or ":".
+    bool isLabel(const QString &value) const;
+    // How labels are compared: white space simplified, case folded, trailing ":" and "-" removed.
+    static QString labelKey(const QString &text);
 
     // A label at the start of a line (any of `labels`, ignoring case, white space inside a label
     // matching any white space), an optional ":" or "-", and the value: the rest of that line, or the
@@ -90,5 +104,8 @@ private:
         std::function<QJsonValue(const QString &)> read; // Kind::computed only
     };
 
+    void learnLabels(const QList<QRegularExpression> &patterns);
+
     QList<Rule> m_rules;
+    QStringList m_labels;
 };

@@ -137,9 +137,10 @@ IntakeProposal ShareStatementIntake::proposal(const ModelRecord &record, const Q
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::shareStatement;
+    // A value that fails its check is held back with the check's warning as the reason.
     const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
-                                            const std::optional<QString> &warning = std::nullopt) {
-        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, warning));
+                                            const std::optional<QString> &problem = std::nullopt) {
+        proposal.addField(checkedField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, problem));
     };
     add("shares.company_name", "Company", companyName);
     add("shares.asx_code", "ASX Code", asxCode, IntakeChecks::asxCodeWarning(asxCode));

@@ -1,9 +1,17 @@
 #include "intake/TesseractTextReader.h"
 
+#include "intake/PageLayout.h"
+
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,10 +24,90 @@ struct TesseractTextDeleter
 // Resolutions tesseract accepts for a picture; outside them it estimates its own.
 constexpr int kMinimumDotsPerInch = 70;
 constexpr int kMaximumDotsPerInch = 2400;
+// The largest speck removed, in pixels at 300 dpi, and the width of the page assumed when a picture
+// states no resolution.
+constexpr double kLargestSpeck = 12.0;
+constexpr double kA4WidthInches = 8.27;
+// The resolution pictures are read at when they state a lower one.
+constexpr int kReadingDotsPerInch = 300;
+// Words of one or two letters or digits, the size of a speck, read with less confidence than this
+// (of 100) are taken for noise.
+constexpr float kLeastShortConfidence = 30.0F;
+// Words read with less confidence than this are doubtful: no value is taken from them.
+constexpr float kSureConfidence = 65.0F;
+
+int alphanumerics(const QString &text)
+{
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
+}
+
+// A word without the specks a scan leaves before it (read as quotes, dashes or dots) and the quote
+// marks after it.
+QString withoutSpecks(const QString &word)
+{
+    static const QString before = QStringLiteral("\u2018\u2019\u201c\u201d'\"`_~\u2014\u2013-.,:;");
+    static const QString after = QStringLiteral("\u2018\u2019\u201c\u201d'\"`_~\u2014");
+    QString text = word.trimmed();
+    while (text.size() > 1 && before.contains(text.front()))
+        text.remove(0, 1);
+    while (text.size() > 1 && after.contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Turns white the specks of dust and noise a scanner adds: dark blots (below half grey) of at most
+// `largest` pixels touching no other ink. The dot of an "i" and a full stop are larger at the
+// resolutions read.
+void removeSpecks(QImage &grey, int largest)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    if (width < 3 || height < 3 || largest < 1)
+        return;
+    const auto dark = [&grey](int x, int y) { return grey.constScanLine(y)[x] < 128; };
+    std::vector<std::uint8_t> seen(std::size_t(width) * std::size_t(height), 0);
+    std::vector<std::pair<int, int>> blot;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (seen[std::size_t(y) * std::size_t(width) + std::size_t(x)] || !dark(x, y))
+                continue;
+            blot.clear();
+            stack.assign(1, {x, y});
+            seen[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 1;
+            bool small = true;
+            while (!stack.empty()) {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                if (small) {
+                    blot.emplace_back(px, py);
+                    small = int(blot.size()) <= largest;
+                }
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx;
+                        const int ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                            continue;
+                        std::uint8_t &mark = seen[std::size_t(ny) * std::size_t(width) + std::size_t(nx)];
+                        if (!mark && dark(nx, ny)) {
+                            mark = 1;
+                            stack.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+            if (small) {
+                for (const auto &[bx, by] : blot)
+                    grey.scanLine(by)[bx] = 255;
+            }
+        }
+    }
+}
 
 } // namespace
 
-TesseractTextReader::TesseractTextReader() = default;
+TesseractTextReader::TesseractTextReader(QStringList labels) : m_labels(std::move(labels)) { }
 
 TesseractTextReader::~TesseractTextReader()
 {
@@ -40,7 +128,11 @@ bool TesseractTextReader::start()
         m_failed = true;
         return false;
     }
-    m_engine->SetPageSegMode(tesseract::PSM_AUTO);
+    // One block of text lines: a line runs across the whole page, so a form's label and the value
+    // beside it in the next column are read on one line.
+    m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    // Scans are dark on light; looking for light text on dark doubles the work on every line.
+    m_engine->SetVariable("tessedit_do_invert", "0");
     return true;
 }
 
@@ -52,16 +144,49 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     // processors the machine has free: on a busy machine, threads that wait for each other's turn
     // make a page several times slower than one thread alone.
     omp_set_dynamic(1);
-    // Tesseract takes packed 8-bit grey or 24-bit colour rows; grey is all it needs.
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Tesseract takes packed 8-bit grey or 24-bit colour rows; grey is all it needs. Pictures of a
+    // known low resolution are enlarged to kReadingDotsPerInch: its model reads small letters of a
+    // 200 dpi scan far better so.
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (dotsPerInch >= kMinimumDotsPerInch && dotsPerInch < kReadingDotsPerInch * 5 / 6) {
+        const double scale = double(kReadingDotsPerInch) / dotsPerInch;
+        grey = grey.scaled(int(grey.width() * scale), int(grey.height() * scale), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+        dotsPerInch = kReadingDotsPerInch;
+    }
     if (grey.isNull())
         return {};
+    // At the resolution read (a page of unknown resolution taken for A4 wide): a speck is a blot
+    // of about a third of a millimetre across at most.
+    const double readDotsPerInch = dotsPerInch >= kMinimumDotsPerInch ? dotsPerInch : grey.width() / kA4WidthInches;
+    removeSpecks(grey, int(std::lround(kLargestSpeck * (readDotsPerInch / 300.0) * (readDotsPerInch / 300.0))));
     m_engine->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     if (dotsPerInch >= kMinimumDotsPerInch && dotsPerInch <= kMaximumDotsPerInch)
         m_engine->SetSourceResolution(dotsPerInch);
-    const std::unique_ptr<char[], TesseractTextDeleter> text(m_engine->GetUTF8Text());
+    QList<PageLayout::Word> words;
+    if (m_engine->Recognize(nullptr) == 0) {
+        const std::unique_ptr<tesseract::ResultIterator> word(m_engine->GetIterator());
+        int line = -1;
+        if (word) {
+            do {
+                if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                    ++line;
+                const std::unique_ptr<char[], TesseractTextDeleter> text(word->GetUTF8Text(tesseract::RIL_WORD));
+                int left = 0;
+                int top = 0;
+                int right = 0;
+                int bottom = 0;
+                if (!text || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    continue;
+                // Specks read as words come with next to no confidence.
+                const QString read = withoutSpecks(QString::fromUtf8(text.get()));
+                const float confidence = word->Confidence(tesseract::RIL_WORD);
+                if (alphanumerics(read) <= 2 && confidence < kLeastShortConfidence)
+                    continue;
+                words.append({read, QRectF(left, top, right - left, bottom - top), line, confidence < kSureConfidence});
+            } while (word->Next(tesseract::RIL_WORD));
+        }
+    }
     m_engine->Clear();
-    if (!text)
-        return {};
-    return QString::fromUtf8(text.get());
+    return PageLayout::text(words, m_labels);
 }

@@ -2,6 +2,8 @@
 
 #include "intake/ImageTextReader.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace tesseract {
@@ -9,13 +11,14 @@ class TessBaseAPI;
 }
 
 // Reads pictures with tesseract's English model ("eng", which stands for Australian English too),
-// with its dictionary correction on. The engine is started on the first picture and kept for the
-// reader's life, so the pages of one document share it; a reader whose engine cannot start reads
-// every picture as "".
+// with its dictionary correction on, word by word, and writes the words out as the page lays them
+// out (PageLayout), pairing each of `labels` with its value. The engine is started on the first
+// picture and kept for the reader's life, so the pages of one document share it; a reader whose
+// engine cannot start reads every picture as "".
 class TesseractTextReader final : public ImageTextReader
 {
 public:
-    TesseractTextReader();
+    explicit TesseractTextReader(QStringList labels = {});
     ~TesseractTextReader() override;
     TesseractTextReader(const TesseractTextReader &) = delete;
     TesseractTextReader &operator=(const TesseractTextReader &) = delete;
@@ -25,6 +28,7 @@ public:
 private:
     bool start();
 
+    QStringList m_labels;
     std::unique_ptr<tesseract::TessBaseAPI> m_engine;
     bool m_started = false;
     bool m_failed = false;

@@ -91,6 +91,13 @@ RecordSchema willSchema()
     };
 }
 
+// The willmaker's "I" standing alone before a clause's verb, as text recognition also reads it: "|",
+// "l" or "1".
+QString loneI()
+{
+    return QStringLiteral("(?<![\\w|])[I|l1]\\s+");
+}
+
 // A person named in a clause: "my wife Mary Example of 1 Example Street, Chatswood" names Mary
 // Example. The relationship word (when the clause gives one) comes back in `relationship`.
 struct NamedPerson
@@ -112,6 +119,9 @@ QList<NamedPerson> namedPeople(const QString &clause)
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
+        // A name with a doubtful word in it is no name to offer.
+        if (part.contains(QChar(RecordPatterns::kDoubtful)))
+            continue;
         const QRegularExpressionMatch match = person.match(part.trimmed());
         if (match.hasMatch())
             people.append({match.captured(QStringLiteral("name")), match.captured(QStringLiteral("relationship"))});
@@ -142,8 +152,10 @@ QStringList clauses(const QRegularExpression &pattern, const QString &documentTe
 QJsonValue executors(const QString &documentText)
 {
     static const QRegularExpression appointment(
-        QStringLiteral("\\bI\\s+appoint\\s+(?<value>[^;]{1,300}?)\\s+(?:jointly\\s+|solely\\s+)?(?:to\\s+be\\s+)?as\\s+"
-                       "(?:my\\s+)?(?:sole\\s+|joint\\s+)?executors?\\b"),
+        loneI()
+            + QStringLiteral("(?i:appoint)\\s+(?<value>[^;]{1,300}?)\\s+(?:jointly\\s+|solely\\s+)?"
+                             "(?:to\\s+be\\s+(?:as\\s+)?|as\\s+)(?:the\\s+)?(?:my\\s+)?(?:sole\\s+|joint\\s+)?"
+                             "(?i:executors?)\\b"),
         QRegularExpression::DotMatchesEverythingOption);
     QList<NamedPerson> people;
     for (const QString &clause : clauses(appointment, documentText))
@@ -155,7 +167,7 @@ QJsonValue beneficiaries(const QString &documentText)
 {
     // "I give one half of my estate to my niece Anna Example."
     static const QRegularExpression gift(
-        QStringLiteral("\\bI\\s+give\\s+(?:and\\s+bequeath\\s+)?(?<share>[^.;]+?)\\s+to\\s+(?<value>[^.;]+)"),
+        loneI() + QStringLiteral("(?i:give)\\s+(?:and\\s+bequeath\\s+)?(?<share>[^.;]+?)\\s+to\\s+(?<value>[^.;]+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
     QRegularExpressionMatchIterator matches = gift.globalMatch(documentText);
@@ -179,7 +191,7 @@ QJsonValue witnesses(const QString &documentText)
     // "Signed by the willmaker in the presence of Alan Example and Beth Example", or one "Witness"
     // line each.
     static const QRegularExpression presence(
-        QStringLiteral("\\bSigned\\b[^.]*?\\bin\\s+the\\s+presence\\s+of\\s+(?<value>[^.:;\\n]+)"),
+        QStringLiteral("\\bSigned\\b[^.]*?\\b[ijl]n\\s+the\\s+presence\\s+of\\s+(?<value>[^.:;]+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessLine = RecordPatterns::labelled(
         {QStringLiteral("Witness name"), QStringLiteral("Name of witness"), QStringLiteral("Witness")});

@@ -56,20 +56,27 @@ TEST(BankStatementIntakeTest, ProposesTheBankAndTheAccountUnderThatBanksKey)
     EXPECT_TRUE(proposal.institution->apply);
 }
 
-TEST(BankStatementIntakeTest, TheBsbWarningRidesOnTheBankField)
+TEST(BankStatementIntakeTest, AnAccountWhoseBsbFailsItsCheckIsHeldBackWithTheReason)
 {
     const struct
     {
         QJsonObject values;
         QStringList labels;
-        std::optional<QString> bankWarning;
+        std::optional<QString> accountWarning;
         QString account;
     } cases[] = {
         {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
           {QStringLiteral("bsb"), QStringLiteral("06200")}},
          {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
          kBsbWarning,
-         QStringLiteral("06200")},
+         QString()},
+        // Digits read as letters are put right before the check.
+        {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
+          {QStringLiteral("bsb"), QStringLiteral("O62-0O0")},
+          {QStringLiteral("accountNumber"), QStringLiteral("1234 S678")}},
+         {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
+         std::nullopt,
+         QStringLiteral("062-000 1234 5678")},
         // A bank with no account key of its own: the bank only.
         {{{QStringLiteral("institutionName"), QStringLiteral("Harbour Mutual Bank")},
           {QStringLiteral("accountNumber"), QStringLiteral("1234")}},
@@ -84,10 +91,12 @@ TEST(BankStatementIntakeTest, TheBsbWarningRidesOnTheBankField)
         const IntakeProposal proposal = bankProposal(c.values);
         EXPECT_EQ(fieldLabels(proposal), c.labels);
         if (!proposal.fields.isEmpty()) {
-            EXPECT_EQ(proposal.fields.at(0).warning, c.bankWarning);
+            EXPECT_EQ(proposal.fields.at(0).warning, std::nullopt);
         }
         if (proposal.fields.size() > 1) {
             EXPECT_EQ(proposal.fields.at(1).proposedValue, c.account);
+            EXPECT_EQ(proposal.fields.at(1).warning, c.accountWarning);
+            EXPECT_EQ(proposal.fields.at(1).apply, !c.accountWarning);
         }
         EXPECT_TRUE(proposal.institution.has_value());
     }

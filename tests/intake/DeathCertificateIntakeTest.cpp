@@ -94,7 +94,7 @@ TEST(DeathCertificateIntakeTest, ProposesEveryParticularInOrderAgainstTheMatters
     EXPECT_EQ(proposal.institution, std::nullopt);
 }
 
-TEST(DeathCertificateIntakeTest, WarnsOnTheFieldsWhoseValuesLookWrong)
+TEST(DeathCertificateIntakeTest, HoldsBackTheValuesThatFailTheirChecksWithTheReason)
 {
     QJsonObject values = certificate();
     values.insert(QStringLiteral("firstName"), QStringLiteral("Joan"));
@@ -110,12 +110,48 @@ TEST(DeathCertificateIntakeTest, WarnsOnTheFieldsWhoseValuesLookWrong)
               QStringLiteral("Age doesn't match the dates of birth and death"));
     EXPECT_EQ(warnings.value(QStringLiteral("estate.death_cert_number")),
               QStringLiteral("Doesn't look like a registration number — check the document"));
-    // A warning leaves the tick alone.
+    // A wrong value is worse than none: a field that fails its check proposes nothing, unticked.
     for (const IntakeField &field : proposal.fields) {
         if (field.warning) {
-            EXPECT_TRUE(field.apply) << field.key.toStdString();
+            EXPECT_TRUE(field.proposedValue.isEmpty()) << field.key.toStdString();
+            EXPECT_FALSE(field.apply) << field.key.toStdString();
         }
     }
+    // The registration number read with an O for a 0 is put right and passes.
+    values.insert(QStringLiteral("registrationNumber"), QStringLiteral("1O28453/2O25"));
+    for (const IntakeField &field : certificateProposal(values).fields) {
+        if (field.key == QStringLiteral("estate.death_cert_number")) {
+            EXPECT_EQ(field.proposedValue, QStringLiteral("1028453/2025"));
+        }
+    }
+}
+
+TEST(DeathCertificateIntakeTest, TheFullNameIsMadeOfGivenAndFamilyNamesAndHeldBackWhenTwoReadingsDisagree)
+{
+    const auto fullName = [](const QJsonObject &values) -> std::optional<IntakeField> {
+        for (const IntakeField &field : certificateProposal(values).fields) {
+            if (field.key == QStringLiteral("deceased.full_name"))
+                return field;
+        }
+        return std::nullopt;
+    };
+    QJsonObject apart = certificate();
+    apart.remove(QStringLiteral("fullName"));
+    apart.insert(QStringLiteral("familyName"), QStringLiteral("CITIZEN"));
+    apart.insert(QStringLiteral("givenNames"), QStringLiteral("Jane Mary"));
+    ASSERT_TRUE(fullName(apart));
+    EXPECT_EQ(fullName(apart)->proposedValue, QStringLiteral("Jane Mary CITIZEN"));
+
+    // The family name alone is no full name.
+    QJsonObject familyOnly = apart;
+    familyOnly.remove(QStringLiteral("givenNames"));
+    EXPECT_FALSE(fullName(familyOnly));
+
+    QJsonObject both = apart;
+    both.insert(QStringLiteral("fullName"), QStringLiteral("Jane Maria CITIZEN"));
+    ASSERT_TRUE(fullName(both));
+    EXPECT_TRUE(fullName(both)->proposedValue.isEmpty());
+    EXPECT_EQ(fullName(both)->warning, QStringLiteral("The document gives two different full names \u2014 check it"));
 }
 
 TEST(DeathCertificateIntakeTest, TitleAndPronounFollowSexAndMaritalStatus)

@@ -171,6 +171,7 @@ TEST(RuleBasedDocumentReaderTest, FillsEachExtractorsRecordFromItsLabelsAndNothi
          QJsonObject{
              {QStringLiteral("fullName"), QStringLiteral("Jane Mary CITIZEN")},
              {QStringLiteral("firstName"), QStringLiteral("Jane")},
+             {QStringLiteral("givenNames"), QStringLiteral("Jane Mary")},
              {QStringLiteral("occupation"), QStringLiteral("Retired teacher")},
              {QStringLiteral("age"), QStringLiteral("81 years")},
              {QStringLiteral("sex"), QStringLiteral("female")},

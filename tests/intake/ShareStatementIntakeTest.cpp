@@ -86,7 +86,7 @@ TEST(ShareStatementIntakeTest, WritesTheNumberInWordsOnlyForACountAboveZeroThatF
     EXPECT_EQ(ShareStatementIntake::numberInWords(QStringLiteral("shares")), std::nullopt);
 }
 
-TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndProposesItTrimmed)
+TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndHoldsBackOneThatFails)
 {
     const struct
     {
@@ -100,7 +100,7 @@ TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndProposesItTrimmed)
         SCOPED_TRACE(c.code.toStdString());
         const IntakeProposal proposal = shareProposal(QJsonObject{{QStringLiteral("asxCode"), c.code}});
         ASSERT_EQ(proposal.fields.size(), 1);
-        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.code.trimmed());
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.warned ? QString() : c.code.trimmed());
         EXPECT_EQ(proposal.fields.at(0).warning, c.warned ? std::optional<QString>(kAsxWarning) : std::nullopt);
     }
 }

@@ -207,6 +207,10 @@ void IntakeCoordinator::readText(const QUrl &file, const QString &text, const Po
                               setBusyMessage(std::nullopt);
                               return;
                           }
+                          // The kind is known: the busy card says what the document is read as.
+                          if (*kind != DocumentKind::other && intakeDocumentType(*kind))
+                              setBusyMessage(QStringLiteral("Reading as ") + displayName(*kind)
+                                             + QStringLiteral("\u2026"));
                           buildReview(*kind, file, text, position);
                       });
 }
@@ -243,11 +247,22 @@ void IntakeCoordinator::buildReview(DocumentKind kind, const QUrl &file, const Q
                               review.id = QUuid::createUuid();
                               review.sourceURL = file;
                               review.kind = proposal->kind;
-                              // Only the fields the matter's template has; none without a template.
+                              // Only the fields the matter's template has, under its own name for
+                              // them; none without a template.
                               if (const auto &matterTemplate = current->matterTemplate()) {
-                                  for (const IntakeField &field : proposal->fields) {
-                                      if (matterTemplate->field(field.key))
-                                          review.fields.append(field);
+                                  const QHash<QString, QString> existing = current->formData();
+                                  for (IntakeField field : proposal->fields) {
+                                      if (!matterTemplate->field(field.key)) {
+                                          const QStringList names = intakeKeyAliases().value(field.key);
+                                          const auto other =
+                                              std::find_if(names.cbegin(), names.cend(), [&](const QString &name) {
+                                                  return matterTemplate->field(name);
+                                              });
+                                          if (other == names.cend())
+                                              continue;
+                                          field = rekeyedField(field, *other, existing);
+                                      }
+                                      review.fields.append(field);
                                   }
                               }
                               review.filename = proposal->filename;

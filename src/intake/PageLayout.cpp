@@ -1,0 +1,337 @@
+#include "intake/PageLayout.h"
+
+#include "intake/RecordPatterns.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Words further apart than this many word heights stand in different cells (columns) of a line.
+constexpr double kCellGap = 1.0;
+// Lines whose middles are closer than this many word heights are one line of the page.
+constexpr double kSameLine = 0.5;
+// A value below its label starts within this many word heights of the label's left edge.
+constexpr double kColumnSlack = 1.0;
+// A value below its label stands at most this many word heights under it.
+constexpr double kFurthestBelow = 3.5;
+// Tilts beyond this slope are not a scan's slight tilt; words are then taken as they stand.
+const double kLargestSlope = std::tan(5.0 * M_PI / 180.0);
+
+// How a cell is compared with the labels: its letters and digits alone, case folded, so that a
+// label read with its words run together ("Familyname") or with a stray mark after it is known.
+QString compactKey(const QString &text)
+{
+    QString key;
+    for (const QChar c : text.toCaseFolded()) {
+        if (c.isLetterOrNumber())
+            key.append(c);
+    }
+    return key;
+}
+
+// A cell's text without the marks a scan leaves at its ends (rules of a table read as "|", specks
+// read as "." or "‘").
+QString trimmedMarks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto mark = [](QChar c) {
+        return !c.isLetterOrNumber() && c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('$')
+            && c != QLatin1Char('&') && c != QChar(RecordPatterns::kDoubtful);
+    };
+    while (start < end && mark(text.at(start)))
+        ++start;
+    // A closing full stop after a word is kept out too; one after an abbreviation ("No.") does no harm.
+    while (end > start && mark(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+struct Cell
+{
+    QString text;
+    double left = 0;
+    double right = 0;
+    bool label = false;
+    bool taken = false;
+    QString labelText; // the known label it is, as given
+};
+
+struct Row
+{
+    double middle = 0;
+    double height = 0;
+    QList<Cell> cells;
+};
+
+// A word with its box turned level.
+struct LevelWord
+{
+    QString text;
+    double left = 0;
+    double right = 0;
+    double middle = 0;
+    double height = 0;
+    int line = 0;
+};
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The page's tilt as a slope: the median slope of the recogniser's lines that run far enough to
+// measure it.
+double tilt(const QList<PageLayout::Word> &words, double wordHeight)
+{
+    QHash<int, QList<const PageLayout::Word *>> lines;
+    for (const PageLayout::Word &word : words)
+        lines[word.line].append(&word);
+    QList<double> slopes;
+    for (const QList<const PageLayout::Word *> &line : std::as_const(lines)) {
+        if (line.size() < 2)
+            continue;
+        const auto [first, last] = std::minmax_element(line.cbegin(), line.cend(), [](const auto *a, const auto *b) {
+            return a->box.center().x() < b->box.center().x();
+        });
+        const double run = (*last)->box.center().x() - (*first)->box.center().x();
+        if (run < 4 * wordHeight)
+            continue;
+        slopes.append(((*last)->box.center().y() - (*first)->box.center().y()) / run);
+    }
+    const double slope = median(slopes);
+    return std::abs(slope) <= kLargestSlope ? slope : 0.0;
+}
+
+QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QString> &labels)
+{
+    QList<double> heights;
+    for (const PageLayout::Word &word : words)
+        heights.append(word.box.height());
+    const double wordHeight = std::max(1.0, median(heights));
+    const double slope = tilt(words, wordHeight);
+
+    // Turned level about the page's origin (small angles: a shear is enough).
+    QList<LevelWord> level;
+    for (const PageLayout::Word &word : words) {
+        const QPointF middle = word.box.center();
+        const double shift = slope * middle.y();
+        level.append({word.text, word.box.left() + shift, word.box.right() + shift, middle.y() - slope * middle.x(),
+                      word.box.height(), word.line});
+    }
+
+    // The recogniser's lines, each kept whole, put in the page's lines by their middles.
+    QHash<int, QList<LevelWord>> byLine;
+    for (const LevelWord &word : level)
+        byLine[word.line].append(word);
+    QList<QList<LevelWord>> lines = byLine.values();
+    const auto middleOf = [](const QList<LevelWord> &line) {
+        double sum = 0;
+        for (const LevelWord &word : line)
+            sum += word.middle;
+        return sum / double(line.size());
+    };
+    std::sort(lines.begin(), lines.end(), [&middleOf](const auto &a, const auto &b) { return middleOf(a) < middleOf(b); });
+
+    QList<QList<LevelWord>> pageLines;
+    QList<double> pageMiddles;
+    for (const QList<LevelWord> &line : lines) {
+        const double middle = middleOf(line);
+        bool placed = false;
+        if (!pageLines.isEmpty() && std::abs(middle - pageMiddles.back()) <= kSameLine * wordHeight) {
+            // Joined only when the two do not overlap side by side (else they are lines set close).
+            const bool overlaps = std::any_of(line.cbegin(), line.cend(), [&pageLines](const LevelWord &word) {
+                return std::any_of(pageLines.back().cbegin(), pageLines.back().cend(), [&word](const LevelWord &other) {
+                    return word.left < other.right && other.left < word.right;
+                });
+            });
+            if (!overlaps) {
+                const double count = double(pageLines.back().size());
+                pageMiddles.back() = (pageMiddles.back() * count + middle * double(line.size())) / (count + double(line.size()));
+                pageLines.back().append(line);
+                placed = true;
+            }
+        }
+        if (!placed) {
+            pageLines.append(line);
+            pageMiddles.append(middle);
+        }
+    }
+
+    QList<Row> result;
+    for (qsizetype index = 0; index < pageLines.size(); ++index) {
+        QList<LevelWord> line = pageLines.at(index);
+        std::sort(line.begin(), line.end(), [](const LevelWord &a, const LevelWord &b) { return a.left < b.left; });
+        QList<double> lineHeights;
+        for (const LevelWord &word : line)
+            lineHeights.append(word.height);
+        Row row;
+        row.middle = pageMiddles.at(index);
+        row.height = std::max(1.0, median(lineHeights));
+        for (const LevelWord &word : line) {
+            if (!row.cells.isEmpty() && word.left - row.cells.back().right <= kCellGap * row.height) {
+                row.cells.back().text += QLatin1Char(' ') + word.text;
+                row.cells.back().right = std::max(row.cells.back().right, word.right);
+            } else {
+                row.cells.append({word.text, word.left, word.right, false, false, {}});
+            }
+        }
+        for (Cell &cell : row.cells) {
+            const auto known = labels.constFind(compactKey(cell.text));
+            cell.label = known != labels.constEnd();
+            if (cell.label)
+                cell.labelText = *known;
+        }
+        result.append(row);
+    }
+    return result;
+}
+
+struct Place
+{
+    qsizetype row = -1;
+    qsizetype cell = -1;
+};
+
+// The value directly below the label at `at`: in the first line below that has a cell starting
+// under the label, that cell, unless it is a label itself.
+std::optional<Place> valueBelow(const QList<Row> &rows, Place at)
+{
+    const Row &labelRow = rows.at(at.row);
+    const Cell &label = labelRow.cells.at(at.cell);
+    const double slack = kColumnSlack * labelRow.height;
+    for (qsizetype index = at.row + 1; index < rows.size(); ++index) {
+        const Row &row = rows.at(index);
+        if (row.middle - labelRow.middle > kFurthestBelow * labelRow.height)
+            return std::nullopt;
+        std::optional<qsizetype> under;
+        double nearest = std::numeric_limits<double>::max();
+        for (qsizetype cell = 0; cell < row.cells.size(); ++cell) {
+            const Cell &candidate = row.cells.at(cell);
+            const bool startsUnder = std::abs(candidate.left - label.left) <= slack
+                || (candidate.left >= label.left - slack && candidate.left < label.right);
+            if (startsUnder && std::abs(candidate.left - label.left) < nearest) {
+                nearest = std::abs(candidate.left - label.left);
+                under = cell;
+            }
+        }
+        if (!under)
+            continue;
+        const Cell &found = row.cells.at(*under);
+        if (found.label || found.taken)
+            return std::nullopt;
+        return Place{index, *under};
+    }
+    return std::nullopt;
+}
+
+// The cell on the line after the value's that carries the value on (the rest of an address): it
+// starts where the value starts, and nothing stands between the label and it on its line.
+std::optional<Place> continuation(const QList<Row> &rows, Place label, Place value)
+{
+    const qsizetype next = value.row + 1;
+    if (next >= rows.size())
+        return std::nullopt;
+    const Row &valueRow = rows.at(value.row);
+    const Row &row = rows.at(next);
+    if (row.middle - valueRow.middle > 1.9 * valueRow.height)
+        return std::nullopt;
+    const Cell &start = valueRow.cells.at(value.cell);
+    const double labelLeft = rows.at(label.row).cells.at(label.cell).left;
+    const double slack = kColumnSlack * valueRow.height;
+    for (qsizetype cell = 0; cell < row.cells.size(); ++cell) {
+        const Cell &candidate = row.cells.at(cell);
+        if (candidate.right > labelLeft - slack && candidate.left < start.left - slack)
+            return std::nullopt; // something of the column's own stands before it: another pair
+        if (std::abs(candidate.left - start.left) <= slack)
+            return candidate.label || candidate.taken ? std::nullopt : std::optional<Place>(Place{next, cell});
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
+{
+    QList<Word> read;
+    for (const Word &word : words) {
+        // Marks with no letter or digit are specks and the rules of tables, except "|", which
+        // stands for a lone "I" as often as for a rule.
+        const QString text = word.text.trimmed();
+        const bool mark = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); })
+            && text != QLatin1String("|") && text != QLatin1String("&");
+        if (!text.isEmpty() && !mark && word.box.width() > 0 && word.box.height() > 0)
+            read.append({word.doubtful ? text + QChar(RecordPatterns::kDoubtful) : text, word.box, word.line, false});
+    }
+    if (read.isEmpty())
+        return {};
+    QHash<QString, QString> known;
+    for (const QString &label : labels) {
+        if (const QString key = compactKey(label); !key.isEmpty())
+            known.insert(key, label);
+    }
+    QList<Row> page = rows(read, known);
+
+    QStringList out;
+    for (qsizetype index = 0; index < page.size(); ++index) {
+        const bool form = std::any_of(page.at(index).cells.cbegin(), page.at(index).cells.cend(),
+                                      [](const Cell &cell) { return cell.label; });
+        QStringList free;
+        const auto flushFree = [&out, &free] {
+            if (!free.isEmpty())
+                out.append(free.join(QLatin1Char(' ')));
+            free.clear();
+        };
+        for (qsizetype cell = 0; cell < page.at(index).cells.size(); ++cell) {
+            Cell &current = page[index].cells[cell];
+            if (current.taken)
+                continue;
+            if (!current.label) {
+                // Free text keeps its line; on a line of a form each cell stands alone.
+                free.append(current.text);
+                if (form)
+                    flushFree();
+                continue;
+            }
+            flushFree();
+            current.taken = true;
+            std::optional<Place> value;
+            if (cell + 1 < page.at(index).cells.size() && !page.at(index).cells.at(cell + 1).label
+                && !page.at(index).cells.at(cell + 1).taken)
+                value = Place{index, cell + 1};
+            else
+                value = valueBelow(page, {index, cell});
+            if (!value) {
+                out.append(current.labelText);
+                continue;
+            }
+            Cell &found = page[value->row].cells[value->cell];
+            found.taken = true;
+            const QString valueText = trimmedMarks(found.text);
+            if (valueText.isEmpty()) {
+                out.append(current.labelText);
+                continue;
+            }
+            out.append(current.labelText + QStringLiteral(": ") + valueText);
+            // An address runs on over the lines below its first.
+            Place last = *value;
+            while (const std::optional<Place> more = continuation(page, {index, cell}, last)) {
+                Cell &next = page[more->row].cells[more->cell];
+                next.taken = true;
+                out.append(trimmedMarks(next.text));
+                last = *more;
+            }
+        }
+        flushFree();
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}

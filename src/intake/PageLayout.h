@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+// The text of a page read word by word, written out as the page is laid out: words that stand on
+// one visual line make one line even when the page sets them in columns, a form's label is written
+// with its value after a ":" whether the value stands to its right on the same line or directly
+// below it within the label's column, and free text keeps its lines.
+//
+//   const QString text = PageLayout::text(words, {QStringLiteral("Occupation"), QStringLiteral("Sex")});
+//
+// A label is a stretch of words (a cell: words closer to each other than the gap between columns)
+// whose text is one of the known labels, ignoring case and a trailing ":" or "-". A cell that is
+// itself a label is never taken as a value. A slight tilt of the page is measured from the words of
+// each line the recogniser found and taken out before the words are put in lines.
+namespace PageLayout {
+
+// One recognised word and its box in the picture's pixels; `line` numbers the recogniser's own line
+// of text the word belongs to (the same number for the words of one line). A `doubtful` word (read
+// with little confidence) is written followed by RecordPatterns::kDoubtful, so that no value is
+// taken from it while its letters still count for the kind of document.
+struct Word
+{
+    QString text;
+    QRectF box;
+    int line = 0;
+    bool doubtful = false;
+};
+
+// The page's text, lines ended with "\n".
+QString text(const QList<Word> &words, const QStringList &labels);
+
+} // namespace PageLayout

@@ -1,0 +1,119 @@
+#include "intake/DeathCertificateIntake.h"
+#include "intake/IntakeDates.h"
+#include "intake/PageLayout.h"
+#include "intake/RecordPatterns.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Word = PageLayout::Word;
+
+// Words set on a grid of 40-pixel lines; each entry is a phrase, its left edge and its line.
+struct Phrase
+{
+    const char *text;
+    double left;
+    int line;
+};
+
+QList<Word> words(const QList<Phrase> &phrases, double slope = 0)
+{
+    QList<Word> out;
+    for (const Phrase &phrase : phrases) {
+        double left = phrase.left;
+        for (const QString &word : QString::fromUtf8(phrase.text).split(QLatin1Char(' '))) {
+            const double width = 18.0 * double(word.size());
+            const double top = 100.0 + phrase.line * 60.0 + slope * left;
+            out.append({word, QRectF(left, top, width, 36), phrase.line});
+            left += width + 12;
+        }
+    }
+    return out;
+}
+
+const QStringList kLabels{QStringLiteral("Occupation"), QStringLiteral("Usual residence"),
+                          QStringLiteral("Registration number"), QStringLiteral("Family name"),
+                          QStringLiteral("Given names"), QStringLiteral("Sex")};
+
+} // namespace
+
+TEST(PageLayoutTest, PairsEachLabelWithTheValueBesideOrBelowIt)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Phrase> page;
+        double slope;
+        const char *expected;
+    };
+    const QList<Case> cases{
+        {"two columns, label beside value",
+         {{"Occupation", 100, 0}, {"Retired teacher", 500, 0}, {"Sex", 1200, 0}, {"Female", 1500, 0},
+          {"Usual residence", 100, 1}, {"1 Example Street", 500, 1}, {"Registration number", 1200, 1},
+          {"1028453/2025", 1700, 1}, {"CHATSWOOD NSW 2067", 500, 2}},
+         0,
+         "Occupation: Retired teacher\nSex: Female\nUsual residence: 1 Example Street\nCHATSWOOD NSW 2067\n"
+         "Registration number: 1028453/2025\n"},
+        {"labels above their values, side by side",
+         {{"Family name", 100, 0}, {"Given names", 800, 0}, {"CITIZEN", 100, 1}, {"John Robert", 800, 1}},
+         0,
+         "Family name: CITIZEN\nGiven names: John Robert\n"},
+        {"a label without a value never takes the next label",
+         {{"Occupation", 100, 0}, {"Usual residence", 100, 1}, {"1 Example Street", 500, 1}},
+         0,
+         "Occupation\nUsual residence: 1 Example Street\n"},
+        {"a tilted page keeps its lines",
+         {{"Occupation", 100, 0}, {"Retired teacher", 900, 0}, {"Sex", 100, 1}, {"Male", 900, 1}},
+         0.04,
+         "Occupation: Retired teacher\nSex: Male\n"},
+        {"free text keeps its line",
+         {{"I appoint my son Peter Example as executor", 100, 0}},
+         0,
+         "I appoint my son Peter Example as executor\n"},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(PageLayout::text(words(test.page, test.slope), kLabels), QString::fromUtf8(test.expected))
+            << test.name;
+}
+
+TEST(PageLayoutTest, ADoubtfulWordIsMarkedAndItsValueIsNotTaken)
+{
+    QList<Word> page = words({{"Occupation", 100, 0}, {"Retlred teacher", 500, 0}});
+    page[1].doubtful = true;
+    const QString text = PageLayout::text(page, kLabels);
+    EXPECT_EQ(text, QStringLiteral("Occupation: Retlred\uFFFD teacher\n"));
+    RecordPatterns patterns;
+    patterns.text(QStringLiteral("occupation"), {RecordPatterns::labelled({QStringLiteral("Occupation")})});
+    EXPECT_TRUE(patterns.read(text).isEmpty());
+}
+
+TEST(PageLayoutTest, AKnownLabelIsNeverAValue)
+{
+    // The plain transcript of a two-column certificate: every label first, then every value.
+    const QString text = QStringLiteral("Occupation\nUsual residence\nRetired teacher\n1 Example St\n\n"
+                                        "Occupation: Retired teacher\n");
+    RecordPatterns patterns;
+    patterns.text(QStringLiteral("occupation"), {RecordPatterns::labelled({QStringLiteral("Occupation")})})
+        .addressParts({QStringLiteral("Usual residence")});
+    EXPECT_EQ(patterns.read(text).value(QStringLiteral("occupation")).toString(), QStringLiteral("Retired teacher"));
+    EXPECT_TRUE(patterns.isLabel(QStringLiteral("usual  residence:")));
+    EXPECT_FALSE(patterns.isLabel(QStringLiteral("Occupational therapist")));
+}
+
+TEST(PageLayoutTest, DigitsReadAsLettersArePutRightInsideNumbersOnly)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("1O/O3/2O24"), QStringLiteral("10/03/2024")},
+        {QStringLiteral("l2 March 2O24"), QStringLiteral("12 March 2024")},
+        {QStringLiteral("1O28453/2O25"), QStringLiteral("1028453/2025")},
+        {QStringLiteral("Olive Sloane"), QStringLiteral("Olive Sloane")},
+        {QStringLiteral("SOS"), QStringLiteral("SOS")},
+    };
+    for (const auto &[read, repaired] : cases)
+        EXPECT_EQ(repairedDigits(read), repaired) << read.toStdString();
+    EXPECT_EQ(parseIntakeDate(QStringLiteral("5 March 2O24")), QDate(2024, 3, 5));
+    EXPECT_FALSE(parseIntakeDate(QStringLiteral("5 Rarch 2024")).has_value());
+}
