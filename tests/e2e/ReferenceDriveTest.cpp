@@ -64,7 +64,7 @@ TEST(ReferenceDriveTest, TheQuoteAndTheIntestacySharesAreWorkedOutOnThePage)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return shown(control, u"intestacy.results"_s)
-                .contains(u"Statutory legacy or interest data unavailable for this death date."_s);
+                .contains(u"The price index in use has no December 2005 figure"_s);
         },
         10000))
         << shown(control, u"intestacy.results"_s).toStdString();

@@ -59,7 +59,7 @@ TEST_F(IntestacyCalculatorTest, TypingTheEstateAndAddingChildrenShowsTheirShares
     EXPECT_FALSE(card.fallbackBlock()->isVisibleTo(&card));
     EXPECT_TRUE(control<QWidget>(u"intestacy.results"_s)
                     ->accessibleDescription()
-                    .contains(u"Statutory legacy or interest data unavailable for this death date."_s));
+                    .contains(u"The price index in use has no December 2005 figure"_s));
     control<QCheckBox>(u"intestacy.spouse.0.disclaimed"_s)->click();
     EXPECT_TRUE(card.fallbackBlock()->isVisibleTo(&card));
 }

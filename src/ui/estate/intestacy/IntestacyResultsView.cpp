@@ -120,9 +120,10 @@ void IntestacyResultsView::refresh()
         break;
     }
     case DistributionResult::Kind::refused:
-        m_body->addWidget(
-            banner(u"exclamationmark.triangle.fill"_s, QString::fromUtf16(IntestacyResultsText::kRefusedTitle),
-                   IntestacyResultsText::refusalText(result->refusalReason), ColorToken::systemRed, this));
+        m_body->addWidget(banner(u"exclamationmark.triangle.fill"_s,
+                                 QString::fromUtf16(IntestacyResultsText::kRefusedTitle),
+                                 IntestacyResultsText::refusalText(result->refusalReason, m_model.indexHasLegacyBase()),
+                                 ColorToken::systemRed, this));
         break;
     }
 }

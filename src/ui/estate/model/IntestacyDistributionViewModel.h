@@ -122,6 +122,8 @@ public:
     const std::optional<DistributionResult> &result() const { return m_result; }
     const QList<ValidationError> &validationErrors() const { return m_validationErrors; }
     bool dataUnavailable() const { return m_dataUnavailable; }
+    // Whether the loaded price index holds the figure the statutory legacy is indexed from.
+    bool indexHasLegacyBase() const { return m_dataPack && m_dataPack->cpiStore.legacyBaseEntry().has_value(); }
 
     // The inputs as the library's record, with `estate` as the net intestate estate.
     Survivors survivors(const Money &estate) const;

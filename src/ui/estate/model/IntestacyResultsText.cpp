@@ -50,12 +50,14 @@ QString noteText(const DistributionNote &note)
         + u"."_s;
 }
 
-QString refusalText(RefusalReason reason)
+QString refusalText(RefusalReason reason, bool indexHasLegacyBase)
 {
-    // The library's own sentence for missing reference data tells how to mend the data; the screen
-    // keeps to the short form beside its data notice.
-    if (reason == RefusalReason::statutoryLegacyDataUnavailable)
-        return u"Statutory legacy or interest data unavailable for this death date."_s;
+    // A series without the base figure fails for every date: say so rather than suggest another date.
+    if (reason == RefusalReason::statutoryLegacyDataUnavailable && !indexHasLegacyBase)
+        return u"The price index in use has no December 2005 figure, which the statutory legacy is indexed from, "
+               u"so the legacy can't be worked out for any date of death. The complete series comes with the "
+               u"estate-law reference-data refresh (it needs a connection and a calculator-data source); until "
+               u"then, work the legacy out by hand."_s;
     return refusalReasonText(reason);
 }
 
@@ -93,7 +95,7 @@ QStringList readableLines(const IntestacyDistributionViewModel &model)
         break;
     case DistributionResult::Kind::refused:
         lines.append(QString::fromUtf16(kRefusedTitle));
-        lines.append(refusalText(result->refusalReason));
+        lines.append(refusalText(result->refusalReason, model.indexHasLegacyBase()));
         break;
     }
     return lines;

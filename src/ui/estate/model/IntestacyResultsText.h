@@ -15,8 +15,9 @@ namespace IntestacyResultsText {
 
 // The line of one statutory note.
 QString noteText(const DistributionNote &note);
-// What the screen says under "Calculator out of scope".
-QString refusalText(RefusalReason reason);
+// What the screen says under "Calculator out of scope"; `indexHasLegacyBase`: the price index holds
+// the figure the statutory legacy is indexed from.
+QString refusalText(RefusalReason reason, bool indexHasLegacyBase);
 // "CPI <quarter> (index <value>); RBA cash rate <rate>% → interest <rate>% (from <year>)".
 QString scheduleLine(const ScheduleRefs &refs);
 // Whether the distribution rests on reference data: one without a statutory legacy carries only the

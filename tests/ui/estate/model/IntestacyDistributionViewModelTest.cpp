@@ -202,9 +202,10 @@ TEST_F(IntestacyModelTest, TheShippedDataRefusesTheStatutoryLegacy)
     IntestacyIssueTreeEditor(*model).addLine(issue(), IntestacyIssueTreeEditor::AddKind::alive, u"Ben"_s, {});
     ASSERT_TRUE(ada);
     ASSERT_EQ(model->result()->kind, DistributionResult::Kind::refused);
+    EXPECT_FALSE(model->indexHasLegacyBase());
     EXPECT_EQ(IntestacyResultsText::readableLines(*model),
               (QStringList{u"Calculator out of scope"_s,
-                           u"Statutory legacy or interest data unavailable for this death date."_s}));
+                           IntestacyResultsText::refusalText(RefusalReason::statutoryLegacyDataUnavailable, false)}));
 }
 
 TEST_F(IntestacyModelTest, AFixturePackWithTheBaseFigureGivesTheStatutoryLegacy)

@@ -212,8 +212,15 @@ TEST(IntestacyResultsText, EachNoteAndRefusalHasItsText)
         {RefusalReason::partialIntestacyUnsupportedInV1,
          u"Partial intestacy — unsupported in v1. Combine the will's distribution with this estimate manually."_s},
         {RefusalReason::statutoryLegacyDataUnavailable,
-         u"Statutory legacy or interest data unavailable for this death date."_s},
+         refusalReasonText(RefusalReason::statutoryLegacyDataUnavailable)},
     };
     for (const auto &example : refusals)
-        EXPECT_EQ(IntestacyResultsText::refusalText(example.reason), example.text);
+        EXPECT_EQ(IntestacyResultsText::refusalText(example.reason, true), example.text);
+    // An index without the base figure: the refusal names the missing figure and never suggests another date.
+    const QString withoutBase = IntestacyResultsText::refusalText(RefusalReason::statutoryLegacyDataUnavailable, false);
+    EXPECT_TRUE(withoutBase.startsWith(u"The price index in use has no December 2005 figure"_s))
+        << withoutBase.toStdString();
+    EXPECT_TRUE(withoutBase.contains(u"reference-data refresh"_s));
+    EXPECT_FALSE(withoutBase.contains(u"this death date"_s));
+    EXPECT_EQ(IntestacyResultsText::refusalText(RefusalReason::s135CourtOrderControls, false), refusals[0].text);
 }
