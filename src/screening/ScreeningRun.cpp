@@ -25,6 +25,26 @@ ScreeningOutcome ScreeningRun::overallPEPOutcome() const
     return overall;
 }
 
+namespace {
+
+QString named(const std::optional<QString> &source, const QString &fallback)
+{
+    const QString name = source.value_or(QString()).simplified();
+    return name.isEmpty() ? fallback : name;
+}
+
+} // namespace
+
+QString ScreeningRun::sanctionsListName() const
+{
+    return named(sanctionsSource, defaultSanctionsListName());
+}
+
+QString ScreeningRun::pepListName() const
+{
+    return named(pepSource, defaultPEPListName());
+}
+
 void ScreeningRun::writeJson(JsonObjectWriter &writer) const
 {
     writer.set("checkedAt"_L1, checkedAt);
@@ -33,8 +53,10 @@ void ScreeningRun::writeJson(JsonObjectWriter &writer) const
     writer.setRecords("parties"_L1, parties);
     writer.setIfPresent("pepDataDate"_L1, pepDataDate);
     writer.setIfPresent("pepSHA256"_L1, pepSHA256);
+    writer.setIfPresent("pepSource"_L1, pepSource);
     writer.setIfPresent("sanctionsDataDate"_L1, sanctionsDataDate);
     writer.setIfPresent("sanctionsSHA256"_L1, sanctionsSHA256);
+    writer.setIfPresent("sanctionsSource"_L1, sanctionsSource);
     writer.setRecord("staleness"_L1, staleness);
 }
 
@@ -56,5 +78,7 @@ tl::expected<ScreeningRun, JsonDecodeError> ScreeningRun::fromJson(const QJsonVa
     run.pepDataDate = reader.optionalString("pepDataDate"_L1);
     run.sanctionsSHA256 = reader.optionalString("sanctionsSHA256"_L1);
     run.pepSHA256 = reader.optionalString("pepSHA256"_L1);
+    run.sanctionsSource = reader.optionalString("sanctionsSource"_L1);
+    run.pepSource = reader.optionalString("pepSource"_L1);
     return reader.finish(std::move(run));
 }

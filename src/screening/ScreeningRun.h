@@ -31,6 +31,15 @@ struct ScreeningRun final
     std::optional<QString> pepDataDate;
     std::optional<QString> sanctionsSHA256;
     std::optional<QString> pepSHA256;
+    // The names the lists' files give themselves ("source"); none when a file names none.
+    std::optional<QString> sanctionsSource;
+    std::optional<QString> pepSource;
+
+    static QString defaultSanctionsListName() { return QStringLiteral("DFAT Consolidated List"); }
+    static QString defaultPEPListName() { return QStringLiteral("Australian Government Directory"); }
+    // The list's own name, else the name of the list this application downloads.
+    QString sanctionsListName() const;
+    QString pepListName() const;
 
     // The highest of the parties' outcomes on that list (clear without parties).
     ScreeningOutcome overallSanctionsOutcome() const;

@@ -38,7 +38,7 @@ QString pepScreeningSummary(const ScreeningRun &run)
 {
     const qsizetype count = run.parties.size();
     QString summary = QString::number(count) + (count == 1 ? QStringLiteral(" party") : QStringLiteral(" parties"))
-        + QStringLiteral(" screened against Australian Government Directory");
+        + QStringLiteral(" screened against ") + run.pepListName();
     const QString dataDate = run.pepDataDate.value_or(QString()).left(10);
     if (!dataDate.isEmpty())
         summary += QLatin1Char(' ') + dataDate;

@@ -10,7 +10,7 @@
 // description of each hit in the report. Pure functions.
 namespace ScreeningSummaryLines {
 
-// "<n> part(y|ies) screened against Australian Government Directory", the PEP list's date, then the
+// "<n> part(y|ies) screened against <the PEP list's name>", the PEP list's date, then the
 // parties with an exact PEP hit ("; PEP match: ...") or, when there are none, those with only
 // partial ones ("; possible PEP match (partial): ...").
 QString pepScreeningSummary(const ScreeningRun &run);

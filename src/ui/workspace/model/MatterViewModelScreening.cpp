@@ -207,6 +207,8 @@ QFuture<void> MatterViewModel::executeRunScreeningAction(const CancellationToken
                             run.pepDataDate = lists.pep.lastUpdated;
                             run.sanctionsSHA256 = lists.sanctionsSHA256;
                             run.pepSHA256 = lists.pepSHA256;
+                            run.sanctionsSource = lists.sanctions.source;
+                            run.pepSource = lists.pep.source;
                             setPendingScreening(run);
                             Logger::shared().info(QStringLiteral("Screening run complete for ") + matterNumber()
                                                   + QStringLiteral(": ") + QString::number(run.parties.size())

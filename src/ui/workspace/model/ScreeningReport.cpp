@@ -80,9 +80,9 @@ MatterSummaryPDFSnapshot ScreeningReport::snapshot(const ScreeningRun &run, cons
          locale.toString(run.checkedAt.toLocalTime(),
                          locale.dateFormat(QLocale::LongFormat) + QLatin1Char(' ')
                              + locale.timeFormat(QLocale::ShortFormat))},
-        {QStringLiteral("Sanctions List"), listName(QStringLiteral("DFAT Consolidated List"), run.sanctionsDataDate)},
+        {QStringLiteral("Sanctions List"), listName(run.sanctionsListName(), run.sanctionsDataDate)},
         {QStringLiteral("Sanctions SHA-256"), run.sanctionsSHA256.value_or(notProvided)},
-        {QStringLiteral("PEP List"), listName(QStringLiteral("Australian Government Directory"), run.pepDataDate)},
+        {QStringLiteral("PEP List"), listName(run.pepListName(), run.pepDataDate)},
         {QStringLiteral("PEP List SHA-256"), run.pepSHA256.value_or(notProvided)},
         {QStringLiteral("Data Freshness"), freshnessText(run.staleness)},
         {QStringLiteral("PEP Scope"),

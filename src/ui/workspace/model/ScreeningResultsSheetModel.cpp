@@ -137,9 +137,10 @@ ScreeningResultsSheetModel::~ScreeningResultsSheetModel() = default;
 
 QString ScreeningResultsSheetModel::summary() const
 {
-    return counted(m_run.parties.size(), u"party"_s, u"parties"_s)
-        + u" screened against the DFAT consolidated list and the Australian Government Directory (Australian "
-          u"domestic PEPs only). Review the results, then confirm to record them against the matter."_s;
+    return counted(m_run.parties.size(), u"party"_s, u"parties"_s) + u" screened against "_s + m_run.sanctionsListName()
+        + u" and "_s + m_run.pepListName()
+        + u" (Australian domestic PEPs only). Review the results, then confirm to record them against the "
+          u"matter."_s;
 }
 
 ScreeningResultsSheetModel::Banner ScreeningResultsSheetModel::banner() const

@@ -106,6 +106,23 @@ TEST_F(ScreeningDecisionTest, AReviewedRunWithExactHitsReadsClearButKeepsItsOutc
         EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected;
 }
 
+TEST_F(ScreeningDecisionTest, TheEvidenceNamesTheListsTheirFilesName)
+{
+    fake.datasets->sanctions.source = QStringLiteral("Practice Sanctions Register");
+    fake.datasets->pep.source = QStringLiteral("Firm PEP Watchlist");
+    MatterViewModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    record(model, QStringLiteral("Kim"), ScreeningDisposition::recorded);
+
+    EXPECT_EQ(field(model, "aml.pep_details"),
+              QStringLiteral("1 party screened against Firm PEP Watchlist 2025-06-30"));
+    const ScreeningCheckRecord saved = onDisk(model.matterFolder()).screeningChecks.value(0);
+    const QString report = pdfText(evidence(model, saved.evidencePDFFileName.value_or(QString())));
+    for (const char *expected : {"Practice Sanctions Register (2025-06-30)", "Firm PEP Watchlist (2025-06-30)"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected;
+    for (const char *absent : {"DFAT", "Australian Government Directory"})
+        EXPECT_FALSE(report.contains(QString::fromUtf8(absent))) << absent;
+}
+
 TEST_F(ScreeningDecisionTest, ARecordedRunWithPartialHitsIsUnderReviewWithoutADisposition)
 {
     fake.hits.insert(QStringLiteral("Ann Lee"), FakeScreening::party(QStringLiteral("Ann Lee"), 0, 2));

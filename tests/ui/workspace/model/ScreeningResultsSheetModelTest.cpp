@@ -36,7 +36,13 @@ TEST(ScreeningResultsSheetModel, ShowsTheRunAsItsCasesRequire)
         std::optional<QString> stale;
         std::optional<QString> cache;
     } cases[] = {
-        {"no parties", runOf({}), u"0 parties screened against the DFAT"_s, u"No matches found"_s, false, {}, {}},
+        {"no parties",
+         runOf({}),
+         u"0 parties screened against DFAT Consolidated List and Australian Government Directory"_s,
+         u"No matches found"_s,
+         false,
+         {},
+         {}},
         {"one clear party",
          runOf({party(u"Ann"_s)}, ScreeningStaleness::unknown()),
          u"1 party screened"_s,
