@@ -162,6 +162,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = setAppearance(request);
     } else if (command == QLatin1String("grab")) {
         answer = grab(request);
+    } else if (command == QLatin1String("layout")) {
+        answer = layout(request);
     } else if (command == QLatin1String("quit")) {
         QMetaObject::invokeMethod(this, &TestControlServer::quitRequested, Qt::QueuedConnection);
         answer = success();
@@ -446,4 +448,19 @@ QJsonObject TestControlServer::grab(const QJsonObject &request)
     if (!appearance.isEmpty())
         m_windows->setAppearance(previous);
     return error ? failure(*error) : success();
+}
+
+QJsonObject TestControlServer::layout(const QJsonObject &request)
+{
+    if (!m_windows)
+        return failure(QStringLiteral("No windows in this application"));
+    const QString path = request.value(QStringLiteral("path")).toString();
+    if (!path.isEmpty() && !QDir::isAbsolutePath(path))
+        return failure(QStringLiteral("layout needs an absolute path"));
+    const QSize size(request.value(QStringLiteral("width")).toInt(-1),
+                     request.value(QStringLiteral("height")).toInt(-1));
+    QJsonObject facts;
+    if (const std::optional<QString> error = m_windows->layoutWindow(windowOf(request), size, path, facts))
+        return failure(*error);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("facts"), facts}};
 }

@@ -39,6 +39,11 @@ struct TestControlEntry;
 //                                            -> {"ok":true} once a PNG of the window (with its open menus
 //                                               and sheets) or of the control is at the absolute path;
 //                                               "appearance":"light" or "dark" draws it in that appearance
+//   {"command":"layout","window":"..","width":w,"height":h,"path":".."}
+//                                            -> {"ok":true,"facts":{..}}: the window laid out at w x h (without
+//                                               them: at the smallest size it takes), pictured as a PNG at the
+//                                               absolute path (optional) and described as ui/design/LayoutFacts.h
+//                                               says, then given back its size
 //   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
 //   {"command":"close","window":".."}        -> {"ok":true} at once; the window closes afterwards, as its
 //                                               close button would close it
@@ -118,6 +123,7 @@ private:
     QJsonObject answerFilePanel(const QJsonObject &request);
     QJsonObject grab(const QJsonObject &request);
     void key(QLocalSocket *socket, const QJsonObject &request);
+    QJsonObject layout(const QJsonObject &request);
 
     TestControlRegistry &m_registry;
     Clock &m_clock;

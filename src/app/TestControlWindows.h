@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,12 @@ public:
     // Writes the named window as it shows now, with its open menus and sheets drawn over it, as a PNG
     // at `path`; an error text when it is not open or the file cannot be written.
     virtual std::optional<QString> grabWindow(const QString &window, const QString &path) = 0;
+
+    // Lays the named window out at `size` (an invalid size: the smallest it takes), writes its picture as a
+    // PNG at `path` (none when empty), puts what it shows (LayoutFacts) in `facts` and gives it back its
+    // size; an error text when it is not open or the picture cannot be written.
+    virtual std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
+                                                QJsonObject &facts) = 0;
 
     // Answers the named window's next file panel with `paths` (absolute; none: as if cancelled)
     // without showing it; an error text when the window is not open.

@@ -66,6 +66,15 @@ public:
         file.write((window + QLatin1Char(' ') + m_appearance).toUtf8());
         return std::nullopt;
     }
+    std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
+                                        QJsonObject &facts) override
+    {
+        if (window != QLatin1String("main"))
+            return QStringLiteral("No open window ") + window;
+        laidOut.append(size);
+        facts = {{QStringLiteral("width"), size.width()}, {QStringLiteral("picture"), path}};
+        return std::nullopt;
+    }
     std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override
     {
         if (window != QLatin1String("main"))
@@ -93,6 +102,7 @@ public:
     int closed = 0;
     QList<QStringList> answered;
     QStringList pressed;
+    QList<QSize> laidOut;
 
 private:
     QString m_appearance = QStringLiteral("light");
@@ -322,6 +332,12 @@ TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheApp
     EXPECT_EQ(pressed.value(QStringLiteral("target")).toString(), QStringLiteral("new_matter.client.surname"));
     EXPECT_FALSE(ok(send(client, R"({"command":"key","window":"settings","key":"Tab"})")));
     EXPECT_EQ(pictures.pressed, QStringList{QStringLiteral("Return")});
+    const QJsonObject laidOut = send(client, R"({"command":"layout","window":"main","width":1280,"height":800})");
+    EXPECT_EQ(laidOut.value(QStringLiteral("facts")).toObject().value(QStringLiteral("width")).toInt(), 1280);
+    EXPECT_TRUE(ok(send(client, R"({"command":"layout","window":"main","path":"/tmp/at-minimum.png"})")));
+    EXPECT_FALSE(ok(send(client, R"({"command":"layout","window":"main","path":"rel.png"})")));
+    EXPECT_FALSE(ok(send(client, R"({"command":"layout","window":"settings"})")));
+    EXPECT_EQ(pictures.laidOut, (QList<QSize>{{1280, 800}, {}}));
     EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
                          {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));

@@ -38,7 +38,9 @@ StatusBadge::StatusBadge(const Status &status, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     row->addWidget(m_icon);
-    row->addWidget(m_text);
+    row->addWidget(m_text, 1);
+    // The symbol stays beside its text however wide the badge's place.
+    m_icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setStatus(status);
 }
 

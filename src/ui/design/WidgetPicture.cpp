@@ -32,11 +32,8 @@ bool isOver(const QWidget &widget, const QWidget &window)
 
 } // namespace
 
-QImage WidgetPicture::ofWindow(QWidget &window)
+QList<QWidget *> WidgetPicture::windowsOver(const QWidget &window)
 {
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     QList<QWidget *> over;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (isOver(*widget, window))
@@ -52,7 +49,16 @@ QImage WidgetPicture::ofWindow(QWidget &window)
     };
     std::stable_sort(over.begin(), over.end(),
                      [&](const QWidget *first, const QWidget *second) { return layer(first) < layer(second); });
-    for (QWidget *widget : std::as_const(over))
+    return over;
+}
+
+QImage WidgetPicture::ofWindow(QWidget &window)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const QList<QWidget *> over = windowsOver(window);
+    for (QWidget *widget : over)
         painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
     painter.end();
     return picture.toImage();

@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDestinationRole = Qt::UserRole + 1;
@@ -240,7 +242,8 @@ void ContentView::foldSidebar(bool shown)
     m_fold->setDuration(int(spring.playTime().count()));
     m_fold->setEasingCurve(spring.easingCurve());
     connect(m_fold, &QVariantAnimation::valueChanged, m_sidebar,
-            [this](const QVariant &width) { m_sidebar->setMaximumWidth(width.toInt()); });
+            // The spring overshoots its end: folding, it would pass below zero width.
+            [this](const QVariant &width) { m_sidebar->setMaximumWidth(std::max(0, width.toInt())); });
     connect(m_fold, &QVariantAnimation::finished, this, [this, settle] {
         settle();
         m_fold->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/home/DashboardParts.h"
 
@@ -11,41 +12,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-namespace {
-
-// One line of text cut in the middle to the width it is given, keeping both ends (the extension of
-// a file name) in view; the whole text is its tool tip.
-class MiddleElidedLabel final : public QLabel
-{
-public:
-    explicit MiddleElidedLabel(QWidget *parent) : QLabel(parent)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setTextFormat(Qt::PlainText);
-    }
-
-    void setFullText(const QString &text)
-    {
-        m_full = text;
-        setToolTip(text);
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, qMax(0, contentsRect().width()))); }
-
-    QString m_full;
-};
-
-} // namespace
 
 ValidationProgressOverlay::ValidationProgressOverlay(QWidget *parent) : QWidget(parent)
 {
@@ -66,7 +32,8 @@ ValidationProgressOverlay::ValidationProgressOverlay(QWidget *parent) : QWidget(
                                            DesignTokens::font(TypeToken::subheadline, font(), QFont::Medium),
                                            DashboardParts::Ink{ColorToken::primary}, this),
                      0, Qt::AlignLeft);
-    m_status = new MiddleElidedLabel(this);
+    m_status = new ElidedLabel(QString(), this, Qt::ElideMiddle);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_status->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::followForeground(m_status, secondary.token, secondary.opacity);
     m_status->setObjectName(QStringLiteral("status"));
@@ -91,7 +58,7 @@ void ValidationProgressOverlay::setProgress(const ValidationProgress &progress)
 {
     m_progress = progress;
     m_statusText = progress.statusText();
-    static_cast<MiddleElidedLabel *>(m_status)->setFullText(m_statusText);
+    static_cast<ElidedLabel *>(m_status)->setFullText(m_statusText);
     const bool counted = barShown();
     m_bar->setVisible(counted);
     m_files->setVisible(counted);

@@ -9,10 +9,25 @@
 #include <QPainterPath>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMinimumHeight = 140;
 constexpr int kMinimumWidth = 200;
+
+// The height the card's content takes with `base` as its font: the symbol, two lines of name, two of
+// description and the block count, with the gaps between them and the padding around.
+int typeCardContentHeight(const QFont &base)
+{
+    const int pad = DesignTokens::spacing(SpaceToken::space200);
+    const int gap = DesignTokens::spacing(SpaceToken::space150);
+    const QFontMetrics title2(DesignTokens::font(TypeToken::title2, base));
+    const QFontMetrics headline(DesignTokens::font(TypeToken::headline, base));
+    const QFontMetrics caption(DesignTokens::font(TypeToken::caption, base));
+    return 2 * pad + title2.height() + gap + headline.lineSpacing() * 2 + gap + caption.lineSpacing() * 2 + gap
+        + caption.height();
+}
 
 } // namespace
 
@@ -24,7 +39,7 @@ MatterTypeCard::MatterTypeCard(const MatterTemplate &matterTemplate, bool select
     setAccessibleName(matterTemplate.name + QStringLiteral(" matter type"));
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
     setToolTip(placeholder ? QString() : QStringLiteral("Select this matter type"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(minimumSizeHint());
 }
 
 QString MatterTypeCard::blockCountText(qsizetype blocks)
@@ -34,7 +49,7 @@ QString MatterTypeCard::blockCountText(qsizetype blocks)
 
 QSize MatterTypeCard::sizeHint() const
 {
-    return {kMinimumWidth, kMinimumHeight};
+    return {kMinimumWidth, std::max(kMinimumHeight, typeCardContentHeight(font()))};
 }
 
 QSize MatterTypeCard::minimumSizeHint() const

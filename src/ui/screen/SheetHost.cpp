@@ -1,6 +1,7 @@
 #include "ui/screen/SheetHost.h"
 
 #include "foundation/logging/Logger.h"
+#include "ui/design/WindowFit.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -137,6 +138,7 @@ bool SheetHost::present(const AppRouter::Sheet &sheet)
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
         dialog->installEventFilter(this);
     }
+    WindowFit::resizeWithinScreen(*dialog, dialog->size());
     m_dialog = dialog;
     m_sheet = sheet;
     connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });

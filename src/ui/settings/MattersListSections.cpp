@@ -340,6 +340,8 @@ QWidget *colourLabels(MattersPaneModel &model, const ScreenContext &screen, QWid
                  const QSignalBlocker quiet(picker);
                  picker->setCurrentIndex(picker->findData(index.data(Qt::EditRole).toInt()));
              };
+             // As wide as its longest label, so that neither it nor its list cuts a name short.
+             picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
              showLabel();
              QObject::connect(&labels, &QAbstractItemModel::dataChanged, picker, showLabel);
              QObject::connect(picker, &QComboBox::activated, &labels, [&labels, index, picker](int chosen) {

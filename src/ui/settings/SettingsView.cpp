@@ -72,6 +72,10 @@ SettingsView::SettingsView(Services services, const ScreenContext &screen, QWidg
     cardColumn->addWidget(m_stack);
     line->addWidget(card, 1);
     m_toast = new SettingsToast(services.model.feedback(), &screen.controls, card);
+    // The toast has a strip of its own below the panes, so that it never covers the field it answers.
+    QMargins strip = DesignTokens::margins(SpaceToken::space0);
+    strip.setBottom(m_toast->sizeHint().height() + 2 * DesignTokens::spacing(SpaceToken::space150));
+    cardColumn->setContentsMargins(strip);
 
     SettingsWindowModel &model = services.model;
     connect(m_sidebar, &QListWidget::currentRowChanged, &model, [&model](int row) {

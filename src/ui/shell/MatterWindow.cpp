@@ -6,6 +6,7 @@
 #include "ui/design/FileDropHighlightTarget.h"
 #include "ui/design/MatterFileDropTarget.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/WindowFit.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterView.h"
 
@@ -44,7 +45,7 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(MatterWindowModel::kMinimumWidth, MatterWindowModel::kMinimumHeight);
-    resize(MatterWindowModel::kDefaultWidth, MatterWindowModel::kDefaultHeight);
+    WindowFit::resizeWithinScreen(*this, {MatterWindowModel::kDefaultWidth, MatterWindowModel::kDefaultHeight});
 
     m_stack = new QStackedLayout(this);
 

@@ -1,5 +1,6 @@
 #include "ui/shell/SettingsWindow.h"
 
+#include "ui/design/WindowFit.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/model/SettingsWindowModel.h"
@@ -25,7 +26,7 @@ SettingsWindow::SettingsWindow(SettingsWindowModel *model, SetupPackInstaller &i
     column->addWidget(m_view);
     // Room for the sidebar and a pane's rows without clipping.
     setMinimumSize(fontMetrics().averageCharWidth() * 116, fontMetrics().height() * 37);
-    resize(fontMetrics().averageCharWidth() * 130, fontMetrics().height() * 44);
+    WindowFit::resizeWithinScreen(*this, {fontMetrics().averageCharWidth() * 130, fontMetrics().height() * 44});
 }
 
 SettingsWindow::~SettingsWindow()

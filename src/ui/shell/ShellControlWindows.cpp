@@ -3,12 +3,14 @@
 #include "platform/DialogService.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LayoutFacts.h"
 #include "ui/design/WidgetPicture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -106,6 +108,39 @@ std::optional<QString> ShellControlWindows::grabWindow(const QString &window, co
     if (!found || !found->isVisible())
         return QStringLiteral("No open window ") + window;
     return WidgetPicture::save(WidgetPicture::ofWindow(*found), path);
+}
+
+namespace {
+
+// Lets `window` take `size` and lay itself out again, as far as that happens without waiting.
+void resizeNow(QWidget &window, const QSize &size)
+{
+    window.resize(size);
+    for (int round = 0; round < 4; ++round) {
+        if (window.layout())
+            window.layout()->activate();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+} // namespace
+
+std::optional<QString> ShellControlWindows::layoutWindow(const QString &window, const QSize &size, const QString &path,
+                                                         QJsonObject &facts)
+{
+    QWidget *found = m_hooks.find(window);
+    if (!found || !found->isVisible())
+        return QStringLiteral("No open window ") + window;
+    const QSize previous = found->size();
+    if (found->layout())
+        found->layout()->activate();
+    resizeNow(*found, size.isValid() ? size : found->minimumSize().expandedTo(found->minimumSizeHint()));
+    std::optional<QString> error;
+    if (!path.isEmpty())
+        error = WidgetPicture::save(WidgetPicture::ofWindow(*found), path);
+    facts = LayoutFacts::ofWindow(*found);
+    resizeNow(*found, previous);
+    return error;
 }
 
 QString ShellControlWindows::appearance() const

@@ -29,6 +29,8 @@ public:
     std::optional<QString> openWindow(const QString &window) override;
     std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
+    std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
+                                        QJsonObject &facts) override;
     std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override;
     tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) override;
     QString appearance() const override;

@@ -82,6 +82,14 @@ int columnCount(int width)
     return width >= kTwoColumnWidth ? 2 : 1;
 }
 
+int columnCount(int width, int cardMinimumWidth, int spacing, int margins)
+{
+    int columns = columnCount(width);
+    while (columns > 1 && columns * cardMinimumWidth + (columns - 1) * spacing > width - margins)
+        --columns;
+    return columns;
+}
+
 QList<GridCard> gridCards(const std::optional<MatterTemplate> &matterTemplate, const FieldValues &values)
 {
     QList<GridCard> cards{{GridCard::Kind::matter}};

@@ -28,6 +28,10 @@ namespace MatterOverviewRules {
 
 // The card grid's columns for the tab's width: 3 from 1000 pixels, 2 from 620, else 1.
 int columnCount(int width);
+// As many as columnCount(width) gives, fewer while that many columns as wide as the widest card's
+// minimum, `spacing` apart, do not fit the width less `margins`; one at least (the page then scrolls
+// sideways).
+int columnCount(int width, int cardMinimumWidth, int spacing, int margins);
 
 // One card of the grid, in page order.
 struct GridCard

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using MatterOverviewRules::GridCard;
@@ -44,11 +46,10 @@ MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Serv
     layout->setContentsMargins({});
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
     connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
     connect(m_addressEditor, &ClientAddressEditor::expandedChanged, this, &MatterOverviewSection::rebuild);
-    m_columns = MatterOverviewRules::columnCount(width());
+    m_columns = fittingColumns(width());
     rebuild();
 }
 
@@ -57,7 +58,7 @@ MatterOverviewSection::~MatterOverviewSection() = default;
 void MatterOverviewSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int columns = MatterOverviewRules::columnCount(event->size().width());
+    const int columns = fittingColumns(event->size().width());
     if (columns == m_columns)
         return;
     m_columns = columns;
@@ -88,6 +89,18 @@ void MatterOverviewSection::rebuild()
         m_sharedNote->endMove();
     m_scroll->verticalScrollBar()->setValue(scrolled);
     focused.restoreOn(m_scroll->widget());
+    // The cards just drawn may not fit as many columns as were dealt: deal them again (their minimum
+    // widths do not depend on the columns, so once is enough).
+    if (const int columns = fittingColumns(width()); columns < m_columns) {
+        m_columns = columns;
+        rebuild();
+    }
+}
+
+int MatterOverviewSection::fittingColumns(int width) const
+{
+    return MatterOverviewRules::columnCount(width, m_cardMinimumWidth, DesignTokens::spacing(SpaceToken::space100),
+                                            2 * DesignTokens::spacing(SpaceToken::space150));
 }
 
 QWidget *MatterOverviewSection::makePage()
@@ -129,6 +142,7 @@ QWidget *MatterOverviewSection::makeGrid(QWidget *parent)
     // As tall as its tallest column, never taller: the page's spare height stays below the page.
     grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QList<GridCard> cards = m_model->gridCards();
+    m_cardMinimumWidth = 0;
     const QList<QList<int>> assignment = OverviewCardColumns::assign(int(cards.size()), m_columns);
     auto *row = new QHBoxLayout(grid);
     row->setContentsMargins({});
@@ -139,8 +153,10 @@ QWidget *MatterOverviewSection::makeGrid(QWidget *parent)
         QVBoxLayout *cardsLayout = stack(column);
         for (const int position : positions) {
             // A card stretches to fill its column, so that the columns of a row end level.
-            if (QWidget *card = makeGridCard(cards.at(position), column))
+            if (QWidget *card = makeGridCard(cards.at(position), column)) {
                 cardsLayout->addWidget(card, 1);
+                m_cardMinimumWidth = std::max(m_cardMinimumWidth, card->minimumSizeHint().width());
+            }
         }
         if (cardsLayout->isEmpty())
             cardsLayout->addStretch();

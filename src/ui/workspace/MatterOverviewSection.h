@@ -14,10 +14,11 @@ struct ScreenContext;
 
 // The matter window's Overview tab: one scrolling page of the next critical date, the quick
 // actions, a grid of one to three columns of cards (three from 1000 pixels of the tab's width, two
-// from 620), the institutions summary, the shared note, the recent documents and the intake hint.
-// Cards are dealt to the columns round-robin; columns take equal shares of the width and the cards
-// of a row grow to the height of its tallest column. The page is drawn again whenever the matter
-// changes what it shows, and the grid when the width crosses a column step.
+// from 620, fewer while the cards would be narrower than they can be), the institutions summary, the shared note, the
+// recent documents and the intake hint. Cards are dealt to the columns round-robin; columns take equal shares of the
+// width and the cards of a row grow to the height of its tallest column. The page is drawn again whenever the matter
+// changes what it shows, and the grid when the width crosses a column step. A page wider than the tab
+// (one column that does not fit) scrolls sideways.
 class MatterOverviewSection final : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ protected:
 
 private:
     void rebuild();
+    // The grid's columns at the tab's `width`, for the cards last drawn.
+    int fittingColumns(int width) const;
     QWidget *makePage();
     QWidget *makeGrid(QWidget *parent);
     QWidget *makeGridCard(const MatterOverviewRules::GridCard &card, QWidget *parent);
@@ -52,4 +55,6 @@ private:
     // Kept from one drawing of the page to the next, so that an edit of the note goes on undisturbed.
     QPointer<SharedNoteCard> m_sharedNote;
     int m_columns = 1;
+    // The widest minimum width of the grid's cards when last drawn.
+    int m_cardMinimumWidth = 0;
 };

@@ -368,7 +368,9 @@ void MatterView::refreshIntakeStatus()
         return;
     m_intakeStatus->setText(*shown);
     m_intakeStatus->adjustSize();
-    m_intakeStatus->move((width() - m_intakeStatus->width()) / 2, DesignTokens::spacing(SpaceToken::space150));
+    // Over the top of the matter's body, below its toolbar and header.
+    const int top = m_body->mapTo(this, QPoint(0, 0)).y();
+    m_intakeStatus->move((width() - m_intakeStatus->width()) / 2, top + DesignTokens::spacing(SpaceToken::space150));
     m_intakeStatus->raise();
 }
 

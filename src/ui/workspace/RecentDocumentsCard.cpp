@@ -7,6 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "records/MatterAction.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -45,31 +46,6 @@ QLabel *styledLabel(const QString &text, TypeToken type, QWidget *parent)
     label->setFont(DesignTokens::font(type, parent->font()));
     return label;
 }
-
-// A label that shows as much of one line of its text as fits, ending in an ellipsis.
-class ElidedLabel final : public QLabel
-{
-public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_text(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(text);
-    }
-
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), QLabel::sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-};
 
 QWidget *documentRow(const MatterDocument &document, const ScreenContext &screen, QWidget *parent)
 {

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -270,7 +271,8 @@ TEST_F(ShellWindowsTest, AMatterWindowShowsProgressTheMatterOrWhyNot)
     MatterWindow &window = *owned;
     QSignalSpy closed(&window, &MatterWindow::closed);
     EXPECT_EQ(window.objectName(), QStringLiteral("vellox.matter"));
-    EXPECT_EQ(window.size(), QSize(800, 900));
+    // 800 by 900, no taller than the screen's available area (the offscreen screen is 800 square).
+    EXPECT_EQ(window.size(), QSize(800, 900).boundedTo(window.screen()->availableGeometry().size()));
     EXPECT_EQ(window.minimumSize(), QSize(700, 500));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("2026-00123"));
     auto *message = window.findChild<QLabel *>(QStringLiteral("vellox.matter.unavailable_message"));

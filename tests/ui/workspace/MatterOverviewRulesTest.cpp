@@ -65,6 +65,24 @@ TEST(MatterOverviewRulesTest, TheWidthGivesOneTwoOrThreeColumns)
         EXPECT_EQ(columnCount(width), columns) << width;
 }
 
+TEST(MatterOverviewRulesTest, FewerColumnsWhileTheCardsWouldBeNarrowerThanTheirMinimum)
+{
+    struct Case
+    {
+        int width;
+        int cardMinimum;
+        int columns;
+    };
+    // 24 px of margins, 8 px between columns.
+    const QList<Case> cases{
+        {1200, 0, 3},   {1200, 386, 3},  {1200, 387, 2}, {1200, 584, 2},
+        {1200, 585, 1}, {1200, 2000, 1}, {700, 300, 2},  {700, 339, 1},
+    };
+    for (const Case &testCase : cases)
+        EXPECT_EQ(columnCount(testCase.width, testCase.cardMinimum, 8, 24), testCase.columns)
+            << testCase.width << " " << testCase.cardMinimum;
+}
+
 TEST(MatterOverviewRulesTest, TemplateCardsReplaceTheClientPropertyAndStatusCards)
 {
     const FieldValues withProperty{{QStringLiteral("property.lot_number"), QStringLiteral("7")}};

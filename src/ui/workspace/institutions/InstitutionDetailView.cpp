@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Action = InstitutionDetailModel::Action;
@@ -518,12 +520,13 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
         auto *kind = new QComboBox(line);
         kind->setObjectName(name + QStringLiteral(".kind"));
         kind->setAccessibleName(QStringLiteral("Kind"));
-        kind->setFixedWidth(kKindWidth);
         for (const auto each : {InstitutionIdentifier::Kind::accountNumber, InstitutionIdentifier::Kind::memberNumber,
                                 InstitutionIdentifier::Kind::policyNumber, InstitutionIdentifier::Kind::referenceNumber,
                                 InstitutionIdentifier::Kind::other})
             kind->addItem(InstitutionDetailModel::kindName(each), QVariant::fromValue(int(each)));
         kind->setCurrentIndex(kind->findData(int(identifier.kind)));
+        // Every kind's name whole, and the kind columns of the rows level.
+        kind->setFixedWidth(std::max(kKindWidth, kind->minimumSizeHint().width()));
         connect(kind, &QComboBox::activated, model, [model, kind, id] {
             model->setIdentifierKind(id, InstitutionIdentifier::Kind(kind->currentData().toInt()));
         });

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -297,7 +298,8 @@ QWidget *MatterInstitutionsSection::makeRow(const MatterInstitution &institution
     lines->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     auto *nameLine = new QHBoxLayout();
     nameLine->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    QLabel *name = text(institution.name, TypeToken::subheadline, row, std::nullopt, QFont::DemiBold);
+    auto *name = new ElidedLabel(institution.name, row);
+    name->setFont(DesignTokens::font(TypeToken::subheadline, row->font(), QFont::DemiBold));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameLine->addWidget(name, 1);
     nameLine->addWidget(
