@@ -2,6 +2,7 @@
 // a .vellox matter-link file or a launch verb) to the running one and exits.
 
 #include "app/ApplicationIdentity.h"
+#include "app/LaunchCommandLine.h"
 #include "app/SandboxContainerMigration.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -14,13 +15,58 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the application object connects to the window system: a failure there (a display that does
+// not answer) is said plainly and ends the launch with a status instead of an abort.
+void windowSystemMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "vellox: cannot show windows: %s\n", qPrintable(message));
+        std::_Exit(LaunchCommandLine::kNoDisplayExitCode);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList commandLineArguments;
+    for (int i = 0; i < argc; ++i)
+        commandLineArguments.append(QString::fromLocal8Bit(argv[i]));
+    const LaunchCommandLine commandLine =
+        LaunchCommandLine::parse(commandLineArguments, QStringLiteral(VELLOX_VERSION));
+    switch (commandLine.outcome()) {
+    case LaunchCommandLine::Outcome::help:
+    case LaunchCommandLine::Outcome::version:
+        std::fputs(qPrintable(commandLine.message()), stdout);
+        return 0;
+    case LaunchCommandLine::Outcome::usageError:
+        std::fputs(qPrintable(commandLine.message()), stderr);
+        return LaunchCommandLine::kUsageExitCode;
+    case LaunchCommandLine::Outcome::run:
+        break;
+    }
+    if (const std::optional<QString> problem = commandLine.missingDisplay(QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return LaunchCommandLine::kNoDisplayExitCode;
+    }
+
     TerminationSignals::blockInProcess(); // before any thread starts
+    g_previousHandler = qInstallMessageHandler(windowSystemMessage);
     QApplication application(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     QCoreApplication::setOrganizationName(QLatin1String(ApplicationIdentity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(ApplicationIdentity::kName));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLOX_VERSION));
@@ -29,7 +75,8 @@ int main(int argc, char *argv[])
     // The shell decides what closing the last window does: quit, or stay for the reminders.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList arguments = QCoreApplication::arguments();
+    // The program, the verb or links, then the options: what a running instance is handed too.
+    const QStringList arguments = commandLine.launchArguments();
     const QString socket = SingleInstance::defaultSocketPath();
     const bool testMode = TestServerLaunchFlags(arguments).testServerEnabled();
     // True when the request was handed on, or refused (and said why); the launch then ends here.
