@@ -11,6 +11,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,10 +25,25 @@ const QByteArray kRefusedToNormal = QByteArrayLiteral("refused normal\n");
 
 QByteArray encodeRequest(const QStringList &arguments, const QString &workingDirectory, bool testMode)
 {
-    const QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
-                              {QStringLiteral("workingDirectory"), workingDirectory},
-                              {QStringLiteral("testMode"), testMode}};
+    QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
+                        {QStringLiteral("workingDirectory"), workingDirectory},
+                        {QStringLiteral("testMode"), testMode}};
+    // The desktop's permission to take the focus, given to this launch: the running instance's
+    // raised window may take it only with it.
+    for (const char *variable : SingleInstance::kActivationVariables) {
+        const QString token = qEnvironmentVariable(variable);
+        if (!token.isEmpty())
+            request.insert(QLatin1String(variable), token);
+    }
     return QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// A token as the desktop makes them: printable ASCII without blanks, not overly long.
+bool plausibleToken(const QString &token)
+{
+    if (token.isEmpty() || token.size() > 512)
+        return false;
+    return std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
 }
 
 QString refusalReason(bool launchInTestMode)
@@ -165,6 +182,13 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     QStringList list;
     for (const QJsonValue &argument : arguments)
         list.append(argument.toString());
+    // The tokens go where the window system looks for them when the window is next activated
+    // (Wayland's reads XDG_ACTIVATION_TOKEN and clears it).
+    for (const char *variable : kActivationVariables) {
+        const QString token = document.object().value(QLatin1String(variable)).toString();
+        if (plausibleToken(token))
+            qputenv(variable, token.toLatin1());
+    }
     socket->write(kAcknowledgement);
     socket->flush();
     emit requestReceived(list, document.object().value(QStringLiteral("workingDirectory")).toString());

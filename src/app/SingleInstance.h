@@ -24,6 +24,10 @@ class SingleInstance final : public QObject
 public:
     static constexpr auto kSocketName = "instance.socket";
     static constexpr int kMaximumRequestBytes = 64 * 1024;
+    // The desktop's activation tokens a later launch hands on with its request (Wayland's, and the
+    // X11 startup notification's); the running instance takes them into its own environment, so that
+    // the window it raises for the request is given the focus.
+    static constexpr const char *kActivationVariables[] = {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"};
 
     // What became of a launch's request.
     struct Forwarding

@@ -2,12 +2,9 @@
 
 std::optional<QString> notionLinkFileContents(const QString &pageID)
 {
-    const QUrl address = notionPageAppUrl(pageID);
+    const QUrl address = notionPageWebUrl(pageID);
     if (address.isEmpty())
         return std::nullopt;
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                          "<plist version=\"1.0\">\n<dict>\n\t<key>URL</key>\n\t<string>")
-        + address.toString().toHtmlEscaped() + QStringLiteral("</string>\n</dict>\n</plist>");
+    return QStringLiteral("[Desktop Entry]\nVersion=1.4\nType=Link\nName=Link to Notion Page\nIcon=text-html\nURL=")
+        + address.toString(QUrl::FullyEncoded) + QLatin1Char('\n');
 }

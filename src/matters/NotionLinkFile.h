@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// The text of "### Link to Notion Page.inetloc": an XML property list whose "URL" opens the page in
-// the Notion desktop application. None unless the identifier, hyphens removed, is 32 hexadecimal
-// digits.
+// The text of "### Link to Notion Page.desktop": a desktop Link entry a file manager opens, whose URL
+// is the page on Notion's web site (which hands over to the Notion application where one is set up).
+// None unless the identifier, hyphens removed, is 32 hexadecimal digits.
 std::optional<QString> notionLinkFileContents(const QString &pageID);
 
-inline constexpr auto kNotionLinkFileName = "### Link to Notion Page.inetloc";
+inline constexpr auto kNotionLinkFileName = "### Link to Notion Page.desktop";

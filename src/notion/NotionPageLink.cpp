@@ -36,7 +36,6 @@ bool openNotionPage(UrlOpener &opener, const QString &pageID)
     const QUrl app = notionPageAppUrl(pageID);
     if (app.isEmpty())
         return false;
-    if (!opener.openUrl(app))
-        opener.openUrl(notionPageWebUrl(pageID));
+    opener.openPreferring(app, notionPageWebUrl(pageID));
     return true;
 }

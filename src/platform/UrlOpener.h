@@ -12,4 +12,14 @@ public:
     // True when the desktop accepted the request; false, for example, for a scheme no application
     // handles.
     virtual bool openUrl(const QUrl &url) = 0;
+
+    // Opens `preferred` when an application on this desktop takes its scheme, else `fallback`. A
+    // desktop that reports whether a URL was taken tries `preferred` and falls back on a refusal (as
+    // here); one whose answer means only that the launcher started asks which application handles
+    // the scheme first.
+    virtual void openPreferring(const QUrl &preferred, const QUrl &fallback)
+    {
+        if (!openUrl(preferred))
+            openUrl(fallback);
+    }
 };

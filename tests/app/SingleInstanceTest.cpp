@@ -2,7 +2,11 @@
 
 #include "app/SingleInstance.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
@@ -85,6 +89,71 @@ TEST_F(SingleInstanceTest, ATestModeLaunchAndANormalOneNeverHandRequestsToEachOt
             << forwarded.result().reason.toStdString();
         EXPECT_EQ(received.size(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SingleInstanceTest, TheLaunchsActivationTokensReachTheRunningInstance)
+{
+    for (const char *variable : SingleInstance::kActivationVariables)
+        qunsetenv(variable);
+
+    // The launch puts the tokens the desktop gave it into its request.
+    QDir().mkpath(path(QStringLiteral("run")));
+    QLocalServer fake;
+    ASSERT_TRUE(fake.listen(socket()));
+    qputenv("XDG_ACTIVATION_TOKEN", "kwin-8f2c");
+    QFuture<void> forwarded = QtConcurrent::run(
+        [path = socket()] { SingleInstance::forward(path, {QStringLiteral("vellox")}, {}, false, 2000); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.hasPendingConnections(); }, 10000));
+    QLocalSocket *launch = fake.nextPendingConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch->canReadLine(); }, 10000));
+    const QJsonObject request = QJsonDocument::fromJson(launch->readLine()).object();
+    EXPECT_EQ(request.value(QStringLiteral("XDG_ACTIVATION_TOKEN")).toString(), QStringLiteral("kwin-8f2c"));
+    EXPECT_FALSE(request.contains(QStringLiteral("DESKTOP_STARTUP_ID")));
+    launch->write("ok\n");
+    launch->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forwarded.isFinished(); }, 10000));
+    fake.close();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+
+    // The running instance takes them into its environment, where the window system looks.
+    SingleInstance first(socket(), false);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &SingleInstance::requestReceived);
+    struct Case
+    {
+        QJsonObject tokens;
+        QByteArray wayland;
+        QByteArray startup;
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("kwin-8f2c")}}, "kwin-8f2c", ""},
+        {{{QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("gnome-shell-1234-host-vellox-0_TIME5678")}},
+         "",
+         "gnome-shell-1234-host-vellox-0_TIME5678"},
+        {{{QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("bad token\nwith lines")}}, "", ""},
+    };
+    for (const Case &c : cases) {
+        for (const char *variable : SingleInstance::kActivationVariables)
+            qunsetenv(variable);
+        QJsonObject request = c.tokens;
+        request.insert(QStringLiteral("arguments"), QJsonArray{QStringLiteral("vellox")});
+        request.insert(QStringLiteral("testMode"), false);
+        QLocalSocket client;
+        client.connectToServer(socket());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        client.flush();
+        const qsizetype before = received.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() > before; }, 10000));
+        EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), c.wayland);
+        EXPECT_EQ(qgetenv("DESKTOP_STARTUP_ID"), c.startup);
+    }
+    for (const char *variable : SingleInstance::kActivationVariables)
+        qunsetenv(variable);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Closing the last window of the real vellox: with reminders off the process ends; with reminders
-// on it runs on with its tray icon, a second start with no arguments brings the main window back,
-// and the tray icon's Quit ends it.
+// Closing the last window of the real vellox: with reminders off, or on without a system tray, the
+// process ends; with reminders on and a tray it runs on with its tray icon, a second start with no arguments brings the
+// main window back, and the tray icon's Quit ends it.
 
 #include "DriveTestSupport.h"
 #include "RunningApplication.h"
@@ -51,9 +51,21 @@ TEST(LastWindowTest, WithRemindersOffClosingTheLastWindowQuits)
     EXPECT_TRUE(app.logText().contains(QStringLiteral("Application terminating, released all matter locks")));
 }
 
+TEST(LastWindowTest, WithRemindersOnAndNoTrayClosingTheLastWindowQuits)
+{
+    RunningApplication app;
+    app.setEnvironmentValue(QStringLiteral("VELLOX_TEST_TRAY"), QStringLiteral("absent"));
+    ASSERT_TRUE(app.start()) << app.error().toStdString(); // reminders are on by default
+    ASSERT_TRUE(app.waitForStartUp());
+    EXPECT_TRUE(closeMain(app.control()).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(endsNormally(app.process()));
+    EXPECT_TRUE(app.logText().contains(QStringLiteral("no system tray to run on in, quitting")));
+}
+
 TEST(LastWindowTest, WithRemindersOnTheApplicationRunsOnInTheTrayAndComesBackWhenStartedAgain)
 {
     RunningApplication app;
+    app.setEnvironmentValue(QStringLiteral("VELLOX_TEST_TRAY"), QStringLiteral("present"));
     ASSERT_TRUE(app.start()) << app.error().toStdString(); // reminders are on by default
     ControlSocketClient &control = app.control();
     ASSERT_TRUE(app.waitForStartUp());

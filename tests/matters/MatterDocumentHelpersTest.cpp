@@ -4,7 +4,9 @@
 #include "matters/NotionLinkFile.h"
 #include "matters/StampDutyCalculatorPage.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,31 +61,31 @@ TEST(StampDutyCalculatorPageTest, PriceTextsDatesAndEscaping)
     EXPECT_FALSE(page.html.contains(QStringLiteral("<b>")));
 }
 
-TEST(NotionLinkFileTest, PropertyListReadableByPython)
+TEST(NotionLinkFileTest, ALinkEntryTheDesktopValidatorAccepts)
 {
     const auto text = notionLinkFileContents(QStringLiteral("1a2b3c4d-5e6f-7a8b-9c0d-1e2f3a4b5c6d"));
     ASSERT_TRUE(text.has_value());
-    EXPECT_TRUE(text->endsWith(QStringLiteral("</plist>")));
-    EXPECT_TRUE(text->contains(QStringLiteral("\n\t<key>URL</key>\n\t<string>")));
+    EXPECT_TRUE(text->contains(QStringLiteral("\nType=Link\n")));
+    EXPECT_TRUE(text->contains(QStringLiteral("\nURL=https://www.notion.so/1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d\n")));
 
-    QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import plistlib, sys; sys.stdout.write(plistlib.loads(sys.stdin.buffer.read())['URL'])")});
-    ASSERT_TRUE(python.waitForStarted());
-    python.write(text->toUtf8());
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
-              QStringLiteral("notion://www.notion.so/1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QLatin1String(kNotionLinkFileName));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text->toUtf8());
+    out.close();
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {file});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAll(), QByteArray()) << "the validator's warnings";
 }
 
 TEST(NotionLinkFileTest, OnlyPageIdentifiersAreWritten)
 {
     for (const char *id : {"", "----", "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6", "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7",
-                           "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6</string><key>x", "g1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6"}) {
+                           "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6\nExec=x", "g1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6"}) {
         EXPECT_EQ(notionLinkFileContents(QString::fromUtf8(id)), std::nullopt) << id;
     }
     EXPECT_TRUE(notionLinkFileContents(QStringLiteral("1A2B3C4D5E6F7A8B9C0D1E2F3A4B5C6D")).has_value());

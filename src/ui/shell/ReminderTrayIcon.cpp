@@ -59,7 +59,10 @@ void ReminderTrayIcon::hide()
     m_registry.unregister(QLatin1String(kQuitId), m_owner);
 }
 
-bool ReminderTrayIcon::trayAvailable()
+bool ReminderTrayIcon::trayAvailable(bool testRun)
 {
+    const QByteArray stated = testRun ? qgetenv(kTestTrayVariable) : QByteArray();
+    if (stated == "present" || stated == "absent")
+        return stated == "present";
     return QSystemTrayIcon::isSystemTrayAvailable();
 }

@@ -34,9 +34,11 @@ public:
     void show();
     void hide();
     bool isShown() const { return m_shown; }
-    // Whether the desktop has a tray to show the icon in; without one the application still runs
-    // on, and starting it again brings the window back.
-    static bool trayAvailable();
+    // Whether the desktop has a tray to show the icon in (a StatusNotifier host or an X11 tray);
+    // without one the application quits with its last window. A test run (`testRun`) may say
+    // instead with kTestTrayVariable: "present" or "absent".
+    static bool trayAvailable(bool testRun);
+    static constexpr auto kTestTrayVariable = "VELLOX_TEST_TRAY";
 
 private:
     Actions m_actions;

@@ -651,6 +651,14 @@ void ShellApplication::lastWindowClosed()
         QCoreApplication::quit();
         return;
     }
+    if (!ReminderTrayIcon::trayAvailable(m_root->services().launchFlags().testServerEnabled())) {
+        // Nothing would show that it runs, nor bring it back: the reminders that fall due meanwhile
+        // are caught up at the next start.
+        Logger::shared().info(QStringLiteral("Last window closed; no system tray to run on in, quitting "
+                                             "(reminders missed meanwhile are shown at the next start)"));
+        QCoreApplication::quit();
+        return;
+    }
     if (!m_trayIcon) {
         m_trayIcon = std::make_unique<ReminderTrayIcon>(
             QApplication::windowIcon(),
@@ -658,10 +666,7 @@ void ShellApplication::lastWindowClosed()
             m_root->testControls());
     }
     m_trayIcon->show();
-    Logger::shared().info(ReminderTrayIcon::trayAvailable()
-                              ? QStringLiteral("Last window closed; running on for reminders with a tray icon")
-                              : QStringLiteral("Last window closed; running on for reminders (no system tray: "
-                                               "start Vellox again to bring its window back)"));
+    Logger::shared().info(QStringLiteral("Last window closed; running on for reminders with a tray icon"));
 }
 
 void ShellApplication::hideTrayIcon()

@@ -15,23 +15,7 @@
 namespace {
 
 const QString kMattersDatabase = QStringLiteral("2b2b2b2b2b2b4b2b8b2b2b2b2b2b2b2b");
-const QString kLinkFile = QStringLiteral("### Link to Notion Page.inetloc");
-
-// The "URL" of a property list as Python's plistlib reads it.
-QString plistUrl(const QByteArray &contents)
-{
-    QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import plistlib, sys; sys.stdout.write(plistlib.loads(sys.stdin.buffer.read())['URL'])")});
-    EXPECT_TRUE(python.waitForStarted());
-    python.write(contents);
-    python.closeWriteChannel();
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
-}
+const QString kLinkFile = QStringLiteral("### Link to Notion Page.desktop");
 
 using NotionLinkFileTest = ActionTest;
 
@@ -42,8 +26,8 @@ TEST_F(NotionLinkFileTest, TheLinkFileOpensThePageAndReplacesAnOldOne)
     run(model, MatterAction::saveNotionLink);
     EXPECT_EQ(feedback(model), QStringLiteral("Notion link saved to matter folder"));
     const QByteArray written = readFile(QStringLiteral("Matters/linked/") + kLinkFile);
-    EXPECT_FALSE(written.endsWith('\n'));
-    EXPECT_EQ(plistUrl(written), QStringLiteral("notion://www.notion.so/1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d"));
+    EXPECT_TRUE(written.contains("\nType=Link\nName=Link to Notion Page\n"));
+    EXPECT_TRUE(written.contains("\nURL=https://www.notion.so/1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d\n"));
 }
 
 TEST_F(NotionLinkFileTest, NothingIsWrittenForABadIdOrWhereTheFileCannotGo)
