@@ -3,10 +3,13 @@
 
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
+#include "foundation/security/QtKeychainSecretStore.h"
 
 #include <QPromise>
+
 #include <QSignalSpy>
 #include <QTest>
+#include <qt6keychain/keychain.h>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +82,7 @@ TEST_F(KeychainServiceTest, StoreReplacesTheItemAndAnswersWithoutAQuery)
     EXPECT_EQ(store->readCount(), 0);
     EXPECT_EQ(keychain.mutationCount(), 1);
     EXPECT_EQ(await(keychain.readNotionToken()), kToken);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token stored securely in Keychain")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token stored securely in the keyring")), 1);
     EXPECT_FALSE(log.contains(kToken));
 }
 
@@ -89,7 +92,7 @@ TEST_F(KeychainServiceTest, DeletingAnAbsentTokenSucceedsAndCachesFalse)
     ASSERT_TRUE(await(keychain.deleteNotionToken()));
     EXPECT_EQ(keychain.cachedHasNotionToken(), false);
     EXPECT_EQ(keychain.mutationCount(), 1);
-    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token deleted from Keychain")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notion token deleted from the keyring")), 1);
 
     ASSERT_TRUE(await(keychain.storeNotionToken(kToken)));
     ASSERT_TRUE(await(keychain.deleteNotionToken()));
@@ -112,12 +115,12 @@ TEST_F(KeychainServiceTest, TransientFailureAnswersFalseOnceWithoutCaching)
 {
     LogCapture log;
     store->setItem(kService, kAccount, kToken.toUtf8());
-    store->setFailureStatus(-25308);
+    store->setFailureStatus(SecretStatus::Locked);
     EXPECT_FALSE(await(keychain.hasNotionToken()));
     EXPECT_FALSE(keychain.cachedHasNotionToken());
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
-                        QStringLiteral("hasNotionToken: transient keychain error (not caching): "
-                                       "Failed to read from keychain (status: -25308)")),
+                        QStringLiteral("hasNotionToken: keyring error (not caching): ")
+                            + KeychainError::unableToRetrieve(SecretStatus::Locked).description()),
               1);
 
     store->setFailureStatus(std::nullopt);
@@ -218,4 +221,38 @@ TEST(KeychainErrorTest, DescriptionsCarryTheStatus)
     EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("Item not found in keychain"));
     EXPECT_EQ(KeychainError::notFound().recoverySuggestion(),
               QStringLiteral("Please configure your Notion integration token in Preferences"));
+}
+
+TEST(KeychainErrorTest, TheTextSaysKeyringTellsTheCasesApartAndWhatToDo)
+{
+    struct Case
+    {
+        KeychainError error;
+        const char *why;
+        const char *remedy;
+    };
+    const Case cases[] = {
+        {KeychainError::unableToRetrieve(SecretStatus::Locked), "the keyring is locked", "Unlock your keyring"},
+        {KeychainError::unableToStore(SecretStatus::NotAvailable), "no keyring is available", "libsecret"},
+        {KeychainError::unableToStore(SecretStatus::AuthFailed), "access to the keyring was denied", "allow Vellox"},
+        {KeychainError::unableToDelete(SecretStatus::UserCanceled), "access to the keyring was denied", "allow Vellox"},
+        {KeychainError::unableToStore(SecretStatus::InternalComponent), "the keyring reported an error", "log"},
+    };
+    for (const Case &c : cases) {
+        const QString text = c.error.description();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.remedy))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("keychain"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::number(c.error.status()))) << text.toStdString();
+    }
+    EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("No Notion token in the keyring"));
+
+    // The backend's access errors: a locked collection is told apart from a refusal.
+    EXPECT_EQ(QtKeychainSecretStore::statusOf(QKeychain::AccessDenied,
+                                              QStringLiteral("Cannot create an item in a locked collection")),
+              SecretStatus::Locked);
+    EXPECT_EQ(QtKeychainSecretStore::statusOf(QKeychain::AccessDenied, QStringLiteral("Access denied")),
+              SecretStatus::AuthFailed);
+    EXPECT_EQ(QtKeychainSecretStore::statusOf(QKeychain::NoBackendAvailable, {}), SecretStatus::NotAvailable);
+    EXPECT_EQ(QtKeychainSecretStore::statusOf(QKeychain::EntryNotFound, {}), SecretStatus::ItemNotFound);
 }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// A failure of the keychain token store, with the user's text. The status is the secret store's
-// result code (see SecretStatus).
+// A failure of the keyring that holds the Notion token, with the user's text: what failed, why (the
+// keyring is locked, there is none, or access was refused) and what to do. The status is the secret
+// store's result code (see SecretStatus); the texts never show it.
 class KeychainError final
 {
 public:

@@ -63,7 +63,7 @@ QFuture<bool> KeychainService::hasNotionToken()
     return continueOnContext(this, readNotionToken(), [this, remembered](const TokenResult &result) {
         bool answer = result.has_value();
         if (!result && result.error().kind() != KeychainError::Kind::NotFound) {
-            Logger::shared().warning(QStringLiteral("hasNotionToken: transient keychain error (not caching): ")
+            Logger::shared().warning(QStringLiteral("hasNotionToken: keyring error (not caching): ")
                                      + result.error().description());
             return false;
         }
@@ -121,7 +121,7 @@ QFuture<KeychainService::VoidResult> KeychainService::storeNotionToken(const QSt
         if (status != SecretStatus::Success)
             return tl::unexpected(KeychainError::unableToStore(status));
         recordMutation(true);
-        Logger::shared().info(QStringLiteral("Notion token stored securely in Keychain"));
+        Logger::shared().info(QStringLiteral("Notion token stored securely in the keyring"));
         return {};
     });
 }
@@ -133,7 +133,7 @@ QFuture<KeychainService::VoidResult> KeychainService::deleteNotionToken()
                                  if (status != SecretStatus::Success && status != SecretStatus::ItemNotFound)
                                      return tl::unexpected(KeychainError::unableToDelete(status));
                                  recordMutation(false);
-                                 Logger::shared().info(QStringLiteral("Notion token deleted from Keychain"));
+                                 Logger::shared().info(QStringLiteral("Notion token deleted from the keyring"));
                                  return {};
                              });
 }

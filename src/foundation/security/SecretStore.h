@@ -4,12 +4,13 @@
 #include <QFuture>
 #include <QString>
 
-// Result codes of a secret store. 0 is success; the others keep the keychain's customary numbers
-// so that they read the same in messages and logs.
+// Result codes of a secret store. 0 is success. The numbers are internal: messages name the case in
+// words, never by its number.
 namespace SecretStatus {
 constexpr qint32 Success = 0;
 constexpr qint32 ItemNotFound = -25300;
 constexpr qint32 NotAvailable = -25291; // no secret service, or it cannot be reached
+constexpr qint32 Locked = -25292;       // the keyring holding the items is locked
 constexpr qint32 AuthFailed = -25293;   // access refused
 constexpr qint32 UserCanceled = -128;   // the user dismissed the unlock prompt
 constexpr qint32 Unimplemented = -4;

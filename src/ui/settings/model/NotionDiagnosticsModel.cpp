@@ -85,7 +85,10 @@ void NotionDiagnosticsModel::run()
     emit changed();
     continueOnContext(this, m_services.keychain.readNotionToken(), [this](const KeychainService::TokenResult &read) {
         if (!read || read->isEmpty()) {
-            m_authentication = DiagnosticCheck::failure(QStringLiteral("No token configured"));
+            // A keyring that is locked, missing or refused says so: the token may well be stored.
+            m_authentication = DiagnosticCheck::failure(!read && read.error().kind() != KeychainError::Kind::NotFound
+                                                            ? read.error().description()
+                                                            : QStringLiteral("No token configured"));
             finish();
             return;
         }

@@ -63,6 +63,8 @@ void NotionPaneModel::loadStoredToken()
     continueOnContext(this, m_services.keychain.readNotionToken(), [this](const KeychainService::TokenResult &read) {
         if (read)
             m_services.token.knowStored(*read);
+        else if (read.error().kind() != KeychainError::Kind::NotFound)
+            m_services.token.setStoreError(read.error().description());
     });
 }
 
