@@ -6,20 +6,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -33,6 +38,10 @@ constexpr auto kHangMarker = "hang.marker";
 int g_markerFd = -1;
 std::array<char, 160> g_versionLine{};
 std::size_t g_versionLineLength = 0;
+// "buildId=<hex>\nloadAddress=0x<hex>\nexecutable=<path>\n": what addr2line and eu-stack need to
+// turn the frames into lines.
+std::array<char, 4352> g_imageLines{};
+std::size_t g_imageLinesLength = 0;
 std::array<void *, 64> g_frames{};
 volatile sig_atomic_t g_handling = 0;
 std::atomic<bool> g_handlersInstalled{false};
@@ -73,7 +82,25 @@ void writeNumber(long long value)
     writeAll(digits + at, sizeof digits - std::size_t(at));
 }
 
-void onCrashSignal(int signalNumber)
+void writeHex(std::uintptr_t value)
+{
+    char digits[2 + 2 * sizeof value];
+    int at = int(sizeof digits);
+    do {
+        digits[--at] = "0123456789abcdef"[value & 0xf];
+        value >>= 4;
+    } while (value > 0 && at > 2);
+    digits[--at] = 'x';
+    digits[--at] = '0';
+    writeAll(digits + at, sizeof digits - std::size_t(at));
+}
+
+bool isFault(int signalNumber)
+{
+    return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL || signalNumber == SIGFPE;
+}
+
+void onCrashSignal(int signalNumber, siginfo_t *info, void *)
 {
     if (g_handling == 0) {
         g_handling = 1;
@@ -84,7 +111,25 @@ void onCrashSignal(int signalNumber)
         writeText("\ntime=");
         writeNumber(now.tv_sec);
         writeText("\n");
+        if (info) {
+            writeText("code=");
+            writeNumber(info->si_code);
+            writeText("\n");
+            // Sent by a process (kill, raise, abort): who sent it. Raised by the processor: where.
+            if (info->si_code <= 0) {
+                writeText("senderPid=");
+                writeNumber(info->si_pid);
+                writeText("\nsenderUid=");
+                writeNumber(info->si_uid);
+                writeText("\n");
+            } else if (isFault(signalNumber)) {
+                writeText("address=");
+                writeHex(reinterpret_cast<std::uintptr_t>(info->si_addr));
+                writeText("\n");
+            }
+        }
         writeAll(g_versionLine.data(), g_versionLineLength);
+        writeAll(g_imageLines.data(), g_imageLinesLength);
         writeText("frames:\n");
         if (g_markerFd >= 0) {
             const int count = ::backtrace(g_frames.data(), int(g_frames.size()));
@@ -113,6 +158,40 @@ void onTerminate()
     std::abort();
 }
 
+// The executable's GNU build id (hexadecimal) and the address it is loaded at.
+struct Image
+{
+    QByteArray buildId;
+    std::uintptr_t loadAddress = 0;
+};
+
+int findExecutable(dl_phdr_info *info, size_t, void *data)
+{
+    // The first object listed is the executable itself.
+    auto *image = static_cast<Image *>(data);
+    image->loadAddress = info->dlpi_addr;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info->dlpi_phdr[i];
+        if (header.p_type != PT_NOTE)
+            continue;
+        const char *at = reinterpret_cast<const char *>(info->dlpi_addr + header.p_vaddr);
+        const char *end = at + header.p_memsz;
+        while (at + sizeof(ElfW(Nhdr)) <= end) {
+            const auto *note = reinterpret_cast<const ElfW(Nhdr) *>(at);
+            const char *name = at + sizeof(ElfW(Nhdr));
+            const char *desc = name + ((note->n_namesz + 3) & ~3U);
+            if (desc + note->n_descsz > end)
+                break;
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+                image->buildId = QByteArray(desc, int(note->n_descsz)).toHex();
+                return 1;
+            }
+            at = desc + ((note->n_descsz + 3) & ~3U);
+        }
+    }
+    return 1;
+}
+
 void installCrashHandlers(int markerFd, const QString &version)
 {
     if (g_handlersInstalled.exchange(true))
@@ -121,6 +200,13 @@ void installCrashHandlers(int markerFd, const QString &version)
     const QByteArray line = "version=" + version.toUtf8().left(int(g_versionLine.size()) - 10) + '\n';
     std::memcpy(g_versionLine.data(), line.constData(), std::size_t(line.size()));
     g_versionLineLength = std::size_t(line.size());
+    Image image;
+    ::dl_iterate_phdr(findExecutable, &image);
+    const QByteArray imageLines = "buildId=" + image.buildId + "\nloadAddress=0x"
+        + QByteArray::number(quint64(image.loadAddress), 16)
+        + "\nexecutable=" + QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()) + '\n';
+    g_imageLinesLength = std::min(std::size_t(imageLines.size()), g_imageLines.size());
+    std::memcpy(g_imageLines.data(), imageLines.constData(), g_imageLinesLength);
     // The first backtrace() loads the unwinder, which allocates: done now, not in the handler.
     (void)::backtrace(g_frames.data(), 1);
 
@@ -130,9 +216,9 @@ void installCrashHandlers(int markerFd, const QString &version)
     ::sigaltstack(&stack, nullptr);
     struct sigaction action
     { };
-    action.sa_handler = onCrashSignal;
+    action.sa_sigaction = onCrashSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     for (const int signalNumber : kCrashSignals)
         ::sigaction(signalNumber, &action, nullptr);
     std::set_terminate(onTerminate);
@@ -173,6 +259,8 @@ QByteArray hangReport(const HangWatchdog::Stall &stall, const QString &version, 
                        {QStringLiteral("startedAt"), isoTime(stall.startedAt)},
                        {QStringLiteral("durationMs"), double(stall.duration.count())},
                        {QStringLiteral("appVersion"), version}};
+    if (!stall.mainThreadStack.isEmpty())
+        report.insert(QStringLiteral("mainThreadStack"), QJsonArray::fromStringList(stall.mainThreadStack));
     if (ongoing)
         report.insert(QStringLiteral("endedBy"), QStringLiteral("exit while hung"));
     return QJsonDocument(report).toJson(QJsonDocument::Compact);
@@ -347,6 +435,16 @@ QByteArray DiagnosticReportService::crashReportFromMarker(const QByteArray &mark
             report.insert(QStringLiteral("reason"), value);
         } else if (key == "exception") {
             report.insert(QStringLiteral("exception"), value);
+        } else if (key == "code") {
+            report.insert(QStringLiteral("signalCode"), value.toInt());
+        } else if (key == "address") {
+            report.insert(QStringLiteral("faultAddress"), value);
+        } else if (key == "senderPid") {
+            report.insert(QStringLiteral("senderPid"), value.toLongLong());
+        } else if (key == "senderUid") {
+            report.insert(QStringLiteral("senderUid"), value.toLongLong());
+        } else if (key == "buildId" || key == "loadAddress" || key == "executable") {
+            report.insert(QString::fromLatin1(key), value);
         }
     }
     if (!found)

@@ -91,6 +91,20 @@ tl::expected<void, UserFacingError> copyLogFiles(const QString &logsDirectory, c
     return {};
 }
 
+// The window system of the desktop session: "wayland", "x11", as the session says, else as the
+// displays named show; "unknown" without any.
+QString sessionType()
+{
+    const QString stated = qEnvironmentVariable("XDG_SESSION_TYPE");
+    if (stated == QLatin1String("wayland") || stated == QLatin1String("x11"))
+        return stated;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("wayland");
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("x11");
+    return stated.isEmpty() ? QStringLiteral("unknown") : stated;
+}
+
 QByteArray manifestJson(const QDateTime &exportedAt, const DiagnosticsAppFacts &facts, bool pythonReady,
                         const QString &sessionID, const DiagnosticsInventory &inventory)
 {
@@ -103,6 +117,9 @@ QByteArray manifestJson(const QDateTime &exportedAt, const DiagnosticsAppFacts &
         // The key keeps its stored name; it holds the operating system's name and version.
         {QStringLiteral("macOSVersion"), QSysInfo::prettyProductName()},
         {QStringLiteral("architecture"), QSysInfo::currentCpuArchitecture()},
+        {QStringLiteral("qtVersion"), QString::fromLatin1(qVersion())},
+        {QStringLiteral("sessionType"), sessionType()},
+        {QStringLiteral("desktop"), orUnknown(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))},
         {QStringLiteral("pythonReady"), pythonReady},
         {QStringLiteral("loggerSessionID"), sessionID},
         {QStringLiteral("logFileCount"), inventory.logFileCount},

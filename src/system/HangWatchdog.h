@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -12,7 +13,8 @@ class QObject;
 // Watches the main thread from a thread of its own: every `interval` it posts a ping to the thread
 // that started it and waits for the answer. A ping left unanswered for `threshold` or more is a
 // stall: `stalling` is called on every check while it lasts, and `ended` once, when the answer
-// finally comes, with the whole stall's length. Both run on the watchdog's thread.
+// finally comes, with the whole stall's length. Both run on the watchdog's thread. When a stall is
+// first seen, the watched thread is interrupted (a real-time signal) to take its stack.
 class HangWatchdog final
 {
 public:
@@ -20,6 +22,9 @@ public:
     {
         QDateTime startedAt; // when the unanswered ping was sent (UTC)
         std::chrono::milliseconds duration{0};
+        // The watched thread's stack when the stall was first seen, a frame a line (as
+        // backtrace_symbols writes them); empty when it could not be taken.
+        QStringList mainThreadStack;
     };
     using Report = std::function<void(const Stall &stall)>;
 

@@ -124,11 +124,14 @@ TEST_F(DiagnosticsBundleServiceTest, BundleHoldsTheLogFilesReportsManifestAndRea
     const QByteArray manifestBytes = zip.at(top(QStringLiteral("manifest.json")));
     const QJsonObject manifest = QJsonDocument::fromJson(manifestBytes).object();
     EXPECT_EQ(manifest.keys(),
-              QStringLiteral("appBuild,appVersion,architecture,bundleIdentifier,exportedAt,logFileCount,"
+              QStringLiteral("appBuild,appVersion,architecture,bundleIdentifier,desktop,exportedAt,logFileCount,"
                              "loggerSessionID,macOSVersion,metricDailyReportCount,metricDiagnosticReportCount,"
-                             "pythonReady")
+                             "pythonReady,qtVersion,sessionType")
                   .split(QLatin1Char(',')));
     EXPECT_EQ(manifest.value(QStringLiteral("appBuild")).toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(manifest.value(QStringLiteral("qtVersion")).toString(), QString::fromLatin1(qVersion()));
+    EXPECT_FALSE(manifest.value(QStringLiteral("sessionType")).toString().isEmpty());
+    EXPECT_FALSE(manifest.value(QStringLiteral("desktop")).toString().isEmpty());
     EXPECT_EQ(manifest.value(QStringLiteral("exportedAt")).toString(), QStringLiteral("2025-03-04T05:06:07Z"));
     EXPECT_EQ(manifest.value(QStringLiteral("logFileCount")).toInt(), 4);
     EXPECT_EQ(manifest.value(QStringLiteral("metricDiagnosticReportCount")).toInt(), 1);

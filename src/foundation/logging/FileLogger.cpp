@@ -18,9 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-QString levelText(LogLevel level)
+QString FileLogger::levelText(LogLevel level)
 {
     switch (level) {
     case LogLevel::Debug:
@@ -34,6 +32,8 @@ QString levelText(LogLevel level)
     }
     return QStringLiteral("INFO");
 }
+
+namespace {
 
 // Internet date-time in UTC with whole seconds: 2025-03-04T05:06:07Z.
 QString timestamp(const QDateTime &time)

@@ -25,6 +25,9 @@ class Clock;
 class FileLogger final
 {
 public:
+    // The level as the log's lines name it: "DEBUG", "INFO", "WARNING", "ERROR".
+    static QString levelText(LogLevel level);
+
     // Creates the folder and an empty app.log when missing (failures go to standard error).
     // Timestamps and archive names come from `clock`, which outlives the logger.
     FileLogger(const QString &directory, qint64 maxLogSize, qint64 maxArchiveCount, Clock &clock);

@@ -18,6 +18,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -41,11 +42,19 @@ int journalPriority(LogLevel level)
     case LogLevel::Info:
         return LOG_INFO;
     case LogLevel::Warning:
-        return LOG_NOTICE;
+        return LOG_WARNING;
     case LogLevel::Error:
         return LOG_ERR;
     }
     return LOG_INFO;
+}
+
+// Whether standard error is a terminal: then the lines show there too. Warnings reach the journal as
+// LOG_WARNING.
+bool stderrIsTerminal()
+{
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    return terminal;
 }
 
 bool isIdentifierChar(QChar c)
@@ -196,6 +205,12 @@ void Logger::log(LogLevel level, const QString &message, std::source_location wh
 {
     const QString entry = composeEntry(message, where);
     sendToJournal(level, entry, where);
+    // Run from a terminal, the lines show there too; Qt's own messages already reach it through
+    // the handler installed before this logger's.
+    if (stderrIsTerminal() && !t_inQtHandler) {
+        const QByteArray line = FileLogger::levelText(level).toUtf8() + ' ' + entry.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
     m_fileLogger->write(level, entry);
 }
 

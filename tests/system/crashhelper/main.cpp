@@ -1,5 +1,5 @@
 // A process that starts the crash reports over the application folder it is given and then raises
-// SIGSEGV, for the tests of the crash marker.
+// SIGSEGV, or with "fault" after the folder writes to address 0x10, for the tests of the crash marker.
 
 #include "system/DiagnosticReportService.h"
 #include "system/DiagnosticReportStore.h"
@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdint>
 #include <sys/resource.h>
 
 int main(int argc, char **argv)
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
         DiagnosticReportService::Options{.applicationFolder = QString::fromLocal8Bit(argv[1]),
                                          .appVersion = QStringLiteral("9.8.7")});
     service.start();
+    if (argc > 2 && qstrcmp(argv[2], "fault") == 0)
+        *reinterpret_cast<volatile int *>(std::uintptr_t(0x10)) = 1;
     std::raise(SIGSEGV);
     return 0;
 }
