@@ -134,7 +134,7 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
         arguments.append(QStringLiteral("--no-notion"));
     else
         arguments += {QStringLiteral("--notion-base-url"), m_notionBaseUrl.toString()};
-    m_process.start(executable(), arguments + moreArguments);
+    m_process.start(m_executable.isEmpty() ? executable() : m_executable, arguments + moreArguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("vellox did not start: ") + m_process.errorString();
         return false;

@@ -41,6 +41,8 @@ public:
     void leaveEngineToSetUp() { m_engineSetUp = false; }
     // Before start(): `name` is `value` in the application's environment (and a second launch's).
     void setEnvironmentValue(const QString &name, const QString &value);
+    // Before start(): starts `program` (an installed copy) instead of this build's vellox.
+    void useExecutable(const QString &program) { m_executable = program; }
 
     // Lays out the practice, starts the application and connects the control client; false, with
     // the reason in error(), when any of this fails. `settings` are written into the practice's
@@ -82,4 +84,5 @@ private:
     bool m_firstStart = false;
     bool m_engineSetUp = true;
     QString m_display; // empty: offscreen
+    QString m_executable; // empty: executable()
 };

@@ -83,6 +83,11 @@ std::optional<QString> UpdateServices::installRootOf(const QString &executable)
     return std::nullopt;
 }
 
+bool UpdateServices::installedByPackage(const QString &resources)
+{
+    return !resources.isEmpty() && QFileInfo::exists(QDir(resources).filePath(QLatin1String(kPackageMarker)));
+}
+
 UpdateServices::UpdateServices(const CoreServices &core, const TestServerLaunchFlags &flags, const Places &places,
                                Clock &clock)
     : network(std::make_unique<QNetworkAccessManager>()), editors(std::make_unique<OpenMatterEditorRegistry>())

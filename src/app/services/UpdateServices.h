@@ -43,6 +43,10 @@ struct UpdateServices final
     // The folder holding versions/ and the `current` link that `executable` runs from
     // (<root>/versions/<version>/<path>); none for any other install.
     static std::optional<QString> installRootOf(const QString &executable);
+    // Whether the resources folder `resources` is a package's: the package adds kPackageMarker to it,
+    // and its updates come from the system's package manager.
+    static bool installedByPackage(const QString &resources);
+    static constexpr auto kPackageMarker = "package-manager";
 
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<OpenMatterEditorRegistry> editors;

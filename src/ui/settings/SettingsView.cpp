@@ -199,7 +199,8 @@ QWidget *SettingsView::buildPane(PreferenceSection section)
             return new UpdatesPane(new UpdatesPaneModel({.updater = updates->updater,
                                                          .version = GeneralPaneModel::appVersionString(),
                                                          .build = GeneralPaneModel::appBuildString(),
-                                                         .packageManaged = updates->packageManaged}),
+                                                         .packageManaged = updates->packageManaged,
+                                                         .packaged = updates->packaged}),
                                    m_screen);
         break;
     default:

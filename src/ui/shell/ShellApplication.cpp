@@ -7,6 +7,7 @@
 #include "app/MenuCommandModel.h"
 #include "app/TestControlServer.h"
 #include "app/services/HomeLeadServices.h"
+#include "app/services/UpdateServices.h"
 #include "app/state/AppState.h"
 #include "app/state/OpenMatterWindowsRegistry.h"
 #include "app/state/SidebarDestination.h"
@@ -14,6 +15,7 @@
 #include "app/state/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/process/PythonEnvironmentManager.h"
@@ -372,7 +374,9 @@ SettingsWindow &ShellApplication::settingsWindow()
                                                                        .updater = *services.updates().updater,
                                                                        .revealer = services.matters().folderRevealer()},
              .updates = SettingsWindowModel::Services::Updates{
-                 .updater = *services.updates().updater, .packageManaged = !services.updates().engine->canInstall()}});
+                 .updater = *services.updates().updater,
+                 .packageManaged = !services.updates().engine->canInstall(),
+                 .packaged = UpdateServices::installedByPackage(AppPaths::resourcesDirectory())}});
         PythonEnvironmentManager *python = &services.pythonEnvironment();
         m_settingsWindow = new SettingsWindow(model, services.setupPacks(), makeScreenContext(m_root->testControls()),
                                               [python] { return python->componentVersions(); });

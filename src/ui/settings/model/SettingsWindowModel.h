@@ -83,6 +83,8 @@ public:
             UpdaterController &updater;
             // The package manager owns this installation: the updater only checks.
             bool packageManaged = false;
+            // Installed by the system's package manager, which brings its updates.
+            bool packaged = false;
         };
         std::optional<Updates> updates;
     };

@@ -44,8 +44,11 @@ UpdatesPaneModel::Status UpdatesPaneModel::status(UpdatePhase phase, const QStri
 
 UpdatesPaneModel::Status UpdatesPaneModel::status() const
 {
-    return status(m_services.updater.phase(), m_services.updater.statusText(),
-                  m_services.updater.lastSuccessfulCheckDate().has_value());
+    const UpdatePhase phase = m_services.updater.phase();
+    const bool checked = m_services.updater.lastSuccessfulCheckDate().has_value();
+    if (phase == UpdatePhase::idle && m_services.packaged && !checked)
+        return {QLatin1String(kFromPackageManager), QStringLiteral("info.circle"), Status::Tone::secondary};
+    return status(phase, m_services.updater.statusText(), checked);
 }
 
 UpdatesPaneModel::Action UpdatesPaneModel::action() const

@@ -28,6 +28,9 @@ public:
         QString version; // empty: "Unknown"
         QString build;   // empty: "Unknown"
         bool packageManaged = false;
+        // Installed by the system's package manager: until a check has found nothing new, the status
+        // says where updates come from instead of "Up to date".
+        bool packaged = false;
     };
 
     // The status row: its text, symbol and tone.
@@ -63,6 +66,7 @@ public:
     };
 
     static constexpr auto kPackageManagedNote = "Updates are managed by your package manager.";
+    static constexpr auto kFromPackageManager = "Updates come from your package manager";
 
     explicit UpdatesPaneModel(Services services, QObject *parent = nullptr);
     ~UpdatesPaneModel() override;

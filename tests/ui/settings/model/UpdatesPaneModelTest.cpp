@@ -24,14 +24,17 @@ using PaneAction = UpdatesPaneModel::Action;
 class UpdatesPaneModelTest : public TempFolderTest
 {
 protected:
-    void make(bool packageManaged = false, const QString &build = QStringLiteral("412"))
+    void make(bool packageManaged = false, const QString &build = QStringLiteral("412"), bool packaged = false)
     {
         pane.reset();
         updater = std::make_unique<UpdaterController>(
             UpdaterController::Services{engine, editors, defaults(), clock},
             UpdaterController::Options{.runningVersion = QStringLiteral("1.9"), .startUpdater = false});
-        pane = std::make_unique<UpdatesPaneModel>(UpdatesPaneModel::Services{
-            .updater = *updater, .version = QStringLiteral("1.9"), .build = build, .packageManaged = packageManaged});
+        pane = std::make_unique<UpdatesPaneModel>(UpdatesPaneModel::Services{.updater = *updater,
+                                                                             .version = QStringLiteral("1.9"),
+                                                                             .build = build,
+                                                                             .packageManaged = packageManaged,
+                                                                             .packaged = packaged});
     }
     void ready(const QString &version)
     {
@@ -177,6 +180,14 @@ TEST_F(UpdatesPaneModelTest, APackageManagedInstallationNeverDownloadsAndAMissin
     const std::optional<bool> before = engine.automaticInstall;
     pane->setAutomaticDownloads(true);
     EXPECT_EQ(engine.automaticInstall, before);
+}
+
+TEST_F(UpdatesPaneModelTest, APackagedInstallationSaysWhereUpdatesComeFromUntilACheckFoundNothing)
+{
+    make(true, QStringLiteral("412"), true);
+    EXPECT_EQ(pane->status().text, QStringLiteral("Updates come from your package manager"));
+    engine.delegate->cycleFinished(std::nullopt);
+    EXPECT_EQ(pane->status().text, QStringLiteral("Up to date"));
 }
 
 } // namespace

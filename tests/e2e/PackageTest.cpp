@@ -1,0 +1,89 @@
+// scripts/package on this build: the Debian package it writes, unpacked into a scratch root, holds
+// what the installed application needs, and its vellox starts from there to its first window.
+
+#include "RunningApplication.h"
+
+#include "foundation/files/BuildTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ran
+{
+    int status = -1;
+    QString out;
+};
+
+Ran run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAll()).trimmed()};
+}
+
+TEST(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
+{
+    QTemporaryDir scratch;
+    const Ran packaged = run(BuildTree::sourcePath(u"scripts/package"),
+                             {BuildTree::directory(), scratch.filePath(QStringLiteral("out"))});
+    ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
+    const QString deb = packaged.out.section(QLatin1Char('\n'), -1);
+    ASSERT_TRUE(deb.endsWith(QLatin1String(".deb"))) << packaged.out.toStdString();
+
+    // The fields a Debian user's apt reads.
+    const QString depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).out;
+    for (const char *package : {"libqt6core6", "libsecret-1-0", "python3-docxtpl", "tesseract-ocr-eng"})
+        EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " in " << depends.toStdString();
+    const QString recommends =
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Recommends")}).out;
+    EXPECT_TRUE(recommends.contains(QLatin1String("qt6-wayland"))) << recommends.toStdString();
+    EXPECT_TRUE(recommends.contains(QLatin1String("platformtheme"))) << recommends.toStdString();
+
+    const QString root = scratch.filePath(QStringLiteral("root"));
+    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
+    for (const char *file :
+         {"usr/bin/vellox", "usr/bin/vellox-search-provider", "usr/share/vellox/institutions.json",
+          "usr/share/vellox/Python/document_engine/__main__.py", "usr/share/vellox/licences/NOTICES.txt",
+          "usr/share/man/man1/vellox.1.gz", "usr/share/metainfo/net.brenquist.VelloxDevoz.metainfo.xml",
+          "usr/share/applications/net.brenquist.VelloxDevoz.desktop", "usr/share/vellox/package-manager"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(QLatin1String(file)))) << file;
+    EXPECT_EQ(QFileInfo(QDir(root).filePath(QStringLiteral("usr/share/vellox/PythonRuntime/python"))).symLinkTarget(),
+              QStringLiteral("/usr"));
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
+                  {QDir(root).filePath(QStringLiteral("usr/share/applications/net.brenquist.VelloxDevoz.desktop"))})
+                  .status,
+              0);
+    const Ran metainfo =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+             QDir(root).filePath(QStringLiteral("usr/share/metainfo/net.brenquist.VelloxDevoz.metainfo.xml"))});
+    EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
+
+    // The installed program, offscreen on the sample practice, up to its first window.
+    RunningApplication app;
+    app.useExecutable(QDir(root).filePath(QStringLiteral("usr/bin/vellox")));
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ASSERT_TRUE(app.waitForStartUp());
+    EXPECT_TRUE(app.control()
+                    .ask({{QStringLiteral("command"), QStringLiteral("grab")},
+                          {QStringLiteral("window"), QStringLiteral("main")},
+                          {QStringLiteral("path"), app.path(QStringLiteral("main.png"))}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    EXPECT_FALSE(app.logText().contains(QLatin1String("not found"))) << app.logText().toStdString();
+    EXPECT_TRUE(app.quit());
+}
+
+} // namespace
