@@ -135,6 +135,9 @@ void followForeground(QWidget *widget, ColorToken token, double opacity)
     ForegroundFollower::of(widget, true)->follow({token, opacity});
 }
 
+// A colour that is a token's (at some opacity) in the widget's colour scheme is kept as that token,
+// as followForeground() does, so that the text follows a change of scheme; any other colour stays as
+// given.
 void setForeground(QWidget *widget, const QColor &color)
 {
     if (const std::optional<ForegroundRole> role = roleOf(color, schemePalette(widget))) {

@@ -15,12 +15,10 @@ namespace TextStyles {
 void makeSecondarySubheadline(QLabel *label);
 
 // Draws `widget`'s text in `color`, also where it sits on a button (whose children take the button
-// text role, not the window text role). A colour that is a token's (at some opacity) in the widget's
-// colour scheme is kept as that token, as followForeground() does, so that the text follows a
-// change of scheme; any other colour stays as given.
+// text role, not the window text role).
 void setForeground(QWidget *widget, const QColor &color);
-// Draws `widget`'s text in the colour `token` has in the widget's colour scheme (at `opacity`),
-// resolved again whenever the scheme changes and before the widget paints in another one.
+// Draws `widget`'s text in the colour `token` has in the widget's appearance (at `opacity`), now and
+// again whenever the appearance changes.
 void followForeground(QWidget *widget, ColorToken token, double opacity = 1.0);
 
 // `text` for a button or menu item that shows it as written: a button takes "&" as the mark of its
