@@ -6,6 +6,7 @@
 #include "foundation/files/BuildTree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,6 +60,9 @@ TEST(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
           "usr/share/man/man1/vellox.1.gz", "usr/share/metainfo/net.brenquist.VelloxDevoz.metainfo.xml",
           "usr/share/applications/net.brenquist.VelloxDevoz.desktop", "usr/share/vellox/package-manager"})
         EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(QLatin1String(file)))) << file;
+    QFile service(QDir(root).filePath(QStringLiteral("usr/share/dbus-1/services/net.brenquist.VelloxDevoz.service")));
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(service.readAll().contains("Exec=/usr/bin/vellox"));
     EXPECT_EQ(QFileInfo(QDir(root).filePath(QStringLiteral("usr/share/vellox/PythonRuntime/python"))).symLinkTarget(),
               QStringLiteral("/usr"));
     EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),

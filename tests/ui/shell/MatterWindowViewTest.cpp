@@ -5,6 +5,7 @@
 #include "../../app/ShellFixture.h"
 #include "FakeDialogService.h"
 #include "FakeUpdateEngine.h"
+#include "LiveScheme.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
@@ -250,6 +251,27 @@ TEST_F(MatterWindowViewTest, ToolbarWithTheUpdateBadgePictures)
     }
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+}
+
+TEST_F(MatterWindowViewTest, EveryLabelStaysReadableAcrossALiveSwitch)
+{
+    const QPalette before = QApplication::palette();
+    ColorSchemePreference preference;
+    preference.applyToApplication(ReferencePictures::lightPalette());
+    writeMatter(QStringLiteral("2026-00007"), QStringLiteral("Harper"));
+    QPointer<MatterWindow> window = openWindow(QStringLiteral("2026-00007"));
+    ASSERT_TRUE(window && window->matterView());
+    window->resize(1280, 800);
+    QTest::qWait(300);
+    ASSERT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "to dark" : "to light");
+        LiveScheme::switchTo(preference, scheme);
+        EXPECT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+    }
+    delete window.data();
+    QApplication::setPalette(before);
 }
 
 } // namespace
