@@ -95,6 +95,77 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Sends `type` with `data` to the X11 root window, as the window manager's protocols ask for.
+void sendToRoot(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                const std::array<uint32_t, 5> &data, uint8_t format = 32)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = format;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+}
+
+xcb_atom_t internedAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return value;
+}
+
+// On X11, a window raised for a later launch takes the focus only with the time of the user's action
+// that started it, which its startup id carries ("..._TIME<time>"): the window manager is asked to
+// activate the window at that time, and the launch's busy feedback is ended. Wayland's token is read
+// by Qt itself when the window is activated.
+void activateWithStartupId(QWidget &window)
+{
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (startupId.isEmpty())
+        return;
+    qunsetenv("DESKTOP_STARTUP_ID");
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return;
+    const auto windowId = xcb_window_t(window.winId());
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    const uint32_t time = at < 0 ? 0 : startupId.mid(at + 5).toUInt();
+    if (const xcb_atom_t active = internedAtom(connection, "_NET_ACTIVE_WINDOW"))
+        sendToRoot(connection, screen->root, windowId, active, {1, time, 0, 0, 0});
+    // "remove: ID=<id>" in messages of 20 bytes: the first of type _NET_STARTUP_INFO_BEGIN.
+    const xcb_atom_t begin = internedAtom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = internedAtom(connection, "_NET_STARTUP_INFO");
+    QByteArray message = "remove: ID=\"" + QByteArray(startupId).replace('"', "\\\"") + "\"";
+    message.append('\0');
+    for (qsizetype offset = 0; begin && more && offset < message.size(); offset += 20) {
+        std::array<uint32_t, 5> data{};
+        std::memcpy(data.data(), message.constData() + offset,
+                    size_t(std::min<qsizetype>(20, message.size() - offset)));
+        sendToRoot(connection, screen->root, windowId, offset == 0 ? begin : more, data, 8);
+    }
+    xcb_flush(connection);
+}
+
+} // namespace
 
 namespace {
 // Opens the desktop's notification settings; null when this desktop has none installed.
@@ -624,6 +695,7 @@ void ShellApplication::activate()
     }
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+    activateWithStartupId(*m_mainWindow);
 }
 
 void ShellApplication::showAbout()
