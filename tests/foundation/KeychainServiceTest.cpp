@@ -208,21 +208,6 @@ TEST(KeychainServiceNameTest, ATestTokenIsTakenOnlyInATestRunAndKeptInMemory)
     EXPECT_EQ(KeychainService::testNotionToken({program, QStringLiteral("--test-server")}), std::nullopt);
 }
 
-TEST(KeychainErrorTest, DescriptionsCarryTheStatus)
-{
-    EXPECT_EQ(KeychainError::unableToRetrieve(-25308).description(),
-              QStringLiteral("Failed to read from keychain (status: -25308)"));
-    EXPECT_EQ(KeychainError::unableToStore(-34).description(),
-              QStringLiteral("Failed to store in keychain (status: -34)"));
-    EXPECT_EQ(KeychainError::unableToDelete(-1).description(),
-              QStringLiteral("Failed to delete from keychain (status: -1)"));
-    EXPECT_EQ(KeychainError::unableToDelete(-1).recoverySuggestion(),
-              QStringLiteral("Please check system keychain permissions"));
-    EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("Item not found in keychain"));
-    EXPECT_EQ(KeychainError::notFound().recoverySuggestion(),
-              QStringLiteral("Please configure your Notion integration token in Preferences"));
-}
-
 TEST(KeychainErrorTest, TheTextSaysKeyringTellsTheCasesApartAndWhatToDo)
 {
     struct Case
@@ -246,6 +231,8 @@ TEST(KeychainErrorTest, TheTextSaysKeyringTellsTheCasesApartAndWhatToDo)
         EXPECT_FALSE(text.contains(QString::number(c.error.status()))) << text.toStdString();
     }
     EXPECT_EQ(KeychainError::notFound().description(), QStringLiteral("No Notion token in the keyring"));
+    EXPECT_EQ(KeychainError::notFound().recoverySuggestion(),
+              QStringLiteral("Please configure your Notion integration token in Preferences"));
 
     // The backend's access errors: a locked collection is told apart from a refusal.
     EXPECT_EQ(QtKeychainSecretStore::statusOf(QKeychain::AccessDenied,

@@ -129,11 +129,10 @@ TEST_F(SetupPackInstallerTest, EachItemReportsItsOwnFailureAndTheRestIsStillSetU
     bob->store->setFailureStatus(SecretStatus::AuthFailed);
     SetupPackInstaller::Result result = await(bob->installer.apply(payload));
     EXPECT_EQ(result.applied, QStringList{QStringLiteral("firm settings")});
-    EXPECT_EQ(
-        result.summary(),
-        QStringLiteral("Set up: firm settings\nNeeds attention: templates folder — ~/Dropbox/Templates isn't on "
-                       "this computer yet (is Dropbox synced?), Notion token (Failed to store in keychain (status: "
-                       "-25293))"));
+    EXPECT_EQ(result.summary(),
+              QStringLiteral("Set up: firm settings\nNeeds attention: templates folder — ~/Dropbox/Templates isn't on "
+                             "this computer yet (is Dropbox synced?), Notion token (")
+                  + KeychainError::unableToStore(SecretStatus::AuthFailed).description() + QLatin1Char(')'));
     EXPECT_EQ(bob->config.weatherCity(), QStringLiteral("Hobart, Australia"));
     EXPECT_EQ(bob->config.templatesRootPath(), std::nullopt);
     bob->store->setFailureStatus(std::nullopt);
