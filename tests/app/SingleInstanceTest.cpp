@@ -139,13 +139,13 @@ TEST_F(SingleInstanceTest, TheLaunchsActivationTokensReachTheRunningInstance)
     for (const Case &c : cases) {
         for (const char *variable : SingleInstance::kActivationVariables)
             qunsetenv(variable);
-        QJsonObject request = c.tokens;
-        request.insert(QStringLiteral("arguments"), QJsonArray{QStringLiteral("vellox")});
-        request.insert(QStringLiteral("testMode"), false);
+        QJsonObject launchRequest = c.tokens;
+        launchRequest.insert(QStringLiteral("arguments"), QJsonArray{QStringLiteral("vellox")});
+        launchRequest.insert(QStringLiteral("testMode"), false);
         QLocalSocket client;
         client.connectToServer(socket());
         ASSERT_TRUE(client.waitForConnected(5000));
-        client.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        client.write(QJsonDocument(launchRequest).toJson(QJsonDocument::Compact) + '\n');
         client.flush();
         const qsizetype before = received.size();
         ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() > before; }, 10000));
