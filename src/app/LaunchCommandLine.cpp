@@ -93,7 +93,11 @@ LaunchCommandLine LaunchCommandLine::parse(const QStringList &arguments, const Q
     parser.addPositionalArgument(QStringLiteral("request"), QStringLiteral("A link, matter-link file or verb (above)."),
                                  QStringLiteral("[request...]"));
 
-    const QString usage = parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("vellox"));
+    // The usage names the program as a user types it, whatever path started it.
+    QString usage = parser.helpText();
+    const qsizetype nameEnd = usage.indexOf(QLatin1String(" [options]"));
+    if (usage.startsWith(QLatin1String("Usage: ")) && nameEnd > 0)
+        usage.replace(7, nameEnd - 7, QStringLiteral("vellox"));
     LaunchCommandLine line;
     if (!parser.parse(arguments)) {
         line.m_outcome = Outcome::usageError;
