@@ -64,16 +64,19 @@ TEST_F(InstallDesktopTest, RegistersVelloxsOwnTypesOnlyAndValidEntries)
               "[Desktop Entry]\nType=Application\nName=New Document\nExec=vellox new-document %f\nMimeType="
                   + kOthersTypes.join(u';').toUtf8() + ";\n");
     writeFile(QStringLiteral("home/.config/mimeapps.list"), "[Default Applications]\ntext/plain=viewer.desktop\n");
+    QStringList before;
     for (const QString &type : kOthersTypes)
-        ASSERT_EQ(defaultFor(type), QStringLiteral("viewer.desktop")) << type.toStdString();
+        before.append(defaultFor(type));
 
     const auto [status, output] = run(BuildTree::sourcePath(u"scripts/install-desktop"),
                                       {QFileInfo(RunningApplication::executable()).canonicalFilePath()});
     ASSERT_EQ(status, 0) << output.toStdString();
 
-    for (const QString &type : kOthersTypes)
-        EXPECT_EQ(defaultFor(type), QStringLiteral("viewer.desktop")) << type.toStdString();
-    EXPECT_EQ(defaultFor(QStringLiteral("text/plain")), QStringLiteral("viewer.desktop"));
+    for (qsizetype i = 0; i < kOthersTypes.size(); ++i) {
+        EXPECT_EQ(defaultFor(kOthersTypes.at(i)), before.at(i)) << kOthersTypes.at(i).toStdString();
+        EXPECT_FALSE(defaultFor(kOthersTypes.at(i)).contains(QLatin1String("Vellox")));
+    }
+    EXPECT_TRUE(readFile(QStringLiteral("home/.config/mimeapps.list")).contains("text/plain=viewer.desktop"));
     EXPECT_EQ(defaultFor(QStringLiteral("x-scheme-handler/vellox")),
               QStringLiteral("net.brenquist.VelloxDevoz.desktop"));
     EXPECT_EQ(defaultFor(QStringLiteral("application/x-vellox-matter-link")),

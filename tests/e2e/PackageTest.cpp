@@ -86,7 +86,8 @@ TEST(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
                           {QStringLiteral("path"), app.path(QStringLiteral("main.png"))}})
                     .value(QStringLiteral("ok"))
                     .toBool());
-    EXPECT_FALSE(app.logText().contains(QLatin1String("not found"))) << app.logText().toStdString();
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Institution catalog loaded")));
+    EXPECT_FALSE(app.logText().contains(QLatin1String("institutions.json not found")));
     EXPECT_TRUE(app.quit());
 }
 

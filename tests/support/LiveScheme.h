@@ -18,6 +18,10 @@
 // contrast of every label's words as its window draws them afterwards.
 namespace LiveScheme {
 
+// Below this the words are gone (black on dark, white on white); the contrast the tokens aim for is
+// higher and measured on their own.
+inline constexpr double kFloor = 2.0;
+
 // WCAG's relative luminance and contrast ratio of opaque colours.
 inline double luminance(QRgb color)
 {

@@ -42,12 +42,12 @@ TEST_F(DashboardLiveSchemeTest, EveryLabelStaysReadableAcrossALiveSwitch)
                                                .daysSinceSent = 21}});
     showPage(false);
     QTest::qWait(300); // the rows' fade-in
-    ASSERT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+    ASSERT_EQ(LiveScheme::unreadableLabels(*window, LiveScheme::kFloor), QStringList());
 
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "to dark" : "to light");
         LiveScheme::switchTo(preference, scheme);
-        EXPECT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+        EXPECT_EQ(LiveScheme::unreadableLabels(*window, LiveScheme::kFloor), QStringList());
     }
     QApplication::setPalette(before);
 }

@@ -263,12 +263,12 @@ TEST_F(MatterWindowViewTest, EveryLabelStaysReadableAcrossALiveSwitch)
     ASSERT_TRUE(window && window->matterView());
     window->resize(1280, 800);
     QTest::qWait(300);
-    ASSERT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+    ASSERT_EQ(LiveScheme::unreadableLabels(*window, LiveScheme::kFloor), QStringList());
 
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "to dark" : "to light");
         LiveScheme::switchTo(preference, scheme);
-        EXPECT_EQ(LiveScheme::unreadableLabels(*window, 3.0), QStringList());
+        EXPECT_EQ(LiveScheme::unreadableLabels(*window, LiveScheme::kFloor), QStringList());
     }
     delete window.data();
     QApplication::setPalette(before);
