@@ -1,5 +1,6 @@
 #include "WorkspaceFixture.h"
 
+#include "ui/design/SymbolIcons.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 
 #include <QSignalSpy>
@@ -99,6 +100,11 @@ TEST_F(SidebarTest, TheEntriesFollowTheTemplateTheTypeAndTheInstitutions)
         EXPECT_EQ(titles(sidebar.entries()).join(QStringLiteral(", ")), QLatin1String(row.entries));
         EXPECT_EQ(sidebar.hasStages(), row.stages);
         EXPECT_EQ(sidebar.entries().first().identifier, QStringLiteral("matter.sidebar.overview"));
+        // Each entry has an icon of its own: a symbol missing from the table leaves a blank gap.
+        for (const MatterSidebarModel::Entry &entry : sidebar.entries()) {
+            EXPECT_TRUE(SymbolIcons::isKnown(entry.symbol)) << qPrintable(entry.symbol);
+            EXPECT_FALSE(SymbolIcons::icon(entry.symbol).isNull()) << qPrintable(entry.symbol);
+        }
     }
 }
 
@@ -211,8 +217,10 @@ TEST_F(SidebarTest, StageAndBlockSymbols)
         {"post_settlement", "checkmark.seal"},
         {"Review", "folder"},
     };
-    for (const auto &row : stages)
+    for (const auto &row : stages) {
         EXPECT_EQ(MatterSidebarModel::stageSymbol(QLatin1String(row.stage)), QLatin1String(row.symbol)) << row.stage;
+        EXPECT_TRUE(SymbolIcons::isKnown(QLatin1String(row.symbol))) << row.symbol;
+    }
 
     const struct
     {
@@ -241,6 +249,7 @@ TEST_F(SidebarTest, StageAndBlockSymbols)
         EXPECT_EQ(MatterSidebarModel::blockSymbol(QLatin1String(row.block), QLatin1String(row.stage)),
                   QLatin1String(row.symbol))
             << row.block;
+        EXPECT_TRUE(SymbolIcons::isKnown(QLatin1String(row.symbol))) << row.symbol;
     }
 }
 
