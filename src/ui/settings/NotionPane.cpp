@@ -179,6 +179,8 @@ void NotionPane::buildDatabases(const ScreenContext &screen)
         edit->setAccessibleName(label->text());
         connect(edit, &QLineEdit::textEdited, model,
                 [model, database = field.database](const QString &text) { model->editDatabaseId(database, text); });
+        connect(edit, &QLineEdit::editingFinished, model,
+                [model, database = field.database] { model->finishDatabaseIdEdit(database); });
         rows->addWidget(label, row, 0);
         rows->addWidget(edit, row++, 1);
         QLabel *hint = SettingsForm::caption(QString::fromUtf8(NotionPaneModel::kNotAnIdHint), grid);

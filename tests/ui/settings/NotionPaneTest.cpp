@@ -5,6 +5,8 @@
 #include "ui/settings/model/NotionTokenState.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -44,19 +46,32 @@ protected:
     }
 };
 
-TEST_F(NotionPaneWidgetTest, ALinkTypedKeyByKeyBecomesItsIdWithTheCursorAtTheEnd)
+TEST_F(NotionPaneWidgetTest, ATypedLinkStaysAsTypedUntilEditingEndsAndAPastedOneBecomesItsIdAtOnce)
 {
+    const QString id = QStringLiteral("0123456789abcdef0123456789ABCDEF");
+    const QString link = QStringLiteral("https://www.notion.so/practice/Clients-") + id
+        + QStringLiteral("?v=fedcba9876543210fedcba9876543210");
     NotionPane &pane = showPane();
     QLineEdit *clients = pane.databaseField(0);
     ASSERT_TRUE(clients);
     clients->setFocus();
-    QTest::keyClicks(clients,
-                     QStringLiteral("https://www.notion.so/practice/Clients-0123456789abcdef0123456789ABCDEF"));
-    EXPECT_EQ(clients->text(), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
+    // Typed key by key: the id is stored as soon as it is in, and the rest of the link still lands
+    // after it, as typed.
+    QTest::keyClicks(clients, link);
+    EXPECT_EQ(clients->text(), link);
+    EXPECT_EQ(config->notionClientsDatabaseId(), id);
+    QTest::keyClick(clients, Qt::Key_Return);
+    EXPECT_EQ(clients->text(), id);
     EXPECT_EQ(clients->cursorPosition(), 32);
-    EXPECT_EQ(config->notionClientsDatabaseId(), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
     m_shared.clock.advance(500ms);
     EXPECT_EQ(model->feedback().message(), QStringLiteral("Saved"));
+
+    // Pasted over the field: its id at once.
+    clients->selectAll();
+    QApplication::clipboard()->setText(link);
+    QTest::keyClick(clients, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(clients->text(), id);
+    EXPECT_EQ(config->notionClientsDatabaseId(), id);
 
     // A value that is not an id is kept and the field says so.
     QLineEdit *matters = pane.databaseField(1);

@@ -134,6 +134,8 @@ void NotionPaneModel::verifyToken()
 
 QString NotionPaneModel::databaseIdText(Database database) const
 {
+    if (const std::optional<QString> &typed = m_typedIds.at(int(database)))
+        return *typed;
     const ConfigurationService &configuration = m_services.configuration;
     return (database == Database::clients ? configuration.notionClientsDatabaseId()
                                           : configuration.notionMattersDatabaseId())
@@ -142,6 +144,9 @@ QString NotionPaneModel::databaseIdText(Database database) const
 
 void NotionPaneModel::editDatabaseId(Database database, const QString &text)
 {
+    std::optional<QString> &typed = m_typedIds.at(int(database));
+    const bool oneKey = text.size() - databaseIdText(database).size() <= 1;
+    typed = oneKey ? std::optional(text) : std::nullopt;
     const QString id = NotionId::extractDatabaseId(text);
     const std::optional<QString> stored = id.isEmpty() ? std::nullopt : std::optional(id);
     ConfigurationService &configuration = m_services.configuration;
@@ -159,9 +164,20 @@ void NotionPaneModel::editDatabaseId(Database database, const QString &text)
     m_services.saver.save(QLatin1String(kDatabaseIdsKey), SavePolicy::afterPause);
 }
 
+void NotionPaneModel::finishDatabaseIdEdit(Database database)
+{
+    if (!m_typedIds.at(int(database)))
+        return;
+    m_typedIds.at(int(database)).reset();
+    emit databaseIdsChanged();
+}
+
 bool NotionPaneModel::databaseIdLooksWrong(Database database) const
 {
-    const QString id = databaseIdText(database);
+    const ConfigurationService &configuration = m_services.configuration;
+    const QString id = (database == Database::clients ? configuration.notionClientsDatabaseId()
+                                                      : configuration.notionMattersDatabaseId())
+                           .value_or(QString());
     return !id.isEmpty() && !NotionId::isValid(id);
 }
 
@@ -282,6 +298,8 @@ void NotionPaneModel::performClear()
         return;
     }
     m_services.token.clear();
+    m_typedIds = {};
+    emit databaseIdsChanged();
     assign(m_clearError, std::nullopt, &NotionPaneModel::clearStatusChanged);
     assign(m_clearResult, std::optional(QString::fromUtf8(kCleared)), &NotionPaneModel::clearStatusChanged);
     m_hideClearResult = m_services.clock.callAfter(

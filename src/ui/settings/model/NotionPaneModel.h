@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class ConfigurationService;
@@ -24,8 +25,9 @@ class WatchersPickerModel;
 struct NotionSchemaCache;
 
 // The Notion pane: the integration token (kept in the keychain, verified with Notion at once), the
-// Clients and Matters database ids (a pasted link or id is reduced to the id as it is typed and
-// saved half a second after the last keystroke), the workspace members tagged on new matters, and
+// Clients and Matters database ids (the id a link or id holds is stored as it is typed and saved
+// half a second after the last keystroke; the field shows it in place of the link once pasted or
+// once editing ends), the workspace members tagged on new matters, and
 // clearing every Notion setting. It holds the Leads database setup, the default watchers and the
 // connection check as models of their own. Every save goes through the window's saver. Main
 // thread.
@@ -78,10 +80,14 @@ public:
     std::optional<bool> tokenVerified() const { return m_verified; }
     const std::optional<QString> &tokenVerifyMessage() const { return m_verifyMessage; }
 
-    // Database ids: the stored id, or empty.
+    // Database ids: the text being typed, else the stored id, or empty.
     QString databaseIdText(Database database) const;
-    // An edit of the field: the id it holds, or none for a blank field, saved after the pause.
+    // An edit of the field: the id it holds, or none for a blank field, saved after the pause. Typed
+    // key by key the text stays as typed, so that the rest of a link is not appended to its id;
+    // several characters at once (a paste, a drop) show the stored form at once.
     void editDatabaseId(Database database, const QString &text);
+    // Editing of the field ended: it shows the stored form.
+    void finishDatabaseIdEdit(Database database);
     // The stored value is not a Notion id (the field then shows kNotAnIdHint).
     bool databaseIdLooksWrong(Database database) const;
 
@@ -137,6 +143,7 @@ private:
     bool m_fetchingUsers = false;
     std::optional<QString> m_userFetchError;
 
+    std::array<std::optional<QString>, 2> m_typedIds; // a field's text while typed key by key
     std::optional<QString> m_clearResult;
     std::optional<SettingsFriendlyError> m_clearError;
     ScheduledCallPtr m_hideClearResult;
