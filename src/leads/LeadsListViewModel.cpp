@@ -2,7 +2,6 @@
 
 #include "foundation/time/DateFormatter.h"
 #include "foundation/time/SharedFormatters.h"
-#include "foundation/viewmodel/AssignAndNotify.h"
 #include "records/PlainDate.h"
 
 #include <QCollator>
@@ -71,44 +70,49 @@ private:
 
 } // namespace
 
-LeadsListViewModel::LeadsListViewModel(QObject *parent) : RowReplacingModel(parent) { }
+LeadsListViewModel::LeadsListViewModel(QObject *parent, const Clock &clock) : RowReplacingModel(parent), m_clock(clock)
+{ }
 
 LeadsListViewModel::~LeadsListViewModel() = default;
 
+template <typename T>
+void LeadsListViewModel::assignThenRefresh(T &member, const T &value, void (LeadsListViewModel::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    refreshRows();
+    emit(this->*changed)();
+}
+
 void LeadsListViewModel::setLeads(QList<Lead> leads)
 {
-    if (assignAndNotify(*this, m_leads, leads, &LeadsListViewModel::leadsChanged))
-        refreshRows();
+    assignThenRefresh(m_leads, leads, &LeadsListViewModel::leadsChanged);
 }
 
 void LeadsListViewModel::setSelectedTab(Tab tab)
 {
-    if (assignAndNotify(*this, m_selectedTab, tab, &LeadsListViewModel::selectedTabChanged))
-        refreshRows();
+    assignThenRefresh(m_selectedTab, tab, &LeadsListViewModel::selectedTabChanged);
 }
 
 void LeadsListViewModel::setSearchTerm(const QString &term)
 {
-    if (assignAndNotify(*this, m_searchTerm, term, &LeadsListViewModel::searchTermChanged))
-        refreshRows();
+    assignThenRefresh(m_searchTerm, term, &LeadsListViewModel::searchTermChanged);
 }
 
 void LeadsListViewModel::setPractitionerFilter(const std::optional<QString> &practitioner)
 {
-    if (assignAndNotify(*this, m_practitionerFilter, practitioner, &LeadsListViewModel::practitionerFilterChanged))
-        refreshRows();
+    assignThenRefresh(m_practitionerFilter, practitioner, &LeadsListViewModel::practitionerFilterChanged);
 }
 
 void LeadsListViewModel::setSortColumn(SortColumn column)
 {
-    if (assignAndNotify(*this, m_sortColumn, column, &LeadsListViewModel::sortColumnChanged))
-        refreshRows();
+    assignThenRefresh(m_sortColumn, column, &LeadsListViewModel::sortColumnChanged);
 }
 
 void LeadsListViewModel::setSortAscending(bool ascending)
 {
-    if (assignAndNotify(*this, m_sortAscending, ascending, &LeadsListViewModel::sortAscendingChanged))
-        refreshRows();
+    assignThenRefresh(m_sortAscending, ascending, &LeadsListViewModel::sortAscendingChanged);
 }
 
 QList<Lead> LeadsListViewModel::visibleLeads() const
@@ -165,8 +169,8 @@ void LeadsListViewModel::upsert(const Lead &lead)
     if (found == m_leads.cend() || *found == lead)
         return;
     m_leads[std::distance(m_leads.cbegin(), found)] = lead;
-    emit leadsChanged();
     refreshRows();
+    emit leadsChanged();
 }
 
 void LeadsListViewModel::refreshRows()
@@ -187,9 +191,15 @@ int LeadsListViewModel::columnCount(const QModelIndex &parent) const
 QVariant LeadsListViewModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || role != Qt::DisplayRole)
+        || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
     const Lead &lead = m_rows.at(index.row());
+    // The overdue symbol is not read out: the next action says it in words.
+    if (role == Qt::AccessibleTextRole) {
+        if (SortColumn(index.column()) != SortColumn::nextActionBy)
+            return {};
+        return QString(nextActionText(lead) + (isOverdue(lead, m_clock.now()) ? u", overdue"_s : QString()));
+    }
     switch (SortColumn(index.column())) {
     case SortColumn::nextActionBy:
         return nextActionText(lead);

@@ -2,6 +2,7 @@
 
 #include "foundation/itemmodels/RowReplacingModel.h"
 #include "foundation/json/EnumCoding.h"
+#include "foundation/time/Clock.h"
 #include "records/Lead.h"
 
 #include <QAbstractTableModel>
@@ -43,7 +44,8 @@ private:
     Q_PROPERTY(QStringList practitioners READ practitioners NOTIFY leadsChanged)
 
 public:
-    explicit LeadsListViewModel(QObject *parent = nullptr);
+    // `clock` says which leads are overdue when a cell is read out.
+    explicit LeadsListViewModel(QObject *parent = nullptr, const Clock &clock = Clock::shared());
     ~LeadsListViewModel() override;
 
     const QList<Lead> &leads() const { return m_leads; }
@@ -101,6 +103,10 @@ signals:
 private:
     // Brings the rows in line with the visible leads.
     void refreshRows();
+    // Stores `value` and, when it differs, brings the rows in line before `changed` is emitted, so
+    // that whatever counts the rows on the signal counts the new ones.
+    template <typename T>
+    void assignThenRefresh(T &member, const T &value, void (LeadsListViewModel::*changed)());
 
     QList<Lead> m_leads;
     Tab m_selectedTab = Tab::open;
@@ -109,6 +115,7 @@ private:
     SortColumn m_sortColumn = SortColumn::nextActionBy;
     bool m_sortAscending = true;
     QList<Lead> m_rows;
+    const Clock &m_clock;
 };
 
 // A tab's and a column's raw value is its own name ("open", "nextActionBy" ...).

@@ -557,7 +557,7 @@ void ShellApplication::buildMainWindow()
     // The leads list keeps its leads and the user's choices while the window lives.
     ContentView *home = m_mainWindow->home();
     installUpdateBadge(*home->toolbar());
-    auto *leads = new LeadsListViewModel(home);
+    auto *leads = new LeadsListViewModel(home, m_clock);
     home->setPageFactory(SidebarDestination::leads, [this, leads, leadServices](QWidget *parent) -> QWidget * {
         return new LeadsListView(*leads, leadServices, m_mainScreens->context(), parent);
     });

@@ -4,6 +4,7 @@
 #include "ui/leads/LeadInspectorSheet.h"
 #include "ui/leads/model/LeadsListScreenModel.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ protected:
         return shown;
     }
 
-    LeadsListViewModel m_list;
+    LeadsListViewModel m_list{nullptr, m_clock};
     std::unique_ptr<LeadsListView> m_view;
 };
 
@@ -62,6 +63,41 @@ TEST_F(LeadsListViewTest, ShowingTheScreenFetchesAndAHeaderClickAsksTheModelToSo
     emit header->sectionClicked(int(Column::name));
     EXPECT_EQ(names(), (QStringList{u"Beta"_s, u"alpha"_s}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(LeadsListViewTest, TheNextActionIsReadOutWithWhetherItIsOverdue)
+{
+    const struct
+    {
+        const char *name;
+        LeadStage stage;
+        int days; // the next action, from today
+        const char *spoken;
+    } cases[] = {
+        {"Yesterday quoted", LeadStage::quoted, -1, "3 Mar 2025, overdue"},
+        {"Today quoted", LeadStage::quoted, 0, "4 Mar 2025"},
+        {"Yesterday declined", LeadStage::declined, -1, "3 Mar 2025"},
+    };
+    QList<Lead> leads;
+    for (const auto &row : cases) {
+        Lead made = lead(QLatin1String(row.name), row.stage);
+        made.nextActionBy = m_clock.now().addDays(row.days);
+        leads.append(made);
+    }
+    m_list.setLeads(leads);
+    LeadsListView &view = show();
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view.table());
+    ASSERT_TRUE(table && table->tableInterface());
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        m_list.setSelectedTab(row.stage == LeadStage::declined ? LeadsListViewModel::Tab::closed
+                                                               : LeadsListViewModel::Tab::open);
+        const int at = int(names().indexOf(QLatin1String(row.name)));
+        ASSERT_GE(at, 0);
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(at, int(Column::nextActionBy));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text(QAccessible::Name), QLatin1String(row.spoken));
+    }
 }
 
 TEST_F(LeadsListViewTest, ABlankSearchOnAnEmptyTabOffersToClearTheFilters)
@@ -121,3 +157,27 @@ TEST_F(LeadsListViewTest, ARowOpensItsInspectorAndItsEditsComeBackWithoutAFetch)
 }
 
 } // namespace
+
+// The footer counts the rows the list shows once a lead leaves the tab from its inspector.
+TEST_F(LeadsListViewTest, DecliningALeadFromItsInspectorCountsTheLeadsLeft)
+{
+    QList<Lead> leads;
+    for (const QString &name : {u"Ada"_s, u"Bo"_s, u"Cy"_s, u"Di"_s})
+        leads.append(lead(name, LeadStage::contacted));
+    m_list.setLeads(leads);
+    QWidget window;
+    auto *view = new LeadsListView(m_list, m_services, m_context, &window);
+    window.show();
+    EXPECT_EQ(view->countLabel()->text(), u"4 leads"_s);
+    ASSERT_TRUE(invoke(u"leadsList.row."_s + leads.first().id.toString(QUuid::WithoutBraces).toUpper()));
+    auto *sheet = window.findChild<LeadInspectorSheet *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->inspector() != nullptr; }, 5000));
+    ASSERT_TRUE(invoke(u"lead.decline"_s));
+    ASSERT_TRUE(invoke(u"lead.decline_popover.confirm"_s));
+    ASSERT_TRUE(invoke(u"lead_inspector.close"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_list.rowCount() == 3; }, 5000));
+    EXPECT_EQ(view->countLabel()->text(), u"3 leads"_s);
+    view->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(view->countLabel()->text(), u"1 lead"_s);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,6 +55,35 @@ TEST_F(LeadsListScreenModelTest, FooterCounts)
     EXPECT_EQ(m_model.countText(), u"1 of 2 leads"_s);
     m_list.setSelectedTab(Tab::closed);
     EXPECT_EQ(m_model.countText(), u"0 of 1 lead"_s);
+}
+
+// Whatever reads the footer when the list announces a change reads the rows as they now are.
+TEST_F(LeadsListScreenModelTest, TheFooterIsRightWhenAChangeIsAnnounced)
+{
+    m_list.setLeads({lead(u"a"_s), lead(u"b"_s), lead(u"c"_s), lead(u"d"_s)});
+    QStringList announced;
+    QObject::connect(&m_model, &LeadsListScreenModel::contentChanged, &m_model,
+                     [&] { announced.append(m_model.countText()); });
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        const char *footer;
+    } cases[] = {
+        {"converted", [&] { m_list.upsert(lead(u"a"_s, LeadStage::instructed)); }, "3 leads"},
+        {"declined", [&] { m_list.upsert(lead(u"b"_s, LeadStage::declined)); }, "2 leads"},
+        {"closed tab", [&] { m_list.setSelectedTab(Tab::closed); }, "2 leads"},
+        {"searched", [&] { m_list.setSearchTerm(u"a"_s); }, "1 of 2 leads"},
+        {"reloaded", [&] { m_list.setLeads({lead(u"a"_s, LeadStage::declined)}); }, "1 lead"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        announced.clear();
+        c.change();
+        ASSERT_FALSE(announced.isEmpty());
+        EXPECT_EQ(announced.first(), QLatin1String(c.footer));
+        EXPECT_EQ(m_model.countText(), QLatin1String(c.footer));
+    }
 }
 
 TEST_F(LeadsListScreenModelTest, ABlankSearchFiltersNothingYetCountsAsAFilter)
