@@ -112,13 +112,31 @@ void PathsPaneModel::choose(Root root)
     });
 }
 
+namespace {
+
+// The log's words for a folder that could not be stored.
+QString failureLogPrefix(PathsPaneModel::Root root)
+{
+    switch (root) {
+    case PathsPaneModel::Root::matters:
+        return QStringLiteral("Failed to save matters root path: ");
+    case PathsPaneModel::Root::finalised:
+        return QStringLiteral("Failed to save finalised matters path: ");
+    case PathsPaneModel::Root::templates:
+        break;
+    }
+    return QStringLiteral("Failed to save templates root path: ");
+}
+
+} // namespace
+
 void PathsPaneModel::store(Root root, const QString &path)
 {
     ConfigurationService &configuration = m_services.fields.configuration;
     const ConfigurationService::SaveResult outcome = root == Root::matters ? configuration.setMattersRootPath(path)
         : root == Root::finalised ? configuration.setFinalisedMattersRootPath(path)
                                   : configuration.setTemplatesRootPath(path);
-    m_services.fields.saver.report(outcome);
+    m_services.fields.saver.reportPath(outcome, failureLogPrefix(root));
     // The templates root is only stored; a matters root that could not be stored keeps the index.
     if (outcome && root != Root::templates)
         rebuildIndex();

@@ -50,6 +50,16 @@ void SettingsSaver::report(const tl::expected<void, UserFacingError> &outcome)
     m_feedback.show(text, true);
 }
 
+void SettingsSaver::reportPath(const tl::expected<void, UserFacingError> &outcome, const QString &logPrefix)
+{
+    if (outcome) {
+        report(outcome);
+        return;
+    }
+    Logger::shared().error(logPrefix + outcome.error().text());
+    m_feedback.show(QLatin1String(kPathFailurePrefix) + outcome.error().message, true);
+}
+
 SettingsSaver::Write SettingsSaver::writeOrSave(Write write)
 {
     if (write)

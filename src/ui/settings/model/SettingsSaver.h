@@ -39,6 +39,7 @@ public:
     using Write = std::function<tl::expected<void, UserFacingError>()>;
 
     static constexpr auto kFailurePrefix = "Failed to save configuration: ";
+    static constexpr auto kPathFailurePrefix = "Failed to save path: ";
 
     SettingsSaver(ConfigurationService &configuration, SettingsSaveFeedback &feedback, Clock &clock,
                   QObject *parent = nullptr);
@@ -55,6 +56,9 @@ public:
 
     // Reports a write's outcome in the toast (and a failure in the log).
     void report(const tl::expected<void, UserFacingError> &outcome);
+    // Reports a chosen folder's outcome: "Saved", or "Failed to save path: " and what failed, logged
+    // as an error after `logPrefix` ("Failed to save matters root path: ").
+    void reportPath(const tl::expected<void, UserFacingError> &outcome, const QString &logPrefix);
 
 private:
     Write writeOrSave(Write write);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -168,28 +169,48 @@ TEST_F(PathsPaneModelTest, ClearingTheFinalisedRootStoresItUnsetSilentlyAndRebui
 TEST_F(PathsPaneModelTest, AFailedWriteIsReportedAndLoggedAndAFolderThatWasNotStoredRebuildsNothing)
 {
     failWrites = true;
-    const auto expectReported = [this](const char *what, const std::function<void()> &change) {
+    // A folder that was not stored says "Failed to save path: " and logs an error naming the root;
+    // other writes say what failed to save and log a warning.
+    const auto expectReported = [this](const char *what, const QString &shownPrefix, const QString &level,
+                                       const QString &logPrefix, const std::function<void()> &change) {
         feedback->dismiss();
         LogCapture log;
         change();
         const QString shown = feedback->message().value_or(QString());
         EXPECT_TRUE(feedback->isError()) << what;
+        EXPECT_TRUE(shown.startsWith(shownPrefix)) << what << ": " << qPrintable(shown);
         EXPECT_TRUE(shown.contains(QStringLiteral("Permission denied"))) << what;
-        EXPECT_EQ(log.count(QStringLiteral("WARNING"), shown), 1) << what;
+        const QString logged = logPrefix + shown.mid(shownPrefix.size());
+        const QStringList lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const QString &line) {
+                                    return line.contains(QStringLiteral("] [") + level + QStringLiteral("] "))
+                                        && line.contains(QStringLiteral(" - ") + logged);
+                                }),
+                  1)
+            << what << ": " << qPrintable(logged);
     };
+    const QString pathFailed = QStringLiteral("Failed to save path: ");
+    const QString error = QStringLiteral("ERROR");
 
-    expectReported("matters root", [this] {
+    expectReported("matters root", pathFailed, error, QStringLiteral("Failed to save matters root path: "), [this] {
         choose(Root::matters, {folder});
         ASSERT_TRUE(dialogs.answerAlert(0));
     });
     EXPECT_EQ(rebuilds(), 0);
-    expectReported("finalised root", [this] { choose(Root::finalised, {folder}); });
+    expectReported("finalised root", pathFailed, error, QStringLiteral("Failed to save finalised matters path: "),
+                   [this] { choose(Root::finalised, {folder}); });
     EXPECT_EQ(rebuilds(), 0);
+    expectReported("templates root", pathFailed, error, QStringLiteral("Failed to save templates root path: "),
+                   [this] { choose(Root::templates, {folder}); });
     // Clearing says what failed too; the index follows the root in memory.
+    const QString configurationFailed = QStringLiteral("Failed to save configuration: ");
     const int before = search->indexGeneration();
-    expectReported("clear", [this] { pane->clearFinalised(); });
+    expectReported("clear", configurationFailed, QStringLiteral("WARNING"), configurationFailed,
+                   [this] { pane->clearFinalised(); });
     EXPECT_EQ(search->indexGeneration() - before, 1);
-    expectReported("switch", [this] { pane->validateOnStartup().setValue(true); });
+    expectReported("switch", configurationFailed, QStringLiteral("WARNING"), configurationFailed,
+                   [this] { pane->validateOnStartup().setValue(true); });
 }
 
 TEST_F(PathsPaneModelTest, BothSwitchesAreStoredUnderTheirKeys)
