@@ -4,6 +4,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SaveStatusDisplay.h"
 
@@ -82,8 +83,6 @@ MatterSaveBar::MatterSaveBar(MatterViewModel &model, const ScreenContext &screen
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setDefault(false);
     m_save->setShortcut(QKeySequence::Save);
-    m_save->setToolTip(QStringLiteral("Save (") + QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)
-                       + QLatin1Char(')'));
     MatterViewModel *target = &m_model;
     connect(m_save, &QPushButton::clicked, target, [target] { (void)target->saveNow(); });
     TestRegisteredModifier::attach(
@@ -109,7 +108,7 @@ MatterSaveBar::MatterSaveBar(MatterViewModel &model, const ScreenContext &screen
     layout->addWidget(m_readOnly);
 
     for (auto signal : {&MatterViewModel::autoSaveStatusChanged, &MatterViewModel::lastSavedDateChanged,
-                        &MatterViewModel::isReadOnlyChanged})
+                        &MatterViewModel::isReadOnlyChanged, &MatterViewModel::metadataChanged})
         connect(&m_model, signal, this, &MatterSaveBar::refresh);
     refresh();
 }
@@ -122,6 +121,13 @@ void MatterSaveBar::refresh()
     m_readOnly->setVisible(readOnly);
     m_pill->setVisible(!readOnly);
     m_save->setVisible(!readOnly);
+    // A matter that did not load has nothing to save: Save (and its shortcut) waits for it.
+    const bool loaded = m_model.metadata().has_value();
+    m_save->setEnabled(loaded);
+    m_save->setToolTip(loaded ? QString(QStringLiteral("Save (")
+                                        + QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)
+                                        + QLatin1Char(')'))
+                              : MatterViewError::noMetadataLoaded().description());
     const SaveStatusDisplay display = SaveStatusDisplay::of(m_model.autoSaveStatus(), m_model.lastSavedDate());
     m_statusText->setText(display.text);
     setTextColor(m_statusText, toneColor(display.tone));

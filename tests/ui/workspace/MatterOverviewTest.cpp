@@ -340,7 +340,7 @@ TEST_F(MatterOverviewTest, TheStatusCardCountsDocumentsAndOffersALinkOnlyWhenNot
     auto *button = on->findChild<QPushButton *>(QStringLiteral("matter.overview.link_notion"));
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Another Mac is editing this matter"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Another computer is editing this matter"));
 }
 
 TEST_F(MatterOverviewTest, TheTimelineRegistersEachStageAndAnInvokeAsksThroughTheWindowsAlert)

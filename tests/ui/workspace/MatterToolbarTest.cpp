@@ -139,7 +139,7 @@ TEST_F(MatterToolbarTest, ARunningActionDisablesAllButGoingToComplianceAndTheRep
     MatterSession &readOnly = opened(made.matterFolder());
     const MatterToolbarState locked = state(readOnly);
     EXPECT_FALSE(locked.newDocument.enabled);
-    EXPECT_EQ(locked.newDocument.toolTip, QStringLiteral("Another Mac is editing this matter"));
+    EXPECT_EQ(locked.newDocument.toolTip, QStringLiteral("Another computer is editing this matter"));
     EXPECT_EQ(state(made).newDocument.toolTip, QStringLiteral("Generate new document"));
     EXPECT_TRUE(state(made).newDocument.enabled);
 

@@ -412,7 +412,7 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
     // Read-only: nothing can be added or edited.
     model.setReadOnly(true);
     EXPECT_FALSE(panel->addButton()->isEnabled());
-    EXPECT_EQ(panel->addButton()->toolTip(), u"Another Mac is editing this matter"_s);
+    EXPECT_EQ(panel->addButton()->toolTip(), u"Another computer is editing this matter"_s);
     EXPECT_FALSE(panel->nameField(0)->isEnabled());
     EXPECT_FALSE(panel->rowMenu(1)->isEnabled());
     model.setReadOnly(false);
@@ -451,7 +451,7 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
         const bool enabled = state.shown.isEmpty() && !state.readOnly;
         for (SettlementActionCard *action : actions) {
             EXPECT_EQ(action->isEnabled(), enabled) << action->title().toStdString();
-            EXPECT_EQ(action->toolTip() == u"Another Mac is editing this matter"_s, state.readOnly);
+            EXPECT_EQ(action->toolTip() == u"Another computer is editing this matter"_s, state.readOnly);
         }
         EXPECT_EQ(controls.entry(u"matter.settlement.export_statement.csv"_s)->isEnabled, enabled);
         EXPECT_EQ(documents->spinner()->isVisible(), !state.shown.isEmpty());

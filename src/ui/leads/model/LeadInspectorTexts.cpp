@@ -41,7 +41,7 @@ QString convertHelpText(bool hasFolder, bool hasMattersRoot, bool convertInFligh
     if (!hasFolder)
         return u"Create a folder for this lead first."_s;
     if (!hasMattersRoot)
-        return u"Set a Matters folder in Preferences to enable Convert."_s;
+        return u"Set a Matters folder in Settings to enable Convert."_s;
     if (convertInFlight)
         return u"Converting\u2026"_s;
     return u"Create a new matter from this lead's details."_s;

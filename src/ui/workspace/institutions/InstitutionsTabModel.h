@@ -77,7 +77,7 @@ public:
     };
 
     static constexpr auto kReadOnlyHelp = MatterViewError::kReadOnlyHelp;
-    static constexpr auto kReadOnlySaveMessage = "This matter is read-only — another Mac is editing it";
+    static constexpr auto kReadOnlySaveMessage = "This matter is read-only — another computer is editing it";
 
     explicit InstitutionsTabModel(const Services &services, QObject *parent = nullptr);
     ~InstitutionsTabModel() override;

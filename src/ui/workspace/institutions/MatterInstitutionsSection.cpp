@@ -469,6 +469,11 @@ void MatterInstitutionsSection::refreshGrantBanner()
     }
     auto *banner = new TintedBanner(content, QString(), &m_screen.controls, this);
     banner->setObjectName(QStringLiteral("matter.institutions.grant_banner"));
+    // Its button records the grant or writes letters: off while another computer holds the matter.
+    if (QPushButton *action = banner->actionButton()) {
+        action->setEnabled(!m_model->isReadOnly());
+        action->setToolTip(m_model->editingHelp().value_or(QString()));
+    }
     banner->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space100), 0, 0);
     // The automation entries stand whether or not the matter can be changed.
     const auto entry = [&](const char *id, std::function<void()> invoke) {

@@ -26,6 +26,7 @@
 #include "ui/workspace/invoices/InvoiceLineSection.h"
 #include "ui/workspace/invoices/InvoiceTotalsCard.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QButtonGroup>
@@ -408,16 +409,23 @@ void MatterInvoicesSection::loadWording()
 
 void MatterInvoicesSection::refresh()
 {
+    // Nothing here is written while another computer holds the matter or when it did not load.
+    const std::optional<MatterMetadata> &metadata = m_matter.metadata();
     const bool readOnly = m_matter.isReadOnly();
+    const bool writable = !readOnly && metadata.has_value();
+    const QString notWritable = readOnly ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
+        : !metadata                      ? MatterViewError::noMetadataLoaded().description()
+                                         : QString();
     const bool hasLibrary = m_bill.library().has_value();
     const bool firstLoad = m_bill.isLoading() && !hasLibrary;
     m_veil->setVisible(firstLoad);
     m_scroll->setEnabled(!firstLoad);
     m_readOnly->setVisible(readOnly);
-    for (QWidget *editable : std::as_const(m_editable))
-        editable->setEnabled(!readOnly);
+    for (QWidget *editable : std::as_const(m_editable)) {
+        editable->setEnabled(writable);
+        editable->setToolTip(notWritable);
+    }
 
-    const std::optional<MatterMetadata> &metadata = m_matter.metadata();
     m_subtitle->setText(QStringLiteral("Tax invoice for ") + (metadata ? metadata->matterNumber : QString()));
     if (m_number->text() != m_bill.invoiceNumber())
         m_number->setText(m_bill.invoiceNumber());
@@ -440,8 +448,8 @@ void MatterInvoicesSection::refresh()
     m_generate->setIcon(generating ? QIcon() : SymbolIcons::icon(QStringLiteral("tablecells")));
     m_generate->setMinimumWidth(m_generate->sizeHint().width());
     m_spinner->setVisible(generating);
-    m_generate->setEnabled(!generating && hasLibrary && !readOnly);
-    m_generate->setToolTip(readOnly ? QStringLiteral("Another computer is editing this matter") : QString());
+    m_generate->setEnabled(!generating && hasLibrary && writable);
+    m_generate->setToolTip(notWritable);
     const std::optional<QString> &last = m_bill.lastGeneratedFile();
     m_open->setVisible(last.has_value());
     if (last)

@@ -130,7 +130,7 @@ QFuture<std::optional<QString>> InvoiceViewModel::generateInvoice(DocumentEngine
         return nothing();
     }
     if (m_matter.isReadOnly()) {
-        setErrorMessage(QStringLiteral("Another Mac is editing this matter."));
+        setErrorMessage(QStringLiteral("Another computer is editing this matter."));
         return nothing();
     }
     if (m_isGenerating)

@@ -25,5 +25,5 @@ struct MatterViewError
     bool operator==(const MatterViewError &) const = default;
 
     // The help on a control that is off because another computer holds the editing lock.
-    static constexpr auto kReadOnlyHelp = "Another Mac is editing this matter";
+    static constexpr auto kReadOnlyHelp = "Another computer is editing this matter";
 };

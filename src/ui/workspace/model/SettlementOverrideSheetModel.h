@@ -25,7 +25,7 @@ class SettlementOverrideSheetModel final : public ViewModel
 public:
     static inline const QString kAmountHint = QStringLiteral("Enter an amount, such as 3000.00");
     static inline const QString kReadOnlyRefusal =
-        QStringLiteral("This matter is read-only \u2014 another Mac is editing it");
+        QStringLiteral("This matter is read-only \u2014 another computer is editing it");
 
     SettlementOverrideSheetModel(SettlementTabViewModel &tab, SettlementTabViewModel::OverrideTarget target,
                                  QObject *parent = nullptr);

@@ -67,7 +67,7 @@ TEST(LeadInspectorTextsTest, ConvertHelpAndReason)
         // A missing folder is named first, even with the matters root missing too.
         {false, false, false, u"Create a folder for this lead first."_s,
          u"Attach or create a folder for this lead first."_s},
-        {true, false, false, u"Set a Matters folder in Preferences to enable Convert."_s,
+        {true, false, false, u"Set a Matters folder in Settings to enable Convert."_s,
          u"Set a Matters Root in Settings \u2192 Paths first."_s},
         {true, true, false, u"Create a new matter from this lead's details."_s, std::nullopt},
         // While the start runs the reason is hidden; the help still names what went missing.

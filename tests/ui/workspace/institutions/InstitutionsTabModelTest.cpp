@@ -181,7 +181,7 @@ TEST_F(InstitutionsTabModelTest, TheToolbarFollowsTheSelectionTheInstitutionsToN
     EXPECT_FALSE(model.canAdd());
     EXPECT_FALSE(model.canRemove());
     EXPECT_FALSE(model.canActOnInstitutionsToNotify());
-    EXPECT_EQ(model.editingHelp(), QStringLiteral("Another Mac is editing this matter"));
+    EXPECT_EQ(model.editingHelp(), QStringLiteral("Another computer is editing this matter"));
 }
 
 TEST_F(InstitutionsTabModelTest, TheGenerateQuestionCountsTheInstitutionsToNotify)
@@ -312,7 +312,7 @@ TEST_F(InstitutionsTabModelTest, SavingOnAMatterThatTurnedReadOnlyKeepsTheSheetO
     matter->setReadOnly(true);
     model.saveSheet();
     EXPECT_EQ(model.openSheet(), InstitutionsTabModel::Sheet::bulkMarkSent);
-    EXPECT_EQ(model.sheetMessage(), QStringLiteral("This matter is read-only — another Mac is editing it"));
+    EXPECT_EQ(model.sheetMessage(), QStringLiteral("This matter is read-only — another computer is editing it"));
     EXPECT_EQ(model.institutionsToNotify().size(), 1);
     model.cancelSheet();
     EXPECT_EQ(model.openSheet(), InstitutionsTabModel::Sheet::none);

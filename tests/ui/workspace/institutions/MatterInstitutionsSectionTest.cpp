@@ -9,6 +9,7 @@
 #include "InstitutionTestSupport.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/design/TintedBanner.h"
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
@@ -131,7 +132,8 @@ TEST_F(MatterInstitutionsSectionTest, ToolbarEntriesReportTheirSurroundingsAndSt
     controls.entry(QStringLiteral("matter.institutions.bulk_mark_sent_sheet.save"))->invoke();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->messageLabel()->isVisible());
-    EXPECT_EQ(sheet->messageLabel()->text(), QStringLiteral("This matter is read-only — another Mac is editing it"));
+    EXPECT_EQ(sheet->messageLabel()->text(),
+              QStringLiteral("This matter is read-only — another computer is editing it"));
     controls.entry(QStringLiteral("matter.institutions.bulk_mark_sent_sheet.cancel"))->invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tab.milestoneSheet(); }, 5000));
 }
@@ -232,6 +234,47 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecor
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.edit_grant_date")));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.generate_all_grant_letters")));
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.record_grant")));
+}
+
+// What a user can press to change the matter is off while another computer holds it, and says why.
+TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterEveryButtonThatWritesIsOffAndSaysWhy)
+{
+    MatterInstitution waiting = unsent(QStringLiteral("Waiting"));
+    waiting.noticeSentAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    waiting.noticeResponseAt = QDateTime(QDate(2026, 3, 8), QTime(9, 0), Qt::UTC);
+    waiting.grantRequired = GrantRequirement::required;
+    MatterInstitutionsSection &tab = show({waiting, unsent(QStringLiteral("To notify"))});
+    tab.model().select(waiting.id);
+    settle();
+    const auto buttonOf = [&](const char *id) -> QAbstractButton * {
+        auto *box = tab.findChild<QWidget *>(QLatin1String(id));
+        if (auto *button = qobject_cast<QAbstractButton *>(box))
+            return button;
+        return box ? box->findChild<QAbstractButton *>() : nullptr;
+    };
+    const auto recordGrant = [&]() -> QAbstractButton * {
+        auto *banner = qobject_cast<TintedBanner *>(tab.grantBanner());
+        return banner ? banner->actionButton() : nullptr;
+    };
+    const char *toolbar[] = {"matter.institutions.add", "matter.institutions.remove_selected",
+                             "matter.institutions.generate_to_notify_letters", "matter.institutions.mark_all_sent"};
+    for (const char *id : toolbar) {
+        ASSERT_TRUE(buttonOf(id)) << id;
+        EXPECT_TRUE(buttonOf(id)->isEnabled()) << id;
+    }
+    ASSERT_TRUE(recordGrant());
+    EXPECT_TRUE(recordGrant()->isEnabled());
+
+    matter->setReadOnly(true);
+    settle();
+    const QString why = QStringLiteral("Another computer is editing this matter");
+    for (const char *id : toolbar) {
+        EXPECT_FALSE(buttonOf(id)->isEnabled()) << id;
+        EXPECT_EQ(buttonOf(id)->toolTip(), why) << id;
+    }
+    ASSERT_TRUE(recordGrant());
+    EXPECT_FALSE(recordGrant()->isEnabled());
+    EXPECT_EQ(recordGrant()->toolTip(), why);
 }
 
 } // namespace

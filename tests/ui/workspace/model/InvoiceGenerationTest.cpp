@@ -206,7 +206,7 @@ TEST_F(InvoiceGenerationTest, WhatHappensWhileTheEngineRunsIsTakenIntoAccount)
     EXPECT_EQ(bill.invoiceNumber(), QStringLiteral("2024-00012-1"));
     EXPECT_TRUE(matter.metadata()->invoices.isEmpty());
     EXPECT_EQ(generate(bill), std::nullopt);
-    EXPECT_EQ(bill.errorMessage(), QStringLiteral("Another Mac is editing this matter."));
+    EXPECT_EQ(bill.errorMessage(), QStringLiteral("Another computer is editing this matter."));
 
     // The register's save fails: the workbook is still the answer, with a warning.
     matter.setReadOnly(false);
