@@ -5,6 +5,7 @@
 #include "ui/design/WidgetPicture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -75,6 +77,21 @@ void typeKeys(QWidget &field, const QString &text)
     }
 }
 
+// The words a control that says nothing of itself can be named by: its tooltip, else the hint its
+// empty field shows.
+QString fallbackName(const QWidget &control)
+{
+    if (!control.toolTip().isEmpty())
+        return control.toolTip();
+    if (const auto *field = qobject_cast<const QLineEdit *>(&control))
+        return field->placeholderText();
+    if (const auto *editor = qobject_cast<const QPlainTextEdit *>(&control))
+        return editor->placeholderText();
+    if (const auto *editor = qobject_cast<const QTextEdit *>(&control))
+        return editor->placeholderText();
+    return {};
+}
+
 void typeInto(QLineEdit &field, const QString &text)
 {
     field.setFocus(Qt::OtherFocusReason);
@@ -115,10 +132,11 @@ TestRegisteredModifier::TestRegisteredModifier(QWidget *control, const QString &
     : QObject(control), m_control(control), m_id(id), m_kind(kind), m_invoke(std::move(invoke)), m_registry(registry)
 {
     control->setObjectName(id);
-    control->setAccessibleName(id);
     control->installEventFilter(this);
-    if (control->isVisible())
+    if (control->isVisible()) {
+        nameIfUnnamed();
         writeEntry();
+    }
 }
 
 TestRegisteredModifier::~TestRegisteredModifier()
@@ -155,7 +173,12 @@ bool TestRegisteredModifier::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_control) {
         switch (event->type()) {
         case QEvent::Show:
+            nameIfUnnamed();
             writeEntry();
+            break;
+        case QEvent::ToolTipChange:
+            if (m_onScreen)
+                nameIfUnnamed();
             break;
         case QEvent::Hide:
             removeEntry();
@@ -179,6 +202,22 @@ void TestRegisteredModifier::writeEntry()
     TestControlAccess access = accessFor(m_control);
     access.drop = m_drop;
     m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke, access);
+}
+
+void TestRegisteredModifier::nameIfUnnamed()
+{
+    const bool ours = !m_fallbackName.isEmpty() && m_control->accessibleName() == m_fallbackName;
+    if (!m_control->accessibleName().isEmpty() && !ours)
+        return; // named by its owner
+    if (ours)
+        m_control->setAccessibleName(QString());
+    m_fallbackName.clear();
+    const QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(m_control);
+    if (spoken && !spoken->text(QAccessible::Name).isEmpty())
+        return;
+    m_fallbackName = fallbackName(*m_control);
+    if (!m_fallbackName.isEmpty())
+        m_control->setAccessibleName(m_fallbackName);
 }
 
 void TestRegisteredModifier::removeEntry()

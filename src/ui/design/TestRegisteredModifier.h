@@ -17,9 +17,11 @@ class TestControlRegistry;
 
 // Enters one on-screen control in the test control registry under its dotted identifier: it
 // registers when the widget is shown, writes the entry again when its enabled state changes and
-// unregisters when the widget is hidden. The identifier also becomes the widget's object name and
-// accessible name. The entry reads, pictures and (a line edit) types into the widget as accessFor()
-// says. Owned by the widget.
+// unregisters when the widget is hidden. The identifier also becomes the widget's object name; a
+// screen reader reads the control's own words instead (its text, or the accessible name its owner
+// gives it), and a control that has none (an icon-only button, a field with only a placeholder) is
+// named by its tooltip or placeholder while it is shown. The entry reads, pictures and (a line
+// edit) types into the widget as accessFor() says. Owned by the widget.
 //
 //   TestRegisteredModifier::attach(button, QStringLiteral("dashboard.new_matter"),
 //                                  TestControlKind::button, [this] { newMatter(); }, registry);
@@ -54,6 +56,7 @@ private:
                            TestControlRegistry *registry);
     void writeEntry();
     void removeEntry();
+    void nameIfUnnamed();
 
     QWidget *m_control;
     QString m_id;
@@ -63,4 +66,5 @@ private:
     QPointer<TestControlRegistry> m_registry;
     const QUuid m_ownerToken = QUuid::createUuid();
     bool m_onScreen = false;
+    QString m_fallbackName; // the accessible name this modifier gave the control, if any
 };

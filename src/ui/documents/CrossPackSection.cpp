@@ -65,6 +65,7 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     m_disclosure->setText(tr("Templates from other packs"));
     m_disclosure->setIcon(symbol(this, "folder.badge.plus", ColorToken::secondary));
     m_disclosure->setFont(DesignTokens::font(TypeToken::subheadline, font()));
+    m_disclosure->setToolTip(tr("Browse templates from other matter-type packs"));
     m_disclosure->setChecked(model.showOtherPacks());
     connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) { m_model.setShowOtherPacks(open); });
     TestRegisteredModifier::attach(

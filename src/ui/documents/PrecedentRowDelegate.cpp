@@ -6,10 +6,13 @@
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/PrecedentListModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <optional>
 
@@ -118,6 +121,18 @@ bool PrecedentRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, cons
     if (part && m_pressed)
         m_pressed(index, *part);
     return part.has_value();
+}
+
+bool PrecedentRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && view && partAt(index, option.rect, event->pos()) == Part::folderMark) {
+        QToolTip::showText(event->globalPos(),
+                           PrecedentListModel::markToolTip(index.data(PrecedentListModel::MarkRole).value<Mark>()),
+                           view->viewport(), option.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void PrecedentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -30,6 +30,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // A folder's mark says what a click on it does: "Select all in folder" or "Deselect all in folder".
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // The symbol and its colour token for a precedent file's extension ("docx", "xlsx", others).
     static QString kindSymbol(const QString &extension);

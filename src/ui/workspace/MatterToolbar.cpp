@@ -97,6 +97,7 @@ MatterToolbar::MatterToolbar(MatterViewModel &model, MatterSession &session, Rec
                                       m_actions.newDocument();
                               });
     m_newDocument->setObjectName(QStringLiteral("matter.header.new_document"));
+    widgetForAction(m_newDocument)->setAccessibleName(QStringLiteral("Generate new document"));
 
     QMenu *more = addMenu(QStringLiteral("more_actions"), QStringLiteral("More"), QStringLiteral("ellipsis.circle"));
     more->menuAction()->setToolTip(QStringLiteral("More actions"));
@@ -117,6 +118,7 @@ MatterToolbar::MatterToolbar(MatterViewModel &model, MatterSession &session, Rec
                   QStringLiteral("calendar.badge.clock"), [this] { m_session.toggleCriticalDatesInspector(); });
     m_criticalDates->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     m_criticalDates->setShortcutContext(Qt::WindowShortcut);
+    widgetForAction(m_criticalDates)->setAccessibleName(QStringLiteral("Toggle critical dates inspector"));
 
     for (auto signal : {&MatterViewModel::matterTemplateChanged, &MatterViewModel::metadataChanged,
                         &MatterViewModel::institutionsChanged, &MatterViewModel::isExecutingActionChanged,
@@ -136,7 +138,7 @@ MatterToolbar::~MatterToolbar()
 
 void MatterToolbar::iconOnly(QAction *action)
 {
-    // Its tooltip names it; the title stays its accessible name.
+    // Its tooltip names it; the title, its hidden text, stays its accessible name.
     if (QToolButton *button = buttonFor(*this, action))
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
@@ -147,8 +149,8 @@ QAction *MatterToolbar::addButton(const QString &id, const QString &title, const
     QAction *action = addAction(SymbolIcons::icon(symbol), title);
     action->setObjectName(kPrefix + id);
     connect(action, &QAction::triggered, this, [act] { act(); });
+    // Read out by its text, as the action names it ("Pin", then "Unpin").
     QWidget *button = widgetForAction(action);
-    button->setAccessibleName(title);
     TestRegisteredModifier::attach(
         button, kPrefix + id, TestControlKind::button,
         [action] {

@@ -170,7 +170,6 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
 {
     m_model->setParent(this);
     setObjectName(u"matter.screening.sheet"_s);
-    setAccessibleName(u"matter.screening.sheet"_s);
     setWindowTitle(u"PEP & Sanctions Screening"_s);
     setWindowModality(Qt::WindowModal);
     setFixedSize(kSheetSize);

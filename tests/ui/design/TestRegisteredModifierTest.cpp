@@ -3,12 +3,14 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/TestRegisteredModifier.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,6 @@ TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
     auto *modifier = TestRegisteredModifier::attach(
         button, kNewMatter, TestControlKind::button, [&] { ++invoked; }, &registry);
     EXPECT_EQ(button->objectName(), kNewMatter);
-    EXPECT_EQ(button->accessibleName(), kNewMatter);
     EXPECT_FALSE(registry.entry(kNewMatter));
 
     window.show();
@@ -50,6 +51,53 @@ TEST(TestRegisteredModifierTest, RegistersWhileOnScreenAndTracksEnabledState)
 
     button->hide();
     EXPECT_FALSE(registry.entry(kNewMatter));
+}
+
+// The identifier is for tests and the control socket; a screen reader reads the control's own words.
+TEST(TestRegisteredModifierTest, AScreenReaderReadsTheControlsWordsNotItsIdentifier)
+{
+    TestControlRegistry registry(true, Clock::shared());
+    QWidget window;
+    auto *texted = new QPushButton(QStringLiteral("&New Matter"), &window);
+    auto *named = new QToolButton(&window);
+    named->setAccessibleName(QStringLiteral("Toggle critical dates inspector"));
+    named->setToolTip(QStringLiteral("Show critical dates (Ctrl+Alt+I)"));
+    auto *iconOnly = new QToolButton(&window);
+    iconOnly->setToolTip(QStringLiteral("Refresh"));
+    auto *field = new QLineEdit(&window);
+    field->setPlaceholderText(QStringLiteral("Search matters"));
+    auto *later = new QToolButton(&window);
+    const struct
+    {
+        QWidget *control;
+        const char *id;
+        const char *spoken;
+    } cases[] = {
+        {texted, "dashboard.new_matter", "New Matter"},
+        {named, "matter.header.critical_dates", "Toggle critical dates inspector"},
+        {iconOnly, "leads.refresh", "Refresh"},
+        {field, "matters.filter", "Search matters"},
+        {later, "leads.practitioners", ""},
+    };
+    for (const auto &row : cases)
+        TestRegisteredModifier::attach(row.control, QLatin1String(row.id), TestControlKind::button, {}, &registry);
+    window.show();
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(row.control->objectName(), QLatin1String(row.id));
+        EXPECT_TRUE(registry.entry(QLatin1String(row.id)));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(row.control)->text(QAccessible::Name),
+                  QLatin1String(row.spoken));
+    }
+    // A tooltip given later names the control then, and a new one renames it; an owner's own name
+    // stands.
+    later->setToolTip(QStringLiteral("Practitioner"));
+    EXPECT_EQ(later->accessibleName(), QStringLiteral("Practitioner"));
+    later->setToolTip(QStringLiteral("Filter by practitioner"));
+    EXPECT_EQ(later->accessibleName(), QStringLiteral("Filter by practitioner"));
+    later->setAccessibleName(QStringLiteral("Practitioners"));
+    later->setToolTip(QStringLiteral("All practitioners"));
+    EXPECT_EQ(later->accessibleName(), QStringLiteral("Practitioners"));
 }
 
 TEST(TestRegisteredModifierTest, LaterInstanceKeepsItsEntryWhenTheEarlierLeaves)

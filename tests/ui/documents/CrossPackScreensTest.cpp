@@ -103,6 +103,9 @@ TEST_F(CrossPackScreensTest, PackRowsLoadTheirTreeAndTheFieldsSheetGeneratesTheS
 {
     CrossPackSection *section = selection()->crossPackSection();
     EXPECT_TRUE(section->tree()->isHidden());
+    const auto *disclosure = section->findChild<QToolButton *>(QStringLiteral("new_document.other_packs"));
+    ASSERT_NE(disclosure, nullptr);
+    EXPECT_EQ(disclosure->toolTip(), QStringLiteral("Browse templates from other matter-type packs"));
     openProbatePack();
     QStringList packs;
     for (int i = 0; i < section->tree()->topLevelItemCount(); ++i)

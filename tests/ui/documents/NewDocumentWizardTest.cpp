@@ -21,7 +21,9 @@
 #include "ui/screen/SheetHost.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +31,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -361,12 +364,49 @@ TEST_F(NewDocumentWizardTest, FolderMarksFollowTheSelectionOfTheirFiles)
         return list.index(advice).data(PrecedentListModel::MarkRole).value<PrecedentListModel::Mark>();
     };
     EXPECT_EQ(list.index(advice).data(PrecedentListModel::CountTextRole).toString(), QStringLiteral("2 templates"));
-    EXPECT_EQ(mark(), PrecedentListModel::Mark::none);
-    m_controls.entry(QStringLiteral("new_document.precedent.Letters/Advice/Advice.docx"))->invoke();
-    EXPECT_EQ(mark(), PrecedentListModel::Mark::some);
-    EXPECT_EQ(step->countBadge()->text(), QStringLiteral("1 selected"));
-    m_wizard->model().toggleFolder(list.nodeAt(advice));
-    EXPECT_EQ(mark(), PrecedentListModel::Mark::all);
+    // The row speaks as one element, as a screen reader finds it in the list; its mark's tooltip
+    // says what a click does.
+    step->resize(700, 600);
+    QAbstractItemView *view = step->listView();
+    view->scrollTo(list.index(advice));
+    QAccessibleInterface *listAccess = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(listAccess && listAccess->tableInterface());
+    const auto spoken = [&](int row, QAccessible::Text text) {
+        QAccessibleInterface *cell = listAccess->tableInterface()->cellAt(row, 0);
+        return cell ? cell->text(text) : QString();
+    };
+    const auto markTip = [&] {
+        const QRect rect = view->visualRect(list.index(advice));
+        const QPoint point(rect.right() - rect.height() / 2, rect.center().y());
+        QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text();
+    };
+    const struct
+    {
+        PrecedentListModel::Mark mark;
+        const char *value;
+        const char *tip;
+    } states[] = {
+        {PrecedentListModel::Mark::none, "None selected", "Select all in folder"},
+        {PrecedentListModel::Mark::some, "Some selected", "Select all in folder"},
+        {PrecedentListModel::Mark::all, "All selected", "Deselect all in folder"},
+    };
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.value);
+        if (state.mark == PrecedentListModel::Mark::some) {
+            m_controls.entry(QStringLiteral("new_document.precedent.Letters/Advice/Advice.docx"))->invoke();
+            EXPECT_EQ(step->countBadge()->text(), QStringLiteral("1 selected"));
+        } else if (state.mark == PrecedentListModel::Mark::all) {
+            m_wizard->model().toggleFolder(list.nodeAt(advice));
+        }
+        EXPECT_EQ(mark(), state.mark);
+        EXPECT_EQ(spoken(advice, QAccessible::Name), QStringLiteral("Advice folder, 2 templates"));
+        EXPECT_EQ(spoken(advice, QAccessible::Description), QLatin1String(state.value));
+        EXPECT_EQ(markTip(), QLatin1String(state.tip));
+    }
+    EXPECT_EQ(spoken(advice + 1, QAccessible::Name), QStringLiteral("Advice, DOCX document"));
+    EXPECT_EQ(spoken(advice + 1, QAccessible::Description), QStringLiteral("Selected"));
     EXPECT_EQ(PrecedentListModel::templateCountText(1), QStringLiteral("1 template"));
 
     // The rail jumps the list to a section's header.

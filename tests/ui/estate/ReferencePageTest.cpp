@@ -14,6 +14,7 @@
 #include "ui/estate/reference/ReferenceLegacyInterestCard.h"
 #include "ui/estate/reference/ReferenceParts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLayout>
@@ -165,6 +166,13 @@ TEST_F(ReferencePageTest, TheDateCalculatorsDirectionPresetsAndCappedField)
     EXPECT_TRUE(card->addWarning()->isVisibleTo(card));
     control<QPushButton>(u"date_calculator.mode.calendar"_s)->click();
     EXPECT_FALSE(card->addWarning()->isVisibleTo(card));
+
+    // The two modes are read out as one picker with its title.
+    QAccessibleInterface *mode =
+        QAccessible::queryAccessibleInterface(control<QPushButton>(u"date_calculator.mode.calendar"_s));
+    ASSERT_TRUE(mode && mode->parent());
+    EXPECT_EQ(mode->text(QAccessible::Name), u"Calendar days"_s);
+    EXPECT_EQ(mode->parent()->text(QAccessible::Name), u"Day type"_s);
 }
 
 TEST_F(ReferencePageTest, TheFirmCardCountsActiveMattersAndFollowsTheIndex)

@@ -13,6 +13,7 @@
 #include "ui/design/EffectLayer.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolLabel.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterActionLayers.h"
@@ -22,10 +23,14 @@
 #include "ui/workspace/MatterSidebar.h"
 #include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/invoices/InvoiceLineSection.h"
+#include "ui/workspace/invoices/MatterInvoicesSection.h"
 #include "vellox/SamplePracticeToolPath.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -185,6 +190,68 @@ TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
 
     EXPECT_TRUE(invoke(QStringLiteral("matter.header.back")));
     EXPECT_EQ(closes, 1);
+}
+
+// A matter that did not load has nothing to write: its bill takes no edits and Save stays off, so
+// that no save fails for want of a matter.
+TEST_F(MatterViewTest, AMatterThatDidNotLoadTakesNoEditsAndSaveStaysOff)
+{
+    const QString folder = path(QStringLiteral("Practice/matters/2025-00077 - Unreadable"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MatterView &made = opened(folder);
+    ASSERT_FALSE(made.model().metadata().has_value());
+    made.model().setSelectedSection(MatterSection::invoices);
+    QCoreApplication::processEvents();
+    auto *bill = made.findChild<MatterInvoicesSection *>();
+    ASSERT_NE(bill, nullptr);
+    for (QWidget *control : std::initializer_list<QWidget *>{bill->numberField(), bill->feeSection(),
+                                                             bill->disbursementSection(), bill->generateButton()}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(control->isEnabled());
+        EXPECT_EQ(control->toolTip(), QStringLiteral("No matter loaded"));
+    }
+    auto *bar = made.findChild<MatterSaveBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->saveButton()->isEnabled());
+    QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(made.model().saveError().has_value());
+}
+
+// A screen reader reads every control of an open matter by its words, never by its identifier;
+// the toolbar's buttons by the labels they are given.
+TEST_F(MatterViewTest, EveryControlIsReadByItsWordsNotItsIdentifier)
+{
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")), true);
+    QStringList unnamed;
+    int checked = 0;
+    for (QWidget *widget : made.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !widget->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        ++checked;
+        const QString spoken = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        if (spoken.isEmpty() || spoken == widget->objectName())
+            unnamed.append(widget->objectName());
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_EQ(unnamed, QStringList());
+    const struct
+    {
+        const char *id;
+        const char *spoken;
+    } labels[] = {
+        {"matter.header.critical_dates", "Toggle critical dates inspector"},
+        {"matter.header.new_document", "Generate new document"},
+        {"matter.header.more_actions", "More"},
+        {"matter.header.pin", "Pin"},
+        {"matter.save", "Save"},
+    };
+    for (const auto &row : labels) {
+        auto *control = made.findChild<QWidget *>(QLatin1String(row.id));
+        ASSERT_NE(control, nullptr) << row.id;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), QLatin1String(row.spoken))
+            << row.id;
+    }
 }
 
 TEST_F(MatterViewTest, ASectionWithoutItsViewShowsAnEmptyPaneTitledWithIt)

@@ -26,6 +26,46 @@ PrecedentListModel::Mark PrecedentListModel::markFor(const QStringList &files, c
     return chosen == files.size() ? Mark::all : Mark::some;
 }
 
+QString PrecedentListModel::markToolTip(Mark mark)
+{
+    return mark == Mark::all ? QStringLiteral("Deselect all in folder") : QStringLiteral("Select all in folder");
+}
+
+QVariant PrecedentListModel::accessibleLabel(const Row &row)
+{
+    switch (row.kind) {
+    case Kind::folder:
+        return QString(row.node->name() + QStringLiteral(" folder, ") + templateCountText(row.templates));
+    case Kind::file:
+        return QString(row.node->name() + QStringLiteral(", ") + QFileInfo(row.node->url()).suffix().toUpper()
+                       + QStringLiteral(" document"));
+    case Kind::sectionHeader:
+        break;
+    }
+    return row.node->name();
+}
+
+QVariant PrecedentListModel::accessibleValue(const Row &row)
+{
+    switch (row.kind) {
+    case Kind::folder:
+        switch (row.mark) {
+        case Mark::all:
+            return QStringLiteral("All selected");
+        case Mark::some:
+            return QStringLiteral("Some selected");
+        case Mark::none:
+            break;
+        }
+        return QStringLiteral("None selected");
+    case Kind::file:
+        return row.selected ? QStringLiteral("Selected") : QStringLiteral("Not selected");
+    case Kind::sectionHeader:
+        break;
+    }
+    return {};
+}
+
 void PrecedentListModel::setSections(const QList<PrecedentSection> &sections, bool searching)
 {
     m_sections = sections;
@@ -112,6 +152,10 @@ QVariant PrecedentListModel::data(const QModelIndex &index, int role) const
         return row.node->name();
     case Qt::ToolTipRole:
         return row.kind == Kind::sectionHeader ? QVariant(row.node->name()) : QVariant();
+    case Qt::AccessibleTextRole:
+        return accessibleLabel(row);
+    case Qt::AccessibleDescriptionRole:
+        return accessibleValue(row);
     case KindRole:
         return QVariant::fromValue(row.kind);
     case UrlRole:

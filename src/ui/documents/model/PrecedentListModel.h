@@ -12,7 +12,10 @@
 // The precedent browser's list as one flat item model: each section's header row followed by its
 // folder and file rows, so that a view builds only the rows on screen. A folder's mark follows the
 // selection (none, some or all of the files below it); the header counts the folder's templates,
-// or its matches while a search is on. Main thread.
+// or its matches while a search is on. A folder or file row speaks as one element: its label as
+// Qt::AccessibleTextRole ("Estate folder, 3 templates", "Will, DOCX document") and its selection as
+// Qt::AccessibleDescriptionRole ("All selected", "Some selected", "None selected"; "Selected", "Not
+// selected"), the two texts a list view's cell reports. Main thread.
 class PrecedentListModel final : public RowReplacingModel<QAbstractListModel>
 {
     Q_OBJECT
@@ -66,6 +69,9 @@ public:
     // "1 match", "2 matches".
     static QString matchCountText(int count);
     static Mark markFor(const QStringList &files, const QSet<QString> &selected);
+    // The folder mark's tooltip: "Deselect all in folder" when every file is selected, else "Select
+    // all in folder".
+    static QString markToolTip(Mark mark);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -90,6 +96,8 @@ private:
     };
 
     static bool sameRow(const Row &a, const Row &b);
+    static QVariant accessibleLabel(const Row &row);
+    static QVariant accessibleValue(const Row &row);
     QList<Row> rowsFor(const QList<PrecedentSection> &sections) const;
 
     QList<PrecedentSection> m_sections;

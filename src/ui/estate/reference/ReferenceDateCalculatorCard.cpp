@@ -113,13 +113,17 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     countRow->addStretch(1);
     add->addLayout(countRow);
 
-    auto *modes = new QHBoxLayout;
+    // The two modes are one picker, named for a screen reader only.
+    auto *picker = new QWidget(panel);
+    picker->setAccessibleName(u"Day type"_s);
+    auto *modes = new QHBoxLayout(picker);
+    modes->setContentsMargins({});
     modes->setSpacing(0);
     auto *group = new QButtonGroup(this);
     m_business = new SegmentedButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::business),
-                                     SegmentedButton::Position::first, panel);
+                                     SegmentedButton::Position::first, picker);
     m_calendar = new SegmentedButton(DateCalculatorModel::modeTitle(DateCalculatorModel::DayMode::calendar),
-                                     SegmentedButton::Position::last, panel);
+                                     SegmentedButton::Position::last, picker);
     for (QPushButton *mode : {m_business, m_calendar}) {
         group->addButton(mode);
         modes->addWidget(mode);
@@ -132,8 +136,10 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
             [model] { model->setAddMode(DateCalculatorModel::DayMode::business); });
     connect(m_calendar, &QPushButton::clicked, m_model,
             [model] { model->setAddMode(DateCalculatorModel::DayMode::calendar); });
-    modes->addStretch(1);
-    add->addLayout(modes);
+    auto *modesRow = new QHBoxLayout;
+    modesRow->addWidget(picker);
+    modesRow->addStretch(1);
+    add->addLayout(modesRow);
 
     auto *resultRow = new QHBoxLayout;
     resultRow->setSpacing(DesignTokens::spacing(SpaceToken::space100));

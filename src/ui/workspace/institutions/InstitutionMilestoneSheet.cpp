@@ -56,7 +56,6 @@ InstitutionMilestoneSheet::InstitutionMilestoneSheet(InstitutionsTabModel &model
     const Sheet sheet = model.openSheet();
     const QString id = identifier();
     setObjectName(id);
-    setAccessibleName(id);
     setWindowModality(Qt::WindowModal);
     const bool answers = sheet == Sheet::response || sheet == Sheet::grant;
     setFixedWidth(answers ? kAnswerSheetWidth : kSheetWidth);
