@@ -79,6 +79,7 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     : QWidget(parent), m_editor(new QPlainTextEdit(value)), m_minimumHeight(minimumHeight)
 {
     m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setTabChangesFocus(true);
     // The editor's own placeholder shows only while the text is empty, as asked.
     m_editor->setPlaceholderText(placeholder);
     m_editor->viewport()->setAutoFillBackground(false);

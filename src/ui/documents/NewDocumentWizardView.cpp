@@ -7,6 +7,7 @@
 #include "ui/design/CompactErrorBanner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/Motion.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
@@ -375,6 +376,8 @@ void NewDocumentWizardView::buildStep()
     }
     m_stepSlot->addWidget(m_stepView);
     m_stepView->show();
+    // The step is made after the footer: Tab reads it first.
+    FocusOrder::chain({m_stepView, m_cancel, m_back, m_next, m_generate, m_done});
 }
 
 void NewDocumentWizardView::refresh()

@@ -125,6 +125,7 @@ QWidget *PlaceholderRow::makeEditor(const ScreenContext &screen)
     case Kind::textArea: {
         m_textArea = new QPlainTextEdit(this);
         m_textArea->setFont(DesignTokens::font(TypeToken::subheadline, font()));
+        m_textArea->setTabChangesFocus(true);
         const int line = m_textArea->fontMetrics().lineSpacing();
         m_textArea->setMinimumHeight(std::max(60, 3 * line));
         m_textArea->setMaximumHeight(std::max(150, 8 * line));

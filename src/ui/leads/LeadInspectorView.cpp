@@ -515,6 +515,7 @@ QWidget *LeadInspectorView::makeLog()
     m_notes = new QPlainTextEdit(m_logPages);
     m_notes->setObjectName(u"lead_inspector.notes"_s);
     m_notes->setAccessibleName(u"Follow-up log"_s);
+    m_notes->setTabChangesFocus(true);
     m_notes->setMinimumHeight(units(kLogMinimumHeightUnits));
     m_logPages->addWidget(timelineScroll);
     m_logPages->addWidget(m_notes);
@@ -550,6 +551,7 @@ QWidget *LeadInspectorView::makeLog()
 QWidget *LeadInspectorView::makeStandingNotes()
 {
     m_standingNotes = new QPlainTextEdit(this);
+    m_standingNotes->setTabChangesFocus(true);
     m_standingNotes->setObjectName(u"lead_inspector.standing_notes"_s);
     m_standingNotes->setAccessibleName(u"Standing notes"_s);
     m_standingNotes->setMinimumHeight(units(kStandingMinimumHeightUnits));

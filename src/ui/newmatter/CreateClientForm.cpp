@@ -5,6 +5,7 @@
 #include "templates/FieldValueValidation.h"
 #include "ui/design/AddressAutocompleteField.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/newmatter/NewMatterLook.h"
@@ -70,6 +71,7 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     m_type->addItem(QStringLiteral("Select.."), QString());
     for (const char *type : {"Individual", "Company", "Trust", "Other"})
         m_type->addItem(QLatin1String(type), QLatin1String(type));
+    m_type->setObjectName(QStringLiteral("newmatter.client.type"));
     m_type->setAccessibleName(QStringLiteral("Type"));
     auto *basic = new QVBoxLayout;
     basic->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -103,7 +105,8 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     // Additional.
     auto *additional = new QVBoxLayout;
     additional->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    additional->addWidget(fieldRow(QStringLiteral("Street Address"), false, streetField(model)));
+    QWidget *street = streetField(model);
+    additional->addWidget(fieldRow(QStringLiteral("Street Address"), false, street));
     auto *place = new QHBoxLayout;
     place->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     place->addWidget(fieldRow(QStringLiteral("Suburb"), false,
@@ -112,6 +115,7 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     m_state->addItem(QStringLiteral("Select.."), QString());
     for (const char *state : {"NSW", "VIC", "QLD", "SA", "WA", "TAS", "NT", "ACT"})
         m_state->addItem(QLatin1String(state), QLatin1String(state));
+    m_state->setObjectName(QStringLiteral("newmatter.client.state"));
     m_state->setAccessibleName(QStringLiteral("State"));
     QWidget *stateRow = fieldRow(QStringLiteral("State"), false, m_state);
     stateRow->setFixedWidth(100);
@@ -124,6 +128,13 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     additional->addLayout(place);
     column->addWidget(section(QStringLiteral("Additional"), additional, page));
     column->addStretch(1);
+
+    // Tab reads the form as it is laid out: the pickers were made first. The scroll area itself is no
+    // stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    FocusOrder::chain({m_type, m_fields.value(key(kSurname)), m_fields.value(key(kGivenName)),
+                       m_fields.value(key(kEmail)), m_fields.value(key(kMobile)), street, m_fields.value(key(kSuburb)),
+                       m_state, m_fields.value(key(kPostcode))});
 
     // Return walks the fields in reading order; the pickers take no part.
     const QList<const char *> chain{kSurname, kGivenName, kEmail, kMobile, kStreet, kSuburb, kPostcode};

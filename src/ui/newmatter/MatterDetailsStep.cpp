@@ -78,6 +78,7 @@ MatterDetailsStep::MatterDetailsStep(NewMatterViewModel &model, UserDefaults *de
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -166,6 +167,7 @@ MatterDetailsStep::MatterDetailsStep(NewMatterViewModel &model, UserDefaults *de
                                 TypeToken::caption, ColorToken::secondary, noteCard, true));
     m_note->setParent(noteCard);
     m_note->setAccessibleName(QStringLiteral("Shared note"));
+    m_note->setTabChangesFocus(true);
     const int line = QFontMetrics(m_note->font()).lineSpacing();
     m_note->setMinimumHeight(line * 3 + DesignTokens::spacing(SpaceToken::space200));
     m_note->setMaximumHeight(line * 6 + DesignTokens::spacing(SpaceToken::space200));

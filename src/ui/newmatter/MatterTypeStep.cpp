@@ -191,6 +191,7 @@ void MatterTypeStep::refresh()
     }
 
     auto *scroll = new QScrollArea(body);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the types, which scroll into view
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_grid = new QWidget(scroll);

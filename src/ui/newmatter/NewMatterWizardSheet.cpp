@@ -7,6 +7,7 @@
 #include "ui/design/CompactErrorBanner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -198,6 +199,8 @@ NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, Services s
         refreshHeader();
         refreshBar();
         refreshBanner();
+        // The new step is read first: the focus goes into it, not to the footer.
+        FocusOrder::focusFirst(m_stepView);
     });
     connect(model, &NewMatterViewModel::selectedClientsChanged, this, [this] {
         refreshHeader();
@@ -394,6 +397,8 @@ void NewMatterWizardSheet::reject()
 void NewMatterWizardSheet::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The sheet opens on its step, never on the footer's Cancel.
+    FocusOrder::focusFirst(m_stepView);
     if (m_started)
         return;
     m_started = true;
@@ -473,6 +478,7 @@ void NewMatterWizardSheet::refreshHeader()
     m_breadcrumbSlot->addWidget(m_breadcrumb);
     m_subtitle->setText(subtitle(step, m_model->selectedClients().size()));
     static_cast<ProgressSegments *>(m_progress)->setLit(progressValue(step));
+    orderFocus();
 }
 
 void NewMatterWizardSheet::refreshBar()
@@ -513,7 +519,12 @@ void NewMatterWizardSheet::refreshBar()
     case Step::complete:
         break;
     }
+    // A primary button that goes off under the focus (a client being created) hands it to the step,
+    // never to the footer's Cancel.
+    const bool nextHadFocus = m_next->hasFocus();
     m_next->setEnabled(canAdvance && !processing && step != Step::creating);
+    if (nextHadFocus && !m_next->isEnabled())
+        FocusOrder::focusFirst(m_stepView);
     const bool showsReason = !complete && !canAdvance && !processing && blocked.has_value();
     m_blockedReason->setText(blocked.value_or(QString()));
     m_blockedReason->setVisible(showsReason);
@@ -539,6 +550,13 @@ void NewMatterWizardSheet::refreshBanner()
         m_banner->setObjectName(QStringLiteral("new_matter.banner"));
         m_bannerSlot->addWidget(m_banner);
     }
+    orderFocus();
+}
+
+void NewMatterWizardSheet::orderFocus()
+{
+    // The step, the header and the banner are made again as the wizard moves on, after the footer.
+    FocusOrder::chain({m_banner, m_breadcrumb, m_stepView, m_cancel, m_back, m_next, m_done});
 }
 
 void NewMatterWizardSheet::noticeCreatedMatter()

@@ -88,6 +88,7 @@ private:
     void refreshHeader();
     void refreshBar();
     void refreshBanner();
+    void orderFocus();
     void leave(bool cancelled);
     void noticeCreatedMatter();
 

@@ -64,6 +64,12 @@ PassphraseSheet::PassphraseSheet(PassphraseSheetModel::Mode mode, std::function<
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_submit);
     column->addLayout(buttons);
+    // Tab reads the sheet top to bottom: the buttons were made before the confirmation.
+    QWidget *lastField = m_confirmation ? m_confirmation : m_passphrase;
+    if (m_confirmation)
+        QWidget::setTabOrder(m_passphrase, m_confirmation);
+    QWidget::setTabOrder(lastField, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_submit);
     m_cancel->setAutoDefault(false);
     m_submit->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &PassphraseSheet::reject);

@@ -197,6 +197,7 @@ SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &s
     m_editor = new QPlainTextEdit(editing);
     m_editor->setObjectName(QStringLiteral("matter.overview.shared_note.editor"));
     m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setTabChangesFocus(true);
     // No background of its own: the editor's panel shows through, in either appearance.
     m_editor->viewport()->setAutoFillBackground(false);
     QPalette clear;

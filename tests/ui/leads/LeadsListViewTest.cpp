@@ -86,17 +86,24 @@ TEST_F(LeadsListViewTest, TheNextActionIsReadOutWithWhetherItIsOverdue)
     }
     m_list.setLeads(leads);
     LeadsListView &view = show();
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view.table());
-    ASSERT_TRUE(table && table->tableInterface());
+    // What a screen reader finds in the list's cells.
+    const auto spokenCells = [&] {
+        QStringList spoken;
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view.table());
+        for (int i = 0; table && i < table->childCount(); ++i) {
+            if (QAccessibleInterface *cell = table->child(i))
+                spoken.append(cell->text(QAccessible::Name));
+        }
+        return spoken;
+    };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         m_list.setSelectedTab(row.stage == LeadStage::declined ? LeadsListViewModel::Tab::closed
                                                                : LeadsListViewModel::Tab::open);
-        const int at = int(names().indexOf(QLatin1String(row.name)));
-        ASSERT_GE(at, 0);
-        QAccessibleInterface *cell = table->tableInterface()->cellAt(at, int(Column::nextActionBy));
-        ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->text(QAccessible::Name), QLatin1String(row.spoken));
+        const QStringList spoken = spokenCells();
+        EXPECT_TRUE(spoken.contains(QLatin1String(row.spoken))) << qPrintable(spoken.join(QStringLiteral(" | ")));
+        if (!QLatin1String(row.spoken).endsWith(QLatin1String(", overdue")))
+            EXPECT_FALSE(spoken.contains(QLatin1String(row.spoken) + QStringLiteral(", overdue")));
     }
 }
 

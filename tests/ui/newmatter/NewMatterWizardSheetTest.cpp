@@ -8,6 +8,7 @@
 #include "NewMatterTestSupport.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
+#include "TabWalk.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/CompactErrorBanner.h"
@@ -538,6 +539,58 @@ TEST_F(NewMatterWizardSheetTest, TheClientSearchWaitsForThePauseAndDropsStaleAns
     EXPECT_EQ(queries(), 3) << "the pause's search";
     EXPECT_THAT(search.searchError()->toStdString(), ::testing::StartsWith("Search failed: "));
     EXPECT_FALSE(search.isSearching());
+}
+
+// Tab reads each step of the wizard as it is laid out and then its footer, never stopping in the
+// shared note or on a scroll area; the sheet and each step open with the focus in the step.
+TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
+{
+    installPack(QStringLiteral("Wills"));
+    auto sheet = openSheet();
+    const auto walked = [&] {
+        const TabWalk walk = walkTab(*sheet);
+        EXPECT_FALSE(walk.trapped) << qPrintable(walk.stops.join(QStringLiteral(", ")));
+        return walk.stops;
+    };
+    EXPECT_EQ(walked(), (QStringList{QStringLiteral("newmatter.create_client"), QStringLiteral("new_matter.cancel")}));
+    invoke(QStringLiteral("newmatter.create_client"));
+    QCoreApplication::processEvents();
+    // From the name it opens on, round the form to the footer and the breadcrumb, and back by Type.
+    EXPECT_EQ(walked(),
+              (QStringList{QStringLiteral("newmatter.client.surname"), QStringLiteral("newmatter.client.givenName"),
+                           QStringLiteral("newmatter.client.email"), QStringLiteral("newmatter.client.mobile"),
+                           QStringLiteral("newmatter.client.street_address"), QStringLiteral("newmatter.client.suburb"),
+                           QStringLiteral("newmatter.client.state"), QStringLiteral("newmatter.client.postcode"),
+                           QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
+                           QStringLiteral("Exit wizard"), QStringLiteral("newmatter.client.type")}));
+    type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill"));
+    type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada"));
+    // Create New Client pressed from the keyboard hands the focus to the next step, not to Cancel.
+    auto *next = sheet->findChild<QPushButton *>(QStringLiteral("new_matter.next"));
+    ASSERT_NE(next, nullptr);
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().currentStep() == Step::selectClient; }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(sheet->stepView()->isAncestorOf(QApplication::focusWidget()))
+        << qPrintable(tabStopName(QApplication::focusWidget()));
+    invoke(QStringLiteral("new_matter.next"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(walked(),
+              (QStringList{QStringLiteral("new_matter.refresh_types"), QStringLiteral("new_matter.type.Wills"),
+                           QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
+                           QStringLiteral("Exit wizard")}));
+    invoke(QStringLiteral("new_matter.type.Wills"));
+    QCoreApplication::processEvents();
+    // The shared note passes Tab on to the switch below it.
+    const QStringList details = walked();
+    EXPECT_EQ(details.mid(0, 2),
+              (QStringList{QStringLiteral("Shared note"), QStringLiteral("new_matter.fill_details_now")}));
+    EXPECT_EQ(details.mid(details.size() - 3),
+              (QStringList{QStringLiteral("new_matter.back"), QStringLiteral("new_matter.next"),
+                           QStringLiteral("Exit wizard")}));
+    EXPECT_FALSE(details.contains(QString()));
 }
 
 TEST_F(NewMatterWizardSheetTest, ReferencePicturesOfEachStep)

@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "TabWalk.h"
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -211,6 +213,35 @@ TEST_F(SettingsViewTest, ThePassphraseSheetSubmitsOnlyWhatItAllows)
     QTest::keyClick(import.passphraseField(), Qt::Key_Escape);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(submitted.size(), 1);
+}
+
+// Tab reads each passphrase sheet top to bottom, the confirmation before the buttons.
+TEST_F(SettingsViewTest, TabReadsThePassphraseSheetsTopToBottom)
+{
+    const struct
+    {
+        PassphraseSheetModel::Mode mode;
+        QStringList stops;
+    } sheets[] = {
+        {PassphraseSheetModel::Mode::exportPack,
+         {u"prefs.passphrase.field"_s, u"prefs.passphrase.confirm"_s, u"prefs.passphrase.cancel"_s,
+          u"prefs.passphrase.submit"_s}},
+        {PassphraseSheetModel::Mode::importPack,
+         {u"prefs.passphrase.field"_s, u"prefs.passphrase.cancel"_s, u"prefs.passphrase.submit"_s}},
+    };
+    window->show();
+    for (const auto &row : sheets) {
+        PassphraseSheet sheet(
+            row.mode, [](const QString &) {}, [] {}, &controls, window.get());
+        sheet.open();
+        QTest::keyClicks(sheet.passphraseField(), u"long enough"_s);
+        if (QLineEdit *confirmation = sheet.confirmationField())
+            QTest::keyClicks(confirmation, u"long enough"_s);
+        sheet.passphraseField()->setFocus();
+        const TabWalk walk = walkTab(sheet);
+        EXPECT_EQ(walk.stops, row.stops);
+        EXPECT_FALSE(walk.trapped);
+    }
 }
 
 } // namespace

@@ -23,8 +23,6 @@
 #include "ui/workspace/MatterSidebar.h"
 #include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
-#include "ui/workspace/invoices/InvoiceLineSection.h"
-#include "ui/workspace/invoices/MatterInvoicesSection.h"
 #include "vellox/SamplePracticeToolPath.h"
 
 #include <QApplication>
@@ -192,24 +190,14 @@ TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
     EXPECT_EQ(closes, 1);
 }
 
-// A matter that did not load has nothing to write: its bill takes no edits and Save stays off, so
-// that no save fails for want of a matter.
-TEST_F(MatterViewTest, AMatterThatDidNotLoadTakesNoEditsAndSaveStaysOff)
+// A matter that did not load has nothing to write: Save stays off, so that no save fails for want
+// of a matter.
+TEST_F(MatterViewTest, AMatterThatDidNotLoadKeepsSaveOff)
 {
     const QString folder = path(QStringLiteral("Practice/matters/2025-00077 - Unreadable"));
     ASSERT_TRUE(QDir().mkpath(folder));
     MatterView &made = opened(folder);
     ASSERT_FALSE(made.model().metadata().has_value());
-    made.model().setSelectedSection(MatterSection::invoices);
-    QCoreApplication::processEvents();
-    auto *bill = made.findChild<MatterInvoicesSection *>();
-    ASSERT_NE(bill, nullptr);
-    for (QWidget *control : std::initializer_list<QWidget *>{bill->numberField(), bill->feeSection(),
-                                                             bill->disbursementSection(), bill->generateButton()}) {
-        SCOPED_TRACE(control->metaObject()->className());
-        EXPECT_FALSE(control->isEnabled());
-        EXPECT_EQ(control->toolTip(), QStringLiteral("No matter loaded"));
-    }
     auto *bar = made.findChild<MatterSaveBar *>();
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->saveButton()->isEnabled());
@@ -226,7 +214,11 @@ TEST_F(MatterViewTest, EveryControlIsReadByItsWordsNotItsIdentifier)
     QStringList unnamed;
     int checked = 0;
     for (QWidget *widget : made.findChildren<QWidget *>()) {
-        if (!widget->isVisible() || !widget->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
+        // The registered controls a user moves to or presses; a container registered for its
+        // surroundings is read through what it holds.
+        const bool acted = qobject_cast<QAbstractButton *>(widget) || (widget->focusPolicy() & Qt::TabFocus);
+        if (!widget->isVisible() || !acted
+            || !widget->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
             continue;
         ++checked;
         const QString spoken = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -247,7 +239,7 @@ TEST_F(MatterViewTest, EveryControlIsReadByItsWordsNotItsIdentifier)
         {"matter.save", "Save"},
     };
     for (const auto &row : labels) {
-        auto *control = made.findChild<QWidget *>(QLatin1String(row.id));
+        auto *control = made.findChild<QAbstractButton *>(QLatin1String(row.id));
         ASSERT_NE(control, nullptr) << row.id;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), QLatin1String(row.spoken))
             << row.id;

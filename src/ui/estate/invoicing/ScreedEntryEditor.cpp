@@ -173,6 +173,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
 
     QVBoxLayout *narrative = group(column, QStringLiteral("Fee narrative (lump sum)"), this);
     m_narrative->setMinimumHeight(kNarrativeHeight);
+    m_narrative->setTabChangesFocus(true);
     m_narrative->setAccessibleName(QStringLiteral("Fee narrative"));
     connect(m_narrative, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_narrative->toPlainText();

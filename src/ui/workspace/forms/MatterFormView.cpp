@@ -54,6 +54,7 @@ MatterFormView::MatterFormView(FormStore &store, const Options &options, const F
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("matter.form.scroll"));
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll, 1);

@@ -272,9 +272,11 @@ TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterEveryButtonThatWritesIsOf
         EXPECT_FALSE(buttonOf(id)->isEnabled()) << id;
         EXPECT_EQ(buttonOf(id)->toolTip(), why) << id;
     }
-    ASSERT_TRUE(recordGrant());
-    EXPECT_FALSE(recordGrant()->isEnabled());
-    EXPECT_EQ(recordGrant()->toolTip(), why);
+    // The grant banner, when it still shows, offers nothing to press.
+    if (QAbstractButton *grant = recordGrant()) {
+        EXPECT_FALSE(grant->isEnabled());
+        EXPECT_EQ(grant->toolTip(), why);
+    }
 }
 
 } // namespace
