@@ -102,8 +102,9 @@ TEST_F(LeadsListViewTest, TheNextActionIsReadOutWithWhetherItIsOverdue)
                                                                : LeadsListViewModel::Tab::open);
         const QStringList spoken = spokenCells();
         EXPECT_TRUE(spoken.contains(QLatin1String(row.spoken))) << qPrintable(spoken.join(QStringLiteral(" | ")));
-        if (!QLatin1String(row.spoken).endsWith(QLatin1String(", overdue")))
+        if (!QLatin1String(row.spoken).endsWith(QLatin1String(", overdue"))) {
             EXPECT_FALSE(spoken.contains(QLatin1String(row.spoken) + QStringLiteral(", overdue")));
+        }
     }
 }
 
