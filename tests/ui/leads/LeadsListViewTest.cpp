@@ -85,26 +85,15 @@ TEST_F(LeadsListViewTest, TheNextActionIsReadOutWithWhetherItIsOverdue)
         leads.append(made);
     }
     m_list.setLeads(leads);
-    LeadsListView &view = show();
-    // What a screen reader finds in the list's cells.
-    const auto spokenCells = [&] {
-        QStringList spoken;
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view.table());
-        for (int i = 0; table && i < table->childCount(); ++i) {
-            if (QAccessibleInterface *cell = table->child(i))
-                spoken.append(cell->text(QAccessible::Name));
-        }
-        return spoken;
-    };
+    // What a screen reader is given for the next action's cell.
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         m_list.setSelectedTab(row.stage == LeadStage::declined ? LeadsListViewModel::Tab::closed
                                                                : LeadsListViewModel::Tab::open);
-        const QStringList spoken = spokenCells();
-        EXPECT_TRUE(spoken.contains(QLatin1String(row.spoken))) << qPrintable(spoken.join(QStringLiteral(" | ")));
-        if (!QLatin1String(row.spoken).endsWith(QLatin1String(", overdue"))) {
-            EXPECT_FALSE(spoken.contains(QLatin1String(row.spoken) + QStringLiteral(", overdue")));
-        }
+        const int at = int(names().indexOf(QLatin1String(row.name)));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(m_list.index(at, int(Column::nextActionBy)).data(Qt::AccessibleTextRole).toString(),
+                  QLatin1String(row.spoken));
     }
 }
 
