@@ -119,15 +119,15 @@ void printRow(const QString &name, const Tally &tally)
 {
     const double recall = tally.expected ? 100.0 * tally.found / tally.expected : 100.0;
     const double wrong = tally.expected ? 100.0 * tally.wrong / tally.expected : 0.0;
-    std::printf("%-18s %5d %6d %8d %6d %7.1f%% %6d %6.2f%% %8.2f\n", qPrintable(name), tally.pages,
-                tally.kindsRight, tally.expected, tally.found, recall, tally.wrong, wrong,
+    std::printf("%-18s %5d %6d %8d %6d %7.1f%% %6d %6.2f%% %8.2f\n", qPrintable(name), tally.pages, tally.kindsRight,
+                tally.expected, tally.found, recall, tally.wrong, wrong,
                 tally.pages ? tally.seconds / tally.pages : 0.0);
 }
 
 void printTable(const QString &heading, const QMap<QString, Tally> &rows)
 {
-    std::printf("\n%-18s %5s %6s %8s %6s %8s %6s %7s %8s\n", qPrintable(heading), "pages", "kind", "expected",
-                "found", "recall", "wrong", "wrong%", "s/page");
+    std::printf("\n%-18s %5s %6s %8s %6s %8s %6s %7s %8s\n", qPrintable(heading), "pages", "kind", "expected", "found",
+                "recall", "wrong", "wrong%", "s/page");
     for (auto row = rows.cbegin(); row != rows.cend(); ++row)
         printRow(row.key(), row.value());
 }

@@ -140,7 +140,8 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
             sum += word.middle;
         return sum / double(line.size());
     };
-    std::sort(lines.begin(), lines.end(), [&middleOf](const auto &a, const auto &b) { return middleOf(a) < middleOf(b); });
+    std::sort(lines.begin(), lines.end(),
+              [&middleOf](const auto &a, const auto &b) { return middleOf(a) < middleOf(b); });
 
     QList<QList<LevelWord>> pageLines;
     QList<double> pageMiddles;
@@ -156,7 +157,8 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
             });
             if (!overlaps) {
                 const double count = double(pageLines.back().size());
-                pageMiddles.back() = (pageMiddles.back() * count + middle * double(line.size())) / (count + double(line.size()));
+                pageMiddles.back() =
+                    (pageMiddles.back() * count + middle * double(line.size())) / (count + double(line.size()));
                 pageLines.back().append(line);
                 placed = true;
             }

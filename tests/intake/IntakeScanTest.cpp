@@ -60,7 +60,8 @@ TEST_P(IntakeScanTest, ProposesEveryPrintedFieldAndNothingWrong)
     const QJsonObject fields = expected.value(QStringLiteral("fields")).toObject();
     for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
         EXPECT_EQ(comparable(proposed.value(field.key())), comparable(field.value().toString()))
-            << field.key().toStdString() << "\n" << text.toStdString();
+            << field.key().toStdString() << "\n"
+            << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, IntakeScanTest,

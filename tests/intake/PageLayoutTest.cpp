@@ -1,6 +1,6 @@
+#include "intake/PageLayout.h"
 #include "intake/DeathCertificateIntake.h"
 #include "intake/IntakeDates.h"
-#include "intake/PageLayout.h"
 #include "intake/RecordPatterns.h"
 
 #include <QStringList>
@@ -34,9 +34,9 @@ QList<Word> words(const QList<Phrase> &phrases, double slope = 0)
     return out;
 }
 
-const QStringList kLabels{QStringLiteral("Occupation"), QStringLiteral("Usual residence"),
+const QStringList kLabels{QStringLiteral("Occupation"),          QStringLiteral("Usual residence"),
                           QStringLiteral("Registration number"), QStringLiteral("Family name"),
-                          QStringLiteral("Given names"), QStringLiteral("Sex")};
+                          QStringLiteral("Given names"),         QStringLiteral("Sex")};
 
 } // namespace
 
@@ -51,9 +51,15 @@ TEST(PageLayoutTest, PairsEachLabelWithTheValueBesideOrBelowIt)
     };
     const QList<Case> cases{
         {"two columns, label beside value",
-         {{"Occupation", 100, 0}, {"Retired teacher", 500, 0}, {"Sex", 1200, 0}, {"Female", 1500, 0},
-          {"Usual residence", 100, 1}, {"1 Example Street", 500, 1}, {"Registration number", 1200, 1},
-          {"1028453/2025", 1700, 1}, {"CHATSWOOD NSW 2067", 500, 2}},
+         {{"Occupation", 100, 0},
+          {"Retired teacher", 500, 0},
+          {"Sex", 1200, 0},
+          {"Female", 1500, 0},
+          {"Usual residence", 100, 1},
+          {"1 Example Street", 500, 1},
+          {"Registration number", 1200, 1},
+          {"1028453/2025", 1700, 1},
+          {"CHATSWOOD NSW 2067", 500, 2}},
          0,
          "Occupation: Retired teacher\nSex: Female\nUsual residence: 1 Example Street\nCHATSWOOD NSW 2067\n"
          "Registration number: 1028453/2025\n"},

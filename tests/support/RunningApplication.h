@@ -83,6 +83,6 @@ private:
     QProcessEnvironment m_extraEnvironment;
     bool m_firstStart = false;
     bool m_engineSetUp = true;
-    QString m_display; // empty: offscreen
+    QString m_display;    // empty: offscreen
     QString m_executable; // empty: executable()
 };

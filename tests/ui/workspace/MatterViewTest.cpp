@@ -25,10 +25,10 @@
 #include "ui/workspace/MatterView.h"
 #include "vellox/SamplePracticeToolPath.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
