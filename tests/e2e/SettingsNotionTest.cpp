@@ -34,6 +34,8 @@ TEST(SettingsNotionTest, APastedLinkBecomesTheClientsIdAndTheConnectionChecksPas
     ASSERT_TRUE(control.wait(field));
     const QString id = QStringLiteral("1f0e5a3c0000400080000000000000d1");
     ASSERT_TRUE(control.type(field, QStringLiteral("https://www.notion.so/practice/Clients-") + id));
+    // A typed link becomes the id once editing ends.
+    ASSERT_TRUE(control.key(QStringLiteral("Return"), QStringLiteral("settings")));
     EXPECT_EQ(control.read(field).value(QStringLiteral("text")).toString(), id);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
