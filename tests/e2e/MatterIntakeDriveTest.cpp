@@ -121,6 +121,17 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     EXPECT_EQ(after.value(QStringLiteral("deceased.date_of_death")),
               before.value(QStringLiteral("deceased.date_of_death")));
     EXPECT_TRUE(QFileInfo::exists(certificate)); // copied, not moved
+
+    // The status line offers Undo, which puts the matter's own name back on disk.
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.intake.undo"), 10000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.intake.undo")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return customData(folder).value(QStringLiteral("deceased.full_name")).toString()
+                == QStringLiteral("Margaret Anne Ellis");
+        },
+        20000))
+        << app.logText().toStdString();
     EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 

@@ -10,6 +10,9 @@ CoordinatedMatterIntake::CoordinatedMatterIntake(const IntakeCoordinator::Servic
     connect(m_coordinator, &IntakeCoordinator::failureChanged, this, &MatterIntake::failureChanged);
     // The undo of an apply is in place before its flash shows.
     connect(m_coordinator, &IntakeCoordinator::statusFlashChanged, this, &MatterIntake::statusFlashChanged);
+    connect(m_coordinator, &IntakeCoordinator::busyMessageChanged, this, &MatterIntake::busyMessageChanged);
+    // An undo that goes away takes its button with it.
+    connect(m_coordinator, &IntakeCoordinator::lastApplyUndoChanged, this, &MatterIntake::statusFlashChanged);
 }
 
 CoordinatedMatterIntake::~CoordinatedMatterIntake() = default;
@@ -49,6 +52,16 @@ std::optional<QString> CoordinatedMatterIntake::statusFlash() const
 bool CoordinatedMatterIntake::canUndoLastApply() const
 {
     return m_coordinator->lastApplyUndo().has_value();
+}
+
+void CoordinatedMatterIntake::undoLastApply()
+{
+    m_coordinator->undoLastApply();
+}
+
+std::optional<QString> CoordinatedMatterIntake::busyMessage() const
+{
+    return m_coordinator->busyMessage();
 }
 
 std::optional<IntakeReview> CoordinatedMatterIntake::review() const

@@ -30,6 +30,8 @@ public:
     void dismissFailure() override;
     std::optional<QString> statusFlash() const override;
     bool canUndoLastApply() const override;
+    void undoLastApply() override;
+    std::optional<QString> busyMessage() const override;
     std::optional<IntakeReview> review() const override;
     void applyReview(const IntakeReview &review, const QList<IntakeField> &fields, bool institutionApply,
                      const QString &filename, const QString &folderName) override;

@@ -30,3 +30,11 @@ void IntakeFlashHold::setHeld(const std::optional<QString> &text)
     m_held = text;
     emit heldChanged();
 }
+
+void IntakeFlashHold::release()
+{
+    if (m_release)
+        m_release->cancel();
+    m_release.reset();
+    setHeld(std::nullopt);
+}

@@ -26,6 +26,8 @@ public:
     // last apply can be undone.
     void flashChanged(const std::optional<QString> &text, bool undoOffered);
     const std::optional<QString> &held() const { return m_held; }
+    // Drops the held line at once and stops its count (the user pressed its Undo).
+    void release();
     // What the status overlay shows: intake's own line, else the held one.
     std::optional<QString> shown(const std::optional<QString> &flash) const { return flash ? flash : m_held; }
 

@@ -57,6 +57,10 @@ public:
     virtual std::optional<QString> statusFlash() const = 0;
     // Whether the last apply can still be undone.
     virtual bool canUndoLastApply() const = 0;
+    // Reverts the fields the last apply changed; the result comes as a new status line.
+    virtual void undoLastApply() { }
+    // What intake is reading while it reads ("Reading as Death Certificate…"); none when idle.
+    virtual std::optional<QString> busyMessage() const { return std::nullopt; }
 
     // The document read and waiting for the user's review; none by default.
     virtual std::optional<IntakeReview> review() const { return std::nullopt; }
@@ -81,4 +85,5 @@ signals:
     void reviewChanged();
     void failureChanged();
     void statusFlashChanged();
+    void busyMessageChanged();
 };

@@ -17,6 +17,7 @@
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/IntakeFlashHold.h"
+#include "ui/workspace/IntakeOverlays.h"
 #include "ui/workspace/MatterActionLayers.h"
 #include "ui/workspace/MatterBanners.h"
 #include "ui/workspace/MatterHeader.h"
@@ -296,12 +297,18 @@ void MatterView::connectIntake()
     if (!m_intake)
         return;
     m_flashHold = new IntakeFlashHold(m_screen.clock, this);
-    m_intakeStatus = new QLabel(this);
-    m_intakeStatus->setObjectName(QStringLiteral("matter.intake.status"));
-    m_intakeStatus->setAlignment(Qt::AlignCenter);
-    m_intakeStatus->setAutoFillBackground(true);
-    m_intakeStatus->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
-    m_intakeStatus->hide();
+    IntakeFlashHold *hold = m_flashHold;
+    MatterIntake *intake = m_intake;
+    m_intakeStatus = new IntakeStatusLine(
+        [hold, intake] {
+            // The held line goes at once; the undo reports in a line of its own.
+            hold->release();
+            intake->undoLastApply();
+        },
+        &m_screen.controls, this);
+    m_intakeBusy = new IntakeBusyOverlay(m_screen.motion, this);
+    connect(m_intake, &MatterIntake::busyMessageChanged, this,
+            [this] { m_intakeBusy->setMessage(m_intake->busyMessage()); });
     connect(m_session, &MatterSession::intakeRequested, this,
             [this](const QStringList &files) { m_intake->enqueue(files, *m_model, m_session->matterFolder()); });
     connect(m_intake, &MatterIntake::failureChanged, this, &MatterView::showIntakeFailure);
@@ -362,16 +369,10 @@ void MatterView::showIntakeFailure()
 
 void MatterView::refreshIntakeStatus()
 {
-    const auto shown = m_flashHold->shown(m_intake->statusFlash());
-    m_intakeStatus->setVisible(shown.has_value());
-    if (!shown)
-        return;
-    m_intakeStatus->setText(*shown);
-    m_intakeStatus->adjustSize();
     // Over the top of the matter's body, below its toolbar and header.
     const int top = m_body->mapTo(this, QPoint(0, 0)).y();
-    m_intakeStatus->move((width() - m_intakeStatus->width()) / 2, top + DesignTokens::spacing(SpaceToken::space150));
-    m_intakeStatus->raise();
+    m_intakeStatus->show(m_flashHold->shown(m_intake->statusFlash()), m_intake->canUndoLastApply(),
+                         top + DesignTokens::spacing(SpaceToken::space150));
 }
 
 void MatterView::scheduleRefresh()

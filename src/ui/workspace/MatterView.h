@@ -19,7 +19,9 @@
 class ActionFeedbackToast;
 class ActionProgressStrip;
 class MatterHeader;
+class IntakeBusyOverlay;
 class IntakeFlashHold;
+class IntakeStatusLine;
 class MatterIntake;
 class MatterInteractionMonitor;
 class MatterSaveBar;
@@ -138,7 +140,8 @@ private:
     MatterInteractionMonitor *m_interactionMonitor = nullptr;
     MatterIntake *m_intake = nullptr;
     IntakeFlashHold *m_flashHold = nullptr;
-    QLabel *m_intakeStatus = nullptr;
+    IntakeStatusLine *m_intakeStatus = nullptr;
+    IntakeBusyOverlay *m_intakeBusy = nullptr;
     QWidget *m_banners = nullptr;
     QVBoxLayout *m_bannersLayout = nullptr;
     // The tinted banners shown by the last refresh, in order: one not among them slides in, and one

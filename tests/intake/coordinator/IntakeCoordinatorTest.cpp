@@ -251,6 +251,22 @@ TEST_F(IntakeCoordinatorTest, ShortTextAndReaderFailuresBecomeFailures)
     }
 }
 
+TEST_F(IntakeCoordinatorTest, OnceTheKindIsKnownTheBusyMessageSaysWhatTheDocumentIsReadAs)
+{
+    MatterViewModel &model = estate();
+    scriptStatement();
+    QStringList shown;
+    QObject::connect(coordinator.get(), &IntakeCoordinator::busyMessageChanged, coordinator.get(), [&] {
+        if (coordinator->busyMessage())
+            shown.append(*coordinator->busyMessage());
+    });
+    enqueue({download(QStringLiteral("statement.pdf"))}, model);
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Reading statement.pdf\u2026"),
+                           QStringLiteral("Reading as Bank Statement\u2026")}));
+    EXPECT_TRUE(coordinator->review());
+}
+
 TEST_F(IntakeCoordinatorTest, WithoutAReaderTheFileFailsUnreadAndCanBeFiledAsItIs)
 {
     MatterViewModel &model = estate();
