@@ -22,6 +22,9 @@
 
 namespace {
 
+// Backspaces enough to empty a field that holds one of the sample's values before typing another.
+const QString kCleared(40, QLatin1Char('\b'));
+
 // Opens the sample purchase matter of the running application on its Settlement tab.
 void openSettlementTab(RunningApplication &app)
 {
@@ -59,10 +62,10 @@ TEST(SettlementDriveTest, ThePurchaseMattersFiguresAreTypedFilledAndSaved)
     const QString price = QStringLiteral("matter.settlement.field.transaction.purchase_price");
     const QString date = QStringLiteral("matter.settlement.field.transaction.settlement_date");
     ASSERT_TRUE(control.wait(price, 10000)) << app.logText().toStdString();
-    ASSERT_TRUE(control.type(price, QStringLiteral("1400000")));
+    ASSERT_TRUE(control.type(price, kCleared + QStringLiteral("1400000")));
     ASSERT_TRUE(control.invoke(date));
     ASSERT_TRUE(control.wait(date + QStringLiteral(".typed"), 10000));
-    ASSERT_TRUE(control.type(date + QStringLiteral(".typed"), QStringLiteral("2027-01-15\n")));
+    ASSERT_TRUE(control.type(date + QStringLiteral(".typed"), kCleared + QStringLiteral("2027-01-15\n")));
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.settlement.fill_rating_year")));
 
     // The autosave writes the typed values and the figures computed from them.
@@ -103,12 +106,13 @@ TEST(SettlementDriveTest, ALedgerFigureIsOverriddenADestinationAddedAndTheStatem
     const QString field = QStringLiteral("matter.settlement.field.");
     ASSERT_TRUE(control.wait(field + QStringLiteral("transaction.purchase_price"), 10000))
         << app.logText().toStdString();
-    ASSERT_TRUE(control.type(field + QStringLiteral("transaction.purchase_price"), QStringLiteral("1400000")));
+    ASSERT_TRUE(
+        control.type(field + QStringLiteral("transaction.purchase_price"), kCleared + QStringLiteral("1400000")));
     const QString date = field + QStringLiteral("transaction.settlement_date");
     ASSERT_TRUE(control.invoke(date));
     ASSERT_TRUE(control.wait(date + QStringLiteral(".typed"), 10000));
-    ASSERT_TRUE(control.type(date + QStringLiteral(".typed"), QStringLiteral("2027-01-15\n")));
-    ASSERT_TRUE(control.type(field + QStringLiteral("rates.municipal_amount"), QStringLiteral("1840.60")));
+    ASSERT_TRUE(control.type(date + QStringLiteral(".typed"), kCleared + QStringLiteral("2027-01-15\n")));
+    ASSERT_TRUE(control.type(field + QStringLiteral("rates.municipal_amount"), kCleared + QStringLiteral("1840.60")));
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.settlement.fill_rating_year")));
 
     // The council rates row of the ledger opens the override sheet; 880.00 is saved over the figure.

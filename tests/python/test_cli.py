@@ -18,7 +18,7 @@ class CommandLineTest(EngineTest):
         scan = self.run_engine("scan-docs", "--context", context, "--templates", templates,
                                "--output", self.path("missing.json"))
         self.assertEqual(scan.returncode, 0, scan.stderr)
-        self.assertIn("property.price", [f["key"] for f in self.read_json(self.path("missing.json"))["missing_fields"]])
+        self.assertIn("transaction.purchase_price", [f["key"] for f in self.read_json(self.path("missing.json"))["missing_fields"]])
 
         out = self.path("Matter", "Working Documents")
         render = self.run_engine("render-docs", "--context", context, "--templates", templates, "--output-dir", out,

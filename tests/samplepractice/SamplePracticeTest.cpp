@@ -88,11 +88,11 @@ TEST_F(SamplePracticeTest, WritesMattersTheApplicationReadsWithoutAWarning)
     const auto day = [&](int offset) { return today.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); };
     const MatterMetadata purchase = load(QStringLiteral("practice/") + kPurchase);
     EXPECT_EQ(purchase.matterNumber, QStringLiteral("2025-00001"));
-    EXPECT_EQ(purchase.customData.value(QStringLiteral("settlement.date")), day(9));
+    EXPECT_EQ(purchase.customData.value(QStringLiteral("transaction.settlement_date")), day(9));
     EXPECT_EQ(calendarDate(purchase, QStringLiteral("settlement")), day(9));
     EXPECT_EQ(calendarDate(purchase, QStringLiteral("exchange")), day(-19));
-    EXPECT_FALSE(purchase.customData.value(QStringLiteral("settlement.council_rates")).isEmpty());
-    EXPECT_FALSE(purchase.customData.value(QStringLiteral("property.price")).isEmpty());
+    EXPECT_FALSE(purchase.customData.value(QStringLiteral("rates.municipal_amount")).isEmpty());
+    EXPECT_FALSE(purchase.customData.value(QStringLiteral("transaction.purchase_price")).isEmpty());
 
     const MatterMetadata probate = load(QStringLiteral("practice/") + kProbate);
     EXPECT_EQ(probate.institutions.value_or(QList<MatterInstitution>()).size(), 2);

@@ -21,12 +21,9 @@ protected:
     {
         NewDocumentTest::SetUp();
         m_pack = copySamplePack(QStringLiteral("Conveyancing Purchase"));
+        computeField(QStringLiteral("transaction.settlement_date"),
+                     QStringLiteral("date_add( transaction.exchange_date, transaction.settlement_period )"));
         addHiddenFields({
-            QJsonObject{{QStringLiteral("key"), QStringLiteral("transaction.settlement_date")},
-                        {QStringLiteral("label"), QStringLiteral("Settlement Date (computed)")},
-                        {QStringLiteral("type"), QStringLiteral("date")},
-                        {QStringLiteral("computed_from"),
-                         QStringLiteral("date_add( transaction.exchange_date, transaction.settlement_period )")}},
             QJsonObject{{QStringLiteral("key"), QStringLiteral("property.is_not_strata")},
                         {QStringLiteral("label"), QStringLiteral("Not Strata")},
                         {QStringLiteral("type"), QStringLiteral("text")},
@@ -46,6 +43,32 @@ protected:
         };
         metadata.userEditedKeys = {QStringLiteral("property.is_not_strata")};
         m_folder = writeMatter(QStringLiteral("2025-00042 Example - Purchase"), metadata);
+    }
+
+    // The pack's own field `key` computed by `expression`.
+    void computeField(const QString &key, const QString &expression) const
+    {
+        QFile file(QDir(m_pack).filePath(QStringLiteral("matter.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject pack = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray blocks = pack.value(QStringLiteral("blocks")).toArray();
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            QJsonObject block = blocks.at(b).toObject();
+            QJsonArray fields = block.value(QStringLiteral("fields")).toArray();
+            for (qsizetype f = 0; f < fields.size(); ++f) {
+                QJsonObject field = fields.at(f).toObject();
+                if (field.value(QStringLiteral("key")).toString() != key)
+                    continue;
+                field.insert(QStringLiteral("computed_from"), expression);
+                fields.replace(f, field);
+            }
+            block.insert(QStringLiteral("fields"), fields);
+            blocks.replace(b, block);
+        }
+        pack.insert(QStringLiteral("blocks"), blocks);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(pack).toJson());
     }
 
     void addHiddenFields(const QJsonArray &fields) const
