@@ -1,7 +1,7 @@
 // The real vellox executable on a copy of the sample practice: a blank page dropped on the probate
 // matter cannot be read, and filing it as it is puts it in the matter's Correspondence folder; a
-// death certificate dropped there is reviewed, and what the review applies reaches the matter's
-// metadata file and its Important Documents folder.
+// scanned certificate is read under the busy card; a death certificate dropped there is reviewed, and what the review
+// applies reaches the matter's metadata file and its Important Documents folder.
 
 #include "DriveTestSupport.h"
 #include "PracticeFolders.h"
@@ -63,6 +63,29 @@ TEST(MatterIntakeDriveTest, ABlankPageFailsAndIsFiledAsItIs)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(filed); }, 20000)) << app.logText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(blank));
     EXPECT_TRUE(app.quit());
+}
+
+TEST(MatterIntakeDriveTest, AScanIsReadUnderTheBusyCardThenReviewed)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString scan = app.path(QStringLiteral("certificate.jpg"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/scans/two-column-certificate.jpg")), scan));
+
+    ASSERT_TRUE(askToOpenProbateMatter(app));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.drop"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {scan}));
+    // Recognising the page takes seconds: the card says what is being read all the while.
+    const QString busy = QStringLiteral("matter.intake.busy.message");
+    ASSERT_TRUE(control.wait(busy, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(control.read(busy).value(QStringLiteral("text")).toString().startsWith(QStringLiteral("Reading")));
+    ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
+    EXPECT_FALSE(control.read(busy).value(QStringLiteral("visible")).toBool());
+    EXPECT_TRUE(control.wait(QStringLiteral("intake.review.preview.image"), 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("intake.review.cancel")));
+    EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 
 TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,14 +25,13 @@ constexpr int kSpinnerDiameter = 28;
 
 } // namespace
 
-IntakeBusyOverlay::IntakeBusyOverlay(const MotionPreference &motion, QWidget *parent)
+IntakeBusyOverlay::IntakeBusyOverlay(const MotionPreference &motion, TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_card(new QFrame(this)), m_message(new QLabel(m_card))
 {
     setObjectName(QStringLiteral("matter.intake.busy"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_card->setObjectName(QStringLiteral("matter.intake.busy.card"));
-    m_card->setAutoFillBackground(true);
-    m_card->setFrameShape(QFrame::StyledPanel);
+    m_card->setFrameShape(QFrame::NoFrame);
     auto *column = new QVBoxLayout(m_card);
     const int inset = DesignTokens::spacing(SpaceToken::space300);
     column->setContentsMargins(inset, inset, inset, inset);
@@ -39,7 +39,8 @@ IntakeBusyOverlay::IntakeBusyOverlay(const MotionPreference &motion, QWidget *pa
     // The ring turns only where motion is welcome; otherwise the message alone says it is busy.
     if (!motion.reduceMotion())
         column->addWidget(new BusySpinner(kSpinnerDiameter, m_card), 0, Qt::AlignHCenter);
-    m_message->setObjectName(QStringLiteral("matter.intake.busy.message"));
+    TestRegisteredModifier::attach(m_message, QStringLiteral("matter.intake.busy.message"), TestControlKind::sheet, {},
+                                   controls);
     m_message->setAlignment(Qt::AlignCenter);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     parent->installEventFilter(this);
@@ -78,9 +79,9 @@ void IntakeBusyOverlay::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), wash);
     // The card's rounded corners over the wash.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.setBrush(palette().color(QPalette::Window));
-    painter.drawRoundedRect(m_card->geometry(), kCardRadius, kCardRadius);
+    painter.drawRoundedRect(QRectF(m_card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
 }
 
 IntakeStatusLine::IntakeStatusLine(std::function<void()> undo, TestControlRegistry *controls, QWidget *parent)

@@ -14,14 +14,15 @@ class TestControlRegistry;
 
 // The card intake shows over the whole matter window while it reads a document: the window washed
 // with the accent colour, and in its middle a card with a turning ring (a still one when motion is
-// reduced) and the busy message. It keeps to its parent's size.
+// reduced) and the busy message, entered in the test controls as "matter.intake.busy.message" while
+// it is shown. It keeps to its parent's size.
 class IntakeBusyOverlay final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IntakeBusyOverlay)
 
 public:
-    IntakeBusyOverlay(const MotionPreference &motion, QWidget *parent);
+    IntakeBusyOverlay(const MotionPreference &motion, TestControlRegistry *controls, QWidget *parent);
 
     // Shows `message` over the window; none hides the card.
     void setMessage(const std::optional<QString> &message);

@@ -306,7 +306,7 @@ void MatterView::connectIntake()
             intake->undoLastApply();
         },
         &m_screen.controls, this);
-    m_intakeBusy = new IntakeBusyOverlay(m_screen.motion, this);
+    m_intakeBusy = new IntakeBusyOverlay(m_screen.motion, &m_screen.controls, this);
     connect(m_intake, &MatterIntake::busyMessageChanged, this,
             [this] { m_intakeBusy->setMessage(m_intake->busyMessage()); });
     connect(m_session, &MatterSession::intakeRequested, this,

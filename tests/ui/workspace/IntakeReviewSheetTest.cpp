@@ -21,9 +21,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,13 +245,57 @@ TEST_F(IntakeReviewSheetTest, APreviewShowsAPdfOrAPictureAndElseThePlaceholder)
         const auto preview = settledPreview(path(c.file));
         EXPECT_EQ(preview->state(), c.state) << c.file.toStdString();
     }
+}
 
-    const auto picture = settledPreview(path(u"scan.png"_s));
-    picture->resize(400, 300);
-    picture->show();
-    QCoreApplication::processEvents();
-    EXPECT_GT(picture->imageArea()->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(picture->imageArea()->verticalScrollBar()->maximum(), 0);
+TEST_F(IntakeReviewSheetTest, APictureIsShownUprightAndWholeInThePane)
+{
+    // A scan larger than the pane, and a photograph stored on its side with the camera's tag saying
+    // it is turned a quarter.
+    QImage scan(2400, 3000, QImage::Format_RGB32);
+    scan.fill(Qt::darkCyan);
+    ASSERT_TRUE(scan.save(path(u"scan.png"_s)));
+    QImage sideways(600, 200, QImage::Format_RGB32);
+    sideways.fill(Qt::darkRed);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sideways.save(&buffer, "JPEG"));
+    }
+    // Right after the start marker, an Exif segment whose one tag, orientation, says 6: turn a
+    // quarter clockwise to show.
+    const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                "457869660000"
+                                                "4d4d002a00000008"
+                                                "0001"
+                                                "011200030000000100060000"
+                                                "00000000");
+    jpeg.insert(2, exif);
+    writeFile(u"photo.jpg"_s, jpeg);
+    ASSERT_EQ(QImageReader(path(u"photo.jpg"_s)).transformation(), QImageIOHandler::TransformationRotate90);
+
+    const struct
+    {
+        QString file;
+        QSize upright;
+    } cases[] = {{u"scan.png"_s, {2400, 3000}}, {u"photo.jpg"_s, {200, 600}}};
+    for (const auto &c : cases) {
+        const auto preview = settledPreview(path(c.file));
+        ASSERT_EQ(preview->state(), IntakeDocumentPreview::State::image) << c.file.toStdString();
+        EXPECT_EQ(preview->image().size(), c.upright) << c.file.toStdString();
+        preview->resize(400, 300);
+        preview->show();
+        QCoreApplication::processEvents();
+        // Fitted: all of it in the pane, touching two of its edges, in its own proportions, and
+        // nothing to scroll.
+        const QRect pane = preview->imageArea()->viewport()->rect();
+        const QRect shown = preview->imageRect();
+        EXPECT_TRUE(pane.contains(shown)) << c.file.toStdString();
+        EXPECT_TRUE(shown.height() == pane.height() || shown.width() == pane.width()) << c.file.toStdString();
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(c.upright.width()) / c.upright.height(), 0.02);
+        EXPECT_EQ(preview->imageArea()->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(preview->imageArea()->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(IntakeReviewSheetTest, APageFittedToTheWidthSettlesAtEveryHeight)

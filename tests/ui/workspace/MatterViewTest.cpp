@@ -53,18 +53,35 @@ public:
     QStringList filedAsIs;
     int dismissed = 0;
     std::optional<Failure> failed;
+    std::optional<QString> busy;
+    std::optional<QString> flash;
+    bool undoable = false;
+    int undone = 0;
 
     void enqueue(const QStringList &files, MatterViewModel &, const QString &) override { enqueued.append(files); }
     std::optional<Failure> failure() const override { return failed; }
     void fileAsIs(const QString &source) override { filedAsIs.append(source); }
     void dismissFailure() override { ++dismissed; }
-    std::optional<QString> statusFlash() const override { return std::nullopt; }
-    bool canUndoLastApply() const override { return false; }
+    std::optional<QString> statusFlash() const override { return flash; }
+    bool canUndoLastApply() const override { return undoable; }
+    void undoLastApply() override { ++undone; }
+    std::optional<QString> busyMessage() const override { return busy; }
 
     void fail(const Failure &failure)
     {
         failed = failure;
         emit failureChanged();
+    }
+    void read(const std::optional<QString> &message)
+    {
+        busy = message;
+        emit busyMessageChanged();
+    }
+    void applied(const std::optional<QString> &line, bool canUndo)
+    {
+        flash = line;
+        undoable = canUndo;
+        emit statusFlashChanged();
     }
 };
 
@@ -346,6 +363,49 @@ TEST_F(MatterViewTest, DocumentsPickedOrDroppedGoToIntakeAndAnUnreadableOneIsAsk
     intake->fail({QStringLiteral("2"), QStringLiteral("No text found."), scan, std::nullopt});
     settle();
     EXPECT_EQ(intake->dismissed, 1);
+}
+
+TEST_F(MatterViewTest, IntakeShowsWhatItReadsAndOffersToUndoItsApply)
+{
+    // Still, so that the card's picture stays the same.
+    motion.setReduceMotion(true);
+    MatterView &made = view(sample(QStringLiteral("2025-00002")), false, true);
+    made.show();
+    await(made.opened());
+    settle();
+    ASSERT_NE(intake, nullptr);
+    auto *card = made.findChild<QWidget *>(QStringLiteral("matter.intake.busy"));
+    ASSERT_NE(card, nullptr);
+
+    intake->read(QStringLiteral("Reading as Death Certificate\u2026"));
+    settle();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->geometry(), made.rect());
+    EXPECT_EQ(made.findChild<QLabel *>(QStringLiteral("matter.intake.busy.message"))->text(),
+              QStringLiteral("Reading as Death Certificate\u2026"));
+    compare(made, QStringLiteral("matter-view-intake-busy"));
+    intake->read(std::nullopt);
+    settle();
+    EXPECT_FALSE(card->isVisible());
+
+    // The line of an apply offers Undo while intake can undo it; pressing it undoes once and takes
+    // the line away at once.
+    intake->applied(QStringLiteral("Applied 2 values \u00B7 filed as Ellis death certificate.pdf"), true);
+    settle();
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.intake.undo")).has_value());
+    compare(made, QStringLiteral("matter-view-intake-undo"));
+    intake->applied(std::nullopt, true); // intake's own line goes; the window holds it
+    settle();
+    ASSERT_TRUE(invoke(QStringLiteral("matter.intake.undo")));
+    settle();
+    EXPECT_EQ(intake->undone, 1);
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.intake.undo")).has_value());
+
+    // A line with nothing to undo has no button.
+    intake->applied(QStringLiteral("No values applied"), false);
+    settle();
+    EXPECT_TRUE(made.findChild<QWidget *>(QStringLiteral("matter.intake.statusLine"))->isVisible());
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.intake.undo")).has_value());
 }
 
 TEST_F(MatterViewTest, AWindowTooNarrowForTheInspectorGrowsToShowIt)

@@ -1,6 +1,7 @@
 #include "ui/workspace/intake/IntakeDocumentPreview.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "intake/DocumentTextRecognizer.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPixmap>
@@ -27,24 +29,83 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The whole file, or nothing when it cannot be read. Runs on a worker.
-std::optional<QByteArray> readWhole(const QString &path)
+// What a reading gave: a PDF's bytes, or a picture decoded upright; neither when the file could not
+// be read or decoded.
+struct Loaded
 {
+    std::optional<QByteArray> bytes;
+    QImage image;
+};
+
+bool isPdf(const QUrl &url)
+{
+    return QFileInfo(url.path()).suffix().toLower() == u"pdf"_s;
+}
+
+// Runs on a worker.
+Loaded readWhole(const QString &path, bool pdf)
+{
+    if (path.isEmpty())
+        return {};
+    if (!pdf)
+        return {std::nullopt, DocumentTextRecognizer::loadImage(path)};
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+        return {};
+    return {std::move(bytes), {}};
 }
 
 } // namespace
 
+// A picture scaled to fit the space it is given, its aspect ratio kept, centred; the scaled copy is
+// made again only when the space changes.
+class IntakeFittedImage final : public QWidget
+{
+public:
+    explicit IntakeFittedImage(QWidget *parent) : QWidget(parent) { }
+
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        m_scaled = QPixmap();
+        update();
+    }
+
+    QRect placed() const
+    {
+        if (m_image.isNull())
+            return {};
+        const QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
+        return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRect target = placed();
+        if (target.isEmpty())
+            return;
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+        if (m_scaled.size() != pixels) {
+            m_scaled = QPixmap::fromImage(m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled.setDevicePixelRatio(ratio);
+        }
+        QPainter(this).drawPixmap(target.topLeft(), m_scaled);
+    }
+
+private:
+    QImage m_image;
+    QPixmap m_scaled;
+};
+
 IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_url(url), m_pages(new QStackedWidget(this)), m_loading(new QWidget(m_pages)),
       m_pdf(new QPdfDocument(this)), m_pdfView(new QPdfView(m_pages)), m_imageArea(new QScrollArea(m_pages)),
-      m_imageLabel(new QLabel(m_imageArea))
+      m_imageView(new IntakeFittedImage(m_imageArea))
 {
     setObjectName(u"intake.review.preview"_s);
     auto *layout = new QVBoxLayout(this);
@@ -63,7 +124,7 @@ IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, TestControlRegistr
     // bar shown as needed would make itself unneeded and come back, without end, on the event loop.
     m_pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_imageArea->setWidgetResizable(false);
+    m_imageArea->setWidgetResizable(true);
     m_imageArea->setAlignment(Qt::AlignCenter);
     m_imageArea->setFrameShape(QFrame::NoFrame);
     m_imageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -71,8 +132,8 @@ IntakeDocumentPreview::IntakeDocumentPreview(const QUrl &url, TestControlRegistr
     m_imageArea->setBackgroundRole(QPalette::Window);
     m_imageArea->viewport()->setBackgroundRole(QPalette::Window);
     m_imageArea->viewport()->setAutoFillBackground(true);
-    m_imageLabel->setBackgroundRole(QPalette::Window);
-    m_imageArea->setWidget(m_imageLabel);
+    m_imageView->setBackgroundRole(QPalette::Window);
+    m_imageArea->setWidget(m_imageView);
 
     m_failed = makePlaceholder();
     m_pages->addWidget(m_loading);
@@ -133,55 +194,56 @@ void IntakeDocumentPreview::load()
     setState(State::loading);
     m_pdf->close();
     m_image = QImage();
-    m_imageLabel->clear();
+    m_imageView->setImage(m_image);
     const QUrl url = m_url;
-    QtConcurrent::run(readWhole, url.isLocalFile() ? url.toLocalFile() : QString())
-        .then(this, [this, url](const std::optional<QByteArray> &bytes) {
-            // The preview has moved on to another file: this one's bytes are not shown beside it.
+    QtConcurrent::run(readWhole, url.isLocalFile() ? url.toLocalFile() : QString(), isPdf(url))
+        .then(this, [this, url](const Loaded &loaded) {
+            // The preview has moved on to another file: this one's reading is not shown beside it.
             if (url != m_url)
                 return;
-            if (!bytes) {
-                setState(State::failed);
-                return;
-            }
-            display(url, *bytes);
+            if (loaded.bytes)
+                displayPdf(url, *loaded.bytes);
+            else
+                displayImage(loaded.image);
         });
 }
 
-void IntakeDocumentPreview::display(const QUrl &url, const QByteArray &bytes)
+QRect IntakeDocumentPreview::imageRect() const
 {
-    if (QFileInfo(url.path()).suffix().toLower() == u"pdf"_s) {
-        delete m_pdfBytes;
-        m_pdfBytes = new QBuffer(this);
-        m_pdfBytes->setData(bytes);
-        m_pdfBytes->open(QIODevice::ReadOnly);
-        m_pdf->load(m_pdfBytes);
-        const auto settle = [this, url] {
-            if (url != m_url || m_pdf->status() == QPdfDocument::Status::Loading)
-                return false;
-            setState(m_pdf->status() == QPdfDocument::Status::Ready && m_pdf->pageCount() >= 1 ? State::pdf
-                                                                                               : State::failed);
-            return true;
-        };
-        if (!settle()) {
-            auto *watch = new QObject(this);
-            connect(m_pdf, &QPdfDocument::statusChanged, watch, [settle, watch] {
-                if (settle())
-                    watch->deleteLater();
-            });
-        }
-        return;
+    return m_imageView->placed().translated(m_imageView->pos());
+}
+
+void IntakeDocumentPreview::displayPdf(const QUrl &url, const QByteArray &bytes)
+{
+    delete m_pdfBytes;
+    m_pdfBytes = new QBuffer(this);
+    m_pdfBytes->setData(bytes);
+    m_pdfBytes->open(QIODevice::ReadOnly);
+    m_pdf->load(m_pdfBytes);
+    const auto settle = [this, url] {
+        if (url != m_url || m_pdf->status() == QPdfDocument::Status::Loading)
+            return false;
+        setState(m_pdf->status() == QPdfDocument::Status::Ready && m_pdf->pageCount() >= 1 ? State::pdf
+                                                                                           : State::failed);
+        return true;
+    };
+    if (!settle()) {
+        auto *watch = new QObject(this);
+        connect(m_pdf, &QPdfDocument::statusChanged, watch, [settle, watch] {
+            if (settle())
+                watch->deleteLater();
+        });
     }
-    const QImage image = QImage::fromData(bytes);
+}
+
+void IntakeDocumentPreview::displayImage(const QImage &image)
+{
     if (image.isNull() || image.width() <= 0) {
         setState(State::failed);
         return;
     }
     m_image = image;
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
-    m_imageLabel->setPixmap(pixmap);
-    m_imageLabel->resize(pixmap.deviceIndependentSize().toSize());
+    m_imageView->setImage(image);
     setState(State::image);
 }
 

@@ -4,8 +4,8 @@
 #include <QUrl>
 #include <QWidget>
 
+class IntakeFittedImage;
 class QBuffer;
-class QLabel;
 class QPdfDocument;
 class QPdfView;
 class QScrollArea;
@@ -13,12 +13,13 @@ class QStackedWidget;
 class TestControlRegistry;
 
 // The document under review, beside its values: a PDF in a PDF view fitted to its width, a picture
-// at its own size in a scroll area, a spinner while the file is read, and a placeholder when it
-// cannot be shown (which stops nothing else of the review). The kind is chosen by the file name's
-// extension alone: "pdf" in any case is read as a PDF, anything else as a picture. The file is read
-// off the main thread; a reading that finishes after the preview has moved on to another file is
-// dropped, so that one document is never shown beside another one's values. What it shows is entered
-// in the test controls as "intake.review.preview.pdf", ".image" or ".failed" while it is shown.
+// upright (as its camera's orientation tag says) and fitted whole into a scroll area, a spinner while
+// the file is read, and a placeholder when it cannot be shown (which stops nothing else of the
+// review). The kind is chosen by the file name's extension alone: "pdf" in any case is read as a PDF,
+// anything else as a picture. The file is read, and a picture decoded, off the main thread; a
+// reading that finishes after the preview has moved on to another file is dropped, so that one
+// document is never shown beside another one's values. What it shows is entered in the test
+// controls as "intake.review.preview.pdf", ".image" or ".failed" while it is shown.
 class IntakeDocumentPreview final : public QWidget
 {
     Q_OBJECT
@@ -50,13 +51,16 @@ public:
     QPdfView *pdfView() const { return m_pdfView; }
     QScrollArea *imageArea() const { return m_imageArea; }
     const QImage &image() const { return m_image; }
+    // Where the picture is drawn, in the scroll area's viewport.
+    QRect imageRect() const;
 
 signals:
     void stateChanged(IntakeDocumentPreview::State state);
 
 private:
     void load();
-    void display(const QUrl &url, const QByteArray &bytes);
+    void displayPdf(const QUrl &url, const QByteArray &bytes);
+    void displayImage(const QImage &image);
     void setState(State state);
     QWidget *makePlaceholder();
 
@@ -68,7 +72,7 @@ private:
     QBuffer *m_pdfBytes = nullptr;
     QPdfView *m_pdfView;
     QScrollArea *m_imageArea;
-    QLabel *m_imageLabel;
+    IntakeFittedImage *m_imageView;
     QImage m_image;
     QWidget *m_failed;
 };
