@@ -31,6 +31,7 @@ PrecedentJumpRail::PrecedentJumpRail(std::function<void(int section)> onJump, QW
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the rows
     auto *holder = new QWidget(scroll);
     m_column = new QVBoxLayout(holder);
     m_column->setContentsMargins({});

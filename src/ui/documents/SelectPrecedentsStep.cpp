@@ -4,6 +4,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/SymbolLabel.h"
@@ -76,6 +77,7 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     m_presetsRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_presetsRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_presetsRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_presetsRow->setFocusPolicy(Qt::NoFocus); // Tab goes to its chips
     auto *chips = new QWidget(m_presetsRow);
     m_chips = new QHBoxLayout(chips);
     m_chips->setContentsMargins({});
@@ -253,6 +255,13 @@ void SelectPrecedentsStep::rebuildSections()
     m_rail->setSections(entries);
     m_rail->setVisible(sections.size() >= 2);
     refreshActiveSection();
+    orderTabStops();
+}
+
+void SelectPrecedentsStep::orderTabStops()
+{
+    // Chips and rail rows are made after the rest: Tab reads the step from the top down.
+    FocusOrder::chain({m_search, m_presetsRow, m_rail, m_saveLink, m_crossPack, m_skipPreview});
 }
 
 void SelectPrecedentsStep::refreshSelection()
@@ -315,6 +324,7 @@ void SelectPrecedentsStep::rebuildPresets()
             [chip] { chip->click(); }, &m_screen.controls);
         m_chips->insertWidget(int(i), chip);
     }
+    orderTabStops();
 }
 
 void SelectPrecedentsStep::confirmDeletePreset(const PrecedentPreset &preset)

@@ -88,6 +88,7 @@ private:
     void registerRows();
     void unregisterRows();
     void rebuildPresets();
+    void orderTabStops();
     void refreshSavePresetDialog();
 
     NewDocumentViewModel &m_model;

@@ -2,6 +2,7 @@
 #include "NewDocumentTestSupport.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
+#include "TabWalk.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
@@ -449,6 +450,40 @@ TEST_F(NewDocumentWizardTest, ASectionsHeaderStaysPinnedWhileItsRowsScrollBeneat
     QTest::mouseClick(step->pinnedHeader(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->indexAt(QPoint(1, 1)).row(), list.headerRow(1));
+}
+
+// Tab reads each step from the top down, then the footer and the trail's Exit, and comes back round;
+// a scroll area is no stop, its controls are.
+TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
+{
+    const auto walked = [&] {
+        const TabWalk walk = walkTab(*m_wizard);
+        EXPECT_FALSE(walk.trapped) << qPrintable(walk.stops.join(QStringLiteral(", ")));
+        return walk.stops;
+    };
+    open(std::nullopt);
+    EXPECT_EQ(walked(), (QStringList{QStringLiteral("newdoc.choose_folder"), QStringLiteral("new_document.cancel")}));
+    m_wizard.reset();
+
+    // The rail's rows come after the search and before the links below the list.
+    NewDocumentWizardView &wizard = loaded();
+    wizard.model().togglePrecedent(at("Wills/Will.docx"));
+    EXPECT_EQ(walked(),
+              (QStringList{QStringLiteral("Search precedents"), QStringLiteral("Letters"), QStringLiteral("Wills"),
+                           QStringLiteral("Other"), QStringLiteral("new_document.save_preset"),
+                           QStringLiteral("new_document.other_packs"), QStringLiteral("new_document.skip_preview"),
+                           QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                           QStringLiteral("new_document.next"), QStringLiteral("Exit wizard")}));
+
+    // The preview: the document's card, then the value it asks for.
+    m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
+    await(wizard.model().startGeneration());
+    ASSERT_EQ(wizard.model().currentStep(), Step::previewDocuments);
+    EXPECT_EQ(
+        walked(),
+        (QStringList{QStringLiteral("new_document.preview"), QStringLiteral("new_document.preview.client.full_name"),
+                     QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                     QStringLiteral("new_document.generate"), QStringLiteral("Exit wizard")}));
 }
 
 TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)

@@ -8,6 +8,7 @@
 #include "ui/estate/invoicing/InvoiceWordingSheet.h"
 #include "ui/workspace/invoices/InvoiceLineSection.h"
 #include "ui/workspace/invoices/InvoiceTotalsCard.h"
+#include "ui/workspace/model/MatterViewError.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,6 +81,27 @@ TEST_F(InvoicesSectionTest, TheFirstLoadIsVeiledAndTheHeaderFollowsTheBill)
     ASSERT_TRUE(invoke(QStringLiteral("matter.invoices.edit_wording")));
     ASSERT_NE(tab.wordingSheet(), nullptr);
     EXPECT_TRUE(tab.wordingSheet()->isVisible());
+}
+
+// A matter that did not load has no bill to write to: nothing of it takes input, and each control
+// says why.
+TEST_F(InvoicesSectionTest, AMatterThatDidNotLoadOffersNothingToWrite)
+{
+    const QString folder = path(QStringLiteral("Matters/Empty"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MatterViewModel &matter = loadedModel(folder);
+    ASSERT_FALSE(matter.metadata().has_value());
+    MatterInvoicesSection &tab = open(matter, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matter.invoice().library().has_value(); }));
+    EXPECT_FALSE(tab.readOnlyBanner()->isVisible());
+    const QString why = MatterViewError::noMetadataLoaded().description();
+    for (QWidget *locked : std::initializer_list<QWidget *>{
+             tab.numberField(), tab.feeSection(), tab.disbursementSection(), tab.totals(), tab.generateButton()}) {
+        SCOPED_TRACE(locked->metaObject()->className());
+        EXPECT_FALSE(locked->isEnabled());
+        EXPECT_EQ(locked->toolTip(), why);
+    }
+    EXPECT_FALSE(tab.billTypes()->button(int(BillType::itemised))->isEnabled());
 }
 
 TEST_F(InvoicesSectionTest, LinesAddUpAndAreDeletedByTheirIdentity)
