@@ -3,10 +3,15 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/BuildTree.h"
 #include "foundation/logging/FileLogger.h"
 #include "foundation/logging/Logger.h"
+#include "vellox/FoundationLogHelperPath.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -14,6 +19,11 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include <gtest/gtest-spi.h>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <array>
 
 namespace {
 
@@ -212,6 +222,109 @@ TEST(SharedLoggerTest, QtMessagesReachTheLogWithTheirCategoryAndLevel)
     EXPECT_EQ(capture.count(QStringLiteral("DEBUG"), QStringLiteral("library.render: render queued")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("INFO"), QStringLiteral("plain information")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("ERROR"), QStringLiteral("plain failure")), 1);
+}
+
+namespace {
+
+// The log helper's run over a folder of the test's: its exit code, its standard output, and what
+// reached its standard error.
+struct HelperRun
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// Runs the log helper (with `mode`, if any) with its standard error on a terminal of the test's
+// when `terminal`, else on a pipe.
+HelperRun runLogHelper(const QString &folder, const QStringList &mode, bool terminal)
+{
+    HelperRun run;
+    int primary = -1;
+    int secondary = -1;
+    if (terminal && ::openpty(&primary, &secondary, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no terminal for the helper";
+        return run;
+    }
+    QProcess helper;
+    if (terminal)
+        helper.setChildProcessModifier([secondary] { ::dup2(secondary, STDERR_FILENO); });
+    helper.start(BuildTree::buildPath(QStringLiteral(VELLOX_FOUNDATION_LOG_HELPER)), QStringList{folder} + mode);
+    const bool finished = helper.waitForFinished(20000);
+    EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit) << helper.errorString().toStdString();
+    run.exitCode = helper.exitCode();
+    run.output = helper.readAllStandardOutput();
+    run.errors = helper.readAllStandardError();
+    if (terminal) {
+        ::close(secondary);
+        std::array<char, 4096> buffer{};
+        for (ssize_t size = 0; (size = ::read(primary, buffer.data(), buffer.size())) > 0;)
+            run.errors.append(buffer.data(), size);
+        ::close(primary);
+        run.errors.replace("\r\n", "\n");
+    }
+    return run;
+}
+
+} // namespace
+
+// Run from a terminal, each line shows there too, with its level; with standard error going
+// elsewhere (a service's journal, a pipe) the lines stay out of it.
+TEST_F(LoggerTest, RunFromATerminalTheLinesShowThereToo)
+{
+    const QRegularExpression shown(
+        QStringLiteral(
+            "^(DEBUG|INFO|WARNING|ERROR) \\[session:[0-9a-f]{8}\\] \\[main\\.cpp:\\d+\\] main - (\\w+) line$"),
+        QRegularExpression::MultilineOption);
+    const HelperRun onTerminal = runLogHelper(path(QStringLiteral("Terminal")), {}, true);
+    ASSERT_EQ(onTerminal.exitCode, 0);
+    QStringList lines;
+    for (QRegularExpressionMatchIterator it = shown.globalMatch(QString::fromUtf8(onTerminal.errors)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        lines.append(match.captured(1) + QLatin1Char(' ') + match.captured(2));
+    }
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("DEBUG debug"), QStringLiteral("INFO info"),
+                           QStringLiteral("WARNING warning"), QStringLiteral("ERROR error")}))
+        << onTerminal.errors.toStdString();
+
+    const HelperRun onPipe = runLogHelper(path(QStringLiteral("Pipe")), {}, false);
+    ASSERT_EQ(onPipe.exitCode, 0);
+    EXPECT_FALSE(onPipe.errors.contains(" line")) << onPipe.errors.toStdString();
+}
+
+// Each line reaches the journal at its level's priority, under the application's identifier and with
+// its call site, as a journal reader filters them (journalctl -p warning).
+TEST_F(LoggerTest, EachLineReachesTheJournalAtItsLevelsPriority)
+{
+    const HelperRun run = runLogHelper(path(QStringLiteral("Journal")), {QStringLiteral("journal")}, false);
+    if (run.exitCode == 77)
+        GTEST_SKIP() << "No mount namespace for a journal socket of the test's own";
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QList<QJsonObject> entries;
+    for (const QByteArray &line : run.output.split('\n')) {
+        if (!line.isEmpty())
+            entries.append(QJsonDocument::fromJson(line).object());
+    }
+    const struct
+    {
+        const char *message;
+        const char *priority;
+    } expected[] = {{"debug line", "7"}, {"info line", "6"}, {"warning line", "4"}, {"error line", "3"}};
+    ASSERT_EQ(entries.size(), std::size(expected)) << run.output.toStdString();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonObject &entry = entries.at(i);
+        SCOPED_TRACE(expected[i].message);
+        EXPECT_TRUE(entry.value(QStringLiteral("MESSAGE"))
+                        .toString()
+                        .endsWith(QStringLiteral("] main - ") + QLatin1String(expected[i].message)))
+            << entry.value(QStringLiteral("MESSAGE")).toString().toStdString();
+        EXPECT_EQ(entry.value(QStringLiteral("PRIORITY")).toString(), QLatin1String(expected[i].priority));
+        EXPECT_EQ(entry.value(QStringLiteral("SYSLOG_IDENTIFIER")).toString(),
+                  QStringLiteral("net.brenquist.VelloxDevoz"));
+        EXPECT_TRUE(entry.value(QStringLiteral("CODE_FILE")).toString().endsWith(QStringLiteral("/main.cpp")));
+        EXPECT_EQ(entry.value(QStringLiteral("CODE_FUNC")).toString(), QStringLiteral("main"));
+    }
 }
 
 namespace {
