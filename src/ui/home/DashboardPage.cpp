@@ -16,7 +16,6 @@
 #include "ui/home/MissedRemindersBanner.h"
 #include "ui/home/TemplateValidationBanner.h"
 #include "ui/home/ValidationProgressOverlay.h"
-#include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/HomeBanners.h"
 #include "ui/home/model/HomeMatterSearch.h"
 #include "ui/home/model/HomeWindowState.h"
@@ -89,8 +88,7 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
               .clock = screens.clock,
               .openFolder = [&home = services.home](const QString &folder) { home.openMatterFolder(folder); }},
           this)),
-      m_refresh(new HomeRefresh(services.refresh, services.autoRefresh, this)), m_scroll(new QScrollArea(this)),
-      m_overlay(new ValidationProgressOverlay(this))
+      m_refresh(services.refresh), m_scroll(new QScrollArea(this)), m_overlay(new ValidationProgressOverlay(this))
 {
     setObjectName(QStringLiteral("dashboard.page"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -189,14 +187,6 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
         m_search->setFocused(true);
         m_searchBlock->searchBox()->setFocus(Qt::OtherFocusReason);
     });
-    connect(&services.activation, &ApplicationActivation::becameActive, m_refresh, &HomeRefresh::applicationActivated);
-    connect(&services.hub, &NotificationHub::matterDidSave, m_refresh, &HomeRefresh::mattersChanged);
-    // The first index is what the first showing scanned already; a later one is a change.
-    connect(&services.search, &MatterSearchService::indexedMattersChanged, m_refresh,
-            [refresh = m_refresh, &search = services.search] {
-                if (search.hasFinishedInitialIndex())
-                    refresh->mattersChanged();
-            });
 }
 
 DashboardPage::~DashboardPage() = default;
@@ -285,6 +275,6 @@ void DashboardPage::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         // On a turn of its own, after the show: the first refresh starts a good deal of work, and
         // the window's first paint should not wait for it.
-        QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this] { m_refresh->pageShown(); });
+        QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this] { m_refresh.pageShown(); });
     }
 }

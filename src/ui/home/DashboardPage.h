@@ -9,7 +9,6 @@
 #include <functional>
 
 class AppState;
-class ApplicationActivation;
 class BannerCard;
 class HomeBanners;
 class HomeMatterSearch;
@@ -34,9 +33,9 @@ struct ScreenContext;
 // 1060, of the greeting, the document engine and matters folder banners, the key dates, the matter
 // search, the signals grid, the processing times, the institution notifications card and the
 // footer (the cards made over the dashboard's services fill their slots), with the template
-// validation bar laid over its bottom while a run lasts. Each time it comes on screen it marks the
-// first frame and refreshes the dashboard's services; each time the application becomes active it
-// refreshes them, coalesced. "focusDashboardSearch" puts the cursor into the search box.
+// validation bar laid over its bottom while a run lasts. Each time it comes on screen it tells the
+// dashboard's refresh, which outlives the page (see HomeRefresh). "focusDashboardSearch" puts the
+// cursor into the search box.
 class DashboardPage final : public QWidget
 {
     Q_OBJECT
@@ -66,9 +65,7 @@ public:
         UserDefaults &defaults;
         NotificationHub &hub;
         InstitutionNotifications &institutions;
-        ApplicationActivation &activation;
-        HomeRefresh::Steps refresh;
-        bool autoRefresh = true;
+        HomeRefresh &refresh;
         std::function<void()> openSettings;
         std::function<QFuture<bool>()> leadsAvailable;
         std::function<bool()> hasMattersRoot; // for the New Lead button
@@ -109,7 +106,7 @@ private:
     const ScreenContext &m_screens;
     HomeBanners *m_banners;
     HomeMatterSearch *m_search;
-    HomeRefresh *m_refresh;
+    HomeRefresh &m_refresh;
     QScrollArea *m_scroll;
     HomeSearchBlock *m_searchBlock = nullptr;
     QWidget *m_engineBanner = nullptr;

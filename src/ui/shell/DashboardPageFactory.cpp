@@ -50,18 +50,55 @@ DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
             &ApplicationActivation::applicationStateChanged);
 }
 
+HomeRefresh &DashboardPageFactory::refresh()
+{
+    if (m_refresh)
+        return *m_refresh;
+    AppServices &app = m_services.services;
+    DashboardServices &dashboard = app.dashboard();
+    ConfigurationService &configuration = app.configuration();
+    MatterSearchService &search = app.matterSearch();
+    InstitutionNotifications *institutions = m_institutions;
+    OpenLeadsTileViewModel *leadsTile = &m_services.leadsTile;
+    RecentNotionMattersService &recent = *dashboard.recentNotionMatters;
+    m_refresh = new HomeRefresh(
+        HomeRefresh::Steps{
+            .mattersRootUnreachable = [&search] { return search.mattersRootUnreachable(); },
+            .rebuildIndex = [&search] { (void)search.buildIndex(); },
+            .refreshDeadlines = [&deadlines = *dashboard.deadlines] { (void)deadlines.refresh(); },
+            .deadlineCoalescer = dashboard.deadlines->scanCoalescer(),
+            .fetchCourtUpdates = [&court = *dashboard.courtUpdates] { (void)court.fetchIfNeeded(); },
+            .fetchLrsUpdates = [&lrs = *dashboard.lrsUpdates] { (void)lrs.fetchIfNeeded(); },
+            .refreshDocumentActivity = [&activity = *dashboard.documentActivity] { (void)activity.refresh(); },
+            .notionConfigured = [&configuration] { return configuration.isNotionConfigured(); },
+            .refreshNotionMatters =
+                [&recent] {
+                    continueOnContext(&recent, recent.fetchIfNeeded(),
+                                      [&recent] { (void)recent.fetchStaleIfNeeded(); });
+                },
+            .leadsAvailable = leadsAvailable(),
+            .refreshLeads = [leadsTile] { (void)leadsTile->load(); },
+            .scanInstitutions = [institutions] { (void)institutions->scan(); },
+            .institutionCoalescer = institutions->coalescer()},
+        true, this);
+    m_refresh->follow(*m_activation, app.notificationHub(), search);
+    return *m_refresh;
+}
+
+std::function<QFuture<bool>()> DashboardPageFactory::leadsAvailable() const
+{
+    return [&app = m_services.services, unitTestHost = m_services.unitTestHost] {
+        return LeadsAvailability::check(app.launchFlags(), unitTestHost, app.configuration(), app.keychain());
+    };
+}
+
 QWidget *DashboardPageFactory::build(QWidget *parent)
 {
     AppServices &app = m_services.services;
     DashboardServices &dashboard = app.dashboard();
     ConfigurationService &configuration = app.configuration();
     MatterSearchService &search = app.matterSearch();
-    const auto leadsAvailable = [&app, unitTestHost = m_services.unitTestHost] {
-        return LeadsAvailability::check(app.launchFlags(), unitTestHost, app.configuration(), app.keychain());
-    };
-    InstitutionNotifications *institutions = m_institutions;
     OpenLeadsTileViewModel *leadsTile = &m_services.leadsTile;
-    RecentNotionMattersService &recent = *dashboard.recentNotionMatters;
     auto *page = new DashboardPage(
         DashboardPage::Services{
             .home = m_home.state(),
@@ -71,28 +108,9 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .defaults = app.userDefaults(),
             .hub = app.notificationHub(),
             .institutions = *m_institutions,
-            .activation = *m_activation,
-            .refresh = HomeRefresh::Steps{
-                .mattersRootUnreachable = [&search] { return search.mattersRootUnreachable(); },
-                .rebuildIndex = [&search] { (void)search.buildIndex(); },
-                .refreshDeadlines = [&deadlines = *dashboard.deadlines] { (void)deadlines.refresh(); },
-                .deadlineCoalescer = dashboard.deadlines->scanCoalescer(),
-                .fetchCourtUpdates = [&court = *dashboard.courtUpdates] { (void)court.fetchIfNeeded(); },
-                .fetchLrsUpdates = [&lrs = *dashboard.lrsUpdates] { (void)lrs.fetchIfNeeded(); },
-                .refreshDocumentActivity = [&activity = *dashboard.documentActivity] { (void)activity.refresh(); },
-                .notionConfigured = [&configuration] { return configuration.isNotionConfigured(); },
-                .refreshNotionMatters =
-                    [&recent] {
-                        continueOnContext(&recent, recent.fetchIfNeeded(),
-                                          [&recent] { (void)recent.fetchStaleIfNeeded(); });
-                    },
-                .leadsAvailable = leadsAvailable,
-                .refreshLeads = [leadsTile] { (void)leadsTile->load(); },
-                .scanInstitutions = [institutions] { (void)institutions->scan(); },
-                .institutionCoalescer = institutions->coalescer()},
-            .autoRefresh = true,
+            .refresh = refresh(),
             .openSettings = m_services.openSettings,
-            .leadsAvailable = leadsAvailable,
+            .leadsAvailable = leadsAvailable(),
             .hasMattersRoot = [&configuration] { return configuration.mattersRootPath().has_value(); },
             .missedReminders = &app.missedReminders(),
             .templates = &app.templates()},
@@ -126,7 +144,7 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .recents = &app.recentMatters(),
             .search = &search,
             .revealer = &app.matters().folderRevealer(),
-            .registerRows = &recent,
+            .registerRows = dashboard.recentNotionMatters.get(),
             .whatsNew = &app.whatsNew()},
         m_services.screens);
     return page;

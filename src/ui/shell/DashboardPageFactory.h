@@ -3,6 +3,7 @@
 #include "foundation/text/TaglinePicker.h"
 #include "ui/screen/DesktopClipboard.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -11,6 +12,7 @@ class AppServices;
 class AppState;
 class ApplicationActivation;
 class ContentView;
+class HomeRefresh;
 class HomeLeadSheets;
 class InstitutionNotifications;
 class OpenLeadsTileViewModel;
@@ -19,7 +21,8 @@ struct ScreenContext;
 
 // Makes the main window's dashboard page each time its destination is shown, over the services of
 // the composition root, and keeps what outlives one page for as long as the home window: the
-// institution notifications, the application's activations and the footer's taglines. A child of
+// institution notifications, the application's activations, the refresh that tells a return to the
+// dashboard from a first showing or a change, and the footer's taglines. A child of
 // the home window's content.
 class DashboardPageFactory final : public QObject
 {
@@ -45,11 +48,15 @@ public:
 
 private:
     DashboardPageFactory(ContentView &home, Services services);
+    // Made with the first page.
+    HomeRefresh &refresh();
+    std::function<QFuture<bool>()> leadsAvailable() const;
 
     ContentView &m_home;
     Services m_services;
     ApplicationActivation *m_activation;
     InstitutionNotifications *m_institutions;
+    HomeRefresh *m_refresh = nullptr;
     TaglinePicker m_taglines;
     DesktopClipboard m_clipboard;
 };

@@ -17,8 +17,9 @@
 #include <memory>
 
 // The dashboard page over the home window's fixture (after start()): its own home window state (made
-// anew after a "relaunch"), an engine setup state set by hand, institutions listed by hand, and refresh steps
-// that count what they are asked.
+// anew after a "relaunch"), an engine setup state set by hand, institutions listed by hand, and a refresh
+// (made with the first page after a start or "relaunch", as the home window keeps it) whose steps count
+// what they are asked.
 class DashboardPageFixture : public HomeWindowFixture
 {
 protected:
@@ -43,6 +44,7 @@ protected:
     {
         delete page.data();
         homeState.reset();
+        refresh.reset();
         institutions.reset();
         python.reset();
         HomeWindowFixture::TearDown();
@@ -54,11 +56,31 @@ protected:
     {
         delete page.data();
         homeState.reset();
+        refresh.reset();
     }
 
-    // The page as the window's content, shown.
+    // A new page as the window's content, shown, as the home window makes one at each return to the
+    // dashboard; `autoRefresh` applies to the first page after a start or relaunch.
     DashboardPage &showPage(bool autoRefresh = true)
     {
+        if (!refresh) {
+            refresh =
+                std::make_unique<HomeRefresh>(HomeRefresh::Steps{.mattersRootUnreachable = {},
+                                                                 .rebuildIndex = {},
+                                                                 .refreshDeadlines = {},
+                                                                 .deadlineCoalescer = deadlineCoalescer,
+                                                                 .fetchCourtUpdates = [this] { ++counts.court; },
+                                                                 .fetchLrsUpdates = {},
+                                                                 .refreshDocumentActivity = {},
+                                                                 .notionConfigured = {},
+                                                                 .refreshNotionMatters = {},
+                                                                 .leadsAvailable = {},
+                                                                 .refreshLeads = {},
+                                                                 .scanInstitutions = [this] { ++counts.institutions; },
+                                                                 .institutionCoalescer = institutions->coalescer()},
+                                              autoRefresh);
+            refresh->follow(activation, hub, *search);
+        }
         if (!homeState)
             homeState = std::make_unique<HomeWindowState>(HomeWindowState::Services{
                 .state = state(), .windows = *this, .dialogs = dialogs, .defaults = defaults()});
@@ -70,28 +92,14 @@ protected:
                                     .defaults = defaults(),
                                     .hub = hub,
                                     .institutions = *institutions,
-                                    .activation = activation,
-                                    .refresh = HomeRefresh::Steps{.mattersRootUnreachable = {},
-                                                                  .rebuildIndex = {},
-                                                                  .refreshDeadlines = {},
-                                                                  .deadlineCoalescer = deadlineCoalescer,
-                                                                  .fetchCourtUpdates = [this] { ++counts.court; },
-                                                                  .fetchLrsUpdates = {},
-                                                                  .refreshDocumentActivity = {},
-                                                                  .notionConfigured = {},
-                                                                  .refreshNotionMatters = {},
-                                                                  .leadsAvailable = {},
-                                                                  .refreshLeads = {},
-                                                                  .scanInstitutions = [this] { ++counts.institutions; },
-                                                                  .institutionCoalescer = institutions->coalescer()},
-                                    .autoRefresh = autoRefresh,
+                                    .refresh = *refresh,
                                     .openSettings = [this] { ++counts.settingsOpened; },
                                     .leadsAvailable = [this] { return QtFuture::makeReadyFuture(leadsAvailable); },
                                     .hasMattersRoot = [this] { return mattersRootSet; }},
             screens->context());
         window->setCentralWidget(page);
         // The page starts its first refresh a moment after it comes on screen.
-        QSignalSpy shown(page->findChild<HomeRefresh *>(), &HomeRefresh::firstFrameMarked);
+        QSignalSpy shown(refresh.get(), &HomeRefresh::firstFrameMarked);
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }));
         settle();
@@ -117,6 +125,7 @@ protected:
     QList<InstitutionDashboardItem> listed;
     ApplicationActivation activation;
     TrailingRefreshCoalescer deadlineCoalescer{clock};
+    std::unique_ptr<HomeRefresh> refresh;
     std::unique_ptr<HomeWindowState> homeState;
     QPointer<DashboardPage> page; // the window's
     bool leadsAvailable = false;

@@ -114,7 +114,7 @@ TEST_F(DashboardPageTest, EscapeAndTheFocusNotificationMoveTheCursor)
     EXPECT_FALSE(page->search().focused());
 }
 
-TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefresh)
+TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefreshAndAReturnScansOnlyAfterAChange)
 {
     start();
     showPage();
@@ -126,15 +126,20 @@ TEST_F(DashboardPageTest, ComingOnScreenAndEachActivationRefresh)
     settle();
     EXPECT_EQ(counts.court, 2);
 
-    page->hide();
-    page->show(); // shown anew: the feeds are asked, the folder scans wait for their interval
+    // A return to the dashboard is a new page: the feeds are asked, the folder scans wait for their
+    // interval.
+    showPage();
     EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 3; })) << counts.court;
     EXPECT_EQ(counts.institutions, 1);
-
-    emit hub.matterDidSave({}); // after a change the next showing scans at once
     page->hide();
-    page->show();
+    page->show(); // the same page shown anew
     EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 4; })) << counts.court;
+    EXPECT_EQ(counts.institutions, 1);
+
+    emit hub.matterDidSave({}); // after a change, while no page shows, the next one scans at once
+    delete page.data();
+    showPage();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return counts.court == 5; })) << counts.court;
     EXPECT_EQ(counts.institutions, 2);
 }
 

@@ -1,8 +1,11 @@
 #include "ui/home/model/HomeRefresh.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Perf.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "matters/MatterSearchService.h"
+#include "ui/home/model/ApplicationActivation.h"
 
 #include <utility>
 
@@ -11,6 +14,17 @@ HomeRefresh::HomeRefresh(Steps steps, bool autoRefresh, QObject *parent)
 { }
 
 HomeRefresh::~HomeRefresh() = default;
+
+void HomeRefresh::follow(ApplicationActivation &activation, NotificationHub &hub, MatterSearchService &search)
+{
+    connect(&activation, &ApplicationActivation::becameActive, this, &HomeRefresh::applicationActivated);
+    connect(&hub, &NotificationHub::matterDidSave, this, &HomeRefresh::mattersChanged);
+    // The first index is what the first showing scanned already; a later one is a change.
+    connect(&search, &MatterSearchService::indexedMattersChanged, this, [this, &search] {
+        if (search.hasFinishedInitialIndex())
+            mattersChanged();
+    });
+}
 
 void HomeRefresh::pageShown()
 {

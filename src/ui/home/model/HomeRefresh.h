@@ -6,15 +6,19 @@
 #include <chrono>
 #include <functional>
 
+class ApplicationActivation;
+class MatterSearchService;
+class NotificationHub;
 class TrailingRefreshCoalescer;
 
-// When the dashboard asks its services for fresh data: at once the first time the page comes on
-// screen (each showing also marks the home window's first frame) and when it comes on screen after
-// the matters changed; coalesced when it comes on screen again with the matters unchanged and each
-// time the application becomes active again, so that returning to it stays cheap: the two
-// matter-folder scans (deadlines and institutions) then run at most once per 300 seconds, while the
-// feeds and the document count, which keep their own freshness rules, are asked every time. Starts
-// work and waits for none of it. Main thread.
+// When the dashboard asks its services for fresh data: at once the first time a dashboard page comes
+// on screen (each showing also marks the home window's first frame) and when one comes on screen
+// after the matters changed; coalesced when one comes on screen again with the matters unchanged and
+// each time the application becomes active again, so that returning to the dashboard stays cheap:
+// the two matter-folder scans (deadlines and institutions) then run at most once per 300 seconds,
+// while the feeds and the document count, which keep their own freshness rules, are asked every
+// time. The home window makes a new page at every return to the dashboard, so one refresh serves
+// them all and lives as long as the window. Starts work and waits for none of it. Main thread.
 class HomeRefresh final : public QObject
 {
     Q_OBJECT
@@ -51,7 +55,10 @@ public:
     HomeRefresh(Steps steps, bool autoRefresh, QObject *parent = nullptr);
     ~HomeRefresh() override;
 
-    // The dashboard came on screen.
+    // Follows the application becoming active, saves, and every index built after the first one.
+    void follow(ApplicationActivation &activation, NotificationHub &hub, MatterSearchService &search);
+
+    // A dashboard page came on screen.
     void pageShown();
     // A matter was saved, created or renamed, or the index was built again: the next showing of the
     // page scans at once.
