@@ -65,7 +65,13 @@ int main(int argc, char *argv[])
 
     TerminationSignals::blockInProcess(); // before any thread starts
     g_previousHandler = qInstallMessageHandler(windowSystemMessage);
+    // Qt's X11 connection takes the launch's startup id out of the environment as the application
+    // object is made (to end the launch's busy feedback at its first window): a running instance
+    // must still be handed it, to raise its window with it.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication application(argc, argv);
+    if (!startupId.isEmpty())
+        qputenv("DESKTOP_STARTUP_ID", startupId);
     qInstallMessageHandler(g_previousHandler);
     QCoreApplication::setOrganizationName(QLatin1String(ApplicationIdentity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(ApplicationIdentity::kName));
@@ -97,6 +103,8 @@ int main(int argc, char *argv[])
     // Another start may have won the race: hand the request to it.
     if (!listening && handedOn())
         return launchStatus;
+    // This start is the instance: its own startup id is Qt's to end, not one to raise a window with.
+    qunsetenv("DESKTOP_STARTUP_ID");
 
     SandboxContainerMigration::runIfNeeded(arguments, AppPaths::appSupportDirectory());
 
