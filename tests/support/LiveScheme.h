@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayoutCheck.h"
 #include "ReferencePicture.h"
 
 #include "ui/design/ColorSchemePreference.h"
@@ -12,32 +13,14 @@
 #include <QTest>
 #include <QWidget>
 
-#include <cmath>
+#include <algorithm>
 
 // A change of colour scheme while windows are open, made the way the application makes it, and the
 // contrast of every label's words as its window draws them afterwards.
 namespace LiveScheme {
 
-// Below this the words are gone (black on dark, white on white); the contrast the tokens aim for is
-// higher and measured on their own.
-inline constexpr double kFloor = 2.0;
-
-// WCAG's relative luminance and contrast ratio of opaque colours.
-inline double luminance(QRgb color)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
-}
-
-inline double contrast(QRgb first, QRgb second)
-{
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+// The contrast words reach against their ground.
+inline constexpr double kFloor = 4.5;
 
 // Switches the application (and every open window) to `scheme` through the application's own
 // preference object, and lets the windows repaint.
@@ -81,7 +64,7 @@ inline QStringList unreadableLabels(QWidget &window, double minimum)
         }
         double best = 1.0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            best = std::max(best, contrast(it.key(), ground));
+            best = std::max(best, LayoutCheck::contrastRatio(it.key(), ground));
         if (best < minimum) {
             const QString name = label->objectName().isEmpty() ? label->text().left(40) : label->objectName();
             found.append(name + QStringLiteral(": ") + QString::number(best, 'f', 2));

@@ -56,15 +56,18 @@ struct FixedColor
 };
 
 // The fixed half of the token table: the warm canvas and ink, and the named system colours in
-// their light and dark variants.
+// their light and dark variants. The named colours are also the colours of words (a count, a
+// status, a required mark), on the window and on a card or a tint of their own: each reaches 4.5:1
+// against white, the canvas and a 20 % tint of itself in light, against the window, a card and a
+// 20 % tint in dark.
 constexpr std::array kFixed{
     FixedColor{ColorToken::canvasBackground, qRgb(247, 246, 243), 0 /* the desktop's window colour */},
     FixedColor{ColorToken::ink, qRgb(43, 42, 40), qRgb(247, 246, 243)},
-    FixedColor{ColorToken::systemBlue, qRgb(0, 122, 255), qRgb(10, 132, 255)},
-    FixedColor{ColorToken::systemGreen, qRgb(40, 205, 65), qRgb(50, 215, 75)},
-    FixedColor{ColorToken::systemOrange, qRgb(255, 149, 0), qRgb(255, 159, 10)},
-    FixedColor{ColorToken::systemRed, qRgb(255, 59, 48), qRgb(255, 69, 58)},
-    FixedColor{ColorToken::systemPurple, qRgb(175, 82, 222), qRgb(191, 90, 242)},
+    FixedColor{ColorToken::systemBlue, qRgb(0, 90, 200), qRgb(80, 160, 255)},
+    FixedColor{ColorToken::systemGreen, qRgb(15, 110, 45), qRgb(48, 219, 91)},
+    FixedColor{ColorToken::systemOrange, qRgb(155, 75, 0), qRgb(255, 179, 64)},
+    FixedColor{ColorToken::systemRed, qRgb(190, 25, 25), qRgb(255, 115, 105)},
+    FixedColor{ColorToken::systemPurple, qRgb(137, 68, 171), qRgb(218, 143, 255)},
     FixedColor{ColorToken::systemYellow, qRgb(255, 204, 0), qRgb(255, 214, 10)},
     FixedColor{ColorToken::white, qRgb(255, 255, 255), qRgb(255, 255, 255)},
     FixedColor{ColorToken::black, qRgb(0, 0, 0), qRgb(0, 0, 0)},
@@ -129,8 +132,9 @@ QColor color(ColorToken token, ColorScheme scheme, const QPalette &palette)
     case ColorToken::primary:
         return palette.color(QPalette::WindowText);
     case ColorToken::secondary:
-        // Strong enough for 4.5:1 on the window and on a text field, in both schemes.
-        return withOpacity(palette.color(QPalette::WindowText), 0.6);
+        // Strong enough for 4.5:1 on the window, a card, a text field and a button, in both schemes;
+        // it is the faintest colour words take, never dimmed further.
+        return withOpacity(palette.color(QPalette::WindowText), scheme == ColorScheme::dark ? 0.72 : 0.6);
     case ColorToken::controlBackground:
         return palette.color(QPalette::Base);
     default:
@@ -192,6 +196,22 @@ QPalette darkPalette()
 QPalette lightPalette(QPalette desktop)
 {
     const QColor window = desktop.color(QPalette::Active, QPalette::Window);
+    const QColor base = desktop.color(QPalette::Active, QPalette::Base);
+    const QColor ink = desktop.color(QPalette::Active, QPalette::WindowText);
+    // The highlight is also the accent that links, chips and counts are written in, on the window
+    // and on tints of itself, and the fill white words are written on: deepened to 5.5:1.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        desktop.setColor(group, QPalette::Highlight,
+                         raisedTo(desktop.color(group, QPalette::Highlight), ink, {window, base}, 5.5));
+    // Placeholder text (also the faint words of a header or an empty list) at 4.5:1 on the window and
+    // on a field, as drawn (the desktop gives it as the text colour at part opacity).
+    const QColor placeholder = desktop.color(QPalette::Active, QPalette::PlaceholderText);
+    const QColor drawn =
+        QColor::fromRgbF(window.redF() + (placeholder.redF() - window.redF()) * placeholder.alphaF(),
+                         window.greenF() + (placeholder.greenF() - window.greenF()) * placeholder.alphaF(),
+                         window.blueF() + (placeholder.blueF() - window.blueF()) * placeholder.alphaF());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        desktop.setColor(group, QPalette::PlaceholderText, raisedTo(drawn, ink, {window, base}, 4.5));
     const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {{QPalette::WindowText, QPalette::Window},
                                                                          {QPalette::Text, QPalette::Base},
                                                                          {QPalette::ButtonText, QPalette::Button}};

@@ -94,7 +94,9 @@ QColor withOpacity(QColor color, double opacity);
 QPalette darkPalette();
 
 // The application's palette for the light colour scheme: the desktop's own, with disabled text
-// raised to 3:1 against the window and its own background where the desktop draws it fainter.
+// raised to 3:1 against the window and its own background where the desktop draws it fainter, the
+// highlight (the accent) deepened to 5.5:1 and placeholder text to 4.5:1 against the window and a
+// field.
 QPalette lightPalette(QPalette desktop);
 
 // The size of a spacing step in device-independent pixels.

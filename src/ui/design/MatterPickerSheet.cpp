@@ -204,7 +204,7 @@ void MatterPickerSheet::rebuild()
     const auto heading = [this](const QString &word) {
         QFont font = DesignTokens::font(TypeToken::caption, this->font(), QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-        auto *label = tintedLabel(word, font, DesignTokens::withOpacity(secondary(), 0.7), m_list);
+        auto *label = tintedLabel(word, font, secondary(), m_list);
         label->setObjectName(QStringLiteral("sectionText"));
         label->setContentsMargins(
             DesignTokens::margins(SpaceToken::space0, SpaceToken::space0, SpaceToken::space0, SpaceToken::space025));

@@ -58,8 +58,8 @@ PlaceholderRow::PlaceholderRow(const PlaceholderMapping &mapping, NewDocumentVie
     labelLine->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     if (mapping.blockName) {
         labelLine->addWidget(
-            new TintedLabel(*mapping.blockName, TypeToken::caption, ColorToken::secondary, this, 0.7, QFont::Medium));
-        labelLine->addWidget(new TintedLabel(tr("›"), TypeToken::caption, ColorToken::secondary, this, 0.4));
+            new TintedLabel(*mapping.blockName, TypeToken::caption, ColorToken::secondary, this, 1.0, QFont::Medium));
+        labelLine->addWidget(new TintedLabel(tr("›"), TypeToken::caption, ColorToken::secondary, this));
     }
     const QString label = PlaceholderInput::fieldLabel(mapping);
     labelLine->addWidget(new TintedLabel(label, TypeToken::caption, ColorToken::secondary, this, 1.0, QFont::Medium));
@@ -76,7 +76,7 @@ PlaceholderRow::PlaceholderRow(const PlaceholderMapping &mapping, NewDocumentVie
     column->addLayout(labelLine);
 
     if (mapping.helpText && !mapping.helpText->isEmpty()) {
-        auto *help = new TintedLabel(*mapping.helpText, TypeToken::caption, ColorToken::secondary, this, 0.8);
+        auto *help = new TintedLabel(*mapping.helpText, TypeToken::caption, ColorToken::secondary, this);
         help->setWordWrap(true);
         column->addWidget(help);
     }

@@ -329,9 +329,8 @@ QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
         line->addWidget(DashboardParts::label(action->title, title, DashboardParts::Ink{ColorToken::primary}, row));
         line->addStretch(1);
         if (action->shortcutHint)
-            line->addWidget(DashboardParts::label(*action->shortcutHint,
-                                                  DashboardParts::monospacedFont(TypeToken::caption, font()),
-                                                  secondary.faded(0.6), row));
+            line->addWidget(DashboardParts::label(
+                *action->shortcutHint, DashboardParts::monospacedFont(TypeToken::caption, font()), secondary, row));
         row->setAccessibleName(action->title);
     }
     for (QWidget *part : row->findChildren<QWidget *>())

@@ -53,7 +53,7 @@ QColor tintColor(Tint tint)
 
 QColor faded()
 {
-    return DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6);
+    return DesignTokens::color(ColorToken::secondary);
 }
 
 // A row that tells the card when the pointer enters or leaves it and when a menu is asked for.

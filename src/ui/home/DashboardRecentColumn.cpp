@@ -398,9 +398,8 @@ QWidget *DashboardRecentColumn::makeEmptyState(QWidget *parent)
     if (!offersCreate) {
         QFont italic = DesignTokens::font(TypeToken::caption, font());
         italic.setItalic(true);
-        QLabel *hint =
-            DashboardParts::label(QLatin1String(kEmptyHint), italic,
-                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7), parent);
+        QLabel *hint = DashboardParts::label(QLatin1String(kEmptyHint), italic,
+                                             DesignTokens::color(ColorToken::secondary), parent);
         hint->setObjectName(QStringLiteral("dashboard.recentMatters.emptyHint"));
         hint->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space075));
         m_emptyText = hint->text();

@@ -28,7 +28,7 @@ GreetingHeader::GreetingHeader(GreetingModel &model, QWidget *parent) : QWidget(
     auto *second = new QHBoxLayout;
     second->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont callout = DesignTokens::font(TypeToken::callout, font());
-    const DashboardParts::Ink secondary{ColorToken::secondary, 0.7};
+    const DashboardParts::Ink secondary{ColorToken::secondary};
     m_weather = DashboardParts::label(QString(), callout, secondary, this);
     m_weather->setObjectName(QStringLiteral("weather"));
     m_weatherSymbol = new QLabel(this);

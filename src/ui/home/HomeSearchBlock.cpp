@@ -57,7 +57,7 @@ public:
     explicit Keycap(QWidget *parent) : QLabel(QStringLiteral("Ctrl+K"), parent)
     {
         setFont(DashboardParts::monospacedFont(TypeToken::caption, font()));
-        TextStyles::setForeground(this, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.6));
+        TextStyles::setForeground(this, DesignTokens::color(ColorToken::secondary));
         setContentsMargins(DesignTokens::margins(SpaceToken::space075, SpaceToken::space025));
         setAccessibleName(QStringLiteral("Command palette: Ctrl+K"));
     }

@@ -52,7 +52,7 @@ private:
 
 QColor muted()
 {
-    return DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7);
+    return DesignTokens::color(ColorToken::secondary);
 }
 
 QLabel *symbolLabel(const QString &name, const QColor &color, int extent, QWidget *parent)
@@ -148,7 +148,7 @@ QWidget *KeyDatesStrip::header(QWidget *parent) const
     }
     row->addStretch(1);
     if (const std::optional<QString> asOf = m_model.asOfText()) {
-        auto *label = DashboardParts::label(*asOf, caption, DashboardParts::Ink{ColorToken::secondary, 0.6}, header);
+        auto *label = DashboardParts::label(*asOf, caption, DashboardParts::Ink{ColorToken::secondary}, header);
         label->setObjectName(QStringLiteral("asOf"));
         label->setToolTip(QStringLiteral("When these dates were last read from your matters"));
         label->setAccessibleName(QStringLiteral("Last refreshed at ") + asOf->mid(QStringLiteral("as of ").size()));
@@ -179,7 +179,7 @@ QWidget *KeyDatesStrip::column(KeyDateColumn key, QWidget *parent)
         QFont italic = DesignTokens::font(TypeToken::caption, font());
         italic.setItalic(true);
         QLabel *nothing = DashboardParts::label(QStringLiteral("Nothing due"), italic,
-                                                DashboardParts::Ink{ColorToken::secondary, 0.6}, column);
+                                                DashboardParts::Ink{ColorToken::secondary}, column);
         nothing->setObjectName(QStringLiteral("nothingDue"));
         nothing->setContentsMargins(DesignTokens::spacing(SpaceToken::space075), 0, 0, 0);
         stack->addWidget(nothing);

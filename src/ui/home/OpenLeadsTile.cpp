@@ -237,8 +237,8 @@ void OpenLeadsTile::rebuild()
     top->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     top->addWidget(new SectionHeader(QLatin1String(kTitle), QString(), header));
     if (m_model.totalOpenCount() > 0) {
-        m_count = DashboardParts::label(QStringLiteral("(%1)").arg(m_model.totalOpenCount()), caption,
-                                        secondary.faded(0.6), header);
+        m_count =
+            DashboardParts::label(QStringLiteral("(%1)").arg(m_model.totalOpenCount()), caption, secondary, header);
         top->addWidget(m_count);
     }
     if (m_model.needsAttentionCount() > 0) {

@@ -163,12 +163,12 @@ void ProcessingTimesCard::rebuild()
             row->addStretch(1);
             row->addWidget(DashboardParts::label(line.figures, mono, secondary, m_content));
             if (line.lag)
-                row->addWidget(DashboardParts::label(*line.lag, mono, secondary.faded(0.6), m_content));
+                row->addWidget(DashboardParts::label(*line.lag, mono, secondary, m_content));
             stack->addLayout(row);
         }
     }
     if (const std::optional<QString> footer = m_model.footerText()) {
-        QLabel *age = DashboardParts::label(*footer, caption, secondary.faded(0.6), m_content);
+        QLabel *age = DashboardParts::label(*footer, caption, secondary, m_content);
         age->setObjectName(QStringLiteral("updated"));
         stack->addWidget(age);
     }

@@ -289,7 +289,7 @@ QWidget *FoldersWithoutLeadsSheet::normalRow(const OrphanRow &row)
         QLabel *modified = secondaryText(u"Modified "_s + relative.string(*row.modificationDate, m_screens.clock.now()),
                                          TypeToken::caption, made);
         modified->setObjectName(rowId(row, u".modified"_s));
-        TextStyles::setForeground(modified, DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), 0.7));
+        TextStyles::setForeground(modified, DesignTokens::color(ColorToken::secondary));
         dates->addWidget(modified);
     }
     dates->addStretch();

@@ -141,7 +141,7 @@ protected:
         case Column::lastEdited:
             option->font = DesignTokens::font(TypeToken::caption, option->font);
             option->text = RelativeDateFormatter::abbreviated(lead.lastEdited, m_clock.now());
-            option->palette.setColor(QPalette::Text, DesignTokens::withOpacity(secondary, 0.7));
+            option->palette.setColor(QPalette::Text, secondary);
             break;
         case Column::stage:
             break;

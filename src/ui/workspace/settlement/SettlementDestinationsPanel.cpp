@@ -57,17 +57,15 @@ QLineEdit *chromedField(const QString &name, QWidget *parent, SettlementFieldChr
     return field;
 }
 
-// A wrapping note in the secondary colour at `opacity`.
-QLabel *fadedNote(const QString &text, double opacity, QWidget *parent)
+// A wrapping note in the secondary colour.
+QLabel *fadedNote(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
-    SettlementControls::followPalette(label, [opacity](QWidget *widget) {
-        TextStyles::setForeground(widget,
-                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), opacity));
-    });
+    SettlementControls::followPalette(
+        label, [](QWidget *widget) { TextStyles::setForeground(widget, DesignTokens::color(ColorToken::secondary)); });
     return label;
 }
 
@@ -99,7 +97,7 @@ SettlementDestinationsPanel::SettlementDestinationsPanel(MatterViewModel &matter
       m_explanation(fadedNote(
           QStringLiteral("Authors of the settlement letter: add PEXA fee, mortgage discharge, creditor payouts, your "
                          "fees. The client residual is computed automatically."),
-          0.8, this)),
+          this)),
       m_rowsLayout(new QVBoxLayout), m_totals(new QWidget(this)), m_residualLine(new QWidget(m_totals))
 {
     setObjectName(QStringLiteral("matter.settlement.destinations"));
@@ -148,7 +146,7 @@ SettlementDestinationsPanel::SettlementDestinationsPanel(MatterViewModel &matter
     m_sum->setFont(DesignTokens::font(TypeToken::caption, m_sum->font()));
     sumLine->addWidget(m_sum);
     totals->addLayout(sumLine);
-    m_noBalance = fadedNote(QStringLiteral("Balance not yet computed"), 0.7, m_totals);
+    m_noBalance = fadedNote(QStringLiteral("Balance not yet computed"), m_totals);
     m_noBalance->setAlignment(Qt::AlignRight);
     totals->addWidget(m_noBalance);
     auto *residualLine = new QHBoxLayout(m_residualLine);
