@@ -1,4 +1,4 @@
-#include "LiveScheme.h"
+#include "LayoutCheck.h"
 #include "RenderCheck.h"
 
 #include "ui/design/EffectLayer.h"
@@ -131,7 +131,7 @@ TEST(WizardBreadcrumbTest, FlatButtonsReachedByTabShowAFocusMark)
             int marked = 0;
             for (int y = 0; y < std::min(focused.height(), unfocused.height()); ++y) {
                 for (int x = 0; x < std::min(focused.width(), unfocused.width()); ++x)
-                    marked += LiveScheme::contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 1.5 ? 1 : 0;
+                    marked += LayoutCheck::contrastRatio(focused.pixel(x, y), unfocused.pixel(x, y)) >= 1.5 ? 1 : 0;
             }
             EXPECT_GE(marked, (flat->width() + flat->height()) * focused.devicePixelRatio())
                 << "pixels changed: " << marked;
