@@ -182,9 +182,11 @@ void MattersTableModel::setFilter(const QString &filter)
 {
     if (m_filter == filter)
         return;
+    // A filter that holds the previous one matches only rows that one matched: only those are read.
+    const bool narrows = !m_filter.isEmpty() && foldedForSearch(filter).contains(foldedForSearch(m_filter));
     beginResetModel();
     m_filter = filter;
-    refilter();
+    refilter(narrows ? Within::visible : Within::all);
     endResetModel();
     emit filterChanged();
     updateEmptyState();
@@ -358,13 +360,14 @@ void MattersTableModel::sortEntries()
     m_sorted = sortedPositions(m_matters, m_keys, m_sortOrder);
 }
 
-void MattersTableModel::refilter()
+void MattersTableModel::refilter(Within within)
 {
     const QString query = foldedForSearch(m_filter);
+    const std::vector<int> &candidates = within == Within::visible ? m_visible : m_sorted;
     std::vector<int> visible;
-    visible.reserve(m_sorted.size());
+    visible.reserve(candidates.size());
     static const FoldedTextFields none;
-    for (const int position : m_sorted) {
+    for (const int position : candidates) {
         if (!m_showFinalised && m_matters.at(position).isFinalised)
             continue;
         if (!m_filter.isEmpty()) {

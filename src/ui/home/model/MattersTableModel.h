@@ -160,7 +160,12 @@ private:
     static int compare(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys, int one, int other,
                        const SortKey &key);
     void sortEntries();
-    void refilter();
+    // The rows to filter: every sorted one, or only those visible now (their order is the sorted one).
+    enum class Within {
+        all,
+        visible
+    };
+    void refilter(Within within = Within::all);
     void updateSummary();
     void updateEmptyState();
 

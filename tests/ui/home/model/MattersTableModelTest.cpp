@@ -130,6 +130,43 @@ TEST_F(MattersTableModelTest, TheFilterIgnoresCaseAndAccentsKeepsABlankAndNeverS
     }
 }
 
+TEST_F(MattersTableModelTest, TypingOnNarrowsAndEveryOtherChangeWidensAgain)
+{
+    add(QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"));
+    add(QStringLiteral("2025-0002"), QStringLiteral("Anne Smyth"));
+    add(QStringLiteral("2025-0003"), QStringLiteral("Bo Smith")).isFinalised = true;
+    add(QStringLiteral("2025-0004"), QStringLiteral("Cy Jones"));
+    publish();
+
+    struct Step
+    {
+        QString filter;
+        bool showFinalised;
+        QStringList numbers;
+    };
+    const Step steps[] = {
+        {QStringLiteral("s"),
+         false,
+         {QStringLiteral("2025-0004"), QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
+        {QStringLiteral("sm"), false, {QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
+        {QStringLiteral("smi"), false, {QStringLiteral("2025-0001")}},
+        {QStringLiteral("smy"), false, {QStringLiteral("2025-0002")}}, // not a narrowing of "smi"
+        {QStringLiteral("sm"), false, {QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}}, // backspace
+        {QStringLiteral("sm"),
+         true,
+         {QStringLiteral("2025-0003"), QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
+        {QStringLiteral("SMITH"), true, {QStringLiteral("2025-0003"), QStringLiteral("2025-0001")}},
+        {QStringLiteral("smith"), false, {QStringLiteral("2025-0001")}},
+        {QString(), false, {QStringLiteral("2025-0004"), QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.filter.toStdString() + (step.showFinalised ? " with finalised" : ""));
+        model().setShowFinalised(step.showFinalised);
+        model().setFilter(step.filter);
+        EXPECT_EQ(column(), step.numbers);
+    }
+}
+
 TEST_F(MattersTableModelTest, FinalisedMattersShowOnlyWhenAskedAndTheSummaryCountsTheWholeIndex)
 {
     add(QStringLiteral("2025-0001"), QStringLiteral("Ann"));
