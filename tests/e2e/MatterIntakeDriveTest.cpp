@@ -122,7 +122,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     ASSERT_TRUE(control.type(QStringLiteral("intake.review.filename"),
                              QString(proposed.size(), QLatin1Char('\b')) + QStringLiteral("Ellis death certificate")));
     EXPECT_EQ(control.read(QStringLiteral("intake.review.apply")).value(QStringLiteral("text")).toString(),
-              QStringLiteral("Apply 1 value"));
+              QStringLiteral("Apply 6 values")); // the name, and the certificate's five the matter lacks
     ASSERT_TRUE(control.invoke(QStringLiteral("intake.review.apply")));
     ASSERT_TRUE(control.wait(QStringLiteral("alert.destructive"), 10000));
     EXPECT_EQ(control.read(QStringLiteral("alert.title")).value(QStringLiteral("text")).toString(),
@@ -144,6 +144,9 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     EXPECT_EQ(after.value(QStringLiteral("deceased.date_of_death")),
               before.value(QStringLiteral("deceased.date_of_death")));
     EXPECT_TRUE(QFileInfo::exists(certificate)); // copied, not moved
+    EXPECT_EQ(after.value(QStringLiteral("estate.death_cert_number")).toString(), QStringLiteral("1028453/2025"));
+    EXPECT_EQ(after.value(QStringLiteral("deceased.place_of_death")).toString(),
+              QStringLiteral("Royal North Shore Hospital, St Leonards"));
 
     // The status line offers Undo, which puts the matter's own name back on disk.
     ASSERT_TRUE(control.wait(QStringLiteral("matter.intake.undo"), 10000)) << app.logText().toStdString();
@@ -155,6 +158,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
         },
         20000))
         << app.logText().toStdString();
+    EXPECT_TRUE(customData(folder).value(QStringLiteral("estate.death_cert_number")).toString().isEmpty());
     EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 

@@ -98,9 +98,7 @@ IntakeStatusLine::IntakeStatusLine(std::function<void()> undo, TestControlRegist
     m_undo->setFlat(true);
     m_undo->setToolTip(QStringLiteral("Revert the fields this apply changed"));
     m_undo->setAccessibleDescription(m_undo->toolTip());
-    QFont small = m_undo->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    m_undo->setFont(small);
+    m_undo->setFont(DesignTokens::font(TypeToken::subheadline, m_undo->font()));
     row->addWidget(m_undo);
     const std::function<void()> press = std::move(undo);
     connect(m_undo, &QPushButton::clicked, this, [press] { press(); });
