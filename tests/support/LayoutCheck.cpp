@@ -273,7 +273,9 @@ QList<LayoutReport> LayoutCheck::contrastOf(const QJsonObject &facts, const QIma
         bool covered = false;
         for (int later = widget.root + 1; later < widgets.size() && !covered; ++later)
             covered = widgets.at(later).isRoot() && widgets.at(later).rect.intersects(widget.visible);
-        if (covered)
+        // Past the window's edges nothing is pictured to measure it against (the past-edge report
+        // names it).
+        if (covered || !widget.visible.intersects(pixels.rect()))
             continue;
         const QRgb background = backgroundOf(pixels, widget.visible);
         const QRgb text =

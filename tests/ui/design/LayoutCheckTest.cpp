@@ -151,6 +151,16 @@ TEST(LayoutCheckTest, ReportsEachKindOfFaultOnASmallWindowAndNothingOnOneThatFit
              }
          },
          {u"contrast: faint"_s}},
+        {"past the bottom edge, light text",
+         [](QWidget &window) {
+             // Beyond the window nothing is pictured: its contrast cannot be measured.
+             auto *below = label(u"below"_s, u"Full Name"_s, &window);
+             QPalette palette = below->palette();
+             palette.setColor(QPalette::WindowText, QColor(0xf4, 0xf4, 0xf4));
+             below->setPalette(palette);
+             below->setGeometry(10, 260, 80, 20); // the window is 200 high
+         },
+         {u"past edge: below"_s}},
         {"unnamed control",
          [](QWidget &window) { (new QLabel(u"Or…ge"_s, &window))->setGeometry(250, 10, 80, 20); },
          {u"past edge: QLabel \"Or…ge\" in fixture"_s}},
