@@ -42,6 +42,7 @@ IntakeBusyOverlay::IntakeBusyOverlay(const MotionPreference &motion, TestControl
     TestRegisteredModifier::attach(m_message, QStringLiteral("matter.intake.busy.message"), TestControlKind::sheet, {},
                                    controls);
     m_message->setAlignment(Qt::AlignCenter);
+    m_message->setFont(DesignTokens::font(TypeToken::callout, m_message->font()));
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     parent->installEventFilter(this);
     hide();
@@ -74,7 +75,8 @@ bool IntakeBusyOverlay::eventFilter(QObject *watched, QEvent *event)
 void IntakeBusyOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor wash = palette().color(QPalette::Highlight);
+    // The words' own colour, faint: the window is dimmed toward its text colour.
+    QColor wash = palette().color(QPalette::WindowText);
     wash.setAlphaF(float(kWashOpacity));
     painter.fillRect(rect(), wash);
     // The card's rounded corners over the wash.

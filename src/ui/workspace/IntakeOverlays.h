@@ -13,7 +13,7 @@ class QPushButton;
 class TestControlRegistry;
 
 // The card intake shows over the whole matter window while it reads a document: the window washed
-// with the accent colour, and in its middle a card with a turning ring (a still one when motion is
+// with its text colour, and in its middle a card with a turning ring (a still one when motion is
 // reduced) and the busy message, entered in the test controls as "matter.intake.busy.message" while
 // it is shown. It keeps to its parent's size.
 class IntakeBusyOverlay final : public QWidget
