@@ -1,5 +1,7 @@
 #include "app/ExternalEntryPoints.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/files/RegularFileRead.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/time/Clock.h"
 #include "system/MatterFolderLocator.h"
@@ -23,6 +25,11 @@ bool isLinkFile(const QUrl &url)
     return QFileInfo(url.path()).suffix() == QLatin1String(ExternalEntryPoints::kLinkExtension);
 }
 
+QString linkFilePath(const QUrl &url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
 } // namespace
 
 ExternalEntryPoints::ExternalEntryPoints(Actions actions, Clock &clock, QObject *parent)
@@ -35,16 +42,45 @@ void ExternalEntryPoints::openUrls(const QList<QUrl> &urls)
 {
     Logger &log = Logger::shared();
     log.info(QStringLiteral("AppDelegate.application(_:open:) called with %1 URLs").arg(urls.size()));
+    handleInOrder(urls, true);
+}
+
+void ExternalEntryPoints::handleInOrder(const QList<QUrl> &urls, bool activate)
+{
+    QStringList files;
     for (const QUrl &url : urls) {
-        log.info(QStringLiteral("Processing URL: %1, pathExtension: %2")
-                     .arg(url.toString(QUrl::FullyEncoded), QFileInfo(url.path()).suffix()));
         if (isLinkFile(url))
-            handleVelloxFile(url);
-        else if (url.scheme() == QLatin1String(kScheme))
-            handleVelloxURL(url);
+            files.append(linkFilePath(url));
     }
-    if (m_actions.activate)
-        m_actions.activate();
+    // Link files are read off the main thread, those of one request together, and then the
+    // request is handled in its own order.
+    const QFuture<QList<LinkFileRead>> reading =
+        files.isEmpty() ? QtFuture::makeReadyFuture(QList<LinkFileRead>{}) : m_work.run([files] {
+            QList<LinkFileRead> contents;
+            for (const QString &file : files)
+                contents.append(readRegularFile(file, kMaximumLinkFileBytes));
+            return contents;
+        });
+    ++m_readsUnderWay;
+    const auto handle = [this, urls, activate](const QList<LinkFileRead> &contents) {
+        --m_readsUnderWay;
+        Logger &log = Logger::shared();
+        qsizetype next = 0;
+        for (const QUrl &url : urls) {
+            log.info(QStringLiteral("Processing URL: %1, pathExtension: %2")
+                         .arg(url.toString(QUrl::FullyEncoded), QFileInfo(url.path()).suffix()));
+            if (isLinkFile(url))
+                handleLinkFileContents(url, contents.value(next++));
+            else if (url.scheme() == QLatin1String(kScheme))
+                handleVelloxURL(url);
+        }
+        if (activate && m_actions.activate)
+            m_actions.activate();
+    };
+    if (reading.isFinished())
+        handle(reading.result());
+    else
+        continueOnContext(this, reading, handle);
 }
 
 std::optional<QString> ExternalEntryPoints::matterNumberInUrl(const QUrl &url)
@@ -74,19 +110,20 @@ void ExternalEntryPoints::handleVelloxURL(const QUrl &url)
 
 void ExternalEntryPoints::handleVelloxFile(const QUrl &url)
 {
+    handleInOrder({url}, false);
+}
+
+void ExternalEntryPoints::handleLinkFileContents(const QUrl &url, const LinkFileRead &contents)
+{
     Logger &log = Logger::shared();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log.error(QStringLiteral("Failed to read .vellox file: ") + file.errorString());
-        return;
-    }
-    if (file.size() > kMaximumLinkFileBytes) {
-        log.error(QStringLiteral("Failed to read .vellox file: the file is too large"));
+    const QString path = linkFilePath(url);
+    if (!contents) {
+        log.error(QStringLiteral("Failed to read .vellox file: ") + contents.error() + QStringLiteral(" (") + path
+                  + QLatin1Char(')'));
         return;
     }
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         log.error(QStringLiteral("Failed to read .vellox file: ") + parseError.errorString());
         return;

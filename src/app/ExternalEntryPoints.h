@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "platform/DialogService.h"
 
 #include <QList>
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <tl/expected.hpp>
 
 #include <functional>
 #include <optional>
@@ -51,6 +54,8 @@ public:
 
     // URLs opened with the application (desktop file handler, launch arguments, a forwarded
     // launch): each matter-link file or vellox: URL is handled, then the application comes forward.
+    // Link files are read in the background, only as regular files of at most 1 MiB (never a
+    // link, device or FIFO), so the request is handled on a later main-thread turn when it names one.
     void openUrls(const QList<QUrl> &urls);
     void handleVelloxURL(const QUrl &url);
     void handleVelloxFile(const QUrl &url);
@@ -77,11 +82,22 @@ public:
     static std::optional<QString> matterNumberInUrl(const QUrl &url);
 
     bool isHandled(const QString &matterNumber) const { return m_handledMatterNumbers.contains(matterNumber); }
+    // Whether matter-link files are still being read (in the background) for a request.
+    bool isReadingLinkFiles() const { return m_readsUnderWay > 0; }
 
 private:
+    // A link file's contents, or why it could not be read.
+    using LinkFileRead = tl::expected<QByteArray, QString>;
+
+    // Reads the request's link files in the background, then handles every URL in order and, when
+    // `activate`, brings the application forward.
+    void handleInOrder(const QList<QUrl> &urls, bool activate);
+    void handleLinkFileContents(const QUrl &url, const LinkFileRead &contents);
     void enqueueOpenMatter(const QString &matterNumber);
 
     Actions m_actions;
     Clock &m_clock;
     QSet<QString> m_handledMatterNumbers;
+    int m_readsUnderWay = 0;
+    FutureSynchronizer m_work; // last: the reads stop before the rest goes
 };

@@ -3,6 +3,7 @@
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +23,11 @@ const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 // The refusal names the running instance's mode.
 const QByteArray kRefusedToTestMode = QByteArrayLiteral("refused test-mode\n");
 const QByteArray kRefusedToNormal = QByteArrayLiteral("refused normal\n");
+// A request the running instance could not take: longer than kMaximumRequestBytes, or not a request.
+const QByteArray kRefusedTooLong = QByteArrayLiteral("refused too-long\n");
+const QByteArray kRefusedMalformed = QByteArrayLiteral("refused malformed\n");
+// Set on a connection whose request was refused: what it sends afterwards is read and dropped.
+constexpr auto kRefusedProperty = "velloxRequestRefused";
 
 QByteArray encodeRequest(const QStringList &arguments, const QString &workingDirectory, bool testMode)
 {
@@ -83,20 +89,39 @@ SingleInstance::Forwarding SingleInstance::forward(const QString &socketPath, co
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return {};
+    // From here a running instance listens: whatever becomes of the request, this launch must not
+    // become a second instance on the same data.
+    const auto unanswered = [](const QString &why) {
+        return Forwarding{Forwarding::Outcome::refused,
+                          QStringLiteral("Vellox is already running for this user, but it did not take this "
+                                         "start's request (")
+                              + why + QStringLiteral("). Nothing was opened; try again, or quit Vellox first.")};
+    };
     socket.write(encodeRequest(arguments, workingDirectory, testMode));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return {};
     QByteArray answer;
+    QDeadlineTimer deadline(timeoutMs);
     while (!answer.contains('\n')) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return {};
+        // Written and answered on the same wait: the answer can come before the last byte leaves
+        // (a refusal of a request that is too long).
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        else
+            socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
         answer += socket.readAll();
+        if (answer.contains('\n'))
+            break;
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return unanswered(QStringLiteral("the connection closed without an answer"));
+        if (deadline.hasExpired())
+            return unanswered(QStringLiteral("no answer within %1 ms").arg(timeoutMs));
     }
     if (answer.startsWith(kAcknowledgement))
         return {Forwarding::Outcome::forwarded, {}};
     if (answer.startsWith(kRefusedToTestMode) || answer.startsWith(kRefusedToNormal))
         return {Forwarding::Outcome::refused, refusalReason(testMode)};
-    return {};
+    if (answer.startsWith(kRefusedTooLong))
+        return unanswered(QStringLiteral("the request is longer than %1 bytes").arg(kMaximumRequestBytes));
+    return unanswered(QStringLiteral("it answered: ") + QString::fromUtf8(answer.left(answer.indexOf('\n'))));
 }
 
 bool SingleInstance::listen()
@@ -157,17 +182,38 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaximumRequestBytes)
-            socket->abort();
+    if (socket->property(kRefusedProperty).toBool()) {
+        (void)socket->readAll(); // the rest of a refused request
         return;
     }
-    const QByteArray line = socket->readLine(kMaximumRequestBytes);
+    const auto refuse = [socket](const QByteArray &answer) {
+        // Answered, so that the later start knows an instance runs; what it still sends is dropped
+        // until it closes.
+        socket->setProperty(kRefusedProperty, true);
+        (void)socket->readAll();
+        socket->write(answer);
+        socket->flush();
+    };
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaximumRequestBytes) {
+            Logger::shared().warning(
+                QStringLiteral("Refused a launch request longer than %1 bytes").arg(kMaximumRequestBytes));
+            refuse(kRefusedTooLong);
+        }
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaximumRequestBytes + 2);
+    if (!line.endsWith('\n') || line.size() > kMaximumRequestBytes) {
+        Logger::shared().warning(
+            QStringLiteral("Refused a launch request longer than %1 bytes").arg(kMaximumRequestBytes));
+        refuse(kRefusedTooLong);
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(line);
     const QJsonArray arguments = document.object().value(QStringLiteral("arguments")).toArray();
     if (!document.isObject() || arguments.isEmpty()) {
         Logger::shared().warning(QStringLiteral("Ignored a malformed launch request"));
-        socket->abort();
+        refuse(kRefusedMalformed);
         return;
     }
     if (document.object().value(QStringLiteral("testMode")).toBool() != m_testMode) {

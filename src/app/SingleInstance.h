@@ -34,8 +34,9 @@ public:
     {
         enum class Outcome {
             forwarded,  // the running instance took it
-            noInstance, // none listens (or it did not answer in time)
-            refused,    // the running instance is of the other mode
+            noInstance, // none listens
+            refused,    // an instance listens and did not take it: of the other mode, the request
+                        // too long, or no answer in time
         };
         Outcome outcome = Outcome::noInstance;
         QString reason; // for refused: why, for the person who started it
@@ -50,6 +51,8 @@ public:
     static QString defaultSocketPath();
 
     // Hands `arguments` (program first) of a launch in test mode or not to the running instance.
+    // Once a listener is reached the outcome is never noInstance: a request it refuses (over
+    // kMaximumRequestBytes, of the other mode) or leaves unanswered is refused, with the reason.
     static Forwarding forward(const QString &socketPath, const QStringList &arguments, const QString &workingDirectory,
                               bool testMode, int timeoutMs = 3000);
 

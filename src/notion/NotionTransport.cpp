@@ -4,6 +4,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/security/KeychainService.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
+#include "foundation/text/SecretRedaction.h"
 #include "foundation/time/Clock.h"
 
 #include <QJsonArray>
@@ -35,6 +36,23 @@ constexpr int kTransferTimeoutMs = 60'000;
 double uniformJitter()
 {
     return 0.75 + QRandomGenerator::global()->generateDouble() * 0.5;
+}
+
+// The failure without the token, which an answer may echo ("bad header Bearer …"): it is logged,
+// shown and bundled from here on.
+NotionFailure withoutSecrets(const NotionFailure &failure, const QString &token)
+{
+    const QStringList secrets{token};
+    if (const std::optional<CRMError> &crm = failure.crmError()) {
+        if (crm->kind() == CRMError::Kind::apiError)
+            return CRMError::apiError(redactSecrets(crm->message(), secrets));
+        if (crm->kind() == CRMError::Kind::invalidData)
+            return CRMError::invalidData(redactSecrets(crm->message(), secrets));
+        return failure;
+    }
+    const QString description = redactSecrets(failure.description(), secrets);
+    return failure.kind() == NotionFailure::Kind::Json ? NotionFailure::json(description)
+                                                       : NotionFailure::network(description);
 }
 } // namespace
 
@@ -70,6 +88,8 @@ NotionFuture<QString> NotionTransport::readToken()
                              });
 }
 
+// The answer's own message has any "Bearer …" credential taken out; send() also takes the token
+// itself out of every failure it passes on.
 std::optional<CRMError> NotionTransport::validate(int status, const QByteArray &body)
 {
     if (status == 429)
@@ -81,7 +101,7 @@ std::optional<CRMError> NotionTransport::validate(int status, const QByteArray &
     const QJsonDocument document = QJsonDocument::fromJson(body);
     const QJsonValue message = document.isObject() ? document.object().value(QLatin1String("message")) : QJsonValue();
     if (message.isString())
-        return CRMError::apiError(QStringLiteral("Status %1: ").arg(status) + message.toString());
+        return CRMError::apiError(QStringLiteral("Status %1: ").arg(status) + redactSecrets(message.toString()));
     return CRMError::apiError(QStringLiteral("Status code: %1").arg(status));
 }
 
@@ -147,12 +167,12 @@ NotionFuture<NotionResponse> NotionTransport::sendAttempt(const NotionRequest &r
                           [this, request, token, attempt, retryLimit,
                            baseDelay](const NotionResult<NotionResponse> &result) -> NotionFuture<NotionResponse> {
                               if (!result)
-                                  return notion::failed<NotionResponse>(result.error());
+                                  return notion::failed<NotionResponse>(withoutSecrets(result.error(), token));
                               const std::optional<CRMError> error = validate(result->status, result->body);
                               if (!error)
                                   return notion::ready(result);
                               if (error->kind() != CRMError::Kind::rateLimitExceeded || attempt >= retryLimit)
-                                  return notion::failed<NotionResponse>(*error);
+                                  return notion::failed<NotionResponse>(withoutSecrets(*error, token));
                               return chainOnContext(this, sleep(rateLimitDelay(baseDelay, attempt)),
                                                     [this, request, token, attempt, retryLimit, baseDelay] {
                                                         return sendAttempt(request, token, attempt + 1, retryLimit,

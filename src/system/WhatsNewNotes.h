@@ -29,8 +29,4 @@ QList<Run> styledRuns(const QString &markdown);
 // breaks as <br>. Nothing of the feed reaches the label as markup.
 QString escapedRichText(const QList<Run> &runs);
 
-// Orders version texts without regard to locale: runs of digits compare by value, every other
-// character by its code, and a text that begins the other is the smaller. Negative, zero or positive.
-int compareVersions(const QString &a, const QString &b);
-
 } // namespace WhatsNewNotes

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "system/VersionCompare.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ QList<WhatsNewEntry> WhatsNewStore::visibleEntries() const
 
 bool WhatsNewStore::hasUnread() const
 {
-    return m_seenVersion && WhatsNewNotes::compareVersions(m_currentVersion, *m_seenVersion) > 0;
+    return m_seenVersion && compareVersions(m_currentVersion, *m_seenVersion) > 0;
 }
 
 void WhatsNewStore::markSeen()

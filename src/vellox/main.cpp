@@ -110,7 +110,9 @@ int main(int argc, char *argv[])
 
     ShellApplication::Options options;
     options.arguments = arguments;
-    options.unitTestHost = AppPaths::isRunningUnitTests();
+    // The application is never a unit-test host, whatever its environment holds: only the test
+    // launch flags (--test-server and those that need it) open its test seams.
+    options.unitTestHost = false;
     ShellApplication shell(options, Clock::shared(), NotificationHub::shared());
     if (!listening)
         Logger::shared().warning(QStringLiteral("Single-instance socket unavailable at ") + socket

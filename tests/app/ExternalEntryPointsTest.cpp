@@ -5,7 +5,10 @@
 #include "app/ExternalEntryPoints.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,9 +34,10 @@ protected:
         QDir().mkpath(path(relative + QStringLiteral("/Working Documents")));
         return path(relative);
     }
-    // Opens happen in a later main-thread turn, never inside the handler.
-    QStringList openedAfterTurn()
+    // Opens happen in a later main-thread turn, never inside the handler; link files are read first.
+    QStringList openedAfterTurn(const ExternalEntryPoints &entries)
     {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !entries.isReadingLinkFiles(); }, 10000));
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents();
         return opened;
@@ -78,12 +82,12 @@ TEST_F(ExternalEntryPointsTest, VelloxUrlsOpenTheFirstNonEmptyMatterItemAndWarnO
         entries.handleVelloxURL(url);
         EXPECT_TRUE(opened.isEmpty()); // not inside the handler
         if (c.opens) {
-            EXPECT_EQ(openedAfterTurn(), QStringList{QString::fromUtf8(c.opens)});
+            EXPECT_EQ(openedAfterTurn(entries), QStringList{QString::fromUtf8(c.opens)});
             EXPECT_EQ(log.count(QStringLiteral("INFO"),
                                 QStringLiteral("Handling vellox:// URL for matter: ") + QString::fromUtf8(c.opens)),
                       1);
         } else {
-            EXPECT_TRUE(openedAfterTurn().isEmpty());
+            EXPECT_TRUE(openedAfterTurn(entries).isEmpty());
             EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                                 QStringLiteral("Invalid vellox URL: ") + url.toString(QUrl::FullyEncoded)),
                       1);
@@ -94,7 +98,7 @@ TEST_F(ExternalEntryPointsTest, VelloxUrlsOpenTheFirstNonEmptyMatterItemAndWarnO
     LogCapture log;
     opened.clear();
     entries.handleVelloxURL(QUrl(QStringLiteral("https://example.com/?matter=1")));
-    EXPECT_TRUE(openedAfterTurn().isEmpty());
+    EXPECT_TRUE(openedAfterTurn(entries).isEmpty());
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
@@ -106,7 +110,7 @@ TEST_F(ExternalEntryPointsTest, TheSameMatterLinkFileWithinTwoSecondsOpensTheMat
     LogCapture log;
     entries.openUrls({file});
     entries.openUrls({file});
-    EXPECT_EQ(openedAfterTurn(), QStringList{QStringLiteral("2026-00123")});
+    EXPECT_EQ(openedAfterTurn(entries), QStringList{QStringLiteral("2026-00123")});
     EXPECT_EQ(activations, 2);
     EXPECT_EQ(
         log.count(QStringLiteral("INFO"), QStringLiteral("AppDelegate skipping already-handled matter: 2026-00123")),
@@ -114,10 +118,10 @@ TEST_F(ExternalEntryPointsTest, TheSameMatterLinkFileWithinTwoSecondsOpensTheMat
 
     clock.advance(std::chrono::milliseconds(1999));
     entries.handleVelloxFile(file);
-    EXPECT_EQ(openedAfterTurn().size(), 1);
+    EXPECT_EQ(openedAfterTurn(entries).size(), 1);
     clock.advance(std::chrono::milliseconds(1));
     entries.handleVelloxFile(file);
-    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2026-00123"), QStringLiteral("2026-00123")}));
+    EXPECT_EQ(openedAfterTurn(entries), (QStringList{QStringLiteral("2026-00123"), QStringLiteral("2026-00123")}));
 }
 
 TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
@@ -131,7 +135,7 @@ TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
     const QUrl upper = linkFile(QStringLiteral("2026-00123.VELLOX"), QByteArray(R"({"matterNumber":"2026-00123"})"));
     entries.openUrls(
         {array, number, empty, garbage, upper, QUrl::fromLocalFile(path(QStringLiteral("missing.vellox")))});
-    EXPECT_TRUE(openedAfterTurn().isEmpty());
+    EXPECT_TRUE(openedAfterTurn(entries).isEmpty());
     for (const QUrl &url : {array, number, empty})
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("Invalid .vellox file: ") + url.toLocalFile()),
                   1);
@@ -141,6 +145,45 @@ TEST_F(ExternalEntryPointsTest, BadMatterLinkFilesAreLoggedAndOpenNothing)
             line.contains(QStringLiteral("[ERROR]")) && line.contains(QStringLiteral("Failed to read .vellox file: "));
     EXPECT_EQ(readFailures, 2); // the garbage and the missing file; the upper-case one is not a link file
     EXPECT_EQ(activations, 1);
+}
+
+// A link file that is no regular file, or far too large for one, is refused without reading it:
+// a link to /dev/zero or a FIFO would otherwise block the reader or feed it without end.
+TEST_F(ExternalEntryPointsTest, OnlyRegularLinkFilesOfBoundedSizeAreRead)
+{
+    ExternalEntryPoints entries(actions(), clock);
+    const QString valid = writeFile(QStringLiteral("target.json"), QByteArray(R"({"matterNumber":"2026-00123"})"));
+    const QString fifo = path(QStringLiteral("fifo.vellox"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(path(QStringLiteral("folder.vellox")));
+    const QString huge = writeFile(QStringLiteral("huge.vellox"),
+                                   QByteArray(R"({"matterNumber":"2026-00123","pad":")") + QByteArray(1 << 20, 'x')
+                                       + QByteArray(R"("})"));
+    const struct
+    {
+        const char *name;
+        QString file;
+        const char *reason;
+    } cases[] = {
+        {"link to /dev/zero", path(QStringLiteral("zero.vellox")), "not a regular file (a symbolic link)"},
+        {"link to a good file", path(QStringLiteral("good.vellox")), "not a regular file (a symbolic link)"},
+        {"FIFO", fifo, "not a regular file"},
+        {"folder", path(QStringLiteral("folder.vellox")), "not a regular file"},
+        {"over 1 MiB", huge, "larger than 1048576 bytes"},
+    };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cases[0].file));
+    ASSERT_TRUE(QFile::link(valid, cases[1].file));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        entries.openUrls({QUrl::fromLocalFile(c.file)});
+        EXPECT_TRUE(openedAfterTurn(entries).isEmpty());
+        EXPECT_EQ(log.count(QStringLiteral("ERROR"),
+                            QStringLiteral("Failed to read .vellox file: ") + QLatin1String(c.reason)
+                                + QStringLiteral(" (") + c.file + QLatin1Char(')')),
+                  1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ExternalEntryPointsTest, LaunchVerbsRunHalfASecondLaterAndOtherArgumentsDoNothing)
@@ -169,7 +212,7 @@ TEST_F(ExternalEntryPointsTest, ForwardedLaunchesOpenTheirUrlsOrComeForward)
     entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("2026-00077.vellox"),
                                    QStringLiteral("vellox://open?matter=2026-00078")},
                                   path(QStringLiteral("work")));
-    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2026-00077"), QStringLiteral("2026-00078")}));
+    EXPECT_EQ(openedAfterTurn(entries), (QStringList{QStringLiteral("2026-00077"), QStringLiteral("2026-00078")}));
     EXPECT_EQ(activations, 1);
 
     entries.handleForwardedLaunch({QStringLiteral("vellox")}, path());
@@ -188,12 +231,12 @@ TEST_F(ExternalEntryPointsTest, NotificationTapsAndNewDocumentRequests)
     entries.handleNotificationTap({{QStringLiteral("matterNumber"), QStringLiteral("2026-00001")}});
     entries.handleNotificationTap({{QStringLiteral("matterNumber"), 7}});
     entries.handleNotificationTap({});
-    EXPECT_EQ(openedAfterTurn(), QStringList{QStringLiteral("2026-00001")});
+    EXPECT_EQ(openedAfterTurn(entries), QStringList{QStringLiteral("2026-00001")});
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Notification tap: opening matter 2026-00001")), 1);
 
     entries.handleNewDocumentRequest({{QStringLiteral("matterFolder"), QUrl::fromLocalFile(QStringLiteral("/m/A"))}});
     entries.handleNewDocumentRequest({{QStringLiteral("matterFolder"), QStringLiteral("/m/B")}});
-    openedAfterTurn();
+    openedAfterTurn(entries);
     EXPECT_EQ(newDocuments, QStringList{QStringLiteral("/m/A")});
     EXPECT_EQ(log.count(QStringLiteral("WARNING"), QStringLiteral("New Document notification missing matterFolder")),
               1);
@@ -212,7 +255,7 @@ TEST_F(ExternalEntryPointsTest, NumberVerbsGoToTheInboxFromThisLaunchOrALaterOne
     entries.handleForwardedLaunch({QStringLiteral("vellox"), QStringLiteral("open-matter"), QStringLiteral("../x")},
                                   path());
     entries.handleLaunchArguments({QStringLiteral("vellox"), QStringLiteral("open-matter")});
-    EXPECT_EQ(openedAfterTurn(), (QStringList{QStringLiteral("2025-00001"), QStringLiteral("../x")}));
+    EXPECT_EQ(openedAfterTurn(entries), (QStringList{QStringLiteral("2025-00001"), QStringLiteral("../x")}));
     EXPECT_EQ(documentsFor, QStringList{QStringLiteral("2025-00002")});
     EXPECT_EQ(newMattersOfType, (QStringList{QStringLiteral("<none>"), QStringLiteral("probate-nsw")}));
     EXPECT_EQ(activations, 2); // each later launch comes forward

@@ -91,6 +91,46 @@ TEST_F(SingleInstanceTest, ATestModeLaunchAndANormalOneNeverHandRequestsToEachOt
     }
 }
 
+// A later start that reached a listener never runs as a second instance: a request too long for
+// the running one is answered with a refusal, and a listener that answers nothing (or not in time)
+// is no "no instance" either. Each outcome carries its reason.
+TEST_F(SingleInstanceTest, ALaunchThatReachedAListenerIsNeverASecondInstance)
+{
+    SingleInstance running(socket(), false);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::requestReceived);
+    const QString longArgument(SingleInstance::kMaximumRequestBytes + 1, QLatin1Char('a'));
+    QFuture<SingleInstance::Forwarding> tooLong = QtConcurrent::run([path = socket(), longArgument] {
+        return SingleInstance::forward(path, {QStringLiteral("vellox"), longArgument}, QStringLiteral("/tmp"), false);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tooLong.isFinished(); }, 10000));
+    EXPECT_EQ(tooLong.result().outcome, SingleInstance::Forwarding::Outcome::refused);
+    EXPECT_TRUE(tooLong.result().reason.contains(QStringLiteral("longer than 65536 bytes")))
+        << tooLong.result().reason.toStdString();
+    EXPECT_EQ(received.size(), 0);
+
+    // The running instance still takes the next request.
+    QFuture<SingleInstance::Forwarding> next = QtConcurrent::run([path = socket()] {
+        return SingleInstance::forward(path, {QStringLiteral("vellox")}, QStringLiteral("/tmp"), false);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }, 10000));
+    EXPECT_EQ(next.result().outcome, SingleInstance::Forwarding::Outcome::forwarded);
+}
+
+TEST_F(SingleInstanceTest, AListenerThatNeverAnswersIsNotTakenForNoInstance)
+{
+    QDir().mkpath(path(QStringLiteral("run")));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(socket()));
+    QFuture<SingleInstance::Forwarding> forwarded = QtConcurrent::run([path = socket()] {
+        return SingleInstance::forward(path, {QStringLiteral("vellox")}, QStringLiteral("/tmp"), false, 300);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forwarded.isFinished(); }, 10000));
+    EXPECT_EQ(forwarded.result().outcome, SingleInstance::Forwarding::Outcome::refused);
+    EXPECT_TRUE(forwarded.result().reason.contains(QStringLiteral("no answer within 300 ms")))
+        << forwarded.result().reason.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -3,11 +3,16 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "foundation/files/AppPaths.h"
 #include "foundation/files/BuildTree.h"
 #include "foundation/logging/FileLogger.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/text/SecretRedaction.h"
 #include "vellox/FoundationLogHelperPath.h"
+#include "vellox/LoggerExitHelperPath.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -94,6 +99,32 @@ TEST_F(LoggerTest, EntriesCarryLaunchOperationAndCallSite)
     EXPECT_EQ(lines[4], QStringLiteral("out"));
     EXPECT_FALSE(lines[5].contains(QStringLiteral("[operation:")));
     EXPECT_FALSE(Logger::currentOperationID().has_value());
+}
+
+// Whatever follows "Bearer" never reaches the log, and a text redacted once stays as it is.
+TEST_F(LoggerTest, BearerCredentialsAreRedactedFromEveryLine)
+{
+    const struct
+    {
+        const char *message;
+        const char *logged;
+    } cases[] = {
+        {"CRM API error: Status 400: bad header Bearer secret_abc123", "bad header Bearer [redacted]"},
+        {"authorization: bearer ntn_XYZ, retry", "authorization: bearer [redacted], retry"},
+        {"{\"message\":\"Bearer\tsecret_1\"}", "{\"message\":\"Bearer\t[redacted]\"}"},
+        {"Bearer [redacted] again", "Bearer [redacted] again"},
+        {"no credential here", "no credential here"},
+    };
+    for (const auto &c : cases)
+        m_logger->info(QString::fromUtf8(c.message));
+    const QStringList lines = entries();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(lines[qsizetype(i)].endsWith(QString::fromUtf8(cases[i].logged)))
+            << lines[qsizetype(i)].toStdString();
+    EXPECT_EQ(redactSecrets(QStringLiteral("token tok_12345 and tok_12345"),
+                            {QStringLiteral("tok_12345"), QStringLiteral("t"), QString()}),
+              QStringLiteral("token [redacted] and [redacted]"));
 }
 
 TEST_F(LoggerTest, LaunchContextDescribesTheRuntime)
@@ -222,6 +253,30 @@ TEST(SharedLoggerTest, QtMessagesReachTheLogWithTheirCategoryAndLevel)
     EXPECT_EQ(capture.count(QStringLiteral("DEBUG"), QStringLiteral("library.render: render queued")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("INFO"), QStringLiteral("plain information")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("ERROR"), QStringLiteral("plain failure")), 1);
+}
+
+// A process that ends without destroying an application object (exit() with one standing, or none
+// at all) still has every line it logged in app.log: the queue is drained before the statics go.
+TEST_F(LoggerTest, AProcessEndingWithoutItsApplicationObjectLosesNoLine)
+{
+    constexpr int lines = 20000;
+    for (const char *mode : {"exit", "bare"}) {
+        SCOPED_TRACE(mode);
+        const QString data = path(QLatin1String(mode));
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        helper.setProcessEnvironment(environment);
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(BuildTree::buildPath(QStringLiteral(VELLOX_LOGGER_EXIT_HELPER)),
+                     {QLatin1String(mode), QString::number(lines)});
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+        QFile log(QDir(data).filePath(QLatin1String(AppPaths::kAppFolderName) + QStringLiteral("/Logs/app.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll().count("exit line "), lines);
+    }
 }
 
 namespace {

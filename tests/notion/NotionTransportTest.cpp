@@ -215,6 +215,29 @@ TEST_F(NotionTransportTest, StatusesMapToCRMErrorsAndOnlyRateLimitsAreRetried)
     EXPECT_EQ(NotionTransport::validate(429, QByteArray()), CRMError::rateLimitExceeded());
 }
 
+// A server that echoes the Authorization header in its error message: the failure passed on, which
+// is logged and shown, holds no token, whether the echo says "Bearer" or not.
+TEST_F(NotionTransportTest, AFailureNeverCarriesTheToken)
+{
+    const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);
+    const QString token = QString::fromLatin1(kToken);
+    m_server.on(QStringLiteral("GET"), path,
+                FakeNotionServer::Response{400,
+                                           QByteArrayLiteral("{\"message\":\"bad header Bearer ") + token.toUtf8()
+                                               + QByteArrayLiteral("\"}")});
+    auto echoed = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
+    ASSERT_FALSE(echoed.has_value());
+    EXPECT_EQ(description(echoed.error()), QStringLiteral("CRM API error: Status 400: bad header Bearer [redacted]"));
+
+    m_server.on(QStringLiteral("GET"), path,
+                FakeNotionServer::Response{400,
+                                           QByteArrayLiteral("{\"message\":\"token ") + token.toUtf8()
+                                               + QByteArrayLiteral(" is not valid\"}")});
+    auto bare = awaitAdvancing(m_transport.perform(pageRequest(QString::fromLatin1(kPageId))));
+    ASSERT_FALSE(bare.has_value());
+    EXPECT_EQ(description(bare.error()), QStringLiteral("CRM API error: Status 400: token [redacted] is not valid"));
+}
+
 TEST_F(NotionTransportTest, AnswersThatAreNotJsonObjectsFail)
 {
     const QString path = QStringLiteral("/pages/") + QLatin1String(kPageId);

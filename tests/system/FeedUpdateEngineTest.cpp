@@ -208,6 +208,7 @@ TEST_F(FeedUpdateEngineTest, NothingIsUnpackedFromAFeedOrArchiveThatFailsItsChec
         bool badSignature = false;
         QByteArray extraEntry;
         QString message;
+        QString running = QStringLiteral("1.9");
     };
     const QByteArray zeros(64, '0');
     const QList<Case> cases = {
@@ -236,6 +237,12 @@ TEST_F(FeedUpdateEngineTest, NothingIsUnpackedFromAFeedOrArchiveThatFailsItsChec
          false,
          {},
          QStringLiteral("Download failed: The update feed offers only versions older than the running 1.9")},
+        {"pre-release of the running version",
+         {Release{.version = QStringLiteral("0.1.0-rc1")}},
+         false,
+         {},
+         QStringLiteral("Download failed: The update feed offers only versions older than the running 0.1.0"),
+         QStringLiteral("0.1.0")},
         {"entry climbing out",
          {Release{}},
          false,
@@ -245,19 +252,20 @@ TEST_F(FeedUpdateEngineTest, NothingIsUnpackedFromAFeedOrArchiveThatFailsItsChec
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         publish(c.releases, makeArchive(path(), c.extraEntry), c.badSignature);
-        makeUpdater();
+        makeUpdater(c.running);
         checkAndWait();
         EXPECT_EQ(controller->phase(), UpdatePhase::failed);
         EXPECT_TRUE(controller->statusText().startsWith(c.message)) << controller->statusText().toStdString();
-        EXPECT_EQ(installedVersions(), QStringList{QStringLiteral("1.9")});
+        EXPECT_EQ(installedVersions(), QStringList{c.running});
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escaped.txt"))));
         EXPECT_TRUE(QDir(path(QStringLiteral("support/Updates"))).isEmpty()) << "the staged files are removed";
         engine->installPendingOnQuit();
         EXPECT_EQ(QFileInfo(path(QStringLiteral("install/current"))).symLinkTarget(),
-                  path(QStringLiteral("install/versions/1.9")));
+                  path(QStringLiteral("install/versions/") + c.running));
         controller.reset();
         engine.reset();
         QFile::remove(path(QStringLiteral("install/current")));
+        QDir(path(QStringLiteral("install/versions/") + c.running)).removeRecursively();
     }
 }
 

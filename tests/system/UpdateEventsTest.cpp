@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(VersionCompareTest, ComparesRunsOfDigitsByValue)
+TEST(VersionCompareTest, ComparesNumbersByValueAndRanksPreReleasesBelowTheirRelease)
 {
     struct Case
     {
@@ -14,8 +14,22 @@ TEST(VersionCompareTest, ComparesRunsOfDigitsByValue)
         int sign;
     };
     const Case cases[] = {
-        {"1.10", "1.9", 1}, {"2.0", "2.0", 0},   {"1.9", "2.0", -1},    {"1.4.0", "1.4", 1},
-        {"1.02", "1.2", 0}, {"2.0b1", "2.0", 1}, {"10.0", "9.99.9", 1}, {"0.0.0", "1", -1},
+        {"1.10", "1.9", 1},
+        {"2.0", "2.0", 0},
+        {"1.9", "2.0", -1},
+        {"1.4.0", "1.4", 1},
+        {"1.02", "1.2", 0},
+        {"10.0", "9.99.9", 1},
+        {"0.0.0", "1", -1},
+        // Pre-releases: below their own release, above the release before it.
+        {"0.1.0-rc1", "0.1.0", -1},
+        {"1.0-rc1", "1.0", -1},
+        {"2.0b1", "2.0", -1},
+        {"2.0b1", "1.9", 1},
+        {"0.1.0-rc2", "0.1.0-rc10", -1},
+        {"0.1.0-beta", "0.1.0-rc1", -1},
+        {"0.1.0-rc1", "0.1.0-rc1", 0},
+        {"0.1.0+5", "0.1.0", 0},
     };
     for (const Case &c : cases) {
         const int result = compareVersions(QLatin1String(c.a), QLatin1String(c.b));

@@ -114,6 +114,8 @@ void AppPaths::setPrivateTempDirectoryOverride(const QString &path)
     writeOverride(&Overrides::privateTemp, path);
 }
 
+// The marker the test executables set for every process they start; it makes no process a test
+// host (TestBaseUrl::isUnitTestHost() and the test launch flags decide that).
 bool AppPaths::isRunningUnitTests()
 {
     return qEnvironmentVariable("VELLOX_UNIT_TEST") == QLatin1String("1");

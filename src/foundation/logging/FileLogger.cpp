@@ -35,11 +35,11 @@ QString FileLogger::levelText(LogLevel level)
 
 namespace {
 
-// Internet date-time in UTC with whole seconds: 2025-03-04T05:06:07Z.
+// Internet date-time in UTC with whole seconds: 2025-03-04T05:06:07Z. (No static here: lines are
+// still written while the process's statics are destroyed.)
 QString timestamp(const QDateTime &time)
 {
-    static const QString format = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
-    return time.toUTC().toString(format);
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
 std::optional<std::chrono::nanoseconds> birthTime(const QString &path)

@@ -2,9 +2,11 @@
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/FileLogger.h"
+#include "foundation/text/SecretRedaction.h"
 #include "foundation/time/Clock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -156,8 +159,16 @@ Logger &Logger::shared()
         installQtMessageHandler();
         // The application object goes before the statics: the lines still queued are written
         // then, and later ones at once, so that no line is being written on the logger's own
-        // thread while the statics it uses are destroyed.
-        qAddPostRoutine([] { Logger::shared().fileLogger().finishQueue(); });
+        // thread while the statics it uses are destroyed. A process that exits without
+        // destroying its application object (or never had one) gets the same at exit(), before
+        // the statics made so far are destroyed.
+        // What writing a line needs of the runtime's statics exists from here on, so that they
+        // are destroyed after the exit hook has run.
+        (void)QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).toUtf8();
+        (void)QFileInfo(created->fileLogger().logFileURL()).size();
+        const auto finish = [] { Logger::shared().fileLogger().finishQueue(); };
+        qAddPostRoutine(finish);
+        std::atexit(finish);
         return created;
     }();
     return *logger;
@@ -233,6 +244,7 @@ QString Logger::sessionID() const
     return m_sessionID;
 }
 
+// Any "Bearer …" credential in the message is redacted, whoever wrote the line.
 QString Logger::composeEntry(const QString &message, const std::source_location &where) const
 {
     QString entry = QStringLiteral("[session:") + m_sessionID + QLatin1Char(']');
@@ -240,7 +252,7 @@ QString Logger::composeEntry(const QString &message, const std::source_location 
         entry += QStringLiteral(" [operation:") + *t_operationID + QLatin1Char(']');
     entry += QStringLiteral(" [") + QFileInfo(QString::fromUtf8(where.file_name())).fileName() + QLatin1Char(':')
         + QString::number(where.line()) + QStringLiteral("] ") + functionName(where.function_name())
-        + QStringLiteral(" - ") + message;
+        + QStringLiteral(" - ") + redactSecrets(message);
     return entry;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/settings/ConfigurationSchema.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ bool ConfigurationService::isConfigured() const
 QFuture<bool> ConfigurationService::isNotionConfigured()
 {
     const bool noNotion = m_environment.launchFlags && m_environment.launchFlags->noNotion();
-    if (noNotion || m_environment.unitTestHost.value_or(AppPaths::isRunningUnitTests()))
+    if (noNotion || m_environment.unitTestHost.value_or(TestBaseUrl::isUnitTestHost()))
         return QtFuture::makeReadyFuture(false);
     if (!m_settings.notionClientsDatabaseId || !m_settings.notionMattersDatabaseId || !keychain())
         return QtFuture::makeReadyFuture(false);

@@ -33,9 +33,10 @@ private:
 
 Clock &Clock::shared()
 {
-    static SystemClock systemClock;
+    // Never destroyed: the logger reads it while the process's statics are destroyed.
+    static SystemClock *const systemClock = new SystemClock;
     Clock *clock = g_sharedClock.load();
-    return clock ? *clock : systemClock;
+    return clock ? *clock : *systemClock;
 }
 
 void Clock::setShared(Clock *clock)
