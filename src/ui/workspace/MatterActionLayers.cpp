@@ -62,17 +62,25 @@ QToolButton *symbolButton(const QString &symbol, TypeToken size, const QString &
 }
 
 // Centres `layer` at the bottom of its parent, `space` above the parent's bottom edge (or above the
-// top of `floor`, a child of the parent at its bottom), no wider than the parent allows.
-void placeAtBottom(QWidget &layer, const QWidget *floor, int space)
+// top of `floor`, a child of the parent at its bottom), no wider than the parent allows; within the
+// horizontal extent of `lane` (a widget inside the parent) while it shows, so that the layer keeps to
+// the content beside a sidebar.
+void placeAtBottom(QWidget &layer, const QWidget *floor, int space, const QWidget *lane = nullptr)
 {
     const QWidget *column = layer.parentWidget();
     if (!column)
         return;
+    int left = 0;
+    int across = column->width();
+    if (lane && lane->isVisible() && column->isAncestorOf(lane)) {
+        left = std::clamp(lane->mapTo(column, QPoint(0, 0)).x(), 0, column->width());
+        across = std::clamp(lane->width(), 0, column->width() - left);
+    }
     const int margin = DesignTokens::spacing(SpaceToken::space300);
-    const int width = std::min(layer.sizeHint().width(), std::max(0, column->width() - 2 * margin));
+    const int width = std::min(layer.sizeHint().width(), std::max(0, across - 2 * margin));
     const int height = layer.hasHeightForWidth() ? layer.heightForWidth(width) : layer.sizeHint().height();
     const int bottom = floor && floor->isVisible() ? floor->geometry().top() : column->height();
-    layer.setGeometry((column->width() - width) / 2, bottom - space - height, width, height);
+    layer.setGeometry(left + (across - width) / 2, bottom - space - height, width, height);
     layer.raise();
 }
 
@@ -158,7 +166,10 @@ void ActionFeedbackToast::refresh()
         m_icon->setSymbol(symbolFor(feedback->type), colourFor(feedback->type));
         m_message->setText(feedback->message);
         // On one line when the column has room for it (a wrapping label asks for little width).
-        const int room = parentWidget() ? parentWidget()->width() / 2 : 0;
+        const int room = (m_lane && m_lane->isVisible() ? m_lane->width()
+                              : parentWidget()          ? parentWidget()->width()
+                                                        : 0)
+            / 2;
         m_message->setMinimumWidth(std::min(m_message->fontMetrics().horizontalAdvance(feedback->message), room));
         m_dismiss->setVisible(feedback->type == ActionFeedback::FeedbackType::error);
         setAccessibleName(feedback->message);
@@ -190,7 +201,7 @@ void ActionFeedbackToast::refresh()
 
 void ActionFeedbackToast::place()
 {
-    placeAtBottom(*this, m_floor, toastBottomSpace());
+    placeAtBottom(*this, m_floor, toastBottomSpace(), m_lane);
 }
 
 void ActionFeedbackToast::changeEvent(QEvent *event)

@@ -36,6 +36,9 @@ public:
     QToolButton *dismissButton() const { return m_dismiss; }
     // The child of the column at its bottom (the status bar) that the toast stays above.
     void setFloor(const QWidget *floor) { m_floor = floor; }
+    // The part of the column the toast centres in and stays within while it shows (the content beside
+    // the matter's sidebar); the whole column otherwise.
+    void setLane(const QWidget *lane) { m_lane = lane; }
     // The look's layer while it arrives or leaves (tests play it to its end); null otherwise.
     EffectLayer *entry() const { return m_entry; }
 
@@ -59,6 +62,7 @@ private:
     QToolButton *m_dismiss = nullptr;
     QPointer<EffectLayer> m_entry;
     const QWidget *m_floor = nullptr;
+    const QWidget *m_lane = nullptr;
     bool m_shown = false;
 };
 

@@ -174,6 +174,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_feedbackToast = new ActionFeedbackToast(*m_model, screen, column);
     m_actionProgress->setFloor(m_saveBar);
     m_feedbackToast->setFloor(m_saveBar);
+    m_feedbackToast->setLane(m_pane);
 
     m_inspector = new QScrollArea(this);
     m_inspector->setObjectName(QStringLiteral("matter.inspector"));

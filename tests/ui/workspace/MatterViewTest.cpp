@@ -41,6 +41,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace {
 
 // An intake that records what it is handed and shows what the test sets.
@@ -482,9 +484,12 @@ TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
     EXPECT_EQ(controls.entry(QStringLiteral("matter.feedback.message"))->access.read().text,
               QStringLiteral("Changes saved"));
     EXPECT_FALSE(toast.dismissButton()->isVisible());
-    // Centred at the bottom of the column, above the status bar.
+    // Centred at the bottom of the content beside the sidebar, above the status bar, clear of the sidebar.
     const QWidget *column = toast.parentWidget();
-    EXPECT_EQ(toast.geometry().center().x(), column->rect().center().x());
+    const QWidget *sidebar = made.findChild<MatterSidebar *>();
+    const int contentLeft = sidebar->mapTo(column, QPoint(sidebar->width(), 0)).x();
+    EXPECT_GT(toast.geometry().left(), contentLeft);
+    EXPECT_LE(std::abs(toast.geometry().center().x() - (contentLeft + column->rect().right()) / 2), 2);
     EXPECT_LT(toast.geometry().bottom(), made.findChild<MatterSaveBar *>()->geometry().top());
     advance(MatterViewModel::kFeedbackDuration);
     settleToast(toast);
