@@ -445,9 +445,11 @@ std::optional<MatterSearchResult> MatterSearchService::folderEntry(const QString
     if (!metadata) {
         if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound)
             return legacyResult(folder, created);
-        Logger::shared().warning(QStringLiteral("MatterSearchService: skipping ") + name + QStringLiteral(": ")
+        // Listed all the same, saying why it cannot be read: a matter that vanished from the list
+        // would look lost.
+        Logger::shared().warning(QStringLiteral("MatterSearchService: cannot read ") + name + QStringLiteral(": ")
                                  + metadata.error().errorDescription());
-        return std::nullopt;
+        return unreadableResult(folder, metadata.error(), created);
     }
     // The loader says which file it read; only a loader that does not is asked to find it again.
     const std::optional<QString> metadataFile =
@@ -503,6 +505,26 @@ std::optional<MatterSearchResult> MatterSearchService::legacyResult(const QStrin
     entry.clientNames = matterFolderDisplayName(name, token);
     entry.createdDate = createdDate;
     return entry;
+}
+
+MatterSearchResult MatterSearchService::unreadableResult(const QString &folder, const MatterMetadataError &error,
+                                                         const std::optional<QDateTime> &createdDate)
+{
+    const QString name = MatterFileSupport::lastPathComponent(folder);
+    const QString token = matterNumberToken(name);
+    MatterSearchResult entry;
+    entry.id = QUuid::createUuid();
+    entry.folderURL = folder;
+    entry.matterNumber = token.isEmpty() ? name : token;
+    entry.matterTitle = name;
+    entry.clientNames = unreadableText(error);
+    entry.createdDate = createdDate;
+    return entry;
+}
+
+QString MatterSearchService::unreadableText(const MatterMetadataError &error)
+{
+    return QStringLiteral("Cannot be read \u2014 ") + error.errorDescription();
 }
 
 std::optional<QDateTime> MatterSearchService::nextDate(const std::optional<MatterCalendar> &calendar)

@@ -95,6 +95,11 @@ public:
                                      const std::optional<QDateTime> &lastActivity);
     // Midnight in Sydney of the earliest active dated calendar entry.
     static std::optional<QDateTime> nextDate(const std::optional<MatterCalendar> &calendar);
+    // A folder whose metadata file is there but cannot be read: listed under the folder's name and
+    // number, its client column saying it cannot be read and why.
+    static MatterSearchResult unreadableResult(const QString &folder, const MatterMetadataError &error,
+                                               const std::optional<QDateTime> &createdDate);
+    static QString unreadableText(const MatterMetadataError &error);
     // The later of the folder's and its metadata file's modification dates (in UTC).
     static std::optional<QDateTime> lastActivity(const QString &folder, const std::optional<QString> &metadataFile);
     // The first folder (listing order) named the number, or the number and a space.

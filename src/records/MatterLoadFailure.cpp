@@ -106,7 +106,17 @@ ErrorInfo matterLoadFailure(const MatterMetadataLoadError &error)
 {
     if (const MatterMetadataError *metadataError = error.metadataError())
         return matterLoadFailure(*metadataError);
-    return matterLoadFailure(error.description());
+    ErrorInfo info = matterLoadFailure(error.description());
+    if (const RecordFileError *fileError = error.fileError(); fileError && !fileError->reason.isEmpty()) {
+        // The system said why: that is the cause to name, not a guess at permissions.
+        info.message = QStringLiteral("The matter's file could not be read: ") + fileError->reason + QLatin1Char('.');
+        if (!fileError->reason.contains(QLatin1String("ermission"))) {
+            info.recoverySuggestions.removeIf(
+                [](const QString &suggestion) { return suggestion.contains(QLatin1String("read permissions")); });
+        }
+        info.recoverySuggestions.prepend(QStringLiteral("Open the matter folder in Files and check its matter file"));
+    }
+    return info;
 }
 
 ErrorInfo matterLoadFailure(const QString &otherErrorDescription)

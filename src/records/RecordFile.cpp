@@ -4,11 +4,15 @@
 #include "foundation/json/JsonStreamWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace RecordFile {
 
 tl::expected<QByteArray, RecordFileError> read(const QString &path)
 {
+    if (QFileInfo(path).isDir())
+        return tl::unexpected(
+            RecordFileError{RecordFileError::Kind::readFailed, path, QStringLiteral("it is a folder, not a file")});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tl::unexpected(RecordFileError{RecordFileError::Kind::readFailed, path, file.errorString()});

@@ -65,6 +65,11 @@ std::optional<QString> entryIgnoringCase(const QDir &dir, const QString &name)
 
 tl::expected<QByteArray, UserFacingError> readWholeFile(const QString &path)
 {
+    if (QFileInfo(path).isDir()) {
+        return tl::unexpected(UserFacingError{
+            QStringLiteral("\u201C") + QFileInfo(path).fileName() + QStringLiteral("\u201D is a folder, not a file."),
+            QStringLiteral("Replace it with the pack's matter.json file, then reload.")});
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return tl::unexpected(UserFacingError{
@@ -228,6 +233,7 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
         }
         Logger::shared().info(QStringLiteral("Found %1 potential template directories").arg(listing->size()));
         setTemplateValidationFailures({});
+        m_unreadablePacks.clear();
 
         auto load = std::make_shared<LibraryLoad>();
         load->folders = *listing;
@@ -241,10 +247,14 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
                 return;
             }
             const QString folder = load->folders.at(load->next++);
-            continueOnContext(this, loadTemplate(folder), [load, self = weakStep.lock()](const MatterTemplate &loaded) {
-                load->loaded.append(loaded);
-                (*self)();
-            });
+            continueOnContext(this, loadTemplate(folder),
+                              [this, load, folder, self = weakStep.lock()](const MatterTemplate &loaded) {
+                                  // A pack whose matter.json is there but cannot be read is not offered as
+                                  // a matter type; the validation failures name it.
+                                  if (!m_unreadablePacks.contains(folder))
+                                      load->loaded.append(loaded);
+                                  (*self)();
+                              });
         };
         (*step)();
     });
@@ -344,7 +354,9 @@ MatterTemplate TemplateManager::finishLoading(const QString &folder,
         return *cached;
     }
     Logger::shared().warning(QStringLiteral("No cached template available for ") + quoted(folderName)
-                             + QStringLiteral(". Creating basic template."));
+                             + QStringLiteral(". The pack is not offered until its matter.json can be read."));
+    m_unreadablePacks.insert(folder);
+    appendValidationFailure({folderName, decoded.error().message, false});
     return basicTemplate(folder);
 }
 

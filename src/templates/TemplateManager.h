@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <tl/expected.hpp>
 
@@ -127,6 +128,8 @@ private:
     bool m_isLoading = false;
     std::optional<TemplateError> m_error;
     QList<TemplateValidationFailure> m_templateValidationFailures;
+    // The folders of the last library load whose matter.json exists but could not be read.
+    QSet<QString> m_unreadablePacks;
     FutureSynchronizer m_work;
     // Cache writes: low priority, awaited by nobody but waitForCacheWrites().
     SerialExecutor m_cacheWrites{QThread::LowPriority};

@@ -150,7 +150,8 @@ TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
     awaitResult(service->buildIndex());
 
     EXPECT_EQ(numbers(),
-              (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2025-00001"), QStringLiteral("2025-00002")}));
+              (QStringList{QStringLiteral("2019-0042"), QStringLiteral("2025-00001"), QStringLiteral("2025-00002"),
+                           QStringLiteral("2025-00003")}));
     const QList<MatterSearchResult> index = service->indexedMatters();
     const auto findEntry = [&](const QString &number) {
         const auto found = std::find_if(index.begin(), index.end(),
@@ -173,15 +174,21 @@ TEST_F(MatterSearchTest, BuildsEntriesFromMetadataAndLegacyFolders)
     EXPECT_EQ(legacy.clientNames, QStringLiteral("Smith"));
     EXPECT_EQ(legacy.lastActivity, std::nullopt);
 
+    // A metadata file that cannot be read: listed, saying so and why, under the folder's name.
+    const MatterSearchResult broken = findEntry(QStringLiteral("2025-00003"));
+    EXPECT_EQ(broken.matterTitle, QStringLiteral("2025-00003 Broken"));
+    EXPECT_EQ(broken.clientNames, QStringLiteral("Cannot be read \u2014 Invalid metadata format: not JSON"));
+    EXPECT_TRUE(broken.matterType.isEmpty());
+
     EXPECT_TRUE(service->hasFinishedInitialIndex());
     EXPECT_FALSE(service->isIndexing());
     EXPECT_FALSE(service->mattersRootUnreachable());
-    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Matter search index built: 3 active matters")));
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO"), QStringLiteral("Matter search index built: 4 active matters")));
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
-                             QStringLiteral("MatterSearchService: skipping 2025-00003 "
+                             QStringLiteral("MatterSearchService: cannot read 2025-00003 "
                                             "Broken: Invalid metadata format: not JSON")));
     ASSERT_EQ(indexer.calls.size(), 1);
-    EXPECT_EQ(indexer.calls.at(0).size(), 3);
+    EXPECT_EQ(indexer.calls.at(0).size(), 4);
 
     // A rebuild makes new identifiers for the same folders.
     const QUuid before = service->indexedMatters().at(0).id;

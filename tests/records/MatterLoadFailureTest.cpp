@@ -1,5 +1,10 @@
 #include "records/MatterLoadFailure.h"
+#include "records/MatterMetadata.h"
 #include "records/MatterMetadataError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +34,31 @@ TEST(MatterLoadFailureTest, MissingMetadataIsNotAMatter)
                                     "hasn't been moved or renamed"),
                      QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app")}));
     EXPECT_EQ(info.technicalDetails, QStringLiteral("Matter metadata not found in: /m/2024-1 Brown"));
+}
+
+TEST(MatterLoadFailureTest, AnUnreadableMatterFileNamesItsRealCause)
+{
+    const QTemporaryDir dir;
+    const QString asFolder = dir.filePath(QStringLiteral("2024-2 Folder"));
+    QDir().mkpath(asFolder + QStringLiteral("/2024-2-matter.json"));
+    const QString badText = dir.filePath(QStringLiteral("2024-3 Bytes"));
+    QDir().mkpath(badText);
+    QFile file(badText + QStringLiteral("/2024-3-matter.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"matterNumber\": \"2024-3\", \"matterTitle\": \"\xff\xfe\"}");
+    file.close();
+
+    const auto folder = MatterMetadata::load(asFolder);
+    ASSERT_FALSE(folder);
+    const ErrorInfo folderInfo = matterLoadFailure(folder.error());
+    EXPECT_EQ(folderInfo.title, QStringLiteral("Cannot Load Matter"));
+    EXPECT_EQ(folderInfo.message, QStringLiteral("The matter's file could not be read: it is a folder, not a file."));
+    for (const QString &suggestion : folderInfo.recoverySuggestions)
+        EXPECT_FALSE(suggestion.contains(QStringLiteral("permissions"))) << suggestion.toStdString();
+
+    const auto bytes = MatterMetadata::load(badText);
+    ASSERT_FALSE(bytes);
+    EXPECT_EQ(matterLoadFailure(bytes.error()).title, QStringLiteral("Matter Data Needs Repair"));
 }
 
 TEST(MatterLoadFailureTest, UnreadableMetadataNeedsRepairWithTheFormatExplanation)

@@ -195,8 +195,9 @@ TEST_F(TemplateManagerTest, BrokenPacksFallBackToTheCacheOrTheBasicTemplate)
         {"not JSON, cached", "{ not json", true, QStringLiteral("Probate"), true, std::nullopt,
          QStringLiteral(
              "Using cached template for 'Probate Pack' (matter.json unreadable, likely Dropbox Smart Sync)")},
-        {"not JSON, no cache", "{ not json", false, folder, false, std::nullopt,
-         QStringLiteral("No cached template available for 'Probate Pack'. Creating basic template.")},
+        {"not JSON, no cache", "{ not json", false, folder, false, TemplateValidationFailure{folder, {}, false},
+         QStringLiteral("No cached template available for 'Probate Pack'. The pack is not offered until its "
+                        "matter.json can be read.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +217,12 @@ TEST_F(TemplateManagerTest, BrokenPacksFallBackToTheCacheOrTheBasicTemplate)
         const QList<TemplateValidationFailure> failures = m_manager->templateValidationFailures();
         if (c.failure) {
             ASSERT_EQ(failures.size(), failuresBefore + 1);
-            EXPECT_EQ(failures.last(), *c.failure);
+            if (c.failure->reason.isEmpty()) { // the decoder's own words
+                EXPECT_EQ(failures.last().templateName, c.failure->templateName);
+                EXPECT_FALSE(failures.last().reason.isEmpty());
+            } else {
+                EXPECT_EQ(failures.last(), *c.failure);
+            }
         } else {
             EXPECT_EQ(failures.size(), failuresBefore);
         }
@@ -226,6 +232,20 @@ TEST_F(TemplateManagerTest, BrokenPacksFallBackToTheCacheOrTheBasicTemplate)
             EXPECT_EQ(cached(folder), kGoodPack);
         }
     }
+}
+
+TEST_F(TemplateManagerTest, APackWhoseMatterJsonCannotBeReadIsNotOfferedAndItsFailureSaysWhy)
+{
+    writePack(QStringLiteral("Probate"), kGoodPack);
+    QDir(root()).mkpath(QStringLiteral("Broken/matter.json"));
+    QFile::remove(TemplateManager::cacheFileURL(QStringLiteral("Broken")));
+
+    EXPECT_EQ(namesOf(load()), QStringList{QStringLiteral("Probate")});
+    const QList<TemplateValidationFailure> failures = m_manager->templateValidationFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).templateName, QStringLiteral("Broken"));
+    EXPECT_TRUE(failures.at(0).reason.contains(QStringLiteral("\u201Cmatter.json\u201D is a folder, not a file.")))
+        << failures.at(0).reason.toStdString();
 }
 
 TEST_F(TemplateManagerTest, ValidationFailureLineNamesTheReasonAndAFullLoadClearsTheRecords)

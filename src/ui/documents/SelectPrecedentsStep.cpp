@@ -180,6 +180,7 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::rebuildSections);
     connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::registerRows);
     connect(&model, &NewDocumentViewModel::availablePrecedentsChanged, this, &SelectPrecedentsStep::rebuildSections);
+    connect(&model, &NewDocumentViewModel::precedentsProblemChanged, this, &SelectPrecedentsStep::rebuildSections);
     connect(&model, &NewDocumentViewModel::selectedPrecedentsChanged, this, &SelectPrecedentsStep::refreshSelection);
     connect(&model, &NewDocumentViewModel::availablePresetsChanged, this, &SelectPrecedentsStep::rebuildPresets);
     connect(&model, &NewDocumentViewModel::showingSavePresetChanged, this,
@@ -242,7 +243,10 @@ void SelectPrecedentsStep::rebuildSections()
     m_browser->setVisible(!none);
     m_empty->setVisible(none);
     if (none && m_model.matterMetadata()) {
-        m_expectedLocation->setText(QStringLiteral("Expected location:\nTemplates/")
+        // What is wrong with the folder, when something is, before where it is looked for.
+        const QString problem =
+            m_model.precedentsProblem() ? *m_model.precedentsProblem() + QLatin1Char('\n') : QString();
+        m_expectedLocation->setText(problem + QStringLiteral("Expected location:\nTemplates/")
                                     + m_model.matterMetadata()->matterType + QStringLiteral("/precedents/"));
     }
     m_expectedLocation->setVisible(none && m_model.matterMetadata());

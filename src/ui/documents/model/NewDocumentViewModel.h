@@ -182,6 +182,9 @@ public:
     const std::optional<MatterTemplate> &resolvedTemplate() const { return m_resolvedTemplate; }
     // The precedents folder of the last discovery that found one.
     const std::optional<QString> &precedentsRoot() const { return m_precedentsRoot; }
+    // Why the last discovery found no precedents folder to read: gone, not a folder, or a link that
+    // leads nowhere (back to itself); none when it read one.
+    const std::optional<QString> &precedentsProblem() const { return m_precedentsProblem; }
 
     // Every precedent file of the pack, in code-point order of the path.
     const QStringList &availablePrecedents() const { return m_availablePrecedents; }
@@ -402,6 +405,7 @@ signals:
     void matterMetadataChanged();
     void matterContextChanged();
     void availablePrecedentsChanged();
+    void precedentsProblemChanged();
     void precedentHierarchyChanged();
     void selectedPrecedentsChanged();
     void preselectedPrecedentNameChanged();
@@ -576,6 +580,7 @@ private:
 
     std::optional<MatterTemplate> m_resolvedTemplate;
     std::optional<QString> m_precedentsRoot;
+    std::optional<QString> m_precedentsProblem;
     // Cancels the engine run being awaited.
     std::optional<CancellationToken> m_engineCancellation;
     // The enrichment that may still merge: its run number and the folder it fetches for.

@@ -82,9 +82,27 @@ QFuture<void> NewDocumentViewModel::discoverPrecedents()
             QStringLiteral("No resolved template available, falling back to default precedents path"));
     }
     folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (!QFileInfo::exists(folder)) {
+    const QFileInfo location(folder);
+    if (!location.isDir()) {
         Logger::shared().warning(QStringLiteral("Precedents folder not found: ") + folder);
+        const QString name = QStringLiteral("\u201C") + location.fileName() + QStringLiteral("\u201D");
+        QString problem;
+        if (location.isSymLink() && !location.exists())
+            problem = QStringLiteral("The precedents folder ") + name
+                + QStringLiteral(" is a link that leads to no folder (it may lead back to itself).");
+        else if (location.exists())
+            problem = name + QStringLiteral(" is a file, not a folder.");
+        else
+            problem = QStringLiteral("The precedents folder ") + name + QStringLiteral(" is missing.");
+        if (m_precedentsProblem != problem) {
+            m_precedentsProblem = problem;
+            emit precedentsProblemChanged();
+        }
         return QtFuture::makeReadyFuture();
+    }
+    if (m_precedentsProblem) {
+        m_precedentsProblem.reset();
+        emit precedentsProblemChanged();
     }
 
     m_precedentsRoot = folder;

@@ -108,6 +108,32 @@ TEST_F(PrecedentBrowserTest, DiscoveryFallsBackToTheMatterTypesFolderOnlyForOneP
     }
 }
 
+TEST_F(PrecedentBrowserTest, APrecedentsFolderThatCannotBeReadSaysWhy)
+{
+    QDir().mkpath(path(QStringLiteral("Templates/Loop")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Templates/Loop/precedents")),
+                            path(QStringLiteral("Templates/Loop/precedents"))));
+    writeFile(QStringLiteral("Templates/File/precedents"), "x");
+    QDir().mkpath(path(QStringLiteral("Templates/Gone")));
+    const struct
+    {
+        const char *type;
+        std::optional<QString> problem;
+    } cases[] = {
+        {"Loop", QStringLiteral("The precedents folder \u201Cprecedents\u201D is a link that leads to no folder (it may "
+                                "lead back to itself).")},
+        {"File", QStringLiteral("\u201Cprecedents\u201D is a file, not a folder.")},
+        {"Gone", QStringLiteral("The precedents folder \u201Cprecedents\u201D is missing.")},
+        {"Pack", std::nullopt},
+    };
+    auto model = makeModel();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        load(*model, writeMatter(QStringLiteral("m-") + QLatin1String(c.type), matterOfType(QLatin1String(c.type))));
+        EXPECT_EQ(model->precedentsProblem(), c.problem);
+    }
+}
+
 TEST_F(PrecedentBrowserTest, SectionsFollowTheExpansionAndTheSearch)
 {
     auto model = discovered();
