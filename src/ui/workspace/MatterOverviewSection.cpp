@@ -12,6 +12,7 @@
 #include "ui/workspace/RecentDocumentsCard.h"
 #include "ui/workspace/SharedNoteCard.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SharedNoteViewModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -191,12 +192,16 @@ void MatterOverviewSection::placeSharedNote(QVBoxLayout *layout)
 {
     const auto &metadata = m_model->matter().metadata();
     const QString pageId = metadata && metadata->crm ? metadata->crm->matterPageId : QString();
-    if (pageId.isEmpty()) {
+    // Placed once it is known whether Notion can be asked: without it the note is read-only.
+    if (pageId.isEmpty() || !m_model->notionAnswered()) {
         delete m_sharedNote;
         return;
     }
+    SharedNoteViewModel &note = m_model->matter().sharedNoteModel();
+    note.setNotionUnavailable(m_model->notionConfigured() ? std::nullopt
+                                                          : std::optional(SharedNoteViewModel::notionNotSetUpReason()));
     if (!m_sharedNote)
-        m_sharedNote = new SharedNoteCard(m_model->matter().sharedNoteModel(), m_screen);
+        m_sharedNote = new SharedNoteCard(note, m_screen);
     layout->addWidget(m_sharedNote);
     m_sharedNote->show();
     m_sharedNote->showPage(pageId);

@@ -36,9 +36,13 @@ MatterOverviewViewModel::MatterOverviewViewModel(Services services, QObject *par
         connect(this, signal, this, &MatterOverviewViewModel::pageChanged);
     }
 
-    if (m_services.isNotionConfigured) {
+    if (!m_services.isNotionConfigured) {
+        m_notionAnswered = true;
+    } else {
         continueOnContext(this, m_services.isNotionConfigured(), [this](bool configured) {
-            assign(m_notionConfigured, configured, &MatterOverviewViewModel::notionConfiguredChanged);
+            m_notionAnswered = true;
+            m_notionConfigured = configured;
+            emit notionConfiguredChanged();
         });
     }
 }

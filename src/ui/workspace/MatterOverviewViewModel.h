@@ -75,6 +75,8 @@ public:
     void selectStage(const QString &stage);
     const std::optional<QString> &pendingStageChange() const { return m_pendingStageChange; }
     bool notionConfigured() const { return m_notionConfigured; }
+    // Whether the answer to isNotionConfigured has come (notionConfiguredChanged tells when).
+    bool notionAnswered() const { return m_notionAnswered; }
     MatterOverviewRules::NotionLinkState notionLinkState() const;
     // "Link to Notion" is offered: the state says so and this build can link.
     bool offersNotionLink() const;
@@ -99,5 +101,6 @@ private:
     std::optional<QString> m_pendingStageChange;
     bool m_intakeHintDismissed = false;
     bool m_notionConfigured = false;
+    bool m_notionAnswered = false;
     int m_pageHeld = 0;
 };

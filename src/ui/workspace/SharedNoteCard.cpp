@@ -220,6 +220,11 @@ SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &s
         showStatus();
         showBanner();
     });
+    connect(&shown, &SharedNoteViewModel::readOnlyReasonChanged, this, [this] {
+        showBanner();
+        showNote();
+        showMode();
+    });
     connect(&shown, &SharedNoteViewModel::lastFetchedChanged, this, &SharedNoteCard::showStatus);
     connect(&shown, &SharedNoteViewModel::devozChanged, this, &SharedNoteCard::showNote);
     connect(&shown, &SharedNoteViewModel::segmentsChanged, this, &SharedNoteCard::showNote);
@@ -384,6 +389,11 @@ void SharedNoteCard::showBanner()
             [note] { note->retry(); }, &m_screen.controls);
         shown->layout()->addWidget(retry);
     }
+    if (const std::optional<QString> &reason = note->readOnlyReason(); reason && !shown) {
+        shown = banner(ColorToken::secondary, kFailedTint, *reason, this);
+        shown->setObjectName(QStringLiteral("matter.overview.shared_note.read_only"));
+        shown->setAccessibleName(*reason);
+    }
     if (shown) {
         m_bannerSlot->addWidget(shown);
         shown->show();
@@ -396,7 +406,8 @@ void SharedNoteCard::showNote()
     const SharedNoteViewModel &note = m_model->note();
     if (note.devoz().isEmpty()) {
         m_readingText->setTextFormat(Qt::PlainText);
-        m_readingText->setText(QStringLiteral("Write a note..."));
+        m_readingText->setText(note.readOnlyReason() ? QStringLiteral("No shared note.")
+                                                     : QStringLiteral("Write a note..."));
         QFont italic = noteFont(m_reading);
         italic.setItalic(true);
         m_readingText->setFont(italic);
@@ -419,6 +430,9 @@ void SharedNoteCard::showNote()
 void SharedNoteCard::showMode()
 {
     const bool editing = m_model->isEditing();
+    const bool readOnly = m_model->note().readOnlyReason().has_value();
+    m_reading->setEnabled(!readOnly);
+    m_reading->setCursor(readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_done->setVisible(editing);
     m_reading->setVisible(!editing);
     m_editing->setVisible(editing);

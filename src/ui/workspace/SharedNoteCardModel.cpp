@@ -28,7 +28,7 @@ void SharedNoteCardModel::sceneActivated()
 
 void SharedNoteCardModel::beginEditing()
 {
-    if (m_isEditing)
+    if (m_isEditing || m_note.readOnlyReason())
         return;
     m_devozAtEditStart = m_note.devoz();
     setEditing(true);

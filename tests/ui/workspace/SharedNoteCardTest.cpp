@@ -240,3 +240,26 @@ TEST_F(SharedNoteCardTest, AFailedReadSaysSoAndRetries)
     EXPECT_EQ(note->devoz(), QStringLiteral("Call the bank"));
     EXPECT_FALSE(shown->findChild<QWidget *>(QStringLiteral("matter.overview.shared_note.failed")));
 }
+
+TEST_F(SharedNoteCardTest, WithoutNotionTheNoteSaysWhyItIsReadOnlyAndTakesNoEdit)
+{
+    server.on(QStringLiteral("GET"), kPath, page(QStringLiteral("Call the bank")));
+    const auto shown = card(Kind::saved);
+    note->setNotionUnavailable(SharedNoteViewModel::notionNotSetUpReason());
+    settle();
+    const auto *banner = shown->findChild<QWidget *>(QStringLiteral("matter.overview.shared_note.read_only"));
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->findChild<QLabel *>(QStringLiteral("message"))->text(),
+              SharedNoteViewModel::notionNotSetUpReason());
+    EXPECT_FALSE(shown->findChild<QWidget *>(QStringLiteral("matter.overview.shared_note.edit"))->isEnabled());
+
+    const int reads = requests(QStringLiteral("GET"));
+    controls.entry(QStringLiteral("matter.overview.shared_note.edit"))->invoke();
+    settle();
+    EXPECT_FALSE(shown->model().isEditing());
+    shown->model().sceneActivated();
+    advance(std::chrono::seconds(5));
+    EXPECT_EQ(requests(QStringLiteral("GET")), reads);
+    EXPECT_EQ(requests(QStringLiteral("PATCH")), 0);
+    EXPECT_EQ(note->devoz(), QStringLiteral("Call the bank"));
+}

@@ -32,7 +32,36 @@ bool movedSince(const std::optional<SharedNoteSnapshot> &base, const SharedNoteS
 SharedNoteViewModel::SharedNoteViewModel(SharedNoteClient &client, SharedNoteCache &cache, Clock &clock, bool noNotion,
                                          QObject *parent)
     : ViewModel(parent), m_client(client), m_cache(cache), m_clock(clock), m_noNotion(noNotion)
-{ }
+{
+    if (noNotion)
+        m_readOnlyReason = noNotionReason();
+}
+
+QString SharedNoteViewModel::noNotionReason()
+{
+    return QStringLiteral("Notion is switched off for this session, so the shared note can\u2019t be changed here.");
+}
+
+QString SharedNoteViewModel::notionNotSetUpReason()
+{
+    return QStringLiteral("Notion isn\u2019t set up on this computer, so the shared note can\u2019t be changed here. "
+                          "Add the Notion token in Settings to edit it.");
+}
+
+void SharedNoteViewModel::setNotionUnavailable(const std::optional<QString> &reason)
+{
+    if (m_noNotion)
+        return;
+    assign(m_readOnlyReason, reason, &SharedNoteViewModel::readOnlyReasonChanged);
+    if (reason) {
+        cancelDelayedSave();
+        if (m_phase.kind == Phase::Kind::failed || m_phase.kind == Phase::Kind::loading)
+            setPhase(Phase::of(m_lastFetched ? Phase::Kind::saved : Phase::Kind::idle));
+        return;
+    }
+    if (m_matterId && !m_lastFetched)
+        refresh(true);
+}
 
 SharedNoteViewModel::~SharedNoteViewModel()
 {
@@ -55,14 +84,14 @@ QFuture<void> SharedNoteViewModel::loadNote(const QString &matterId)
         if (const std::optional<SharedNoteSnapshot> cached = m_cache.note(matterId))
             applySnapshot(*cached, std::nullopt);
     }
-    if (m_noNotion)
+    if (m_readOnlyReason)
         return QtFuture::makeReadyFuture();
     return refresh(true);
 }
 
 QFuture<void> SharedNoteViewModel::refresh(bool force)
 {
-    if (!m_matterId || m_refreshInFlight || m_saveInFlight)
+    if (!m_matterId || m_refreshInFlight || m_saveInFlight || m_readOnlyReason)
         return QtFuture::makeReadyFuture();
     if (!force && m_lastFetched && m_lastFetched->msecsTo(m_clock.now()) < qint64(kFreshness.count()) * 1000)
         return QtFuture::makeReadyFuture();
@@ -94,6 +123,10 @@ void SharedNoteViewModel::applyRead(const QString &id, const Phase &before,
     }
     Logger::shared().error(QStringLiteral("Shared note refresh failed for Notion page ") + id + QStringLiteral(": ")
                            + read.error().description());
+    if (m_readOnlyReason) {
+        setPhase(before);
+        return;
+    }
     if (hasLocalChanges() && before == Phase::of(Phase::Kind::pending)) {
         setPhase(before);
         return;
@@ -159,7 +192,7 @@ void SharedNoteViewModel::mergeFetched(const SharedNoteSnapshot &note, const QDa
 
 void SharedNoteViewModel::updateDevoz(const QString &text)
 {
-    if (text == m_devoz)
+    if (text == m_devoz || m_readOnlyReason)
         return;
     setDevoz(text);
     setSegments({});
@@ -207,7 +240,7 @@ QFuture<void> SharedNoteViewModel::saveImmediately()
 QFuture<void> SharedNoteViewModel::flush()
 {
     cancelDelayedSave();
-    if (m_phase.kind == Phase::Kind::conflict || !m_matterId)
+    if (m_phase.kind == Phase::Kind::conflict || !m_matterId || m_readOnlyReason)
         return QtFuture::makeReadyFuture();
     if (m_baseSnapshot && m_devoz == m_baseSnapshot->text) {
         m_pendingSaveText.reset();

@@ -38,6 +38,7 @@ class SharedNoteViewModel final : public ViewModel
     Q_PROPERTY(std::optional<QDateTime> lastNotionEdit READ lastNotionEdit NOTIFY lastNotionEditChanged)
     Q_PROPERTY(
         std::optional<QString> conflictingNotionText READ conflictingNotionText NOTIFY conflictingNotionTextChanged)
+    Q_PROPERTY(std::optional<QString> readOnlyReason READ readOnlyReason NOTIFY readOnlyReasonChanged)
 
 public:
     // What the card shows of the note's synchronisation.
@@ -64,7 +65,11 @@ public:
     // A refresh without force is skipped while the last read or write is younger than this.
     static constexpr std::chrono::seconds kFreshness{30};
 
-    // `noNotion`: the process was started with --no-notion, so the note is never read.
+    // Why the note can be neither read nor written, shown over it.
+    static QString noNotionReason();
+    static QString notionNotSetUpReason();
+
+    // `noNotion`: the process was started with --no-notion, so the note is never read nor written.
     SharedNoteViewModel(SharedNoteClient &client, SharedNoteCache &cache, Clock &clock, bool noNotion,
                         QObject *parent = nullptr);
     ~SharedNoteViewModel() override;
@@ -80,6 +85,11 @@ public:
     const std::optional<QString> &matterId() const { return m_matterId; }
     // The devoz differs from the version it is based on (without one: it is not empty).
     bool hasLocalChanges() const;
+    // Set while Notion cannot be reached at all: the note shows what was last read, takes no edit
+    // and asks Notion nothing. Under --no-notion it stays set.
+    const std::optional<QString> &readOnlyReason() const { return m_readOnlyReason; }
+    // Notion set up (no reason) or not. Becoming usable reads a note not read yet.
+    void setNotionUnavailable(const std::optional<QString> &reason);
 
     // Shows the note of the page (the cached version at once), then reads it with force. An empty
     // id does nothing; the current id only reads again. The future finishes with the read.
@@ -87,7 +97,7 @@ public:
     // Reads the note and merges it with the devoz; without force, nothing while the last read or
     // write is under 30 s old.
     QFuture<void> refresh(bool force);
-    // One edit of the user; the write follows 0.9 s after the last edit.
+    // One edit of the user; the write follows 0.9 s after the last edit. Refused while read-only.
     void updateDevoz(const QString &text);
     // Drops the delay and writes now. The future finishes when the write cycle has ended.
     QFuture<void> saveImmediately();
@@ -106,6 +116,7 @@ signals:
     void lastFetchedChanged();
     void lastNotionEditChanged();
     void conflictingNotionTextChanged();
+    void readOnlyReasonChanged();
 
 private:
     enum class FailedOperation {
@@ -150,6 +161,7 @@ private:
     std::optional<QDateTime> m_lastFetched;
     std::optional<QDateTime> m_lastNotionEdit;
     std::optional<QString> m_conflictingNotionText;
+    std::optional<QString> m_readOnlyReason;
 
     std::optional<QString> m_matterId;
     std::optional<SharedNoteSnapshot> m_baseSnapshot;

@@ -120,8 +120,9 @@ TEST_F(PrecedentBrowserTest, APrecedentsFolderThatCannotBeReadSaysWhy)
         const char *type;
         std::optional<QString> problem;
     } cases[] = {
-        {"Loop", QStringLiteral("The precedents folder \u201Cprecedents\u201D is a link that leads to no folder (it may "
-                                "lead back to itself).")},
+        {"Loop",
+         QStringLiteral("The precedents folder \u201Cprecedents\u201D is a link that leads to no folder (it may "
+                        "lead back to itself).")},
         {"File", QStringLiteral("\u201Cprecedents\u201D is a file, not a folder.")},
         {"Gone", QStringLiteral("The precedents folder \u201Cprecedents\u201D is missing.")},
         {"Pack", std::nullopt},

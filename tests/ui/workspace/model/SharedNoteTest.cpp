@@ -290,6 +290,41 @@ TEST(SharedNoteWithoutNotionTest, TheCachedNoteShowsAndNothingIsRead)
     EXPECT_EQ(model.devoz(), QStringLiteral("cached"));
     EXPECT_EQ(model.phase(), Phase::of(Kind::saved));
     EXPECT_TRUE(client.calls.isEmpty());
+
+    // Activating the window, an edit and its delayed save ask Notion nothing either: the note is
+    // read-only and says why, and no edit is taken that could not be kept.
+    EXPECT_EQ(model.readOnlyReason(), SharedNoteViewModel::noNotionReason());
+    model.refresh(true);
+    model.updateDevoz(QStringLiteral("typed"));
+    clock.advance(SharedNoteViewModel::kSaveDelay * 2);
+    model.saveImmediately();
+    model.retry();
+    QTest::qWait(0);
+    EXPECT_TRUE(client.calls.isEmpty());
+    EXPECT_EQ(model.devoz(), QStringLiteral("cached"));
+    EXPECT_EQ(model.phase(), Phase::of(Kind::saved));
+    model.setNotionUnavailable(std::nullopt); // --no-notion holds for the whole session
+    EXPECT_EQ(model.readOnlyReason(), SharedNoteViewModel::noNotionReason());
+}
+
+TEST_F(SharedNoteTest, WithoutNotionSetUpTheNoteIsReadOnlyUntilItIsAndThenReadOnce)
+{
+    model.setNotionUnavailable(SharedNoteViewModel::notionNotSetUpReason());
+    model.loadNote(kPage);
+    model.refresh(true);
+    model.updateDevoz(QStringLiteral("typed"));
+    advance(SharedNoteViewModel::kSaveDelay * 2);
+    EXPECT_TRUE(client.calls.isEmpty());
+    EXPECT_TRUE(model.devoz().isEmpty());
+    EXPECT_NE(model.phase().kind, Kind::failed);
+
+    model.setNotionUnavailable(std::nullopt);
+    ASSERT_EQ(client.calls.size(), 1);
+    EXPECT_FALSE(client.calls.at(0).isWrite);
+    client.answerLast(note(QStringLiteral("from Notion")));
+    EXPECT_EQ(model.devoz(), QStringLiteral("from Notion"));
+    model.setNotionUnavailable(std::nullopt); // already read: no second read
+    EXPECT_EQ(client.calls.size(), 1);
 }
 
 } // namespace
