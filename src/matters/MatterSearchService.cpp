@@ -313,6 +313,35 @@ QFuture<void> MatterSearchService::refreshEntry(const QString &folder)
     });
 }
 
+void MatterSearchService::folderRenamed(const QString &from, const QString &to, const QString &title)
+{
+    const QString old = QDir::cleanPath(from);
+    const QString renamed = QDir::cleanPath(to);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_indexedMatters.size() && at < 0; ++i) {
+        if (QDir::cleanPath(m_indexedMatters.at(i).folderURL) == old)
+            at = i;
+    }
+    if (at < 0)
+        return;
+    // Overtakes a running build as an upsert does: its scan may still hold the old path.
+    advanceGeneration();
+    m_foldedFields.resize(m_indexedMatters.size());
+    MatterSearchResult &entry = m_indexedMatters[at];
+    entry.folderURL = to;
+    entry.matterTitle = title;
+    m_foldedFields[at] = foldedFields(entry);
+    // An entry already read at the new path (a refresh that came first) is the same matter.
+    for (qsizetype i = m_indexedMatters.size() - 1; i >= 0; --i) {
+        if (i != at && QDir::cleanPath(m_indexedMatters.at(i).folderURL) == renamed) {
+            m_indexedMatters.removeAt(i);
+            m_foldedFields.removeAt(i);
+        }
+    }
+    emit indexedMattersChanged();
+    refreshSpotlight();
+}
+
 QList<PaletteMatterInput> MatterSearchService::paletteMatters() const
 {
     QList<PaletteMatterInput> matters;

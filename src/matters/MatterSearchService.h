@@ -64,6 +64,10 @@ public:
     QFuture<void> refreshEntry(const QString &folder);
     // Whether a build has not finished yet.
     bool isBuilding() const { return !m_lastBuild.isFinished(); }
+    // A matter folder renamed by this application: its entry takes the new path and title in its
+    // place at once, overtaking a running build as upsert() does. Nothing happens when no entry
+    // names `from`.
+    void folderRenamed(const QString &from, const QString &to, const QString &title);
     // At most 10 entries, in index order, whose number, title, type, client names or property
     // address contain the query (ignoring case and diacritics); none for an empty query.
     void search(const QString &query);

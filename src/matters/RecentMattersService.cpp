@@ -198,6 +198,7 @@ void RecentMattersService::folderRenamed(const QString &from, const QString &to,
         setPinnedMatters(*pinned);
         savePinned();
     }
+    emit matterFolderRenamed(from, to, title);
 }
 
 void RecentMattersService::pin(const RecentMatter &entry)

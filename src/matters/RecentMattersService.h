@@ -76,7 +76,8 @@ public:
     void applySavedMatter(const QString &matterNumber, const std::optional<QString> &folderPath,
                           const std::optional<QString> &matterTitle, const std::optional<QString> &matterType,
                           const std::optional<QString> &clientName, const std::optional<QString> &currentStage);
-    // The first entry of each list at `from` takes the new path and title.
+    // The first entry of each list at `from` takes the new path and title; matterFolderRenamed()
+    // tells the other lists of matters.
     void folderRenamed(const QString &from, const QString &to, const QString &title);
 
     void pin(const RecentMatter &entry);
@@ -104,6 +105,8 @@ public:
 signals:
     void recentMattersChanged();
     void pinnedMattersChanged();
+    // A matter folder this application renamed (after a save), whether or not a list named it.
+    void matterFolderRenamed(const QString &from, const QString &to, const QString &title);
 
 private:
     QDateTime now() const;

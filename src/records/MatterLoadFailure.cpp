@@ -3,6 +3,7 @@
 #include "records/MatterMetadataError.h"
 #include "records/MatterMetadataLoadError.h"
 
+#include <QFileInfo>
 #include <QLatin1String>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 namespace {
 
 enum class LoadFailureKind {
+    folderMoved,
     notAMatter,
     needsRepair,
     cannotLoad
@@ -41,6 +43,16 @@ ErrorInfo makeRecord(LoadFailureKind kind, const std::optional<QString> &descrip
     info.severity = ErrorInfo::Severity::error;
     info.canRetry = true;
     switch (kind) {
+    case LoadFailureKind::folderMoved:
+        info.title = QStringLiteral("Matter Folder Moved");
+        info.message = QStringLiteral("This matter's folder is no longer where it was. It may have been moved or "
+                                      "renamed since the matter was last listed.");
+        info.recoverySuggestions = {
+            QStringLiteral("Open the matter again from the Matters table, which finds it by its number"),
+            QStringLiteral("Choose the folder where it is now with File \u25b8 Open Matter..."),
+        };
+        info.technicalDetails = description;
+        break;
     case LoadFailureKind::notAMatter:
         info.title = QStringLiteral("Not a Vellox Devoz matter");
         info.message =
@@ -89,7 +101,8 @@ ErrorInfo matterLoadFailure(const MatterMetadataError &error)
     LoadFailureKind kind = LoadFailureKind::cannotLoad;
     switch (error.kind) {
     case MatterMetadataError::Kind::fileNotFound:
-        kind = LoadFailureKind::notAMatter;
+        // No metadata because there is no folder any more: it was moved or renamed, not never a matter.
+        kind = QFileInfo::exists(error.detail) ? LoadFailureKind::notAMatter : LoadFailureKind::folderMoved;
         break;
     case MatterMetadataError::Kind::invalidFormat:
     case MatterMetadataError::Kind::invalidData:

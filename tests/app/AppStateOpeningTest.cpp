@@ -101,6 +101,32 @@ TEST_F(AppStateOpeningTest, AFolderWhoseMatterWindowIsOpenBringsThatWindowForwar
     EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2024-003 Other")));
 }
 
+TEST_F(AppStateOpeningTest, AnIndexedFolderThatIsGoneIsLookedUpByNumberBeforeTheLoadSaysItMoved)
+{
+    const QString renamed = folder(QStringLiteral("Matters/2024-001 Cole"));
+    services.indexed = {
+        FakeAppStateServices::matter(QStringLiteral("2024-001"), path(QStringLiteral("Matters/2024-001 Smith"))),
+        FakeAppStateServices::matter(QStringLiteral("2024-002"), path(QStringLiteral("Matters/2024-002 Lee")))};
+    services.onDisk = {{QStringLiteral("2024-001"), renamed}};
+    for (const char *gone : {"Matters/2024-001 Smith", "Matters/2024-002 Lee"})
+        QDir(path(QString::fromLatin1(gone))).removeRecursively();
+    start();
+
+    state().openMatterFolder(path(QStringLiteral("Matters/2024-001 Smith")), MatterSection::details);
+    settle();
+    ASSERT_TRUE(router().workspace());
+    EXPECT_EQ(router().workspace()->folder, renamed);
+    EXPECT_EQ(router().workspace()->pendingSection, MatterSection::details);
+
+    // Not found again: the load of the old path tells the user it moved.
+    router().setWorkspace(std::nullopt);
+    state().openMatterFolder(path(QStringLiteral("Matters/2024-002 Lee")));
+    settle();
+    EXPECT_TRUE(services.calls.contains(QStringLiteral("resolveMatter 2024-002")));
+    ASSERT_TRUE(router().workspace());
+    EXPECT_EQ(router().workspace()->folder, path(QStringLiteral("Matters/2024-002 Lee")));
+}
+
 TEST_F(AppStateOpeningTest, WithoutAFolderTheUserIsAskedForOneInTheMattersRootAndTheAnswerGoesOn)
 {
     services.mattersRoot = path(QStringLiteral("Matters"));

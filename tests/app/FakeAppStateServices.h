@@ -2,6 +2,7 @@
 
 #include "app/state/AppStateServices.h"
 
+#include <QDir>
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
@@ -96,8 +97,10 @@ public:
         return QtFuture::makeReadyFuture();
     }
 
+    // An indexed matter whose folder is on disk, as an index entry's folder is until it moves.
     static MatterSearchResult matter(const QString &number, const QString &folder)
     {
+        QDir().mkpath(folder);
         MatterSearchResult result;
         result.matterNumber = number;
         result.folderURL = folder;

@@ -63,4 +63,47 @@ TEST(HomeMattersTableTest, FilterAndOpenAMatterFromTheTableThenGoBackToTheDashbo
     EXPECT_TRUE(app.quit());
 }
 
+// A matter whose folder the save renamed (after its Folder Label) opens again from its row: the
+// table names the folder by its new name at once, without a rebuild of the index.
+TEST(HomeMattersTableTest, AMatterRenamedThroughItsFolderLabelOpensAgainFromItsRow)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    const QString root = app.path(QStringLiteral("practice/matters"));
+    const QString original = PracticeFolders::matterFolder(root, QStringLiteral("2025-00001"));
+    ASSERT_FALSE(original.isEmpty());
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.matters")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matters.row.2025-00001")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matters.row.2025-00001")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.field.matter.name"), 20000));
+    ASSERT_TRUE(control.type(QStringLiteral("matter.field.matter.name"), QStringLiteral("Relabelled")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.save")));
+
+    QString renamed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            renamed = PracticeFolders::matterFolder(root, QStringLiteral("2025-00001"));
+            return !renamed.isEmpty() && renamed != original;
+        },
+        20000))
+        << app.logText().toStdString();
+    EXPECT_TRUE(renamed.contains(QStringLiteral("Relabelled"))) << renamed.toStdString();
+
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.back")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PracticeFolders::holdsLockFile(renamed); }, 20000));
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.matters")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matters.row.2025-00001")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matters.row.2025-00001")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PracticeFolders::holdsLockFile(renamed); }, 20000))
+        << app.logText().toStdString();
+    EXPECT_TRUE(registered(control, QStringLiteral("matter.save")));
+    EXPECT_FALSE(app.logText().contains(QStringLiteral("Failed to load matter")));
+    EXPECT_TRUE(app.quit());
+}
+
 } // namespace

@@ -297,6 +297,30 @@ TEST_F(MatterSearchTest, NewerBuildsAndUpsertsOvertakeRunningBuilds)
     EXPECT_EQ(service->indexedMatters().constLast().matterTitle, QStringLiteral("Renamed"));
 }
 
+TEST_F(MatterSearchTest, ARenamedFolderTakesItsNewPathAndTitleInPlace)
+{
+    // The last entry: the new folder read by a refresh that came before the rename.
+    for (const char *name : {"2025-00001 Ashby", "2025-00002 Brook", "2025-00001 Cole"})
+        service->upsert(MatterSearchResult{QUuid::createUuid(), path(QStringLiteral("Matters/") + QLatin1String(name)),
+                                           QString::fromLatin1(name).left(10), QString::fromLatin1(name)});
+    QSignalSpy published(service.get(), &MatterSearchService::indexedMattersChanged);
+    QSignalSpy generations(service.get(), &MatterSearchService::indexGenerationChanged);
+
+    service->folderRenamed(path(QStringLiteral("Matters/2025-00001 Ashby/")),
+                           path(QStringLiteral("Matters/2025-00001 Cole")), QStringLiteral("2025-00001 Cole"));
+    ASSERT_EQ(service->indexedMatters().size(), 2);
+    EXPECT_EQ(service->indexedMatters().at(0).folderURL, path(QStringLiteral("Matters/2025-00001 Cole")));
+    EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-00001")), path(QStringLiteral("Matters/2025-00001 Cole")));
+    service->search(QStringLiteral("cole"));
+    ASSERT_EQ(service->searchResults().size(), 1);
+    EXPECT_EQ(service->searchResults().at(0).matterNumber, QStringLiteral("2025-00001"));
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(generations.count(), 1); // a running build's older scan no longer publishes
+
+    service->folderRenamed(path(QStringLiteral("Matters/Elsewhere")), path(QStringLiteral("Matters/X")), {});
+    EXPECT_EQ(published.count(), 1);
+}
+
 TEST_F(MatterSearchTest, SearchIgnoresCaseAndDiacriticsAndKeepsTenInIndexOrder)
 {
     for (int i = 0; i < 25; ++i) {

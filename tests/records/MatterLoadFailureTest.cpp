@@ -21,7 +21,8 @@ void expectCommonFields(const ErrorInfo &info)
 
 TEST(MatterLoadFailureTest, MissingMetadataIsNotAMatter)
 {
-    const ErrorInfo info = matterLoadFailure(MatterMetadataError::fileNotFound(QStringLiteral("/m/2024-1 Brown")));
+    const QTemporaryDir dir; // a folder that is there, without metadata
+    const ErrorInfo info = matterLoadFailure(MatterMetadataError::fileNotFound(dir.path()));
     expectCommonFields(info);
     EXPECT_EQ(info.title, QStringLiteral("Not a Vellox Devoz matter"));
     EXPECT_EQ(info.message,
@@ -33,7 +34,27 @@ TEST(MatterLoadFailureTest, MissingMetadataIsNotAMatter)
                      QStringLiteral("If this was a Vellox Devoz matter, check that the {number}-matter.json file "
                                     "hasn't been moved or renamed"),
                      QStringLiteral("Create a new Vellox Devoz matter if you want to track this work in the app")}));
-    EXPECT_EQ(info.technicalDetails, QStringLiteral("Matter metadata not found in: /m/2024-1 Brown"));
+    EXPECT_EQ(info.technicalDetails, QStringLiteral("Matter metadata not found in: ") + dir.path());
+}
+
+TEST(MatterLoadFailureTest, AFolderThatIsGoneSaysItMovedAndAnEmptyOneIsNotAMatter)
+{
+    const QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("2024-1 Brown"));
+    QDir().mkpath(empty);
+    const auto gone = MatterMetadata::load(dir.filePath(QStringLiteral("2024-1 Green")));
+    ASSERT_FALSE(gone);
+    const ErrorInfo moved = matterLoadFailure(gone.error());
+    EXPECT_EQ(moved.title, QStringLiteral("Matter Folder Moved"));
+    EXPECT_EQ(moved.message,
+              QStringLiteral("This matter's folder is no longer where it was. It may have been moved "
+                             "or renamed since the matter was last listed."));
+    EXPECT_EQ(moved.technicalDetails,
+              QStringLiteral("Matter metadata not found in: ") + dir.filePath(QStringLiteral("2024-1 Green")));
+
+    const auto notAMatter = MatterMetadata::load(empty);
+    ASSERT_FALSE(notAMatter);
+    EXPECT_EQ(matterLoadFailure(notAMatter.error()).title, QStringLiteral("Not a Vellox Devoz matter"));
 }
 
 TEST(MatterLoadFailureTest, AnUnreadableMatterFileNamesItsRealCause)

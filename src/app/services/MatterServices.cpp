@@ -37,6 +37,10 @@ MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchF
       personalMatters(std::make_unique<PersonalMatterStore>(
           QDir(applicationSupport).filePath(QLatin1String(PersonalMatterStore::kFileName)))),
       entities(std::make_unique<MatterEntityResolver>(*search, *recentMatters, *core.configuration, hub))
-{ }
+{
+    // The index names the folder by its new name at once; the next build would only find it later.
+    QObject::connect(recentMatters.get(), &RecentMattersService::matterFolderRenamed, search.get(),
+                     &MatterSearchService::folderRenamed);
+}
 
 MatterServices::~MatterServices() = default;

@@ -10,6 +10,9 @@
 #include "platform/DialogService.h"
 #include "system/MatterEntityResolver.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <source_location>
 
 QString AppState::duplicateMatterMessage(const QString &matterNumber)
@@ -94,6 +97,29 @@ void AppState::openMatterFolder(const std::optional<QString> &folder, std::optio
         return;
     }
     const QString &chosen = *folder;
+
+    // A folder renamed or moved since it was listed: its matter is looked for again by number
+    // before the load says the folder is gone.
+    if (!QFileInfo::exists(chosen)) {
+        for (const MatterSearchResult &matter : m_services.indexedMatters()) {
+            if (QDir::cleanPath(matter.folderURL) != QDir::cleanPath(chosen))
+                continue;
+            whenFinished(
+                this, m_services.resolveMatter(matter.matterNumber),
+                [this, chosen, section, number = matter.matterNumber](const QFuture<std::optional<QString>> &lookup) {
+                    const std::optional<QString> found =
+                        lookup.resultCount() > 0 ? lookup.result() : std::optional<QString>();
+                    if (found && QFileInfo::exists(*found)) {
+                        Logger::shared().info(
+                            QStringLiteral("Matter %1 moved from %2 to %3").arg(number, chosen, *found));
+                        openMatterFolder(*found, section);
+                        return;
+                    }
+                    m_router.openWorkspace(chosen, section);
+                });
+            return;
+        }
+    }
 
     // The matter's number: from the index, the folders compared as places on disk (a path through a
     // symbolic link is the same matter), else from a matter window already showing the folder (a
